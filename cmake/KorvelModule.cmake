@@ -1,0 +1,92 @@
+# The two helpers every module uses:
+#
+#   korvel_add_module(<target> [EXECUTABLE] [OUTPUT_NAME <name>] SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
+#     A static library (or an executable) built with the project's warnings and sanitizers. Headers are
+#     included from the include roots: the repository root ("Platform/Core/DispatchQueue.hpp"),
+#     KorvelKit/Sources ("KorvelFoundation/..."), BrenlowKit/Sources ("BrenlowCore/...") and the generated
+#     folder of the build tree. DEPENDS are linked publicly, so a module's users see its dependencies.
+#
+#   korvel_add_subfolders([DIR])
+#     Adds each immediate subfolder of DIR (default: the current folder) that has a CMakeLists.txt, in name
+#     order. A module owned by several areas lists its sources per area: each area folder's CMakeLists.txt
+#     calls target_sources(<module> PRIVATE ...) and registers its own tests.
+#
+#   korvel_add_tests(<target> SOURCES ... [DEPENDS ...] [ENVIRONMENT VAR=value ...] [LABELS ...] [QT])
+#     A GoogleTest executable registered with CTest (one CTest test per test case). The macros
+#     KORVEL_TEST_SOURCE_DIR (the folder of the CMakeLists.txt) and KORVEL_BINARY_DIR are defined; fixtures
+#     live under the test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen.
+
+add_library(korvel_options INTERFACE)
+target_compile_features(korvel_options INTERFACE cxx_std_20)
+target_compile_options(korvel_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers
+                       $<$<BOOL:${KORVEL_WERROR}>:-Werror>)
+target_include_directories(korvel_options INTERFACE
+  ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/KorvelKit/Sources
+  ${PROJECT_SOURCE_DIR}/BrenlowKit/Sources
+  ${PROJECT_BINARY_DIR}/generated)
+target_compile_definitions(korvel_options INTERFACE
+  $<$<CONFIG:Debug>:KORVEL_DEBUG_BUILD=1>
+  KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+if(KORVEL_SANITIZE STREQUAL "address")
+  target_compile_options(korvel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(korvel_options INTERFACE -fsanitize=address,undefined)
+elseif(KORVEL_SANITIZE STREQUAL "thread")
+  target_compile_options(korvel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(korvel_options INTERFACE -fsanitize=thread)
+endif()
+target_link_libraries(korvel_options INTERFACE Threads::Threads)
+
+function(korvel_add_module name)
+  cmake_parse_arguments(M "EXECUTABLE" "OUTPUT_NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(M_EXECUTABLE)
+    add_executable(${name} ${M_SOURCES})
+    target_link_libraries(${name} PRIVATE korvel_options ${M_DEPENDS} ${M_PRIVATE_DEPENDS})
+    if(M_OUTPUT_NAME)
+      set_target_properties(${name} PROPERTIES OUTPUT_NAME ${M_OUTPUT_NAME})
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  else()
+    # Every library starts with one empty generated source, so that a module whose folders add their
+    # sources with target_sources() configures before the first of them exists.
+    set(anchor ${PROJECT_BINARY_DIR}/generated/anchors/${name}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// Generated: keeps the ${name} library non-empty.\n")
+    endif()
+    add_library(${name} STATIC ${anchor} ${M_SOURCES})
+    target_link_libraries(${name} PUBLIC korvel_options ${M_DEPENDS} PRIVATE ${M_PRIVATE_DEPENDS})
+  endif()
+endfunction()
+
+function(korvel_add_tests name)
+  if(NOT KORVEL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "QT" "" "SOURCES;DEPENDS;ENVIRONMENT;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE korvel_options ${T_DEPENDS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  set(env ${T_ENVIRONMENT})
+  if(T_QT)
+    list(APPEND env QT_QPA_PLATFORM=offscreen)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 120)
+endfunction()
+
+function(korvel_add_subfolders)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 0)
+    get_filename_component(dir ${ARGV0} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${dir}/${child}/CMakeLists.txt)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir}/${child})
+      add_subdirectory(${dir}/${child} ${PROJECT_BINARY_DIR}/${rel})
+    endif()
+  endforeach()
+endfunction()
