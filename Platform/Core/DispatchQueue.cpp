@@ -1,0 +1,276 @@
+#include "Platform/Core/DispatchQueue.hpp"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Platform/Core/RunLoop.hpp"
+
+namespace platform {
+namespace detail {
+
+using HeldQueues = std::vector<const QueueCore*>;
+
+namespace {
+// The queues the calling thread is acting for: the queue whose work it runs, plus the queues that are blocked
+// in sync() waiting for that work (lent to it). Innermost last.
+thread_local HeldQueues tHeld;
+
+struct HeldScope {
+    HeldQueues saved;
+    HeldScope(HeldQueues lent, const QueueCore* core) : saved(std::move(tHeld)) {
+        tHeld = std::move(lent);
+        tHeld.push_back(core);
+    }
+    ~HeldScope() { tHeld = std::move(saved); }
+};
+
+void runItem(const std::function<void()>& work) noexcept { work(); }  // an escaping exception terminates
+}  // namespace
+
+class QueueCore : public std::enable_shared_from_this<QueueCore> {
+public:
+    QueueCore(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock)
+        : label(std::move(label)), qos(qos), clock(clock ? std::move(clock) : Clock::system()) {}
+    virtual ~QueueCore() = default;
+
+    /// Enqueues; `lent` are the queues whose threads wait for this item. False when the queue has finished.
+    virtual bool enqueue(std::function<void()> work, HeldQueues lent) = 0;
+    virtual bool isCurrent() const {
+        return std::find(tHeld.begin(), tHeld.end(), this) != tHeld.end();
+    }
+
+    /// Runs `work` on the queue and waits; inline when the calling thread already acts for it. An exception from
+    /// `work` reaches the caller. False, without running it, when the queue has finished.
+    bool runAndWait(const std::function<void()>& work) {
+        if (isCurrent()) {
+            work();
+            return true;
+        }
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr error;
+        const bool accepted = enqueue(
+            [&] {
+                try {
+                    work();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                done = true;
+                finished.notify_one();  // under the lock: the waiter's stack frame outlives this call
+            },
+            tHeld);
+        if (!accepted) return false;
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return done; });
+        if (error) std::rethrow_exception(error);
+        return true;
+    }
+
+    const std::string label;
+    const QualityOfService qos;
+    const std::shared_ptr<Clock> clock;
+};
+
+namespace {
+
+class SerialCore final : public QueueCore {
+public:
+    using QueueCore::QueueCore;
+
+    void start() {
+        thread_ = std::thread([self = std::static_pointer_cast<SerialCore>(shared_from_this())] { self->work(); });
+    }
+
+    bool enqueue(std::function<void()> work, HeldQueues lent) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_) return false;
+            items_.push_back({std::move(work), std::move(lent)});
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    void shutdown() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();  // destroyed from its own work: the thread drains and ends by itself
+        } else if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    struct Item {
+        std::function<void()> work;
+        HeldQueues lent;
+    };
+
+    void configureThread() const {
+        // Thread names are at most 15 characters: keep the end of the label, the most specific part.
+        const std::string name = label.size() > 15 ? label.substr(label.size() - 15) : label;
+        pthread_setname_np(pthread_self(), name.c_str());
+        if (const int increment = niceIncrement(qos); increment > 0) {
+            const auto tid = static_cast<id_t>(::gettid());
+            errno = 0;
+            const int current = getpriority(PRIO_PROCESS, tid);
+            if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(current + increment, 19));
+        }
+    }
+
+    void work() {
+        configureThread();
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !items_.empty(); });
+            if (items_.empty()) {
+                finished_ = true;  // stopping and drained
+                return;
+            }
+            Item item = std::move(items_.front());
+            items_.pop_front();
+            lock.unlock();
+            {
+                HeldScope scope(std::move(item.lent), this);
+                runItem(item.work);
+            }
+            item = {};  // release what the work captured before taking the lock again
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Item> items_;
+    bool stopping_ = false;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+class MainCore final : public QueueCore {
+public:
+    MainCore() : QueueCore("main", QualityOfService::userInteractive, nullptr) {}
+
+    void setExecutor(std::shared_ptr<MainExecutor> executor) {
+        std::lock_guard lock(mutex_);
+        executor_ = std::move(executor);
+    }
+
+    bool enqueue(std::function<void()> work, HeldQueues lent) override {
+        executor()->post([self = shared_from_this(), work = std::move(work), lent = std::move(lent)]() mutable {
+            HeldScope scope(std::move(lent), self.get());
+            runItem(work);
+        });
+        return true;
+    }
+
+    bool isCurrent() const override { return QueueCore::isCurrent() || executor()->isMainThread(); }
+
+private:
+    std::shared_ptr<MainExecutor> executor() const {
+        std::lock_guard lock(mutex_);
+        if (executor_) return executor_;
+        return RunLoop::sharedMain();
+    }
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<MainExecutor> executor_;
+};
+
+}  // namespace
+}  // namespace detail
+
+DispatchQueue::DispatchQueue(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock) {
+    auto core = std::make_shared<detail::SerialCore>(std::move(label), qos, std::move(clock));
+    core->start();
+    core_ = std::move(core);
+}
+
+DispatchQueue::DispatchQueue(MainTag) : core_(std::make_shared<detail::MainCore>()) {}
+
+DispatchQueue::~DispatchQueue() {
+    if (auto* serial = dynamic_cast<detail::SerialCore*>(core_.get())) serial->shutdown();
+}
+
+DispatchQueue& DispatchQueue::main() {
+    static DispatchQueue queue{MainTag{}};
+    return queue;
+}
+
+void DispatchQueue::setMainExecutor(std::shared_ptr<MainExecutor> executor) {
+    static_cast<detail::MainCore&>(*main().core_).setExecutor(std::move(executor));
+}
+
+const std::string& DispatchQueue::label() const { return core_->label; }
+
+QualityOfService DispatchQueue::qualityOfService() const { return core_->qos; }
+
+const std::shared_ptr<Clock>& DispatchQueue::clock() const { return core_->clock; }
+
+void DispatchQueue::async(std::function<void()> work) {
+    if (!core_->enqueue(std::move(work), {}))
+        throw std::logic_error("async on the queue \"" + core_->label + "\", which has shut down");
+}
+
+void DispatchQueue::runSync(const std::function<void()>& work) {
+    if (!core_->runAndWait(work))
+        throw std::logic_error("sync on the queue \"" + core_->label + "\", which has shut down");
+}
+
+void DispatchQueue::asyncAfter(Duration delay, std::function<void()> work) {
+    asyncAfter(delay, std::move(work), core_->clock);
+}
+
+void DispatchQueue::asyncAfter(Duration delay, std::function<void()> work, const std::shared_ptr<Clock>& clock) {
+    const auto& effective = clock ? clock : core_->clock;
+    const auto deadline = effective->monotonicNow() + std::max(delay, Duration::zero());
+    effective->scheduleAlarm(deadline, Duration::zero(),
+                             [target = weakReference(), work = std::move(work)](AlarmDelivery delivery) {
+                                 target.deliver(work, delivery);
+                             });
+}
+
+bool DispatchQueue::isCurrent() const { return core_->isCurrent(); }
+
+std::optional<std::string> DispatchQueue::currentLabel() {
+    if (!detail::tHeld.empty()) return detail::tHeld.back()->label;
+    if (main().isCurrent()) return main().label();
+    return std::nullopt;
+}
+
+DispatchQueue::WeakReference DispatchQueue::weakReference() const {
+    WeakReference reference;
+    reference.core_ = core_;
+    return reference;
+}
+
+bool DispatchQueue::WeakReference::deliver(std::function<void()> work, AlarmDelivery delivery) const {
+    const auto core = core_.lock();
+    if (!core) return false;
+    if (delivery == AlarmDelivery::post) return core->enqueue(std::move(work), {});
+    return core->runAndWait([&] { detail::runItem(work); });
+}
+
+bool DispatchQueue::WeakReference::isCurrent() const {
+    const auto core = core_.lock();
+    return core && core->isCurrent();
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Platform/Core/MainExecutor.hpp"
+
+namespace platform {
+
+/// The daemon's main loop: an epoll set with an eventfd that wakes it when work is posted. run() blocks on the
+/// calling thread servicing posted work (main-queue blocks and the firings of main-queue timers and delayed work,
+/// which the clock posts here) until stop().
+///
+/// Work runs in the order posted, one item at a time. An exception escaping a work item ends the process
+/// (std::terminate), as it would on any other queue. Work still pending when the loop is destroyed is dropped.
+class RunLoop final : public MainExecutor {
+public:
+    RunLoop();
+    ~RunLoop() override;
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    /// The process's main run loop, which DispatchQueue::main() posts to unless another executor is installed.
+    static RunLoop& main();
+    /// The same loop as a shared pointer, for installing it as an executor again.
+    static std::shared_ptr<RunLoop> sharedMain();
+
+    /// Services posted work until stop() is called. A stop() requested before run() makes the next run() return
+    /// at once. Calling run() while it is already running (from any thread) throws std::logic_error.
+    void run();
+    /// Makes run() return after the work item in progress; callable from any thread and from work items.
+    void stop();
+    bool isRunning() const;
+
+    void post(std::function<void()> work) override;
+    /// True on the thread inside run(); while the loop is not running, true on the process's main thread (the
+    /// thread whose id equals the process id), which is where the daemon runs it.
+    bool isMainThread() const override;
+
+private:
+    bool runOnePass();
+
+    int epollFd_ = -1;
+    int eventFd_ = -1;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> pending_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<std::thread::id> runningThread_{};
+};
+
+}  // namespace platform
