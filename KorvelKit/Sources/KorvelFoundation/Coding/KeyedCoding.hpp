@@ -390,8 +390,10 @@ private:
 
 // Declares the strict raw-value coding of an enumeration next to it (in its own namespace):
 //     KORVEL_RAW_VALUE_CODING(DaemonService, kDaemonServiceRawValues)
-// Encoding writes the raw value; decoding accepts exactly the raw values of the table.
+// Encoding writes the raw value; decoding accepts exactly the raw values of the table. It also makes
+// rawValue(e), fromRawValue<E>(raw) and allCases<E>() (RawValueTable.hpp) work for the type.
 #define KORVEL_RAW_VALUE_CODING(Type, table)                                                    \
+    constexpr const auto& rawValueTable(Type) { return table; }                                 \
     inline void to_json(::korvel::JSON& json, Type value) {                                     \
         ::korvel::coding::encodeRawValue(json, table, value);                                   \
     }                                                                                           \

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace korvel {
 
@@ -17,6 +18,9 @@ struct RawValueCase {
 // gives `allCases`. Raw is std::string_view for text raw values and std::int64_t for integer ones.
 template <class E, class Raw, std::size_t N>
 struct RawValueTable {
+    using Value = E;
+    using RawType = Raw;
+
     std::array<RawValueCase<E, Raw>, N> cases;
 
     constexpr std::array<E, N> allCases() const {
@@ -43,5 +47,26 @@ struct RawValueTable {
         return std::nullopt;
     }
 };
+
+// Generic access for every enumeration declared with KORVEL_RAW_VALUE_CODING (which defines the
+// rawValueTable(E) that these find by argument-dependent lookup):
+//     rawValue(DaemonService::cpu) == 5
+//     fromRawValue<WidgetStatistic>("cpuUsage") == WidgetStatistic::cpuUsage
+//     allCases<StatisticUpdateFrequency>()
+template <class E>
+constexpr auto rawValue(E value) -> decltype(rawValueTable(value).rawValue(value)) {
+    return rawValueTable(value).rawValue(value);
+}
+
+template <class E>
+constexpr auto fromRawValue(typename std::remove_cvref_t<decltype(rawValueTable(E{}))>::RawType raw)
+    -> std::optional<E> {
+    return rawValueTable(E{}).fromRawValue(raw);
+}
+
+template <class E>
+constexpr auto allCases() {
+    return rawValueTable(E{}).allCases();
+}
 
 }  // namespace korvel
