@@ -53,6 +53,11 @@ public:
     /// `work` reaches the caller. False, without running it, when the queue has finished.
     bool runAndWait(const std::function<void()>& work) {
         if (isCurrent()) {
+            // Innermost again while its work runs inline, so that currentLabel() names it.
+            struct Innermost {
+                explicit Innermost(const QueueCore* core) { tHeld.push_back(core); }
+                ~Innermost() { tHeld.pop_back(); }
+            } innermost(this);
             work();
             return true;
         }
@@ -95,11 +100,10 @@ public:
     }
 
     bool enqueue(std::function<void()> work, HeldQueues lent) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (finished_) return false;
-            items_.push_back({std::move(work), std::move(lent)});
-        }
+        std::lock_guard lock(mutex_);
+        if (finished_) return false;
+        items_.push_back({std::move(work), std::move(lent)});
+        // Under the lock: once it is released the worker may run an item that destroys the queue.
         wake_.notify_one();
         return true;
     }

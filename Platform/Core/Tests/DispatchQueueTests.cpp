@@ -1,0 +1,213 @@
+#include "Platform/Core/DispatchQueue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Platform/Core/ManualClock.hpp"
+#include "Platform/Core/RunLoop.hpp"
+
+using namespace std::chrono_literals;
+using platform::DispatchQueue;
+using platform::ManualClock;
+using platform::QualityOfService;
+using platform::RunLoop;
+
+TEST(DispatchQueue, RunsAsyncWorkInSubmissionOrderOnOneThread) {
+    DispatchQueue queue("org.example.ordering", QualityOfService::utility);
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    std::vector<std::thread> submitters;
+    // Two submitters: each one's items keep their relative order; all run on the queue's single thread.
+    for (int submitter = 0; submitter < 2; ++submitter) {
+        submitters.emplace_back([&, submitter] {
+            for (int i = 0; i < 500; ++i) {
+                queue.async([&, value = submitter * 1000 + i] {
+                    order.push_back(value);
+                    threads.push_back(std::this_thread::get_id());
+                });
+            }
+        });
+    }
+    for (auto& thread : submitters) thread.join();
+    queue.sync([] {});
+    ASSERT_EQ(order.size(), 1000u);
+    int last[2] = {-1, 999};
+    for (int value : order) {
+        const int submitter = value / 1000;
+        EXPECT_GT(value, last[submitter]);
+        last[submitter] = value;
+    }
+    for (const auto& id : threads) EXPECT_EQ(id, threads.front());
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+}
+
+TEST(DispatchQueue, SyncReturnsResultRunsOnQueueAndPropagatesExceptions) {
+    DispatchQueue queue("org.example.sync");
+    EXPECT_FALSE(queue.isCurrent());
+    const auto [value, current, label] = queue.sync([&] {
+        return std::tuple{42, queue.isCurrent(), DispatchQueue::currentLabel()};
+    });
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(current);
+    EXPECT_EQ(label, "org.example.sync");
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+    EXPECT_EQ(queue.sync([] { return 7; }), 7);  // the queue survives the exception
+}
+
+TEST(DispatchQueue, SyncOnItselfAndBackThroughAWaitingQueueRunsInline) {
+    DispatchQueue a("org.example.a");
+    DispatchQueue b("org.example.b");
+    std::vector<std::string> steps;
+    a.sync([&] {
+        a.sync([&] { steps.push_back("a inline"); });
+        b.sync([&] {
+            steps.push_back("b");
+            // a is blocked waiting for this work: running inline keeps it serial and cannot deadlock.
+            a.sync([&] {
+                steps.push_back(*DispatchQueue::currentLabel());
+                EXPECT_TRUE(a.isCurrent());
+            });
+        });
+    });
+    EXPECT_EQ(steps, (std::vector<std::string>{"a inline", "b", "org.example.a"}));
+}
+
+TEST(DispatchQueue, CurrentLabelIsEmptyOffAnyQueue) {
+    std::optional<std::string> label{"unset"};
+    std::thread([&] { label = DispatchQueue::currentLabel(); }).join();
+    EXPECT_EQ(label, std::nullopt);
+}
+
+TEST(DispatchQueue, AsyncAfterRunsInDeadlineOrderWhenTheManualClockReachesIt) {
+    auto clock = std::make_shared<ManualClock>();
+    DispatchQueue queue("org.example.after", QualityOfService::standard, clock);
+    std::vector<std::string> ran;
+    queue.asyncAfter(3s, [&] { ran.push_back("3s"); });
+    queue.asyncAfter(1s, [&] { ran.push_back("1s"); });
+    queue.asyncAfter(2s, [&] { ran.push_back("2s"); });
+    queue.asyncAfter(1s, [&] { ran.push_back("1s again"); });  // equal deadlines keep submission order
+
+    clock->advance(999ms);
+    EXPECT_TRUE(queue.sync([&] { return ran.empty(); }));
+    clock->advance(1ms);
+    EXPECT_EQ(queue.sync([&] { return ran; }), (std::vector<std::string>{"1s", "1s again"}));
+    clock->advance(10s);
+    EXPECT_EQ(queue.sync([&] { return ran; }), (std::vector<std::string>{"1s", "1s again", "2s", "3s"}));
+}
+
+TEST(DispatchQueue, AsyncAfterWithAnExplicitClockIgnoresTheQueueClock) {
+    auto queueClock = std::make_shared<ManualClock>();
+    auto other = std::make_shared<ManualClock>();
+    DispatchQueue queue("org.example.explicit", QualityOfService::standard, queueClock);
+    std::atomic<int> ran{0};
+    queue.asyncAfter(1s, [&] { ++ran; }, other);
+    queueClock->advance(5s);
+    EXPECT_EQ(ran, 0);
+    other->advance(1s);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(DispatchQueue, DestructionDrainsQueuedWorkAndDropsDelayedWork) {
+    auto clock = std::make_shared<ManualClock>();
+    std::atomic<int> ran{0};
+    std::atomic<bool> delayedRan{false};
+    {
+        std::promise<void> release;
+        DispatchQueue queue("org.example.drain", QualityOfService::background, clock);
+        queue.async([future = release.get_future().share()] { future.wait(); });  // holds the rest back
+        for (int i = 0; i < 100; ++i) queue.async([&] { ++ran; });
+        queue.async([&] { queue.async([&] { ++ran; }); });  // enqueued while draining: runs too
+        queue.asyncAfter(1s, [&] { delayedRan = true; });
+        release.set_value();
+    }
+    EXPECT_EQ(ran, 101);
+    clock->advance(2s);  // the queue is gone: the delayed block is dropped, not run
+    EXPECT_FALSE(delayedRan);
+}
+
+TEST(DispatchQueue, CanBeDestroyedFromItsOwnWork) {
+    auto* queue = new DispatchQueue("org.example.self");
+    std::promise<bool> drained;
+    std::atomic<int> ran{0};
+    queue->async([&, queue] {
+        queue->async([&] { drained.set_value(ran == 1); });  // still runs: destruction drains
+        delete queue;
+        ++ran;
+    });
+    auto future = drained.get_future();
+    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(future.get());
+}
+
+TEST(MainQueue, RunLoopRunsMainWorkInOrderOnTheCallingThreadUntilStopped) {
+    std::vector<int> order;
+    bool wasCurrent = true;
+    DispatchQueue::main().async([&] { order.push_back(1); });
+    std::thread other([&] {
+        // From another thread: sync waits for the loop to run it.
+        DispatchQueue::main().sync([&] { order.push_back(2); });
+        wasCurrent = DispatchQueue::main().isCurrent();
+        DispatchQueue::main().async([&] {
+            order.push_back(3);
+            EXPECT_EQ(DispatchQueue::currentLabel(), "main");
+            RunLoop::main().stop();
+        });
+    });
+    RunLoop::main().run();
+    other.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(wasCurrent);
+    EXPECT_FALSE(RunLoop::main().isRunning());
+}
+
+TEST(MainQueue, StopBeforeRunReturnsAtOnceAndRunIsNotReentrant) {
+    RunLoop loop;
+    loop.stop();
+    loop.run();  // returns at once
+    bool threw = false;
+    loop.post([&] {
+        try {
+            loop.run();
+        } catch (const std::logic_error&) {
+            threw = true;
+        }
+        loop.stop();
+    });
+    loop.run();
+    EXPECT_TRUE(threw);
+}
+
+namespace {
+class RecordingExecutor final : public platform::MainExecutor {
+public:
+    void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
+    bool isMainThread() const override { return false; }
+    std::vector<std::function<void()>> posted;
+};
+}  // namespace
+
+TEST(MainQueue, PostsToAnInstalledExecutorUntilTheDefaultIsRestored) {
+    auto executor = std::make_shared<RecordingExecutor>();
+    DispatchQueue::setMainExecutor(executor);
+    bool ran = false;
+    DispatchQueue::main().async([&] { ran = true; });
+    DispatchQueue::setMainExecutor(nullptr);
+    ASSERT_EQ(executor->posted.size(), 1u);
+    EXPECT_FALSE(ran);
+    executor->posted.front()();
+    EXPECT_TRUE(ran);
+}
+
+TEST(QualityOfService, RawValuesRoundTrip) {
+    for (auto qos : platform::allCases(QualityOfService{})) {
+        EXPECT_EQ(platform::qualityOfServiceFromRawValue(platform::rawValue(qos)), qos);
+    }
+    EXPECT_EQ(platform::qualityOfServiceFromRawValue("default"), QualityOfService::standard);
+    EXPECT_EQ(platform::qualityOfServiceFromRawValue("Default"), std::nullopt);
+}

@@ -1,0 +1,130 @@
+#include "Platform/Core/KnownFolders.hpp"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using platform::FolderEnvironment;
+using platform::KnownFolder;
+using platform::KnownFolders;
+
+namespace {
+
+class KnownFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "known-folders-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    FolderEnvironment environment(std::map<std::string, std::string> variables = {}) const {
+        return {root, "/home/alice", std::move(variables)};
+    }
+    void writeUserDirs(const fs::path& configHome, const std::string& text) const {
+        const auto path = root / configHome.relative_path() / "user-dirs.dirs";
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(KnownFoldersTest, DefaultsWhenNoVariableIsSet) {
+    const KnownFolders folders(environment());
+    const std::pair<KnownFolder, const char*> expected[] = {
+        {KnownFolder::applicationSupport, "home/alice/.local/share"},
+        {KnownFolder::caches, "home/alice/.cache"},
+        {KnownFolder::logs, "home/alice/.local/state/log"},
+        {KnownFolder::preferences, "home/alice/.config"},
+        {KnownFolder::trash, "home/alice/.local/share/Trash/files"},
+        {KnownFolder::downloads, "home/alice/Downloads"},
+        {KnownFolder::temporary, "tmp"},
+        {KnownFolder::home, "home/alice"},
+    };
+    for (const auto& [folder, path] : expected) EXPECT_EQ(folders.path(folder), root / path) << rawValue(folder);
+    EXPECT_EQ(std::size(expected), platform::allCases(KnownFolder{}).size());
+}
+
+TEST_F(KnownFoldersTest, AbsoluteVariablesWinAndEmptyOrRelativeOnesAreIgnored) {
+    const KnownFolders set(environment({{"XDG_DATA_HOME", "/data/share/"},
+                                        {"XDG_CACHE_HOME", "/var/cache/alice"},
+                                        {"XDG_STATE_HOME", "/state"},
+                                        {"XDG_CONFIG_HOME", "/etc/alice"},
+                                        {"TMPDIR", "/run/user/1000/tmp"}}));
+    EXPECT_EQ(set.applicationSupport(), root / "data/share");
+    EXPECT_EQ(set.trash(), root / "data/share/Trash/files");
+    EXPECT_EQ(set.caches(), root / "var/cache/alice");
+    EXPECT_EQ(set.logs(), root / "state/log");
+    EXPECT_EQ(set.preferences(), root / "etc/alice");
+    EXPECT_EQ(set.temporary(), root / "run/user/1000/tmp");
+
+    const KnownFolders ignored(environment({{"XDG_DATA_HOME", ""},
+                                            {"XDG_CACHE_HOME", "relative/cache"},
+                                            {"XDG_CONFIG_HOME", "~/.config"},
+                                            {"TMPDIR", ""}}));
+    EXPECT_EQ(ignored.applicationSupport(), root / "home/alice/.local/share");
+    EXPECT_EQ(ignored.caches(), root / "home/alice/.cache");
+    EXPECT_EQ(ignored.preferences(), root / "home/alice/.config");
+    EXPECT_EQ(ignored.temporary(), root / "tmp");
+}
+
+TEST_F(KnownFoldersTest, DownloadsComeFromUserDirsWhenValid) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n",
+         "home/alice/Telechargements"},
+        {"XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n", "srv/downloads"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", "home/alice"},
+        {"  XDG_DOWNLOAD_DIR=\"$HOME/first\"\nXDG_DOWNLOAD_DIR=\"$HOME/second\"\r\n", "home/alice/second"},
+        {"XDG_DOWNLOAD_DIR=relative\nXDG_DOWNLOAD_DIR=\"elsewhere\"\n", "home/alice/Downloads"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/unterminated\n", "home/alice/Downloads"},
+        {"", "home/alice/Downloads"},
+    };
+    for (const auto& [text, expected] : cases) {
+        writeUserDirs("/home/alice/.config", text);
+        EXPECT_EQ(KnownFolders(environment()).downloads(), root / expected) << text;
+    }
+    // The file is read from the preferences folder that XDG_CONFIG_HOME names.
+    writeUserDirs("/cfg", "XDG_DOWNLOAD_DIR=\"$HOME/FromCfg\"\n");
+    EXPECT_EQ(KnownFolders(environment({{"XDG_CONFIG_HOME", "/cfg"}})).downloads(), root / "home/alice/FromCfg");
+}
+
+TEST(FolderEnvironment, CurrentTakesHomeAndVariablesFromTheEnvironment) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string saved = savedHome ? savedHome : "";
+    ::setenv("HOME", "/home/tester", 1);
+    ::setenv("XDG_CACHE_HOME", "/cache/tester", 1);
+    const auto environment = FolderEnvironment::current();
+    ::unsetenv("XDG_CACHE_HOME");
+    if (savedHome) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+    EXPECT_EQ(environment.home, "/home/tester");
+    EXPECT_EQ(environment.root, "/");
+    EXPECT_EQ(environment.variables.at("XDG_CACHE_HOME"), "/cache/tester");
+    EXPECT_EQ(KnownFolders(environment).caches(), "/cache/tester");
+}
+
+TEST(FolderEnvironment, ForUserLooksUpTheHomeAndIgnoresOurVariables) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    ::setenv("XDG_DATA_HOME", "/not/for/others", 1);
+    const auto environment = FolderEnvironment::forUser(::getuid(), "/fixture");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(environment.home, entry->pw_dir);
+    EXPECT_TRUE(environment.variables.empty());
+    EXPECT_EQ(KnownFolders(environment).applicationSupport(),
+              fs::path("/fixture") / fs::path(entry->pw_dir).relative_path() / ".local/share");
+
+    try {
+        FolderEnvironment::forUser(static_cast<uid_t>(3'999'999'999u));
+        FAIL() << "an unknown uid must be refused";
+    } catch (const platform::KnownFoldersError& error) {
+        EXPECT_EQ(error.code(), platform::KnownFoldersErrorCode::unknownUser);
+    }
+}
