@@ -53,6 +53,14 @@ void RunLoop::run() {
     bool expected = false;
     if (!running_.compare_exchange_strong(expected, true)) throw std::logic_error("RunLoop::run is already running");
     runningThread_ = std::this_thread::get_id();
+    struct Finish {  // on every way out, so that a later run() is possible
+        RunLoop& loop;
+        ~Finish() {
+            loop.stopRequested_ = false;
+            loop.runningThread_ = std::thread::id{};
+            loop.running_ = false;
+        }
+    } finish{*this};
     while (!stopRequested_.load()) {
         epoll_event events[4];
         const int count = epoll_wait(epollFd_, events, 4, -1);
@@ -63,9 +71,6 @@ void RunLoop::run() {
         while (!stopRequested_.load() && runOnePass()) {
         }
     }
-    stopRequested_ = false;
-    runningThread_ = std::thread::id{};
-    running_ = false;
 }
 
 bool RunLoop::runOnePass() {
