@@ -130,10 +130,12 @@ std::string unqualifiedTypeName(const std::type_info& type) {
 
 std::string errorMessage(const std::exception& error) {
     const std::string type = unqualifiedTypeName(typeid(error));
-    const std::string description = error.what();
+    const std::string readable = error.what();
+    // Without a description of its own, an error's readable text serves as both.
+    const auto* described = dynamic_cast<const DescribedError*>(&error);
+    const std::string description = described ? described->errorDescription() : readable;
     if (description == type) return type + ": The operation couldn\u2019t be completed. (" + type + ")";
-    // Our errors carry one readable text, so the description and the localized description are the same.
-    return type + ": " + description + " \u2013 " + description;
+    return type + ": " + description + " \u2013 " + readable;
 }
 
 }  // namespace

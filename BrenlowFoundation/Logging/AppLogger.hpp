@@ -92,6 +92,14 @@ void errorWithCategory(std::string_view message, std::string_view category,
 void criticalWithCategory(std::string_view message, std::string_view category,
                           std::optional<std::string_view> flow = std::nullopt, const Location& location = {});
 
+/// An error that has a description of its own beside its readable text (what()), as an enumeration case name
+/// ("failedToRead"); logError shows both.
+class DescribedError {
+public:
+    virtual ~DescribedError() = default;
+    virtual std::string errorDescription() const = 0;
+};
+
 /// Logs an error value at level error. The message is the error's type name, ": " and its description (see
 /// AppLogger.cpp for the exact form).
 void logError(const std::exception& error, const Location& location = {});
