@@ -247,3 +247,16 @@ TEST(DispatchTimer, RunsOnTheSystemClock) {
     std::lock_guard relock(mutex);
     EXPECT_EQ(calls, afterCancel);
 }
+
+TEST(DispatchTimer, MainQueueTimerDrivenByAManualClockRunsOnTheMainThread) {
+    // Off the run loop, the process's main thread (this test's) acts for the main queue, so advancing the clock
+    // here runs the handler inline instead of waiting for a loop that nobody runs.
+    auto clock = std::make_shared<ManualClock>();
+    DispatchTimer timer(DispatchQueue::main(), clock);
+    std::vector<bool> onMain;
+    timer.setEventHandler([&] { onMain.push_back(DispatchQueue::main().isCurrent()); });
+    timer.scheduleAfter(1s, 1s);
+    timer.resume();
+    clock->advance(2s);
+    EXPECT_EQ(onMain, (std::vector<bool>{true, true}));
+}
