@@ -15,6 +15,18 @@ using platform::LogRecord;
 
 const std::string kWarning = "\u26A0\uFE0F";
 
+// Runs before any test configures the logger (ctest also runs each test in a process of its own). This program
+// has no bundle record, so the subsystem is the fallback.
+TEST(AppLoggerDefaultsTest, BeforeConfigureLinesGoToTheFallbackSubsystemAndCategoryMain) {
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    platform::UnifiedLog::setSinks({sink});
+    EXPECT_EQ(AppLogger::configuration(), (AppLogger::Configuration{"com.brenlow.app", std::nullopt, "main"}));
+    AppLogger::info("first", {"/src/Start.cpp", "main()", 1});
+    platform::UnifiedLog::setSinks({});
+    ASSERT_EQ(sink->records().size(), 1u);
+    EXPECT_EQ(sink->records()[0], (LogRecord{"com.brenlow.app", "main", LogMessageType::info, "[main] first"}));
+}
+
 // The logger's state is process-wide; every test starts from role "app", category "main" and writes from its own
 // made-up file paths so that icons registered by one test never reach another.
 class AppLoggerTest : public ::testing::Test {

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
+
+namespace korvel {
+namespace {
+
+TEST(TelemetryConfigurationTest, ValuesAreTheBuildSettings) {
+    EXPECT_EQ(KorvelTelemetryConfiguration::crashReportingDSN, KORVEL_EXPECTED_DSN);
+    EXPECT_EQ(KorvelTelemetryConfiguration::analyticsAPIKey, KORVEL_EXPECTED_KEY);
+}
+
+}  // namespace
+}  // namespace korvel
