@@ -1,0 +1,68 @@
+#include "Platform/IPC/ReplySequence.hpp"
+
+#include "Platform/IPC/FrameDecoder.hpp"
+#include "Platform/IPC/ServerConnection.hpp"
+
+namespace platform::ipc {
+
+ReplySequence::ReplySequence(std::shared_ptr<detail::ServerConnection> connection, std::uint64_t requestID,
+                             std::string routePath)
+    : connection_(std::move(connection)), requestID_(requestID), routePath_(std::move(routePath)) {}
+
+ReplySequence::~ReplySequence() {
+    finish();
+}
+
+bool ReplySequence::enqueue(const WireResponse& response) {
+    std::vector<std::uint8_t> frame;
+    try {
+        frame = encodeFrame(response.toJson(), connection_->state().options.maxFrameSize);
+    } catch (const IPCError& error) {
+        report(IPCError(error.code(), "a reply of route " + routePath_ + ": " + error.detail()));
+        return false;
+    }
+    if (!connection_->enqueue(std::move(frame))) {
+        report(IPCError(IPCErrorCode::connectionInvalid,
+                        "the client of route " + routePath_ + " on " + connection_->state().name + " has gone away"));
+        return false;
+    }
+    return true;
+}
+
+bool ReplySequence::send(const nlohmann::json& reply) {
+    std::lock_guard lock(mutex_);
+    if (finished_) return false;
+    WireResponse item;
+    item.id = requestID_;
+    item.type = WireResponseType::item;
+    item.body = reply;
+    return enqueue(item);
+}
+
+void ReplySequence::finish() {
+    std::lock_guard lock(mutex_);
+    if (finished_.exchange(true)) return;
+    WireResponse end;
+    end.id = requestID_;
+    end.type = WireResponseType::end;
+    // A client that went away needs no end; that is no error of its own.
+    try {
+        connection_->enqueue(encodeFrame(end.toJson()));
+    } catch (const IPCError&) {
+    }
+}
+
+void ReplySequence::fail(const IPCError& error) {
+    std::lock_guard lock(mutex_);
+    if (finished_.exchange(true)) return;
+    try {
+        connection_->enqueue(encodeFrame(WireResponse::failure(requestID_, error).toJson()));
+    } catch (const IPCError&) {
+    }
+}
+
+void ReplySequence::report(const IPCError& error) const {
+    connection_->state().report(error);
+}
+
+}  // namespace platform::ipc

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/IPC/Client.hpp"
+#include "Platform/IPC/FrameDecoder.hpp"
+#include "Platform/IPC/Server.hpp"
+#include "Platform/IPC/UnixSocket.hpp"
+#include "Platform/IPC/WireMessage.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace platform::ipc {
+
+struct Sum {
+    int a = 0;
+    int b = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Sum, a, b)
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+constexpr auto kPatience = 10s;  // bound for waiting on other threads; never reached when things work
+
+const Route<std::string, std::string> kPing({"ping"}, "String", "String");
+const Route<Sum, int> kSum({"math", "sum"}, "Sum", "Int");
+const Route<NoMessage, bool> kStatus({"status"}, "", "Bool");
+const Route<std::string, NoReply> kRecord({"record"}, "String");
+const Route<NoMessage, NoReply> kTouch({"touch"});
+const Route<NoMessage, int> kWhoAmI({"whoami"}, "", "Int");
+const Route<NoMessage, int> kFail({"fail"}, "", "Int");
+const Route<int, SequenceOf<int>> kCount({"count"}, "Int", "Int");
+const Route<NoMessage, SequenceOf<int>> kHold({"hold"}, "", "Int");
+const Route<NoMessage, std::string> kSlow({"slow"}, "", "String");
+
+// The errors a server reported, for checking from the test's thread.
+class ErrorLog {
+public:
+    Server::ErrorHandler handler() {
+        return [this](const IPCError& error) {
+            std::lock_guard lock(mutex_);
+            errors_.push_back(error);
+            changed_.notify_all();
+        };
+    }
+    bool waitFor(IPCErrorCode code) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] {
+            for (const IPCError& error : errors_)
+                if (error.code() == code) return true;
+            return false;
+        });
+    }
+    std::vector<IPCErrorCode> codes() {
+        std::lock_guard lock(mutex_);
+        std::vector<IPCErrorCode> codes;
+        for (const IPCError& error : errors_) codes.push_back(error.code());
+        return codes;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        errors_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<IPCError> errors_;
+};
+
+// A gate a handler waits at until the test opens it.
+class Gate {
+public:
+    void arrive() {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+    }
+    bool waitForArrival() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return arrived_ > 0; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    bool open_ = false;
+};
+
+IPCError failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const IPCError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no IPCError";
+    return IPCError(IPCErrorCode::other, "none");
+}
+
+class ServerClientTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<Server>("test.endpoint", directory, thisProgram);
+        server->setErrorHandler(errors.handler());
+        server->route(kPing, [](const std::string& message) { return "pong:" + message; });
+        server->route(kSum, [](const Sum& sum) { return sum.a + sum.b; });
+        server->route(kStatus, [] { return true; });
+        server->route(kRecord, [this](const std::string& message) {
+            std::lock_guard lock(mutex);
+            recorded.push_back(message);
+        });
+        server->route(kTouch, [this] { ++touches; });
+        server->route(kWhoAmI, [](const CallContext& context) { return static_cast<int>(context.peer.pid); });
+        server->route(kFail, []() -> int { throw std::runtime_error("disk on fire"); });
+        server->route(kCount, [](int count, TypedReplySequence<int> sequence) {
+            // Fed from another thread, as the statistics engine does.
+            std::thread([count, sequence] {
+                for (int i = 0; i < count; ++i) sequence.send(i);
+                sequence.finish();
+            }).detach();
+        });
+        server->route(kHold, [this](TypedReplySequence<int> sequence) {
+            std::lock_guard lock(mutex);
+            held.push_back(sequence.untyped());
+            heldChanged.notify_all();
+        });
+        server->route(kSlow, [this] {
+            gate.arrive();
+            return std::string("done");
+        });
+        server->start();
+    }
+
+    void TearDown() override {
+        gate.open();
+        server.reset();
+    }
+
+    Client client(std::string name = "test.endpoint") const { return Client(std::move(name), directory, thisProgram); }
+
+    std::shared_ptr<ReplySequence> waitForHeld(std::size_t count = 1) {
+        std::unique_lock lock(mutex);
+        if (!heldChanged.wait_for(lock, kPatience, [&] { return held.size() >= count; })) return nullptr;
+        return held[count - 1];
+    }
+
+    testing::TemporaryFolder root;
+    SocketDirectory directory{root.path() / "korvel", SocketDirectory::Scope::user};
+    PeerRequirement thisProgram = PeerRequirement::user(::getuid()) &&
+                                  PeerRequirement::executable(std::filesystem::read_symlink("/proc/self/exe"));
+    ErrorLog errors;
+    Gate gate;
+    std::mutex mutex;
+    std::condition_variable heldChanged;
+    std::vector<std::string> recorded;
+    std::vector<std::shared_ptr<ReplySequence>> held;
+    std::atomic<int> touches{0};
+    std::unique_ptr<Server> server;
+};
+
+TEST_F(ServerClientTests, CallsOfEveryShapeGetTheirReplies) {
+    const Client c = client();
+    EXPECT_EQ(c.call(kPing, std::string("hi")), "pong:hi");
+    EXPECT_EQ(c.call(kSum, Sum{2, 40}), 42);
+    EXPECT_TRUE(c.call(kStatus));
+    c.call(kRecord, std::string("written"));
+    c.call(kTouch);
+    c.call(kTouch);
+    EXPECT_EQ(c.call(kWhoAmI), static_cast<int>(::getpid()));
+    // Routes without reply return once the handler is done.
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(recorded, std::vector<std::string>{"written"});
+    EXPECT_EQ(touches.load(), 2);
+    EXPECT_TRUE(errors.codes().empty());
+}
+
+TEST_F(ServerClientTests, FailedCallsAreTypedAndReported) {
+    const Client c = client();
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        IPCErrorCode clientSees;
+        std::optional<IPCErrorCode> serverReports;
+    } cases[] = {
+        {"route missing", [&] { c.call(Route<NoMessage, int>({"nothing", "here"}, "", "Int")); },
+         IPCErrorCode::routeNotRegistered, IPCErrorCode::routeNotRegistered},
+        {"message type differs", [&] { c.call(Route<std::string, int>({"math", "sum"}, "String", "Int"), std::string("2+40")); },
+         IPCErrorCode::routeMismatch, IPCErrorCode::routeMismatch},
+        {"reply type differs", [&] { c.call(Route<Sum, std::string>({"math", "sum"}, "Sum", "String"), Sum{1, 2}); },
+         IPCErrorCode::routeMismatch, IPCErrorCode::routeMismatch},
+        {"reply kind differs", [&] { c.call(Route<Sum, NoReply>({"math", "sum"}, "Sum"), Sum{1, 2}); },
+         IPCErrorCode::routeMismatch, IPCErrorCode::routeMismatch},
+        {"message does not decode", [&] { c.call(Route<std::string, int>({"math", "sum"}, "Sum", "Int"), std::string("x")); },
+         IPCErrorCode::decodingFailed, IPCErrorCode::decodingFailed},
+        {"handler throws", [&] { c.call(kFail); }, IPCErrorCode::handlerFailed, IPCErrorCode::handlerFailed},
+        {"reply does not decode", [&] { c.call(Route<Sum, std::string>({"math", "sum"}, "Sum", "Int"), Sum{1, 2}); },
+         IPCErrorCode::decodingFailed, std::nullopt},
+        {"no such endpoint", [&] { client("other.endpoint").call(kStatus); }, IPCErrorCode::connectionInvalid,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        EXPECT_EQ(failureOf(c.call).code(), c.clientSees);
+        if (c.serverReports) EXPECT_TRUE(errors.waitFor(*c.serverReports));
+        else EXPECT_TRUE(errors.codes().empty());
+    }
+    EXPECT_EQ(failureOf([&] { c.call(kFail); }).detail(), "disk on fire");
+    // The connection survived every answered error: the server still serves.
+    EXPECT_EQ(c.call(kPing, std::string("after")), "pong:after");
+}
+
+TEST_F(ServerClientTests, SequenceFedFromAnotherThreadArrivesInOrderAndEndsOnce) {
+    ReplyStream<int> stream = client().stream(kCount, 5);
+    std::vector<int> received;
+    while (std::optional<int> value = stream.next()) received.push_back(*value);
+    EXPECT_EQ(received, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(stream.isFinished());
+    EXPECT_EQ(stream.next(), std::nullopt);
+}
+
+TEST_F(ServerClientTests, FinishIsFinalAndDroppingTheSequenceEndsTheStream) {
+    ReplyStream<int> first = client().stream(kHold);
+    ReplyStream<int> second = client().stream(kHold);
+    const std::shared_ptr<ReplySequence> sequence = waitForHeld(1);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_NE(waitForHeld(2), nullptr);
+
+    EXPECT_TRUE(sequence->send(1));
+    sequence->finish();
+    EXPECT_FALSE(sequence->send(2));
+    sequence->finish();
+    EXPECT_EQ(first.next(), 1);
+    EXPECT_EQ(first.next(), std::nullopt);
+
+    {
+        std::lock_guard lock(mutex);
+        held[1].reset();
+    }
+    EXPECT_EQ(second.next(), std::nullopt);
+    EXPECT_TRUE(errors.codes().empty());
+}
+
+TEST_F(ServerClientTests, SendingToAClientThatWentAwayFailsAndIsReported) {
+    std::optional<ReplyStream<int>> stream(client().stream(kHold));
+    const std::shared_ptr<ReplySequence> sequence = waitForHeld();
+    ASSERT_NE(sequence, nullptr);
+    stream.reset();
+    // The server learns of the hang-up on its own thread; until then sends are still queued.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (sequence->send(7) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_FALSE(sequence->send(7));
+    EXPECT_TRUE(errors.waitFor(IPCErrorCode::connectionInvalid));
+}
+
+TEST_F(ServerClientTests, BlockedStreamIsCancelledFromAnotherThread) {
+    ReplyStream<int> stream = client().stream(kHold);
+    ASSERT_NE(waitForHeld(), nullptr);
+    std::thread canceller([&] { stream.cancel(); });
+    EXPECT_EQ(failureOf([&] { stream.next(); }).code(), IPCErrorCode::cancelled);
+    canceller.join();
+}
+
+TEST_F(ServerClientTests, StreamBreaksWhenTheServerGoesAway) {
+    ReplyStream<int> stream = client().stream(kHold);
+    ASSERT_NE(waitForHeld(), nullptr);
+    server.reset();
+    EXPECT_EQ(failureOf([&] { stream.next(); }).code(), IPCErrorCode::connectionInterrupted);
+}
+
+TEST_F(ServerClientTests, SlowReplyDoesNotStallOtherConnections) {
+    std::future<std::string> slow = std::async(std::launch::async, [&] { return client().call(kSlow); });
+    ASSERT_TRUE(gate.waitForArrival());
+    EXPECT_EQ(client().call(kPing, std::string("meanwhile")), "pong:meanwhile");
+    gate.open();
+    EXPECT_EQ(slow.get(), "done");
+}
+
+TEST_F(ServerClientTests, StopTokenCancelsAWaitingCall) {
+    std::stop_source stop;
+    std::future<IPCError> call =
+        std::async(std::launch::async, [&] { return failureOf([&] { client().call(kSlow, stop.get_token()); }); });
+    ASSERT_TRUE(gate.waitForArrival());
+    stop.request_stop();
+    EXPECT_EQ(call.get().code(), IPCErrorCode::cancelled);
+
+    std::stop_source already;
+    already.request_stop();
+    EXPECT_EQ(failureOf([&] { client().call(kStatus, already.get_token()); }).code(), IPCErrorCode::cancelled);
+}
+
+TEST_F(ServerClientTests, PeerThatFailsTheRequirementIsRefusedAsInsecure) {
+    Server strict("strict.endpoint", directory, PeerRequirement::executable("/usr/bin/env"));
+    ErrorLog strictErrors;
+    strict.setErrorHandler(strictErrors.handler());
+    std::atomic<bool> called{false};
+    strict.route(kStatus, [&] {
+        called = true;
+        return true;
+    });
+    strict.start();
+
+    EXPECT_EQ(failureOf([&] { client("strict.endpoint").call(kStatus); }).code(), IPCErrorCode::insecure);
+    EXPECT_TRUE(strictErrors.waitFor(IPCErrorCode::insecure));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ServerClientTests, ClientRefusesAServerThatFailsItsRequirement) {
+    const Client wary("test.endpoint", directory, PeerRequirement::user(::getuid() + 1));
+    EXPECT_EQ(failureOf([&] { wary.call(kTouch); }).code(), IPCErrorCode::insecure);
+    EXPECT_EQ(touches.load(), 0);
+}
+
+// A raw connection that has passed the peer check and read the greeting.
+UniqueFd greetedConnection(const std::filesystem::path& path) {
+    UniqueFd fd = unix_socket::connect(path);
+    FrameDecoder decoder;
+    pollfd poller{fd.get(), POLLIN, 0};
+    while (true) {
+        if (::poll(&poller, 1, 10000) <= 0) throw std::runtime_error("no greeting");
+        std::uint8_t buffer[256];
+        const ssize_t count = ::recv(fd.get(), buffer, sizeof buffer, 0);
+        if (count <= 0) throw std::runtime_error("no greeting");
+        decoder.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)));
+        if (auto frame = decoder.next()) {
+            if (WireResponse::fromJson(*frame).type != WireResponseType::hello) throw std::runtime_error("no hello");
+            return fd;
+        }
+    }
+}
+
+// True when the server hangs up within the patience.
+bool hangsUp(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, 100) <= 0) continue;
+        std::uint8_t buffer[256];
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count == 0 || (count < 0 && errno == ECONNRESET)) return true;
+    }
+    return false;
+}
+
+TEST_F(ServerClientTests, MalformedFramesEndOnlyTheirOwnConnection) {
+    const std::vector<std::uint8_t> notARequest = encodeFrame(Json({{"id", "one"}}));
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"garbage body", {0, 0, 0, 3, 0xff, 0xfe, 0xfd}},
+        {"100 MB length prefix", {0x06, 0x40, 0x00, 0x00}},
+        {"zero length", {0, 0, 0, 0}},
+        {"well-formed CBOR that is no request", notARequest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        UniqueFd bad = greetedConnection(server->socketPath());
+        // A second client is served while the bad one is connected, and after it was dropped.
+        ReplyStream<int> other = client().stream(kCount, 2);
+        ASSERT_EQ(::send(bad.get(), c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+        EXPECT_TRUE(hangsUp(bad.get()));
+        EXPECT_TRUE(errors.waitFor(IPCErrorCode::malformedFrame));
+        EXPECT_EQ(other.next(), 0);
+        EXPECT_EQ(other.next(), 1);
+        EXPECT_EQ(other.next(), std::nullopt);
+        EXPECT_EQ(client().call(kPing, std::string("still")), "pong:still");
+    }
+}
+
+TEST_F(ServerClientTests, ManyConcurrentClients) {
+    std::vector<std::future<int>> results;
+    for (int t = 0; t < 8; ++t)
+        results.push_back(std::async(std::launch::async, [&, t] {
+            const Client c = client();
+            int total = 0;
+            for (int i = 0; i < 20; ++i) total += c.call(kSum, Sum{t, i});
+            return total;
+        }));
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(results[static_cast<std::size_t>(t)].get(), 20 * t + 190);
+}
+
+TEST_F(ServerClientTests, RouteRegisteredTwiceIsMisconfiguration) {
+    EXPECT_EQ(failureOf([&] { server->route(kPing, [](const std::string& m) { return m; }); }).code(),
+              IPCErrorCode::misconfigured);
+}
+
+}  // namespace
+}  // namespace platform::ipc
