@@ -1,0 +1,173 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/Logging/MemoryLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("defaults-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        UnifiedLog::setSinks({sink});
+    }
+    void TearDown() override {
+        UnifiedLog::setSinks({});
+        fs::remove_all(folder);
+    }
+    void writeDocument(const std::string& text) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "org.example.app.json") << text;
+    }
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<fs::path> backups() const {
+        std::vector<fs::path> found;
+        if (!fs::exists(folder)) return found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().find(".broken-") != std::string::npos) found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path folder;
+    std::shared_ptr<MemoryLogSink> sink = std::make_shared<MemoryLogSink>();
+};
+
+TEST_F(UserDefaultsTest, TypedKeysFallBackToTheirDefaults) {
+    UserDefaults defaults("org.example.app", folder);
+    const UserDefaultsKey<bool> enabled{"isEnabled", true};
+    const UserDefaultsKey<int> count{"count", 3};
+    const UserDefaultsKey<std::string> name{"name", "none"};
+    EXPECT_TRUE(defaults.value(enabled));
+    EXPECT_EQ(defaults.value(count), 3);
+    defaults.set(enabled, false);
+    defaults.set(count, 12);
+    defaults.set("name", Json(42));  // a value of another type reads as the default
+    EXPECT_FALSE(defaults.value(enabled));
+    EXPECT_EQ(defaults.value(count), 12);
+    EXPECT_EQ(defaults.value(name), "none");
+    defaults.remove("count");
+    EXPECT_EQ(defaults.value(count), 3);
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsApplyOnlyWithoutAStoredValue) {
+    UserDefaults defaults("org.example.app", folder);
+    defaults.registerDefaults({{"interval", 5}, {"mode", "auto"}});
+    defaults.set("mode", "manual");
+    EXPECT_EQ(defaults.object("interval"), Json(5));
+    EXPECT_EQ(defaults.object("mode"), Json("manual"));
+    EXPECT_EQ(defaults.object("missing"), std::nullopt);
+    EXPECT_EQ(Json::parse(contents(defaults.file())), (Json{{"mode", "manual"}})) << "defaults are not saved";
+}
+
+TEST_F(UserDefaultsTest, ChangesPersistAsOneJsonDocumentPerDomain) {
+    {
+        UserDefaults defaults("org.example.app", folder);
+        defaults.set("list", Json::array({1, 2}));
+        defaults.set("nested", Json{{"a", true}});
+        EXPECT_EQ(defaults.file(), folder / "org.example.app.json");
+    }
+    UserDefaults again("org.example.app", folder);
+    EXPECT_EQ(again.object("list"), Json::array({1, 2}));
+    EXPECT_EQ(again.object("nested"), (Json{{"a", true}}));
+    UserDefaults other("org.example.other", folder);
+    EXPECT_EQ(other.object("list"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, BrokenDocumentsAreKeptAsideLoggedAndTreatedAsEmpty) {
+    for (const std::string broken : {"{\"a\": 1,", "[1, 2]", "\"text\"", "\xff\xfe", ""}) {
+        fs::remove_all(folder);
+        sink->clear();
+        writeDocument(broken);
+        UserDefaults defaults("org.example.app", folder);
+        EXPECT_EQ(defaults.object("a"), std::nullopt);
+        const auto kept = backups();
+        ASSERT_EQ(kept.size(), 1u) << broken;
+        EXPECT_EQ(contents(kept[0]), broken);
+        ASSERT_EQ(sink->records().size(), 1u);
+        EXPECT_EQ(sink->records()[0].type, LogMessageType::error);
+        defaults.set("a", 2);  // a fresh document; the broken one stays as it was
+        EXPECT_EQ(contents(kept[0]), broken);
+        EXPECT_EQ(Json::parse(contents(defaults.file())), (Json{{"a", 2}}));
+    }
+}
+
+TEST_F(UserDefaultsTest, ObserversSeeStoredValuesUntilCancelled) {
+    UserDefaults defaults("org.example.app", folder);
+    std::vector<std::optional<Json>> seen;
+    auto observation = defaults.observe("mode", [&](const std::optional<Json>& value) {
+        EXPECT_EQ(defaults.object("mode"), value) << "the value is stored before observers hear of it";
+        seen.push_back(value);
+    });
+    defaults.set("mode", "a");
+    defaults.set("other", 1);
+    defaults.remove("mode");
+    observation.cancel();
+    defaults.set("mode", "b");
+    EXPECT_EQ(seen, (std::vector<std::optional<Json>>{Json("a"), std::nullopt}));
+}
+
+TEST_F(UserDefaultsTest, ReloadPicksUpOtherWritersAndTellsObservers) {
+    UserDefaults defaults("org.example.app", folder);
+    defaults.set("a", 1);
+    defaults.set("b", 1);
+    std::vector<std::string> changed;
+    auto watchA = defaults.observe("a", [&](const std::optional<Json>&) { changed.push_back("a"); });
+    auto watchB = defaults.observe("b", [&](const std::optional<Json>&) { changed.push_back("b"); });
+    auto watchC = defaults.observe("c", [&](const std::optional<Json>&) { changed.push_back("c"); });
+    writeDocument(R"({"a": 1, "c": true})");
+    defaults.reload();
+    EXPECT_EQ(defaults.object("b"), std::nullopt);
+    EXPECT_EQ(defaults.object("c"), Json(true));
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(UserDefaultsTest, FailedWriteChangesNothing) {
+    fs::create_directories(folder);
+    UserDefaults defaults("org.example.app", folder / "blocked" / "deeper");
+    std::ofstream(folder / "blocked") << "a file where a folder should be";
+    try {
+        defaults.set("a", 1);
+        ADD_FAILURE();
+    } catch (const UserDefaultsError& error) {
+        EXPECT_EQ(error.code(), UserDefaultsErrorCode::writeFailed);
+    }
+    EXPECT_EQ(defaults.object("a"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, DomainMustBeAPlainFileName) {
+    for (const std::string bad : {"", ".", "..", "../escape", "a/b", "with space", "tab\t"}) {
+        try {
+            UserDefaults defaults(bad, folder);
+            ADD_FAILURE() << bad;
+        } catch (const UserDefaultsError& error) {
+            EXPECT_EQ(error.code(), UserDefaultsErrorCode::invalidDomain);
+        }
+    }
+    EXPECT_NO_THROW(UserDefaults("org.brenlow.Korvel-debug_2", folder));
+}
+
+TEST(UserDefaultsFolderTest, DefaultFolderIsUnderTheConfigurationHome) {
+    EXPECT_EQ(UserDefaults::defaultFolder().filename(), "org.brenlow");
+}
+
+}  // namespace
+}  // namespace platform
