@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "Platform/UI/Animation/BasicAnimation.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/UI/Layers/ShapeLayer.hpp"
+#include "Platform/UI/Layers/TextLayer.hpp"
+
+namespace platform {
+namespace {
+
+class LayerRendering : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+    void SetUp() override { AnimationClock::setShared(clock); }
+    void TearDown() override { AnimationClock::setShared(nullptr); }
+
+    // A root covering a host of `size` (upward coordinates unless the host is flipped).
+    static std::shared_ptr<Layer> root(QSize size) {
+        auto layer = Layer::make();
+        layer->setFrame(QRectF(QPointF(0, 0), QSizeF(size)));
+        return layer;
+    }
+
+    static int countPixels(const QImage& image, const std::function<bool(QColor)>& matches) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (matches(image.pixelColor(x, y))) ++count;
+        return count;
+    }
+
+    std::shared_ptr<TestAnimationClock> clock = std::make_shared<TestAnimationClock>();
+};
+
+bool opaque(QColor c) { return c.alpha() > 200; }
+
+TEST_F(LayerRendering, UpwardCoordinatesPutTheOriginAtTheBottomLeft) {
+    for (const bool flipped : {false, true}) {
+        auto tree = root({100, 100});
+        auto square = Layer::make();
+        square->setFrame(QRectF(0, 0, 20, 20));
+        square->setBackgroundColor(Qt::red);
+        tree->addSublayer(square);
+        const QImage image = LayerRenderer::renderToImage(*tree, {100, 100}, 1, flipped);
+        const int bottom = flipped ? 10 : 90, top = flipped ? 90 : 10;
+        EXPECT_TRUE(opaque(image.pixelColor(10, bottom))) << flipped;
+        EXPECT_EQ(image.pixelColor(10, top).alpha(), 0) << flipped;
+    }
+}
+
+TEST_F(LayerRendering, GeometryFlippedLayerMeasuresItsSublayersFromTheTop) {
+    auto tree = root({100, 100});
+    tree->setGeometryFlipped(true);
+    auto square = Layer::make();
+    square->setFrame(QRectF(0, 0, 20, 20));
+    square->setBackgroundColor(Qt::red);
+    tree->addSublayer(square);
+    const QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_TRUE(opaque(image.pixelColor(10, 10)));
+    EXPECT_EQ(image.pixelColor(10, 90).alpha(), 0);
+}
+
+TEST_F(LayerRendering, StrokeEndAtHalfCoversHalfOfAStraightPath) {
+    auto tree = root({200, 100});
+    auto line = ShapeLayer::make();
+    line->setFrame(QRectF(0, 0, 200, 100));
+    QPainterPath path;
+    path.moveTo(10, 50);
+    path.lineTo(190, 50);
+    line->setPath(path);
+    line->setFillColor(QColor());
+    line->setStrokeColor(Qt::blue);
+    line->setLineWidth(10);
+    line->setStrokeEnd(0.5);
+    tree->addSublayer(line);
+    const QImage image = LayerRenderer::renderToImage(*tree, {200, 100});
+    int covered = 0;
+    for (int x = 0; x < 200; ++x)
+        if (opaque(image.pixelColor(x, 50))) ++covered;
+    EXPECT_NEAR(covered, 90, 1);
+    EXPECT_TRUE(opaque(image.pixelColor(55, 50)));
+    EXPECT_EQ(image.pixelColor(145, 50).alpha(), 0);
+}
+
+TEST_F(LayerRendering, StrokeRangeOfARingCoversThatShareOfItsLength) {
+    auto strokedPixels = [&](double start, double end) {
+        auto tree = root({120, 120});
+        auto ring = ShapeLayer::make();
+        ring->setFrame(QRectF(0, 0, 120, 120));
+        QPainterPath path;
+        path.addEllipse(QPointF(60, 60), 50, 50);
+        ring->setPath(path);
+        ring->setFillColor(QColor());
+        ring->setStrokeColor(Qt::black);
+        ring->setLineWidth(8);
+        ring->setStrokeStart(start);
+        ring->setStrokeEnd(end);
+        tree->addSublayer(ring);
+        return countPixels(LayerRenderer::renderToImage(*tree, {120, 120}), opaque);
+    };
+    const int whole = strokedPixels(0, 1);
+    ASSERT_GT(whole, 2000);
+    EXPECT_NEAR(strokedPixels(0, 0.5), whole * 0.5, whole * 0.02);
+    EXPECT_NEAR(strokedPixels(0.25, 0.5), whole * 0.25, whole * 0.02);
+    EXPECT_EQ(strokedPixels(0.6, 0.4), 0);
+}
+
+TEST_F(LayerRendering, GradientRunsFromItsStartPointAtTheBottomToItsEnd) {
+    auto tree = root({100, 100});
+    auto gradient = GradientLayer::make();
+    gradient->setFrame(QRectF(0, 0, 100, 100));
+    gradient->setColors({Qt::red, Qt::blue});
+    tree->addSublayer(gradient);
+    QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    const QColor bottom = image.pixelColor(50, 99), top = image.pixelColor(50, 0), middle = image.pixelColor(50, 50);
+    EXPECT_GT(bottom.red(), 245);
+    EXPECT_LT(bottom.blue(), 10);
+    EXPECT_GT(top.blue(), 245);
+    EXPECT_NEAR(middle.red(), 128, 4);
+    EXPECT_NEAR(middle.blue(), 128, 4);
+
+    // Locations move the stops: blue is reached a quarter of the way up and holds beyond.
+    gradient->setLocations({0, 0.25});
+    image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_GT(image.pixelColor(50, 50).blue(), 245);
+    EXPECT_NEAR(image.pixelColor(50, 87).blue(), 128, 8);
+
+    // A horizontal gradient with one colour is that colour everywhere.
+    gradient->setLocations({});
+    gradient->setColors({Qt::green});
+    image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(95, 95), QColor(Qt::green));
+}
+
+TEST_F(LayerRendering, MaskedImageLayerShowsItsColourWhereTheImageIsOpaque) {
+    // The artwork layers of the gauges: the colour is the layer's background, the image's alpha cuts it.
+    QImage artwork(40, 40, QImage::Format_ARGB32_Premultiplied);
+    artwork.fill(Qt::transparent);
+    {
+        QPainter painter(&artwork);
+        painter.fillRect(QRect(0, 0, 20, 40), QColor(0, 0, 0, 255));   // left half opaque
+        painter.fillRect(QRect(20, 0, 20, 20), QColor(0, 0, 0, 128));  // top right half transparent
+    }
+    auto tree = root({40, 40});
+    auto tinted = Layer::make();
+    tinted->setFrame(QRectF(0, 0, 40, 40));
+    tinted->setBackgroundColor(QColor(0, 200, 0));
+    auto mask = Layer::make();
+    mask->setFrame(QRectF(0, 0, 40, 40));
+    mask->setContents(artwork);
+    tinted->setMask(mask);
+    tree->addSublayer(tinted);
+    const QImage image = LayerRenderer::renderToImage(*tree, {40, 40});
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0, 200, 0));
+    EXPECT_EQ(image.pixelColor(10, 30), QColor(0, 200, 0));
+    EXPECT_NEAR(image.pixelColor(30, 10).alpha(), 128, 2);  // the image is drawn upright: its top is the top
+    EXPECT_NEAR(image.pixelColor(30, 10).green(), 200, 2);  // premultiplied rounding
+    EXPECT_EQ(image.pixelColor(30, 30).alpha(), 0);
+}
+
+TEST_F(LayerRendering, GroupOpacityCompositesOverlappingSublayersOnce) {
+    auto tree = root({60, 20});
+    auto group = Layer::make();
+    group->setFrame(QRectF(0, 0, 60, 20));
+    group->setOpacity(0.5);
+    for (const double x : {0.0, 20.0}) {
+        auto block = Layer::make();
+        block->setFrame(QRectF(x, 0, 40, 20));
+        block->setBackgroundColor(Qt::black);
+        group->addSublayer(block);
+    }
+    tree->addSublayer(group);
+    const QImage image = LayerRenderer::renderToImage(*tree, {60, 20});
+    EXPECT_NEAR(image.pixelColor(30, 10).alpha(), 128, 1);  // overlap
+    EXPECT_NEAR(image.pixelColor(5, 10).alpha(), 128, 1);
+}
+
+TEST_F(LayerRendering, CornerRadiusBorderAndMaskedCorners) {
+    auto tree = root({100, 100});
+    auto card = Layer::make();
+    card->setFrame(QRectF(0, 0, 100, 100));
+    card->setBackgroundColor(Qt::white);
+    card->setCornerRadius(30);
+    card->setBorderWidth(4);
+    card->setBorderColor(Qt::red);
+    tree->addSublayer(card);
+    QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 1), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+
+    // Only the two upper corners (maximum y) rounded: the bottom-left corner is square.
+    card->setMaskedCorners(static_cast<unsigned>(LayerCorner::minXMaxY) | static_cast<unsigned>(LayerCorner::maxXMaxY));
+    image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(1, 98), QColor(Qt::red));
+}
+
+TEST_F(LayerRendering, MasksToBoundsClipsSublayers) {
+    auto tree = root({100, 100});
+    auto clip = Layer::make();
+    clip->setFrame(QRectF(0, 0, 50, 50));
+    auto wide = Layer::make();
+    wide->setFrame(QRectF(0, 0, 100, 100));
+    wide->setBackgroundColor(Qt::black);
+    clip->addSublayer(wide);
+    tree->addSublayer(clip);
+    EXPECT_TRUE(opaque(LayerRenderer::renderToImage(*tree, {100, 100}).pixelColor(75, 25)));
+    clip->setMasksToBounds(true);
+    const QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(75, 25).alpha(), 0);
+    EXPECT_TRUE(opaque(image.pixelColor(25, 75)));
+}
+
+TEST_F(LayerRendering, ShadowFallsBelowByDefaultOffsetInUpwardSpace) {
+    auto tree = root({100, 100});
+    auto card = Layer::make();
+    card->setFrame(QRectF(20, 40, 60, 40));  // Qt rows 20 to 60
+    card->setBackgroundColor(Qt::white);
+    card->setShadowOpacity(1);
+    card->setShadowRadius(0);
+    card->setShadowOffset(QSizeF(0, -10));
+    tree->addSublayer(card);
+    const QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(50, 65), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(50, 15).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(50, 40), QColor(Qt::white));
+}
+
+TEST_F(LayerRendering, BlendModesCompositeOntoWhatLiesBelow) {
+    auto tree = root({10, 10});
+    auto below = Layer::make();
+    below->setFrame(QRectF(0, 0, 10, 10));
+    below->setBackgroundColor(QColor(200, 100, 50));
+    auto above = Layer::make();
+    above->setFrame(QRectF(0, 0, 10, 10));
+    above->setBackgroundColor(QColor(100, 150, 100));
+    above->setCompositingFilter("darkenBlendMode");
+    tree->addSublayer(below);
+    tree->addSublayer(above);
+    EXPECT_EQ(LayerRenderer::renderToImage(*tree, {10, 10}).pixelColor(5, 5), QColor(100, 100, 50));
+    above->setCompositingFilter("lightenBlendMode");
+    EXPECT_EQ(LayerRenderer::renderToImage(*tree, {10, 10}).pixelColor(5, 5), QColor(200, 150, 100));
+}
+
+TEST_F(LayerRendering, ContentsGravityFitsTheImage) {
+    QImage wide(200, 100, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::black);
+    auto tree = root({100, 100});
+    auto picture = Layer::make();
+    picture->setFrame(QRectF(0, 0, 100, 100));
+    picture->setContents(wide);
+    picture->setContentsGravity(ContentsGravity::resizeAspect);
+    tree->addSublayer(picture);
+    QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_EQ(image.pixelColor(50, 10).alpha(), 0);
+    EXPECT_TRUE(opaque(image.pixelColor(50, 50)));
+    EXPECT_EQ(image.pixelColor(50, 90).alpha(), 0);
+    picture->setContentsGravity(ContentsGravity::resizeAspectFill);
+    picture->setMasksToBounds(true);
+    image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_TRUE(opaque(image.pixelColor(50, 5)));
+}
+
+TEST_F(LayerRendering, TextIsUprightAndStartsAtTheTopOfTheBounds) {
+    auto tree = root({200, 100});
+    auto label = TextLayer::make();
+    label->setFrame(QRectF(0, 0, 200, 100));
+    label->setString("Korvel");
+    label->setFontSize(20);
+    label->setForegroundColor(Qt::black);
+    tree->addSublayer(label);
+    const QImage image = LayerRenderer::renderToImage(*tree, {200, 100});
+    const QImage top = image.copy(0, 0, 200, 30), rest = image.copy(0, 35, 200, 65);
+    EXPECT_GT(countPixels(top, [](QColor c) { return c.alpha() > 0; }), 50);
+    EXPECT_EQ(countPixels(rest, [](QColor c) { return c.alpha() > 0; }), 0);
+}
+
+TEST_F(LayerRendering, AnimatedOpacityIsDrawnFromThePresentation) {
+    auto tree = root({10, 10});
+    auto square = Layer::make();
+    square->setFrame(QRectF(0, 0, 10, 10));
+    square->setBackgroundColor(Qt::black);
+    tree->addSublayer(square);
+    auto fade = BasicAnimation::make("opacity");
+    fade->setFromValue(0.0);
+    fade->setToValue(1.0);
+    fade->setDuration(1);
+    square->addAnimation(fade, "fade");
+    clock->advance(0.25);
+    EXPECT_NEAR(LayerRenderer::renderToImage(*tree, {10, 10}).pixelColor(5, 5).alpha(), 64, 1);
+}
+
+}  // namespace
+}  // namespace platform
