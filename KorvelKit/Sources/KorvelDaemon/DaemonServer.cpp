@@ -1,0 +1,161 @@
+#include "KorvelDaemon/DaemonServer.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <source_location>
+#include <stdexcept>
+
+#include "BrenlowFoundation/Bundle/BuildConfiguration.hpp"
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/Routes.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/IPC/SocketDirectory.hpp"
+
+namespace korvel {
+
+namespace {
+
+namespace AppLogger = brenlow::AppLogger;
+using platform::ipc::PeerRequirement;
+using platform::ipc::Server;
+using platform::ipc::SocketDirectory;
+
+// A log location in this file under the function name the log lines carry.
+AppLogger::Location at(std::string_view function, std::source_location site = std::source_location::current()) {
+    return AppLogger::Location(site.file_name(), function, site.line());
+}
+
+std::mutex sharedMutex;
+std::optional<DaemonServer::Settings> sharedSettings;
+bool sharedCreated = false;
+
+}  // namespace
+
+bool DaemonServer::isDebugBuild() {
+    return brenlow::BuildConfiguration::current.identifierSuffix() == "-debug";
+}
+
+std::string DaemonServer::privilegedServiceName(bool debug) {
+    return std::string(daemonMachServiceName) + (debug ? "-debug" : "");
+}
+
+std::string DaemonServer::statsServiceName(bool debug) {
+    return privilegedServiceName(debug) + ".stats";
+}
+
+void DaemonServer::setSharedSettings(Settings settings) {
+    std::lock_guard lock(sharedMutex);
+    if (sharedCreated) throw std::logic_error("the shared daemon server exists already");
+    sharedSettings = std::move(settings);
+}
+
+DaemonServer& DaemonServer::shared() {
+    static DaemonServer* instance = [] {
+        std::lock_guard lock(sharedMutex);
+        sharedCreated = true;
+        // Never released: the daemon has no orderly shutdown, and its threads may still use it at exit.
+        return new DaemonServer(sharedSettings.value_or(Settings{}));
+    }();
+    return *instance;
+}
+
+DaemonServer::DaemonServer(Settings settings)
+    : settings_(std::move(settings)),
+      peerPolicy_(settings_.userMode ? DaemonPeerPolicy::Mode::user : DaemonPeerPolicy::Mode::system,
+                  settings_.programFolder.value_or(DaemonPeerPolicy::runningProgramFolder()), settings_.programPaths) {
+    AppLogger::setIcon("\U0001F916");
+    memoryWatchdog_ = std::make_unique<MemoryWatchdog>(
+        settings_.memoryLimitMB, settings_.memoryInterval,
+        [this](MemoryWatchdog::MemoryUsage usage) { handleMemoryLimitExceeded(usage); });
+    memoryWatchdog_->start();
+}
+
+DaemonServer::~DaemonServer() = default;
+
+void DaemonServer::handleMemoryLimitExceeded(const MemoryWatchdog::MemoryUsage& usage) {
+    AppLogger::warning("Memory quota exceeded: " + usage.description() + ". Terminating.", at("init()"));
+    platform::DispatchQueue::main().asyncAfter(
+        std::chrono::duration_cast<platform::DispatchQueue::Duration>(std::chrono::duration<double>(memoryExitDelay)),
+        [] { ::_exit(memoryExitStatus); });
+}
+
+PeerRequirement DaemonServer::makeCodeRequirement(const std::string& bundleIdentifier) const {
+    return peerPolicy_.program(bundleIdentifier);
+}
+
+PeerRequirement DaemonServer::clientRequirement(bool debug) const {
+    const std::string suffix = debug ? "-debug" : "";
+    const PeerRequirement korvel = makeCodeRequirement("org.brenlow.Korvel" + suffix);
+    const PeerRequirement monitor = makeCodeRequirement("org.brenlow.KorvelMonitor" + suffix);
+    return peerPolicy_.sameTeam() && (korvel || monitor);
+}
+
+PeerRequirement DaemonServer::privilegedClientRequirement(bool debug) const {
+    return peerPolicy_.sameTeam() && makeCodeRequirement(std::string("org.brenlow.Korvel") + (debug ? "-debug" : ""));
+}
+
+void DaemonServer::configureErrorHandler(Server& server) {
+    server.setErrorHandler(
+        [](const platform::ipc::IPCError& error) { AppLogger::logError(error, at("configureErrorHandler(for:)")); });
+}
+
+void DaemonServer::configureStatsErrorHandler(Server& server) {
+    server.setErrorHandler([](const platform::ipc::IPCError& error) {
+        AppLogger::logError(error, at("configureStatsErrorHandler(for:)"));
+    });
+}
+
+void DaemonServer::registerPrivilegedRoutes(Server& server) {
+    server.route(ipcRoute(Routes::ping()), [](const std::string& message) {
+        AppLogger::info("Daemon received ping: " + message, at("handlePrivilegedPing(_:)"));
+        return Routes::pingReply();
+    });
+    for (const RouteInstaller& install : privilegedInstallers_) install(server, *this);
+}
+
+void DaemonServer::registerStatsRoutes(Server& server) {
+    server.route(ipcRoute(Routes::ping()), [](const std::string& message) {
+        AppLogger::info("Stats service received ping: " + message, at("handleStatsPing(_:)"));
+        return Routes::pingReply();
+    });
+    for (const RouteInstaller& install : statsInstallers_) install(server, *this);
+}
+
+void DaemonServer::addPrivilegedRoutes(RouteInstaller installer) {
+    privilegedInstallers_.push_back(std::move(installer));
+}
+
+void DaemonServer::addStatsRoutes(RouteInstaller installer) {
+    statsInstallers_.push_back(std::move(installer));
+}
+
+void DaemonServer::startServices() {
+    AppLogger::infoWithCategory("Starting Daemon service", "lifecycle", std::nullopt, at("start()"));
+    const bool debug = isDebugBuild();
+    const std::string privilegedName = privilegedServiceName(debug);
+    const std::string statsName = statsServiceName(debug);
+    const SocketDirectory directory = settings_.userMode ? SocketDirectory::user() : SocketDirectory::system();
+
+    // Every step that can fail comes before either service accepts a message.
+    auto privileged = std::make_unique<Server>(privilegedName, directory, privilegedClientRequirement(debug));
+    const PeerRequirement statsRequirement = clientRequirement(debug);
+    auto stats = std::make_unique<Server>(statsName, directory, statsRequirement);
+    configureErrorHandler(*privileged);
+    configureStatsErrorHandler(*stats);
+    privilegedServer_ = std::move(privileged);
+    statsServer_ = std::move(stats);
+    registerPrivilegedRoutes(*privilegedServer_);
+    registerStatsRoutes(*statsServer_);
+    statsServer_->start();
+}
+
+void DaemonServer::start() {
+    startServices();
+    privilegedServer_->startBlocking();
+    throw std::runtime_error("the daemon's main run loop stopped");
+}
+
+}  // namespace korvel

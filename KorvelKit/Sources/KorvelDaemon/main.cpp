@@ -1,0 +1,64 @@
+// korvel-daemon: the privileged service of Korvel, or with --user the same service run as the user.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelDaemon/DaemonOptions.hpp"
+#include "KorvelDaemon/DaemonServer.hpp"
+#include "Platform/Core/Logging/StreamLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
+
+namespace {
+
+// The exit status of a command line we do not accept (EX_USAGE).
+constexpr int kUsageStatus = 64;
+
+korvel::DaemonServer::Settings settingsFrom(const korvel::DaemonOptions& options) {
+    korvel::DaemonServer::Settings settings;
+    settings.userMode = options.userMode;
+    settings.programPaths = options.programPaths;
+    settings.memoryLimitMB = options.memoryLimitMB.value_or(korvel::DaemonServer::memoryLimitMB);
+    settings.memoryInterval = options.memoryInterval.value_or(korvel::DaemonServer::watchdogInterval);
+    return settings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    korvel::DaemonOptions options;
+    try {
+        options = korvel::DaemonOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const korvel::DaemonOptionsError& error) {
+        std::fprintf(stderr, "korvel-daemon: %s\n%s", error.what(), korvel::DaemonOptions::usage().c_str());
+        return kUsageStatus;
+    }
+    if (options.showHelp) {
+        std::fputs(korvel::DaemonOptions::usage().c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+
+    // A client or log reader that hangs up must not end the daemon; writes report EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.logToStandardError) platform::UnifiedLog::addSink(std::make_shared<platform::StreamLogSink>(2));
+    brenlow::AppLogger::configure(std::string(korvel::DaemonServer::daemonMachServiceName), std::string("daemon"),
+                                  std::nullopt);
+
+    try {
+        korvel::DaemonServer::setSharedSettings(settingsFrom(options));
+        korvel::DaemonServer& server = korvel::DaemonServer::shared();
+        // The areas that own routes of the two services add them here, before start:
+        //   server.addPrivilegedRoutes(...);  server.addStatsRoutes(...);
+        server.start();
+    } catch (const std::exception& error) {
+        // No service answers after a failed start; the service manager restarts the daemon.
+        brenlow::AppLogger::critical(std::string("Daemon start failed: ") + error.what());
+        std::fprintf(stderr, "korvel-daemon: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}

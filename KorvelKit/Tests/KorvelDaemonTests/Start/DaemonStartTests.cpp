@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "KorvelDaemon/DaemonServer.hpp"
+#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/Routes.hpp"
+#include "Platform/Core/ProcessRunner.hpp"
+#include "Platform/Core/Subprocess.hpp"
+#include "Platform/IPC/Client.hpp"
+
+extern char** environ;
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ipc::Client;
+using platform::ipc::IPCError;
+using platform::ipc::IPCErrorCode;
+using platform::ipc::PeerRequirement;
+using platform::ipc::SocketDirectory;
+
+const std::string kDaemon = KORVEL_DAEMON_EXECUTABLE;
+const std::string kProbe = KORVEL_IPC_PROBE;
+const bool kDebug = DaemonServer::isDebugBuild();
+const std::string kPrivileged = DaemonServer::privilegedServiceName(kDebug);
+const std::string kStats = DaemonServer::statsServiceName(kDebug);
+
+// A runtime folder of its own, as XDG_RUNTIME_DIR of the daemon and its clients.
+class RuntimeFolder {
+public:
+    RuntimeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-daemon-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~RuntimeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::map<std::string, std::string> environmentWith(const std::string& name, const std::string& value) {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    environment[name] = value;
+    return environment;
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// korvel-daemon --user running against the runtime folder, its log in a file there; killed at the end.
+class DaemonProcess {
+public:
+    DaemonProcess(const RuntimeFolder& runtime, std::vector<std::string> arguments) : runtime_(runtime) {
+        logPath_ = runtime.path() / ("daemon-" + std::to_string(++count_) + ".log");
+        log_.reset(::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        arguments.insert(arguments.begin(), {"--user", "--stderr"});
+        platform::Subprocess::Options options;
+        options.executable = kDaemon;
+        options.arguments = std::move(arguments);
+        options.environment = environmentWith("XDG_RUNTIME_DIR", runtime.path().string());
+        options.standardError = platform::StdioChoice::descriptor(log_.get());
+        process_.emplace(platform::Subprocess::spawn(options));
+    }
+
+    // True once both sockets exist; calls made from then on wait in the socket's backlog until served.
+    bool waitUntilListening() {
+        const SocketDirectory directory(runtime_.path() / "korvel", SocketDirectory::Scope::user);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (std::filesystem::exists(directory.socketPath(kPrivileged)) &&
+                std::filesystem::exists(directory.socketPath(kStats)))
+                return true;
+            if (process_->hasExited()) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::string log() const { return contentsOf(logPath_); }
+    platform::Subprocess& process() { return *process_; }
+
+private:
+    static inline int count_ = 0;
+    const RuntimeFolder& runtime_;
+    std::filesystem::path logPath_;
+    platform::UniqueFd log_;
+    std::optional<platform::Subprocess> process_;
+};
+
+class DaemonStartTests : public ::testing::Test {
+protected:
+    platform::ProcessResult run(const std::string& executable, std::vector<std::string> arguments) {
+        platform::ProcessRequest request;
+        request.executable = executable;
+        request.arguments = std::move(arguments);
+        request.environment = environmentWith("XDG_RUNTIME_DIR", runtime.path().string());
+        request.timeLimit = 60s;
+        return platform::ProcessRunner::run(request);
+    }
+    platform::ProcessResult probe(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), kDaemon);
+        return run(kProbe, std::move(arguments));
+    }
+    Client clientInThisProcess(const std::string& service) const {
+        return Client(service, SocketDirectory(runtime.path() / "korvel", SocketDirectory::Scope::user),
+                      PeerRequirement::user(::geteuid()) && PeerRequirement::executable(kDaemon));
+    }
+
+    RuntimeFolder runtime;
+};
+
+TEST_F(DaemonStartTests, BothServicesAnswerPingWithTheInterfaceVersion) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+
+    const platform::ProcessResult result = probe({"ping", kPrivileged, kStats});
+    EXPECT_EQ(result.status.exitCode, 0) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput, kPrivileged + " v19\n" + kStats + " v19\n");
+    const std::string log = daemon.log();
+    EXPECT_NE(log.find("Starting Daemon service"), std::string::npos) << log;
+    EXPECT_NE(log.find("Daemon received ping: Ping from app"), std::string::npos) << log;
+    EXPECT_NE(log.find("Stats service received ping: Ping from app"), std::string::npos) << log;
+}
+
+TEST_F(DaemonStartTests, ClientThatIsNoAcceptedProgramIsRefusedAsInsecure) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+
+    // This test program lives in the build tree and runs as our user, but it is neither Korvel nor KorvelMonitor.
+    for (const std::string& service : {kPrivileged, kStats}) {
+        SCOPED_TRACE(service);
+        try {
+            clientInThisProcess(service).call(ipcRoute(Routes::ping()), std::string("Ping from a stranger"));
+            ADD_FAILURE() << "served";
+        } catch (const IPCError& error) {
+            EXPECT_EQ(error.code(), IPCErrorCode::insecure) << error.what();
+        }
+    }
+    // The refusals reach the error handlers, which log them; the daemon goes on serving.
+    EXPECT_EQ(probe({"ping", kStats}).status.exitCode, 0);
+    const std::string log = daemon.log();
+    EXPECT_NE(log.find("refused a client of " + kPrivileged), std::string::npos) << log;
+    EXPECT_NE(log.find("refused a client of " + kStats), std::string::npos) << log;
+    EXPECT_EQ(log.find("Ping from a stranger"), std::string::npos) << log;
+}
+
+TEST_F(DaemonStartTests, MonitorIsServedByTheStatisticsServiceOnly) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel-monitor=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+
+    const platform::ProcessResult result = probe({"ping", kStats, kPrivileged});
+    const std::string& output = result.standardOutput;
+    EXPECT_EQ(output.find(kStats + " v19\n"), 0u) << output;
+    EXPECT_NE(output.find(kPrivileged + " error insecure"), std::string::npos) << output;
+}
+
+TEST_F(DaemonStartTests, GarbageOrAHugeLengthDropsOnlyThatClient) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+
+    for (const std::string kind : {"bytes", "length"}) {
+        for (const std::string& service : {kPrivileged, kStats}) {
+            SCOPED_TRACE(kind + " on " + service);
+            const platform::ProcessResult result = probe({"garbage", service, kind});
+            EXPECT_EQ(result.status.exitCode, 0) << result.standardOutput;
+            EXPECT_EQ(result.standardOutput, "meanwhile v19\ndropped\nafterwards v19\n");
+        }
+    }
+    EXPECT_FALSE(daemon.process().hasExited());
+    EXPECT_NE(daemon.log().find("Malformed frame"), std::string::npos) << daemon.log();
+}
+
+TEST_F(DaemonStartTests, MemoryAboveTheLimitEndsTheDaemonWithStatus137) {
+    const platform::ProcessResult result =
+        run(kDaemon, {"--user", "--stderr", "--memory-limit-mb", "1", "--memory-interval", "0.1"});
+    EXPECT_EQ(result.status.exitCode, DaemonServer::memoryExitStatus) << result.standardError;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_NE(result.standardError.find("Memory quota exceeded: "), std::string::npos) << result.standardError;
+    EXPECT_NE(result.standardError.find(" MB used. Terminating."), std::string::npos) << result.standardError;
+}
+
+TEST_F(DaemonStartTests, StartFailsWhenAnEndpointCannotBeCreated) {
+    DaemonProcess first(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(first.waitUntilListening()) << first.log();
+
+    // The sockets are taken: a second daemon ends at start, and the first goes on serving.
+    const platform::ProcessResult second = run(kDaemon, {"--user"});
+    EXPECT_EQ(second.status.exitCode, EXIT_FAILURE);
+    EXPECT_NE(second.standardError.find("already served by another process"), std::string::npos)
+        << second.standardError;
+    EXPECT_EQ(probe({"ping", kPrivileged}).standardOutput, kPrivileged + " v19\n");
+
+    // A runtime folder that cannot hold the socket folder.
+    std::ofstream(runtime.path() / "file") << "x";
+    platform::ProcessRequest request;
+    request.executable = kDaemon;
+    request.arguments = {"--user"};
+    request.environment = environmentWith("XDG_RUNTIME_DIR", (runtime.path() / "file").string());
+    request.timeLimit = 60s;
+    const platform::ProcessResult blocked = platform::ProcessRunner::run(request);
+    EXPECT_EQ(blocked.status.exitCode, EXIT_FAILURE) << blocked.standardError;
+    EXPECT_NE(blocked.standardError.find("korvel-daemon: "), std::string::npos) << blocked.standardError;
+}
+
+TEST_F(DaemonStartTests, CommandLineMistakesEndWithTheUsage) {
+    const platform::ProcessResult result = run(kDaemon, {"--memory-limit-mb", "1"});
+    EXPECT_EQ(result.status.exitCode, 64);
+    EXPECT_NE(result.standardError.find("only accepted with --user"), std::string::npos) << result.standardError;
+    EXPECT_NE(result.standardError.find("usage: korvel-daemon"), std::string::npos) << result.standardError;
+}
+
+}  // namespace
+}  // namespace korvel
