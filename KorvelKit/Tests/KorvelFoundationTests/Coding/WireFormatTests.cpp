@@ -30,6 +30,21 @@ TEST(WireFormat, MalformedBytesAreDataCorrupted) {
     EXPECT_THROW(wire::parseJSONText("{\"a\": "), DecodingError);
 }
 
+TEST(WireFormat, CBORTextMustBeUTF8) {
+    const std::vector<std::uint8_t> valid{0x62, 0xC3, 0xA9};                   // "é"
+    EXPECT_EQ(wire::parseCBOR(valid), JSON("\u00e9"));
+    const std::vector<std::vector<std::uint8_t>> invalid{
+        {0x61, 0xFF},                          // not a UTF-8 byte
+        {0x62, 0xC0, 0xAF},                    // overlong "/"
+        {0x63, 0xED, 0xA0, 0x80},              // a surrogate
+        {0x61, 0xC3},                          // cut short
+        {0xA1, 0x61, 0xFF, 0x01},              // in a key
+    };
+    for (const auto& bytes : invalid) {
+        EXPECT_THROW(wire::parseCBOR(bytes), DecodingError);
+    }
+}
+
 TEST(WireFormat, RefusesDeepNestingInBothForms) {
     const std::size_t depth = wire::kMaximumNestingDepth;
     std::vector<std::uint8_t> allowed(depth, 0x81);  // arrays of one element, nested
