@@ -1,0 +1,91 @@
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+
+#include <vector>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+
+#include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<AppearanceService>& sharedService() {
+    static std::unique_ptr<AppearanceService> service;
+    return service;
+}
+
+// Palette changes arrive as application events; this forwards them to the service.
+class PaletteWatcher final : public QObject {
+public:
+    explicit PaletteWatcher(AppearanceService& service) : service_(service) {
+        if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+            service_.refresh();
+        return false;
+    }
+
+private:
+    AppearanceService& service_;
+};
+
+QPalette currentPalette() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
+}
+
+}  // namespace
+
+AppearanceService::AppearanceService(std::unique_ptr<AppearanceSource> source) : source_(std::move(source)) {
+    if (!source_) source_ = std::make_unique<FixedAppearanceSource>();
+    source_->setChangeHandler([this] { refresh(); });
+    paletteWatcher_ = std::make_unique<PaletteWatcher>(*this);
+    appearance_ = resolve(*source_, currentPalette());
+}
+
+AppearanceService::~AppearanceService() { source_->setChangeHandler(nullptr); }
+
+AppearanceService& AppearanceService::shared() {
+    auto& service = sharedService();
+    if (!service) service = std::make_unique<AppearanceService>(std::make_unique<PortalAppearanceSource>());
+    return *service;
+}
+
+void AppearanceService::setShared(std::unique_ptr<AppearanceService> service) { sharedService() = std::move(service); }
+
+AppearanceService::ObserverId AppearanceService::observe(Observer observer) {
+    const ObserverId id = nextId_++;
+    observers_.emplace(id, std::move(observer));
+    return id;
+}
+
+void AppearanceService::removeObserver(ObserverId id) { observers_.erase(id); }
+
+void AppearanceService::refresh() {
+    const Appearance next = resolve(*source_, currentPalette());
+    if (next == appearance_) return;
+    appearance_ = next;
+    std::vector<Observer> observers;
+    for (const auto& [id, observer] : observers_) observers.push_back(observer);
+    for (const auto& observer : observers) observer(appearance_);
+}
+
+Appearance AppearanceService::resolve(const AppearanceSource& source, const QPalette& palette) {
+    Appearance appearance;
+    const auto scheme = source.colorScheme().value_or(ColorSchemePreference::noPreference);
+    if (scheme == ColorSchemePreference::noPreference)
+        appearance.dark = palette.color(QPalette::Active, QPalette::Window).lightness() < 128;
+    else
+        appearance.dark = scheme == ColorSchemePreference::dark;
+    appearance.accent = palette.color(QPalette::Active, QPalette::Highlight);
+    appearance.highContrast = source.highContrast().value_or(false);
+    appearance.reduceTransparency = source.reduceTransparency().value_or(false);
+    return appearance;
+}
+
+}  // namespace platform
