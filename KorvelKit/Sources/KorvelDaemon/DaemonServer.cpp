@@ -28,6 +28,14 @@ AppLogger::Location at(std::string_view function, std::source_location site = st
     return AppLogger::Location(site.file_name(), function, site.line());
 }
 
+// The layer's error as the log shows errors: its code's case name as description ("insecure"), then its text.
+// Named like the layer's own type, since the log line begins with the type's name.
+class IPCError final : public platform::ipc::IPCError, public AppLogger::DescribedError {
+public:
+    explicit IPCError(const platform::ipc::IPCError& error) : platform::ipc::IPCError(error) {}
+    std::string errorDescription() const override { return std::string(rawValue(code())); }
+};
+
 std::mutex sharedMutex;
 std::optional<DaemonServer::Settings> sharedSettings;
 bool sharedCreated = false;
@@ -98,13 +106,14 @@ PeerRequirement DaemonServer::privilegedClientRequirement(bool debug) const {
 }
 
 void DaemonServer::configureErrorHandler(Server& server) {
-    server.setErrorHandler(
-        [](const platform::ipc::IPCError& error) { AppLogger::logError(error, at("configureErrorHandler(for:)")); });
+    server.setErrorHandler([](const platform::ipc::IPCError& error) {
+        AppLogger::logError(IPCError(error), at("configureErrorHandler(for:)"));
+    });
 }
 
 void DaemonServer::configureStatsErrorHandler(Server& server) {
     server.setErrorHandler([](const platform::ipc::IPCError& error) {
-        AppLogger::logError(error, at("configureStatsErrorHandler(for:)"));
+        AppLogger::logError(IPCError(error), at("configureStatsErrorHandler(for:)"));
     });
 }
 

@@ -162,8 +162,9 @@ TEST_F(DaemonStartTests, ClientThatIsNoAcceptedProgramIsRefusedAsInsecure) {
     // The refusals reach the error handlers, which log them; the daemon goes on serving.
     EXPECT_EQ(probe({"ping", kStats}).status.exitCode, 0);
     const std::string log = daemon.log();
-    EXPECT_NE(log.find("refused a client of " + kPrivileged), std::string::npos) << log;
-    EXPECT_NE(log.find("refused a client of " + kStats), std::string::npos) << log;
+    const std::string refusal = "IPCError: insecure \u2013 Peer refused (insecure): refused a client of ";
+    EXPECT_NE(log.find("configureErrorHandler(for:) " + refusal + kPrivileged), std::string::npos) << log;
+    EXPECT_NE(log.find("configureStatsErrorHandler(for:) " + refusal + kStats), std::string::npos) << log;
     EXPECT_EQ(log.find("Ping from a stranger"), std::string::npos) << log;
 }
 
