@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "KorvelDaemon/DaemonServer.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/IPC/Client.hpp"
 
@@ -71,8 +71,8 @@ void DaemonSteadyState(benchmark::State& state) {
     if (::posix_spawn(&daemon, daemonPath.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return state.SkipWithError("cannot start korvel-daemon");
 
-    const bool debug = korvel::DaemonServer::isDebugBuild();
-    const platform::ipc::Client client(korvel::DaemonServer::statsServiceName(debug),
+    const bool debug = korvel::MonitorAppIdentity::isDebugBuild();
+    const platform::ipc::Client client(korvel::MonitorAppIdentity::statsMachServiceIdentifier(debug),
                                        platform::ipc::SocketDirectory::user(),
                                        platform::ipc::PeerRequirement::executable(daemonPath));
     const std::set<S> statistics{S::cpuUsage,      S::cpuSystemUsage, S::cpuUserUsage, S::cpuCore,

@@ -17,6 +17,7 @@
 #include "KorvelDaemon/DaemonServer.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
 #include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/IPC/Client.hpp"
@@ -253,7 +254,7 @@ TEST(StatsRoutesLive, BusyCoreShowsInItsUsage) {
         while (spinning.load(std::memory_order_relaxed)) counter = counter + 1;
     });
 
-    const Client client(DaemonServer::statsServiceName(DaemonServer::isDebugBuild()), SocketDirectory::user(),
+    const Client client(MonitorAppIdentity::statsMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()), SocketDirectory::user(),
                         PeerRequirement::user(::getuid()));
     auto subscription =
         StatsSubscriptionRequest(StatsClientID::random(), StatsSubscriptionID::random(),
