@@ -19,12 +19,12 @@ namespace {
 template <class Message>
 void decodeAndRoundTrip(std::span<const std::uint8_t> bytes, bool cbor) {
     try {
-        const auto message =
-            cbor ? korvel::wire::decodeCBOR<Message>(bytes)
-                 : korvel::wire::decodeJSONText<Message>(
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const auto message = cbor ? korvel::wire::decodeCBOR<Message>(bytes)
+                                  : korvel::wire::decodeJSONText<Message>(std::string_view(
+                                        reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (korvel::wire::decodeCBOR<Message>(korvel::wire::encodeCBOR(message)) != message) std::abort();
-        if (korvel::wire::decodeJSONText<Message>(korvel::wire::encodeJSONText(message)) != message) std::abort();
+        if (korvel::wire::decodeJSONText<Message>(korvel::wire::encodeJSONText(message)) != message)
+            std::abort();
     } catch (const korvel::DecodingError&) {
         // Refused as a whole: what the decoders promise for bad input.
     }

@@ -1,9 +1,8 @@
 #include "KorvelFoundation/Coding/Date.hpp"
 
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "KorvelFoundation/Coding/DecodingError.hpp"
 
@@ -26,13 +25,14 @@ void to_json(nlohmann::json& json, const Date& date) { json = date.secondsSinceR
 
 void from_json(const nlohmann::json& json, Date& date) {
     if (!json.is_number()) {
-        throw DecodingError(DecodingError::Code::typeMismatch, "",
-                            std::string("Expected a date (a number of seconds) but found ") + json.type_name() +
-                                " instead.");
+        throw DecodingError(
+            DecodingError::Code::typeMismatch, "",
+            std::string("Expected a date (a number of seconds) but found ") + json.type_name() + " instead.");
     }
     const double seconds = json.get<double>();
     if (!std::isfinite(seconds)) {
-        throw DecodingError(DecodingError::Code::dataCorrupted, "", "A date must be a finite number of seconds.");
+        throw DecodingError(DecodingError::Code::dataCorrupted, "",
+                            "A date must be a finite number of seconds.");
     }
     date.secondsSinceReferenceDate = seconds;
 }

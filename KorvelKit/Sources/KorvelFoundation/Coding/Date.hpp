@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <compare>
-
 #include <nlohmann/json_fwd.hpp>
 
 namespace korvel {

@@ -9,12 +9,13 @@ namespace korvel {
 // The one error every keyed decode throws. A failure anywhere inside a message fails the whole message;
 // `codingPath` says where ("statistics.entries[3]"), `description` says what was wrong.
 class DecodingError : public std::exception {
-public:
+  public:
     enum class Code {
         keyNotFound,    // a required key is absent
         valueNotFound,  // a required key holds null
         typeMismatch,   // the value has the wrong JSON type (a text where a number belongs)
-        dataCorrupted,  // right type, unacceptable value (unknown raw value, 0.5 for an integer, bad UUID, bad bytes)
+        dataCorrupted,  // right type, unacceptable value (unknown raw value, 0.5 for an integer, bad UUID,
+                        // bad bytes)
     };
 
     DecodingError(Code code, std::string codingPath, std::string description);
@@ -29,7 +30,7 @@ public:
     // The same error seen from the enclosing value: a key ("clientID") or an element ("[2]") in front.
     DecodingError prefixed(std::string_view component) const;
 
-private:
+  private:
     Code code_;
     std::string codingPath_;
     std::string description_;

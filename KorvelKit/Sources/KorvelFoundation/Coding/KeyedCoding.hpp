@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,8 +48,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "KorvelFoundation/Coding/Date.hpp"
 #include "KorvelFoundation/Coding/DecodingError.hpp"
@@ -96,8 +95,9 @@ template <class T>
 concept Integer = std::integral<T> && !std::same_as<T, bool>;
 
 [[noreturn]] inline void throwTypeMismatch(std::string_view expected, const JSON& found) {
-    throw DecodingError(DecodingError::Code::typeMismatch, "",
-                        "Expected " + std::string(expected) + " but found " + found.type_name() + " instead.");
+    throw DecodingError(
+        DecodingError::Code::typeMismatch, "",
+        "Expected " + std::string(expected) + " but found " + found.type_name() + " instead.");
 }
 
 template <Integer T>
@@ -106,8 +106,8 @@ T decodeInteger(const JSON& json) {
     constexpr auto max = std::numeric_limits<T>::max();
     const auto outOfRange = [&](const std::string& number) -> DecodingError {
         return DecodingError(DecodingError::Code::dataCorrupted, "",
-                             "The number " + number + " does not fit in the integer field (" + std::to_string(min) +
-                                 " to " + std::to_string(max) + ").");
+                             "The number " + number + " does not fit in the integer field (" +
+                                 std::to_string(min) + " to " + std::to_string(max) + ").");
     };
     if (json.is_number_unsigned()) {
         const auto value = json.get<std::uint64_t>();
@@ -223,7 +223,8 @@ T decodeValue(const JSON& json) {
         T result;
         for (std::size_t i = 0; i < json.size(); i += 2) {
             auto key = decodeElement<typename T::key_type>(json[i], i);
-            result.insert_or_assign(std::move(key), decodeElement<typename T::mapped_type>(json[i + 1], i + 1));
+            result.insert_or_assign(std::move(key),
+                                    decodeElement<typename T::mapped_type>(json[i + 1], i + 1));
         }
         return result;
     } else {
@@ -285,9 +286,9 @@ E decodeRawValue(const JSON& json, const RawValueTable<E, Raw, N>& table, std::s
         value = table.fromRawValue(raw);
     }
     if (!value) {
-        throw DecodingError(DecodingError::Code::dataCorrupted, "",
-                            "Cannot initialize " + std::string(typeName) + " from invalid raw value " +
-                                json.dump() + ".");
+        throw DecodingError(
+            DecodingError::Code::dataCorrupted, "",
+            "Cannot initialize " + std::string(typeName) + " from invalid raw value " + json.dump() + ".");
     }
     return *value;
 }
@@ -296,7 +297,7 @@ E decodeRawValue(const JSON& json, const RawValueTable<E, Raw, N>& table, std::s
 
 // Reads the keys of one keyed record. Construction fails with typeMismatch unless the value is an object.
 class KeyedDecoder {
-public:
+  public:
     explicit KeyedDecoder(const JSON& json) : json_(json) {
         if (!json_.is_object()) coding::throwTypeMismatch("a keyed record", json_);
     }
@@ -311,8 +312,9 @@ public:
                                 "No value associated with key \"" + std::string(key) + "\".");
         }
         if (found->is_null()) {
-            throw DecodingError(DecodingError::Code::valueNotFound, std::string(key),
-                                "Expected a value for key \"" + std::string(key) + "\" but found null instead.");
+            throw DecodingError(
+                DecodingError::Code::valueNotFound, std::string(key),
+                "Expected a value for key \"" + std::string(key) + "\" but found null instead.");
         }
         return decodeAt<T>(key, *found);
     }
@@ -347,7 +349,7 @@ public:
 
     const JSON& json() const { return json_; }
 
-private:
+  private:
     const JSON* present(std::string_view key) const {
         const auto found = json_.find(key);
         if (found == json_.end() || found->is_null()) return nullptr;
@@ -368,7 +370,7 @@ private:
 
 // Writes the keys of one keyed record, in call order (the object itself keeps keys sorted).
 class KeyedEncoder {
-public:
+  public:
     explicit KeyedEncoder(JSON& json) : json_(json) { json_ = JSON::object(); }
 
     template <class T>
@@ -382,7 +384,7 @@ public:
         if (value) json_[std::string(key)] = coding::encodeValue(*value);
     }
 
-private:
+  private:
     JSON& json_;
 };
 
@@ -392,11 +394,11 @@ private:
 //     KORVEL_RAW_VALUE_CODING(DaemonService, kDaemonServiceRawValues)
 // Encoding writes the raw value; decoding accepts exactly the raw values of the table. It also makes
 // rawValue(e), fromRawValue<E>(raw) and allCases<E>() (RawValueTable.hpp) work for the type.
-#define KORVEL_RAW_VALUE_CODING(Type, table)                                                    \
-    constexpr const auto& rawValueTable(Type) { return table; }                                 \
-    inline void to_json(::korvel::JSON& json, Type value) {                                     \
-        ::korvel::coding::encodeRawValue(json, table, value);                                   \
-    }                                                                                           \
-    inline void from_json(const ::korvel::JSON& json, Type& value) {                            \
-        value = ::korvel::coding::decodeRawValue(json, table, #Type);                           \
+#define KORVEL_RAW_VALUE_CODING(Type, table)                          \
+    constexpr const auto& rawValueTable(Type) { return table; }       \
+    inline void to_json(::korvel::JSON& json, Type value) {           \
+        ::korvel::coding::encodeRawValue(json, table, value);         \
+    }                                                                 \
+    inline void from_json(const ::korvel::JSON& json, Type& value) {  \
+        value = ::korvel::coding::decodeRawValue(json, table, #Type); \
     }

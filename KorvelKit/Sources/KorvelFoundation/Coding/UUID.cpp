@@ -1,8 +1,7 @@
 #include "KorvelFoundation/Coding/UUID.hpp"
 
-#include <random>
-
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "KorvelFoundation/Coding/DecodingError.hpp"
 

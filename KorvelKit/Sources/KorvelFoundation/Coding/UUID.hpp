@@ -5,18 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace korvel {
 
 // A 128-bit UUID. Its text form is the canonical 8-4-4-4-12 hexadecimal one; we write lower case and read
 // either case, because peers and files written elsewhere use upper case.
 class UUID {
-public:
+  public:
     using Bytes = std::array<std::uint8_t, 16>;
 
     constexpr UUID() = default;  // the nil UUID
@@ -34,7 +33,7 @@ public:
     friend bool operator==(const UUID&, const UUID&) = default;
     friend auto operator<=>(const UUID&, const UUID&) = default;
 
-private:
+  private:
     Bytes bytes_{};
 };
 

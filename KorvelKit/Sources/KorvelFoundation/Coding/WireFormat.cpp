@@ -37,7 +37,8 @@ bool isValidUTF8(const std::string& text) {
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
         constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return false;
         }
         i += length;
@@ -48,7 +49,7 @@ bool isValidUTF8(const std::string& text) {
 // Builds the document like the library's own DOM builder, but stops at kMaximumNestingDepth and keeps the
 // first parse error instead of throwing from inside the reader.
 class LimitedDepthBuilder {
-public:
+  public:
     using number_integer_t = JSON::number_integer_t;
     using number_unsigned_t = JSON::number_unsigned_t;
     using number_float_t = JSON::number_float_t;
@@ -61,7 +62,9 @@ public:
     bool boolean(bool value) { return builder_.boolean(value); }
     bool number_integer(number_integer_t value) { return builder_.number_integer(value); }
     bool number_unsigned(number_unsigned_t value) { return builder_.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return builder_.number_float(value, text); }
+    bool number_float(number_float_t value, const string_t& text) {
+        return builder_.number_float(value, text);
+    }
     bool string(string_t& value) { return validText(value) && builder_.string(value); }
     bool binary(binary_t& value) { return builder_.binary(value); }
     bool key(string_t& value) { return validText(value) && builder_.key(value); }
@@ -84,7 +87,7 @@ public:
 
     const std::optional<std::string>& error() const { return error_; }
 
-private:
+  private:
     bool validText(const string_t& value) {
         if (isValidUTF8(value)) return true;
         if (!error_) error_ = "A text is not valid UTF-8.";
@@ -93,7 +96,8 @@ private:
 
     bool enter() {
         if (++depth_ > kMaximumNestingDepth) {
-            if (!error_) error_ = "The data nests deeper than " + std::to_string(kMaximumNestingDepth) + " levels.";
+            if (!error_)
+                error_ = "The data nests deeper than " + std::to_string(kMaximumNestingDepth) + " levels.";
             return false;
         }
         return true;

@@ -21,10 +21,10 @@ std::vector<DaemonService> servicesOf(const std::vector<WidgetStatistic>& status
 
 }  // namespace
 
-MonitorConfigurationSnapshot MonitorConfigurationSnapshot::make(std::int64_t version, bool isEnabled, bool runAtLogin,
-                                                                const std::vector<WidgetStatistic>& statusStatistics,
-                                                                const std::vector<WidgetStatistic>& panelStatistics,
-                                                                Date updatedAt) {
+MonitorConfigurationSnapshot MonitorConfigurationSnapshot::make(
+    std::int64_t version, bool isEnabled, bool runAtLogin,
+    const std::vector<WidgetStatistic>& statusStatistics, const std::vector<WidgetStatistic>& panelStatistics,
+    Date updatedAt) {
     MonitorConfigurationSnapshot snapshot;
     snapshot.version = version;
     snapshot.isEnabled = isEnabled;

@@ -26,12 +26,14 @@ struct MonitorConfigurationSnapshot {
     // sorted by raw value.
     static MonitorConfigurationSnapshot make(std::int64_t version, bool isEnabled, bool runAtLogin,
                                              const std::vector<WidgetStatistic>& statusStatistics,
-                                             const std::vector<WidgetStatistic>& panelStatistics, Date updatedAt);
+                                             const std::vector<WidgetStatistic>& panelStatistics,
+                                             Date updatedAt);
 
     // The statistics of both lists, each once, in the order of statistics.
     std::vector<WidgetStatistic> allStatistics() const;
 
-    friend bool operator==(const MonitorConfigurationSnapshot&, const MonitorConfigurationSnapshot&) = default;
+    friend bool operator==(const MonitorConfigurationSnapshot&,
+                           const MonitorConfigurationSnapshot&) = default;
 };
 
 // All seven keys are written. Decoding takes the two lists as stored (order and duplicates kept) and requires

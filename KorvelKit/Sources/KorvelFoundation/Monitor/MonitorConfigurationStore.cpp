@@ -13,7 +13,9 @@ namespace {
 
 using Status = MonitorConfigurationLoadResult::Status;
 
-MonitorConfigurationLoadResult unreadable(std::string problem) { return {Status::unreadable, std::nullopt, problem}; }
+MonitorConfigurationLoadResult unreadable(std::string problem) {
+    return {Status::unreadable, std::nullopt, problem};
+}
 
 MonitorConfigurationLoadResult decode(const JSON& json) {
     try {
@@ -56,13 +58,15 @@ void saveToFile(const MonitorConfigurationSnapshot& snapshot, const std::filesys
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        throw MonitorConfigurationStoreError(MonitorConfigurationStoreError::Code::createFolderFailed,
-                                             "Cannot create " + file.parent_path().string() + ": " + error.message());
+        throw MonitorConfigurationStoreError(
+            MonitorConfigurationStoreError::Code::createFolderFailed,
+            "Cannot create " + file.parent_path().string() + ": " + error.message());
     }
     try {
         platform::AtomicFile::write(file, bytes);
     } catch (const platform::AtomicFileError& writeError) {
-        throw MonitorConfigurationStoreError(MonitorConfigurationStoreError::Code::writeFailed, writeError.what());
+        throw MonitorConfigurationStoreError(MonitorConfigurationStoreError::Code::writeFailed,
+                                             writeError.what());
     }
 }
 
@@ -71,10 +75,12 @@ MonitorConfigurationLoadResult loadFromFile(const std::filesystem::path& file) {
     const auto status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found) return {};
     if (error) return unreadable("Cannot examine " + file.string() + ": " + error.message());
-    if (status.type() != std::filesystem::file_type::regular) return unreadable(file.string() + " is not a file.");
+    if (status.type() != std::filesystem::file_type::regular)
+        return unreadable(file.string() + " is not a file.");
     const auto size = std::filesystem::file_size(file, error);
     if (error) return unreadable("Cannot examine " + file.string() + ": " + error.message());
-    if (size > maximumFileSize) return unreadable(file.string() + " is too large to be a configuration snapshot.");
+    if (size > maximumFileSize)
+        return unreadable(file.string() + " is too large to be a configuration snapshot.");
 
     std::ifstream stream(file, std::ios::binary);
     if (!stream.is_open()) return unreadable("Cannot open " + file.string() + ".");

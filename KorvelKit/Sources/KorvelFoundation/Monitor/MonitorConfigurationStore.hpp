@@ -14,14 +14,14 @@
 namespace korvel {
 
 class MonitorConfigurationStoreError : public std::runtime_error {
-public:
+  public:
     enum class Code { createFolderFailed, writeFailed };
 
     MonitorConfigurationStoreError(Code code, const std::string& description)
         : std::runtime_error(description), code_(code) {}
     Code code() const { return code_; }
 
-private:
+  private:
     Code code_;
 };
 
@@ -56,7 +56,8 @@ void saveToDefaults(const MonitorConfigurationSnapshot& snapshot, platform::User
 MonitorConfigurationLoadResult loadFromDefaults(const platform::UserDefaults& defaults);
 
 // Creates the missing folders, then replaces the file atomically: the old file or the complete new one.
-// Throws MonitorConfigurationStoreError (createFolderFailed or writeFailed); on failure the file is untouched.
+// Throws MonitorConfigurationStoreError (createFolderFailed or writeFailed); on failure the file is
+// untouched.
 void saveToFile(const MonitorConfigurationSnapshot& snapshot, const std::filesystem::path& file);
 MonitorConfigurationLoadResult loadFromFile(const std::filesystem::path& file);
 

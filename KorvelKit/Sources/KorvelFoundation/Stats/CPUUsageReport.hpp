@@ -13,8 +13,8 @@ namespace korvel {
 // The samples of every processor and their sum. Stays inside the daemon.
 struct CPUUsageReport {
     std::vector<CPUUsageSample> cores;  // in the order of the system's processor list
-    CPUUsageSample total;  // recomputed from the summed ticks
-    double timestamp = 0;  // seconds since 1970-01-01 00:00 UTC
+    CPUUsageSample total;               // recomputed from the summed ticks
+    double timestamp = 0;               // seconds since 1970-01-01 00:00 UTC
 
     static CPUUsageReport make(std::vector<CPUUsageSample> cores, double timestamp);
 

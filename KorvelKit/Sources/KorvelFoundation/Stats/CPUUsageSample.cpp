@@ -11,7 +11,8 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-CPUUsageSample CPUUsageSample::make(std::uint64_t user, std::uint64_t system, std::uint64_t idle, std::uint64_t nice) {
+CPUUsageSample CPUUsageSample::make(std::uint64_t user, std::uint64_t system, std::uint64_t idle,
+                                    std::uint64_t nice) {
     CPUUsageSample sample{user, system, idle, nice, 0, 0, 0, 0, 0};
     const std::uint64_t busy = saturatingAdd(saturatingAdd(user, system), nice);
     const std::uint64_t denominator = saturatingAdd(busy, idle);

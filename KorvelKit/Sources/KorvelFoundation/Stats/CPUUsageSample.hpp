@@ -7,10 +7,11 @@
 
 #include "KorvelFoundation/Coding/KeyedCoding.hpp"
 
-
 namespace korvel {
 
-// Tick counts of one processor (or of all together) with their shares. Niced work is busy time: the denominator is user + system + idle + nice, so a processor busy with niced jobs reads as busy and the four part fractions add up to 1.
+// Tick counts of one processor (or of all together) with their shares. Niced work is busy time: the
+// denominator is user + system + idle + nice, so a processor busy with niced jobs reads as busy and the four
+// part fractions add up to 1.
 struct CPUUsageSample {
     std::uint64_t user = 0;
     std::uint64_t system = 0;
@@ -23,7 +24,8 @@ struct CPUUsageSample {
     double usageFraction = 0;  // (user + system + nice) / denominator
 
     // Computes the fractions; all of them are 0 when no tick was counted.
-    static CPUUsageSample make(std::uint64_t user, std::uint64_t system, std::uint64_t idle, std::uint64_t nice);
+    static CPUUsageSample make(std::uint64_t user, std::uint64_t system, std::uint64_t idle,
+                               std::uint64_t nice);
 
     friend bool operator==(const CPUUsageSample&, const CPUUsageSample&) = default;
 };

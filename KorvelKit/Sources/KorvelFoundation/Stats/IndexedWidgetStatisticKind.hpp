@@ -4,7 +4,8 @@
 
 namespace korvel {
 
-// What an item index of a statistic counts. Declared for the layers that number items; it has no encoded form.
+// What an item index of a statistic counts. Declared for the layers that number items; it has no encoded
+// form.
 enum class IndexedWidgetStatisticKind {
     cpuCore,
     process,
@@ -15,9 +16,12 @@ enum class IndexedWidgetStatisticKind {
 };
 
 inline constexpr std::array<IndexedWidgetStatisticKind, 6> kIndexedWidgetStatisticKindAllCases{
-    IndexedWidgetStatisticKind::cpuCore,           IndexedWidgetStatisticKind::process,
-    IndexedWidgetStatisticKind::gpu,               IndexedWidgetStatisticKind::storage,
-    IndexedWidgetStatisticKind::temperatureSensor, IndexedWidgetStatisticKind::fanSensor,
+    IndexedWidgetStatisticKind::cpuCore,
+    IndexedWidgetStatisticKind::process,
+    IndexedWidgetStatisticKind::gpu,
+    IndexedWidgetStatisticKind::storage,
+    IndexedWidgetStatisticKind::temperatureSensor,
+    IndexedWidgetStatisticKind::fanSensor,
 };
 
 }  // namespace korvel

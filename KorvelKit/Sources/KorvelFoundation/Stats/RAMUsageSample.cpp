@@ -25,9 +25,10 @@ std::uint64_t RAMUsageSample::systemPageSize() {
     return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
 }
 
-RAMUsageSample RAMUsageSample::make(std::uint64_t wiredPages, std::uint64_t activePages, std::uint64_t appPages,
-                                    std::uint64_t compressedPages, std::uint64_t availablePages,
-                                    std::uint64_t installedBytes, std::uint64_t pageSize) {
+RAMUsageSample RAMUsageSample::make(std::uint64_t wiredPages, std::uint64_t activePages,
+                                    std::uint64_t appPages, std::uint64_t compressedPages,
+                                    std::uint64_t availablePages, std::uint64_t installedBytes,
+                                    std::uint64_t pageSize) {
     RAMUsageSample sample;
     sample.wired = saturatingMultiply(wiredPages, pageSize);
     sample.active = saturatingMultiply(activePages, pageSize);

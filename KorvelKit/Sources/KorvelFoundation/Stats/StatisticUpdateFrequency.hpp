@@ -18,15 +18,16 @@ enum class StatisticUpdateFrequency : std::int64_t {
     ultraSlow = 6,
 };
 
-inline constexpr RawValueTable<StatisticUpdateFrequency, std::int64_t, 7> kStatisticUpdateFrequencyRawValues{{{
-    {StatisticUpdateFrequency::veryFast, 0},
-    {StatisticUpdateFrequency::fast, 1},
-    {StatisticUpdateFrequency::medium, 2},
-    {StatisticUpdateFrequency::slow, 3},
-    {StatisticUpdateFrequency::verySlow, 4},
-    {StatisticUpdateFrequency::superSlow, 5},
-    {StatisticUpdateFrequency::ultraSlow, 6},
-}}};
+inline constexpr RawValueTable<StatisticUpdateFrequency, std::int64_t, 7> kStatisticUpdateFrequencyRawValues{
+    {{
+        {StatisticUpdateFrequency::veryFast, 0},
+        {StatisticUpdateFrequency::fast, 1},
+        {StatisticUpdateFrequency::medium, 2},
+        {StatisticUpdateFrequency::slow, 3},
+        {StatisticUpdateFrequency::verySlow, 4},
+        {StatisticUpdateFrequency::superSlow, 5},
+        {StatisticUpdateFrequency::ultraSlow, 6},
+    }}};
 KORVEL_RAW_VALUE_CODING(StatisticUpdateFrequency, kStatisticUpdateFrequencyRawValues)
 
 // "Very fast", "Fast", ... ; also the frequency's text in messages and log lines.

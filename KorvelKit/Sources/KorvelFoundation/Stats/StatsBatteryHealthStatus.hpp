@@ -17,15 +17,16 @@ enum class StatsBatteryHealthStatus {
     missing,
 };
 
-inline constexpr RawValueTable<StatsBatteryHealthStatus, std::string_view, 7> kStatsBatteryHealthStatusRawValues{{{
-    {StatsBatteryHealthStatus::danger, "danger"},
-    {StatsBatteryHealthStatus::low, "low"},
-    {StatsBatteryHealthStatus::aging, "aging"},
-    {StatsBatteryHealthStatus::medium, "medium"},
-    {StatsBatteryHealthStatus::max, "max"},
-    {StatsBatteryHealthStatus::exceedingMax, "exceedingMax"},
-    {StatsBatteryHealthStatus::missing, "missing"},
-}}};
+inline constexpr RawValueTable<StatsBatteryHealthStatus, std::string_view, 7>
+    kStatsBatteryHealthStatusRawValues{{{
+        {StatsBatteryHealthStatus::danger, "danger"},
+        {StatsBatteryHealthStatus::low, "low"},
+        {StatsBatteryHealthStatus::aging, "aging"},
+        {StatsBatteryHealthStatus::medium, "medium"},
+        {StatsBatteryHealthStatus::max, "max"},
+        {StatsBatteryHealthStatus::exceedingMax, "exceedingMax"},
+        {StatsBatteryHealthStatus::missing, "missing"},
+    }}};
 KORVEL_RAW_VALUE_CODING(StatsBatteryHealthStatus, kStatsBatteryHealthStatusRawValues)
 
 }  // namespace korvel

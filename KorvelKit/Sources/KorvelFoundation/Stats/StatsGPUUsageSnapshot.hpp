@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Coding/Date.hpp"
+#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 
 namespace korvel {
 

@@ -14,12 +14,13 @@ enum class StatsNetworkInterfaceKind {
     other,
 };
 
-inline constexpr RawValueTable<StatsNetworkInterfaceKind, std::string_view, 4> kStatsNetworkInterfaceKindRawValues{{{
-    {StatsNetworkInterfaceKind::wifi, "wifi"},
-    {StatsNetworkInterfaceKind::ethernet, "ethernet"},
-    {StatsNetworkInterfaceKind::bluetooth, "bluetooth"},
-    {StatsNetworkInterfaceKind::other, "other"},
-}}};
+inline constexpr RawValueTable<StatsNetworkInterfaceKind, std::string_view, 4>
+    kStatsNetworkInterfaceKindRawValues{{{
+        {StatsNetworkInterfaceKind::wifi, "wifi"},
+        {StatsNetworkInterfaceKind::ethernet, "ethernet"},
+        {StatsNetworkInterfaceKind::bluetooth, "bluetooth"},
+        {StatsNetworkInterfaceKind::other, "other"},
+    }}};
 KORVEL_RAW_VALUE_CODING(StatsNetworkInterfaceKind, kStatsNetworkInterfaceKindRawValues)
 
 }  // namespace korvel

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Coding/Date.hpp"
+#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Stats/StatsNetworkInterfaceKind.hpp"
 
 namespace korvel {
@@ -27,7 +27,8 @@ struct StatsNetworkInterfaceSnapshot {
     std::optional<float> linkQuality;  // a float here, unlike the service's
     Date updatedAt;
 
-    friend bool operator==(const StatsNetworkInterfaceSnapshot&, const StatsNetworkInterfaceSnapshot&) = default;
+    friend bool operator==(const StatsNetworkInterfaceSnapshot&,
+                           const StatsNetworkInterfaceSnapshot&) = default;
 };
 
 void to_json(JSON& json, const StatsNetworkInterfaceSnapshot& value);

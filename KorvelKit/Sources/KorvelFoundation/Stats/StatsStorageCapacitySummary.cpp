@@ -16,10 +16,12 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 StatsStorageCapacitySummary StatsStorageCapacitySummary::of(const StatsStorageVolumeSnapshot& volume) {
-    return {volume.freeBytes, volume.totalBytes, volume.usedBytes, volume.availableBytes, volume.purgeableBytes};
+    return {volume.freeBytes, volume.totalBytes, volume.usedBytes, volume.availableBytes,
+            volume.purgeableBytes};
 }
 
-StatsStorageCapacitySummary StatsStorageCapacitySummary::of(const std::vector<StatsStorageVolumeSnapshot>& volumes) {
+StatsStorageCapacitySummary StatsStorageCapacitySummary::of(
+    const std::vector<StatsStorageVolumeSnapshot>& volumes) {
     for (const auto& volume : volumes) {
         if (volume.identifier == "/") return of(volume);
     }
@@ -27,7 +29,8 @@ StatsStorageCapacitySummary StatsStorageCapacitySummary::of(const std::vector<St
     StatsStorageCapacitySummary sum;
     std::set<std::string> countedContainers;
     for (const auto& volume : volumes) {
-        if (volume.containerIdentifier && !countedContainers.insert(*volume.containerIdentifier).second) continue;
+        if (volume.containerIdentifier && !countedContainers.insert(*volume.containerIdentifier).second)
+            continue;
         sum.freeBytes = saturatingAdd(sum.freeBytes, volume.freeBytes);
         sum.totalBytes = saturatingAdd(sum.totalBytes, volume.totalBytes);
         sum.usedBytes = saturatingAdd(sum.usedBytes, volume.usedBytes);

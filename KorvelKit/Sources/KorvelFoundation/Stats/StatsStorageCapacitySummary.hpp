@@ -18,9 +18,9 @@ struct StatsStorageCapacitySummary {
 
     static StatsStorageCapacitySummary of(const StatsStorageVolumeSnapshot& volume);
 
-    // The start-up volume ("/") when the list has one. Otherwise the saturating sum over the distinct pools of
-    // space: volumes that name the same containerIdentifier share one pool and count once (the first of them);
-    // every volume without a container identifier is a pool of its own. An empty list gives zeros.
+    // The start-up volume ("/") when the list has one. Otherwise the saturating sum over the distinct pools
+    // of space: volumes that name the same containerIdentifier share one pool and count once (the first of
+    // them); every volume without a container identifier is a pool of its own. An empty list gives zeros.
     static StatsStorageCapacitySummary of(const std::vector<StatsStorageVolumeSnapshot>& volumes);
 
     friend bool operator==(const StatsStorageCapacitySummary&, const StatsStorageCapacitySummary&) = default;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Coding/Date.hpp"
+#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Stats/StatsHealthStatus.hpp"
 #include "KorvelFoundation/Stats/StatsStorageSmartValueSnapshot.hpp"
 
@@ -21,7 +21,8 @@ struct StatsStorageSmartReportSnapshot {
     std::vector<StatsStorageSmartValueSnapshot> values;
     Date updatedAt;
 
-    friend bool operator==(const StatsStorageSmartReportSnapshot&, const StatsStorageSmartReportSnapshot&) = default;
+    friend bool operator==(const StatsStorageSmartReportSnapshot&,
+                           const StatsStorageSmartReportSnapshot&) = default;
 };
 
 void to_json(JSON& json, const StatsStorageSmartReportSnapshot& value);

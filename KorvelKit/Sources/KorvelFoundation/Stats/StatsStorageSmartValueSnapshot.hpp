@@ -19,7 +19,8 @@ struct StatsStorageSmartValueSnapshot {
     StatsSmartValueType valueType = StatsSmartValueType::number;
     StatsHealthStatus status = StatsHealthStatus::ok;
 
-    friend bool operator==(const StatsStorageSmartValueSnapshot&, const StatsStorageSmartValueSnapshot&) = default;
+    friend bool operator==(const StatsStorageSmartValueSnapshot&,
+                           const StatsStorageSmartValueSnapshot&) = default;
 };
 
 void to_json(JSON& json, const StatsStorageSmartValueSnapshot& value);

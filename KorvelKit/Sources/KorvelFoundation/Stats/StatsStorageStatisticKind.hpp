@@ -22,20 +22,21 @@ enum class StatsStorageStatisticKind {
     writeRetries,
 };
 
-inline constexpr RawValueTable<StatsStorageStatisticKind, std::string_view, 12> kStatsStorageStatisticKindRawValues{{{
-    {StatsStorageStatisticKind::readOperations, "Operations (Read)"},
-    {StatsStorageStatisticKind::writeOperations, "Operations (Write)"},
-    {StatsStorageStatisticKind::readLatency, "Latency Time (Read)"},
-    {StatsStorageStatisticKind::writeLatency, "Latency Time (Write)"},
-    {StatsStorageStatisticKind::readBytes, "Bytes (Read)"},
-    {StatsStorageStatisticKind::writeBytes, "Bytes (Write)"},
-    {StatsStorageStatisticKind::readErrors, "Errors (Read)"},
-    {StatsStorageStatisticKind::writeErrors, "Errors (Write)"},
-    {StatsStorageStatisticKind::readTotalTime, "Total Time (Read)"},
-    {StatsStorageStatisticKind::writeTotalTime, "Total Time (Write)"},
-    {StatsStorageStatisticKind::readRetries, "Retries (Read)"},
-    {StatsStorageStatisticKind::writeRetries, "Retries (Write)"},
-}}};
+inline constexpr RawValueTable<StatsStorageStatisticKind, std::string_view, 12>
+    kStatsStorageStatisticKindRawValues{{{
+        {StatsStorageStatisticKind::readOperations, "Operations (Read)"},
+        {StatsStorageStatisticKind::writeOperations, "Operations (Write)"},
+        {StatsStorageStatisticKind::readLatency, "Latency Time (Read)"},
+        {StatsStorageStatisticKind::writeLatency, "Latency Time (Write)"},
+        {StatsStorageStatisticKind::readBytes, "Bytes (Read)"},
+        {StatsStorageStatisticKind::writeBytes, "Bytes (Write)"},
+        {StatsStorageStatisticKind::readErrors, "Errors (Read)"},
+        {StatsStorageStatisticKind::writeErrors, "Errors (Write)"},
+        {StatsStorageStatisticKind::readTotalTime, "Total Time (Read)"},
+        {StatsStorageStatisticKind::writeTotalTime, "Total Time (Write)"},
+        {StatsStorageStatisticKind::readRetries, "Retries (Read)"},
+        {StatsStorageStatisticKind::writeRetries, "Retries (Write)"},
+    }}};
 KORVEL_RAW_VALUE_CODING(StatsStorageStatisticKind, kStatsStorageStatisticKindRawValues)
 
 }  // namespace korvel

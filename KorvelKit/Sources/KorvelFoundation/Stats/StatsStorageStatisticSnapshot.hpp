@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Coding/Date.hpp"
+#include "KorvelFoundation/Coding/KeyedCoding.hpp"
 #include "KorvelFoundation/Stats/StatsStorageStatisticKind.hpp"
 
 namespace korvel {
@@ -18,7 +18,8 @@ struct StatsStorageStatisticSnapshot {
     double valuePerSecond = 0;
     Date updatedAt;
 
-    friend bool operator==(const StatsStorageStatisticSnapshot&, const StatsStorageStatisticSnapshot&) = default;
+    friend bool operator==(const StatsStorageStatisticSnapshot&,
+                           const StatsStorageStatisticSnapshot&) = default;
 };
 
 void to_json(JSON& json, const StatsStorageStatisticSnapshot& value);

@@ -2,12 +2,14 @@
 
 namespace korvel {
 
-std::uint64_t StatsStorageVolumeSnapshot::derivedUsedBytes(std::uint64_t freeBytes, std::uint64_t totalBytes) {
+std::uint64_t StatsStorageVolumeSnapshot::derivedUsedBytes(std::uint64_t freeBytes,
+                                                           std::uint64_t totalBytes) {
     return freeBytes > totalBytes ? 0 : totalBytes - freeBytes;
 }
 
-std::uint64_t StatsStorageVolumeSnapshot::derivedAvailableBytes(std::uint64_t freeBytes, std::uint64_t purgeableBytes,
-                                                               std::uint64_t totalBytes) {
+std::uint64_t StatsStorageVolumeSnapshot::derivedAvailableBytes(std::uint64_t freeBytes,
+                                                                std::uint64_t purgeableBytes,
+                                                                std::uint64_t totalBytes) {
     std::uint64_t sum = 0;
     if (__builtin_add_overflow(freeBytes, purgeableBytes, &sum) || sum >= totalBytes) return totalBytes;
     return sum;
@@ -16,8 +18,8 @@ std::uint64_t StatsStorageVolumeSnapshot::derivedAvailableBytes(std::uint64_t fr
 StatsStorageVolumeSnapshot StatsStorageVolumeSnapshot::make(
     std::int64_t index, std::string identifier, std::string name, StatsStorageDriveKind driveKind,
     std::uint64_t freeBytes, std::uint64_t totalBytes, std::optional<std::uint64_t> usedBytes,
-    std::optional<std::uint64_t> availableBytes, std::uint64_t purgeableBytes, std::optional<std::int64_t> health,
-    Date updatedAt, std::optional<std::string> containerIdentifier) {
+    std::optional<std::uint64_t> availableBytes, std::uint64_t purgeableBytes,
+    std::optional<std::int64_t> health, Date updatedAt, std::optional<std::string> containerIdentifier) {
     StatsStorageVolumeSnapshot volume;
     volume.index = index;
     volume.identifier = std::move(identifier);
@@ -26,7 +28,8 @@ StatsStorageVolumeSnapshot StatsStorageVolumeSnapshot::make(
     volume.freeBytes = freeBytes;
     volume.totalBytes = totalBytes;
     volume.usedBytes = usedBytes.value_or(derivedUsedBytes(freeBytes, totalBytes));
-    volume.availableBytes = availableBytes.value_or(derivedAvailableBytes(freeBytes, purgeableBytes, totalBytes));
+    volume.availableBytes =
+        availableBytes.value_or(derivedAvailableBytes(freeBytes, purgeableBytes, totalBytes));
     volume.purgeableBytes = purgeableBytes;
     volume.health = health;
     volume.updatedAt = updatedAt;
@@ -65,9 +68,10 @@ void from_json(const JSON& json, StatsStorageVolumeSnapshot& volume) {
     const auto health = decoder.optional<std::int64_t>("health");
     const auto updatedAt = decoder.optional<Date>("updatedAt");
     auto containerIdentifier = decoder.optional<std::string>("containerIdentifier");
-    volume = StatsStorageVolumeSnapshot::make(index, std::move(identifier), std::move(name), driveKind, freeBytes,
-                                              totalBytes, usedBytes, availableBytes, purgeableBytes, health,
-                                              updatedAt.value_or(Date::now()), std::move(containerIdentifier));
+    volume =
+        StatsStorageVolumeSnapshot::make(index, std::move(identifier), std::move(name), driveKind, freeBytes,
+                                         totalBytes, usedBytes, availableBytes, purgeableBytes, health,
+                                         updatedAt.value_or(Date::now()), std::move(containerIdentifier));
 }
 
 }  // namespace korvel

@@ -31,8 +31,9 @@ struct StatsStorageVolumeSnapshot {
     static StatsStorageVolumeSnapshot make(std::int64_t index, std::string identifier, std::string name,
                                            StatsStorageDriveKind driveKind, std::uint64_t freeBytes,
                                            std::uint64_t totalBytes, std::optional<std::uint64_t> usedBytes,
-                                           std::optional<std::uint64_t> availableBytes, std::uint64_t purgeableBytes,
-                                           std::optional<std::int64_t> health, Date updatedAt,
+                                           std::optional<std::uint64_t> availableBytes,
+                                           std::uint64_t purgeableBytes, std::optional<std::int64_t> health,
+                                           Date updatedAt,
                                            std::optional<std::string> containerIdentifier = std::nullopt);
 
     // total − free, or 0 when free exceeds total.

@@ -16,7 +16,8 @@ void from_json(const JSON& json, StatsSubscriptionKey& key) {
 
 }  // namespace korvel
 
-std::size_t std::hash<korvel::StatsSubscriptionKey>::operator()(const korvel::StatsSubscriptionKey& key) const noexcept {
+std::size_t std::hash<korvel::StatsSubscriptionKey>::operator()(
+    const korvel::StatsSubscriptionKey& key) const noexcept {
     // Client first, then subscription, combined so that swapping the two gives another hash.
     const std::size_t client = std::hash<korvel::StatsClientID>{}(key.clientID);
     const std::size_t subscription = std::hash<korvel::StatsSubscriptionID>{}(key.subscriptionID);

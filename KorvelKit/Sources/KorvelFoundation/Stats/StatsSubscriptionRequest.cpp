@@ -3,7 +3,8 @@
 namespace korvel {
 
 StatsSubscriptionRequest::StatsSubscriptionRequest(StatsClientID clientID, StatsSubscriptionID subscriptionID,
-                                                   WidgetStatisticsSet statistics, std::set<DaemonService> services,
+                                                   WidgetStatisticsSet statistics,
+                                                   std::set<DaemonService> services,
                                                    StatisticUpdateFrequency frequency)
     : clientID(clientID),
       subscriptionID(subscriptionID),
@@ -22,7 +23,8 @@ StatsSubscriptionRequest StatsSubscriptionRequest::initForServices(StatsClientID
                                                                    StatsSubscriptionID subscriptionID,
                                                                    std::set<DaemonService> services,
                                                                    StatisticUpdateFrequency frequency) {
-    return StatsSubscriptionRequest(clientID, subscriptionID, WidgetStatisticsSet(), std::move(services), frequency);
+    return StatsSubscriptionRequest(clientID, subscriptionID, WidgetStatisticsSet(), std::move(services),
+                                    frequency);
 }
 
 std::set<DaemonService> StatsSubscriptionRequest::requiredServices() const {

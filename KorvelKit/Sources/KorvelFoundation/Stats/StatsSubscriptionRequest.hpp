@@ -26,7 +26,8 @@ struct StatsSubscriptionRequest {
     StatsSubscriptionRequest(StatsClientID clientID, StatsSubscriptionID subscriptionID,
                              const std::set<WidgetStatistic>& statistics, std::set<DaemonService> services,
                              StatisticUpdateFrequency frequency);
-    static StatsSubscriptionRequest initForServices(StatsClientID clientID, StatsSubscriptionID subscriptionID,
+    static StatsSubscriptionRequest initForServices(StatsClientID clientID,
+                                                    StatsSubscriptionID subscriptionID,
                                                     std::set<DaemonService> services,
                                                     StatisticUpdateFrequency frequency);
 

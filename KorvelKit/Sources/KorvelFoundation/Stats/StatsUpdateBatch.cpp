@@ -29,10 +29,13 @@ void from_json(const JSON& json, StatsUpdateBatch& value) {
     decoder.optional("systemUsage", value.systemUsage);
     decoder.optional("battery", value.battery);
     decoder.defaulted("networkServices", value.networkServices, std::vector<StatsNetworkServiceSnapshot>{});
-    decoder.defaulted("networkInterfaces", value.networkInterfaces, std::vector<StatsNetworkInterfaceSnapshot>{});
+    decoder.defaulted("networkInterfaces", value.networkInterfaces,
+                      std::vector<StatsNetworkInterfaceSnapshot>{});
     decoder.defaulted("storageVolumes", value.storageVolumes, std::vector<StatsStorageVolumeSnapshot>{});
-    decoder.defaulted("storageStatistics", value.storageStatistics, std::vector<StatsStorageStatisticSnapshot>{});
-    decoder.defaulted("storageSmartReports", value.storageSmartReports, std::vector<StatsStorageSmartReportSnapshot>{});
+    decoder.defaulted("storageStatistics", value.storageStatistics,
+                      std::vector<StatsStorageStatisticSnapshot>{});
+    decoder.defaulted("storageSmartReports", value.storageSmartReports,
+                      std::vector<StatsStorageSmartReportSnapshot>{});
     decoder.defaulted("processUsages", value.processUsages, std::vector<StatsProcessUsageSnapshot>{});
     decoder.defaulted("gpuUsages", value.gpuUsages, std::vector<StatsGPUUsageSnapshot>{});
     decoder.defaulted("fans", value.fans, std::vector<StatsFanSnapshot>{});

@@ -11,7 +11,8 @@ std::string memoryByteCount(std::uint64_t bytes) {
     platform::ByteCountFormatter formatter;
     formatter.allowedUnits = platform::ByteCountFormatter::useAll;
     formatter.countStyle = platform::ByteCountFormatter::CountStyle::memory;
-    const auto count = bytes > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(bytes);
+    const auto count =
+        bytes > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(bytes);
     return formatter.string(count);
 }
 
@@ -19,7 +20,8 @@ std::string memoryByteCount(std::uint64_t bytes) {
 
 SwapUsageSample SwapUsageSample::make(std::uint64_t total, std::uint64_t used, std::uint64_t free) {
     const double fraction = total == 0 ? 0.0 : static_cast<double>(used) / static_cast<double>(total);
-    return SwapUsageSample{total, used, free, fraction, memoryByteCount(used) + " / " + memoryByteCount(total)};
+    return SwapUsageSample{total, used, free, fraction,
+                           memoryByteCount(used) + " / " + memoryByteCount(total)};
 }
 
 void to_json(JSON& json, const SwapUsageSample& value) {

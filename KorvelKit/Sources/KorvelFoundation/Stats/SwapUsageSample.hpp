@@ -7,7 +7,6 @@
 
 #include "KorvelFoundation/Coding/KeyedCoding.hpp"
 
-
 namespace korvel {
 
 // Swap space with a ready-made text.

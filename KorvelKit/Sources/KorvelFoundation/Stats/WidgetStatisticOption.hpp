@@ -9,11 +9,12 @@ namespace korvel {
 
 // One statistic with one item number, with an identity of its own. Encoded as {"id", "kind", "index"}.
 class WidgetStatisticOption {
-public:
+  public:
     WidgetStatisticOption() = default;
     // A new option with a fresh random id.
     WidgetStatisticOption(WidgetStatistic kind, std::int64_t index);
-    WidgetStatisticOption(UUID id, WidgetStatistic kind, std::int64_t index) : id(id), index(index), kind_(kind) {}
+    WidgetStatisticOption(UUID id, WidgetStatistic kind, std::int64_t index)
+        : id(id), index(index), kind_(kind) {}
 
     UUID id;
     std::int64_t index = 0;
@@ -24,7 +25,7 @@ public:
 
     friend bool operator==(const WidgetStatisticOption&, const WidgetStatisticOption&) = default;
 
-private:
+  private:
     WidgetStatistic kind_ = WidgetStatistic::cpuUsage;
 };
 

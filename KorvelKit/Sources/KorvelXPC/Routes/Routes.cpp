@@ -11,9 +11,10 @@ constexpr const char* kTruthValues = "Array<Bool>";
 constexpr const char* kNone = "";
 
 template <class Message, class Reply>
-xpc::Route<Message, Reply> makeRoute(std::vector<std::string> path, std::string messageType, std::string replyType,
-                                     xpc::ReplyKind replyKind) {
-    return xpc::Route<Message, Reply>{{std::move(path), std::move(messageType), std::move(replyType), replyKind}};
+xpc::Route<Message, Reply> makeRoute(std::vector<std::string> path, std::string messageType,
+                                     std::string replyType, xpc::ReplyKind replyKind) {
+    return xpc::Route<Message, Reply>{
+        {std::move(path), std::move(messageType), std::move(replyType), replyKind}};
 }
 
 }  // namespace
@@ -21,7 +22,8 @@ xpc::Route<Message, Reply> makeRoute(std::vector<std::string> path, std::string 
 std::string pingReply() { return "v" + std::to_string(apiVersion); }
 
 const xpc::Route<std::string, std::string>& ping() {
-    static const auto route = makeRoute<std::string, std::string>({"ping"}, kText, kText, xpc::ReplyKind::single);
+    static const auto route =
+        makeRoute<std::string, std::string>({"ping"}, kText, kText, xpc::ReplyKind::single);
     return route;
 }
 
@@ -101,8 +103,12 @@ const std::vector<xpc::RouteDescriptor>& privilegedServiceRoutes() {
 
 const std::vector<xpc::RouteDescriptor>& statisticsServiceRoutes() {
     static const std::vector<xpc::RouteDescriptor> routes{
-        ping().descriptor,           statsSubscribe().descriptor,  statsUpdateSubscription().descriptor,
-        statsUnsubscribe().descriptor, hardwareCatalog().descriptor, systemInventory().descriptor,
+        ping().descriptor,
+        statsSubscribe().descriptor,
+        statsUpdateSubscription().descriptor,
+        statsUnsubscribe().descriptor,
+        hardwareCatalog().descriptor,
+        systemInventory().descriptor,
         displayCatalog().descriptor,
     };
     return routes;

@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotAnObject", "[]", DecodingError::Code::typeMismatch, ""},
         FailureCase{"MissingRequired", "{}", DecodingError::Code::keyNotFound, "samples"},
         FailureCase{"NullRequired", R"({"samples": null})", DecodingError::Code::valueNotFound, "samples"},
-        FailureCase{"FractionalInteger", R"({"samples": [{"count": 1, "colours": []}, {"count": 0.5, "colours": []}]})",
+        FailureCase{"FractionalInteger",
+                    R"({"samples": [{"count": 1, "colours": []}, {"count": 0.5, "colours": []}]})",
                     DecodingError::Code::dataCorrupted, "samples[1].count"},
         FailureCase{"UnknownRawValue", R"({"samples": [{"count": 1, "colours": ["red", "blue"]}]})",
                     DecodingError::Code::dataCorrupted, "samples[0].colours[1]"},
@@ -203,7 +204,8 @@ TEST(FlatMapCoding, LaterPairWinsAndOddLengthFails) {
 }
 
 TEST(SetCoding, DuplicatesCollapse) {
-    EXPECT_EQ(coding::decodeValue<std::set<std::int64_t>>(JSON::parse("[3, 3, 1]")), (std::set<std::int64_t>{1, 3}));
+    EXPECT_EQ(coding::decodeValue<std::set<std::int64_t>>(JSON::parse("[3, 3, 1]")),
+              (std::set<std::int64_t>{1, 3}));
 }
 
 using WidgetID = UUIDIdentifier<struct WidgetIDTag>;

@@ -16,9 +16,10 @@ TEST(UUIDText, ParsesCanonicalFormInEitherCaseAndWritesLowerCase) {
 }
 
 TEST(UUIDText, RejectsAnythingButTheCanonicalForm) {
-    for (const char* text : {"", "e621e1f8c36c495a93fc0c247a3e6e5f", "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}",
-                             "e621e1f8-c36c-495a-93fc-0c247a3e6e5", "e621e1f8-c36c-495a-93fc-0c247a3e6e5g",
-                             "e621e1f8-c36c-495a-93fc0-c247a3e6e5f", "e621e1f8 c36c 495a 93fc 0c247a3e6e5f"}) {
+    for (const char* text :
+         {"", "e621e1f8c36c495a93fc0c247a3e6e5f", "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}",
+          "e621e1f8-c36c-495a-93fc-0c247a3e6e5", "e621e1f8-c36c-495a-93fc-0c247a3e6e5g",
+          "e621e1f8-c36c-495a-93fc0-c247a3e6e5f", "e621e1f8 c36c 495a 93fc 0c247a3e6e5f"}) {
         EXPECT_FALSE(UUID::fromString(text).has_value()) << text;
     }
 }

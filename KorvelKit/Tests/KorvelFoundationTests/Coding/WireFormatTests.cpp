@@ -10,7 +10,8 @@ namespace korvel {
 namespace {
 
 TEST(WireFormat, CBORAndJSONCarryTheSameKeyedForm) {
-    const JSON document = JSON::parse(R"({"a": [1, -2, 0.5, "x", true, null], "b": {"c": 18446744073709551615}})");
+    const JSON document =
+        JSON::parse(R"({"a": [1, -2, 0.5, "x", true, null], "b": {"c": 18446744073709551615}})");
     const auto bytes = wire::encodeCBOR(document);
     EXPECT_EQ(wire::decodeCBOR<JSON>(bytes), document);
     EXPECT_EQ(wire::decodeJSONText<JSON>(wire::encodeJSONText(document)), document);
@@ -31,14 +32,14 @@ TEST(WireFormat, MalformedBytesAreDataCorrupted) {
 }
 
 TEST(WireFormat, CBORTextMustBeUTF8) {
-    const std::vector<std::uint8_t> valid{0x62, 0xC3, 0xA9};                   // "é"
+    const std::vector<std::uint8_t> valid{0x62, 0xC3, 0xA9};  // "é"
     EXPECT_EQ(wire::parseCBOR(valid), JSON("\u00e9"));
     const std::vector<std::vector<std::uint8_t>> invalid{
-        {0x61, 0xFF},                          // not a UTF-8 byte
-        {0x62, 0xC0, 0xAF},                    // overlong "/"
-        {0x63, 0xED, 0xA0, 0x80},              // a surrogate
-        {0x61, 0xC3},                          // cut short
-        {0xA1, 0x61, 0xFF, 0x01},              // in a key
+        {0x61, 0xFF},              // not a UTF-8 byte
+        {0x62, 0xC0, 0xAF},        // overlong "/"
+        {0x63, 0xED, 0xA0, 0x80},  // a surrogate
+        {0x61, 0xC3},              // cut short
+        {0xA1, 0x61, 0xFF, 0x01},  // in a key
     };
     for (const auto& bytes : invalid) {
         EXPECT_THROW(wire::parseCBOR(bytes), DecodingError);
@@ -54,7 +55,8 @@ TEST(WireFormat, RefusesDeepNestingInBothForms) {
     std::vector<std::uint8_t> tooDeep(100000, 0x81);
     tooDeep.push_back(0x00);
     EXPECT_THROW(wire::parseCBOR(tooDeep), DecodingError);
-    EXPECT_THROW(wire::parseJSONText(std::string(depth + 1, '[') + std::string(depth + 1, ']')), DecodingError);
+    EXPECT_THROW(wire::parseJSONText(std::string(depth + 1, '[') + std::string(depth + 1, ']')),
+                 DecodingError);
 }
 
 TEST(WireFormat, HugeDeclaredLengthsFailWithoutAllocating) {

@@ -20,7 +20,8 @@ TEST(MonitorAppIdentityTest, SelectingFunctionsGiveBothForms) {
         {id::mainAppBundleIdentifier, "org.brenlow.Korvel", "org.brenlow.Korvel-debug"},
         {id::monitorBundleIdentifier, "org.brenlow.KorvelMonitor", "org.brenlow.KorvelMonitor-debug"},
         {id::daemonMachServiceIdentifier, "org.brenlow.Korvel.Daemon", "org.brenlow.Korvel.Daemon-debug"},
-        {id::statsMachServiceIdentifier, "org.brenlow.Korvel.Daemon.stats", "org.brenlow.Korvel.Daemon-debug.stats"},
+        {id::statsMachServiceIdentifier, "org.brenlow.Korvel.Daemon.stats",
+         "org.brenlow.Korvel.Daemon-debug.stats"},
         {id::daemonBundleIdentifier, "org.brenlow.KorvelDaemon", "org.brenlow.KorvelDaemon-debug"},
         {id::legacyHelperIdentifier, "org.brenlow.KorvelHelper", "org.brenlow.KorvelHelper-debug"},
         {id::legacyDaemonIdentifier, "com.brenlow.KorvelDaemon", "com.brenlow.KorvelDaemon-debug"},
@@ -34,7 +35,8 @@ TEST(MonitorAppIdentityTest, SelectingFunctionsGiveBothForms) {
 
 TEST(MonitorAppIdentityTest, StatisticsServiceIsThePrivilegedOneWithStats) {
     for (const bool isDebug : {false, true}) {
-        EXPECT_EQ(id::statsMachServiceIdentifier(isDebug), id::daemonMachServiceIdentifier(isDebug) + ".stats");
+        EXPECT_EQ(id::statsMachServiceIdentifier(isDebug),
+                  id::daemonMachServiceIdentifier(isDebug) + ".stats");
     }
 }
 

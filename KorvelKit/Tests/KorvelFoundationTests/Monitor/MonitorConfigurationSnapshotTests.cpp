@@ -8,16 +8,17 @@ namespace {
 using S = WidgetStatistic;
 
 TEST(MonitorConfigurationSnapshotTest, ConstructionSortsDeduplicatesAndDerivesServices) {
-    const auto snapshot = MonitorConfigurationSnapshot::make(2, true, false, {S::ramWired, S::cpuUsage, S::cpuUsage},
-                                                             {}, Date{10});
+    const auto snapshot = MonitorConfigurationSnapshot::make(
+        2, true, false, {S::ramWired, S::cpuUsage, S::cpuUsage}, {}, Date{10});
     EXPECT_EQ(snapshot.statusStatistics, (std::vector<S>{S::cpuUsage, S::ramWired}));
-    EXPECT_EQ(snapshot.requiredServices, (std::vector<DaemonService>{DaemonService::ram, DaemonService::cpu}));
+    EXPECT_EQ(snapshot.requiredServices,
+              (std::vector<DaemonService>{DaemonService::ram, DaemonService::cpu}));
 
     const auto both = MonitorConfigurationSnapshot::make(2, true, true, {S::fanSpeed, S::cpuCore},
                                                          {S::cpuCore, S::batteryCharge}, Date{});
     EXPECT_EQ(both.panelStatistics, (std::vector<S>{S::cpuCore, S::batteryCharge}));
-    EXPECT_EQ(both.requiredServices,
-              (std::vector<DaemonService>{DaemonService::battery, DaemonService::cpu, DaemonService::sensors}));
+    EXPECT_EQ(both.requiredServices, (std::vector<DaemonService>{DaemonService::battery, DaemonService::cpu,
+                                                                 DaemonService::sensors}));
     EXPECT_EQ(both.allStatistics(), (std::vector<S>{S::cpuCore, S::batteryCharge, S::fanSpeed}));
 }
 
@@ -32,8 +33,8 @@ TEST(MonitorConfigurationSnapshotTest, DecodingDefaults) {
     EXPECT_LE(before, snapshot.updatedAt);
     EXPECT_LE(snapshot.updatedAt, Date::now());
 
-    const auto disabled = coding::decodeValue<MonitorConfigurationSnapshot>(
-        JSON::parse(R"({"isEnabled": false, "runAtLogin": null, "statusStatistics": [], "panelStatistics": []})"));
+    const auto disabled = coding::decodeValue<MonitorConfigurationSnapshot>(JSON::parse(
+        R"({"isEnabled": false, "runAtLogin": null, "statusStatistics": [], "panelStatistics": []})"));
     EXPECT_FALSE(disabled.runAtLogin);
 }
 
@@ -50,16 +51,18 @@ TEST(MonitorConfigurationSnapshotTest, DecodingKeepsWhatIsStored) {
 }
 
 TEST(MonitorConfigurationSnapshotTest, RoundTripsAndRefusesBadInput) {
-    const auto snapshot =
-        MonitorConfigurationSnapshot::make(2, true, false, {S::cpuUsage}, {S::ramWired, S::fanSpeed}, Date{42.5});
+    const auto snapshot = MonitorConfigurationSnapshot::make(2, true, false, {S::cpuUsage},
+                                                             {S::ramWired, S::fanSpeed}, Date{42.5});
     const JSON json = coding::encodeValue(snapshot);
     EXPECT_EQ(json.size(), 7u);
     EXPECT_EQ(coding::decodeValue<MonitorConfigurationSnapshot>(json), snapshot);
-    for (const auto* bad : {R"({"statusStatistics": []})", R"({"statusStatistics": [], "panelStatistics": ["x"]})",
-                            R"({"statusStatistics": [], "panelStatistics": [], "requiredServices": [14]})",
-                            R"({"statusStatistics": [], "panelStatistics": [], "version": 2.5})",
-                            R"({"statusStatistics": [], "panelStatistics": [], "isEnabled": "yes"})"}) {
-        EXPECT_THROW(coding::decodeValue<MonitorConfigurationSnapshot>(JSON::parse(bad)), DecodingError) << bad;
+    for (const auto* bad :
+         {R"({"statusStatistics": []})", R"({"statusStatistics": [], "panelStatistics": ["x"]})",
+          R"({"statusStatistics": [], "panelStatistics": [], "requiredServices": [14]})",
+          R"({"statusStatistics": [], "panelStatistics": [], "version": 2.5})",
+          R"({"statusStatistics": [], "panelStatistics": [], "isEnabled": "yes"})"}) {
+        EXPECT_THROW(coding::decodeValue<MonitorConfigurationSnapshot>(JSON::parse(bad)), DecodingError)
+            << bad;
     }
 }
 

@@ -15,7 +15,7 @@ namespace store = MonitorConfigurationStore;
 using Status = MonitorConfigurationLoadResult::Status;
 
 class MonitorConfigurationStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "monitor-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -39,7 +39,8 @@ TEST_F(MonitorConfigurationStoreTest, FilesLieSideBySideUnderApplicationSupport)
     environment.variables["XDG_DATA_HOME"] = "/data";
     const platform::KnownFolders folders(environment);
     EXPECT_EQ(store::directoryURL(folders), fs::path("/data/Korvel/Monitor"));
-    EXPECT_EQ(store::snapshotFileURL(folders), fs::path("/data/Korvel/Monitor/MonitorConfigurationSnapshot.json"));
+    EXPECT_EQ(store::snapshotFileURL(folders),
+              fs::path("/data/Korvel/Monitor/MonitorConfigurationSnapshot.json"));
     EXPECT_EQ(store::settingsFileURL(folders), fs::path("/data/Korvel/Monitor/MonitorSettings.json"));
 }
 
@@ -62,7 +63,8 @@ TEST_F(MonitorConfigurationStoreTest, MissingIsNotUnreadable) {
         {"empty", "", Status::unreadable},
         {"truncated", R"({"statusStatistics": [], "panelStat)", Status::unreadable},
         {"withoutPanel", R"({"statusStatistics": []})", Status::unreadable},
-        {"newerStatistic", R"({"statusStatistics": ["quantumUsage"], "panelStatistics": []})", Status::unreadable},
+        {"newerStatistic", R"({"statusStatistics": ["quantumUsage"], "panelStatistics": []})",
+         Status::unreadable},
         {"notAnObject", "[]", Status::unreadable},
         {"minimal", R"({"statusStatistics": [], "panelStatistics": []})", Status::loaded},
     };

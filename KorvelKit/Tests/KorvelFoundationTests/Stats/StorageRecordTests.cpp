@@ -13,9 +13,9 @@ constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
 
 StatsStorageVolumeSnapshot volume(std::string identifier, std::uint64_t freeBytes, std::uint64_t totalBytes,
                                   std::optional<std::string> container = std::nullopt) {
-    return StatsStorageVolumeSnapshot::make(0, std::move(identifier), "Volume", StatsStorageDriveKind::solidState,
-                                            freeBytes, totalBytes, std::nullopt, std::nullopt, 0, std::nullopt,
-                                            Date{}, std::move(container));
+    return StatsStorageVolumeSnapshot::make(
+        0, std::move(identifier), "Volume", StatsStorageDriveKind::solidState, freeBytes, totalBytes,
+        std::nullopt, std::nullopt, 0, std::nullopt, Date{}, std::move(container));
 }
 
 TEST(StatsStorageVolumeSnapshotTest, DerivedFigures) {
@@ -23,29 +23,28 @@ TEST(StatsStorageVolumeSnapshotTest, DerivedFigures) {
         std::uint64_t freeBytes, purgeableBytes, totalBytes, used, available;
     };
     const Case cases[] = {
-        {10, 0, 4, 0, 4},             // free beyond total
-        {100, 50, 120, 20, 120},      // free + purgeable reaches total
-        {100, 50, 500, 400, 150},
-        {kMax, 1, 1000, 0, 1000},     // the sum overflows
+        {10, 0, 4, 0, 4},                                    // free beyond total
+        {100, 50, 120, 20, 120},                             // free + purgeable reaches total
+        {100, 50, 500, 400, 150}, {kMax, 1, 1000, 0, 1000},  // the sum overflows
         {0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const auto v = StatsStorageVolumeSnapshot::make(0, "v", "v", StatsStorageDriveKind::rotational, c.freeBytes,
-                                                        c.totalBytes, std::nullopt, std::nullopt, c.purgeableBytes,
-                                                        std::nullopt, Date{});
+        const auto v = StatsStorageVolumeSnapshot::make(0, "v", "v", StatsStorageDriveKind::rotational,
+                                                        c.freeBytes, c.totalBytes, std::nullopt, std::nullopt,
+                                                        c.purgeableBytes, std::nullopt, Date{});
         EXPECT_EQ(v.usedBytes, c.used) << c.freeBytes << "/" << c.totalBytes;
         EXPECT_EQ(v.availableBytes, c.available) << c.freeBytes << "/" << c.totalBytes;
     }
-    const auto given = StatsStorageVolumeSnapshot::make(0, "v", "v", StatsStorageDriveKind::solidState, 10, 4, 7, 3, 0,
-                                                        std::nullopt, Date{});
+    const auto given = StatsStorageVolumeSnapshot::make(0, "v", "v", StatsStorageDriveKind::solidState, 10, 4,
+                                                        7, 3, 0, std::nullopt, Date{});
     EXPECT_EQ(given.usedBytes, 7u);
     EXPECT_EQ(given.availableBytes, 3u);
 }
 
 TEST(StatsStorageVolumeSnapshotTest, DecodingAppliesDefaults) {
     const Date before = Date::now();
-    const auto decoded = coding::decodeValue<StatsStorageVolumeSnapshot>(
-        JSON::parse(R"({"index": 1, "identifier": "/data", "name": "Data", "freeBytes": 100, "totalBytes": 500,
+    const auto decoded = coding::decodeValue<StatsStorageVolumeSnapshot>(JSON::parse(
+        R"({"index": 1, "identifier": "/data", "name": "Data", "freeBytes": 100, "totalBytes": 500,
                         "purgeableBytes": null})"));
     const Date after = Date::now();
     EXPECT_EQ(decoded.driveKind, StatsStorageDriveKind::solidState);
@@ -75,9 +74,9 @@ TEST(StatsStorageCapacitySummaryTest, DistinctDrivesOfEqualSizeAreSummed) {
 }
 
 TEST(StatsStorageCapacitySummaryTest, VolumesOfOneContainerCountOnce) {
-    const auto summary = StatsStorageCapacitySummary::of({volume("/a", 100, 1000, "disk1"),
-                                                          volume("/b", 100, 1000, "disk1"),
-                                                          volume("/c", 50, 2000, "disk2")});
+    const auto summary =
+        StatsStorageCapacitySummary::of({volume("/a", 100, 1000, "disk1"), volume("/b", 100, 1000, "disk1"),
+                                         volume("/c", 50, 2000, "disk2")});
     EXPECT_EQ(summary.totalBytes, 3000u);
     EXPECT_EQ(summary.freeBytes, 150u);
 }
@@ -100,7 +99,8 @@ TEST(StatsStorageStatisticKindTest, RawValuesAreCounterNames) {
 }
 
 TEST(StatsStorageSmartReportSnapshotTest, EmptyValuesAreWrittenAndTemperatureIsOptional) {
-    const StatsStorageSmartReportSnapshot report{"sda", 100, StatsHealthStatus::ok, std::nullopt, {}, Date{1}};
+    const StatsStorageSmartReportSnapshot report{"sda",        100, StatsHealthStatus::ok,
+                                                 std::nullopt, {},  Date{1}};
     const JSON json = coding::encodeValue(report);
     EXPECT_EQ(json["values"], JSON::array());
     EXPECT_FALSE(json.contains("temperatureCelsius"));

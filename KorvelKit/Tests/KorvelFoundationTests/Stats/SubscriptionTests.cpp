@@ -15,7 +15,8 @@ const StatsClientID kClient(*UUID::fromString("11111111-2222-4333-8444-555555555
 const StatsSubscriptionID kSubscription(*UUID::fromString("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee"));
 
 TEST(WidgetStatisticsSetTest, PlainSetEncodesEachStatisticWithAllItems) {
-    const WidgetStatisticsSet set(std::set<WidgetStatistic>{WidgetStatistic::cpuUsage, WidgetStatistic::ramWired});
+    const WidgetStatisticsSet set(
+        std::set<WidgetStatistic>{WidgetStatistic::cpuUsage, WidgetStatistic::ramWired});
     EXPECT_EQ(coding::encodeValue(set), JSON::parse(R"({"entries": ["cpuUsage", [], "ramWired", []]})"));
     EXPECT_NE(set, WidgetStatisticsSet());
     EXPECT_NE(set, WidgetStatisticsSet(std::set<WidgetStatistic>{WidgetStatistic::cpuUsage}));
@@ -24,9 +25,11 @@ TEST(WidgetStatisticsSetTest, PlainSetEncodesEachStatisticWithAllItems) {
 
 TEST(WidgetStatisticsSetTest, Decoding) {
     using Entries = std::map<WidgetStatistic, Indices>;
-    EXPECT_EQ(coding::decodeValue<WidgetStatisticsSet>(JSON::parse(R"({"entries": []})")), WidgetStatisticsSet());
-    EXPECT_EQ(coding::decodeValue<WidgetStatisticsSet>(JSON::parse(R"({"entries": ["cpuUsage", [3, 3, 1]]})")),
-              WidgetStatisticsSet(Entries{{WidgetStatistic::cpuUsage, {1, 3}}}));
+    EXPECT_EQ(coding::decodeValue<WidgetStatisticsSet>(JSON::parse(R"({"entries": []})")),
+              WidgetStatisticsSet());
+    EXPECT_EQ(
+        coding::decodeValue<WidgetStatisticsSet>(JSON::parse(R"({"entries": ["cpuUsage", [3, 3, 1]]})")),
+        WidgetStatisticsSet(Entries{{WidgetStatistic::cpuUsage, {1, 3}}}));
     EXPECT_EQ(coding::decodeValue<WidgetStatisticsSet>(
                   JSON::parse(R"({"entries": ["cpuCore", [1], "gpuUsage", [], "cpuCore", [7]]})")),
               WidgetStatisticsSet(Entries{{WidgetStatistic::cpuCore, {7}}, {WidgetStatistic::gpuUsage, {}}}));
@@ -55,7 +58,8 @@ TEST(WidgetStatisticOptionTest, ChangingTheKindRestartsTheIndex) {
     option.setKind(WidgetStatistic::gpuUsage);
     EXPECT_EQ(option.index, 0);
     EXPECT_EQ(option.kind(), WidgetStatistic::gpuUsage);
-    EXPECT_NE(WidgetStatisticOption(WidgetStatistic::cpuCore, 4), WidgetStatisticOption(WidgetStatistic::cpuCore, 4));
+    EXPECT_NE(WidgetStatisticOption(WidgetStatistic::cpuCore, 4),
+              WidgetStatisticOption(WidgetStatistic::cpuCore, 4));
 }
 
 TEST(WidgetStatisticOptionTest, CodingNeedsAllThreeKeys) {
@@ -74,7 +78,8 @@ TEST(WidgetStatisticOptionTest, CodingNeedsAllThreeKeys) {
 
 TEST(StatsSubscriptionKeyTest, EqualKeysHashAlikeAndMissingIdentifiersFail) {
     const StatsSubscriptionKey key{kClient, kSubscription};
-    const StatsSubscriptionKey swapped{StatsClientID(kSubscription.rawValue), StatsSubscriptionID(kClient.rawValue)};
+    const StatsSubscriptionKey swapped{StatsClientID(kSubscription.rawValue),
+                                       StatsSubscriptionID(kClient.rawValue)};
     std::unordered_set<StatsSubscriptionKey> table{key};
     EXPECT_TRUE(table.contains(StatsSubscriptionKey{kClient, kSubscription}));
     EXPECT_FALSE(table.contains(swapped));
@@ -91,9 +96,9 @@ TEST(StatsSubscriptionRequestTest, RequiredServicesJoinStatisticsAndNamedService
         std::set<WidgetStatistic>{WidgetStatistic::cpuUsage, WidgetStatistic::processRAMRealUsage,
                                   WidgetStatistic::fanSpeed},
         {DaemonService::storageSmart}, StatisticUpdateFrequency::medium);
-    EXPECT_EQ(request.requiredServices(), (std::set<DaemonService>{DaemonService::cpu, DaemonService::processRAMUsage,
-                                                                   DaemonService::sensors,
-                                                                   DaemonService::storageSmart}));
+    EXPECT_EQ(request.requiredServices(),
+              (std::set<DaemonService>{DaemonService::cpu, DaemonService::processRAMUsage,
+                                       DaemonService::sensors, DaemonService::storageSmart}));
 }
 
 TEST(StatsSubscriptionRequestTest, ServicesOnlyRequest) {
@@ -108,8 +113,9 @@ TEST(StatsSubscriptionRequestTest, ServicesOnlyRequest) {
 }
 
 TEST(StatsSubscriptionRequestTest, EncodingAlwaysWritesFiveKeysAndServicesMayBeMissing) {
-    const StatsSubscriptionRequest request(kClient, kSubscription, std::set<WidgetStatistic>{WidgetStatistic::ramWired},
-                                           {}, StatisticUpdateFrequency::fast);
+    const StatsSubscriptionRequest request(kClient, kSubscription,
+                                           std::set<WidgetStatistic>{WidgetStatistic::ramWired}, {},
+                                           StatisticUpdateFrequency::fast);
     JSON json = coding::encodeValue(request);
     EXPECT_EQ(json.size(), 5u);
     EXPECT_EQ(json["services"], JSON::array());
@@ -126,8 +132,8 @@ TEST(StatsSubscriptionRequestTest, EncodingAlwaysWritesFiveKeysAndServicesMayBeM
 }
 
 TEST(StatsSubscriptionRequestTest, EqualityAndKey) {
-    StatsSubscriptionRequest a(kClient, kSubscription, std::set<WidgetStatistic>{WidgetStatistic::cpuUsage}, {},
-                               StatisticUpdateFrequency::fast);
+    StatsSubscriptionRequest a(kClient, kSubscription, std::set<WidgetStatistic>{WidgetStatistic::cpuUsage},
+                               {}, StatisticUpdateFrequency::fast);
     StatsSubscriptionRequest b = a;
     b.frequency = StatisticUpdateFrequency::ultraSlow;
     EXPECT_NE(a, b);
@@ -146,8 +152,8 @@ class StatsSubscriptionRequestFailure : public testing::TestWithParam<BadRequest
 TEST_P(StatsSubscriptionRequestFailure, FailsTheWholeRequest) {
     const auto& c = GetParam();
     const StatsSubscriptionRequest request(kClient, kSubscription,
-                                           std::set<WidgetStatistic>{WidgetStatistic::cpuUsage}, {DaemonService::ram},
-                                           StatisticUpdateFrequency::fast);
+                                           std::set<WidgetStatistic>{WidgetStatistic::cpuUsage},
+                                           {DaemonService::ram}, StatisticUpdateFrequency::fast);
     JSON json = coding::encodeValue(request);
     if (c.value.is_null()) {
         json.erase(c.key);

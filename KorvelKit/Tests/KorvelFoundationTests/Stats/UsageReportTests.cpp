@@ -91,7 +91,8 @@ TEST(SwapUsageSampleTest, FractionAndText) {
 }
 
 TEST(RAMUsageReportTest, DecodingTakesFiguresAsStored) {
-    const RAMUsageReport report{SwapUsageSample::make(100, 10, 90), RAMUsageSample::make(1, 2, 3, 4, 5, 100, 1), 5.0};
+    const RAMUsageReport report{SwapUsageSample::make(100, 10, 90),
+                                RAMUsageSample::make(1, 2, 3, 4, 5, 100, 1), 5.0};
     JSON json = coding::encodeValue(report);
     json["ramUsage"]["usedFraction"] = 0.99;  // disagrees with the counts, and stays
     const auto decoded = coding::decodeValue<RAMUsageReport>(json);

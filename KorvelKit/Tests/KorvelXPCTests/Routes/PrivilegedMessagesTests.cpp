@@ -24,12 +24,13 @@ TEST(PrivilegedFileDeleteRequestTest, RoundTripsIncludingNoPaths) {
 }
 
 TEST(PrivilegedFileDeleteRequestTest, MalformedRequestsFail) {
-    for (const auto* bad : {R"({"reason": "userConfirmedCleanup"})", R"({"paths": []})",
-                            R"({"paths": "/x", "reason": "userConfirmedCleanup"})",
-                            R"({"paths": ["/x", 3], "reason": "userConfirmedCleanup"})",
-                            R"({"paths": [], "reason": "ApplicationUninstall"})",
-                            R"({"paths": [], "reason": null})"}) {
-        EXPECT_THROW(coding::decodeValue<PrivilegedFileDeleteRequest>(JSON::parse(bad)), DecodingError) << bad;
+    for (const auto* bad :
+         {R"({"reason": "userConfirmedCleanup"})", R"({"paths": []})",
+          R"({"paths": "/x", "reason": "userConfirmedCleanup"})",
+          R"({"paths": ["/x", 3], "reason": "userConfirmedCleanup"})",
+          R"({"paths": [], "reason": "ApplicationUninstall"})", R"({"paths": [], "reason": null})"}) {
+        EXPECT_THROW(coding::decodeValue<PrivilegedFileDeleteRequest>(JSON::parse(bad)), DecodingError)
+            << bad;
     }
 }
 
@@ -65,11 +66,14 @@ TEST(LaunchItemMutationRequestTest, AcceptsOnlyLocalAbsoluteFileURLs) {
     for (const auto& c : cases) {
         EXPECT_EQ(pathFromFileURLText(c.text), c.path) << c.text;
     }
-    EXPECT_THROW(coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"url": "/a", "enabled": true})")),
+    EXPECT_THROW(
+        coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"url": "/a", "enabled": true})")),
+        DecodingError);
+    EXPECT_THROW(
+        coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"url": "file:///a", "enabled": 1})")),
+        DecodingError);
+    EXPECT_THROW(coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"enabled": true})")),
                  DecodingError);
-    EXPECT_THROW(coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"url": "file:///a", "enabled": 1})")),
-                 DecodingError);
-    EXPECT_THROW(coding::decodeValue<LaunchItemMutationRequest>(JSON::parse(R"({"enabled": true})")), DecodingError);
 }
 
 }  // namespace

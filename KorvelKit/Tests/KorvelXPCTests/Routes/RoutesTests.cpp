@@ -23,19 +23,41 @@ struct RouteRow {
 std::vector<RouteRow> expectedRoutes() {
     return {
         {"ping", {{"ping"}, "String", "String", ReplyKind::single}, true, true},
-        {"deleteFiles", {{"deleteFiles"}, "PrivilegedFileDeleteRequest", "Array<Bool>", ReplyKind::single}, true, false},
+        {"deleteFiles",
+         {{"deleteFiles"}, "PrivilegedFileDeleteRequest", "Array<Bool>", ReplyKind::single},
+         true,
+         false},
         {"toggleTrim", {{"toggleTrim"}, "Bool", "Bool", ReplyKind::single}, true, false},
         {"getTrimStatus", {{"getTrimStatus"}, "", "Bool", ReplyKind::single}, true, false},
-        {"setLaunchItemEnabled", {{"setLaunchItemEnabled"}, "LaunchItemMutationRequest", "", ReplyKind::none}, true, false},
+        {"setLaunchItemEnabled",
+         {{"setLaunchItemEnabled"}, "LaunchItemMutationRequest", "", ReplyKind::none},
+         true,
+         false},
         {"uninstallLegacyFiles", {{"uninstallLegacyFiles"}, "", "", ReplyKind::none}, true, false},
-        {"statsSubscribe", {{"stats", "subscribe"}, "StatsSubscriptionRequest", "StatsUpdateBatch", ReplyKind::sequence},
-         false, true},
-        {"statsUpdateSubscription", {{"stats", "updateSubscription"}, "StatsSubscriptionRequest", "", ReplyKind::none},
-         false, true},
-        {"statsUnsubscribe", {{"stats", "unsubscribe"}, "StatsSubscriptionKey", "", ReplyKind::none}, false, true},
-        {"hardwareCatalog", {{"hardware", "catalog"}, "", "HardwareCatalogSnapshot", ReplyKind::single}, false, true},
-        {"systemInventory", {{"system", "inventory"}, "", "SystemInventorySnapshot", ReplyKind::single}, false, true},
-        {"displayCatalog", {{"display", "catalog"}, "", "DisplayCatalogSnapshot", ReplyKind::single}, false, true},
+        {"statsSubscribe",
+         {{"stats", "subscribe"}, "StatsSubscriptionRequest", "StatsUpdateBatch", ReplyKind::sequence},
+         false,
+         true},
+        {"statsUpdateSubscription",
+         {{"stats", "updateSubscription"}, "StatsSubscriptionRequest", "", ReplyKind::none},
+         false,
+         true},
+        {"statsUnsubscribe",
+         {{"stats", "unsubscribe"}, "StatsSubscriptionKey", "", ReplyKind::none},
+         false,
+         true},
+        {"hardwareCatalog",
+         {{"hardware", "catalog"}, "", "HardwareCatalogSnapshot", ReplyKind::single},
+         false,
+         true},
+        {"systemInventory",
+         {{"system", "inventory"}, "", "SystemInventorySnapshot", ReplyKind::single},
+         false,
+         true},
+        {"displayCatalog",
+         {{"display", "catalog"}, "", "DisplayCatalogSnapshot", ReplyKind::single},
+         false,
+         true},
     };
 }
 
@@ -65,10 +87,12 @@ static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::statsSubscribe
                              StatsSubscriptionRequest>);
 static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::statsSubscribe())>::ReplyType,
                              xpc::SequenceOf<StatsUpdateBatch>>);
-static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::deleteFiles())>::ReplyType, std::vector<bool>>);
+static_assert(
+    std::is_same_v<std::remove_cvref_t<decltype(Routes::deleteFiles())>::ReplyType, std::vector<bool>>);
 static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::statsUnsubscribe())>::MessageType,
                              StatsSubscriptionKey>);
-static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::getTrimStatus())>::MessageType, xpc::NoMessage>);
+static_assert(
+    std::is_same_v<std::remove_cvref_t<decltype(Routes::getTrimStatus())>::MessageType, xpc::NoMessage>);
 
 TEST(RouteTable, HasExactlyTheTwelveRoutes) {
     const auto expected = expectedRoutes();
