@@ -7,9 +7,9 @@
 #include <source_location>
 #include <stdexcept>
 
-#include "BrenlowFoundation/Bundle/BuildConfiguration.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/IPC/SocketDirectory.hpp"
@@ -41,18 +41,6 @@ std::optional<DaemonServer::Settings> sharedSettings;
 bool sharedCreated = false;
 
 }  // namespace
-
-bool DaemonServer::isDebugBuild() {
-    return brenlow::BuildConfiguration::current.identifierSuffix() == "-debug";
-}
-
-std::string DaemonServer::privilegedServiceName(bool debug) {
-    return std::string(daemonMachServiceName) + (debug ? "-debug" : "");
-}
-
-std::string DaemonServer::statsServiceName(bool debug) {
-    return privilegedServiceName(debug) + ".stats";
-}
 
 void DaemonServer::setSharedSettings(Settings settings) {
     std::lock_guard lock(sharedMutex);
@@ -95,14 +83,13 @@ PeerRequirement DaemonServer::makeCodeRequirement(const std::string& bundleIdent
 }
 
 PeerRequirement DaemonServer::clientRequirement(bool debug) const {
-    const std::string suffix = debug ? "-debug" : "";
-    const PeerRequirement korvel = makeCodeRequirement("org.brenlow.Korvel" + suffix);
-    const PeerRequirement monitor = makeCodeRequirement("org.brenlow.KorvelMonitor" + suffix);
+    const PeerRequirement korvel = makeCodeRequirement(MonitorAppIdentity::mainAppBundleIdentifier(debug));
+    const PeerRequirement monitor = makeCodeRequirement(MonitorAppIdentity::monitorBundleIdentifier(debug));
     return peerPolicy_.sameTeam() && (korvel || monitor);
 }
 
 PeerRequirement DaemonServer::privilegedClientRequirement(bool debug) const {
-    return peerPolicy_.sameTeam() && makeCodeRequirement(std::string("org.brenlow.Korvel") + (debug ? "-debug" : ""));
+    return peerPolicy_.sameTeam() && makeCodeRequirement(MonitorAppIdentity::mainAppBundleIdentifier(debug));
 }
 
 void DaemonServer::configureErrorHandler(Server& server) {
@@ -143,9 +130,9 @@ void DaemonServer::addStatsRoutes(RouteInstaller installer) {
 
 void DaemonServer::startServices() {
     AppLogger::infoWithCategory("Starting Daemon service", "lifecycle", std::nullopt, at("start()"));
-    const bool debug = isDebugBuild();
-    const std::string privilegedName = privilegedServiceName(debug);
-    const std::string statsName = statsServiceName(debug);
+    const bool debug = MonitorAppIdentity::isDebugBuild();
+    const std::string privilegedName = MonitorAppIdentity::daemonMachServiceIdentifier(debug);
+    const std::string statsName = MonitorAppIdentity::statsMachServiceIdentifier(debug);
     const SocketDirectory directory = settings_.userMode ? SocketDirectory::user() : SocketDirectory::system();
 
     // Every step that can fail comes before either service accepts a message.

@@ -37,12 +37,6 @@ public:
     static constexpr double memoryExitDelay = 0.5;
     static constexpr int memoryExitStatus = 137;
 
-    /// The release form of the privileged service name; also the logging subsystem.
-    static constexpr const char* daemonMachServiceName = "org.brenlow.Korvel.Daemon";
-    static bool isDebugBuild();
-    static std::string privilegedServiceName(bool debug);
-    static std::string statsServiceName(bool debug);
-
     /// The settings the shared instance is made with; only before its first use (throws std::logic_error after).
     static void setSharedSettings(Settings settings);
     /// The one instance of the process, made on first use and never released.

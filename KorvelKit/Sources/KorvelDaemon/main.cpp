@@ -11,6 +11,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelDaemon/DaemonOptions.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/Core/Logging/StreamLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 
@@ -46,8 +47,9 @@ int main(int argc, char** argv) {
     // A client or log reader that hangs up must not end the daemon; writes report EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
     if (options.logToStandardError) platform::UnifiedLog::addSink(std::make_shared<platform::StreamLogSink>(2));
-    brenlow::AppLogger::configure(std::string(korvel::DaemonServer::daemonMachServiceName), std::string("daemon"),
-                                  std::nullopt);
+    // The release form of the privileged service name, in debug builds too.
+    brenlow::AppLogger::configure(std::string(korvel::MonitorAppIdentity::daemonReleaseMachService),
+                                  std::string("daemon"), std::nullopt);
 
     try {
         korvel::DaemonServer::setSharedSettings(settingsFrom(options));

@@ -11,6 +11,7 @@
 
 #include "KorvelDaemon/DaemonServer.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/ProcessRunner.hpp"
 #include "Platform/Core/Subprocess.hpp"
@@ -30,9 +31,9 @@ using platform::ipc::SocketDirectory;
 
 const std::string kDaemon = KORVEL_DAEMON_EXECUTABLE;
 const std::string kProbe = KORVEL_IPC_PROBE;
-const bool kDebug = DaemonServer::isDebugBuild();
-const std::string kPrivileged = DaemonServer::privilegedServiceName(kDebug);
-const std::string kStats = DaemonServer::statsServiceName(kDebug);
+const bool kDebug = MonitorAppIdentity::isDebugBuild();
+const std::string kPrivileged = MonitorAppIdentity::daemonMachServiceIdentifier(kDebug);
+const std::string kStats = MonitorAppIdentity::statsMachServiceIdentifier(kDebug);
 
 // A runtime folder of its own, as XDG_RUNTIME_DIR of the daemon and its clients.
 class RuntimeFolder {
