@@ -227,6 +227,20 @@ TEST_F(DaemonStartTests, StartFailsWhenAnEndpointCannotBeCreated) {
     EXPECT_NE(blocked.standardError.find("korvel-daemon: "), std::string::npos) << blocked.standardError;
 }
 
+TEST_F(DaemonStartTests, FailureAfterTheFirstServiceLeavesNothingServed) {
+    // The statistics service's socket path is taken by a file: the privileged service was already created when
+    // the start fails, and must neither answer nor leave its socket behind. The file is not touched.
+    const SocketDirectory directory(runtime.path() / "korvel", SocketDirectory::Scope::user);
+    directory.prepare();
+    std::ofstream(directory.socketPath(kStats)) << "not a socket";
+
+    const platform::ProcessResult result = run(kDaemon, {"--user"});
+    EXPECT_EQ(result.status.exitCode, EXIT_FAILURE);
+    EXPECT_NE(result.standardError.find("is not a socket"), std::string::npos) << result.standardError;
+    EXPECT_FALSE(std::filesystem::exists(directory.socketPath(kPrivileged)));
+    EXPECT_EQ(contentsOf(directory.socketPath(kStats)), "not a socket");
+}
+
 TEST_F(DaemonStartTests, CommandLineMistakesEndWithTheUsage) {
     const platform::ProcessResult result = run(kDaemon, {"--memory-limit-mb", "1"});
     EXPECT_EQ(result.status.exitCode, 64);
