@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
+
+namespace platform {
+namespace {
+
+class AnimatedValueTest : public testing::Test {
+protected:
+    void SetUp() override { AnimationClock::setShared(clock); }
+    void TearDown() override { AnimationClock::setShared(nullptr); }
+    std::shared_ptr<TestAnimationClock> clock = std::make_shared<TestAnimationClock>();
+};
+
+TEST_F(AnimatedValueTest, FollowsTheCurveAndCompletesOnce) {
+    int frames = 0, completions = 0;
+    AnimatedValue<double> opacity(0.0, [&] { ++frames; });
+    opacity.set(1.0, ViewAnimation::easeInOut(0.2), [&] { ++completions; });
+    EXPECT_EQ(opacity.target(), 1.0);
+    EXPECT_DOUBLE_EQ(opacity.value(), 0.0);
+    clock->advance(0.05);
+    EXPECT_NEAR(opacity.value(), 0.1291619310473198, 1e-9);
+    clock->advance(0.05);
+    EXPECT_NEAR(opacity.value(), 0.5, 1e-12);
+    clock->advance(0.1001);  // just past the end, whatever the rounding of the clock's sums
+    EXPECT_DOUBLE_EQ(opacity.value(), 1.0);
+    EXPECT_FALSE(opacity.isAnimating());
+    clock->advance(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST_F(AnimatedValueTest, InterruptionStartsFromWhatIsShownAndCompletesTheEarlierChange) {
+    AnimatedValue<double> x(0.0);
+    std::vector<int> done;
+    x.set(100.0, ViewAnimation::linear(1), [&] { done.push_back(1); });
+    clock->advance(0.5);
+    x.set(0.0, ViewAnimation::linear(1), [&] { done.push_back(2); });
+    EXPECT_EQ(done, std::vector<int>{1});
+    clock->advance(0.5);
+    EXPECT_NEAR(x.value(), 25, 1e-9);
+    clock->advance(0.5);
+    EXPECT_EQ(done, (std::vector<int>{1, 2}));
+}
+
+TEST_F(AnimatedValueTest, WithAnimationSuppliesTheAnimationAndWithoutOneChangesAtOnce) {
+    AnimatedValue<QPointF> offset;
+    offset.set(QPointF(10, 0));
+    EXPECT_EQ(offset.value(), QPointF(10, 0));
+    ViewTransaction::withAnimation(ViewAnimation::springAnimation(0.5, 0.8), [&] { offset.set(QPointF(0, 0)); });
+    EXPECT_FALSE(ViewTransaction::current());
+    clock->advance(0.1);
+    EXPECT_GT(offset.value().x(), 0);
+    EXPECT_LT(offset.value().x(), 10);
+    clock->advance(ViewAnimation::springAnimation(0.5, 0.8).totalDuration());
+    EXPECT_NEAR(offset.value().x(), 0, 1e-9);
+}
+
+TEST(ViewAnimation, DelayAndSpeedStretchTheTimeLine) {
+    const auto animation = ViewAnimation::linear(1).delayed(0.5).speeded(2);
+    EXPECT_DOUBLE_EQ(animation.totalDuration(), 1.0);
+    EXPECT_DOUBLE_EQ(animation.progress(0.4), 0);
+    EXPECT_DOUBLE_EQ(animation.progress(0.75), 0.5);
+    EXPECT_TRUE(animation.isFinished(1.0));
+}
+
+}  // namespace
+}  // namespace platform
