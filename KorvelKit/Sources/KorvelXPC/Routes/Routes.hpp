@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "KorvelFoundation/Inventory/DisplayCatalogSnapshot.hpp"
+#include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
+#include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
 #include "KorvelFoundation/Stats/StatsSubscriptionKey.hpp"
 #include "KorvelFoundation/Stats/StatsSubscriptionRequest.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
@@ -12,11 +15,6 @@
 #include "KorvelXPC/Routes/RouteDefinition.hpp"
 
 namespace korvel {
-
-// The catalogue replies; their records live with the inventory model. Naming them is all the table needs.
-struct HardwareCatalogSnapshot;
-struct SystemInventorySnapshot;
-struct DisplayCatalogSnapshot;
 
 // The routes of the daemon's two services, shared by both ends. Each value is built once, on first use,
 // and never changes; the table is the same in debug and release builds.

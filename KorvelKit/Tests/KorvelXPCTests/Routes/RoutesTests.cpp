@@ -94,6 +94,9 @@ static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::statsUnsubscri
 static_assert(
     std::is_same_v<std::remove_cvref_t<decltype(Routes::getTrimStatus())>::MessageType, xpc::NoMessage>);
 
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::hardwareCatalog())>::ReplyType,
+                             HardwareCatalogSnapshot>);
+
 TEST(RouteTable, HasExactlyTheTwelveRoutes) {
     const auto expected = expectedRoutes();
     const auto actual = actualRoutes();
