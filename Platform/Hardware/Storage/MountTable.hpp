@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One line of /proc/self/mountinfo, paths unescaped ("\040" is a space).
+struct MountEntry {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::string root;        // the folder of the file system that is mounted ("/" for all of it)
+    std::string mountPoint;
+    std::string fileSystemType;
+    std::string source;      // "/dev/vda", "server:/export", "tmpfs"…
+
+    friend bool operator==(const MountEntry&, const MountEntry&) = default;
+};
+
+// Lines that do not have the mountinfo shape are skipped; the rest keep the kernel's order (parents before
+// the mounts on top of them).
+std::vector<MountEntry> parseMountInfo(std::string_view text);
+
+// Reads <root>/proc/self/mountinfo; an empty list when it cannot be read.
+std::vector<MountEntry> readMountTable(const std::filesystem::path& root);
+
+// The file system types the kernel lists as needing no block device ("nodev" in <root>/proc/filesystems).
+// Absent when the list cannot be read.
+std::optional<std::vector<std::string>> readDevicelessFileSystemTypes(const std::filesystem::path& root);
+
+}  // namespace platform
