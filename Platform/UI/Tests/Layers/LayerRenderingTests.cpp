@@ -5,6 +5,7 @@
 
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Geometry/UpwardPath.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
@@ -286,6 +287,26 @@ TEST_F(LayerRendering, TextIsUprightAndStartsAtTheTopOfTheBounds) {
     const QImage top = image.copy(0, 0, 200, 30), rest = image.copy(0, 35, 200, 65);
     EXPECT_GT(countPixels(top, [](QColor c) { return c.alpha() > 0; }), 50);
     EXPECT_EQ(countPixels(rest, [](QColor c) { return c.alpha() > 0; }), 0);
+}
+
+TEST_F(LayerRendering, UpwardArcRunsClockwiseFromTheTopOnScreen) {
+    // A quarter of a ring from the top, clockwise: on screen it covers the upper right quadrant only.
+    auto tree = root({100, 100});
+    auto arc = ShapeLayer::make();
+    arc->setFrame(QRectF(0, 0, 100, 100));
+    QPainterPath path;
+    addUpwardArc(path, QPointF(50, 50), 40, 90, -270, true);
+    arc->setPath(path);
+    arc->setFillColor(QColor());
+    arc->setStrokeColor(Qt::black);
+    arc->setLineWidth(6);
+    arc->setStrokeEnd(0.25);
+    tree->addSublayer(arc);
+    const QImage image = LayerRenderer::renderToImage(*tree, {100, 100});
+    EXPECT_TRUE(opaque(image.pixelColor(78, 22)));    // upper right (Qt coordinates)
+    EXPECT_EQ(image.pixelColor(22, 22).alpha(), 0);   // upper left
+    EXPECT_EQ(image.pixelColor(78, 78).alpha(), 0);   // lower right
+    EXPECT_EQ(image.pixelColor(50, 50).alpha(), 0);   // no line through the middle
 }
 
 TEST_F(LayerRendering, AnimatedOpacityIsDrawnFromThePresentation) {

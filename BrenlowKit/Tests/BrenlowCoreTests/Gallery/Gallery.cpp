@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "BrenlowCore/Curves/Gradient.hpp"
+#include "BrenlowCore/Overlay/OverlayView.hpp"
+#include "BrenlowCore/Palette/Palette.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Geometry/UpwardPath.hpp"
+#include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/LayerHostWidget.hpp"
+#include "Platform/UI/Layers/ShapeLayer.hpp"
+#include "Platform/UI/Layers/TextLayer.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+using namespace platform;
+
+namespace {
+
+// A ring gauge built from layers, its colours resolved for the appearance on every layout.
+class RingGauge final : public LayerHostWidget {
+public:
+    explicit RingGauge(double fraction, QWidget* parent = nullptr) : LayerHostWidget(parent), fraction_(fraction) {
+        setFixedSize(200, 200);
+        disc_ = GradientLayer::make();
+        track_ = ShapeLayer::make();
+        arc_ = ShapeLayer::make();
+        label_ = TextLayer::make();
+        for (auto layer : std::initializer_list<std::shared_ptr<Layer>>{disc_, track_, arc_, label_}) layer_().addSublayer(layer);
+    }
+
+protected:
+    void layoutLayers() override {
+        const QRectF b = layer().bounds();
+        QPainterPath ring;
+        addUpwardArc(ring, b.center(), 80, 90, -270, true);  // from the top, clockwise
+        for (auto& shape : {track_, arc_}) {
+            shape->setFrame(b);
+            shape->setPath(ring);
+            shape->setFillColor(QColor());
+            shape->setLineWidth(14);
+            shape->setLineCap(LineCap::round);
+        }
+        arc_->setStrokeEnd(fraction_);
+        arc_->setShadowOpacity(0.5);
+        arc_->setShadowRadius(5);
+        arc_->setShadowOffset(QSizeF(0, 0));
+        disc_->setFrame(QRectF(b.center() - QPointF(60, 60), QSizeF(120, 120)));
+        disc_->setCornerRadius(60);
+        disc_->setMasksToBounds(true);
+        disc_->setStartPoint(QPointF(0.5, 0.3));
+        disc_->setEndPoint(QPointF(0.5, 0.74));
+        label_->setFrame(QRectF(b.center().x() - 60, b.center().y() - 22, 120, 44));
+        label_->setString(QString::number(qRound(fraction_ * 100)) + "%");
+        label_->setFontSize(32);
+        label_->setAlignment(TextAlignment::center);
+        const auto a = Appearance::current();
+        track_->setStrokeColor(systemcolor::resolve(SystemColor::unemphasizedSelectedContentBackground, a));
+        arc_->setStrokeColor(systemcolor::resolve(SystemColor::controlAccent, a));
+        arc_->setShadowColor(systemcolor::resolve(SystemColor::controlAccent, a));
+        const QColor background = systemcolor::resolve(SystemColor::controlBackground, a);
+        disc_->setColors({background, DynamicColor(background).blended(0.15, SystemColor::selectedContentBackground).resolve(a)});
+        label_->setForegroundColor(systemcolor::resolve(SystemColor::controlText, a));
+    }
+
+private:
+    Layer& layer_() { return layer(); }
+    double fraction_;
+    std::shared_ptr<GradientLayer> disc_;
+    std::shared_ptr<ShapeLayer> track_, arc_;
+    std::shared_ptr<TextLayer> label_;
+};
+
+class SymbolRow final : public QWidget {
+public:
+    explicit SymbolRow(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(8 * 40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const char* names[] = {"cpu", "memorychip", "thermometer", "internaldrive", "network", "bolt.fill.batteryblock",
+                               "wifi", "gearshape.fill"};
+        int x = 0;
+        for (const char* name : names) {
+            SymbolImage::paint(painter, name, QRectF(x + 6, 6, 28, 28), systemcolor::resolve(SystemColor::label));
+            x += 40;
+        }
+    }
+};
+
+class GradientBar final : public QWidget {
+public:
+    explicit GradientBar(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(320, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto gradient = brenlow::Gradient::interpolated(DynamicColor(SystemColor::controlAccent),
+                                                              DynamicColor(SystemColor::systemPink),
+                                                              brenlow::CubicBezierCurve::easeInOut(), 16);
+        QLinearGradient fill(0, 0, width(), 0);
+        fill.setStops(gradient.resolve());
+        painter.setBrush(fill);
+        painter.setPen(QPen(systemcolor::resolve(SystemColor::separator), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    }
+};
+
+class Swatches final : public QWidget {
+public:
+    explicit Swatches(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(320, 44); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const SystemColor colors[] = {SystemColor::systemRed,   SystemColor::systemOrange, SystemColor::systemYellow,
+                                      SystemColor::systemGreen, SystemColor::systemCyan,   SystemColor::systemBlue,
+                                      SystemColor::systemPurple, SystemColor::systemPink};
+        int x = 0;
+        for (const auto color : colors) {
+            painter.setBrush(systemcolor::resolve(color));
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(x + 4, 4, 32, 32), 8, 8);
+            x += 40;
+        }
+        painter.setBrush(brenlow::Palette::accentHighlight().resolve());
+    }
+};
+
+QPalette paletteFor(bool dark) {
+    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    if (!dark) return palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Button, QColor(55, 55, 58));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
+    return palette;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"appearance", "light or dark", "appearance", "light"});
+    parser.addOption({"output", "where to write the screenshot (PNG)", "file"});
+    parser.addHelpOption();
+    parser.process(app);
+    const bool dark = parser.value("appearance") == "dark";
+
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(paletteFor(dark));
+    auto source = std::make_unique<FixedAppearanceSource>();
+    source->set(dark ? ColorSchemePreference::dark : ColorSchemePreference::light);
+    AppearanceService::setShared(std::make_unique<AppearanceService>(std::move(source)));
+
+    QWidget window;
+    window.setWindowTitle("Korvel toolkit views");
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(28);
+    grid->addWidget(new RingGauge(0.62), 0, 0, 4, 1);
+    auto* title = new QLabel(dark ? "Dark appearance" : "Light appearance");
+    QFont font = title->font();
+    font.setPixelSize(17);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    grid->addWidget(title, 0, 1);
+    grid->addWidget(new SymbolRow, 1, 1);
+    grid->addWidget(new GradientBar, 2, 1);
+    grid->addWidget(new Swatches, 3, 1);
+
+    auto* panel = new QWidget;
+    panel->setFixedSize(568, 200);
+    panel->setAutoFillBackground(true);
+    auto* behind = new QLabel("Content beneath the overlay", panel);
+    behind->move(16, 16);
+    auto* message = new QLabel("An overlay card over a dimmed backdrop");
+    message->setContentsMargins(24, 4, 24, 24);
+    new brenlow::OverlayView(message, true, [] {}, panel);
+    grid->addWidget(panel, 4, 0, 1, 2);
+
+    window.show();
+    const QString output = parser.value("output");
+    if (output.isEmpty()) return app.exec();
+    // Give the card time to spring in, then photograph the window as the display shows it.
+    QTimer::singleShot(1500, [&] {
+        QPixmap shot = window.screen()->grabWindow(window.winId());
+        if (shot.isNull()) shot = window.grab();
+        const bool saved = shot.save(output, "PNG");
+        app.exit(saved ? 0 : 1);
+    });
+    return app.exec();
+}
