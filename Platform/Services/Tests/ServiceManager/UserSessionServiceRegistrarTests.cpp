@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
+#include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// True once no process has this id any more (ours are reaped, so it is neither running nor a zombie).
+bool processIsGone(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+UserSessionServiceRegistrar::Options shell(const char* script) {
+    UserSessionServiceRegistrar::Options options;
+    options.executable = "/bin/sh";
+    options.arguments = {"-c", script};
+    options.stopGrace = 200ms;
+    return options;
+}
+
+TEST(UserSessionServiceRegistrar, RegisterStartsTheChildAndUnregisterStopsAndReapsIt) {
+    UserSessionServiceRegistrar registrar(shell("exec sleep 30"));
+    EXPECT_EQ(registrar.status(), ServiceStatus::notRegistered);
+    EXPECT_EQ(registrar.childProcessID(), std::nullopt);
+
+    registrar.registerService();
+    EXPECT_EQ(registrar.status(), ServiceStatus::enabled);
+    const auto pid = registrar.childProcessID();
+    ASSERT_TRUE(pid.has_value());
+    registrar.registerService();  // a second registration keeps the running child
+    EXPECT_EQ(registrar.childProcessID(), pid);
+
+    registrar.unregisterService();
+    EXPECT_EQ(registrar.status(), ServiceStatus::notRegistered);
+    EXPECT_TRUE(processIsGone(*pid));
+    registrar.unregisterService();  // nothing left to stop
+}
+
+TEST(UserSessionServiceRegistrar, AChildIgnoringTerminationIsKilledAfterTheGrace) {
+    char marker[] = "/tmp/korvel-trap-XXXXXX";
+    ASSERT_NE(::mkdtemp(marker), nullptr);
+    const std::string ready = std::string(marker) + "/ready";
+    const std::string script = "trap '' TERM; : > " + ready + "; while :; do sleep 1; done";
+    UserSessionServiceRegistrar registrar(shell(script.c_str()));
+    registrar.registerService();
+    const auto pid = registrar.childProcessID();
+    ASSERT_TRUE(pid.has_value());
+    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(10ms);
+    std::filesystem::remove_all(marker);
+    const auto started = std::chrono::steady_clock::now();
+    registrar.unregisterService();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    EXPECT_TRUE(processIsGone(*pid));
+}
+
+TEST(UserSessionServiceRegistrar, AChildThatEndedIsReapedAndStartedAgain) {
+    auto options = shell("exit 3");
+    options.restartDelay = 0ms;
+    UserSessionServiceRegistrar registrar(options);
+    registrar.registerService();
+    const auto first = registrar.childProcessID();
+    ASSERT_TRUE(first.has_value());
+    for (int i = 0; i < 500 && registrar.childProcessID(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(registrar.childProcessID(), std::nullopt);  // ended, not yet reaped
+    EXPECT_EQ(registrar.status(), ServiceStatus::enabled);  // still registered, and a new child runs
+    // The ended child was reaped: waiting for it finds no child of that id.
+    EXPECT_EQ(::waitpid(*first, nullptr, WNOHANG), -1);
+}
+
+TEST(UserSessionServiceRegistrar, TheDestructorReapsARunningChild) {
+    pid_t pid = 0;
+    {
+        UserSessionServiceRegistrar registrar(shell("exec sleep 30"));
+        registrar.registerService();
+        pid = registrar.childProcessID().value_or(0);
+        ASSERT_GT(pid, 0);
+    }
+    EXPECT_TRUE(processIsGone(pid));
+}
+
+TEST(UserSessionServiceRegistrar, AMissingExecutableIsNotFound) {
+    UserSessionServiceRegistrar::Options options;
+    options.executable = "/nonexistent/korvel-daemon";
+    UserSessionServiceRegistrar registrar(options);
+    EXPECT_EQ(registrar.status(), ServiceStatus::notFound);
+    try {
+        registrar.registerService();
+        FAIL() << "registering a missing executable succeeded";
+    } catch (const ServiceManagerError& error) {
+        EXPECT_EQ(error.code(), ServiceManagerErrorCode::notFound);
+    }
+    EXPECT_EQ(registrar.status(), ServiceStatus::notFound);
+}
+
+}  // namespace
+}  // namespace platform
