@@ -61,10 +61,13 @@ function(korvel_add_module name)
 endfunction()
 
 function(korvel_add_tests name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;DEPENDS;ENVIRONMENT;LABELS" ${ARGN})
+  # With tests off the target still exists (so folders may set its properties) but is never built or run.
   if(NOT KORVEL_BUILD_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE korvel_options ${T_DEPENDS} GTest::gmock GTest::gtest_main)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "" "SOURCES;DEPENDS;ENVIRONMENT;LABELS" ${ARGN})
   # Several people work in one tree: outside CI a test target whose sources are still being written is skipped
   # with a warning instead of breaking everybody's configure.
   foreach(src IN LISTS T_SOURCES)
