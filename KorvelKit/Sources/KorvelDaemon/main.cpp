@@ -11,6 +11,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelDaemon/DaemonOptions.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
+#include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/Core/Logging/StreamLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         korvel::DaemonServer& server = korvel::DaemonServer::shared();
         // The areas that own routes of the two services add them here, before start:
         //   server.addPrivilegedRoutes(...);  server.addStatsRoutes(...);
+        korvel::installStatsService(server);
         server.start();
     } catch (const std::exception& error) {
         // No service answers after a failed start; the service manager restarts the daemon.

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "KorvelDaemonStats/CPU/CPUUsageSampler.hpp"
+#include "KorvelDaemonStats/Fans/FanStatsCollector.hpp"
 #include "KorvelDaemonStats/Memory/RAMUsageSampler.hpp"
+#include "KorvelDaemonStats/Temperatures/TemperatureStatsCollector.hpp"
 
 namespace korvel {
 
@@ -14,6 +16,12 @@ StatsCollectorFactory systemStatsCollectorFactory(std::shared_ptr<platform::Cloc
     };
     factory.makeRAMSampler = []() -> std::unique_ptr<RAMUsageSampling> {
         return std::make_unique<RAMUsageSampler>();
+    };
+    factory.makeFanCollector = [clock]() -> std::unique_ptr<FanStatsCollecting> {
+        return FanStatsCollector::makeSystem(clock);
+    };
+    factory.makeTemperatureCollector = [clock]() -> std::unique_ptr<TemperatureStatsCollecting> {
+        return TemperatureStatsCollector::makeSystem(clock);
     };
     return factory;
 }
