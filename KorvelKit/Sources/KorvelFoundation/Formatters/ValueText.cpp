@@ -72,6 +72,8 @@ std::string interpolatedDescription(double value) {
 std::int64_t formatterByteCount(double byteCount) {
     if (byteCount > 1'048'576.0 && byteCount < 1'073'741'824.0)
         return static_cast<std::int64_t>(std::trunc(byteCount * 0x1p-20)) << 20;
+    // NaN and values beyond the integer range have no byte count; converting them would be undefined.
+    if (!(byteCount > -0x1p63 && byteCount < 0x1p63)) return 0;
     return static_cast<std::int64_t>(byteCount);
 }
 
