@@ -239,10 +239,11 @@ TEST_F(ServerClientTests, SequenceFedFromAnotherThreadArrivesInOrderAndEndsOnce)
 }
 
 TEST_F(ServerClientTests, FinishIsFinalAndDroppingTheSequenceEndsTheStream) {
+    // The second stream opens only once the first is held, so held[0] is surely the first stream's.
     ReplyStream<int> first = client().stream(kHold);
-    ReplyStream<int> second = client().stream(kHold);
     const std::shared_ptr<ReplySequence> sequence = waitForHeld(1);
     ASSERT_NE(sequence, nullptr);
+    ReplyStream<int> second = client().stream(kHold);
     ASSERT_NE(waitForHeld(2), nullptr);
 
     EXPECT_TRUE(sequence->send(1));
