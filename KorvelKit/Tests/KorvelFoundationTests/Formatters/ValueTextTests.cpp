@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,6 +91,9 @@ TEST(ValueText, WholeMebibyteTruncation) {
     }
     EXPECT_EQ(formatterByteCount(std::uint64_t{1'572'864}, false), 1'572'864);
     EXPECT_EQ(formatterByteCount(std::int16_t{500}, true), 500);
+    // Values no byte count can hold come out as 0 rather than as an undefined conversion.
+    EXPECT_EQ(formatterByteCount(std::nan("")), 0);
+    EXPECT_EQ(formatterByteCount(1e300), 0);
 }
 
 TEST(ValueText, ByteCountTextsGoThroughThePreparedCount) {
