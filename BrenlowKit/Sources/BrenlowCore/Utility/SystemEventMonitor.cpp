@@ -1,0 +1,87 @@
+#include "BrenlowCore/Utility/SystemEventMonitor.hpp"
+
+#include <unistd.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace brenlow {
+
+namespace {
+const QString login1 = QStringLiteral("org.freedesktop.login1");
+}
+
+SystemEventMonitor& SystemEventMonitor::shared() {
+    static SystemEventMonitor* monitor = new SystemEventMonitor;  // lives for the whole program
+    return *monitor;
+}
+
+SystemEventMonitor::SystemEventMonitor() {
+    connectSystemBus();
+    connectSessionBus();
+    watchScreens();
+}
+
+void SystemEventMonitor::connectSystemBus() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) return;
+    bus.connect(login1, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+    // Our own session's lock signals: the session that this process belongs to.
+    QDBusMessage call = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"),
+                                                       QStringLiteral("GetSessionByPID"));
+    call << static_cast<quint32>(::getpid());
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+    const QString session = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    if (session.isEmpty()) return;
+    const QString interface = QStringLiteral("org.freedesktop.login1.Session");
+    bus.connect(login1, session, interface, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+    bus.connect(login1, session, interface, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+}
+
+void SystemEventMonitor::connectSessionBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    bus.connect(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
+                SLOT(screenSaverActiveChanged(bool)));
+    bus.connect(QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver"),
+                QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
+                SLOT(screenSaverActiveChanged(bool)));
+}
+
+void SystemEventMonitor::watchScreens() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &SystemEventMonitor::screensChanged);
+        connect(screen, &QScreen::availableGeometryChanged, this, &SystemEventMonitor::screensChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(app, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        screensChanged();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &SystemEventMonitor::screensChanged);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &SystemEventMonitor::screensChanged);
+}
+
+void SystemEventMonitor::prepareForSleep(bool start) {
+    if (!start) didWake_.send(platform::Void{});
+}
+
+void SystemEventMonitor::sessionLocked() { locked_.send(true); }
+
+void SystemEventMonitor::sessionUnlocked() { locked_.send(false); }
+
+void SystemEventMonitor::screenSaverActiveChanged(bool active) { locked_.send(active); }
+
+void SystemEventMonitor::screensChanged() { screens_.send(platform::Void{}); }
+
+}  // namespace brenlow

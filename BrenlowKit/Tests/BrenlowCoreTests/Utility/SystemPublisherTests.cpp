@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "BrenlowCore/Utility/SystemEventMonitor.hpp"
+#include "BrenlowCore/Utility/SystemPublisher.hpp"
+
+namespace brenlow {
+namespace {
+
+TEST(SystemPublisher, SharedPublishersCarryTheDesktopsEvents) {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+
+    EXPECT_EQ(&SystemPublisher::screenLocked(), &SystemPublisher::screenLocked());
+    std::vector<bool> first, second;
+    auto a = SystemPublisher::screenLocked().sink([&](const bool& locked) { first.push_back(locked); });
+    auto b = SystemPublisher::screenLocked().sink([&](const bool& locked) { second.push_back(locked); });
+    int wakes = 0, either = 0;
+    auto c = SystemPublisher::didWake().sink([&](const platform::Void&) { ++wakes; });
+    auto d = SystemPublisher::screenParametersChangedOrWoke().sink([&](const platform::Void&) { ++either; });
+
+    auto& monitor = SystemEventMonitor::shared();
+    monitor.sessionLocked();
+    monitor.sessionUnlocked();
+    monitor.screenSaverActiveChanged(true);
+    monitor.prepareForSleep(true);   // going to sleep: not a wake
+    monitor.prepareForSleep(false);
+    monitor.screensChanged();
+    EXPECT_EQ(first, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(either, 2);
+}
+
+}  // namespace
+}  // namespace brenlow
