@@ -1,0 +1,146 @@
+#include "Platform/Hardware/Network/NetworkConfigurationReader.hpp"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "Platform/Hardware/Network/ProcNetTables.hpp"
+#include "Platform/Hardware/Proc/ProcFile.hpp"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t arpEther = 1;
+constexpr std::uint64_t arpLoopback = 772;
+
+std::optional<std::string> trimmedFile(const fs::path& root, const std::string& path) {
+    auto text = readProcFile(root, path);
+    if (!text) return std::nullopt;
+    while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
+    return text;
+}
+
+// A link counts even when its target is outside the tree being read.
+bool pathExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::optional<std::string> ueventValue(std::string_view uevent, std::string_view key) {
+    while (!uevent.empty()) {
+        const std::size_t end = uevent.find('\n');
+        const std::string_view line = uevent.substr(0, end);
+        uevent = end == std::string_view::npos ? std::string_view() : uevent.substr(end + 1);
+        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
+            return std::string(line.substr(key.size() + 1));
+    }
+    return std::nullopt;
+}
+
+// The interface's type: radios have a wireless folder (or a phy80211 link), Bluetooth network links say so
+// in their uevent, the rest of the Ethernet-framed links count as Ethernet; anything else has its own kind.
+std::optional<std::string> interfaceType(const fs::path& root, const std::string& folder) {
+    const auto arpType = trimmedFile(root, folder + "/type");
+    const auto arp = arpType ? parseUnsigned(*arpType) : std::nullopt;
+    if (!arp) return std::nullopt;
+    const auto devtype = ueventValue(readProcFile(root, folder + "/uevent").value_or(""), "DEVTYPE");
+    if (pathExists(root / folder / "wireless") || pathExists(root / folder / "phy80211") || devtype == "wlan")
+        return NetworkConfiguration::typeWiFi;
+    if (devtype == "bluetooth") return NetworkConfiguration::typeBluetooth;
+    if (*arp == arpEther) return NetworkConfiguration::typeEthernet;
+    return "Other";
+}
+
+std::optional<std::string> displayName(const std::optional<std::string>& type, const std::string& name) {
+    if (type == NetworkConfiguration::typeWiFi) return "Wi-Fi";
+    if (type == NetworkConfiguration::typeEthernet) return "Ethernet";
+    if (type == NetworkConfiguration::typeBluetooth) return "Bluetooth PAN";
+    return name;
+}
+
+std::optional<std::string> hardwareAddress(const fs::path& root, const std::string& folder) {
+    auto address = trimmedFile(root, folder + "/address");
+    if (!address || address->empty()) return std::nullopt;
+    if (std::all_of(address->begin(), address->end(), [](char c) { return c == '0' || c == ':'; })) return std::nullopt;
+    return address;
+}
+
+}  // namespace
+
+std::optional<bool> linkActive(std::optional<std::string_view> operstate, std::optional<std::string_view> carrier) {
+    if (operstate == "up") return true;
+    if (operstate && operstate != "unknown") return false;
+    if (carrier == "1") return true;
+    if (carrier == "0") return false;
+    return std::nullopt;
+}
+
+NetworkConfigurationReader::NetworkConfigurationReader(fs::path root, InterfaceAddressProvider addresses)
+    : root_(std::move(root)), addresses_(std::move(addresses)) {}
+
+std::optional<NetworkConfiguration> NetworkConfigurationReader::read() const {
+    std::error_code error;
+    fs::directory_iterator it(root_ / "sys/class/net", error);
+    if (error) return std::nullopt;
+    std::vector<std::string> names;
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+
+    NetworkConfiguration configuration;
+    const auto routes = parseDefaultRoutes(readProcFile(root_, "proc/net/route").value_or(""));
+    const auto wireless = parseWirelessTable(readProcFile(root_, "proc/net/wireless").value_or(""));
+    if (!routes.empty()) {
+        configuration.primaryInterface = routes.front().interfaceName;
+        configuration.primaryService = routes.front().interfaceName;
+    }
+
+    for (const auto& name : names) {
+        const std::string folder = "sys/class/net/" + name;
+        const auto arpType = trimmedFile(root_, folder + "/type");
+        if (arpType && parseUnsigned(*arpType) == arpLoopback) continue;
+
+        const auto type = interfaceType(root_, folder);
+        configuration.interfaces.push_back({name, type, displayName(type, name), hardwareAddress(root_, folder)});
+        configuration.services.push_back({name, std::nullopt, name});
+
+        NetworkConfiguration::IPv4State ipv4;
+        for (const auto& route : routes)
+            if (route.interfaceName == name && route.gateway) {
+                ipv4.router = route.gateway;
+                break;
+            }
+        configuration.ipv4ByService[name] = std::move(ipv4);
+
+        const auto operstate = trimmedFile(root_, folder + "/operstate");
+        const auto carrier = trimmedFile(root_, folder + "/carrier");
+        NetworkConfiguration::LinkState link{linkActive(operstate, carrier), std::nullopt};
+        const auto line = std::find_if(wireless.begin(), wireless.end(),
+                                       [&](const WirelessLine& entry) { return entry.interfaceName == name; });
+        if (line != wireless.end()) link.linkQuality = line->linkQuality;
+        configuration.linkByInterface[name] = link;
+
+        if (type == NetworkConfiguration::typeWiFi) {
+            NetworkConfiguration::WiFiInterface radio;
+            if (line != wireless.end()) {
+                radio.rssi = line->signalLevel.value_or(0);
+                radio.noise = line->noiseLevel.value_or(0);
+            }
+            configuration.wifiByInterface[name] = radio;
+        }
+    }
+
+    if (addresses_) {
+        for (const auto& address : addresses_()) {
+            const auto state = configuration.ipv4ByService.find(address.interfaceName);
+            if (state == configuration.ipv4ByService.end()) continue;
+            state->second.addresses.push_back(address.address);
+            state->second.subnetMasks.push_back(address.netmask);
+        }
+    }
+    return configuration;
+}
+
+}  // namespace platform

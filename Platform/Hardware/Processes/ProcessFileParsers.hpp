@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The figures of /proc/PID/stat that the usage readings need.
+struct ProcessStatFields {
+    char state = '?';
+    std::uint64_t userTicks = 0;     // utime, in clock ticks
+    std::uint64_t systemTicks = 0;   // stime
+    std::uint64_t startTicks = 0;    // starttime, clock ticks after boot
+    std::uint64_t residentPages = 0; // rss
+
+    bool operator==(const ProcessStatFields&) const = default;
+};
+
+// Absent when the line does not have the fields up to rss (the command name may hold blanks and brackets; it
+// ends at the last ')').
+std::optional<ProcessStatFields> parseProcessStat(std::string_view text);
+
+// The figures of /proc/PID/status that the usage readings need. Kernel threads have no memory lines, which
+// read as 0.
+struct ProcessStatusFields {
+    std::uint64_t anonymousResidentBytes = 0;  // RssAnon
+    std::uint64_t sharedMemoryResidentBytes = 0;  // RssShmem
+    std::uint64_t swappedBytes = 0;            // VmSwap
+    std::uint64_t voluntaryContextSwitches = 0;
+    std::uint64_t involuntaryContextSwitches = 0;
+
+    bool operator==(const ProcessStatusFields&) const = default;
+};
+
+// Absent when a line it needs is malformed (an empty text has none and gives zeros).
+std::optional<ProcessStatusFields> parseProcessStatus(std::string_view text);
+
+// The storage bytes of /proc/PID/io.
+struct ProcessIOFields {
+    std::uint64_t readBytes = 0;   // read_bytes
+    std::uint64_t writtenBytes = 0;  // write_bytes
+
+    bool operator==(const ProcessIOFields&) const = default;
+};
+
+// Absent when either line is missing or malformed.
+std::optional<ProcessIOFields> parseProcessIO(std::string_view text);
+
+// Text as valid UTF-8: every byte that does not begin a well-formed sequence becomes U+FFFD. Paths are bytes
+// on Linux; the records carry text.
+std::string repairedUTF8(std::string_view bytes);
+
+}  // namespace platform

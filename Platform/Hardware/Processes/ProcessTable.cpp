@@ -1,0 +1,202 @@
+#include "Platform/Hardware/Processes/ProcessTable.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t initialBufferSize = 4096;
+
+struct DirCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+std::optional<std::int32_t> processIDFromName(const char* name) {
+    const std::string_view text(name);
+    if (text.empty() || text.front() < '1' || text.front() > '9') return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::size_t defaultDescriptorBudget() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+    if (limit.rlim_cur == RLIM_INFINITY) return std::size_t{1} << 20;
+    return static_cast<std::size_t>(limit.rlim_cur / 2);
+}
+
+const char* fileName(int which) {
+    static constexpr std::array<const char*, 3> names{"stat", "status", "io"};
+    return names[static_cast<std::size_t>(which)];
+}
+
+bool processHasGone(int error) { return error == ESRCH || error == ENOENT; }
+
+}  // namespace
+
+ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBudget)
+    : root_(std::move(root)),
+      descriptorBudget_(descriptorBudget == 0 ? defaultDescriptorBudget() : descriptorBudget) {
+    buffer_.resize(initialBufferSize);
+}
+
+std::uint64_t ProcessTable::clockTicksPerSecond() {
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? static_cast<std::uint64_t>(ticks) : 100;
+}
+
+std::uint64_t ProcessTable::pageSize() {
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<std::uint64_t>(size) : 4096;
+}
+
+UniqueFd& ProcessTable::descriptor(OpenFiles& files, File which) {
+    switch (which) {
+    case File::stat: return files.stat;
+    case File::status: return files.status;
+    case File::io: return files.io;
+    }
+    return files.stat;
+}
+
+void ProcessTable::closeAll(OpenFiles& files) {
+    for (UniqueFd* fd : {&files.stat, &files.status, &files.io}) {
+        if (fd->valid()) {
+            fd->reset();
+            --openDescriptors_;
+        }
+    }
+}
+
+bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error) {
+    UniqueFd& cached = descriptor(files, which);
+    // A kept descriptor of an ended process fails; its pid may name a new process now, so open once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool wasKept = cached.valid();
+        UniqueFd transient;
+        if (!wasKept) {
+            const std::string path =
+                (root_ / "proc" / std::to_string(processID) / fileName(static_cast<int>(which))).string();
+            UniqueFd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            if (!opened.valid()) {
+                error = errno;
+                return false;
+            }
+            if (openDescriptors_ < descriptorBudget_) {
+                cached = std::move(opened);
+                ++openDescriptors_;
+            } else {
+                transient = std::move(opened);
+            }
+        }
+        const int fd = transient.valid() ? transient.get() : cached.get();
+        if (readWhole(fd, text, error)) return true;
+        if (cached.valid()) {
+            cached.reset();
+            --openDescriptors_;
+        }
+        if (!wasKept || !processHasGone(error)) return false;
+    }
+    return false;
+}
+
+bool ProcessTable::readWhole(int fd, std::string& text, int& error) {
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, buffer_.data() + total, buffer_.size() - total, static_cast<off_t>(total));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        total += static_cast<std::size_t>(count);
+        // A short read is the end: these files are produced whole at each read.
+        if (total < buffer_.size()) break;
+        buffer_.resize(buffer_.size() * 2);
+    }
+    text.assign(buffer_.data(), total);
+    return true;
+}
+
+std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
+    const std::string procPath = (root_ / "proc").string();
+    const std::unique_ptr<DIR, DirCloser> directory(::opendir(procPath.c_str()));
+    if (!directory) return std::nullopt;
+
+    std::vector<std::int32_t> processIDs;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory.get()))
+        if (const auto processID = processIDFromName(entry->d_name)) processIDs.push_back(*processID);
+
+    // Close what belongs to processes that are no longer listed.
+    std::vector<std::int32_t> sorted = processIDs;
+    std::sort(sorted.begin(), sorted.end());
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (std::binary_search(sorted.begin(), sorted.end(), it->first)) {
+            ++it;
+        } else {
+            closeAll(it->second);
+            it = open_.erase(it);
+        }
+    }
+
+    ProcessListing listing;
+    listing.samples.reserve(processIDs.size());
+    std::string text;
+    for (const std::int32_t processID : processIDs) {
+        OpenFiles& open = open_[processID];
+        ProcessSample sample{processID, std::nullopt, std::nullopt, std::nullopt};
+        int error = 0;
+        bool gone = false;
+        if (files.stat) {
+            if (readFile(processID, open, File::stat, text, error)) sample.stat = parseProcessStat(text);
+            else gone = true;
+        }
+        if (!gone && files.status) {
+            if (readFile(processID, open, File::status, text, error)) sample.status = parseProcessStatus(text);
+            else gone = true;
+        }
+        if (!gone && files.io && !open.ioUnreadable) {
+            if (readFile(processID, open, File::io, text, error)) {
+                sample.io = parseProcessIO(text);
+            } else if (!processHasGone(error)) {
+                open.ioUnreadable = true;  // not ours to read; the rest of the reading stands
+            } else {
+                gone = true;
+            }
+        }
+        if (gone) {
+            listing.failures.push_back({processID, error});
+            closeAll(open);
+            open_.erase(processID);
+            continue;
+        }
+        listing.samples.push_back(std::move(sample));
+    }
+    return listing;
+}
+
+std::string ProcessTable::executablePath(std::int32_t processID) const {
+    const std::string path = (root_ / "proc" / std::to_string(processID) / "exe").string();
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return {};
+    std::string_view text(target.data(), static_cast<std::size_t>(length));
+    constexpr std::string_view deleted = " (deleted)";
+    if (text.ends_with(deleted)) text.remove_suffix(deleted.size());
+    return repairedUTF8(text);
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Core/UniqueFd.hpp"
+#include "Platform/Hardware/Processes/ProcessFileParsers.hpp"
+
+namespace platform {
+
+// Which of a process's files one reading takes; a reading reads nothing it was not asked for.
+struct ProcessFileSelection {
+    bool stat = false;
+    bool status = false;
+    bool io = false;
+
+    bool operator==(const ProcessFileSelection&) const = default;
+};
+
+// One process's figures. A selected file that could not be parsed is absent; io is absent also when the
+// file is not readable to us (another user's process when we are not root), which is no failure.
+struct ProcessSample {
+    std::int32_t processID = 0;
+    std::optional<ProcessStatFields> stat;
+    std::optional<ProcessStatusFields> status;
+    std::optional<ProcessIOFields> io;
+
+    bool operator==(const ProcessSample&) const = default;
+};
+
+struct ProcessReadFailure {
+    std::int32_t processID = 0;
+    int error = 0;  // errno of the failed open or read
+
+    bool operator==(const ProcessReadFailure&) const = default;
+};
+
+struct ProcessListing {
+    std::vector<ProcessSample> samples;          // in the order of the /proc listing
+    std::vector<ProcessReadFailure> failures;    // processes that went away or could not be read
+};
+
+// The processes under <root>/proc. The files of each process stay open between readings, so a reading costs
+// one read per file instead of an open, a read and a close; a descriptor that belongs to a process that has
+// ended (its pid may already name a new one) fails with ESRCH and is opened again. Descriptors of processes
+// no longer listed are closed at each reading. Beyond the descriptor budget files are opened for one read only.
+// Not thread-safe.
+class ProcessTable {
+public:
+    // descriptorBudget 0: half of the soft limit on open files.
+    explicit ProcessTable(std::filesystem::path root = "/", std::size_t descriptorBudget = 0);
+
+    // Absent when <root>/proc cannot be listed.
+    std::optional<ProcessListing> read(ProcessFileSelection files);
+
+    // The target of /proc/PID/exe as valid UTF-8, without the " (deleted)" of a replaced executable; empty when
+    // there is none (kernel threads) or it cannot be read.
+    std::string executablePath(std::int32_t processID) const;
+
+    std::size_t openDescriptorCount() const { return openDescriptors_; }
+    static std::uint64_t clockTicksPerSecond();
+    static std::uint64_t pageSize();
+
+private:
+    enum class File { stat, status, io };
+    struct OpenFiles {
+        UniqueFd stat;
+        UniqueFd status;
+        UniqueFd io;
+        bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
+    };
+
+    // The file's text; on failure the errno.
+    bool readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error);
+    bool readWhole(int fd, std::string& text, int& error);
+    UniqueFd& descriptor(OpenFiles& files, File which);
+    void closeAll(OpenFiles& files);
+
+    std::filesystem::path root_;
+    std::size_t descriptorBudget_;
+    std::size_t openDescriptors_ = 0;
+    std::unordered_map<std::int32_t, OpenFiles> open_;
+    std::string buffer_;
+};
+
+}  // namespace platform

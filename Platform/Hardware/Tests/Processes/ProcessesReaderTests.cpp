@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "Platform/Hardware/Processes/ProcessTable.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ProcessFileSelection;
+using platform::ProcessStatFields;
+using platform::ProcessStatusFields;
+using platform::ProcessTable;
+
+const fs::path fixture = fs::path(KORVEL_TEST_SOURCE_DIR) / "fixtures/small-proc";
+
+// A copy of the small /proc the test may change.
+class ProcCopy {
+public:
+    ProcCopy() : root_(fs::temp_directory_path() / ("korvel-proc-" + std::to_string(std::random_device{}()))) {
+        fs::copy(fixture, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    ~ProcCopy() { fs::remove_all(root_); }
+    const fs::path& path() const { return root_; }
+    // Rewrites a file in place, as the kernel's files change under an open descriptor.
+    void rewrite(const std::string& relative, const std::string& text) const {
+        std::ofstream(root_ / relative, std::ios::trunc) << text;
+    }
+
+private:
+    fs::path root_;
+};
+
+std::vector<platform::ProcessSample> sorted(std::vector<platform::ProcessSample> samples) {
+    std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.processID < b.processID; });
+    return samples;
+}
+
+TEST(ProcessFileParsers, StatLines) {
+    EXPECT_EQ(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44 0 0"),
+              (ProcessStatFields{'S', 11, 22, 33, 44}));
+    // The name may hold blanks and brackets; it ends at the last ')'.
+    EXPECT_EQ(platform::parseProcessStat("7 (a) b) (c) R 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44\n"),
+              (ProcessStatFields{'R', 11, 22, 33, 44}));
+    EXPECT_FALSE(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100"));  // no rss
+    EXPECT_FALSE(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 x 22 0 0 20 0 1 0 33 100 44"));
+    EXPECT_FALSE(platform::parseProcessStat("7 a S 1"));
+    EXPECT_FALSE(platform::parseProcessStat(""));
+}
+
+TEST(ProcessFileParsers, StatusAndIO) {
+    EXPECT_EQ(platform::parseProcessStatus("Name:\tx\nRssAnon:\t  10 kB\nRssShmem:\t2 kB\nVmSwap:\t1 kB\n"
+                                           "voluntary_ctxt_switches:\t5\nnonvoluntary_ctxt_switches:\t6\n"),
+              (ProcessStatusFields{10240, 2048, 1024, 5, 6}));
+    EXPECT_EQ(platform::parseProcessStatus("Name:\tkworker/0:1\nvoluntary_ctxt_switches:\t5\n"),
+              (ProcessStatusFields{0, 0, 0, 5, 0}));
+    EXPECT_FALSE(platform::parseProcessStatus("RssAnon:\tlots kB\n"));
+    EXPECT_EQ(platform::parseProcessIO("rchar: 9\nread_bytes: 4096\nwrite_bytes: 0\n"), (platform::ProcessIOFields{4096, 0}));
+    EXPECT_FALSE(platform::parseProcessIO("rchar: 9\nread_bytes: 4096\n"));
+    EXPECT_FALSE(platform::parseProcessIO("read_bytes: -1\nwrite_bytes: 0\n"));
+}
+
+TEST(ProcessFileParsers, PathsBecomeValidText) {
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"/usr/bin/plain", "/usr/bin/plain"},
+        {"/opt/caf\xC3\xA9", "/opt/caf\xC3\xA9"},
+        {"/opt/caf\xE9", "/opt/caf\xEF\xBF\xBD"},                       // Latin-1 byte
+        {"/x\xC0\xAF", "/x\xEF\xBF\xBD\xEF\xBF\xBD"},                   // overlong '/'
+        {"/x\xED\xA0\x80", "/x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},   // surrogate
+        {"/x\xF0\x9F\x98\x80", "/x\xF0\x9F\x98\x80"},
+        {"/x\xF0\x9F", "/x\xEF\xBF\xBD\xEF\xBF\xBD"},                   // cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::repairedUTF8(c.bytes), c.text);
+}
+
+TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
+    ProcCopy proc;
+    ProcessTable table(proc.path());
+
+    const auto statOnly = table.read(ProcessFileSelection{true, false, false});
+    ASSERT_TRUE(statOnly);
+    EXPECT_TRUE(statOnly->failures.empty());
+    const auto samples = sorted(statOnly->samples);
+    ASSERT_EQ(samples.size(), 3u);  // "sys" and "uptime" are no processes
+    EXPECT_EQ(samples[0].processID, 1);
+    EXPECT_EQ(samples[0].stat, (ProcessStatFields{'S', 1200, 800, 5, 3000}));
+    EXPECT_FALSE(samples[0].status);
+    EXPECT_FALSE(samples[0].io);
+    EXPECT_EQ(samples[2].stat->startTicks, 98765u);
+    EXPECT_EQ(table.openDescriptorCount(), 3u);
+
+    const auto everything = table.read(ProcessFileSelection{true, true, true});
+    ASSERT_TRUE(everything);
+    const auto full = sorted(everything->samples);
+    EXPECT_EQ(full[0].status, (ProcessStatusFields{4096 * 1024, 0, 128 * 1024, 500, 20}));
+    EXPECT_EQ(full[0].io, (platform::ProcessIOFields{1048576, 2048}));
+    EXPECT_EQ(full[1].status, (ProcessStatusFields{0, 0, 0, 80, 0}));  // a kernel thread owns no memory
+    EXPECT_EQ(table.openDescriptorCount(), 9u);
+
+    // The kept descriptor sees what the file says now.
+    proc.rewrite("proc/1/stat", "1 (systemd) S 0 1 1 0 -1 0 0 0 0 0 1300 850 0 0 20 0 1 0 5 1 3100\n");
+    const auto again = sorted(table.read(ProcessFileSelection{true, false, false})->samples);
+    EXPECT_EQ(again[0].stat, (ProcessStatFields{'S', 1300, 850, 5, 3100}));
+    EXPECT_EQ(table.openDescriptorCount(), 9u);
+
+    // A process that is no longer listed loses its descriptors.
+    fs::remove_all(proc.path() / "proc/4242");
+    EXPECT_EQ(table.read(ProcessFileSelection{true, false, false})->samples.size(), 2u);
+    EXPECT_EQ(table.openDescriptorCount(), 6u);
+}
+
+TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
+    ProcCopy proc;
+    fs::remove(proc.path() / "proc/2/status");
+    ProcessTable table(proc.path());
+    const auto withStatus = table.read(ProcessFileSelection{true, true, false});
+    ASSERT_TRUE(withStatus);
+    EXPECT_EQ(withStatus->samples.size(), 2u);
+    ASSERT_EQ(withStatus->failures.size(), 1u);
+    EXPECT_EQ(withStatus->failures[0].processID, 2);
+    EXPECT_EQ(withStatus->failures[0].error, ENOENT);
+    // The same process is fine when its status is not asked for.
+    EXPECT_EQ(table.read(ProcessFileSelection{true, false, false})->samples.size(), 3u);
+}
+
+TEST(ProcessTable, BeyondTheDescriptorBudgetFilesAreReadAndClosed) {
+    ProcessTable table(fixture, 2);
+    const auto listing = table.read(ProcessFileSelection{true, true, true});
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->samples.size(), 3u);
+    for (const auto& sample : listing->samples) {
+        EXPECT_TRUE(sample.stat);
+        EXPECT_TRUE(sample.status);
+        EXPECT_TRUE(sample.io);
+    }
+    EXPECT_EQ(table.openDescriptorCount(), 2u);
+}
+
+TEST(ProcessTable, ExecutablePaths) {
+    const ProcessTable table(fixture);
+    EXPECT_EQ(table.executablePath(1), "/usr/lib/systemd/systemd");
+    EXPECT_EQ(table.executablePath(4242), "/usr/bin/editor");  // replaced on disk while running
+    EXPECT_EQ(table.executablePath(2), "");                    // kernel threads have none
+    EXPECT_EQ(table.executablePath(99999), "");
+}
+
+TEST(ProcessTable, NoProcFolderGivesNoListing) { EXPECT_FALSE(ProcessTable(fixture / "nowhere").read({true, true, true})); }
+
+TEST(ProcessTable, ThisProcessIsListedOnThisMachine) {
+    ProcessTable table;
+    const auto listing = table.read(ProcessFileSelection{true, true, true});
+    ASSERT_TRUE(listing);
+    const auto self = std::find_if(listing->samples.begin(), listing->samples.end(),
+                                   [](const auto& sample) { return sample.processID == ::getpid(); });
+    ASSERT_NE(self, listing->samples.end());
+    ASSERT_TRUE(self->stat);
+    EXPECT_GT(self->stat->residentPages, 0u);
+    ASSERT_TRUE(self->status);
+    EXPECT_GT(self->status->anonymousResidentBytes, 0u);
+    EXPECT_EQ(table.executablePath(::getpid()), fs::read_symlink("/proc/self/exe").string());
+}
+
+}  // namespace
