@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "BrenlowCore/Screens/ScreenFacts.hpp"
+#include "BrenlowCore/Screens/WindowLevel.hpp"
+
+namespace brenlow {
+namespace {
+
+// A 1920 × 1080 screen with a top panel of `top` and a bottom one of `bottom`.
+ScreenGeometry screen(int x, int top, int bottom) {
+    return {QRect(x, 0, 1920, 1080), QRect(x, top, 1920, 1080 - top - bottom)};
+}
+
+TEST(ScreenFacts, MenuBarAndDockOfTheFirstScreen) {
+    const std::vector<ScreenGeometry> single{screen(0, 25, 70)};
+    EXPECT_FALSE(ScreenFacts::isMenuBarHidden(single));
+    EXPECT_EQ(ScreenFacts::dockHeight(single), 70);
+    EXPECT_TRUE(ScreenFacts::hasMenuBar(single, 0));
+    EXPECT_EQ(ScreenFacts::frameBelowMenuBar(single, 0), QRect(0, 25, 1920, 1055));
+
+    const std::vector<ScreenGeometry> hiding{screen(0, 0, 70), screen(1920, 25, 0)};
+    EXPECT_TRUE(ScreenFacts::isMenuBarHidden(hiding));
+    EXPECT_FALSE(ScreenFacts::hasMenuBar(hiding, 0));
+    EXPECT_FALSE(ScreenFacts::hasMenuBar(hiding, 1));
+    EXPECT_EQ(ScreenFacts::frameBelowMenuBar(hiding, 0), QRect(0, 0, 1920, 1080));
+
+    // A dock at a side leaves the bottom edge alone: no dock height.
+    const std::vector<ScreenGeometry> side{{QRect(0, 0, 1920, 1080), QRect(64, 25, 1856, 1055)}};
+    EXPECT_FALSE(ScreenFacts::dockHeight(side));
+    EXPECT_TRUE(ScreenFacts::isDockHidden(side));
+    EXPECT_FALSE(ScreenFacts::isMenuBarHidden({}));
+}
+
+TEST(ScreenFacts, SecondaryScreensHaveAMenuBarOfTheirOwnWhenTheirPanelShowsOne) {
+    const std::vector<ScreenGeometry> screens{screen(0, 25, 0), screen(1920, 25, 0), screen(3840, 0, 0)};
+    EXPECT_TRUE(ScreenFacts::hasMenuBar(screens, 1));
+    EXPECT_FALSE(ScreenFacts::hasMenuBar(screens, 2));
+    EXPECT_FALSE(ScreenFacts::hasMenuBar(screens, 7));
+}
+
+TEST(ScreenFacts, LiveScreensAndIdentifiers) {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    QScreen* first = ScreenFacts::primary();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ScreenFacts::screenWithDisplayID(ScreenFacts::displayID(first)), first);
+    EXPECT_EQ(ScreenFacts::displayID(first), ScreenFacts::displayID(first));
+    EXPECT_EQ(ScreenFacts::screenWithDisplayID(ScreenFacts::displayID(first) ^ 1u), nullptr);
+    EXPECT_TRUE(ScreenFacts::isConnected(first));
+    EXPECT_EQ(ScreenFacts::connectedOrMain(nullptr), first);
+    EXPECT_EQ(ScreenFacts::currentScreens().size(), static_cast<std::size_t>(QGuiApplication::screens().size()));
+}
+
+TEST(ResizeCursors, NamedCursorsAndLevels) {
+    EXPECT_EQ(ResizeCursors::named("_windowResizeNorthSouthCursor")->shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(ResizeCursors::named("_windowResizeNorthWestSouthEastCursor")->shape(), Qt::SizeFDiagCursor);
+    EXPECT_FALSE(ResizeCursors::named("_contextualMenuCursor"));
+    EXPECT_TRUE(windowFlags(WindowLevel::desktop).testFlag(Qt::WindowStaysOnBottomHint));
+    EXPECT_TRUE(windowFlags(WindowLevel::utility).testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(windowFlags(WindowLevel::normal), Qt::WindowFlags());
+    EXPECT_LT(WindowLevel::belowDesktop, WindowLevel::desktop);
+}
+
+}  // namespace
+}  // namespace brenlow
