@@ -1,0 +1,210 @@
+// The registration half of DaemonManager: start-up check, reinstall, uninstall, readiness and recovery.
+
+#include <source_location>
+#include <thread>
+#include <utility>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelKit/Daemon/DaemonInstallError.hpp"
+#include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Core/Tasks/Task.hpp"
+
+namespace korvel {
+
+const char* daemonManagerRegistrationSourceFile() { return std::source_location::current().file_name(); }
+
+namespace {
+
+namespace AppLogger = brenlow::AppLogger;
+constexpr const char* kCategory = "daemon";
+
+std::string text(DaemonStatus status) { return std::string(rawValue(status)); }
+
+bool isUsable(DaemonStatus status) {
+    return status == DaemonStatus::connected || status == DaemonStatus::requiresApproval;
+}
+
+bool needsUnregistration(DaemonStatus status) {
+    return status == DaemonStatus::notRegistered || status == DaemonStatus::notFound ||
+           status == DaemonStatus::insecure;
+}
+
+}  // namespace
+
+std::shared_ptr<DaemonManager> DaemonManager::start(std::optional<std::string> identifier,
+                                                    Dependencies dependencies) {
+    std::shared_ptr<DaemonManager> manager = create(std::move(identifier), std::move(dependencies));
+    setShared(manager);
+    std::thread([manager] { manager->runStartupCheck(); }).detach();
+    return manager;
+}
+
+void DaemonManager::runStartupCheck() {
+    AppLogger::infoWithCategory("Daemon startup status check started.", kCategory);
+    updateStatus();
+    const bool stale = isRegistrationStale();
+    if (stale) {
+        AppLogger::infoWithCategory("Daemon registration is stale for host build " +
+                                        hostBuild().value_or("<unknown>") + ", recovering...",
+                                    kCategory);
+    } else if (!needsUnregistration(status())) {
+        return;
+    }
+    AppLogger::infoWithCategory("Daemon first status was " + text(status()) + ", recovering...", kCategory);
+    try {
+        reinstall(stale)->wait();
+    } catch (const std::exception& error) {
+        AppLogger::logErrorWithCategory(error, kCategory);
+    }
+}
+
+bool DaemonManager::isRegistrationStale() const {
+    if (status() != DaemonStatus::connected) return false;
+    const std::optional<std::string> build = hostBuild();
+    if (!build || build->empty()) return false;
+    const std::optional<platform::UserDefaults::Json> stored = defaults_->object(registeredHostBuildKey_);
+    return !stored || !stored->is_string() || stored->get<std::string>() != *build;
+}
+
+std::shared_ptr<DaemonInstallTask> DaemonManager::reinstall(bool forceUnregister) {
+    std::shared_ptr<DaemonInstallTask> task;
+    bool created = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!installTask_) {
+            installTask_ = std::make_shared<DaemonInstallTask>();
+            created = true;
+        }
+        task = installTask_;
+    }
+    if (!created) {
+        AppLogger::infoWithCategory(
+            "Daemon reinstall requested while another install is in progress; reusing existing task.", kCategory);
+        return task;
+    }
+    isRecovering_.send(true);
+    std::thread([self = shared_from_this(), forceUnregister, task] { self->runInstall(forceUnregister, task); })
+        .detach();
+    return task;
+}
+
+void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<DaemonInstallTask>& task) {
+    AppLogger::infoWithCategory("Daemon reinstalling: status=" + text(status()) + "; serviceStatus=" +
+                                    serviceStatusText() + "; forceUnregister=" + (forceUnregister ? "true" : "false") +
+                                    "; appBundle=" + appBundlePath_,
+                                kCategory);
+    std::optional<std::string> registrationError;
+    if (forceUnregister || needsUnregistration(status())) {
+        bool unregistered = true;
+        try {
+            unregisterService();
+        } catch (const std::exception& error) {
+            unregistered = false;
+            AppLogger::errorWithCategory("Daemon unregister during reinstall failed: " + describeError(error),
+                                         kCategory);
+        }
+        if (unregistered) sleep({}, reinstallPause);
+    }
+    try {
+        registerService();
+    } catch (const std::exception& error) {
+        AppLogger::errorWithCategory("Daemon registration during reinstall failed: " + describeError(error),
+                                     kCategory);
+        registrationError = describeError(error);
+    }
+    updateStatus();
+    const DaemonStatus finalStatus = status();
+    if (isUsable(finalStatus)) recordCurrentHostBuild();
+    AppLogger::infoWithCategory("Daemon reinstall finished: status=" + text(finalStatus) + "; serviceStatus=" +
+                                    serviceStatusText() + "; registrationError=" + registrationError.value_or("none"),
+                                kCategory);
+    {
+        std::lock_guard lock(mutex_);
+        installTask_.reset();
+    }
+    isRecovering_.send(false);
+    task->complete(isUsable(finalStatus) ? nullptr
+                                         : std::make_exception_ptr(DaemonInstallError(finalStatus, registrationError)));
+}
+
+void DaemonManager::registerService() {
+    AppLogger::infoWithCategory("Registering daemon: identifier=" + daemonIdentifier_ + "; plist=" +
+                                    daemonIdentifier_ + ".plist; serviceStatusBefore=" + serviceStatusText() +
+                                    "; appBundle=" + appBundlePath_,
+                                kCategory);
+    try {
+        service_->registerService();
+    } catch (const std::exception& error) {
+        AppLogger::errorWithCategory("Daemon register threw: " + describeError(error), kCategory);
+        throw;
+    }
+    AppLogger::infoWithCategory("Daemon registered successfully: serviceStatusAfter=" + serviceStatusText(),
+                                kCategory);
+}
+
+void DaemonManager::unregisterService() {
+    AppLogger::infoWithCategory("Unregistering daemon: identifier=" + daemonIdentifier_ +
+                                    "; serviceStatusBefore=" + serviceStatusText(),
+                                kCategory);
+    try {
+        service_->unregisterService();
+    } catch (const std::exception& error) {
+        AppLogger::errorWithCategory("Daemon unregister threw: " + describeError(error), kCategory);
+        throw;
+    }
+    AppLogger::infoWithCategory("Daemon unregistered successfully: serviceStatusAfter=" + serviceStatusText(),
+                                kCategory);
+}
+
+void DaemonManager::recordCurrentHostBuild() {
+    const std::optional<std::string> build = hostBuild();
+    if (!build || build->empty()) return;
+    defaults_->set(registeredHostBuildKey_, *build);
+    AppLogger::infoWithCategory("Recorded daemon host build " + *build + " for " + daemonIdentifier_ + ".",
+                                kCategory);
+}
+
+void DaemonManager::uninstall() {
+    unregisterService();
+    updateStatus();
+}
+
+DaemonStatus DaemonManager::waitForClientReadiness(std::stop_token stop) {
+    for (int check = 0; check < readinessPollCount; ++check) {
+        if (status() == DaemonStatus::insecure && !isRecovering()) {
+            // A daemon that stays insecure after its recovery is shown as it is, not waited for.
+            if (!recoverAfterClientSecurityFailure() && status() == DaemonStatus::insecure) return status();
+        }
+        if (!isRecovering() && isUsable(status())) return status();
+        if (!platform::Task::sleepFor(stop, readinessPollInterval, clock_)) return status();
+    }
+    AppLogger::warningWithCategory("Timed out waiting for daemon readiness before stats request: status=" +
+                                       text(status()),
+                                   kCategory);
+    return status();
+}
+
+bool DaemonManager::recoverAfterClientSecurityFailure() {
+    if (isRecovering()) return true;
+    updateStatus();
+    if (status() != DaemonStatus::insecure) return true;
+    {
+        std::lock_guard lock(mutex_);
+        if (securityRecoveryUsed_) {
+            AppLogger::warningWithCategory(
+                "Daemon is still insecure after its recovery; not reinstalling it again until it connects.",
+                kCategory);
+            return false;
+        }
+        securityRecoveryUsed_ = true;
+    }
+    try {
+        reinstall(false)->wait();
+    } catch (const std::exception& error) {
+        AppLogger::logErrorWithCategory(error, kCategory);
+        return false;
+    }
+    return status() != DaemonStatus::insecure;
+}
+
+}  // namespace korvel
