@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+// One process's resource-usage counters. Times are in nanoseconds, like the tick stamps they are divided by;
+// the start time only has to tell two processes under one pid apart.
+struct ProcessResourceUsage {
+    std::uint64_t userTime = 0;
+    std::uint64_t systemTime = 0;
+    std::uint64_t packageIdleWakeups = 0;
+    std::uint64_t interruptWakeups = 0;
+    std::uint64_t residentSize = 0;       // bytes
+    std::uint64_t physicalFootprint = 0;  // bytes
+    std::uint64_t startTime = 0;
+    std::uint64_t diskBytesRead = 0;
+    std::uint64_t diskBytesWritten = 0;
+    std::uint64_t billedEnergy = 0;
+    std::uint64_t servicedEnergy = 0;
+    // Which groups of counters this reading holds (the others are 0 because they were not read).
+    bool hasMemoryAndWakeups = false;  // physicalFootprint and the wakeups
+    bool hasDiskIO = false;
+
+    friend bool operator==(const ProcessResourceUsage&, const ProcessResourceUsage&) = default;
+};
+
+// Which counters a collection needs; a source reads no more than that.
+struct ProcessUsageNeeds {
+    bool memoryAndWakeups = false;
+    bool diskIO = false;
+
+    friend bool operator==(const ProcessUsageNeeds&, const ProcessUsageNeeds&) = default;
+};
+
+struct ProcessUsageListing {
+    struct Entry {
+        std::int32_t processID = 0;
+        ProcessResourceUsage usage;
+    };
+    struct Failure {
+        std::int32_t processID = 0;
+        int error = 0;
+    };
+    std::vector<Entry> readings;    // in list order
+    std::vector<Failure> failures;  // processes whose counters could not be read
+};
+
+// Where the process collector reads the process list and each process's counters. Used from the engine's
+// queue only.
+class ProcessUsageSource {
+public:
+    virtual ~ProcessUsageSource() = default;
+    // Absent when the processes cannot be listed.
+    virtual std::optional<ProcessUsageListing> readAll(ProcessUsageNeeds needs) = 0;
+    // The executable's path; empty when there is none or it cannot be read.
+    virtual std::string executablePath(std::int32_t processID) = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "KorvelDaemonStats/Processes/ProcessStatsCollector.hpp"
+#include "KorvelDaemonStats/Processes/ProcfsProcessUsageSource.hpp"
+#include "Platform/Core/ManualClock.hpp"
+
+namespace {
+
+using korvel::ProcessResourceUsage;
+using korvel::ProcessStatsCollector;
+using korvel::StatsProcessUsageSnapshot;
+using korvel::WidgetStatistic;
+
+constexpr std::uint64_t second = 1'000'000'000;
+
+class FakeProcesses final : public korvel::ProcessUsageSource {
+public:
+    struct Shared {
+        std::map<std::int32_t, ProcessResourceUsage> processes;
+        std::map<std::int32_t, std::string> paths;
+        std::vector<korvel::ProcessUsageListing::Failure> failures;
+        bool listingFails = false;
+        std::vector<korvel::ProcessUsageNeeds> asked;
+        int pathLookUps = 0;
+    };
+    explicit FakeProcesses(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    std::optional<korvel::ProcessUsageListing> readAll(korvel::ProcessUsageNeeds needs) override {
+        shared_->asked.push_back(needs);
+        if (shared_->listingFails) return std::nullopt;
+        korvel::ProcessUsageListing listing;
+        for (auto [processID, usage] : shared_->processes) {
+            usage.hasMemoryAndWakeups = needs.memoryAndWakeups;
+            usage.hasDiskIO = needs.diskIO;
+            listing.readings.push_back({processID, usage});
+        }
+        listing.failures = shared_->failures;
+        return listing;
+    }
+    std::string executablePath(std::int32_t processID) override {
+        ++shared_->pathLookUps;
+        const auto found = shared_->paths.find(processID);
+        return found == shared_->paths.end() ? std::string() : found->second;
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+ProcessResourceUsage usage(std::uint64_t cpuNanoseconds, std::uint64_t footprint = 0, std::uint64_t resident = 0,
+                           std::uint64_t start = 1) {
+    ProcessResourceUsage u;
+    u.userTime = cpuNanoseconds;
+    u.physicalFootprint = footprint;
+    u.residentSize = resident;
+    u.startTime = start;
+    return u;
+}
+
+std::vector<StatsProcessUsageSnapshot> block(const std::vector<StatsProcessUsageSnapshot>& all, WidgetStatistic statistic) {
+    std::vector<StatsProcessUsageSnapshot> result;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(result), [&](const auto& s) { return s.statistic == statistic; });
+    return result;
+}
+
+const korvel::StatisticSet allFour{WidgetStatistic::processCPUUsage, WidgetStatistic::processRAMUsage,
+                                   WidgetStatistic::processRAMRealUsage, WidgetStatistic::processEnergyUsage};
+
+class ProcessStatsCollectorTest : public testing::Test {
+protected:
+    std::shared_ptr<FakeProcesses::Shared> processes = std::make_shared<FakeProcesses::Shared>();
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    std::vector<std::string> warnings;
+    ProcessStatsCollector collector{std::make_unique<FakeProcesses>(processes), 1000, clock,
+                                    [this](std::string_view message) { warnings.emplace_back(message); }};
+
+    std::vector<StatsProcessUsageSnapshot> collectAfter(std::uint64_t nanoseconds, const korvel::StatisticSet& statistics = allFour) {
+        clock->advance(std::chrono::nanoseconds(nanoseconds));
+        return collector.processUsageSnapshots(statistics);
+    }
+};
+
+TEST_F(ProcessStatsCollectorTest, OtherStatisticsChangeNothing) {
+    processes->processes[10] = usage(0, 100, 100);
+    EXPECT_TRUE(collector.processUsageSnapshots({WidgetStatistic::cpuUsage}).empty());
+    EXPECT_TRUE(processes->asked.empty());
+    EXPECT_TRUE(collector.lastReadings().empty());
+}
+
+TEST_F(ProcessStatsCollectorTest, FirstCollectionHasOnlyMemoryThenAllFourInOrder) {
+    processes->paths = {{10, "/usr/bin/a"}, {11, "/usr/bin/b"}};
+    processes->processes[10] = usage(0, 300, 500);
+    processes->processes[11] = usage(0, 200, 0);  // no resident memory: no resident candidate
+    auto first = collector.processUsageSnapshots(allFour);
+    EXPECT_TRUE(block(first, WidgetStatistic::processCPUUsage).empty());
+    EXPECT_TRUE(block(first, WidgetStatistic::processEnergyUsage).empty());
+    const auto footprint = block(first, WidgetStatistic::processRAMUsage);
+    ASSERT_EQ(footprint.size(), 2u);
+    EXPECT_EQ(footprint[0].name, "a");
+    EXPECT_EQ(footprint[0].value, 300.0);
+    EXPECT_EQ(footprint[0].fraction, 0.3);
+    EXPECT_EQ(block(first, WidgetStatistic::processRAMRealUsage).size(), 1u);
+
+    processes->processes[10].userTime = second / 2;
+    processes->processes[10].interruptWakeups = 10;
+    const auto second_ = collectAfter(second);
+    ASSERT_FALSE(second_.empty());
+    std::vector<WidgetStatistic> order;
+    for (const auto& snapshot : second_)
+        if (order.empty() || order.back() != snapshot.statistic) order.push_back(snapshot.statistic);
+    EXPECT_EQ(order, (std::vector<WidgetStatistic>{WidgetStatistic::processCPUUsage, WidgetStatistic::processRAMUsage,
+                                                   WidgetStatistic::processRAMRealUsage, WidgetStatistic::processEnergyUsage}));
+    const auto cpu = block(second_, WidgetStatistic::processCPUUsage);
+    ASSERT_EQ(cpu.size(), 2u);
+    EXPECT_EQ(cpu[0].fraction, 0.5);  // half a second of one second
+    EXPECT_FALSE(cpu[0].value);
+    EXPECT_EQ(cpu[1].fraction, 0.0);  // unchanged counters still rank, at 0
+    const auto energy = block(second_, WidgetStatistic::processEnergyUsage);
+    ASSERT_EQ(energy.size(), 1u);  // ...but give no energy candidate
+    EXPECT_DOUBLE_EQ(*energy[0].fraction, 10 / 10000.0 + 0.5);
+    EXPECT_EQ(energy[0].updatedAt, korvel::Date::fromTimePoint(clock->now()));
+}
+
+TEST_F(ProcessStatsCollectorTest, NewAndReusedProcessesWaitForTheirSecondReading) {
+    processes->processes[10] = usage(0);
+    collector.processUsageSnapshots(allFour);
+    processes->processes[10] = usage(second, 0, 0, 99);  // the pid now names a new process
+    processes->processes[12] = usage(second);            // started in between
+    auto snapshots = collectAfter(second);
+    EXPECT_TRUE(block(snapshots, WidgetStatistic::processCPUUsage).empty());
+    EXPECT_TRUE(block(snapshots, WidgetStatistic::processEnergyUsage).empty());
+    snapshots = collectAfter(second);
+    EXPECT_EQ(block(snapshots, WidgetStatistic::processCPUUsage).size(), 2u);
+}
+
+TEST_F(ProcessStatsCollectorTest, CountersThatGoBackOrAClockThatStandsGiveNoCandidate) {
+    processes->processes[10] = usage(5 * second);
+    collector.processUsageSnapshots(allFour);
+    processes->processes[10].userTime = second;
+    EXPECT_TRUE(block(collectAfter(second), WidgetStatistic::processCPUUsage).empty());
+    processes->processes[10].userTime = 2 * second;
+    EXPECT_TRUE(block(collectAfter(0), WidgetStatistic::processCPUUsage).empty());
+}
+
+TEST_F(ProcessStatsCollectorTest, BundlesGroupUnderTheOutermostApplication) {
+    processes->paths = {{20, "/Applications/Editor.app/Contents/MacOS/Editor"},
+                        {21, "/Applications/Editor.app/Contents/Frameworks/Helper.app/Contents/MacOS/Helper"},
+                        {22, "/Applications/Editor.app/Contents/Frameworks/Web.app/Contents/MacOS/Web"},
+                        {30, "/usr/bin/worker"},
+                        {31, "/opt/other/worker"}};
+    processes->processes = {{20, usage(0, 100)}, {21, usage(0, 500)}, {22, usage(0, 500)}, {30, usage(0, 40)}, {31, usage(0, 2)}};
+    const auto footprint = collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    ASSERT_EQ(footprint.size(), 2u);
+    EXPECT_EQ(footprint[0].name, "Editor");
+    EXPECT_EQ(footprint[0].identifier, "process-group:Editor");
+    EXPECT_EQ(footprint[0].value, 1100.0);
+    EXPECT_DOUBLE_EQ(*footprint[0].fraction, 1.1);
+    EXPECT_EQ(footprint[0].processID, 21);  // the largest member; on a tie the earlier one stays
+    EXPECT_EQ(footprint[0].path, "/Applications/Editor.app/Contents/Frameworks/Helper.app/Contents/MacOS/Helper");
+    EXPECT_EQ(footprint[0].applicationPath, "/Applications/Editor.app");
+    // Unrelated executables of one file name share a group.
+    EXPECT_EQ(footprint[1].name, "worker");
+    EXPECT_EQ(footprint[1].value, 42.0);
+    EXPECT_EQ(footprint[1].processID, 30);
+    EXPECT_EQ(footprint[1].index, 1);
+}
+
+TEST_F(ProcessStatsCollectorTest, OnlyTheFifteenLargestGroupsAreReported) {
+    for (std::int32_t i = 1; i <= 20; ++i) processes->processes[i] = usage(0, 0, static_cast<std::uint64_t>(i) * 10);
+    const auto resident = collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
+    ASSERT_EQ(resident.size(), 15u);
+    EXPECT_EQ(resident.front().processID, 20);
+    EXPECT_EQ(resident.front().name, "Process 20");  // no executable: a kernel thread
+    EXPECT_EQ(resident.back().processID, 6);
+    EXPECT_EQ(resident.back().index, 14);
+}
+
+TEST_F(ProcessStatsCollectorTest, TheKernelAndTheIdentityCache) {
+    processes->processes = {{0, usage(0, 0, 64)}, {5, usage(0, 0, 32)}};
+    processes->paths = {{5, "/usr/sbin/cron"}};
+    auto resident = collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
+    ASSERT_EQ(resident.size(), 2u);
+    EXPECT_EQ(resident[0].name, "macOS Kernel");
+    EXPECT_EQ(resident[0].path, "kernel_task");
+    EXPECT_EQ(resident[0].applicationPath, "");
+    EXPECT_EQ(resident[0].identifier, "process-group:macOS Kernel");
+    EXPECT_EQ(processes->pathLookUps, 1);
+
+    collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
+    EXPECT_EQ(processes->pathLookUps, 1);  // named once per process lifetime
+    processes->processes.erase(5);
+    processes->processes[0].startTime = 2;
+    collector.processUsageSnapshots({WidgetStatistic::processCPUUsage});
+    EXPECT_EQ(collector.identityCacheSize(), 0u);  // pruned whatever is asked
+}
+
+TEST_F(ProcessStatsCollectorTest, ReadsOnlyWhatTheStatisticsNeed) {
+    processes->processes[1] = usage(0, 10, 10);
+    collector.processUsageSnapshots({WidgetStatistic::processCPUUsage});
+    collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
+    collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
+    EXPECT_EQ(processes->asked, (std::vector<korvel::ProcessUsageNeeds>{{false, false}, {false, false}, {true, false}, {true, true}}));
+}
+
+TEST_F(ProcessStatsCollectorTest, EnergyNeedsTwoReadingsWithWakeups) {
+    processes->processes[1] = usage(0);
+    collector.processUsageSnapshots({WidgetStatistic::processCPUUsage});  // read without wakeups
+    processes->processes[1].userTime = second;
+    EXPECT_TRUE(collectAfter(second, {WidgetStatistic::processEnergyUsage}).empty());
+    processes->processes[1].userTime = 2 * second;
+    processes->processes[1].diskBytesRead = 500'000'000;
+    const auto energy = collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    ASSERT_EQ(energy.size(), 1u);
+    EXPECT_DOUBLE_EQ(*energy[0].fraction, 1.0 + 0.5);
+}
+
+TEST_F(ProcessStatsCollectorTest, EnergyFormula) {
+    ProcessStatsCollector::ResourceReading before{usage(0), second};
+    before.info.hasMemoryAndWakeups = true;
+    before.info.billedEnergy = 1000;
+    ProcessStatsCollector::ResourceReading after = before;
+    after.tickStamp = 3 * second;
+    after.info.userTime = second;
+    after.info.systemTime = second;
+    after.info.interruptWakeups = 5000;
+    after.info.packageIdleWakeups = 5000;
+    after.info.billedEnergy = 1000 + 400 * second;
+    after.info.servicedEnergy = 200 * second;
+    const ProcessStatsCollector::Readings previous{{1, before}};
+    const auto candidate = ProcessStatsCollector::energyUsageCandidate(1, after, previous);
+    ASSERT_TRUE(candidate);
+    // wakeups 10000 / 10000 + cpu 2 s / 2 s + energy 200 s / (2 s * 100)
+    EXPECT_DOUBLE_EQ(candidate->sortValue, 1.0 + 1.0 + 1.0);
+
+    after.info.billedEnergy = 0;  // the billed counter may fall; a negative score is no candidate
+    after.info.userTime = after.info.systemTime = 0;
+    after.info.interruptWakeups = after.info.packageIdleWakeups = 0;
+    EXPECT_FALSE(ProcessStatsCollector::energyUsageCandidate(1, after, previous));
+    after.info.interruptWakeups = 1;
+    after.info.billedEnergy = UINT64_MAX;  // capped at the signed maximum, no overflow
+    after.info.servicedEnergy = 0;
+    EXPECT_TRUE(ProcessStatsCollector::energyUsageCandidate(1, after, previous));
+}
+
+TEST_F(ProcessStatsCollectorTest, FailuresAreLoggedOnceAndAFailedListingForgetsEverything) {
+    processes->processes[1] = usage(0, 5, 5);
+    processes->failures = {{77, 3}, {78, 3}};
+    collector.processUsageSnapshots(allFour);
+    collector.processUsageSnapshots(allFour);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Process rusage failed with errno 3 for pid 77"}));
+
+    processes->listingFails = true;
+    EXPECT_TRUE(collectAfter(second).empty());
+    EXPECT_TRUE(collector.lastReadings().empty());
+    processes->listingFails = false;
+    EXPECT_TRUE(block(collectAfter(second), WidgetStatistic::processCPUUsage).empty());
+}
+
+TEST_F(ProcessStatsCollectorTest, AMemorySizeOfZeroCountsAsOne) {
+    ProcessStatsCollector unknownMemory(std::make_unique<FakeProcesses>(processes), 0, clock, [](std::string_view) {});
+    processes->processes[1] = usage(0, 4096);
+    EXPECT_EQ(unknownMemory.totalRAMBytes(), 1u);
+    EXPECT_EQ(unknownMemory.maxCount(), 15u);
+    const auto footprint = unknownMemory.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    ASSERT_EQ(footprint.size(), 1u);
+    EXPECT_EQ(footprint[0].fraction, 4096.0);
+}
+
+TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
+    const auto root = std::filesystem::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Processes/fixtures/small-proc";
+    ProcessStatsCollector fixture(std::make_unique<korvel::ProcfsProcessUsageSource>(root), 1 << 30, clock, [](std::string_view) {});
+    const auto snapshots = fixture.processUsageSnapshots(allFour);
+    const auto footprint = block(snapshots, WidgetStatistic::processRAMUsage);
+    ASSERT_EQ(footprint.size(), 2u);  // the kernel thread owns no memory
+    EXPECT_EQ(footprint[0].processID, 4242);
+    EXPECT_EQ(footprint[0].name, "editor");
+    EXPECT_EQ(footprint[0].path, "/usr/bin/editor");
+    EXPECT_EQ(footprint[0].value, (80000.0 + 2000.0) * 1024);
+    EXPECT_EQ(footprint[1].name, "systemd");
+    EXPECT_EQ(footprint[1].value, (4096.0 + 128.0) * 1024);  // swapped-out pages still belong to it
+    const auto resident = block(snapshots, WidgetStatistic::processRAMRealUsage);
+    ASSERT_EQ(resident.size(), 2u);
+    EXPECT_EQ(resident[1].value, 3000.0 * static_cast<double>(platform::ProcessTable::pageSize()));
+
+    // Nothing moved in the files, so every process, the kernel thread too, uses no processor.
+    clock->advance(std::chrono::seconds(1));
+    const auto cpu = block(fixture.processUsageSnapshots(allFour), WidgetStatistic::processCPUUsage);
+    ASSERT_EQ(cpu.size(), 3u);
+    for (const auto& snapshot : cpu) EXPECT_EQ(snapshot.fraction, 0.0);
+    EXPECT_TRUE(std::any_of(cpu.begin(), cpu.end(), [](const auto& s) { return s.name == "Process 2"; }));
+}
+
+TEST_F(ProcessStatsCollectorTest, ThisMachinesProcesses) {
+    ProcessStatsCollector system(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1 << 30, nullptr, [](std::string_view) {});
+    system.processUsageSnapshots(allFour);
+    // Burn a little processor so that at least one process used some.
+    volatile std::uint64_t sink = 0;
+    for (std::uint64_t i = 0; i < 20'000'000; ++i) sink = sink + i;
+    const auto snapshots = system.processUsageSnapshots(allFour);
+    for (const auto statistic : allFour) {
+        const auto ranked = block(snapshots, statistic);
+        if (statistic != WidgetStatistic::processEnergyUsage) {
+            EXPECT_FALSE(ranked.empty());
+        }
+        EXPECT_LE(ranked.size(), 15u);
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            EXPECT_EQ(ranked[i].index, static_cast<std::int64_t>(i));
+            EXPECT_FALSE(ranked[i].name.empty());
+            EXPECT_EQ(ranked[i].identifier, "process-group:" + ranked[i].name);
+            if (i > 0) {
+                EXPECT_GE(*ranked[i - 1].fraction, *ranked[i].fraction);
+            }
+        }
+    }
+    const auto cpu = block(snapshots, WidgetStatistic::processCPUUsage);
+    ASSERT_FALSE(cpu.empty());
+    EXPECT_GT(*cpu.front().fraction, 0.0);
+}
+
+}  // namespace
