@@ -12,8 +12,10 @@ namespace platform {
 struct BlockDevice {
     std::string name;                      // kernel name: "vda", "nvme0n1p2", "dm-0", "loop0"
     std::optional<std::string> wholeDisk;  // set for a partition: the device it is a partition of
-    std::vector<std::string> slaves;       // devices a mapped or RAID device is built on, in name order
-    std::vector<std::string> holders;      // devices built on this one, in name order
+    // Mapped (dm) and RAID (md) devices only, each in name order: the devices this one is built on, and the
+    // devices built on it.
+    std::vector<std::string> slaves;
+    std::vector<std::string> holders;
     std::optional<std::uint32_t> major;
     std::optional<std::uint32_t> minor;
     std::optional<std::uint64_t> sizeBytes;  // "size" counts 512-byte sectors whatever the block size
@@ -26,7 +28,6 @@ struct BlockDevice {
     std::optional<std::string> serial;
     std::optional<std::string> firmwareRevision;
     std::optional<std::string> mapperName;  // device-mapper name ("vg-root", "luks-…")
-    std::optional<std::string> mapperUUID;  // device-mapper UUID; its prefix names the target ("CRYPT-", "LVM-")
     std::optional<std::string> raidLevel;   // md arrays: "raid1", "raid5"…
     std::optional<std::string> backingFile; // loop devices: the attached image file
     std::optional<std::string> nvmeController;  // NVMe namespaces: the controller's name ("nvme0")

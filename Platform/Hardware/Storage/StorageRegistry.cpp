@@ -115,8 +115,8 @@ StorageRegistry StorageRegistry::fromDevices(std::vector<BlockDevice> devices) {
     return registry;
 }
 
-StorageRegistry StorageRegistry::read(const std::filesystem::path& root) {
-    return fromDevices(readBlockDevices(root));
+StorageRegistry StorageRegistry::read(const std::filesystem::path& root, BlockDeviceDetail detail) {
+    return fromDevices(readBlockDevices(root, detail));
 }
 
 const StorageRegistryEntry* StorageRegistry::parent(const StorageRegistryEntry& entry) const {

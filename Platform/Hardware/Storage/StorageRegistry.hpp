@@ -8,6 +8,7 @@
 
 #include "Platform/Core/PropertyList/PropertyListValue.hpp"
 #include "Platform/Hardware/Storage/BlockDevice.hpp"
+#include "Platform/Hardware/Storage/SysfsBlockDevices.hpp"
 
 namespace platform {
 
@@ -33,7 +34,8 @@ struct StorageRegistryEntry {
 class StorageRegistry {
 public:
     static StorageRegistry fromDevices(std::vector<BlockDevice> devices);
-    static StorageRegistry read(const std::filesystem::path& root) ;
+    static StorageRegistry read(const std::filesystem::path& root,
+                                BlockDeviceDetail detail = BlockDeviceDetail::full);
 
     const std::vector<StorageRegistryEntry>& entries() const { return entries_; }
     const StorageRegistryEntry* parent(const StorageRegistryEntry& entry) const;

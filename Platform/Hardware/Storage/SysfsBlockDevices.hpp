@@ -13,7 +13,12 @@ namespace platform {
 // Reads the block devices of <root>/sys/block: each whole device followed by its partitions, whole devices in
 // plain name order. A tree that is missing gives an empty list. Names that could not be device names (dot
 // entries) are skipped.
-std::vector<BlockDevice> readBlockDevices(const std::filesystem::path& root);
+//
+// `Detail::stacking` reads only what places a whole device in its stack (size, numbers, slaves, holders, mapper
+// and RAID names, the NVMe controller) and no partitions, for callers that walk drives rather than media.
+enum class BlockDeviceDetail { full, stacking };
+std::vector<BlockDevice> readBlockDevices(const std::filesystem::path& root,
+                                          BlockDeviceDetail detail = BlockDeviceDetail::full);
 
 // One attribute file of sysfs, trimmed of the line break and blanks around it; absent when missing, unreadable
 // or empty.

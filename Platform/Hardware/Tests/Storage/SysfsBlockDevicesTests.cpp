@@ -53,7 +53,6 @@ TEST(SysfsBlockDevices, ReadsTheStackOfAMappedDevice) {
     EXPECT_EQ(crypt.holders, (std::vector<std::string>{"dm-1", "dm-2"}));
     EXPECT_EQ(crypt.mapperName, "luks-0b8e2a4c-5d1f-4e0a-9a77-3f2c1d4b6e88");
     EXPECT_FALSE(crypt.hasHardwareDevice);
-    EXPECT_EQ(named(devices, "nvme0n1p3").holders, std::vector<std::string>{"dm-0"});
     EXPECT_EQ(named(devices, "dm-1").mapperName, "vg-root");
 }
 
@@ -65,6 +64,17 @@ TEST(SysfsBlockDevices, ReadsLoopBackingFilesAndHexVendorIdsAreNoNames) {
     EXPECT_EQ(vda.serial, "overlayblk");  // virtio publishes it beside the block attributes
     EXPECT_FALSE(vda.vendor);             // "0x1af4" is a bus identifier
     EXPECT_EQ(vda.rotational, true);
+}
+
+TEST(SysfsBlockDevices, StackingDetailReadsDrivesAndOnlyThePartitionsMappingsStandOn) {
+    const auto devices = platform::readBlockDevices(fixture("luks-lvm"), platform::BlockDeviceDetail::stacking);
+    std::vector<std::string> names;
+    for (const auto& device : devices) names.push_back(device.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"dm-0", "dm-1", "dm-2", "loop7", "nvme0n1", "zram0", "nvme0n1p3"}));
+    EXPECT_EQ(named(devices, "nvme0n1p3").wholeDisk, "nvme0n1");
+    EXPECT_EQ(named(devices, "nvme0n1").nvmeController, "nvme0");
+    EXPECT_FALSE(named(devices, "nvme0n1").model);
+    EXPECT_EQ(named(devices, "dm-0").slaves, std::vector<std::string>{"nvme0n1p3"});
 }
 
 TEST(SysfsBlockDevices, MissingTreeGivesNoDevices) {

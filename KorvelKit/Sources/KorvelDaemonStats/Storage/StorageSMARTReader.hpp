@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KorvelDaemonStats/Storage/StorageEnvironment.hpp"
+#include "KorvelFoundation/Stats/StatsStorageSmartReportSnapshot.hpp"
+#include "Platform/Hardware/Storage/StorageRegistry.hpp"
+
+namespace korvel {
+
+// The health report of every whole drive that has an NVMe health log or a SMART verdict from the SMART tool,
+// one per drive, in natural order of identifier. Media stacked on a drive (partitions, mappings) resolve to
+// that drive. Loop, RAM and zram devices have no health to read and never start the tool.
+//
+// The tool's answers (including "no answer") are kept for kToolAnswerLifetime, so collections every few
+// seconds do not start a process per drive each time; NVMe logs are read on every call. Used from one queue.
+class StorageSMARTReader {
+public:
+    static constexpr std::chrono::seconds kToolAnswerLifetime{60};
+
+    StorageSMARTReader();
+    explicit StorageSMARTReader(const StorageEnvironment& environment);
+
+    std::vector<StatsStorageSmartReportSnapshot> reports();
+
+    // The kernel name of the bottom of the entry's stack (its own when it stands on nothing).
+    static std::optional<std::string> driveIdentifier(const platform::StorageRegistry& registry,
+                                                      const platform::StorageRegistryEntry& entry);
+    // The entry itself or the nearest one below it that is an NVMe controller's namespace.
+    static const platform::StorageRegistryEntry* smartCapableAncestor(const platform::StorageRegistry& registry,
+                                                                      const platform::StorageRegistryEntry& entry);
+    std::optional<platform::NVMeHealthLog> readNVMeSMARTLog(const platform::StorageRegistryEntry& device) const;
+    std::optional<StatsStorageSmartReportSnapshot> nvmeReport(const std::string& identifier,
+                                                              const platform::StorageRegistry& registry,
+                                                              const platform::StorageRegistryEntry& entry) const;
+    // The tool's report for a drive, from the kept answer while it is fresh.
+    std::optional<StatsStorageSmartReportSnapshot> diskutilReport(const std::string& identifier);
+
+    // Whether the device with this kernel name is backed by memory or a file rather than by a drive.
+    static bool hasNoDriveHealth(const std::string& name);
+
+private:
+    struct ToolAnswer {
+        std::optional<StatsStorageSmartReportSnapshot> report;
+        platform::Clock::MonotonicTime readAt;
+    };
+
+    Date now() const;
+
+    std::filesystem::path root_;
+    std::shared_ptr<const platform::NVMeHealthLogReading> nvmeLogs_;
+    std::shared_ptr<const platform::DiskUtilityInfo> diskUtility_;
+    std::shared_ptr<platform::Clock> clock_;
+    std::map<std::string, ToolAnswer> toolAnswers_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KorvelDaemonStats/Hub/StatsCollectors.hpp"
+#include "KorvelDaemonStats/Storage/StorageCatalogCollector.hpp"
+#include "KorvelDaemonStats/Storage/StorageEnvironment.hpp"
+#include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
+#include "KorvelFoundation/Stats/StatsStorageStatisticKind.hpp"
+#include "Platform/Hardware/Storage/MountTable.hpp"
+
+namespace korvel {
+
+// The daemon's storage collector: capacities of the mounted volumes, read and write rates of the physical
+// drives (measured against this collector's previous reading, over monotonic time), and drive health reports.
+// Never throws; what cannot be read gives fewer records. Used from the engine's queue only.
+class StorageStatsCollector final : public StorageStatsCollecting {
+public:
+    using Counters = std::map<StatsStorageStatisticKind, std::uint64_t>;
+    using Samples = std::map<std::string, Counters>;
+    struct Measurement {
+        Samples samples;
+        platform::Clock::MonotonicTime timestamp;
+        Date date;  // the wall time of the same moment, for the records
+    };
+    // How long the set of physical drives is used before the catalogue is read again.
+    static constexpr std::chrono::seconds kDriveIdentifierLifetime{5};
+
+    StorageStatsCollector();
+    explicit StorageStatsCollector(const StorageEnvironment& environment);
+
+    std::vector<StatsStorageVolumeSnapshot> volumeSnapshots(const StatisticSet& statistics) override;
+    std::vector<StatsStorageStatisticSnapshot> statisticSnapshots() override;
+    std::vector<StatsStorageSmartReportSnapshot> smartReports() override;
+
+    std::set<std::string> physicalDriveIdentifiers();
+    Measurement readDriveCounters();
+    // The counters of one whole drive from its "stat" file: operations, bytes (from 512-byte sectors) and
+    // total times (from milliseconds to nanoseconds). Absent when the file is missing or malformed.
+    std::optional<Counters> blockStorageCounters(const std::string& identifier) const;
+    static std::vector<StatsStorageStatisticSnapshot> rateSnapshots(const std::string& identifier,
+                                                                    const Counters& counters, const Samples& previous,
+                                                                    double elapsedSeconds, Date updatedAt);
+
+    // Whether a mount shows up as a volume: a file system that lives on a block device, not on the network,
+    // and not a bind mount of part of a file system that is also mounted whole.
+    static bool isListedVolume(const platform::MountEntry& mount, const std::vector<platform::MountEntry>& mounts,
+                               const std::optional<std::vector<std::string>>& devicelessTypes);
+    // "/" first, then paths in natural text order.
+    static bool volumeEntryPrecedes(const std::string& lhs, const std::string& rhs);
+
+private:
+    struct IdentifierCache {
+        std::set<std::string> identifiers;
+        platform::Clock::MonotonicTime collectedAt;
+    };
+
+    std::optional<std::string> volumeName(const platform::MountEntry& mount) const;
+
+    StorageEnvironment environment_;
+    StorageSMARTReader smartReader_;
+    StorageCatalogCollector catalogCollector_;
+    std::optional<Measurement> lastStatisticsMeasurement_;
+    std::optional<IdentifierCache> physicalDriveIdentifiersCache_;
+};
+
+}  // namespace korvel
