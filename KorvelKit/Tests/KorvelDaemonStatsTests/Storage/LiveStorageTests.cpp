@@ -77,12 +77,17 @@ std::optional<std::string> driveHolding(const std::string& path, const HardwareS
 }
 
 TEST(LiveStorage, WriteRatesRiseWhileAFileIsWritten) {
-    const std::string path = std::string(KORVEL_BINARY_DIR) + "/live-storage-write-" + std::to_string(::getpid());
-    {
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
+    // The build folder is on a disk on most machines; the temporary folder may be in memory.
+    std::string path;
+    for (const std::string& folder : {std::string(KORVEL_BINARY_DIR), std::filesystem::temp_directory_path().string()}) {
+        const std::string candidate = folder + "/live-storage-write-" + std::to_string(::getpid());
+        const int fd = ::open(candidate.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
         ::close(fd);
+        path = candidate;
+        break;
     }
+    if (path.empty()) GTEST_SKIP() << "no folder to write a file in";
     const auto drive = driveHolding(path, korvel::StorageCatalogCollector().catalog());
     if (!drive) {
         std::filesystem::remove(path);
