@@ -1,0 +1,53 @@
+#include "KorvelDaemonStats/Inventory/InventorySnapshotCache.hpp"
+
+#include <chrono>
+#include <utility>
+
+namespace korvel {
+
+InventorySnapshotCache::InventorySnapshotCache(double maxAge, Collectors collectors,
+                                               std::shared_ptr<platform::Clock> clock)
+    : maxAge_(maxAge),
+      clock_(clock ? std::move(clock) : platform::Clock::system()),
+      collectors_(std::move(collectors)),
+      hardwareQueue_(std::make_unique<platform::DispatchQueue>(kHardwareQueueLabel, platform::QualityOfService::utility)),
+      systemQueue_(std::make_unique<platform::DispatchQueue>(kSystemQueueLabel, platform::QualityOfService::utility)),
+      displayQueue_(std::make_unique<platform::DispatchQueue>(kDisplayQueueLabel, platform::QualityOfService::utility)) {}
+
+InventorySnapshotCache::~InventorySnapshotCache() = default;
+
+template <class Snapshot>
+Snapshot InventorySnapshotCache::request(platform::DispatchQueue& queue,
+                                         std::optional<CachedSnapshot<Snapshot>>& slot,
+                                         const std::function<Snapshot()>& collect) {
+    return queue.sync([&]() -> Snapshot {
+        const auto requestTime = clock_->monotonicNow();
+        if (slot) {
+            const double age = std::chrono::duration<double>(requestTime - slot->collectedAt).count();
+            if (age < maxAge_) return slot->value;
+        }
+        Snapshot fresh = collect ? collect() : Snapshot{};
+        slot = CachedSnapshot<Snapshot>{fresh, requestTime};
+        return fresh;
+    });
+}
+
+HardwareCatalogSnapshot InventorySnapshotCache::hardwareCatalog() {
+    return request(*hardwareQueue_, hardwareCatalogCache_, collectors_.hardware);
+}
+
+SystemInventorySnapshot InventorySnapshotCache::systemInventory() {
+    return request(*systemQueue_, systemInventoryCache_, collectors_.system);
+}
+
+DisplayCatalogSnapshot InventorySnapshotCache::displayCatalog() {
+    return request(*displayQueue_, displayCatalogCache_, collectors_.display);
+}
+
+void InventorySnapshotCache::invalidate() {
+    hardwareQueue_->sync([&] { hardwareCatalogCache_.reset(); });
+    systemQueue_->sync([&] { systemInventoryCache_.reset(); });
+    displayQueue_->sync([&] { displayCatalogCache_.reset(); });
+}
+
+}  // namespace korvel
