@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "DaemonTestSupport.hpp"
+#include "KorvelKit/Daemon/DaemonInstallError.hpp"
+#include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
+
+namespace korvel {
+namespace {
+
+using namespace testing;
+using platform::ServiceStatus;
+
+// The service manager, scripted: a status, and what registering and unregistering do to it.
+class FakeRegistrar final : public platform::ServiceRegistrar {
+public:
+    std::string serviceName() const override { return "fake"; }
+    ServiceStatus status() override { return current.load(); }
+    void registerService() override {
+        ++registrations;
+        if (registerFails) throw platform::ServiceManagerError(platform::ServiceManagerErrorCode::authorizationDenied,
+                                                               "the user said no");
+        current = afterRegister.load();
+    }
+    void unregisterService() override {
+        ++unregistrations;
+        if (unregisterFails)
+            throw platform::ServiceManagerError(platform::ServiceManagerErrorCode::operationFailed, "not loaded");
+        current = ServiceStatus::notRegistered;
+    }
+
+    std::atomic<ServiceStatus> current{ServiceStatus::notRegistered};
+    std::atomic<ServiceStatus> afterRegister{ServiceStatus::enabled};
+    std::atomic<bool> registerFails{false};
+    std::atomic<bool> unregisterFails{false};
+    std::atomic<int> registrations{0};
+    std::atomic<int> unregistrations{0};
+};
+
+// An endpoint check that answers from a script (the last entry repeats) and counts its calls.
+struct ScriptedCheck {
+    std::mutex mutex;
+    std::vector<EndpointCompatibility> answers{EndpointCompatibility::compatible()};
+    std::size_t calls = 0;
+
+    void set(std::vector<EndpointCompatibility> script) {
+        std::lock_guard lock(mutex);
+        answers = std::move(script);
+        calls = 0;
+    }
+    EndpointCompatibility next() {
+        std::lock_guard lock(mutex);
+        const EndpointCompatibility answer = answers[std::min(calls, answers.size() - 1)];
+        ++calls;
+        return answer;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+};
+
+const EndpointCompatibility kUp = EndpointCompatibility::compatible();
+const EndpointCompatibility kDown = EndpointCompatibility::unavailable("down");
+const EndpointCompatibility kBad = EndpointCompatibility::insecure("bad");
+
+class DaemonManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DaemonManager::Dependencies dependencies;
+        dependencies.service = registrar;
+        dependencies.clock = clock;
+        dependencies.defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel", folder.path());
+        dependencies.endpoint = testEndpoint(folder.path());
+        dependencies.hostBuild = [this]() -> std::optional<std::string> { return build; };
+        dependencies.appBundlePath = "/opt/korvel";
+        dependencies.checkPrivileged = [this](const std::string&) { return privileged.next(); };
+        dependencies.checkStats = [this](const std::string&) { return stats.next(); };
+        manager = DaemonManager::create("org.test.Daemon", std::move(dependencies));
+    }
+
+    // Runs `work` on another thread while moving the test clock to each wait it asks for.
+    template <class F>
+    auto driving(F work) {
+        auto result = std::async(std::launch::async, std::move(work));
+        while (result.wait_for(1ms) != std::future_status::ready)
+            if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
+        return result.get();
+    }
+    std::vector<double> waits() const {
+        std::vector<double> values;
+        for (auto wait : clock->requestedWaits()) values.push_back(std::chrono::duration<double>(wait).count());
+        return values;
+    }
+    std::shared_ptr<platform::UserDefaults> defaults() {
+        return std::make_shared<platform::UserDefaults>("org.brenlow.Korvel", folder.path());
+    }
+
+    TemporaryFolder folder;
+    LogCapture log;
+    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+    std::shared_ptr<FakeRegistrar> registrar = std::make_shared<FakeRegistrar>();
+    ScriptedCheck privileged;
+    ScriptedCheck stats;
+    std::optional<std::string> build = "340";
+    std::shared_ptr<DaemonManager> manager;
+};
+
+TEST_F(DaemonManagerTest, StartsLoadingWithTheKeyOfThisInterfaceVersion) {
+    EXPECT_EQ(manager->status(), DaemonStatus::loading);
+    EXPECT_FALSE(manager->isRecovering());
+    EXPECT_EQ(manager->registeredHostBuildKey(), "org.brenlow.Korvel.daemon.org.test.Daemon.api19.registeredHostBuild");
+    EXPECT_EQ(log.count("Daemon manager initialized: identifier=org.test.Daemon; plist=org.test.Daemon.plist; "
+                        "hostBuild=340; appBundle=/opt/korvel; serviceStatus=notRegistered"),
+              1u);
+    EXPECT_EQ(DaemonManager::statusServiceDescription(static_cast<ServiceStatus>(9)), "unknown(9)");
+}
+
+TEST_F(DaemonManagerTest, ConnectionCheckRetriesWithItsDelaysThenGivesUp) {
+    privileged.set({kDown});
+    EXPECT_EQ(driving([&] { return manager->connectionStatus(); }), DaemonStatus::unavailable);
+    EXPECT_EQ(waits(), (std::vector<double>{0.25, 0.5, 1, 2, 3}));
+    EXPECT_EQ(privileged.count(), 6u);
+    EXPECT_EQ(stats.count(), 6u);  // both endpoints are asked at every attempt
+    EXPECT_EQ(log.count("Daemon XPC endpoints unavailable after attempt "), 5u);
+    EXPECT_EQ(log.count("Daemon XPC endpoints unavailable after attempt 2; retrying in 0.5 seconds: "
+                        "privileged=unavailable(down), stats=compatible"),
+              1u);
+    EXPECT_EQ(log.count("Daemon service is enabled but XPC endpoints are unavailable"), 1u);
+}
+
+TEST_F(DaemonManagerTest, ConnectionCheckEndsAsSoonAsItCanDecide) {
+    stats.set({kDown, kDown, kUp});
+    EXPECT_EQ(driving([&] { return manager->connectionStatus(); }), DaemonStatus::connected);
+    EXPECT_EQ(waits(), (std::vector<double>{0.25, 0.5}));
+    EXPECT_EQ(log.count("Daemon XPC endpoints recovered after 3 compatibility attempts"), 1u);
+
+    privileged.set({kDown});
+    stats.set({kBad});
+    EXPECT_EQ(manager->connectionStatus(), DaemonStatus::insecure);  // no wait: it returns on this thread
+    EXPECT_EQ(log.count("Daemon compatibility failed securely: privileged=unavailable(down), stats=insecure(bad)"), 1u);
+
+    log = LogCapture();
+    privileged.set({kUp});
+    stats.set({kUp});
+    EXPECT_EQ(manager->connectionStatus(), DaemonStatus::connected);
+    EXPECT_EQ(log.count("compatibility"), 0u);
+}
+
+TEST_F(DaemonManagerTest, UpdateStatusCombinesTheServiceManagerAndTheEndpoints) {
+    const struct {
+        ServiceStatus service;
+        bool observedConnected;
+        EndpointCompatibility endpoints;
+        DaemonStatus expected;
+        bool pings;
+    } cases[] = {
+        {ServiceStatus::notRegistered, false, kUp, DaemonStatus::notRegistered, false},
+        {ServiceStatus::notFound, false, kUp, DaemonStatus::notFound, false},
+        {static_cast<ServiceStatus>(7), false, kUp, DaemonStatus::notRegistered, false},
+        {ServiceStatus::enabled, false, kUp, DaemonStatus::connected, true},
+        {ServiceStatus::enabled, false, kBad, DaemonStatus::insecure, true},
+        {ServiceStatus::requiresApproval, false, kUp, DaemonStatus::connected, true},
+        {ServiceStatus::requiresApproval, false, kBad, DaemonStatus::requiresApproval, true},
+        {ServiceStatus::notRegistered, true, kUp, DaemonStatus::connected, true},
+        {ServiceStatus::notFound, true, kBad, DaemonStatus::insecure, true},
+    };
+    for (const auto& entry : cases) {
+        SetUp();
+        if (entry.observedConnected) manager->setStatus(DaemonStatus::connected);
+        registrar->current = entry.service;
+        stats.set({entry.endpoints});
+        manager->updateStatus();
+        EXPECT_EQ(manager->status(), entry.expected)
+            << "service " << static_cast<int>(entry.service) << ", observed " << entry.observedConnected;
+        EXPECT_EQ(stats.count() > 0, entry.pings) << "service " << static_cast<int>(entry.service);
+    }
+}
+
+TEST_F(DaemonManagerTest, RequiresApprovalDuringARecoveryDoesNotPing) {
+    registrar->current = ServiceStatus::notRegistered;
+    registrar->afterRegister = ServiceStatus::requiresApproval;
+    manager->updateStatus();
+    ASSERT_EQ(manager->status(), DaemonStatus::notRegistered);
+    auto task = manager->reinstall(false);  // waits on the test clock between unregister and register
+    EXPECT_TRUE(manager->isRecovering());
+    EXPECT_EQ(manager->reinstall(true), task);  // the running install is shared
+    ASSERT_TRUE(clock->waitForPending());
+    clock->advanceToNextAlarm();
+    task->wait();
+    EXPECT_EQ(manager->status(), DaemonStatus::requiresApproval);
+    EXPECT_EQ(stats.count(), 0u);
+    EXPECT_FALSE(manager->isRecovering());
+    EXPECT_EQ(log.count("Daemon reinstall requested while another install is in progress; reusing existing task."),
+              1u);
+}
+
+TEST_F(DaemonManagerTest, UnavailableRefreshesBackOffAndEndWhenTheStatusChanges) {
+    registrar->current = ServiceStatus::enabled;
+    privileged.set({kDown});
+    manager->setStatus(DaemonStatus::unavailable);
+    manager->setStatus(DaemonStatus::unavailable);  // still one retry
+    ASSERT_TRUE(clock->waitForPending());
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(clock->pendingCount(), 1u);
+    EXPECT_TRUE(manager->hasUnavailableRetryTask());
+
+    // Every refresh runs the endpoint check again (six attempts), so the refresh waits sit between them.
+    const auto refreshWaits = [&] {
+        std::vector<double> longWaits;
+        for (double wait : waits())
+            if (wait >= 5) longWaits.push_back(wait);
+        return longWaits;
+    };
+    while (refreshWaits().size() < 7) clock->advanceToNextAlarm();
+    EXPECT_EQ(refreshWaits(), (std::vector<double>{5, 10, 20, 30, 60, 60, 60}));
+    EXPECT_EQ(manager->status(), DaemonStatus::unavailable);
+
+    manager->setStatus(DaemonStatus::connected);
+    EXPECT_FALSE(manager->hasUnavailableRetryTask());
+    for (int i = 0; i < 500 && clock->pendingCount() > 0; ++i) std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(clock->pendingCount(), 0u);  // the cancelled retry stopped waiting
+}
+
+TEST_F(DaemonManagerTest, FirstLaunchUnregistersPausesRegistersAndRecordsTheBuild) {
+    registrar->afterRegister = ServiceStatus::requiresApproval;
+    driving([&] { manager->runStartupCheck(); });
+    EXPECT_EQ(registrar->unregistrations, 1);
+    EXPECT_EQ(registrar->registrations, 1);
+    EXPECT_EQ(waits(), std::vector<double>{0.5});
+    EXPECT_EQ(manager->status(), DaemonStatus::requiresApproval);
+    EXPECT_EQ(log.count("Daemon first status was notRegistered, recovering..."), 1u);
+    const auto stored = defaults()->object(manager->registeredHostBuildKey());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, "340");
+}
+
+TEST_F(DaemonManagerTest, AFailedUnregistrationDoesNotStopTheRegistration) {
+    registrar->unregisterFails = true;
+    driving([&] { manager->runStartupCheck(); });
+    EXPECT_EQ(registrar->registrations, 1);
+    EXPECT_TRUE(waits().empty());  // no pause after a failed unregistration
+    EXPECT_EQ(log.count("Daemon unregister during reinstall failed: ServiceManagerError: "
+                        "domain=platform::ServiceManagerError; code=5; description=not loaded"),
+              1u);
+    EXPECT_EQ(manager->status(), DaemonStatus::connected);
+}
+
+TEST_F(DaemonManagerTest, StaleAndCurrentRegistrations) {
+    registrar->current = ServiceStatus::enabled;
+    defaults()->set(manager->registeredHostBuildKey(), "339");
+    manager->setStatus(DaemonStatus::connected);
+    EXPECT_TRUE(manager->isRegistrationStale());
+    driving([&] { manager->runStartupCheck(); });
+    EXPECT_EQ(registrar->unregistrations, 1);  // forced, although the daemon is connected
+    EXPECT_EQ(waits(), std::vector<double>{0.5});
+    EXPECT_EQ(*defaults()->object(manager->registeredHostBuildKey()), "340");
+
+    // The same build again: nothing to do after the refresh.
+    EXPECT_FALSE(manager->isRegistrationStale());
+    driving([&] { manager->runStartupCheck(); });
+    EXPECT_EQ(registrar->unregistrations, 1);
+    EXPECT_EQ(registrar->registrations, 1);
+
+    build.reset();  // no bundle version: never stale
+    defaults()->set(manager->registeredHostBuildKey(), "1");
+    EXPECT_FALSE(manager->isRegistrationStale());
+}
+
+TEST_F(DaemonManagerTest, AnInstallThatEndsUnusableFailsWithItsStatusAndRegistrationError) {
+    registrar->current = ServiceStatus::notFound;
+    registrar->registerFails = true;
+    manager->updateStatus();
+    auto task = manager->reinstall(false);
+    ASSERT_TRUE(clock->waitForPending());
+    clock->advanceToNextAlarm();
+    try {
+        task->wait();
+        FAIL() << "the install succeeded";
+    } catch (const DaemonInstallError& error) {
+        EXPECT_EQ(error.status(), DaemonStatus::notRegistered);
+        EXPECT_EQ(std::string(error.what()),
+                  "Daemon installation failed. Final status: notRegistered\nRegistration error: ServiceManagerError: "
+                  "domain=platform::ServiceManagerError; code=1; description=the user said no");
+    }
+    EXPECT_FALSE(manager->isRecovering());
+    EXPECT_FALSE(defaults()->object(manager->registeredHostBuildKey()).has_value());
+    EXPECT_EQ(DaemonInstallError::describe(DaemonStatus::unavailable, std::nullopt),
+              "Daemon installation failed. Final status: unavailable");
+}
+
+// A daemon that stays insecure is reinstalled once per insecure streak, the failure is reported, and the status
+// stays insecure for the user to see instead of being reinstalled over and over.
+TEST_F(DaemonManagerTest, AnInsecureDaemonIsRecoveredOncePerStreak) {
+    registrar->current = ServiceStatus::enabled;
+    stats.set({kBad});
+    EXPECT_FALSE(driving([&] { return manager->recoverAfterClientSecurityFailure(); }));
+    EXPECT_EQ(registrar->registrations, 1);
+    EXPECT_EQ(manager->status(), DaemonStatus::insecure);
+
+    EXPECT_FALSE(manager->recoverAfterClientSecurityFailure());
+    EXPECT_EQ(manager->waitForClientReadiness(), DaemonStatus::insecure);  // at once, no 20 s wait
+    EXPECT_EQ(registrar->registrations, 1);
+    EXPECT_EQ(log.count("Daemon is still insecure after its recovery"), 2u);
+
+    // Once it connects again, a later insecure streak gets its one recovery, which here helps.
+    stats.set({kUp});
+    manager->updateStatus();
+    ASSERT_EQ(manager->status(), DaemonStatus::connected);
+    stats.set({kBad, kUp});  // the refresh finds it insecure, the reinstall fixes it
+    EXPECT_TRUE(driving([&] { return manager->recoverAfterClientSecurityFailure(); }));
+    EXPECT_EQ(registrar->registrations, 2);
+    EXPECT_EQ(manager->status(), DaemonStatus::connected);
+}
+
+TEST_F(DaemonManagerTest, ReadinessWaitsUntilReadyOrTimesOut) {
+    manager->setStatus(DaemonStatus::requiresApproval);
+    EXPECT_EQ(manager->waitForClientReadiness(), DaemonStatus::requiresApproval);
+    EXPECT_TRUE(clock->requestedWaits().empty());
+
+    manager->setStatus(DaemonStatus::notFound);
+    EXPECT_EQ(driving([&] { return manager->waitForClientReadiness(); }), DaemonStatus::notFound);
+    EXPECT_EQ(clock->requestedWaits().size(), 200u);
+    EXPECT_EQ(log.count("Timed out waiting for daemon readiness before stats request: status=notFound"), 1u);
+
+    // A cancelled wait ends with the status of the moment.
+    std::stop_source stop;
+    auto waiting = std::async(std::launch::async, [&] { return manager->waitForClientReadiness(stop.get_token()); });
+    ASSERT_TRUE(clock->waitForPending(1));
+    stop.request_stop();
+    EXPECT_EQ(waiting.get(), DaemonStatus::notFound);
+}
+
+TEST_F(DaemonManagerTest, UninstallRefreshesFromTheEndpointsOnceADaemonWasSeen) {
+    registrar->current = ServiceStatus::enabled;
+    manager->updateStatus();
+    ASSERT_EQ(manager->status(), DaemonStatus::connected);
+    manager->uninstall();
+    EXPECT_EQ(registrar->unregistrations, 1);
+    EXPECT_EQ(manager->status(), DaemonStatus::connected);  // it still answers
+
+    registrar->unregisterFails = true;
+    EXPECT_THROW(manager->uninstall(), platform::ServiceManagerError);
+}
+
+}  // namespace
+}  // namespace korvel
