@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+#include "BrenlowCore/Bridges/WindowBridges.hpp"
+#include "BrenlowCore/Preferences/GeometryReaders.hpp"
+#include "BrenlowCore/Sheets/SheetPresentation.hpp"
+#include "Platform/UI/Views/Environment.hpp"
+
+namespace brenlow {
+namespace {
+
+class BridgeTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+
+TEST_F(BridgeTest, BoundWindowFollowsTheViewBetweenWindows) {
+    QWidget first, second;
+    first.show();
+    second.show();
+    auto* view = new QWidget;
+    QWidget* bound = reinterpret_cast<QWidget*>(1);
+    bindWindow(view, Binding<QWidget*>([&] { return bound; }, [&](QWidget* const& w) { bound = w; }));
+    view->setParent(&first);
+    view->show();
+    EXPECT_EQ(bound, &first);
+    view->setParent(&second);
+    view->show();
+    EXPECT_EQ(bound, &second);
+    view->setParent(nullptr);
+    EXPECT_EQ(bound, nullptr);
+    delete view;
+}
+
+TEST_F(BridgeTest, ConfiguratorRunsOnceWithTheFirstWindow) {
+    QWidget first, second;
+    first.show();
+    second.show();
+    auto* view = new QWidget;
+    std::vector<QWidget*> configured;
+    configureWindow(view, [&](QWidget* window) { configured.push_back(window); });
+    EXPECT_TRUE(configured.empty());  // not in a window yet
+    view->setParent(&first);
+    view->show();
+    view->setParent(&second);
+    view->show();
+    EXPECT_EQ(configured, std::vector<QWidget*>{&first});
+}
+
+TEST_F(BridgeTest, WrappedControllerSizes) {
+    QWidget controller;
+    controller.setMinimumSize(120, 80);
+    EXPECT_EQ(sizeThatFits(&controller, true, 300, std::nullopt), QSize(300, controller.sizeHint().height()));
+    EXPECT_EQ(sizeThatFits(&controller, false, 300, 10), controller.sizeHint());
+    wrapViewController(&controller, true);
+    EXPECT_EQ(controller.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
+class ClosingContent final : public QWidget, public SheetView {
+public:
+    void setDismissHandler(std::function<void()> handler) override { dismiss = std::move(handler); }
+    std::function<void()> dismiss;
+};
+
+TEST_F(BridgeTest, SheetsCloseThroughTheirDismissCallback) {
+    QWidget window;
+    auto* button = new QWidget(&window);
+    EXPECT_EQ(presentSheet(button, new QWidget, std::nullopt, QSize(300, 200)), nullptr);  // not shown: no window
+    window.show();
+    auto* content = new ClosingContent;
+    QPointer<QDialog> sheet = presentSheet(button, content, std::nullopt, QSize(300, 200));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QString());
+    EXPECT_EQ(sheet->size(), QSize(300, 200));
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(content->dismiss);
+    auto dismiss = content->dismiss;
+    dismiss();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    dismiss();  // again: nothing
+
+    auto* hosted = new QWidget;
+    QPointer<QDialog> second = presentHostedSheet(button, hosted, QString("Title"), QSize(200, 100));
+    ASSERT_TRUE(second);
+    auto action = platform::environment::value<DismissActionKey>(hosted);
+    ASSERT_TRUE(action);
+    action();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(platform::environment::value<DismissActionKey>(button));
+}
+
+TEST_F(BridgeTest, GeometryReadersWriteOnlyOnChangeAndOnlyTheirOwnEntry) {
+    QWidget panel;
+    panel.resize(200, 200);
+    auto* row = new QWidget(&panel);
+    row->setGeometry(10, 20, 50, 30);
+    int writes = 0;
+    QSizeF size;
+    readSize(row, Binding<QSizeF>([&] { return size; }, [&](const QSizeF& s) {
+        size = s;
+        ++writes;
+    }));
+    EXPECT_EQ(size, QSizeF(50, 30));
+    row->move(15, 20);  // moved, same size: no write
+    QApplication::sendPostedEvents();
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_EQ(writes, 1);
+
+    const QUuid id = QUuid::createUuid(), other = QUuid::createUuid();
+    std::map<QUuid, QRectF> frames{{other, QRectF(1, 2, 3, 4)}};
+    readBounds(row, id, Binding<std::map<QUuid, QRectF>>([&] { return frames; }, [&](const auto& f) { frames = f; }), &panel);
+    EXPECT_EQ(frames.at(id), QRectF(15, 20, 50, 30));
+    EXPECT_EQ(frames.at(other), QRectF(1, 2, 3, 4));
+
+    double widest = 0;
+    auto* a = new QWidget(row);
+    auto* b = new QWidget(row);
+    a->resize(30, 5);
+    b->resize(40, 5);
+    Binding<double> target([&] { return widest; }, [&](const double& v) { widest = v; });
+    bindGeometry(a, target, [](const QWidget& w) { return double(w.width()); });
+    bindGeometry(row, target, [](const QWidget& w) { return double(w.width()) / 10; });
+    bindGeometry(b, Binding<double>::constant(0), [](const QWidget& w) { return double(w.width()); });
+    EXPECT_EQ(widest, 40);  // the row's handler receives the larger of its subtree's numbers
+}
+
+}  // namespace
+}  // namespace brenlow
