@@ -6,6 +6,7 @@
 #include "KorvelDaemon/DaemonServer.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
 #include "KorvelDaemon/Power/SystemPowerObserver.hpp"
+#include "KorvelDaemonStats/Power/SleepWakeHistory.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 
 namespace korvel {
@@ -42,10 +43,13 @@ struct StatsService {
                 const auto target = weakEngine.lock();
                 if (!target) return;
                 switch (event) {
+                    // The history outlives the power collector, which the hub drops around every sleep.
                     case SystemPowerObserver::Event::willSleep:
+                        SleepWakeHistory::shared()->recordSleep(Date::now());
                         target->prepareForSleep();
                         break;
                     case SystemPowerObserver::Event::didWake:
+                        SleepWakeHistory::shared()->recordWake(Date::now());
                         if (beforeWake) beforeWake();
                         target->handleWake();
                         break;

@@ -2,9 +2,20 @@
 
 #include <utility>
 
+#include "KorvelDaemonStats/Battery/BatteryStatsCollector.hpp"
+#include "KorvelDaemonStats/Battery/PowerSupplyBatteryRegistry.hpp"
+#include "KorvelDaemonStats/GPU/DrmGraphicsDeviceSource.hpp"
+#include "KorvelDaemonStats/GPU/GPUStatsCollector.hpp"
+#include "KorvelDaemonStats/Network/NetworkStatsCollector.hpp"
+#include "KorvelDaemonStats/Power/LinuxPowerStateSource.hpp"
+#include "KorvelDaemonStats/Power/PowerStatsCollector.hpp"
+#include "KorvelDaemonStats/Processes/ProcessStatsCollector.hpp"
+#include "KorvelDaemonStats/Processes/ProcfsProcessUsageSource.hpp"
+#include "Platform/Hardware/Processes/HostMemory.hpp"
 #include "KorvelDaemonStats/CPU/CPUUsageSampler.hpp"
 #include "KorvelDaemonStats/Fans/FanStatsCollector.hpp"
 #include "KorvelDaemonStats/Memory/RAMUsageSampler.hpp"
+#include "KorvelDaemonStats/Storage/StorageStatsCollector.hpp"
 #include "KorvelDaemonStats/Temperatures/TemperatureStatsCollector.hpp"
 
 namespace korvel {
@@ -16,6 +27,25 @@ StatsCollectorFactory systemStatsCollectorFactory(std::shared_ptr<platform::Cloc
     };
     factory.makeRAMSampler = []() -> std::unique_ptr<RAMUsageSampling> {
         return std::make_unique<RAMUsageSampler>();
+    };
+    factory.makeBatteryCollector = [clock]() -> std::unique_ptr<BatteryStatsCollecting> {
+        return std::make_unique<BatteryStatsCollector>(std::make_unique<PowerSupplyBatteryRegistry>(), clock);
+    };
+    factory.makePowerCollector = [clock]() -> std::unique_ptr<PowerStatsCollecting> {
+        return std::make_unique<PowerStatsCollector>(std::make_unique<LinuxPowerStateSource>(), clock);
+    };
+    factory.makeNetworkCollector = [clock]() -> std::unique_ptr<NetworkStatsCollecting> {
+        return std::make_unique<NetworkStatsCollector>(std::make_unique<SystemNetworkConfigurationSource>(), clock);
+    };
+    factory.makeProcessCollector = [clock]() -> std::unique_ptr<ProcessStatsCollecting> {
+        return std::make_unique<ProcessStatsCollector>(std::make_unique<ProcfsProcessUsageSource>(),
+                                                       platform::physicalMemoryBytes(), clock);
+    };
+    factory.makeGPUCollector = [clock]() -> std::unique_ptr<GPUStatsCollecting> {
+        return std::make_unique<GPUStatsCollector>(std::make_unique<DrmGraphicsDeviceSource>(), clock);
+    };
+    factory.makeStorageCollector = [clock]() -> std::unique_ptr<StorageStatsCollecting> {
+        return std::make_unique<StorageStatsCollector>(StorageEnvironment::system(clock));
     };
     factory.makeFanCollector = [clock]() -> std::unique_ptr<FanStatsCollecting> {
         return FanStatsCollector::makeSystem(clock);
