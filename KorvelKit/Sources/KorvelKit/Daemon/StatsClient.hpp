@@ -104,6 +104,11 @@ public:
     /// True when the daemon manager took the failure over and the caller should try again at once.
     bool handleManagedDaemonFailure(const std::exception_ptr& error, std::stop_token stop = {});
 
+    /// How a failed receive or renewal ends its attempt; `fallback` is interrupted or renewalFailed, `stop` the
+    /// attempt's own stop. A cancellation that we did not ask for is counted like the fallback.
+    StatsStreamAttemptResult classifyAttemptFailure(const std::exception_ptr& error,
+                                                    StatsStreamAttemptResult::Kind fallback, std::stop_token stop);
+
     /// The waits after a counted failure: subscription streams (n = failures so far, at least 1) and snapshots.
     static platform::Clock::Duration subscriptionBackoff(int failureCount);
     static platform::Clock::Duration snapshotBackoff(int failureCount);
@@ -113,8 +118,6 @@ private:
                              std::stop_token stop);
     StatsStreamAttemptResult runAttempt(const StatsSubscriptionRequest& request,
                                         const Stream::Continuation& continuation, std::stop_token stop);
-    StatsStreamAttemptResult classifyAttemptFailure(const std::exception_ptr& error,
-                                                    StatsStreamAttemptResult::Kind fallback, std::stop_token stop);
     void runSnapshotRequest(const std::function<void(const platform::ipc::Client&)>& send, std::stop_token stop);
     void sendUnsubscribe(const StatsSubscriptionKey& key) const;
     std::shared_ptr<platform::ipc::Client> makeTransport() const;
