@@ -41,11 +41,15 @@ TEST(ScreenFacts, SecondaryScreensHaveAMenuBarOfTheirOwnWhenTheirPanelShowsOne) 
     EXPECT_FALSE(ScreenFacts::hasMenuBar(screens, 7));
 }
 
-TEST(ScreenFacts, LiveScreensAndIdentifiers) {
+void ensureApplication() {
     static int argc = 1;
     static char name[] = "tests";
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+}
+
+TEST(ScreenFacts, LiveScreensAndIdentifiers) {
+    ensureApplication();
     QScreen* first = ScreenFacts::primary();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ScreenFacts::screenWithDisplayID(ScreenFacts::displayID(first)), first);
@@ -57,6 +61,7 @@ TEST(ScreenFacts, LiveScreensAndIdentifiers) {
 }
 
 TEST(ResizeCursors, NamedCursorsAndLevels) {
+    ensureApplication();  // cursors need the GUI
     EXPECT_EQ(ResizeCursors::named("_windowResizeNorthSouthCursor")->shape(), Qt::SizeVerCursor);
     EXPECT_EQ(ResizeCursors::named("_windowResizeNorthWestSouthEastCursor")->shape(), Qt::SizeFDiagCursor);
     EXPECT_FALSE(ResizeCursors::named("_contextualMenuCursor"));
