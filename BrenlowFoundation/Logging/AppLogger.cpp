@@ -128,6 +128,24 @@ std::string unqualifiedTypeName(const std::type_info& type) {
     return name;
 }
 
+bool isIdentifierCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// When the keyword "operator" starts at `at` and a symbol follows it, the symbol's length ("()" counts as one
+// symbol); 0 otherwise (another word, or a conversion operator such as "operator bool").
+std::size_t operatorSymbolLength(std::string_view text, std::size_t at) {
+    constexpr std::string_view keyword = "operator";
+    if (text.substr(at, keyword.size()) != keyword) return 0;
+    if (at > 0 && isIdentifierCharacter(text[at - 1])) return 0;
+    const std::string_view rest = text.substr(at + keyword.size());
+    if (rest.starts_with("()") || rest.starts_with("[]")) return 2;
+    constexpr std::string_view symbols = "<>=!+-*/%^&|~,";
+    std::size_t length = 0;
+    while (length < rest.size() && symbols.find(rest[length]) != std::string_view::npos) ++length;
+    return length;
+}
+
 std::string errorMessage(const std::exception& error) {
     const std::string type = unqualifiedTypeName(typeid(error));
     const std::string readable = error.what();
@@ -140,41 +158,41 @@ std::string errorMessage(const std::exception& error) {
 
 }  // namespace
 
-Location::Location(const std::source_location& site)
-    : file(site.file_name()), function(site.function_name()), line(site.line()), fromSite_(true) {}
+Location::Location(const CallSite& site)
+    : file(site.file), function(site.function), line(site.line), fromSite_(true) {}
 
 Location::Location(std::string_view file, std::string_view function, std::int64_t line)
     : file(file), function(function), line(line) {}
 
 std::string Location::functionName() const {
     if (!fromSite_) return std::string(function);
-    // The compiler's signature, e.g. "void ns::Type::name(int) const" or "ns::f()::<lambda()>": keep the name
-    // before the first parameter list, without its qualifiers, return type or template arguments.
+    // The compiler's signature, e.g. "void ns::Type::name(int) const" or "ns::f()::<lambda()>", or its bare name
+    // ("name", "name<int>"): keep the name before the first parameter list, without its qualifiers, return type
+    // or template arguments, so both forms give the same text.
     std::string_view text = function;
     if (const auto with = text.find(" [with "); with != std::string_view::npos) text = text.substr(0, with);
     // The last parameter list at the top level belongs to the innermost named function (a local class's
-    // member follows its enclosing function; a lambda's own list sits inside "<lambda(...)>").
+    // member follows its enclosing function; a lambda's own list sits inside "<lambda(...)>"). An operator's
+    // symbol ("operator<", "operator()", "operator<=>") is part of the name, not a bracket.
     int angle = 0, paren = 0;
     std::size_t open = std::string_view::npos;
+    std::size_t operatorEnd = std::string_view::npos;  // just past the symbol of the last operator seen
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<') ++angle;
+        if (const auto symbol = operatorSymbolLength(text, i)) {
+            i += 8 + symbol - 1;
+            operatorEnd = i + 1;
+        } else if (c == '<') ++angle;
         else if (c == '>' && angle > 0) --angle;
         else if (c == '(' && angle == 0) {
-            if (paren == 0) {
-                if (text.substr(0, i).ends_with("operator") && i + 1 < text.size() && text[i + 1] == ')') {
-                    ++i;  // "operator()" names the function
-                    continue;
-                }
-                open = i;
-            }
+            if (paren == 0) open = i;
             ++paren;
         } else if (c == ')' && angle == 0 && paren > 0) {
             --paren;
         }
     }
     std::string_view name = text.substr(0, open);
-    if (name.ends_with('>')) {  // template arguments of the function itself
+    if (name.ends_with('>') && operatorEnd != name.size()) {  // template arguments of the function itself
         int depth = 0;
         for (std::size_t i = name.size(); i-- > 0;) {
             if (name[i] == '>') ++depth;
@@ -185,7 +203,9 @@ std::string Location::functionName() const {
         }
     }
     if (const auto colons = name.rfind("::"); colons != std::string_view::npos) name.remove_prefix(colons + 2);
-    if (const auto space = name.rfind(' '); space != std::string_view::npos) name.remove_prefix(space + 1);
+    if (!name.starts_with("operator")) {  // a conversion operator keeps its type ("operator bool")
+        if (const auto space = name.rfind(' '); space != std::string_view::npos) name.remove_prefix(space + 1);
+    }
     std::string result(name);
     if (!result.ends_with("()")) result += "()";
     return result;

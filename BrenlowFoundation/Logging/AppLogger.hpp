@@ -5,10 +5,11 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "BrenlowFoundation/Logging/CallSite.hpp"
 
 namespace brenlow::AppLogger {
 
@@ -49,14 +50,14 @@ struct Location {
     std::string_view function;
     std::int64_t line = 0;
 
-    Location(const std::source_location& site = std::source_location::current());
+    Location(const CallSite& site = CallSite::current());
     Location(std::string_view file, std::string_view function, std::int64_t line);
 
     /// The function name as it appears in a line.
     std::string functionName() const;
 
 private:
-    bool fromSite_ = false;  // `function` is the compiler's full signature, shortened by functionName()
+    bool fromSite_ = false;  // `function` is the compiler's text, shortened by functionName()
 };
 
 /// Replaces each given field of the configuration; an absent value leaves its field as it is.
@@ -67,7 +68,7 @@ void configure(std::optional<std::string> subsystem = std::nullopt, std::optiona
 Configuration configuration();
 
 /// Records the icon of a source file (the caller's own file when none is given); a later call replaces it.
-void setIcon(std::string icon, std::string file = std::source_location::current().file_name());
+void setIcon(std::string icon, std::string file = CallSite::current().file);
 /// The icon recorded for a source file.
 std::optional<std::string> icon(std::string_view file);
 

@@ -231,12 +231,44 @@ TEST_F(AppLoggerTest, ConcurrentLoggingKeepsEveryLineWhole) {
 
 TEST(AppLoggerLocationTest, FunctionNamesFromTheCompilerAreShortened) {
     struct Probe {
-        static AppLogger::Location here() { return AppLogger::Location(std::source_location::current()); }
+        static AppLogger::Location here() { return AppLogger::Location(CallSite::current()); }
     };
     EXPECT_EQ(Probe::here().functionName(), "here()");
-    auto lambda = [] { return AppLogger::Location(std::source_location::current()); };
+#if defined(__cpp_lib_source_location)
+    // Only a full signature names the function a lambda sits in.
+    auto lambda = [] { return AppLogger::Location(CallSite::current()); };
     EXPECT_EQ(lambda().functionName(), "TestBody()");
+#endif
     EXPECT_EQ(AppLogger::Location("/a", "reinstall(forceUnregister:)", 1).functionName(), "reinstall(forceUnregister:)");
+}
+
+// A call site carries either the standard library's full signature or the builtin's bare name, depending on the
+// compiler and library; a line shows the same name for both.
+TEST(AppLoggerLocationTest, FullSignaturesAndBareNamesShowTheSameName) {
+    struct Case {
+        const char* signature;
+        const char* bareName;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"void brenlow::DaemonManager::reinstall()", "reinstall", "reinstall()"},
+        {"virtual void brenlow::{anonymous}::Suite_Test::TestBody()", "TestBody", "TestBody()"},
+        {"int main(int, char**)", "main", "main()"},
+        {"bool ns::Store::save(const std::string&) const", "save", "save()"},
+        {"static void ns::T::tmpl(X) [with X = std::vector<int>]", "tmpl<std::vector<int> >", "tmpl()"},
+        {"ns::Store::~Store()", "~Store", "~Store()"},
+        {"bool ns::Route::operator()(const ns::Request&) const", "operator()", "operator()"},
+        {"bool ns::Key::operator<(const ns::Key&) const", "operator<", "operator<()"},
+        {"ns::Key& ns::operator<<(Key&, int)", "operator<<", "operator<<()"},
+        {"auto ns::Key::operator<=>(const ns::Key&) const", "operator<=>", "operator<=>()"},
+        {"ns::Key* ns::Key::operator->()", "operator->", "operator->()"},
+        {"ns::Key::operator bool() const", "operator bool", "operator bool()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signature);
+        EXPECT_EQ(AppLogger::Location(CallSite{"/src/A.cpp", c.signature, 1}).functionName(), c.shown);
+        EXPECT_EQ(AppLogger::Location(CallSite{"/src/A.cpp", c.bareName, 1}).functionName(), c.shown);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <mutex>
-#include <source_location>
 #include <stdexcept>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "BrenlowFoundation/Logging/CallSite.hpp"
 #include "KorvelDaemon/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
@@ -24,8 +24,8 @@ using platform::ipc::Server;
 using platform::ipc::SocketDirectory;
 
 // A log location in this file under the function name the log lines carry.
-AppLogger::Location at(std::string_view function, std::source_location site = std::source_location::current()) {
-    return AppLogger::Location(site.file_name(), function, site.line());
+AppLogger::Location at(std::string_view function, brenlow::CallSite site = brenlow::CallSite::current()) {
+    return AppLogger::Location(site.file, function, site.line);
 }
 
 // The layer's error as the log shows errors: its code's case name as description ("insecure"), then its text.
