@@ -19,10 +19,11 @@ std::int64_t gcd(std::int64_t a, std::int64_t b) {
 std::int64_t lcm(std::int64_t a, std::int64_t b) {
     const std::int64_t divisor = gcd(a, b);
     if (divisor == 0) return 0;
-    const std::int64_t quotient = divisor == -1 ? -a : a / divisor;  // the smallest value / -1 overflows
+    // The smallest value / -1 (or its negation) overflows: refuse it before computing the quotient.
+    if (divisor == -1 && a == INT64_MIN) throw std::overflow_error("least common multiple beyond 64 bits");
+    const std::int64_t quotient = divisor == -1 ? -a : a / divisor;
     std::int64_t product = 0;
-    if ((divisor == -1 && a == INT64_MIN) || __builtin_mul_overflow(quotient, b, &product))
-        throw std::overflow_error("least common multiple beyond 64 bits");
+    if (__builtin_mul_overflow(quotient, b, &product)) throw std::overflow_error("least common multiple beyond 64 bits");
     return product;
 }
 
