@@ -71,7 +71,7 @@ TEST(UserSessionServiceRegistrar, AChildIgnoringTerminationIsKilledAfterTheGrace
 }
 
 TEST(UserSessionServiceRegistrar, AChildThatEndedIsReapedAndStartedAgain) {
-    auto options = shell("exit 3");
+    auto options = shell("sleep 0.2; exit 3");
     options.restartDelay = 0ms;
     UserSessionServiceRegistrar registrar(options);
     registrar.registerService();
