@@ -1,0 +1,135 @@
+#include "KorvelDaemon/Privileged/DeletionGuard.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "KorvelDaemon/Legacy/LegacyInstall.hpp"
+#include "Platform/Core/KnownFolders.hpp"
+
+namespace korvel {
+
+namespace {
+
+using Reason = PrivilegedFileDeleteRequest::Reason;
+
+// A path equal to one of these is refused.
+constexpr std::array<std::string_view, 28> kProtectedRootPaths{
+    "/bin",       "/boot",     "/dev",      "/etc",      "/home",    "/media",     "/mnt",
+    "/opt",       "/proc",     "/root",     "/run",      "/sbin",    "/snap",      "/srv",
+    "/sys",       "/tmp",      "/usr",      "/var",      "/var/cache", "/var/lib", "/var/log",
+    "/var/log/journal", "/var/mail", "/var/opt", "/var/run", "/var/spool", "/var/tmp", "/lost+found",
+};
+
+// A path that begins with one of these is refused. Every folder whose name begins with "lib" directly below
+// "/" (lib, lib32, lib64, libx32...) is protected as well.
+constexpr std::array<std::string_view, 14> kProtectedPathPrefixes{
+    "/bin/", "/boot/", "/dev/",     "/etc/",     "/proc/",      "/root/", "/run/",
+    "/sbin/", "/snap/", "/sys/", "/usr/", "/var/lib/", "/var/run/", "/var/spool/",
+};
+
+// Below the caller's home: the folders of keys and secrets (the keyrings come from the well-known folders).
+constexpr std::array<std::string_view, 3> kProtectedHomeFolders{"/.gnupg", "/.pki", "/.ssh"};
+
+// The system locations of the reasons (see the table in the header).
+constexpr std::string_view kSystemLogs = "/var/log/";
+constexpr std::string_view kOptionalSoftware = "/opt/";
+constexpr std::string_view kOptionalSoftwareData = "/var/opt/";
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// "/lib", "/lib64", "/libx32/..." and any other folder directly below "/" whose name begins with "lib".
+bool isLibraryFolder(std::string_view path) { return startsWith(path, "/lib"); }
+
+// The part after the last dot of the last component; empty when it has none.
+std::string_view extensionOf(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+// The rules every path must pass, also those of the fixed legacy list.
+bool isWellFormed(std::string_view path) {
+    return startsWith(path, "/") && path != "/" && path.size() >= 2 && path.find("/../") == std::string_view::npos &&
+           !endsWith(path, "/..") &&
+           std::find(kProtectedRootPaths.begin(), kProtectedRootPaths.end(), path) == kProtectedRootPaths.end();
+}
+
+}  // namespace
+
+DeletionGuard::DeletionGuard(std::filesystem::path root, std::optional<CallerAccount> caller)
+    : normaliser_(std::move(root)) {
+    if (!caller) return;
+    home_ = normaliser_.resolveFully(caller->home.string());
+    // "/" as a home would put the whole system inside it.
+    if (!home_ || *home_ == "/") {
+        home_.reset();
+        return;
+    }
+    for (std::string_view folder : kProtectedHomeFolders) protectedHomeFolders_.push_back(*home_ + std::string(folder));
+    platform::FolderEnvironment environment;
+    environment.home = *home_;
+    const std::string keyrings = (platform::KnownFolders(environment).applicationSupport() / "keyrings").string();
+    protectedHomeFolders_.push_back(keyrings);
+}
+
+bool DeletionGuard::isPermittedPath(std::string_view path) {
+    if (!isWellFormed(path) || isLibraryFolder(path)) return false;
+    return std::none_of(kProtectedPathPrefixes.begin(), kProtectedPathPrefixes.end(),
+                        [&](std::string_view prefix) { return startsWith(path, prefix); });
+}
+
+bool DeletionGuard::isInsideUserHome(std::string_view path, std::string_view home,
+                                     const std::vector<std::string>& protectedFolders) {
+    if (!startsWith(path, std::string(home) + "/")) return false;
+    for (const std::string& folder : protectedFolders)
+        if (path == folder || startsWith(path, folder + "/")) return false;
+    return true;
+}
+
+bool DeletionGuard::isInsideCallerHome(std::string_view path) const {
+    return home_ && isInsideUserHome(path, *home_, protectedHomeFolders_);
+}
+
+bool DeletionGuard::isApplicationUninstallPath(std::string_view path) const {
+    if (isInsideCallerHome(path)) return true;
+    if (startsWith(path, kOptionalSoftware)) {
+        const std::string_view rest = path.substr(kOptionalSoftware.size());
+        if (!rest.empty() && rest.find('/') == std::string_view::npos) return true;  // an install folder
+        if (extensionOf(path) == "AppImage") return true;
+    }
+    return startsWith(path, kOptionalSoftwareData) || startsWith(path, kSystemLogs);
+}
+
+std::optional<DeletionGuard::Verdict> DeletionGuard::validatedDeletionPath(std::string_view path, Reason reason) const {
+    const std::optional<std::string> normalised = normaliser_.normalise(path);
+    if (!normalised) return std::nullopt;
+    const std::string& p = *normalised;
+    const Scope scope = isInsideCallerHome(p) ? Scope::callerHome : Scope::system;
+
+    if (reason == Reason::legacyMigration) {
+        // A fixed list of paths of our own, some of them in folders that are otherwise the system's.
+        const std::vector<std::string> legacy = LegacyInstall::migrationPaths();
+        if (isWellFormed(p) && std::find(legacy.begin(), legacy.end(), p) != legacy.end())
+            return Verdict{p, Scope::system};
+        return std::nullopt;
+    }
+    if (!isPermittedPath(p)) return std::nullopt;
+    switch (reason) {
+        case Reason::userConfirmedCleanup:
+            if (scope == Scope::callerHome || startsWith(p, kSystemLogs)) return Verdict{p, scope};
+            return std::nullopt;
+        case Reason::applicationUninstall:
+            if (isApplicationUninstallPath(p)) return Verdict{p, scope};
+            return std::nullopt;
+        case Reason::legacyMigration:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KorvelDaemon/Privileged/CallerAccount.hpp"
+#include "KorvelDaemon/Privileged/PathNormaliser.hpp"
+#include "KorvelXPC/Routes/PrivilegedFileDeleteRequest.hpp"
+
+namespace korvel {
+
+/// Decides, path by path, what the privileged service may delete for which reason, for one caller.
+///
+/// Every path is normalised first (PathNormaliser: links resolved in its parent folders only) and judged in
+/// that form. The base test refuses this system's own locations; then each reason allows its own places:
+///
+/// | reason               | allowed                                                                          |
+/// |----------------------|----------------------------------------------------------------------------------|
+/// | userConfirmedCleanup | below the caller's home (not its secret folders); below /var/log                 |
+/// | applicationUninstall | below the caller's home (likewise); an install folder directly in /opt, or an     |
+/// |                      | AppImage anywhere below /opt; anything below /var/opt or /var/log                 |
+/// | legacyMigration      | exactly one of the legacy install's paths (LegacyInstall)                         |
+///
+/// Another user's home is never allowed. What lies outside the caller's home is a system location: the route
+/// deletes it only for an administrator.
+class DeletionGuard {
+public:
+    enum class Scope { callerHome, system };
+
+    struct Verdict {
+        std::string path;  // normalised: what is removed
+        Scope scope = Scope::system;
+        bool operator==(const Verdict&) const = default;
+    };
+
+    /// `caller` none: a peer without an entry in the user database; the home rules then do not apply.
+    DeletionGuard(std::filesystem::path root, std::optional<CallerAccount> caller);
+
+    std::optional<Verdict> validatedDeletionPath(std::string_view path, PrivilegedFileDeleteRequest::Reason reason) const;
+
+    /// The base test for any path a privileged route touches: absolute, not "/", no ".." component, not one of
+    /// the system's own folders or below them.
+    static bool isPermittedPath(std::string_view path);
+    /// Strictly below `home` and not in or below one of `protectedFolders`.
+    static bool isInsideUserHome(std::string_view path, std::string_view home,
+                                 const std::vector<std::string>& protectedFolders);
+    bool isApplicationUninstallPath(std::string_view path) const;
+
+    /// The caller's normalised home and its protected folders (none without a caller).
+    const std::optional<std::string>& home() const { return home_; }
+    const std::vector<std::string>& protectedHomeFolders() const { return protectedHomeFolders_; }
+    const PathNormaliser& normaliser() const { return normaliser_; }
+
+private:
+    bool isInsideCallerHome(std::string_view path) const;
+
+    PathNormaliser normaliser_;
+    std::optional<std::string> home_;
+    std::vector<std::string> protectedHomeFolders_;
+};
+
+}  // namespace korvel

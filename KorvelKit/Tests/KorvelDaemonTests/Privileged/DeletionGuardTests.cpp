@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "KorvelDaemon/Privileged/DeletionGuard.hpp"
+#include "KorvelDaemon/Privileged/PathNormaliser.hpp"
+#include "PrivilegedFixture.hpp"
+
+namespace korvel {
+namespace {
+
+using testing::FakeRoot;
+using Reason = PrivilegedFileDeleteRequest::Reason;
+using Scope = DeletionGuard::Scope;
+
+// alice is the caller; bob is another user of the machine.
+class DeletionGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.file("/home/alice/.cache/app/data.bin");
+        root.file("/home/alice/.ssh/id_ed25519");
+        root.file("/home/alice/.sshkeys/old");
+        root.file("/home/alice/.gnupg/pubring.kbx");
+        root.file("/home/alice/.local/share/keyrings/login.keyring");
+        root.link("/home/alice/etc-link", "/etc");
+        root.link("/home/alice/cache-link", ".cache");
+        root.link("/home/alice/out", "../../outside");
+        root.link("/home/alice/loop", "loop");
+        root.file("/home/bob/notes.txt");
+        root.file("/etc/passwd");
+        root.file("/outside/keep.txt");
+        root.file("/var/log/syslog.1");
+    }
+    std::optional<DeletionGuard::Verdict> judge(const std::string& path, Reason reason) {
+        return DeletionGuard(root.path(), testing::account(1000, "alice", "/home/alice"))
+            .validatedDeletionPath(path, reason);
+    }
+
+    FakeRoot root;
+};
+
+struct Row {
+    const char* path;
+    Reason reason;
+    const char* judgedAs;  // nullptr: refused
+    Scope scope = Scope::callerHome;
+};
+
+constexpr Reason cleanup = Reason::userConfirmedCleanup;
+constexpr Reason uninstall = Reason::applicationUninstall;
+constexpr Reason legacy = Reason::legacyMigration;
+
+TEST_F(DeletionGuardTest, JudgesEachPathInItsNormalisedForm) {
+    const Row rows[] = {
+        // The caller's home, for both reasons that allow it; never the home itself.
+        {"/home/alice/.cache/app", cleanup, "/home/alice/.cache/app"},
+        {"/home/alice/.cache/app", uninstall, "/home/alice/.cache/app"},
+        {"/home/alice/.cache/app", legacy, nullptr},
+        {"/home/alice", cleanup, nullptr},
+        {"/home/alice/", cleanup, nullptr},
+        {"/home/alice/.", uninstall, nullptr},
+        // "." and ".." and doubled or trailing slashes are taken out before judging.
+        {"/home/alice/.cache/app/../app/./data.bin", cleanup, "/home/alice/.cache/app/data.bin"},
+        {"//home//alice/.cache/app/", cleanup, "/home/alice/.cache/app"},
+        {"/home/alice/../bob/notes.txt", cleanup, nullptr},
+        {"/home/alice/../../etc/passwd", cleanup, nullptr},
+        {"/../home/alice/.cache", cleanup, "/home/alice/.cache"},
+        // A link at the end is judged (and removed) as itself, wherever it points.
+        {"/home/alice/etc-link", cleanup, "/home/alice/etc-link"},
+        {"/home/alice/out", cleanup, "/home/alice/out"},
+        // Links in the parent folders are resolved: into the home stays allowed, out of it is refused.
+        {"/home/alice/cache-link/app", cleanup, "/home/alice/.cache/app"},
+        {"/home/alice/etc-link/passwd", cleanup, nullptr},
+        {"/home/alice/out/keep.txt", uninstall, nullptr},
+        {"/home/alice/loop/x", cleanup, nullptr},
+        // The secret folders, and what is below them, but not a sibling that merely begins alike.
+        {"/home/alice/.ssh", cleanup, nullptr},
+        {"/home/alice/.ssh/id_ed25519", uninstall, nullptr},
+        {"/home/alice/.sshkeys/old", cleanup, "/home/alice/.sshkeys/old"},
+        {"/home/alice/.gnupg/pubring.kbx", cleanup, nullptr},
+        {"/home/alice/.local/share/keyrings/login.keyring", cleanup, nullptr},
+        {"/home/alice/.local/share/keyrings", uninstall, nullptr},
+        {"/home/alice/.local/share/keyring-notes", uninstall, "/home/alice/.local/share/keyring-notes"},
+        // Another user's home, and the folder of the homes, for every reason.
+        {"/home/bob/notes.txt", cleanup, nullptr},
+        {"/home/bob/notes.txt", uninstall, nullptr},
+        {"/home/bob/notes.txt", legacy, nullptr},
+        {"/home", uninstall, nullptr},
+        // System logs: below /var/log only, and system-wide.
+        {"/var/log/syslog.1", cleanup, "/var/log/syslog.1", Scope::system},
+        {"/var/log/syslog.1", uninstall, "/var/log/syslog.1", Scope::system},
+        {"/var/log", cleanup, nullptr},
+        {"/var/log/", cleanup, nullptr},
+        {"/var/log/journal", cleanup, nullptr},
+        // Installs outside the home, for the uninstaller only.
+        {"/opt/vendor", uninstall, "/opt/vendor", Scope::system},
+        {"/opt/vendor", cleanup, nullptr},
+        {"/opt/vendor/bin", uninstall, nullptr},
+        {"/opt/tools/Thing.AppImage", uninstall, "/opt/tools/Thing.AppImage", Scope::system},
+        {"/opt/tools/Thing.appimage", uninstall, nullptr},
+        {"/opt", uninstall, nullptr},
+        {"/var/opt/vendor/state", uninstall, "/var/opt/vendor/state", Scope::system},
+        {"/var/opt", uninstall, nullptr},
+        // This system's own locations, whatever the reason.
+        {"/", uninstall, nullptr},
+        {"", cleanup, nullptr},
+        {"relative/path", cleanup, nullptr},
+        {"/etc/passwd", uninstall, nullptr},
+        {"/usr/local/bin/tool", uninstall, nullptr},
+        {"/usr/lib/x86_64-linux-gnu/libc.so.6", uninstall, nullptr},
+        {"/lib64/ld-linux-x86-64.so.2", uninstall, nullptr},
+        {"/boot/vmlinuz", uninstall, nullptr},
+        {"/var/lib/dpkg/status", uninstall, nullptr},
+        {"/root/.bashrc", cleanup, nullptr},
+        {"/proc/1/environ", cleanup, nullptr},
+        {"/sys/kernel", cleanup, nullptr},
+        {"/dev/sda", cleanup, nullptr},
+        {"/run/korvel/org.brenlow.Korvel.Daemon.sock", cleanup, nullptr},
+        {"/tmp", cleanup, nullptr},
+        {"/tmp/x", cleanup, nullptr},
+        // The legacy install: exactly its listed paths, both forms, nothing inside them.
+        {"/opt/Korvel/KorvelMonitor.app", legacy, "/opt/Korvel/KorvelMonitor.app", Scope::system},
+        {"/opt/Korvel/KorvelMonitor-debug.app", legacy, "/opt/Korvel/KorvelMonitor-debug.app", Scope::system},
+        {"/opt/Korvel/KorvelDaemon-debug", legacy, "/opt/Korvel/KorvelDaemon-debug", Scope::system},
+        {"/opt/Korvel/KorvelDaemon/bin", legacy, nullptr},
+        {"/etc/systemd/system/org.brenlow.KorvelDaemon.service", legacy,
+         "/etc/systemd/system/org.brenlow.KorvelDaemon.service", Scope::system},
+        {"/etc/systemd/system/org.brenlow.KorvelDaemon.service", uninstall, nullptr},
+        {"/etc/xdg/autostart/org.brenlow.KorvelMonitor-debug.desktop", legacy,
+         "/etc/xdg/autostart/org.brenlow.KorvelMonitor-debug.desktop", Scope::system},
+        {"/usr/local/libexec/org.brenlow.KorvelHelper", legacy, "/usr/local/libexec/org.brenlow.KorvelHelper",
+         Scope::system},
+        {"/etc/systemd/system/sshd.service", legacy, nullptr},
+    };
+    for (const Row& row : rows) {
+        const auto verdict = judge(row.path, row.reason);
+        const std::string label = std::string(row.path) + " for " + std::string(rawValue(row.reason));
+        if (row.judgedAs == nullptr) {
+            EXPECT_FALSE(verdict.has_value()) << label << " was allowed as " << verdict->path;
+            continue;
+        }
+        ASSERT_TRUE(verdict.has_value()) << label;
+        EXPECT_EQ(verdict->path, row.judgedAs) << label;
+        EXPECT_EQ(verdict->scope, row.scope) << label;
+    }
+}
+
+TEST_F(DeletionGuardTest, WithoutAnAccountNoHomeRuleApplies) {
+    const DeletionGuard guard(root.path(), std::nullopt);
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/alice/.cache/app", cleanup));
+    EXPECT_TRUE(guard.validatedDeletionPath("/var/log/syslog.1", cleanup));
+}
+
+TEST_F(DeletionGuardTest, AHomeThatIsALinkIsComparedResolved) {
+    root.folder("/data/carol/.cache");
+    root.link("/home/carol", "/data/carol");
+    root.file("/data/carol/.ssh/key");
+    const DeletionGuard guard(root.path(), testing::account(1002, "carol", "/home/carol"));
+    ASSERT_EQ(guard.home(), "/data/carol");
+    const auto viaLink = guard.validatedDeletionPath("/home/carol/.cache", cleanup);
+    ASSERT_TRUE(viaLink);
+    EXPECT_EQ(viaLink->path, "/data/carol/.cache");
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/carol/.ssh/key", cleanup));
+}
+
+TEST(PathNormaliserTest, ResolvesOnlyTheParentFolders) {
+    FakeRoot root;
+    root.folder("/real/inner");
+    root.link("/a/up", "../real");          // relative, climbing
+    root.link("/a/abs", "/real/inner");     // absolute: from the fake root
+    root.link("/a/chain", "up/inner");      // a link through a link
+    const PathNormaliser normaliser(root.path());
+    EXPECT_EQ(normaliser.normalise("/a/up/inner/file"), "/real/inner/file");
+    EXPECT_EQ(normaliser.normalise("/a/abs/../x"), "/a/x");  // ".." is taken out before links are read
+    EXPECT_EQ(normaliser.normalise("/a/chain/file"), "/real/inner/file");
+    EXPECT_EQ(normaliser.normalise("/a/chain"), "/a/chain");
+    EXPECT_EQ(normaliser.resolveFully("/a/chain"), "/real/inner");
+    EXPECT_EQ(normaliser.normalise("/missing/../a/up/x"), "/real/x");
+    EXPECT_EQ(normaliser.normalise(std::string("/a\0b", 4)), std::nullopt);
+    EXPECT_EQ(standardisedPath("/"), "/");
+    EXPECT_EQ(standardisedPath("/.."), "/");
+}
+
+}  // namespace
+}  // namespace korvel
