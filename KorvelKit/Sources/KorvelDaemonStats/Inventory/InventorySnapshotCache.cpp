@@ -3,7 +3,31 @@
 #include <chrono>
 #include <utility>
 
+#include "KorvelDaemonStats/Inventory/DisplayCatalogCollector.hpp"
+#include "KorvelDaemonStats/Inventory/HardwareCatalogCollector.hpp"
+#include "KorvelDaemonStats/Inventory/SystemInventoryCollector.hpp"
+
 namespace korvel {
+
+namespace {
+
+// This machine's collectors, each owned by the function that calls it (so by the cache) and used only on its
+// kind's queue.
+InventorySnapshotCache::Collectors machineCollectors() {
+    auto hardware = std::make_shared<HardwareCatalogCollector>();
+    auto system = std::make_shared<SystemInventoryCollector>();
+    auto display = std::make_shared<DisplayCatalogCollector>();
+    return {
+        [hardware] { return hardware->collect(); },
+        [system] { return system->collect(); },
+        [display] { return display->collect(); },
+    };
+}
+
+}  // namespace
+
+InventorySnapshotCache::InventorySnapshotCache(double maxAge, std::shared_ptr<platform::Clock> clock)
+    : InventorySnapshotCache(maxAge, machineCollectors(), std::move(clock)) {}
 
 InventorySnapshotCache::InventorySnapshotCache(double maxAge, Collectors collectors,
                                                std::shared_ptr<platform::Clock> clock)
