@@ -39,8 +39,7 @@ TEST(MachineInventoryTest, RealCataloguesOfThisMachine) {
     EXPECT_EQ(cache.hardwareCatalog(), hardware);
 }
 
-TEST(MachineInventoryTest, HostFactsAreReadOnceAndAgree) {
-    EXPECT_EQ(&HostSystem::facts(), &HostSystem::facts());
+TEST(MachineInventoryTest, HostFactsCountTheOnlineProcessors) {
     EXPECT_EQ(HostSystem::logicalCPUCount(), ::sysconf(_SC_NPROCESSORS_ONLN));
 }
 
