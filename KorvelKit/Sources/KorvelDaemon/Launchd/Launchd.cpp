@@ -1,0 +1,248 @@
+#include "KorvelDaemon/Launchd/Launchd.hpp"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "KorvelDaemon/Privileged/FileSystemIdentity.hpp"
+#include "KorvelDaemon/Privileged/PathNormaliser.hpp"
+#include "KorvelFoundation/PropertyList/PropertyList.hpp"
+#include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/KnownFolders.hpp"
+#include "Platform/Services/LaunchControl/AutostartEntry.hpp"
+
+namespace korvel::Launchd {
+
+namespace fs = std::filesystem;
+using platform::LaunchDomain;
+using platform::PropertyListDictionary;
+using platform::PropertyListValue;
+
+namespace {
+
+bool isUnitFile(const std::string& name) {
+    for (const char* suffix : {".service", ".timer", ".socket", ".path"}) {
+        const std::string_view s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) return true;
+    }
+    return false;
+}
+
+bool isAutostartFile(const std::string& name) { return name.size() > 8 && name.ends_with(".desktop"); }
+
+struct Folder {
+    std::string path;
+    ItemKind kind;
+};
+
+// The folders of the caller's items, as its home resolves.
+std::vector<Folder> itemFolders(const std::optional<CallerAccount>& caller, const PathNormaliser& normaliser) {
+    std::vector<Folder> folders{
+        {"/etc/systemd/system", ItemKind::systemUnit},
+        {"/etc/systemd/user", ItemKind::userUnit},
+        {"/etc/xdg/autostart", ItemKind::systemAutostart},
+    };
+    if (!caller) return folders;
+    const std::optional<std::string> home = normaliser.resolveFully(caller->home.string());
+    if (!home || *home == "/") return folders;
+    platform::FolderEnvironment environment;
+    environment.home = *home;
+    const fs::path preferences = platform::KnownFolders(environment).preferences();
+    folders.push_back({(preferences / "systemd/user").string(), ItemKind::userUnit});
+    folders.push_back({(preferences / "autostart").string(), ItemKind::userAutostart});
+    return folders;
+}
+
+std::optional<std::string> readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool itemExists(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0;
+}
+
+// The caller's override of a system autostart entry.
+fs::path overrideOf(const LaunchItem& item, const CallerAccount& caller, const PathNormaliser& normaliser) {
+    platform::FolderEnvironment environment;
+    environment.home = normaliser.resolveFully(caller.home.string()).value_or(caller.home.string());
+    const fs::path folder = platform::KnownFolders(environment).preferences() / "autostart";
+    return normaliser.onDisk((folder / fs::path(item.path).filename()).string());
+}
+
+void writeText(const fs::path& file, const std::string& text) { platform::AtomicFile::write(file, text); }
+
+void switchAutostart(bool enabled, const LaunchItem& item, const CallerAccount& caller,
+                     const PathNormaliser& normaliser) {
+    const fs::path file = normaliser.onDisk(item.path);
+    if (item.kind == ItemKind::userAutostart) {
+        const std::optional<std::string> text = readText(file);
+        if (!text) throw Error::invalidURL(item.path);
+        const std::string result = platform::AutostartEntry::switched(*text, enabled);
+        if (result != *text) writeText(file, result);
+        return;
+    }
+    // A system-wide entry is switched for this caller alone, by an entry of the same name in its own folder.
+    const fs::path override = overrideOf(item, caller, normaliser);
+    if (itemExists(override)) {
+        const std::optional<std::string> text = readText(override);
+        if (!text) throw Error::invalidURL(override.string());
+        const std::string result = platform::AutostartEntry::switched(*text, enabled);
+        if (result != *text) writeText(override, result);
+        return;
+    }
+    const std::optional<std::string> system = readText(file);
+    if (!system) throw Error::invalidURL(item.path);
+    if (platform::AutostartEntry::isEnabled(*system) == enabled) return;
+    fs::create_directories(override.parent_path());
+    writeText(override, platform::AutostartEntry::switched(*system, enabled));
+}
+
+bool restorePropertyList(const fs::path& file) {
+    std::optional<PropertyListDictionary> plist = PropertyList::read(file);
+    if (!plist) return false;
+    bool disabledChanged = false;
+    bool keepAliveChanged = false;
+    if (const auto found = plist->find("Disabled"); found != plist->end() && found->second == PropertyListValue(true)) {
+        found->second = false;
+        disabledChanged = true;
+    }
+    if (const auto keepAlive = plist->find("KeepAlive"); keepAlive != plist->end()) {
+        if (const auto* dictionary = keepAlive->second.get<PropertyListDictionary>()) {
+            PropertyListDictionary repaired = *dictionary;
+            if (const auto backup = repaired.find("SuccessfulExitBackup"); backup != repaired.end()) {
+                repaired.try_emplace("SuccessfulExit", backup->second);
+                repaired.erase("SuccessfulExitBackup");
+                keepAlive->second = std::move(repaired);
+                keepAliveChanged = true;
+            }
+        }
+    }
+    if (!disabledChanged && !keepAliveChanged) return false;
+    if (disabledChanged) {
+        if (const auto run = plist->find("RunAtLoad"); run != plist->end() && run->second == PropertyListValue(false))
+            run->second = true;
+    }
+    PropertyList::write(*plist, file);
+    return true;
+}
+
+}  // namespace
+
+std::optional<LaunchItem> validatedLaunchItemURL(const fs::path& url, const std::optional<CallerAccount>& caller,
+                                                 const fs::path& root) {
+    const PathNormaliser normaliser(root);
+    const std::optional<std::string> normalised = normaliser.normalise(url.string());
+    if (!normalised || normalised->find("/../") != std::string::npos) return std::nullopt;
+    const fs::path path(*normalised);
+    const std::string name = path.filename().string();
+    if (!platform::isValidUnitName(name)) return std::nullopt;
+    const std::string parent = path.parent_path().string();
+    for (const Folder& folder : itemFolders(caller, normaliser)) {
+        if (parent != folder.path) continue;
+        const bool autostart = folder.kind == ItemKind::systemAutostart || folder.kind == ItemKind::userAutostart;
+        if (autostart ? !isAutostartFile(name) : !isUnitFile(name)) return std::nullopt;
+        return LaunchItem{*normalised, folder.kind};
+    }
+    return std::nullopt;
+}
+
+std::optional<LaunchTarget> serviceTarget(const LaunchItem& item, const std::optional<CallerAccount>& caller,
+                                          const Environment& environment) {
+    const PathNormaliser normaliser(environment.root);
+    const fs::path file = normaliser.onDisk(item.path);
+    const std::string name = fs::path(item.path).filename().string();
+    if (item.kind == ItemKind::systemUnit) {
+        if (!itemExists(file)) return std::nullopt;
+        return LaunchTarget{LaunchDomain::system(), name};
+    }
+    if (!caller) throw Error::missingConsoleUser();
+    if (item.kind == ItemKind::userUnit) {
+        if (!itemExists(file)) return std::nullopt;
+    } else {
+        const std::optional<std::string> text = readText(file);
+        if (!text || !platform::AutostartEntry::isDesktopEntry(*text)) return std::nullopt;
+    }
+    return LaunchTarget{LaunchDomain::user(caller->uid, caller->gid), name};
+}
+
+void setEnabled(bool enabled, const LaunchItem& item, const std::optional<CallerAccount>& caller,
+                const Environment& environment) {
+    const PathNormaliser normaliser(environment.root);
+    std::optional<LaunchTarget> target;
+    {
+        // The caller's files are read (and written) with the caller's rights.
+        std::optional<FileSystemIdentity> identity;
+        if (item.kind != ItemKind::systemUnit && caller && environment.actAsCaller) identity.emplace(*caller);
+        target = serviceTarget(item, caller, environment);
+        if (!target) throw Error::invalidURL(item.path);
+        if (item.kind == ItemKind::systemAutostart || item.kind == ItemKind::userAutostart) {
+            switchAutostart(enabled, item, *caller, normaliser);
+            return;
+        }
+    }
+    const std::string& unit = target->serviceTarget;
+    if (enabled) {
+        run(environment.control, target->domain, {"enable", unit});
+        for (const std::vector<std::string>& followUp :
+             {std::vector<std::string>{"daemon-reload"}, std::vector<std::string>{"restart", unit}}) {
+            try {
+                run(environment.control, target->domain, followUp);
+            } catch (const std::exception&) {
+                // Like loading an item that is loaded already: not a failure of the switch.
+            }
+        }
+    } else {
+        run(environment.control, target->domain, {"disable", unit});
+        try {
+            run(environment.control, target->domain, {"stop", unit});
+        } catch (const std::exception&) {
+            // A unit that was not running.
+        }
+    }
+}
+
+bool restoreEnabledState(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (name.ends_with(".plist")) return restorePropertyList(file);
+    if (!name.ends_with(".desktop")) return false;
+    const std::optional<std::string> text = readText(file);
+    if (!text) return false;
+    const std::string result = platform::AutostartEntry::switched(*text, true);
+    if (result == *text) return false;
+    writeText(file, result);
+    return true;
+}
+
+void run(const platform::LaunchControl& control, const LaunchDomain& domain, const std::vector<std::string>& arguments) {
+    const platform::LaunchControlResult result = control.run(domain, arguments);
+    if (result.succeeded()) return;
+    std::string output = result.output;
+    if (result.timedOut) output += "(stopped after its time limit)";
+    throw Error::processFailed(result.command, result.exitCode.value_or(-1), output);
+}
+
+Error Error::invalidURL(const std::string& path) { return Error(ErrorCode::invalidURL, "Invalid launch item URL: " + path); }
+
+Error Error::processFailed(std::vector<std::string> arguments, int exitCode, std::string output) {
+    std::string joined;
+    for (const std::string& argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
+    Error error(ErrorCode::processFailed,
+                "systemctl " + joined + " failed with exit code " + std::to_string(exitCode) + ": " + output);
+    error.arguments_ = std::move(arguments);
+    error.exitCode_ = exitCode;
+    error.output_ = std::move(output);
+    return error;
+}
+
+Error Error::missingConsoleUser() {
+    return Error(ErrorCode::missingConsoleUser, "No active console user is available for this launch agent.");
+}
+
+}  // namespace korvel::Launchd

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "../Privileged/PrivilegedFixture.hpp"
+#include "KorvelDaemon/Launchd/LaunchItemRoute.hpp"
+#include "KorvelDaemon/Launchd/Launchd.hpp"
+#include "KorvelDaemon/Privileged/DaemonRouteValidationError.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Launchd::ItemKind;
+using testing::FakeRoot;
+
+class LaunchdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.file("/etc/systemd/system/backup.service", "[Service]\nExecStart=/bin/true\n");
+        root.file("/etc/systemd/system/deep/inner.service");
+        root.file("/etc/systemd/system/notes.txt");
+        root.file("/etc/systemd/user/sync.service");
+        root.file("/etc/xdg/autostart/clock.desktop", "[Desktop Entry]\nName=Clock\nExec=clock\n");
+        root.file("/home/alice/.config/autostart/notes.desktop", "[Desktop Entry]\nName=Notes\n");
+        root.file("/home/alice/.config/systemd/user/mine.timer");
+        root.file("/home/bob/.config/autostart/bob.desktop", "[Desktop Entry]\nName=Bob\n");
+        root.link("/home/alice/units", "/etc/systemd/system");
+        root.link("/home/alice/elsewhere", "/tmp");
+        tool = root.script("/tools/systemctl",
+                           "echo \"$*\" >> '" + root.at("/tools/calls").string() + "'\n"
+                           "[ -e '" + root.at("/tools/fail-" ).string() + "'\"$1\" ] && { echo \"cannot $1\"; exit 3; }\n"
+                           "exit 0\n");
+    }
+    Launchd::Environment environment() {
+        return {root.path(), platform::LaunchControl({tool, "/nonexistent/setpriv", 5s, ::geteuid()}), false};
+    }
+    void switchItem(const std::string& path, bool enabled, bool administrator = true) {
+        authority = std::make_shared<testing::FakeAuthority>(administrator);
+        PrivilegedCaller caller(platform::ipc::PeerIdentity{}, alice, authority);
+        handleSetLaunchItemEnabled({path, enabled}, caller, environment());
+    }
+    std::string calls() { return root.exists("/tools/calls") ? root.read("/tools/calls") : ""; }
+
+    FakeRoot root;
+    fs::path tool;
+    CallerAccount alice = testing::account(::geteuid(), "alice", "/home/alice");
+    std::shared_ptr<testing::FakeAuthority> authority;
+};
+
+TEST_F(LaunchdTest, OnlyItemsDirectlyInTheLaunchItemFoldersPass) {
+    struct Row {
+        const char* path;
+        std::optional<ItemKind> kind;
+        const char* judgedAs = nullptr;
+    };
+    const Row rows[] = {
+        {"/etc/systemd/system/backup.service", ItemKind::systemUnit},
+        {"/etc/systemd/system/backup.timer", ItemKind::systemUnit},
+        {"/etc/systemd/system/../system/backup.service", ItemKind::systemUnit, "/etc/systemd/system/backup.service"},
+        {"/home/alice/units/backup.service", ItemKind::systemUnit, "/etc/systemd/system/backup.service"},
+        {"/etc/systemd/user/sync.service", ItemKind::userUnit},
+        {"/home/alice/.config/systemd/user/mine.timer", ItemKind::userUnit},
+        {"/etc/xdg/autostart/clock.desktop", ItemKind::systemAutostart},
+        {"/home/alice/.config/autostart/notes.desktop", ItemKind::userAutostart},
+        {"/etc/systemd/system/deep/inner.service", std::nullopt},
+        {"/etc/systemd/system/notes.txt", std::nullopt},
+        {"/etc/systemd/system/backup.desktop", std::nullopt},
+        {"/etc/xdg/autostart/clock.service", std::nullopt},
+        {"/etc/systemd/system", std::nullopt},
+        {"/etc/systemd/system/--now.service", std::nullopt},
+        {"/etc/systemd/system/a b.service", std::nullopt},
+        {"/lib/systemd/system/ssh.service", std::nullopt},
+        {"/home/bob/.config/autostart/bob.desktop", std::nullopt},
+        {"/home/alice/elsewhere/x.service", std::nullopt},
+        {"etc/systemd/system/backup.service", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const auto item = Launchd::validatedLaunchItemURL(row.path, alice, root.path());
+        ASSERT_EQ(item.has_value(), row.kind.has_value()) << row.path;
+        if (!item) continue;
+        EXPECT_EQ(item->kind, *row.kind) << row.path;
+        EXPECT_EQ(item->path, row.judgedAs ? row.judgedAs : row.path);
+    }
+}
+
+TEST_F(LaunchdTest, SwitchesASystemUnitWithTheToolInOrder) {
+    switchItem("/etc/systemd/system/backup.service", false);
+    EXPECT_EQ(calls(), "disable backup.service\nstop backup.service\n");
+    root.file("/tools/calls", "");
+    switchItem("/etc/systemd/system/backup.service", true);
+    EXPECT_EQ(calls(), "enable backup.service\ndaemon-reload\nrestart backup.service\n");
+}
+
+TEST_F(LaunchdTest, ASystemUnitNeedsAnAdministrator) {
+    try {
+        switchItem("/etc/systemd/system/backup.service", true, false);
+        ADD_FAILURE() << "a non-administrator switched a system unit";
+    } catch (const DaemonRouteValidationError& error) {
+        EXPECT_EQ(error.code(), DaemonRouteValidationErrorCode::notAuthorized);
+    }
+    EXPECT_EQ(calls(), "");
+    // The caller's own units need no administrator.
+    switchItem("/etc/systemd/user/sync.service", false, false);
+    EXPECT_EQ(authority->asked, 0);
+    EXPECT_EQ(calls(), "--user disable sync.service\n--user stop sync.service\n");
+}
+
+TEST_F(LaunchdTest, TheDecidingRunFailsTheSwitchWithTheToolsOutputAndLaterRunsAreSkipped) {
+    root.file("/tools/fail-enable", "");
+    try {
+        switchItem("/etc/systemd/system/backup.service", true);
+        ADD_FAILURE() << "a failed enable reported success";
+    } catch (const Launchd::Error& error) {
+        EXPECT_EQ(error.code(), Launchd::ErrorCode::processFailed);
+        EXPECT_STREQ(error.what(), "systemctl enable backup.service failed with exit code 3: cannot enable\n");
+        EXPECT_EQ(error.exitCode(), 3);
+    }
+    EXPECT_EQ(calls(), "enable backup.service\n");
+
+    // Failures after the deciding run do not fail the switch.
+    root.file("/tools/calls", "");
+    std::filesystem::remove(root.at("/tools/fail-enable"));
+    root.file("/tools/fail-stop", "");
+    EXPECT_NO_THROW(switchItem("/etc/systemd/system/backup.service", false));
+    EXPECT_EQ(calls(), "disable backup.service\nstop backup.service\n");
+}
+
+TEST_F(LaunchdTest, RefusedAndMissingItemsRunNothing) {
+    testing::LogCapture log;
+    try {
+        switchItem("/home/bob/.config/autostart/bob.desktop", false);
+        ADD_FAILURE();
+    } catch (const DaemonRouteValidationError& error) {
+        EXPECT_EQ(error.code(), DaemonRouteValidationErrorCode::pathNotAllowed);
+        EXPECT_STREQ(error.what(),
+                     "Path is not allowed for this privileged operation: /home/bob/.config/autostart/bob.desktop");
+    }
+    EXPECT_TRUE(log.contains("Rejected launch item mutation outside allowlist: /home/bob/.config/autostart/bob.desktop"));
+    try {
+        switchItem("/etc/systemd/system/gone.service", true);
+        ADD_FAILURE();
+    } catch (const Launchd::Error& error) {
+        EXPECT_EQ(error.code(), Launchd::ErrorCode::invalidURL);
+        EXPECT_STREQ(error.what(), "Invalid launch item URL: /etc/systemd/system/gone.service");
+    }
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(root.read("/home/bob/.config/autostart/bob.desktop"), "[Desktop Entry]\nName=Bob\n");
+}
+
+TEST_F(LaunchdTest, AUserAutostartEntryIsSwitchedInPlaceKeepingItsMode) {
+    const std::string path = "/home/alice/.config/autostart/notes.desktop";
+    ::chmod(root.at(path).c_str(), 0640);
+    switchItem(path, false);
+    EXPECT_EQ(root.read(path), "[Desktop Entry]\nHidden=true\nName=Notes\n");
+    switchItem(path, true);
+    EXPECT_EQ(root.read(path), "[Desktop Entry]\nHidden=false\nName=Notes\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(root.at(path).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(LaunchdTest, ASystemAutostartEntryIsSwitchedByTheCallersOverride) {
+    const std::string system = "/etc/xdg/autostart/clock.desktop";
+    const std::string override = "/home/alice/.config/autostart/clock.desktop";
+    switchItem(system, true);  // on already: nothing to write
+    EXPECT_FALSE(root.exists(override));
+    switchItem(system, false);
+    EXPECT_EQ(root.read(override), "[Desktop Entry]\nHidden=true\nName=Clock\nExec=clock\n");
+    switchItem(system, true);
+    EXPECT_EQ(root.read(override), "[Desktop Entry]\nHidden=false\nName=Clock\nExec=clock\n");
+    EXPECT_EQ(root.read(system), "[Desktop Entry]\nName=Clock\nExec=clock\n");
+}
+
+TEST_F(LaunchdTest, AnItemOfTheCallersNeedsItsAccount) {
+    const Launchd::LaunchItem item{"/etc/systemd/user/sync.service", ItemKind::userUnit};
+    try {
+        Launchd::serviceTarget(item, std::nullopt, environment());
+        ADD_FAILURE();
+    } catch (const Launchd::Error& error) {
+        EXPECT_STREQ(error.what(), "No active console user is available for this launch agent.");
+    }
+}
+
+// Rewriting a user's file as root keeps its owner.
+TEST_F(LaunchdTest, ARewrittenFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
+    const std::string path = "/home/alice/.config/autostart/notes.desktop";
+    ASSERT_EQ(::chown(root.at(path).c_str(), 4242, 4243), 0);
+    switchItem(path, false);
+    struct stat info {};
+    ASSERT_EQ(::stat(root.at(path).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_EQ(info.st_gid, 4243u);
+}
+
+}  // namespace
+}  // namespace korvel
