@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelDaemon/CatalogRoutes/CatalogRoutes.hpp"
 #include "KorvelDaemon/DaemonOptions.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
+#include "KorvelDaemon/Privileged/PrivilegedRoutes.hpp"
 #include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/Core/Logging/StreamLogSink.hpp"
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
         korvel::DaemonServer& server = korvel::DaemonServer::shared();
         // The areas that own routes of the two services add them here, before start:
         //   server.addPrivilegedRoutes(...);  server.addStatsRoutes(...);
+        // Deletion, launch items, TRIM and the legacy clean-up; the catalogues from the inventory cache.
+        korvel::installPrivilegedRoutes(server);
+        korvel::installCatalogRoutes(server);
         korvel::installStatsService(server);
         server.start();
     } catch (const std::exception& error) {
