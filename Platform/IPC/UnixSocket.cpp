@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -52,24 +53,28 @@ void clearStaleSocket(const std::filesystem::path& path) {
 }  // namespace
 
 BoundSocket listen(const std::filesystem::path& path, mode_t mode) {
-    const sockaddr_un address = addressOf(path);
+    addressOf(path);  // refuses a path too long for a socket address before anything is touched
     clearStaleSocket(path);
+    // The socket is bound, given its mode and set listening under a temporary name, then renamed into place:
+    // a client that finds the socket file can always connect to it.
+    static std::atomic<unsigned> bindings{0};
+    const std::filesystem::path pending =
+        path.parent_path() / (".bind-" + std::to_string(::getpid()) + "-" + std::to_string(++bindings));
+    const sockaddr_un address = addressOf(pending);
     UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket) throw IPCError(IPCErrorCode::misconfigured, std::string("cannot create a socket: ") + std::strerror(errno));
+    ::unlink(pending.c_str());
     if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw IPCError(IPCErrorCode::misconfigured, "cannot bind " + path.string() + ": " + std::strerror(errno));
+    const auto fail = [&](const std::string& what) {
+        const int error = errno;
+        ::unlink(pending.c_str());
+        throw IPCError(IPCErrorCode::misconfigured, what + path.string() + ": " + std::strerror(error));
+    };
     // The socket is created with the umask's mode, never wider than asked; set it exactly before listening.
-    if (::chmod(path.c_str(), mode) != 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        throw IPCError(IPCErrorCode::misconfigured,
-                       "cannot set the mode of " + path.string() + ": " + std::strerror(error));
-    }
-    if (::listen(socket.get(), SOMAXCONN) != 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        throw IPCError(IPCErrorCode::misconfigured, "cannot listen on " + path.string() + ": " + std::strerror(error));
-    }
+    if (::chmod(pending.c_str(), mode) != 0) fail("cannot set the mode of ");
+    if (::listen(socket.get(), SOMAXCONN) != 0) fail("cannot listen on ");
+    if (::rename(pending.c_str(), path.c_str()) != 0) fail("cannot move the socket into place at ");
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         throw IPCError(IPCErrorCode::misconfigured, "the socket " + path.string() + " vanished after binding");
