@@ -57,12 +57,14 @@ int main(int argc, char** argv) {
     try {
         korvel::DaemonServer::setSharedSettings(settingsFrom(options));
         korvel::DaemonServer& server = korvel::DaemonServer::shared();
-        // The areas that own routes of the two services add them here, before start:
-        //   server.addPrivilegedRoutes(...);  server.addStatsRoutes(...);
-        // Deletion, launch items, TRIM and the legacy clean-up; the catalogues from the inventory cache.
+        // The areas that own routes of the two services add them here, before start.
+        // Deletion, launch items, TRIM and the legacy clean-up; the catalogues from the inventory cache, which
+        // is emptied after a wake before the engine refreshes its subscribers.
         korvel::installPrivilegedRoutes(server);
-        korvel::installCatalogRoutes(server);
-        korvel::installStatsService(server);
+        const auto inventory = korvel::installCatalogRoutes(server);
+        korvel::StatsServiceOptions stats;
+        stats.beforeWakeRefresh = [inventory] { inventory->invalidate(); };
+        korvel::installStatsService(server, std::move(stats));
         server.start();
     } catch (const std::exception& error) {
         // No service answers after a failed start; the service manager restarts the daemon.
