@@ -14,6 +14,7 @@
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "KorvelKit/Daemon/EndpointCompatibility.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelFoundation/Inventory/InventoryDates.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/IPC/IPCError.hpp"
 #include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
@@ -130,23 +131,27 @@ TEST_F(DaemonEndToEnd, TheManagerRegistersTheDaemonAtStartUpAndSeesItConnected) 
     EXPECT_TRUE(registrar->childProcessID().has_value());
     EXPECT_TRUE(DaemonClient::shared()->isCompatible());
 
-    // The daemon does not serve the catalogues yet: a route error, retried eight times in all. The waits run on a
-    // test clock so that this takes no 15 s.
+    // The three catalogues come from the daemon's inventory cache in one send each. The retry waits (there
+    // should be none) run on a test clock so that a failure takes no 15 s.
     auto clock = std::make_shared<TestClock>();
     StatsClient::Options options;
     options.endpoint = endpoint();
     options.clock = clock;
     auto client = std::make_shared<StatsClient>(std::nullopt, options);
-    auto request = std::async(std::launch::async, [&] { return client->hardwareCatalog(); });
-    while (request.wait_for(1ms) != std::future_status::ready)
-        if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
-    try {
-        request.get();
-        EXPECT_EQ(log.count("Stats snapshot request failed; retrying: "), 0u);  // served: one send
-    } catch (const platform::ipc::IPCError& error) {
-        EXPECT_EQ(error.code(), platform::ipc::IPCErrorCode::routeNotRegistered);
-        EXPECT_EQ(log.count("Stats snapshot request failed; retrying: "), 7u);
-    }
+    const auto fetch = [&](auto request) {
+        auto pending = std::async(std::launch::async, request);
+        while (pending.wait_for(1ms) != std::future_status::ready)
+            if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
+        return pending.get();
+    };
+    const HardwareCatalogSnapshot hardware = fetch([&] { return client->hardwareCatalog(); });
+    const SystemInventorySnapshot system = fetch([&] { return client->systemInventory(); });
+    const DisplayCatalogSnapshot displays = fetch([&] { return client->displayCatalog(); });
+    EXPECT_EQ(log.count("Stats snapshot request failed; retrying: "), 0u);
+    EXPECT_FALSE(hardware.storage.disks.empty());  // this machine has at least one block device
+    EXPECT_EQ(system.cpu.logicalCores, static_cast<std::int64_t>(std::thread::hardware_concurrency()));
+    EXPECT_NE(system.generatedAt, kDistantPast);
+    EXPECT_NE(displays.generatedAt, kDistantPast);
     registrar->unregisterService();
     EXPECT_EQ(registrar->childProcessID(), std::nullopt);
 }
