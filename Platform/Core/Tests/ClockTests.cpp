@@ -91,9 +91,11 @@ TEST(SystemClock, AlarmsComeNoEarlierThanTheirDeadlineAndCancelledOnesNever) {
     platform::SystemClock clock;
     std::promise<Clock::MonotonicTime> fired;
     std::atomic<bool> cancelledFired{false};
-    const auto deadline = clock.monotonicNow() + 20ms;
+    // The cancel must come before the cancelled alarm falls due, even on a loaded machine: give it a quarter of
+    // a second.
+    const auto deadline = clock.monotonicNow() + 300ms;
     const auto cancelled =
-        clock.scheduleAlarm(deadline - 10ms, 0s, [&](platform::AlarmDelivery) { cancelledFired = true; });
+        clock.scheduleAlarm(deadline - 50ms, 0s, [&](platform::AlarmDelivery) { cancelledFired = true; });
     clock.scheduleAlarm(deadline, 5ms, [&](platform::AlarmDelivery delivery) {
         EXPECT_EQ(delivery, platform::AlarmDelivery::post);
         fired.set_value(std::chrono::steady_clock::now());
