@@ -13,10 +13,11 @@ namespace platform {
 /// (started on the first alarm) that sleeps until the earliest deadline and hands each due alarm over with
 /// AlarmDelivery::post. Leeway lets one wake-up serve several alarms: the thread may wait past the earliest
 /// deadline, up to that alarm's leeway, when a later alarm falls due within it (never firing any alarm early).
-/// Destroying the clock drops pending alarms and joins the thread.
+/// Destroying the clock drops pending alarms and joins the thread. A handler may own the last reference to the
+/// clock, so the clock may also be destroyed on its own thread; the thread then ends by itself.
 class SystemClock final : public Clock {
 public:
-    SystemClock() = default;
+    SystemClock();
     ~SystemClock() override;
     SystemClock(const SystemClock&) = delete;
     SystemClock& operator=(const SystemClock&) = delete;
@@ -32,13 +33,18 @@ private:
         Duration leeway;
         AlarmHandler handler;
     };
-    void serve();
+    // What the alarm thread works on; the thread holds it too, so that it outlives a clock destroyed by one of
+    // the thread's own handlers.
+    struct Schedule {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::multimap<MonotonicTime, Alarm> alarms;
+        AlarmID nextID = 1;
+        bool stopping = false;
+    };
+    static void serve(const std::shared_ptr<Schedule>& schedule);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::multimap<MonotonicTime, Alarm> alarms_;
-    AlarmID nextID_ = 1;
-    bool stopping_ = false;
+    const std::shared_ptr<Schedule> schedule_;
     std::thread thread_;
 };
 

@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Core/ManualClock.hpp"
@@ -105,4 +109,39 @@ TEST(SystemClock, AlarmsComeNoEarlierThanTheirDeadlineAndCancelledOnesNever) {
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
     EXPECT_GE(future.get(), deadline);
     EXPECT_FALSE(cancelledFired);
+}
+
+namespace {
+// Threads of this process with the given name.
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+}  // namespace
+
+TEST(SystemClock, AHandlerOwningTheLastReferenceMayDestroyTheClockOnItsOwnThread) {
+    const int before = threadsNamed("clock-alarms");
+    auto clock = std::make_shared<platform::SystemClock>();
+    const std::weak_ptr<platform::SystemClock> watched = clock;
+    std::promise<void> released;
+    std::promise<void> fired;
+    // The handler waits until the test has let go, so that releasing the handler after its call releases the
+    // clock, on the clock's own thread.
+    clock->scheduleAlarm(clock->monotonicNow(), 0s,
+                         [owner = clock, released = released.get_future().share(), &fired](platform::AlarmDelivery) {
+                             released.wait();
+                             fired.set_value();
+                         });
+    clock.reset();
+    released.set_value();
+    ASSERT_EQ(fired.get_future().wait_for(10s), std::future_status::ready);
+    for (int i = 0; i < 10'000 && (!watched.expired() || threadsNamed("clock-alarms") > before); ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(threadsNamed("clock-alarms"), before) << "the alarm thread ended by itself";
 }
