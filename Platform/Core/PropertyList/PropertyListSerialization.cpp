@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "Platform/Core/UTF8.hpp"
+
 namespace platform {
 namespace {
 
@@ -24,40 +26,9 @@ using Malloced = std::unique_ptr<T, MallocDeleter>;
 constexpr std::int64_t kReferenceDateUnixSeconds = 978'307'200;
 constexpr int kMaximumDepth = 512;  // deeper nesting is refused rather than risking the stack
 
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0) return false;
-        std::size_t length;
-        std::uint32_t codePoint;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+// Text written into a property list must be UTF-8 without NUL bytes (libplist's strings end at a NUL).
+bool isWritableText(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && isValidUTF8(text);
 }
 
 PropertyListValue fromNode(plist_t node, int depth) {
@@ -131,7 +102,7 @@ PropertyListValue fromNode(plist_t node, int depth) {
 }
 
 void checkText(std::string_view text) {
-    if (!isValidUTF8(text))
+    if (!isWritableText(text))
         throw PropertyListError(PropertyListErrorCode::unsupportedValue,
                                 "A text in the property list is not valid UTF-8 or contains a NUL character.");
 }

@@ -2,49 +2,11 @@
 
 #include <optional>
 
+#include "Platform/Core/UTF8.hpp"
+
 namespace korvel::wire {
 
 namespace {
-
-// CBOR text strings must be UTF-8, but the reader does not check; a string that is not would fail later,
-// when the record is written as JSON text, so it is refused here. Overlong forms, surrogates and code points
-// beyond U+10FFFF are not UTF-8.
-bool isValidUTF8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 // Builds the document like the library's own DOM builder, but stops at kMaximumNestingDepth and keeps the
 // first parse error instead of throwing from inside the reader.
@@ -88,8 +50,10 @@ class LimitedDepthBuilder {
     const std::optional<std::string>& error() const { return error_; }
 
   private:
+    // CBOR text strings must be UTF-8, but the reader does not check; a string that is not would fail later,
+    // when the record is written as JSON text, so it is refused here.
     bool validText(const string_t& value) {
-        if (isValidUTF8(value)) return true;
+        if (platform::isValidUTF8(value)) return true;
         if (!error_) error_ = "A text is not valid UTF-8.";
         return false;
     }
