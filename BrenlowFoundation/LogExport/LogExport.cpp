@@ -2,6 +2,7 @@
 
 #include "Platform/Core/LogTool/LogTool.hpp"
 #include "Platform/Core/ProcessRunner.hpp"
+#include "Platform/Core/UTF8.hpp"
 
 namespace brenlow::AppLogger {
 namespace {
@@ -18,33 +19,6 @@ std::string escaped(std::string_view value) {
         result += c;
     }
     return result;
-}
-
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint32_t codePoint;
-        if ((byte & 0xE0) == 0xC0) length = 2, codePoint = byte & 0x1F;
-        else if ((byte & 0xF0) == 0xE0) length = 3, codePoint = byte & 0x0F;
-        else if ((byte & 0xF8) == 0xF0) length = 4, codePoint = byte & 0x07;
-        else return false;
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
 }
 
 // The first few lines of what a tool said on its standard error, for the failure's description.
@@ -143,7 +117,7 @@ std::vector<std::string> collectLogLinesNow(const std::string& predicate, long l
 
 std::vector<std::string> splitOutputLines(std::string_view output) {
     std::vector<std::string> lines;
-    if (output.empty() || !isValidUTF8(output)) return lines;
+    if (output.empty() || !platform::isValidUTF8(output)) return lines;
     std::string current;
     auto flush = [&] {
         if (!current.empty()) lines.push_back(std::move(current));
