@@ -108,7 +108,6 @@ public:
 private:
     bool waitUntil(const std::function<bool()>& condition) const;
 
-    platform::ipc::Server server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::string pingReply_ = "v19";
@@ -118,6 +117,9 @@ private:
     std::vector<StatsSubscriptionRequest> renewals_;
     std::vector<StatsSubscriptionKey> unsubscriptions_;
     std::vector<std::shared_ptr<platform::ipc::ReplySequence>> sequences_;
+    // Declared last, so it is destroyed first: its destructor waits for the handlers in progress, which use the
+    // members above (an unsubscribe can still arrive while the test tears the fake down).
+    platform::ipc::Server server_;
 };
 
 }  // namespace korvel::testing
