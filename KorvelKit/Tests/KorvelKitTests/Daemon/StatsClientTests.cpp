@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -34,6 +36,15 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
         return false;
+    }
+    // Polls `condition` until it holds (false after kPatience): for state another thread reaches in its own time.
+    static bool eventually(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
     }
     std::vector<double> waits() const {
         std::vector<double> values;
@@ -112,7 +123,7 @@ TEST_F(StatsClientTest, AnEndedSequenceReconnectsWithBackoffAndTheSameSubscripti
     EXPECT_EQ(log.count("Stats subscription stream ended; reconnecting."), 6u);
 
     // A wake resets the count: the next ending waits 0.25 s again.
-    for (int i = 0; i < 500 && client->recoverySignal()->registrationCount() < 1; ++i) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(eventually([&] { return client->recoverySignal()->registrationCount() >= 1; }));
     client->handleSystemWake();
     ASSERT_TRUE(waitForLog("Stats subscription reconnecting after wake.", 1));
     ASSERT_TRUE(clock->waitForPending(1));
@@ -131,11 +142,10 @@ TEST_F(StatsClientTest, WakeReachesEveryOpenStream) {
     auto first = client->updatesForStatistics({WidgetStatistic::cpuUsage}, StatisticUpdateFrequency::fast);
     auto second = client->updatesForStatistics({WidgetStatistic::cpuUsage}, StatisticUpdateFrequency::fast);
     ASSERT_TRUE(service.waitForSubscriptions(2));
-    for (int i = 0; i < 500 && client->recoverySignal()->registrationCount() < 2; ++i) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(eventually([&] { return client->recoverySignal()->registrationCount() >= 2; }));
     client->handleSystemWake();
     ASSERT_TRUE(service.waitForSubscriptions(2));
-    for (int i = 0; i < 500 && log.count("Stats subscription reconnecting after wake.") < 2; ++i)
-        std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(waitForLog("Stats subscription reconnecting after wake.", 2));
     EXPECT_EQ(log.count("Stats subscription reconnecting after wake."), 2u);
     EXPECT_EQ(log.count("Stats client recreated XPC transport after system wake."), 1u);
 }
