@@ -2,7 +2,7 @@
 // JSON text. The first byte picks the message and the form. Whatever decodes must encode and decode back to
 // an equal value; anything else must end in a DecodingError.
 //
-//   build/model-fuzz/fuzz/StatsDecodingFuzzer -max_total_time=60 fuzz/StatsDecoding/corpus
+//   build/fuzz/fuzz/StatsDecodingFuzzer -max_total_time=60 fuzz/StatsDecoding/corpus
 
 #include <cstddef>
 #include <cstdint>
