@@ -78,8 +78,8 @@ protected:
         dependencies.endpoint = testEndpoint(folder.path());
         dependencies.hostBuild = [this]() -> std::optional<std::string> { return build; };
         dependencies.appBundlePath = "/opt/korvel";
-        dependencies.checkPrivileged = [this](const std::string&) { return privileged.next(); };
-        dependencies.checkStats = [this](const std::string&) { return stats.next(); };
+        dependencies.checkPrivileged = [check = privileged](const std::string&) { return check->next(); };
+        dependencies.checkStats = [check = stats](const std::string&) { return check->next(); };
         manager = DaemonManager::create("org.test.Daemon", std::move(dependencies));
     }
 
@@ -104,8 +104,10 @@ protected:
     LogCapture log;
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
     std::shared_ptr<FakeRegistrar> registrar = std::make_shared<FakeRegistrar>();
-    ScriptedCheck privileged;
-    ScriptedCheck stats;
+    // Shared with the manager's checks: a refresh still running on the manager's own thread when the test ends
+    // must not call into a fixture that is gone.
+    std::shared_ptr<ScriptedCheck> privileged = std::make_shared<ScriptedCheck>();
+    std::shared_ptr<ScriptedCheck> stats = std::make_shared<ScriptedCheck>();
     std::optional<std::string> build = "340";
     std::shared_ptr<DaemonManager> manager;
 };
@@ -121,11 +123,11 @@ TEST_F(DaemonManagerTest, StartsLoadingWithTheKeyOfThisInterfaceVersion) {
 }
 
 TEST_F(DaemonManagerTest, ConnectionCheckRetriesWithItsDelaysThenGivesUp) {
-    privileged.set({kDown});
+    privileged->set({kDown});
     EXPECT_EQ(driving([&] { return manager->connectionStatus(); }), DaemonStatus::unavailable);
     EXPECT_EQ(waits(), (std::vector<double>{0.25, 0.5, 1, 2, 3}));
-    EXPECT_EQ(privileged.count(), 6u);
-    EXPECT_EQ(stats.count(), 6u);  // both endpoints are asked at every attempt
+    EXPECT_EQ(privileged->count(), 6u);
+    EXPECT_EQ(stats->count(), 6u);  // both endpoints are asked at every attempt
     EXPECT_EQ(log.count("Daemon XPC endpoints unavailable after attempt "), 5u);
     EXPECT_EQ(log.count("Daemon XPC endpoints unavailable after attempt 2; retrying in 0.5 seconds: "
                         "privileged=unavailable(down), stats=compatible"),
@@ -134,19 +136,19 @@ TEST_F(DaemonManagerTest, ConnectionCheckRetriesWithItsDelaysThenGivesUp) {
 }
 
 TEST_F(DaemonManagerTest, ConnectionCheckEndsAsSoonAsItCanDecide) {
-    stats.set({kDown, kDown, kUp});
+    stats->set({kDown, kDown, kUp});
     EXPECT_EQ(driving([&] { return manager->connectionStatus(); }), DaemonStatus::connected);
     EXPECT_EQ(waits(), (std::vector<double>{0.25, 0.5}));
     EXPECT_EQ(log.count("Daemon XPC endpoints recovered after 3 compatibility attempts"), 1u);
 
-    privileged.set({kDown});
-    stats.set({kBad});
+    privileged->set({kDown});
+    stats->set({kBad});
     EXPECT_EQ(manager->connectionStatus(), DaemonStatus::insecure);  // no wait: it returns on this thread
     EXPECT_EQ(log.count("Daemon compatibility failed securely: privileged=unavailable(down), stats=insecure(bad)"), 1u);
 
     log = LogCapture();
-    privileged.set({kUp});
-    stats.set({kUp});
+    privileged->set({kUp});
+    stats->set({kUp});
     EXPECT_EQ(manager->connectionStatus(), DaemonStatus::connected);
     EXPECT_EQ(log.count("compatibility"), 0u);
 }
@@ -173,11 +175,11 @@ TEST_F(DaemonManagerTest, UpdateStatusCombinesTheServiceManagerAndTheEndpoints) 
         SetUp();
         if (entry.observedConnected) manager->setStatus(DaemonStatus::connected);
         registrar->current = entry.service;
-        stats.set({entry.endpoints});
+        stats->set({entry.endpoints});
         manager->updateStatus();
         EXPECT_EQ(manager->status(), entry.expected)
             << "service " << static_cast<int>(entry.service) << ", observed " << entry.observedConnected;
-        EXPECT_EQ(stats.count() > 0, entry.pings) << "service " << static_cast<int>(entry.service);
+        EXPECT_EQ(stats->count() > 0, entry.pings) << "service " << static_cast<int>(entry.service);
     }
 }
 
@@ -193,7 +195,7 @@ TEST_F(DaemonManagerTest, RequiresApprovalDuringARecoveryDoesNotPing) {
     clock->advanceToNextAlarm();
     task->wait();
     EXPECT_EQ(manager->status(), DaemonStatus::requiresApproval);
-    EXPECT_EQ(stats.count(), 0u);
+    EXPECT_EQ(stats->count(), 0u);
     EXPECT_FALSE(manager->isRecovering());
     EXPECT_EQ(log.count("Daemon reinstall requested while another install is in progress; reusing existing task."),
               1u);
@@ -201,7 +203,7 @@ TEST_F(DaemonManagerTest, RequiresApprovalDuringARecoveryDoesNotPing) {
 
 TEST_F(DaemonManagerTest, UnavailableRefreshesBackOffAndEndWhenTheStatusChanges) {
     registrar->current = ServiceStatus::enabled;
-    privileged.set({kDown});
+    privileged->set({kDown});
     manager->setStatus(DaemonStatus::unavailable);
     manager->setStatus(DaemonStatus::unavailable);  // still one retry
     ASSERT_TRUE(clock->waitForPending());
@@ -297,7 +299,7 @@ TEST_F(DaemonManagerTest, AnInstallThatEndsUnusableFailsWithItsStatusAndRegistra
 // stays insecure for the user to see instead of being reinstalled over and over.
 TEST_F(DaemonManagerTest, AnInsecureDaemonIsRecoveredOncePerStreak) {
     registrar->current = ServiceStatus::enabled;
-    stats.set({kBad});
+    stats->set({kBad});
     EXPECT_FALSE(driving([&] { return manager->recoverAfterClientSecurityFailure(); }));
     EXPECT_EQ(registrar->registrations, 1);
     EXPECT_EQ(manager->status(), DaemonStatus::insecure);
@@ -308,10 +310,10 @@ TEST_F(DaemonManagerTest, AnInsecureDaemonIsRecoveredOncePerStreak) {
     EXPECT_EQ(log.count("Daemon is still insecure after its recovery"), 2u);
 
     // Once it connects again, a later insecure streak gets its one recovery, which here helps.
-    stats.set({kUp});
+    stats->set({kUp});
     manager->updateStatus();
     ASSERT_EQ(manager->status(), DaemonStatus::connected);
-    stats.set({kBad, kUp});  // the refresh finds it insecure, the reinstall fixes it
+    stats->set({kBad, kUp});  // the refresh finds it insecure, the reinstall fixes it
     EXPECT_TRUE(driving([&] { return manager->recoverAfterClientSecurityFailure(); }));
     EXPECT_EQ(registrar->registrations, 2);
     EXPECT_EQ(manager->status(), DaemonStatus::connected);
