@@ -62,8 +62,11 @@ TEST(UserSessionServiceRegistrar, AChildIgnoringTerminationIsKilledAfterTheGrace
     registrar.registerService();
     const auto pid = registrar.childProcessID();
     ASSERT_TRUE(pid.has_value());
-    for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(10ms);
+    // The trap must be set before the stop, or SIGTERM ends the shell at once and the grace is never tested.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(10ms);
+    const bool trapped = std::filesystem::exists(ready);
     std::filesystem::remove_all(marker);
+    ASSERT_TRUE(trapped) << "the child did not set its trap within 30 s";
     const auto started = std::chrono::steady_clock::now();
     registrar.unregisterService();
     EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
