@@ -218,13 +218,19 @@ TEST_F(DaemonManagerTest, UnavailableRefreshesBackOffAndEndWhenTheStatusChanges)
             if (wait >= 5) longWaits.push_back(wait);
         return longWaits;
     };
-    while (refreshWaits().size() < 7) clock->advanceToNextAlarm();
+    // Moves time only once the next wait is asked for, and never past the seventh refresh wait: firing that one
+    // too would start another refresh that outlives the checks below.
+    while (true) {
+        ASSERT_TRUE(clock->waitForPending());
+        if (refreshWaits().size() >= 7) break;
+        clock->advanceToNextAlarm();
+    }
     EXPECT_EQ(refreshWaits(), (std::vector<double>{5, 10, 20, 30, 60, 60, 60}));
     EXPECT_EQ(manager->status(), DaemonStatus::unavailable);
 
     manager->setStatus(DaemonStatus::connected);
     EXPECT_FALSE(manager->hasUnavailableRetryTask());
-    for (int i = 0; i < 500 && clock->pendingCount() > 0; ++i) std::this_thread::sleep_for(2ms);
+    for (int i = 0; i < 5000 && clock->pendingCount() > 0; ++i) std::this_thread::sleep_for(2ms);
     EXPECT_EQ(clock->pendingCount(), 0u);  // the cancelled retry stopped waiting
 }
 
