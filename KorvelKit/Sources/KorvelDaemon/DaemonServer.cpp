@@ -8,7 +8,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowFoundation/Logging/CallSite.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/DispatchQueue.hpp"

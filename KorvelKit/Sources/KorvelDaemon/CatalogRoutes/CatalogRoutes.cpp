@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "KorvelDaemon/DaemonServer.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 
 namespace korvel {

@@ -4,7 +4,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelDaemon/Launchd/LaunchItemRoute.hpp"
 #include "KorvelDaemon/Legacy/LegacyCleanup.hpp"
 #include "KorvelDaemon/NVRAM/NVRAM.hpp"

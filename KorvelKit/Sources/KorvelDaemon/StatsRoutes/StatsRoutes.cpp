@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "KorvelDaemon/DaemonServer.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelDaemon/Power/SystemPowerObserver.hpp"
 #include "KorvelDaemonStats/Power/SleepWakeHistory.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"

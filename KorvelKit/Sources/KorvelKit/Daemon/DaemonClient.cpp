@@ -5,7 +5,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelKit/Daemon/APIVersion.hpp"
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 
 namespace korvel {
@@ -44,7 +44,7 @@ std::shared_ptr<DaemonClient> DaemonClient::makeShared(std::string identifier) {
 }
 
 std::string DaemonClient::ping(std::stop_token stop) const {
-    return client_.call(clientRoute(Routes::ping()), std::string("Ping from app"), std::move(stop));
+    return client_.call(ipcRoute(Routes::ping()), std::string("Ping from app"), std::move(stop));
 }
 
 std::optional<std::int64_t> DaemonClient::apiVersion(std::stop_token stop) const {
@@ -57,28 +57,28 @@ bool DaemonClient::isCompatible(std::stop_token stop) const {
 
 std::vector<bool> DaemonClient::deleteFiles(const std::vector<std::string>& paths,
                                             PrivilegedFileDeleteRequest::Reason reason, std::stop_token stop) const {
-    return client_.call(clientRoute(Routes::deleteFiles()), PrivilegedFileDeleteRequest{paths, reason},
+    return client_.call(ipcRoute(Routes::deleteFiles()), PrivilegedFileDeleteRequest{paths, reason},
                         std::move(stop));
 }
 
 bool DaemonClient::toggleTrim(bool enabled, std::stop_token stop) const {
-    return client_.call(clientRoute(Routes::toggleTrim()), enabled, std::move(stop));
+    return client_.call(ipcRoute(Routes::toggleTrim()), enabled, std::move(stop));
 }
 
 bool DaemonClient::getTrimStatus(std::stop_token stop) const {
-    return client_.call(clientRoute(Routes::getTrimStatus()), std::move(stop));
+    return client_.call(ipcRoute(Routes::getTrimStatus()), std::move(stop));
 }
 
 void DaemonClient::enableLaunchItem(const std::filesystem::path& url, std::stop_token stop) const {
-    client_.call(clientRoute(Routes::setLaunchItemEnabled()), LaunchItemMutationRequest{url, true}, std::move(stop));
+    client_.call(ipcRoute(Routes::setLaunchItemEnabled()), LaunchItemMutationRequest{url, true}, std::move(stop));
 }
 
 void DaemonClient::disableLaunchItem(const std::filesystem::path& url, std::stop_token stop) const {
-    client_.call(clientRoute(Routes::setLaunchItemEnabled()), LaunchItemMutationRequest{url, false}, std::move(stop));
+    client_.call(ipcRoute(Routes::setLaunchItemEnabled()), LaunchItemMutationRequest{url, false}, std::move(stop));
 }
 
 void DaemonClient::uninstallLegacyFiles(std::stop_token stop) const {
-    client_.call(clientRoute(Routes::uninstallLegacyFiles()), std::move(stop));
+    client_.call(ipcRoute(Routes::uninstallLegacyFiles()), std::move(stop));
 }
 
 }  // namespace korvel

@@ -9,7 +9,7 @@
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelKit/Daemon/APIVersion.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
@@ -90,7 +90,7 @@ void StatsClient::handleSystemWake() {
 }
 
 std::string StatsClient::ping(std::stop_token stop) const {
-    return currentClient()->call(clientRoute(Routes::ping()), std::string("Ping from stats client"), std::move(stop));
+    return currentClient()->call(ipcRoute(Routes::ping()), std::string("Ping from stats client"), std::move(stop));
 }
 
 std::optional<std::int64_t> StatsClient::apiVersion(std::stop_token stop) const {

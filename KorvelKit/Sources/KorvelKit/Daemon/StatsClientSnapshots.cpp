@@ -3,7 +3,7 @@
 #include <source_location>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
@@ -22,15 +22,15 @@ AppLogger::Location at(std::source_location site = std::source_location::current
 }  // namespace
 
 HardwareCatalogSnapshot StatsClient::hardwareCatalog(std::stop_token stop) {
-    return sendSnapshotRequest(clientRoute(Routes::hardwareCatalog()), std::move(stop));
+    return sendSnapshotRequest(ipcRoute(Routes::hardwareCatalog()), std::move(stop));
 }
 
 SystemInventorySnapshot StatsClient::systemInventory(std::stop_token stop) {
-    return sendSnapshotRequest(clientRoute(Routes::systemInventory()), std::move(stop));
+    return sendSnapshotRequest(ipcRoute(Routes::systemInventory()), std::move(stop));
 }
 
 DisplayCatalogSnapshot StatsClient::displayCatalog(std::stop_token stop) {
-    return sendSnapshotRequest(clientRoute(Routes::displayCatalog()), std::move(stop));
+    return sendSnapshotRequest(ipcRoute(Routes::displayCatalog()), std::move(stop));
 }
 
 void StatsClient::runSnapshotRequest(const std::function<void(const platform::ipc::Client&)>& send,

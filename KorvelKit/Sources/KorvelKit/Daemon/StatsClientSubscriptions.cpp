@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
@@ -82,7 +82,7 @@ StatsClient::Stream StatsClient::updates(StatsSubscriptionRequest request) {
 
 void StatsClient::sendUnsubscribe(const StatsSubscriptionKey& key) const {
     try {
-        currentClient()->call(clientRoute(Routes::statsUnsubscribe()), key);
+        currentClient()->call(ipcRoute(Routes::statsUnsubscribe()), key);
     } catch (...) {
         // The daemon drops the subscription when its lease runs out.
     }
@@ -162,7 +162,7 @@ StatsStreamAttemptResult StatsClient::runAttempt(const StatsSubscriptionRequest&
 
     std::jthread receive([&] {
         try {
-            auto replies = client->stream(clientRoute(Routes::statsSubscribe()), request, token);
+            auto replies = client->stream(ipcRoute(Routes::statsSubscribe()), request, token);
             while (std::optional<StatsUpdateBatch> batch = replies.next()) continuation.yield(std::move(*batch));
             group.post({Kind::ended, {}});
         } catch (...) {
@@ -176,7 +176,7 @@ StatsStreamAttemptResult StatsClient::runAttempt(const StatsSubscriptionRequest&
                     group.post({Kind::cancelled, {}});
                     return;
                 }
-                client->call(clientRoute(Routes::statsUpdateSubscription()), request, token);
+                client->call(ipcRoute(Routes::statsUpdateSubscription()), request, token);
             }
         } catch (...) {
             group.post(classifyAttemptFailure(std::current_exception(), Kind::renewalFailed, token));

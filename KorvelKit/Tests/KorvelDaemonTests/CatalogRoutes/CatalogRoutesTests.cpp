@@ -6,7 +6,7 @@
 
 #include "../Privileged/PrivilegedFixture.hpp"
 #include "KorvelDaemon/CatalogRoutes/CatalogRoutes.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/IPC/Client.hpp"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/IPC/IPCError.hpp"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BatchReader.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "MachineFacts.hpp"
 #include "Platform/Core/Formatting/ByteCountFormatter.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelDaemon/Privileged/PrivilegedRoutes.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Hardware/Firmware/TrimTimerVariableStore.hpp"

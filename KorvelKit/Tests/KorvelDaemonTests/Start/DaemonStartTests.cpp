@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "KorvelDaemon/DaemonServer.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/ProcessRunner.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/IPC/Client.hpp"
 #include "Platform/IPC/FrameDecoder.hpp"

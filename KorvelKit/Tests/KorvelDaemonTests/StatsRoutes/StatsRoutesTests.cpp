@@ -15,7 +15,7 @@
 
 #include "../../KorvelDaemonStatsTests/Hub/FakeCollectors.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
-#include "KorvelDaemon/IPCRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"

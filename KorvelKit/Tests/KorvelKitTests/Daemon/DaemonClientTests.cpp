@@ -8,7 +8,7 @@
 #include "DaemonTestSupport.hpp"
 #include "KorvelKit/Daemon/APIVersion.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelKit/Daemon/EndpointCompatibility.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
@@ -86,21 +86,21 @@ public:
     FakePrivilegedService(const std::string& name, const std::filesystem::path& folder)
         : server_(name, platform::ipc::SocketDirectory(folder, platform::ipc::SocketDirectory::Scope::user),
                   platform::ipc::PeerRequirement::user(::geteuid())) {
-        server_.route(clientRoute(Routes::ping()), [this](const std::string& message) {
+        server_.route(ipcRoute(Routes::ping()), [this](const std::string& message) {
             std::lock_guard lock(mutex);
             pings.push_back(message);
             return reply;
         });
-        server_.route(clientRoute(Routes::deleteFiles()), [](const PrivilegedFileDeleteRequest& request) {
+        server_.route(ipcRoute(Routes::deleteFiles()), [](const PrivilegedFileDeleteRequest& request) {
             std::vector<bool> results;
             for (const std::string& path : request.paths) results.push_back(path.find("keep") == std::string::npos);
             return results;
         });
-        server_.route(clientRoute(Routes::setLaunchItemEnabled()), [this](const LaunchItemMutationRequest& request) {
+        server_.route(ipcRoute(Routes::setLaunchItemEnabled()), [this](const LaunchItemMutationRequest& request) {
             std::lock_guard lock(mutex);
             launchItems.push_back(request);
         });
-        server_.route(clientRoute(Routes::toggleTrim()), [](bool enabled) { return enabled; });
+        server_.route(ipcRoute(Routes::toggleTrim()), [](bool enabled) { return enabled; });
         server_.start();
     }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "KorvelKit/Daemon/DaemonRoute.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 
@@ -114,11 +114,11 @@ FakeStatsService::FakeStatsService(const std::string& name, const std::filesyste
                                    bool withCatalogues)
     : server_(name, platform::ipc::SocketDirectory(folder, platform::ipc::SocketDirectory::Scope::user),
               platform::ipc::PeerRequirement::user(::geteuid())) {
-    server_.route(clientRoute(Routes::ping()), [this](const std::string&) {
+    server_.route(ipcRoute(Routes::ping()), [this](const std::string&) {
         std::lock_guard lock(mutex_);
         return pingReply_;
     });
-    server_.route(clientRoute(Routes::statsSubscribe()),
+    server_.route(ipcRoute(Routes::statsSubscribe()),
                   [this](const StatsSubscriptionRequest& request,
                          const platform::ipc::TypedReplySequence<StatsUpdateBatch>& sequence) {
                       std::lock_guard lock(mutex_);
@@ -126,18 +126,18 @@ FakeStatsService::FakeStatsService(const std::string& name, const std::filesyste
                       sequences_.push_back(sequence.untyped());
                       changed_.notify_all();
                   });
-    server_.route(clientRoute(Routes::statsUpdateSubscription()), [this](const StatsSubscriptionRequest& request) {
+    server_.route(ipcRoute(Routes::statsUpdateSubscription()), [this](const StatsSubscriptionRequest& request) {
         std::lock_guard lock(mutex_);
         renewals_.push_back(request);
         changed_.notify_all();
     });
-    server_.route(clientRoute(Routes::statsUnsubscribe()), [this](const StatsSubscriptionKey& key) {
+    server_.route(ipcRoute(Routes::statsUnsubscribe()), [this](const StatsSubscriptionKey& key) {
         std::lock_guard lock(mutex_);
         unsubscriptions_.push_back(key);
         changed_.notify_all();
     });
     if (withCatalogues) {
-        server_.route(clientRoute(Routes::hardwareCatalog()), [this] {
+        server_.route(ipcRoute(Routes::hardwareCatalog()), [this] {
             std::lock_guard lock(mutex_);
             ++catalogueCalls_;
             changed_.notify_all();
