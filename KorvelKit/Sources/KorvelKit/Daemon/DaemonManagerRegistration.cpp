@@ -1,17 +1,17 @@
 // The registration half of DaemonManager: start-up check, reinstall, uninstall, readiness and recovery.
 
-#include <source_location>
 #include <thread>
 #include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "BrenlowFoundation/Logging/CallSite.hpp"
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
 
-const char* daemonManagerRegistrationSourceFile() { return std::source_location::current().file_name(); }
+const char* daemonManagerRegistrationSourceFile() { return brenlow::CallSite::current().file; }
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The catalogue requests of StatsClient.
 
-#include <source_location>
-
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "KorvelXPC/Routes/IPCRoute.hpp"
+#include "BrenlowFoundation/Logging/CallSite.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
@@ -15,8 +14,8 @@ namespace {
 
 namespace AppLogger = brenlow::AppLogger;
 
-AppLogger::Location at(std::source_location site = std::source_location::current()) {
-    return AppLogger::Location(site.file_name(), "sendSnapshotRequest(_:)", site.line());
+AppLogger::Location at(brenlow::CallSite site = brenlow::CallSite::current()) {
+    return AppLogger::Location(site.file, "sendSnapshotRequest(_:)", site.line);
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <condition_variable>
 #include <optional>
-#include <source_location>
 #include <thread>
 #include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "KorvelXPC/Routes/IPCRoute.hpp"
+#include "BrenlowFoundation/Logging/CallSite.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
+#include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
@@ -20,8 +20,8 @@ namespace {
 namespace AppLogger = brenlow::AppLogger;
 using Kind = StatsStreamAttemptResult::Kind;
 
-AppLogger::Location at(std::source_location site = std::source_location::current()) {
-    return AppLogger::Location(site.file_name(), "updates(request:)", site.line());
+AppLogger::Location at(brenlow::CallSite site = brenlow::CallSite::current()) {
+    return AppLogger::Location(site.file, "updates(request:)", site.line);
 }
 
 // The first result of an attempt's three children wins; the attempt waits for all three to end.
@@ -66,8 +66,10 @@ StatsClient::Stream StatsClient::updatesForServices(const std::set<DaemonService
 StatsClient::Stream StatsClient::updates(StatsSubscriptionRequest request) {
     auto [stream, continuation] = Stream::makeStream();
     std::shared_ptr<StatsClient> self = shared_from_this();
-    auto loop = std::make_shared<platform::Task>(
-        [self, request, continuation](std::stop_token stop) { self->runSubscriptionLoop(request, continuation, stop); });
+    // A structured binding is captured through an initializer (clang before 16 cannot capture it by name).
+    auto loop = std::make_shared<platform::Task>([self, request, continuation = continuation](std::stop_token stop) {
+        self->runSubscriptionLoop(request, continuation, stop);
+    });
     continuation.setOnTermination([self, key = request.key(), loop](platform::StreamTermination) mutable {
         loop->cancel();
         // The unsubscribe goes out on a thread of its own, which then also waits for the loop to wind down, so
