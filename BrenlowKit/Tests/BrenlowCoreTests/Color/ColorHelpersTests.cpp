@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include <QGuiApplication>
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
@@ -21,7 +24,13 @@ TEST_P(HueFold, WrapsRoundTheCircle) { EXPECT_NEAR(foldedHue(GetParam().sum), Ge
 INSTANTIATE_TEST_SUITE_P(Sums, HueFold,
                          testing::Values(FoldCase{1.05, 0.05}, FoldCase{1.15, 0.15}, FoldCase{1.4, 0.4},
                                          FoldCase{-0.05, 0.95}, FoldCase{-0.15, 0.85}, FoldCase{0.5, 0.5},
-                                         FoldCase{0, 0}, FoldCase{1, 1}, FoldCase{2.25, 0.25}));
+                                         FoldCase{0, 0}, FoldCase{1, 1}, FoldCase{2.25, 0.25}),
+                         [](const auto& info) {
+                             // the sum in hundredths: minus5 is −0.05, 225 is 2.25
+                             const long hundredths = std::lround(info.param.sum * 100);
+                             return (hundredths < 0 ? "minus" + std::to_string(-hundredths) : std::to_string(hundredths)) +
+                                    "Hundredths";
+                         });
 
 TEST(ColorHelpers, AdjustedShiftsTheHueInDisplayP3) {
     const QColor base = QColor::fromHsvF(0.9f, 0.8f, 0.7f);

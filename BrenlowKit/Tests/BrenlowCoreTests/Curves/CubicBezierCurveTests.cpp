@@ -41,7 +41,15 @@ INSTANTIATE_TEST_SUITE_P(Presets, CurveValues,
                                          WorkedValue{&CubicBezierCurve::easeInOut(), 0.25, 0.1292, 5e-5},
                                          WorkedValue{&CubicBezierCurve::easeInOut(), 0.75, 0.8708, 5e-5},
                                          WorkedValue{&CubicBezierCurve::easeIn(), 0.5, 0.3154, 5e-5},
-                                         WorkedValue{&CubicBezierCurve::easeOut(), 0.5, 0.6846, 5e-5}));
+                                         WorkedValue{&CubicBezierCurve::easeOut(), 0.5, 0.6846, 5e-5}),
+                         [](const auto& info) {
+                             const auto* curve = info.param.curve;
+                             const std::string preset = curve == &CubicBezierCurve::easeInOut() ? "easeInOut"
+                                                        : curve == &CubicBezierCurve::easeIn()  ? "easeIn"
+                                                                                                : "easeOut";
+                             // x in hundredths: easeInOut_at25 is the value at x = 0.25
+                             return preset + "_at" + std::to_string(static_cast<int>(std::lround(info.param.x * 100)));
+                         });
 
 TEST(CubicBezierCurve, EqualControlPointsAreTheIdentity) {
     const CubicBezierCurve curve(0.3, 0.8, 0.3, 0.8);

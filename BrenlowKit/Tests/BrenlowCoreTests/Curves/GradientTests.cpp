@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "BrenlowCore/Curves/Gradient.hpp"
 #include "BrenlowCore/Curves/GradientInterpolator.hpp"
 
@@ -39,7 +41,11 @@ TEST_P(GradientSteps, GiveTheStopsAskedFor) {
 // One step is a single stop at the start, with the first colour (not a division by zero).
 INSTANTIATE_TEST_SUITE_P(Counts, GradientSteps,
                          testing::Values(StepCase{0, {}}, StepCase{-3, {}}, StepCase{1, {0.2}}, StepCase{2, {0.2, 0.6}},
-                                         StepCase{3, {0.2, 0.4, 0.6}}));
+                                         StepCase{3, {0.2, 0.4, 0.6}}),
+                         [](const auto& info) {
+                             const int count = info.param.count;
+                             return (count < 0 ? "minus" + std::to_string(-count) : std::to_string(count)) + "Steps";
+                         });
 
 TEST(Gradient, OneStepKeepsTheFirstColour) {
     const auto gradient = Gradient::interpolated(DynamicColor(Qt::red), DynamicColor(Qt::blue), UnitCurve::linear(), 1);

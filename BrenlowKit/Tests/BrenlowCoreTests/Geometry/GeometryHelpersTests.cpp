@@ -24,7 +24,18 @@ INSTANTIATE_TEST_SUITE_P(Rules, PointRounding,
                                          RoundingCase{FloatingPointRoundingRule::up, {-1, 3}},
                                          RoundingCase{FloatingPointRoundingRule::down, {-2, 2}},
                                          RoundingCase{FloatingPointRoundingRule::towardZero, {-1, 2}},
-                                         RoundingCase{FloatingPointRoundingRule::awayFromZero, {-2, 3}}));
+                                         RoundingCase{FloatingPointRoundingRule::awayFromZero, {-2, 3}}),
+                         [](const auto& info) {
+                             switch (info.param.rule) {
+                             case FloatingPointRoundingRule::toNearestOrAwayFromZero: return "toNearestOrAwayFromZero";
+                             case FloatingPointRoundingRule::toNearestOrEven: return "toNearestOrEven";
+                             case FloatingPointRoundingRule::up: return "up";
+                             case FloatingPointRoundingRule::down: return "down";
+                             case FloatingPointRoundingRule::towardZero: return "towardZero";
+                             case FloatingPointRoundingRule::awayFromZero: return "awayFromZero";
+                             }
+                             return "unknown";
+                         });
 
 TEST(GeometryHelpers, PointArithmetic) {
     EXPECT_EQ(description(QPointF(1, 2)), "(1.00, 2.00)");

@@ -44,7 +44,15 @@ TEST_P(ResizeModes, PlaceTheImageByTheRule) {
 INSTANTIATE_TEST_SUITE_P(Modes, ResizeModes,
                          testing::Values(ResizeCase{ResizeMode::aspectFit, QRectF(0, 25, 100, 50)},
                                          ResizeCase{ResizeMode::aspectFill, QRectF(-50, 0, 200, 100)},
-                                         ResizeCase{ResizeMode::stretch, QRectF(0, 0, 100, 100)}));
+                                         ResizeCase{ResizeMode::stretch, QRectF(0, 0, 100, 100)}),
+                         [](const auto& info) {
+                             switch (info.param.mode) {
+                             case ResizeMode::aspectFit: return "aspectFit";
+                             case ResizeMode::aspectFill: return "aspectFill";
+                             case ResizeMode::stretch: return "stretch";
+                             }
+                             return "unknown";
+                         });
 
 TEST_F(ImageHelpersTest, FitLeavesMarginsInTheBackgroundOrClear) {
     const QImage red = *filledBitmap(Qt::red, QSize(200, 100));

@@ -64,11 +64,17 @@ TEST_P(OsVersionText, NamesTheSystemAndItsKernel) {
     EXPECT_EQ(DeviceInfo::osVersionText(GetParam().osRelease, GetParam().kernel), GetParam().text);
 }
 
+std::string osCaseName(const testing::TestParamInfo<OsCase>& info) {
+    static const char* const names[] = {"unquotedName", "singleQuotedName", "escapedQuotes", "noOsRelease"};
+    return info.index < std::size(names) ? names[info.index] : "case" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, OsVersionText,
                          testing::Values(OsCase{"NAME=Fedora Linux\nVERSION_ID=40\n", "6.8.5", "Fedora Linux 40 (6.8.5)"},
                                          OsCase{"NAME='Arch Linux'\n", "6.9.1-arch1-1\n", "Arch Linux (6.9.1-arch1-1)"},
                                          OsCase{"NAME=\"A \\\"quoted\\\" name\"\n", "", "A \"quoted\" name"},
-                                         OsCase{"", "6.1.0", "Linux (6.1.0)"}));
+                                         OsCase{"", "6.1.0", "Linux (6.1.0)"}),
+                         osCaseName);
 
 TEST(DeviceInfoCoding, WritesThreeKeysAndRequiresThemAll) {
     const DeviceInfo info{"ID", "Linux (6.1)", "Model"};

@@ -91,7 +91,18 @@ INSTANTIATE_TEST_SUITE_P(Table, Int64Decoding,
                                          IntegerCase{"0.5", false, 0}, IntegerCase{"-0.25", false, 0},
                                          IntegerCase{"9223372036854775808", false, 0},
                                          IntegerCase{"9.3e18", false, 0}, IntegerCase{"\"1\"", false, 0},
-                                         IntegerCase{"true", false, 0}, IntegerCase{"null", false, 0}));
+                                         IntegerCase{"true", false, 0}, IntegerCase{"null", false, 0}),
+                         [](const auto& info) {
+                             // the JSON text spelt out: "-0.25" → "minus0point25", "\"1\"" → "quoted1"
+                             std::string name;
+                             for (const char* c = info.param.json; *c; ++c) {
+                                 if (*c == '-') name += "minus";
+                                 else if (*c == '.') name += "point";
+                                 else if (*c == '"') name += name.empty() ? "quoted" : "";
+                                 else name += *c;
+                             }
+                             return name;
+                         });
 
 TEST(IntegerDecoding, NarrowTypesCheckTheirOwnRange) {
     EXPECT_EQ(coding::decodeValue<std::uint8_t>(JSON(255)), 255);

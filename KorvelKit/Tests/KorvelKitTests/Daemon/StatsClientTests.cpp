@@ -65,7 +65,13 @@ protected:
 TEST_F(StatsClientTest, NamesTheStatisticsServiceOfThisBuild) {
     StatsClient::Options options;
     options.endpoint = testEndpoint(folder.path());
-    EXPECT_EQ(StatsClient(std::nullopt, options).identifier(), "org.brenlow.Korvel.Daemon-debug.stats");
+    // A debug build talks to the debug daemon, a release build to the installed one.
+#ifdef KORVEL_DEBUG_BUILD
+    const std::string expected = "org.brenlow.Korvel.Daemon-debug.stats";
+#else
+    const std::string expected = "org.brenlow.Korvel.Daemon.stats";
+#endif
+    EXPECT_EQ(StatsClient(std::nullopt, options).identifier(), expected);
     EXPECT_EQ(StatsClient(std::string("org.other"), options).identifier(), "org.other");  // used unchanged
     EXPECT_EQ(log.count("Stats client initialized with identifier: org.other"), 1u);
 }
