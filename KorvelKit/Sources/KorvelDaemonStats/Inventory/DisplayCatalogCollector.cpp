@@ -46,6 +46,16 @@ std::string DisplayCatalogCollector::hexNumber(std::uint32_t value) {
     return text;
 }
 
+std::optional<std::string> DisplayCatalogCollector::displayName(std::optional<std::string> productName) {
+    if (!productName) return std::nullopt;
+    constexpr std::string_view joined = "ProDisplay";
+    constexpr std::string_view spaced = "Pro Display ";
+    std::string& name = *productName;
+    for (std::size_t at = name.find(joined); at != std::string::npos; at = name.find(joined, at + spaced.size()))
+        name.replace(at, joined.size(), spaced);
+    return productName;
+}
+
 std::optional<double> DisplayCatalogCollector::roundedRefreshRate(double rate) {
     if (!(rate > 0) || !std::isfinite(rate)) return std::nullopt;
     return std::round(rate);
@@ -109,7 +119,7 @@ DisplayCatalogItem DisplayCatalogCollector::displayItem(const platform::DrmConne
     item.displayID = connector.connectorID.value_or(unitNumber + 1);
     item.identifier = std::to_string(item.displayID);
     if (edid) {
-        item.name = edid->name;
+        item.name = displayName(edid->name);
         item.vendorID = hexNumber(edid->manufacturerID);
         item.productID = hexNumber(edid->productCode);
         if (edid->serialNumber != 0) item.serialNumber = edid->serialNumber;

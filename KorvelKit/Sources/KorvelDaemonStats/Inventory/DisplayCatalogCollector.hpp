@@ -34,6 +34,9 @@ public:
     // Main display first, then built-in ones, then by unit number, then by identifier in natural order.
     static bool displayPrecedes(const DisplayCatalogItem& a, const DisplayCatalogItem& b);
     static std::string hexNumber(std::uint32_t value);  // "%02X"
+    // The product name as shown: every "ProDisplay" becomes "Pro Display " (literal, case-sensitive), so
+    // "ProDisplayXDR", which fills the 13 characters of an EDID name, reads "Pro Display XDR".
+    static std::optional<std::string> displayName(std::optional<std::string> productName);
     // Halves away from zero; absent for 0 or less.
     static std::optional<double> roundedRefreshRate(double rate);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "KorvelDaemonStats/Inventory/DisplayCatalogCollector.hpp"
 #include "KorvelDaemonStats/Inventory/HardwareCatalogCollector.hpp"
 #include "KorvelDaemonStats/Inventory/SystemInventoryCollector.hpp"
@@ -118,6 +121,36 @@ TEST(DisplayCatalogRulesTest, HexNumbers) {
     EXPECT_EQ(DisplayCatalogCollector::hexNumber(0x610), "610");
     EXPECT_EQ(DisplayCatalogCollector::hexNumber(5), "05");
     EXPECT_EQ(DisplayCatalogCollector::hexNumber(0xA0F3), "A0F3");
+}
+
+TEST(DisplayCatalogRulesTest, ProductNamesSpellOutProDisplay) {
+    const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+        {"ProDisplayXDR", "Pro Display XDR"},
+        {"ProDisplay", "Pro Display "},  // the blank stays, as the rule says
+        {"ProDisplayProDisplay", "Pro Display Pro Display "},
+        {"Studio Display", "Studio Display"},
+        {"prodisplayxdr", "prodisplayxdr"},  // case-sensitive
+        {"", ""},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(DisplayCatalogCollector::displayName(name), expected) << name.value_or("(none)");
+}
+
+TEST(DisplayCatalogRulesTest, TheEdidNameIsShownSpelledOut) {
+    std::ifstream file(std::string(KORVEL_SOURCE_DIR) + "/Platform/Hardware/Tests/Displays/fixtures/monitor.edid",
+                       std::ios::binary);
+    std::string edid{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto at = edid.find("DELL U2720Q");
+    ASSERT_NE(at, std::string::npos);
+    edid.replace(at, 13, "ProDisplayXDR");  // the name fills all 13 characters of its descriptor
+    unsigned sum = 0;
+    for (int i = 0; i < 127; ++i) sum += static_cast<unsigned char>(edid[i]);
+    edid[127] = static_cast<char>((256 - sum % 256) % 256);
+    platform::DrmConnector connector;
+    connector.name = "card0-DP-1";
+    connector.connected = true;
+    connector.edid = edid;
+    EXPECT_EQ(DisplayCatalogCollector::displayItem(connector, 0).name, "Pro Display XDR");
 }
 
 TEST(DisplayCatalogRulesTest, OutputWithoutEdidStillListed) {
