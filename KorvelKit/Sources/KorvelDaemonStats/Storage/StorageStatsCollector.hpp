@@ -13,6 +13,7 @@
 #include "KorvelDaemonStats/Storage/StorageEnvironment.hpp"
 #include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
 #include "KorvelFoundation/Stats/StatsStorageStatisticKind.hpp"
+#include "Platform/Hardware/Storage/BlockDevice.hpp"
 #include "Platform/Hardware/Storage/MountTable.hpp"
 
 namespace korvel {
@@ -52,6 +53,12 @@ public:
     // and not a bind mount of part of a file system that is also mounted whole.
     static bool isListedVolume(const platform::MountEntry& mount, const std::vector<platform::MountEntry>& mounts,
                                const std::optional<std::vector<std::string>>& devicelessTypes);
+    // The pool of space a listed volume draws on, as the media tree names it: the thin pool of a thin volume,
+    // "zfs:" and the pool of a ZFS dataset, else the volume's own medium (`medium`, from its device numbers).
+    // Volumes that name one container are counted once in the capacity summary.
+    static std::optional<std::string> volumeContainer(const platform::MountEntry& mount,
+                                                      const std::optional<std::string>& medium,
+                                                      const std::vector<platform::BlockDevice>& devices);
     // "/" first, then paths in natural text order.
     static bool volumeEntryPrecedes(const std::string& lhs, const std::string& rhs);
 
@@ -62,6 +69,8 @@ private:
     };
 
     std::optional<std::string> volumeName(const platform::MountEntry& mount) const;
+    // The kernel name of the block device a mount's numbers lead to under sys/dev/block.
+    std::optional<std::string> mediumName(const platform::MountEntry& mount) const;
 
     StorageEnvironment environment_;
     StorageSMARTReader smartReader_;

@@ -52,16 +52,49 @@ bool StorageStatsCollector::volumeEntryPrecedes(const std::string& lhs, const st
     return naturalTextCompare(lhs, rhs) < 0;
 }
 
-std::optional<std::string> StorageStatsCollector::volumeName(const platform::MountEntry& mount) const {
-    if (!environment_.identityProbe) return std::nullopt;
+std::optional<std::string> StorageStatsCollector::mediumName(const platform::MountEntry& mount) const {
     std::error_code error;
     const auto link = std::filesystem::read_symlink(
         environment_.root / "sys/dev/block" / (std::to_string(mount.major) + ":" + std::to_string(mount.minor)), error);
     if (error) return std::nullopt;
-    const std::string device = link.filename().string();
+    std::string device = link.filename().string();
     if (!platform::isBlockDeviceName(device)) return std::nullopt;
-    const auto identity = environment_.identityProbe->identity(device);
+    return device;
+}
+
+std::optional<std::string> StorageStatsCollector::volumeName(const platform::MountEntry& mount) const {
+    if (!environment_.identityProbe) return std::nullopt;
+    const auto device = mediumName(mount);
+    if (!device) return std::nullopt;
+    const auto identity = environment_.identityProbe->identity(*device);
     return identity ? identity->label : std::nullopt;
+}
+
+std::optional<std::string> StorageStatsCollector::volumeContainer(const platform::MountEntry& mount,
+                                                                  const std::optional<std::string>& medium,
+                                                                  const std::vector<platform::BlockDevice>& devices) {
+    // ZFS datasets draw on their pool, named by the first part of the dataset.
+    if (mount.fileSystemType == "zfs") {
+        const std::string pool = mount.source.substr(0, mount.source.find('/'));
+        if (pool.empty()) return std::nullopt;
+        return "zfs:" + pool;
+    }
+    if (!medium) return std::nullopt;
+    // Thin volumes share the free space of their thin pool (their own sizes are only promises).
+    const auto device = std::find_if(devices.begin(), devices.end(),
+                                     [&](const platform::BlockDevice& d) { return d.name == *medium; });
+    if (device != devices.end()) {
+        for (const auto& slave : device->slaves) {
+            const auto below = std::find_if(devices.begin(), devices.end(),
+                                            [&](const platform::BlockDevice& d) { return d.name == slave; });
+            if (below != devices.end() && below->mapperName && below->mapperName->ends_with("-tpool"))
+                return below->name;
+        }
+    }
+    // Otherwise the file system owns its medium: every mount of it (subvolumes, parts mounted elsewhere)
+    // shares that medium's space. Logical volumes of one group, and what lies inside a LUKS container, each
+    // have a size of their own, so they are separate pools.
+    return *medium;
 }
 
 std::vector<StatsStorageVolumeSnapshot> StorageStatsCollector::volumeSnapshots(const StatisticSet& statistics) {
@@ -85,6 +118,14 @@ std::vector<StatsStorageVolumeSnapshot> StorageStatsCollector::volumeSnapshots(c
     });
 
     const Date updatedAt = Date::fromTimePoint(environment_.clock->now());
+    std::vector<std::optional<std::string>> media;
+    media.reserve(entries.size());
+    for (const auto& entry : entries) media.push_back(mediumName(*entry.mount));
+    // Only mapped devices can be thin volumes; the stack is read when one is mounted.
+    const bool anyMapped = std::any_of(media.begin(), media.end(),
+                                       [](const auto& medium) { return medium && medium->rfind("dm-", 0) == 0; });
+    const auto devices = anyMapped ? platform::readBlockDevices(environment_.root, platform::BlockDeviceDetail::stacking)
+                                   : std::vector<platform::BlockDevice>{};
     std::vector<StatsStorageVolumeSnapshot> volumes;
     volumes.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -97,7 +138,8 @@ std::vector<StatsStorageVolumeSnapshot> StorageStatsCollector::volumeSnapshots(c
                                                            std::move(name), StatsStorageDriveKind::solidState,
                                                            capacity.freeBytes, capacity.totalBytes, capacity.usedBytes,
                                                            capacity.availableBytes, capacity.purgeableBytes,
-                                                           std::nullopt, updatedAt));
+                                                           std::nullopt, updatedAt,
+                                                           volumeContainer(*mount, media[index], devices)));
     }
     return volumes;
 }

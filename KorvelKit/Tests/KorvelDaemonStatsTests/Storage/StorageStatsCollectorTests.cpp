@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <map>
 
 #include "KorvelDaemonStats/Storage/StorageStatsCollector.hpp"
+#include "KorvelFoundation/Stats/StatsStorageCapacitySummary.hpp"
 #include "StorageTestSupport.hpp"
 
 namespace {
@@ -175,6 +179,84 @@ TEST(StorageVolumes, WhichMountsAreVolumes) {
     // Without the kernel's list, block devices are known by their source.
     EXPECT_TRUE(StorageStatsCollector::isListedVolume(root, mounts, std::nullopt));
     EXPECT_FALSE(StorageStatsCollector::isListedVolume(memory, mounts, std::nullopt));
+}
+
+// The laptop of the luks-lvm fixture with more on its volume group: two thin volumes in one thin pool, a
+// btrfs volume mounted as two subvolumes, a second plain logical volume, and a ZFS pool with two datasets.
+class StorageContainers : public testing::Test {
+protected:
+    StorageContainers() : tree_("luks-lvm") {
+        const auto mapped = [&](int number, const std::string& name, const std::vector<std::string>& slaves) {
+            const std::string dm = "dm-" + std::to_string(number);
+            const std::string folder = "sys/devices/virtual/block/" + dm;
+            tree_.write(folder + "/dev", "253:" + std::to_string(number) + "\n");
+            tree_.write(folder + "/size", "2097152\n");
+            tree_.write(folder + "/dm/name", name + "\n");
+            tree_.write(folder + "/dm/uuid", "LVM-fixture" + std::to_string(number) + "\n");
+            std::filesystem::create_directories(tree_.root() / folder / "slaves");
+            for (const auto& slave : slaves)
+                std::filesystem::create_directory_symlink("../../" + slave, tree_.root() / folder / "slaves" / slave);
+            std::filesystem::create_directory_symlink("../devices/virtual/block/" + dm, tree_.root() / "sys/block" / dm);
+            std::filesystem::create_directory_symlink("../../devices/virtual/block/" + dm,
+                                                      tree_.root() / "sys/dev/block" / ("253:" + std::to_string(number)));
+        };
+        mapped(3, "vg-pool-tpool", {"dm-0"});
+        mapped(4, "vg-data", {"dm-3"});
+        mapped(5, "vg-scratch", {"dm-3"});
+        mapped(6, "vg-media", {"dm-0"});
+        mapped(7, "vg-home", {"dm-0"});
+        tree_.write("proc/self/mountinfo",
+                    "28 1 253:1 / / rw - ext4 /dev/mapper/vg-root rw\n"
+                    "29 28 259:2 / /boot rw - ext4 /dev/nvme0n1p2 rw\n"
+                    "40 28 253:4 / /srv/data rw - ext4 /dev/mapper/vg-data rw\n"
+                    "41 28 253:5 / /srv/scratch rw - ext4 /dev/mapper/vg-scratch rw\n"
+                    "42 28 253:6 /@music /media/music rw - btrfs /dev/mapper/vg-media rw\n"
+                    "43 28 253:6 /@films /media/films rw - btrfs /dev/mapper/vg-media rw\n"
+                    "44 28 253:7 / /home rw - ext4 /dev/mapper/vg-home rw\n"
+                    "45 28 0:60 / /tank/a rw - zfs tank/a rw\n"
+                    "46 28 0:61 / /tank/b rw - zfs tank/b rw\n");
+        tree_.write("proc/filesystems", "nodev\tproc\nnodev\ttmpfs\nnodev\tzfs\n\text4\n\tbtrfs\n");
+    }
+    TemporaryTree tree_;
+};
+
+TEST_F(StorageContainers, VolumesNameThePoolOfSpaceTheyDrawOn) {
+    std::map<std::string, FileSystemFigures> figures;
+    for (const char* point : {"/", "/boot", "/srv/data", "/srv/scratch", "/media/music", "/media/films", "/home",
+                              "/tank/a", "/tank/b"})
+        figures[point] = FileSystemFigures{4096, 1000, 400, 400};
+    StorageStatsCollector collector(fixtureEnvironment(tree_.root(), figures));
+    const auto volumes = collector.volumeSnapshots({WidgetStatistic::storageUsage});
+    std::map<std::string, std::optional<std::string>> containers;
+    for (const auto& volume : volumes) containers[volume.identifier] = volume.containerIdentifier;
+    EXPECT_EQ(containers, (std::map<std::string, std::optional<std::string>>{
+                              {"/", "dm-1"},
+                              {"/boot", "nvme0n1p2"},
+                              {"/srv/data", "dm-3"},  // thin volumes: their pool
+                              {"/srv/scratch", "dm-3"},
+                              {"/media/music", "dm-6"},  // one file system, two subvolumes
+                              {"/media/films", "dm-6"},
+                              {"/home", "dm-7"},  // a logical volume of its own size
+                              {"/tank/a", "zfs:tank"},
+                              {"/tank/b", "zfs:tank"},
+                          }));
+
+    // Without the start-up volume the summary adds the pools: root, boot, thin pool, btrfs, home, zfs.
+    std::vector<korvel::StatsStorageVolumeSnapshot> others;
+    std::copy_if(volumes.begin(), volumes.end(), std::back_inserter(others),
+                 [](const auto& volume) { return volume.identifier != "/"; });
+    EXPECT_EQ(korvel::StatsStorageCapacitySummary::of(others).totalBytes, 5u * 4096u * 1000u);
+}
+
+TEST(StorageVolumes, ContainerRules) {
+    using platform::MountEntry;
+    const MountEntry plain{8, 1, "/", "/mnt", "ext4", "/dev/sda1"};
+    const MountEntry dataset{0, 70, "/", "/pool/x", "zfs", "rpool/ROOT/x"};
+    const MountEntry nameless{0, 71, "/", "/pool/y", "zfs", ""};
+    EXPECT_EQ(StorageStatsCollector::volumeContainer(plain, "sda1", {}), "sda1");
+    EXPECT_EQ(StorageStatsCollector::volumeContainer(plain, std::nullopt, {}), std::nullopt);
+    EXPECT_EQ(StorageStatsCollector::volumeContainer(dataset, std::nullopt, {}), "zfs:rpool");
+    EXPECT_EQ(StorageStatsCollector::volumeContainer(nameless, std::nullopt, {}), std::nullopt);
 }
 
 TEST(StorageVolumes, RootFirstThenNaturalOrder) {
