@@ -13,8 +13,9 @@
 #
 #   korvel_add_tests(<target> SOURCES ... [DEPENDS ...] [ENVIRONMENT VAR=value ...] [LABELS ...] [QT])
 #     A GoogleTest executable registered with CTest (one CTest test per test case). The macros
-#     KORVEL_TEST_SOURCE_DIR (the folder of the CMakeLists.txt) and KORVEL_BINARY_DIR are defined; fixtures
-#     live under the test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen.
+#     KORVEL_TEST_SOURCE_DIR (the folder of the CMakeLists.txt), KORVEL_BINARY_DIR and KORVEL_TEST_DATA_FOLDER
+#     (the build tree's data folder, for platform::setDataFolderOverride) are defined; fixtures live under the
+#     test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen.
 
 add_library(korvel_options INTERFACE)
 target_compile_features(korvel_options INTERFACE cxx_std_20)
@@ -79,7 +80,8 @@ function(korvel_add_tests name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE korvel_options ${T_DEPENDS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE KORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE KORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                             KORVEL_TEST_DATA_FOLDER="${KORVEL_BUILD_DATA_DIR}")
   set(env ${T_ENVIRONMENT})
   if(T_QT)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
