@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "Platform/Core/InstallLayout.hpp"
 #include "Platform/IPC/IPCError.hpp"
 
 namespace korvel {
@@ -47,7 +48,7 @@ std::filesystem::path DaemonPeerPolicy::runningProgramFolder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw IPCError(IPCErrorCode::misconfigured, "cannot find the daemon's own executable: " + error.message());
-    return self.parent_path();
+    return platform::InstallLayout::forExecutable(self).programs;
 }
 
 std::filesystem::path DaemonPeerPolicy::executableOf(const std::string& programName) const {

@@ -9,8 +9,9 @@
 
 namespace korvel {
 
-/// Who may talk to the daemon, in terms Linux can check: each program of ours is its executable, found beside
-/// korvel-daemon's own.
+/// Who may talk to the daemon, in terms Linux can check: each program of ours is its executable in the programs'
+/// folder of the daemon's layout (`<prefix>/bin` for an installed daemon in `<prefix>/libexec/korvel`, the daemon's
+/// own folder in the build tree; platform::InstallLayout).
 ///
 /// - system mode (root daemon): the "same team" is an installed executable (root-owned, writable by nobody else,
 ///   in root-owned folders);
@@ -19,18 +20,19 @@ class DaemonPeerPolicy {
 public:
     enum class Mode { system, user };
 
-    /// `programFolder` holds korvel, korvel-monitor and korvel-daemon. `programPaths` replaces the executable of a
+    /// `programFolder` holds korvel and korvel-monitor. `programPaths` replaces the executable of a
     /// program ("korvel", "korvel-monitor") for tests; only in user mode, and only with paths inside the build
     /// tree. Throws IPCError(misconfigured) otherwise.
     DaemonPeerPolicy(Mode mode, std::filesystem::path programFolder,
                      std::map<std::string, std::filesystem::path> programPaths = {});
 
-    /// The folder of the running executable.
+    /// The programs' folder of the running daemon's layout.
     static std::filesystem::path runningProgramFolder();
 
     Mode mode() const { return mode_; }
     const std::filesystem::path& programFolder() const { return programFolder_; }
-    /// User mode: the build tree every accepted executable lies in.
+    /// User mode: the build tree (or install prefix) every accepted executable lies in; the daemon's own
+    /// executable too, in `<prefix>/libexec/korvel`.
     std::filesystem::path treeRoot() const { return programFolder_.parent_path(); }
 
     /// The executable of one of our programs by its file name.

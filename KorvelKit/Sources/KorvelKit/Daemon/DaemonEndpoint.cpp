@@ -4,9 +4,9 @@
 
 #include <mutex>
 #include <string>
-#include <system_error>
 
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/InstallLayout.hpp"
 #include "Platform/IPC/IPCError.hpp"
 #include "Platform/Services/ServiceManager/ServiceManager.hpp"
 
@@ -39,10 +39,7 @@ DaemonEndpoint DaemonEndpoint::userSession(const std::filesystem::path& daemonEx
 }
 
 std::filesystem::path DaemonEndpoint::defaultDaemonExecutable() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "/usr/bin/korvel-daemon";
-    return self.parent_path() / "korvel-daemon";
+    return platform::InstallLayout::current().daemon / "korvel-daemon";
 }
 
 DaemonEndpoint DaemonEndpoint::standard() {

@@ -20,7 +20,8 @@ struct DaemonEndpoint {
 
     static DaemonEndpoint system();
     static DaemonEndpoint userSession(const std::filesystem::path& daemonExecutable);
-    /// korvel-daemon beside the running program (all three programs install into one folder).
+    /// The korvel-daemon of the running program's layout: `<prefix>/libexec/korvel/korvel-daemon` for an installed
+    /// program, the one beside it in the build tree (platform::InstallLayout).
     static std::filesystem::path defaultDaemonExecutable();
     /// The endpoint of the backend the service manager uses for this build's daemon: the system daemon when its
     /// unit is installed, else the user-session daemon.

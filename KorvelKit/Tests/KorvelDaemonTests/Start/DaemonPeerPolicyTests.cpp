@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "KorvelDaemon/DaemonPeerPolicy.hpp"
+#include "Platform/Core/InstallLayout.hpp"
+#include "Platform/Core/InstallPaths.hpp"
 #include "Platform/IPC/IPCError.hpp"
 
 namespace korvel {
@@ -50,6 +52,23 @@ TEST(DaemonPeerPolicyTests, SameTeamPerMode) {
     EXPECT_FALSE(user.sameTeam().isSatisfiedBy(running("/usr/bin/env", ::geteuid() + 1)));
     const DaemonPeerPolicy elsewhere(DaemonPeerPolicy::Mode::user, "/usr/lib/x/bin");
     EXPECT_FALSE(elsewhere.sameTeam().isSatisfiedBy(running("/usr/bin/env", ::geteuid())));
+}
+
+TEST(DaemonPeerPolicyTests, InstalledDaemonInLibexecAcceptsTheProgramsInBin) {
+    // The layout the package installs: the daemon in <prefix>/libexec/korvel, the GUI programs in <prefix>/bin.
+    const auto layout = platform::InstallLayout::forExecutable(
+        std::filesystem::path("/usr") / platform::install_paths::kLibexecDir / "korvel-daemon");
+    const DaemonPeerPolicy system(DaemonPeerPolicy::Mode::system, layout.programs);
+    EXPECT_EQ(system.program("org.brenlow.Korvel").description(),
+              "executable " + (std::filesystem::path("/usr") / platform::install_paths::kBinDir / "korvel").string());
+
+    // In user mode the daemon's own executable, in libexec, is inside the accepted tree as well.
+    const DaemonPeerPolicy user(DaemonPeerPolicy::Mode::user, layout.programs);
+    EXPECT_EQ(user.treeRoot(), "/usr");
+}
+
+TEST(DaemonPeerPolicyTests, RunningProgramFolderIsTheProgramsFolderOfTheRunningLayout) {
+    EXPECT_EQ(DaemonPeerPolicy::runningProgramFolder(), platform::InstallLayout::current().programs);
 }
 
 TEST(DaemonPeerPolicyTests, ReplacedProgramPathsOnlyInUserModeAndInsideTheTree) {
