@@ -8,6 +8,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowFoundation/Logging/CallSite.hpp"
+#include "BrenlowFoundation/Logging/LogText.hpp"
 #include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
@@ -106,7 +107,7 @@ void DaemonServer::configureStatsErrorHandler(Server& server) {
 
 void DaemonServer::registerPrivilegedRoutes(Server& server) {
     server.route(ipcRoute(Routes::ping()), [](const std::string& message) {
-        AppLogger::info("Daemon received ping: " + message, at("handlePrivilegedPing(_:)"));
+        AppLogger::info("Daemon received ping: " + AppLogger::escaped(message), at("handlePrivilegedPing(_:)"));
         return Routes::pingReply();
     });
     for (const RouteInstaller& install : privilegedInstallers_) install(server, *this);
@@ -114,7 +115,7 @@ void DaemonServer::registerPrivilegedRoutes(Server& server) {
 
 void DaemonServer::registerStatsRoutes(Server& server) {
     server.route(ipcRoute(Routes::ping()), [](const std::string& message) {
-        AppLogger::info("Stats service received ping: " + message, at("handleStatsPing(_:)"));
+        AppLogger::info("Stats service received ping: " + AppLogger::escaped(message), at("handleStatsPing(_:)"));
         return Routes::pingReply();
     });
     for (const RouteInstaller& install : statsInstallers_) install(server, *this);

@@ -105,9 +105,23 @@ bool DeletionGuard::isApplicationUninstallPath(std::string_view path) const {
     return startsWith(path, kOptionalSoftwareData) || startsWith(path, kSystemLogs);
 }
 
+std::optional<std::string> DeletionGuard::containedProtectedFolder(std::string_view path) const {
+    const std::string below = std::string(path) + "/";
+    for (const std::string& folder : protectedHomeFolders_)
+        if (startsWith(folder, below)) return folder;
+    for (std::string_view folder : kProtectedRootPaths)
+        if (startsWith(folder, below)) return std::string(folder);
+    return std::nullopt;
+}
+
 std::optional<DeletionGuard::Verdict> DeletionGuard::validatedDeletionPath(std::string_view path, Reason reason) const {
+    return judge(path, reason).verdict;
+}
+
+DeletionGuard::Judgement DeletionGuard::judge(std::string_view path, Reason reason) const {
+    const Judgement outside{std::nullopt, "outside allowlist"};
     const std::optional<std::string> normalised = normaliser_.normalise(path);
-    if (!normalised) return std::nullopt;
+    if (!normalised) return outside;
     const std::string& p = *normalised;
     const Scope scope = isInsideCallerHome(p) ? Scope::callerHome : Scope::system;
 
@@ -115,21 +129,26 @@ std::optional<DeletionGuard::Verdict> DeletionGuard::validatedDeletionPath(std::
         // A fixed list of paths of our own, some of them in folders that are otherwise the system's.
         const std::vector<std::string> legacy = LegacyInstall::migrationPaths();
         if (isWellFormed(p) && std::find(legacy.begin(), legacy.end(), p) != legacy.end())
-            return Verdict{p, Scope::system};
-        return std::nullopt;
+            return {Verdict{p, Scope::system}, {}};
+        return outside;
     }
-    if (!isPermittedPath(p)) return std::nullopt;
+    if (!isPermittedPath(p)) return outside;
+    bool allowed = false;
     switch (reason) {
         case Reason::userConfirmedCleanup:
-            if (scope == Scope::callerHome || startsWith(p, kSystemLogs)) return Verdict{p, scope};
-            return std::nullopt;
+            allowed = scope == Scope::callerHome || startsWith(p, kSystemLogs);
+            break;
         case Reason::applicationUninstall:
-            if (isApplicationUninstallPath(p)) return Verdict{p, scope};
-            return std::nullopt;
+            allowed = isApplicationUninstallPath(p);
+            break;
         case Reason::legacyMigration:
             break;
     }
-    return std::nullopt;
+    if (!allowed) return outside;
+    // Removing the item would take the protected folder with it.
+    if (const auto folder = containedProtectedFolder(p))
+        return {std::nullopt, "containing the protected folder " + *folder};
+    return {Verdict{p, scope}, {}};
 }
 
 }  // namespace korvel

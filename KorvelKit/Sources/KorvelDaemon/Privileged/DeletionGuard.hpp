@@ -25,8 +25,9 @@ namespace korvel {
 /// |                      | AppImage anywhere below /opt; anything below /var/opt or /var/log                 |
 /// | legacyMigration      | exactly one of the legacy install's paths (LegacyInstall)                         |
 ///
-/// Another user's home is never allowed. What lies outside the caller's home is a system location: the route
-/// deletes it only for an administrator.
+/// Another user's home is never allowed, nor an item that holds a protected folder (a parent of the keyrings
+/// such as ~/.local, or of a folder of the system). What lies outside the caller's home is a system location:
+/// the route deletes it only for an administrator.
 class DeletionGuard {
 public:
     enum class Scope { callerHome, system };
@@ -37,10 +38,21 @@ public:
         bool operator==(const Verdict&) const = default;
     };
 
+    /// A verdict, or why there is none.
+    struct Judgement {
+        std::optional<Verdict> verdict;
+        std::string refusal;  // empty with a verdict
+    };
+
     /// `caller` none: a peer without an entry in the user database; the home rules then do not apply.
     DeletionGuard(std::filesystem::path root, std::optional<CallerAccount> caller);
 
     std::optional<Verdict> validatedDeletionPath(std::string_view path, PrivilegedFileDeleteRequest::Reason reason) const;
+    /// The same, with the reason of a refusal: "outside allowlist", or "containing the protected folder " and
+    /// the folder.
+    Judgement judge(std::string_view path, PrivilegedFileDeleteRequest::Reason reason) const;
+    /// The first protected folder (of the caller's home or of the system) that lies strictly below `path`.
+    std::optional<std::string> containedProtectedFolder(std::string_view path) const;
 
     /// The base test for any path a privileged route touches: absolute, not "/", no ".." component, not one of
     /// the system's own folders or below them.

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,17 @@ struct stat statOf(int fd) {
     return info;
 }
 
+// The mount id of the open folder; absent on kernels before 5.8, which do not give it.
+std::optional<std::uint64_t> mountIDOf(int fd) {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0) {
+        if (errno == ENOSYS || errno == EINVAL) return std::nullopt;
+        fail(errno);
+    }
+    if ((info.stx_mask & STATX_MNT_ID) == 0) return std::nullopt;
+    return info.stx_mnt_id;
+}
+
 std::vector<std::string> entriesOf(int folder) {
     // fdopendir takes over the descriptor it is given, so it gets a copy of ours.
     const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
@@ -60,12 +73,26 @@ std::vector<std::string> entriesOf(int folder) {
     return names;
 }
 
+}  // namespace
+
+TreeRemover::MountIdentity TreeRemover::mountIdentityOf(int fd) { return {statOf(fd).st_dev, mountIDOf(fd)}; }
+
+bool TreeRemover::MountIdentity::isSameMount(const MountIdentity& other) const {
+    if (device != other.device) return false;
+    // Without mount ids only another file system can be told apart, not a bind mount of the same one.
+    return !mountID || !other.mountID || *mountID == *other.mountID;
+}
+
+namespace {
+
+using MountIdentity = TreeRemover::MountIdentity;
+
 class Walk {
 public:
     Walk(const TreeRemover::FolderHook& hook) : hook_(hook) {}
 
-    // Empties the open folder `fd` (at `path`, on device `device`) and everything below it.
-    void empty(int fd, const std::filesystem::path& path, dev_t device, int depth) {
+    // Empties the open folder `fd` (at `path`, in the mount `mount`) and everything below it.
+    void empty(int fd, const std::filesystem::path& path, const MountIdentity& mount, int depth) {
         if (depth > kMaxDepth) fail(ELOOP);
         if (hook_) hook_(path);
         for (const std::string& name : entriesOf(fd)) {
@@ -75,19 +102,19 @@ public:
                 fail(errno);
             }
             if (S_ISDIR(info.st_mode)) {
-                removeFolder(fd, name, path / name, device, depth + 1);
+                removeFolder(fd, name, path / name, mount, depth + 1);
             } else if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
                 fail(errno);
             }
         }
     }
 
-    void removeFolder(int parent, const std::string& name, const std::filesystem::path& path, dev_t device,
-                      int depth) {
+    void removeFolder(int parent, const std::string& name, const std::filesystem::path& path,
+                      const MountIdentity& mount, int depth) {
         UniqueFd folder = openFolder(parent, name.c_str());
-        const struct stat info = statOf(folder.get());
-        if (info.st_dev != device) fail(EXDEV);  // a mount point: another file system
-        empty(folder.get(), path, device, depth);
+        // A mount point, of another file system or of a part of this one bound here: never entered.
+        if (!TreeRemover::mountIdentityOf(folder.get()).isSameMount(mount)) fail(EXDEV);
+        empty(folder.get(), path, mount, depth);
         folder.reset();
         if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) fail(errno);
     }
@@ -123,7 +150,7 @@ void TreeRemover::remove(std::string_view path) const {
     if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) fail(errno);
     Walk walk(afterOpeningFolder_);
     if (S_ISDIR(info.st_mode)) {
-        walk.removeFolder(parent.get(), name, target, statOf(parent.get()).st_dev, 0);
+        walk.removeFolder(parent.get(), name, target, mountIdentityOf(parent.get()), 0);
     } else if (::unlinkat(parent.get(), name.c_str(), 0) != 0) {
         fail(errno);
     }

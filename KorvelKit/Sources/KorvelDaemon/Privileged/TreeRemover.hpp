@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,8 +28,10 @@ private:
 /// The path's folders are opened one by one from `root` with O_NOFOLLOW, so a folder that became a symbolic link
 /// after the path was judged stops the removal instead of redirecting it. The item itself is never followed: a
 /// link is removed as a link. A folder is emptied through its own descriptor (openat, unlinkat), entries that are
-/// links or files are unlinked, never opened, and a folder on another file system than its parent is not entered
-/// (the removal fails there). Whatever was removed before a failure stays removed; nothing outside the item is
+/// links or files are unlinked, never opened, and a folder in another mount than the item's is not entered (the
+/// removal fails there with EXDEV): mounts are told apart by their mount ids (statx STATX_MNT_ID), so a bind
+/// mount of a folder of the same file system counts as another mount; kernels without mount ids fall back to
+/// the device number, which tells only other file systems apart. Whatever was removed before a failure stays removed; nothing outside the item is
 /// touched.
 class TreeRemover {
 public:
@@ -34,6 +40,15 @@ public:
     using FolderHook = std::function<void(const std::filesystem::path& folder)>;
 
     explicit TreeRemover(std::filesystem::path root = "/", FolderHook afterOpeningFolder = {});
+
+    /// Which mount an open folder belongs to.
+    struct MountIdentity {
+        dev_t device = 0;
+        std::optional<std::uint64_t> mountID;  // absent when the kernel does not give mount ids
+
+        bool isSameMount(const MountIdentity& other) const;
+    };
+    static MountIdentity mountIdentityOf(int fd);
 
     /// `path` is absolute and normalised, as the system sees it. Throws TreeRemovalError.
     void remove(std::string_view path) const;

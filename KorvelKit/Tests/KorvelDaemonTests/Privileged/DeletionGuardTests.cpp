@@ -82,6 +82,10 @@ TEST_F(DeletionGuardTest, JudgesEachPathInItsNormalisedForm) {
         {"/home/alice/.local/share/keyrings/login.keyring", cleanup, nullptr},
         {"/home/alice/.local/share/keyrings", uninstall, nullptr},
         {"/home/alice/.local/share/keyring-notes", uninstall, "/home/alice/.local/share/keyring-notes"},
+        // ...nor a folder that holds one: removing it would take the keyrings along.
+        {"/home/alice/.local", cleanup, nullptr},
+        {"/home/alice/.local/share", uninstall, nullptr},
+        {"/home/alice/.local/state", cleanup, "/home/alice/.local/state"},
         // Another user's home, and the folder of the homes, for every reason.
         {"/home/bob/notes.txt", cleanup, nullptr},
         {"/home/bob/notes.txt", uninstall, nullptr},
@@ -144,6 +148,17 @@ TEST_F(DeletionGuardTest, JudgesEachPathInItsNormalisedForm) {
         EXPECT_EQ(verdict->path, row.judgedAs) << label;
         EXPECT_EQ(verdict->scope, row.scope) << label;
     }
+}
+
+TEST_F(DeletionGuardTest, ARefusalSaysWhy) {
+    const DeletionGuard guard(root.path(), testing::account(1000, "alice", "/home/alice"));
+    EXPECT_EQ(guard.judge("/home/alice/.local", cleanup).refusal,
+              "containing the protected folder /home/alice/.local/share/keyrings");
+    EXPECT_EQ(guard.judge("/etc/passwd", cleanup).refusal, "outside allowlist");
+    EXPECT_EQ(guard.judge("/home/alice/.cache", cleanup).refusal, "");
+    EXPECT_EQ(guard.containedProtectedFolder("/home/alice"), "/home/alice/.gnupg");
+    EXPECT_EQ(guard.containedProtectedFolder("/home/alice/.ssh"), std::nullopt);  // itself, not below it
+    EXPECT_EQ(guard.containedProtectedFolder("/var"), "/var/cache");
 }
 
 TEST_F(DeletionGuardTest, WithoutAnAccountNoHomeRuleApplies) {

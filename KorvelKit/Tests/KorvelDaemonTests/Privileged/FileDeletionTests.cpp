@@ -1,5 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <set>
@@ -129,6 +135,33 @@ TEST_F(FileDeletionTest, EachPathGetsItsOwnResultInOrderAndTheLogNamesIt) {
     EXPECT_TRUE(log.contains("Failed to delete /home/alice/.cache/gone: No such file or directory"));
 }
 
+TEST_F(FileDeletionTest, AParentOfAProtectedFolderIsRefusedWithTheReason) {
+    root.file("/home/alice/.local/share/keyrings/login.keyring");
+    root.file("/home/alice/.local/share/app/state");
+    testing::LogCapture log;
+    EXPECT_EQ(remove({"/home/alice/.local", "/home/alice/.local/share"}, Reason::userConfirmedCleanup),
+              (std::vector<bool>{false, false}));
+    EXPECT_TRUE(root.exists("/home/alice/.local/share/keyrings/login.keyring"));
+    EXPECT_TRUE(root.exists("/home/alice/.local/share/app/state"));
+    EXPECT_TRUE(log.contains("Rejected delete request containing the protected folder "
+                             "/home/alice/.local/share/keyrings: /home/alice/.local"));
+}
+
+// A path is the client's text: a line break in it cannot start a line of its own in the log.
+TEST_F(FileDeletionTest, ClientPathsAreLoggedEscaped) {
+    root.file("/home/alice/.cache/x\nDeleting userConfirmedCleanup item: /etc");
+    testing::LogCapture log;
+    EXPECT_EQ(remove({"/etc/passwd\nDeleting userConfirmedCleanup item: /etc/shadow",
+                      "/home/alice/.cache/x\nDeleting userConfirmedCleanup item: /etc"},
+                     Reason::userConfirmedCleanup),
+              (std::vector<bool>{false, true}));
+    for (const std::string& message : log.messages()) EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_TRUE(log.contains(
+        "Rejected delete request outside allowlist: /etc/passwd\\nDeleting userConfirmedCleanup item: /etc/shadow"));
+    EXPECT_TRUE(log.contains(
+        "Deleting userConfirmedCleanup item: /home/alice/.cache/x\\nDeleting userConfirmedCleanup item: /etc"));
+}
+
 // The walk holds descriptors of the folders it checked: swapping a folder for a link while it runs sends it
 // nowhere else.
 TEST_F(FileDeletionTest, AFolderSwappedForALinkDuringTheWalkRedirectsNothing) {
@@ -151,6 +184,79 @@ TEST_F(FileDeletionTest, AParentSwappedForALinkAfterJudgingStopsTheRemoval) {
     const TreeRemover remover(root.path());
     EXPECT_THROW(remover.remove("/home/alice/.cache/app/sub"), TreeRemovalError);
     EXPECT_TRUE(root.exists("/outside/app/sub/b.bin"));
+}
+
+// A bind mount of a folder of the same file system, inside the item, is a mount like any other: it is not
+// entered. Mounting needs a mount namespace of its own, so a child process makes one (as a normal user inside a
+// user namespace of its own); where the system allows neither, the test is skipped.
+TEST_F(FileDeletionTest, ABindMountInsideTheItemIsNeverEntered) {
+    root.folder("/home/alice/.cache/app/bound");
+    constexpr int kCannotMount = 77, kRemoved = 0, kNotRefused = 1, kOtherError = 2;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kCannotMount);
+        if (uid != 0) {
+            const auto write = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+                if (fd >= 0) ::close(fd);
+                return ok;
+            };
+            if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                ::_exit(kCannotMount);
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(root.at("/outside").c_str(), root.at("/home/alice/.cache/app/bound").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            ::_exit(kCannotMount);
+        try {
+            TreeRemover(root.path()).remove("/home/alice/.cache/app");
+        } catch (const TreeRemovalError& error) {
+            ::_exit(error.systemError() == EXDEV ? kRemoved : kOtherError);
+        } catch (...) {
+            ::_exit(kOtherError);
+        }
+        ::_exit(kNotRefused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(WEXITSTATUS(status), kRemoved);
+    EXPECT_TRUE(root.exists("/outside/keep.txt"));
+    EXPECT_TRUE(root.exists("/outside/sub/keep.bin"));
+}
+
+TEST(TreeRemoverMounts, MountIdsTellBindMountsApartAndDevicesTellFileSystemsApart) {
+    using Identity = TreeRemover::MountIdentity;
+    struct Row {
+        const char* what;
+        Identity a, b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"same mount", {10, 25}, {10, 25}, true},
+        {"bind mount of the same file system", {10, 25}, {10, 31}, false},
+        {"another file system", {10, 25}, {11, 25}, false},
+        {"no mount ids, same device", {10, std::nullopt}, {10, std::nullopt}, true},
+        {"no mount ids, another device", {10, std::nullopt}, {11, std::nullopt}, false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.a.isSameMount(row.b), row.same) << row.what;
+
+    // This kernel gives mount ids; a folder and its parent on one file system share one.
+    FakeRoot root;
+    root.folder("/a/b");
+    const int a = ::open(root.at("/a").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int b = ::open(root.at("/a/b").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(TreeRemover::mountIdentityOf(a).isSameMount(TreeRemover::mountIdentityOf(b)));
+    ::close(a);
+    ::close(b);
 }
 
 // Paths in the home are deleted with the caller's own rights: what the caller could not delete stays.
