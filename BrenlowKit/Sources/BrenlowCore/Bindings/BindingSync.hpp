@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <QObject>
 
@@ -56,29 +58,118 @@ platform::Publisher<T> droppingFirst(const platform::Publisher<T>& publisher) {
     });
 }
 
-/// The first value at once, then at most one per `interval` (the latest) on `queue`.
+/// The first value at once, on the thread it comes on; after it at most one value per `interval` (the latest)
+/// on `queue`. The first value opens the first interval, so a burst gives its first value at once and its last
+/// one when the interval ends, and nothing in between. One subscription to `publisher`: a publisher that replays
+/// its current value delivers it once, and a value that follows the first is never lost. When the source
+/// finishes, a value still collected is delivered before the completion; a failure drops it.
 template <class T>
 platform::Publisher<T> firstThenThrottled(const platform::Publisher<T>& publisher, platform::Clock::Duration interval,
                                           platform::DispatchQueue& queue, std::shared_ptr<platform::Clock> clock = nullptr) {
-    auto first = firstValue(publisher);
-    auto rest = droppingFirst(publisher).throttle(interval, queue, true, clock);
-    return platform::Publisher<T>([first, rest](platform::Subscriber<T> subscriber) {
-        // The first value, then the rest: the rest subscription starts only after the first one has finished.
-        auto holder = std::make_shared<platform::AnyCancellable>();
-        auto firstSubscription = first.subscribe(
-            {subscriber.receiveValue, [rest, subscriber, holder](const platform::Completion& completion) {
-                 if (completion.isFailure()) {
-                     if (subscriber.receiveCompletion) subscriber.receiveCompletion(completion);
-                     return;
+    if (!clock) clock = queue.clock();
+    return platform::Publisher<T>([publisher, interval, target = queue.weakReference(),
+                                   clock](platform::Subscriber<T> down) {
+        struct State {
+            std::mutex mutex;
+            bool seenFirst = false;
+            std::optional<T> pending;
+            bool windowOpen = false;
+            bool ended = false;
+            platform::Clock::AlarmID alarm = 0;
+            std::function<void()> openWindow;  // called with the mutex held
+        };
+        auto state = std::make_shared<State>();
+        std::weak_ptr<State> weakState = state;
+        state->openWindow = [weakState, interval, target, clock, down] {
+            auto state = weakState.lock();
+            state->windowOpen = true;
+            state->alarm = clock->scheduleAlarm(
+                clock->monotonicNow() + interval, platform::Clock::Duration::zero(),
+                [weakState, target, down](platform::AlarmDelivery delivery) {
+                    target.deliver(
+                        [weakState, down] {
+                            auto state = weakState.lock();
+                            if (!state) return;
+                            std::optional<T> due;
+                            {
+                                std::lock_guard lock(state->mutex);
+                                state->alarm = 0;
+                                if (state->ended) return;
+                                due = std::exchange(state->pending, std::nullopt);
+                                if (due) state->openWindow();
+                                else state->windowOpen = false;
+                            }
+                            if (due) down.receiveValue(*due);
+                        },
+                        delivery);
+                });
+        };
+        platform::AnyCancellable upstream = publisher.subscribe(
+            {[state, down, target](const T& value) {
+                 bool first = false;
+                 {
+                     std::lock_guard lock(state->mutex);
+                     if (state->ended) return;
+                     if (state->windowOpen) {
+                         state->pending = value;
+                         return;
+                     }
+                     first = !std::exchange(state->seenFirst, true);
+                     state->openWindow();
                  }
-                 *holder = rest.subscribe(subscriber);
+                 if (first) down.receiveValue(value);
+                 else target.deliver([down, value] { down.receiveValue(value); }, platform::AlarmDelivery::post);
+             },
+             [state, down, target, clock](const platform::Completion& completion) {
+                 std::optional<T> pending;
+                 {
+                     std::lock_guard lock(state->mutex);
+                     state->ended = true;
+                     if (state->alarm) clock->cancelAlarm(std::exchange(state->alarm, 0));
+                     pending = std::exchange(state->pending, std::nullopt);
+                 }
+                 if (!down.receiveCompletion && !pending) return;
+                 target.deliver(
+                     [down, completion, pending] {
+                         if (pending && completion.isFinished()) down.receiveValue(*pending);
+                         if (down.receiveCompletion) down.receiveCompletion(completion);
+                     },
+                     platform::AlarmDelivery::post);
              }});
-        return platform::AnyCancellable([firstSubscription = std::make_shared<platform::AnyCancellable>(
-                                             std::move(firstSubscription)),
-                                         holder]() mutable {
-            firstSubscription->cancel();
-            holder->cancel();
+        auto up = std::make_shared<platform::AnyCancellable>(std::move(upstream));
+        // The subscription owns the operator state; the alarms only refer to it weakly.
+        return platform::AnyCancellable([state, up, clock] {
+            up->cancel();
+            std::lock_guard lock(state->mutex);
+            state->ended = true;
+            if (state->alarm) clock->cancelAlarm(std::exchange(state->alarm, 0));
         });
+    });
+}
+
+/// Passes the first value on and drops each later value equal to the later value before it: consecutive
+/// duplicates are removed from everything after the first value, which takes no part in the comparison.
+template <class T>
+platform::Publisher<T> removingDuplicatesAfterFirst(const platform::Publisher<T>& publisher) {
+    return platform::Publisher<T>([publisher](platform::Subscriber<T> down) {
+        struct State {
+            std::mutex mutex;
+            bool seenFirst = false;
+            std::optional<T> last;
+        };
+        auto state = std::make_shared<State>();
+        return publisher.subscribe({[state, down](const T& value) {
+                                        {
+                                            std::lock_guard lock(state->mutex);
+                                            if (state->seenFirst) {
+                                                if (state->last && *state->last == value) return;
+                                                state->last = value;
+                                            }
+                                            state->seenFirst = true;
+                                        }
+                                        down.receiveValue(value);
+                                    },
+                                    down.receiveCompletion});
     });
 }
 

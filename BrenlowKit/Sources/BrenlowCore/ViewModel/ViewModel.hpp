@@ -19,8 +19,9 @@ namespace brenlow {
 /// complete: a subclass makes its subscriptions there. Subscriptions live as long as the model.
 ///
 /// Each subscribing operation takes the publisher's first value as it comes (on the thread it comes on), and
-/// then at most one value per 50 ms, the latest, on the main queue; the two parts never deliver the same value
-/// twice. The assigning operations announce the change (objectWillChange) and then write, through a weak
+/// then at most one value per 50 ms, the latest, on the main queue; the first value opens the first interval,
+/// so a burst gives its first value at once and its last when the interval ends. One subscription per
+/// operation: a publisher that replays its current value delivers it once. The assigning operations announce the change (objectWillChange) and then write, through a weak
 /// reference: values for a model that is gone are dropped.
 class ViewModel : public platform::ObservableObject, public std::enable_shared_from_this<ViewModel> {
 public:
@@ -37,16 +38,14 @@ public:
 
     template <class T>
     void subscribe(const platform::Publisher<T>& publisher, std::function<void(const T&)> perform) {
-        keep(firstValue(publisher).sink(perform));
-        keep(throttled(droppingFirst(publisher)).sink(perform));
+        keep(paced(publisher).sink(perform));
     }
 
     /// As subscribe, with consecutive equal values of the throttled part removed (the first value takes no part
     /// in the comparison).
     template <class T>
     void subscribeDistinct(const platform::Publisher<T>& publisher, std::function<void(const T&)> perform) {
-        keep(firstValue(publisher).sink(perform));
-        keep(throttled(droppingFirst(publisher)).removeDuplicates().sink(perform));
+        keep(removingDuplicatesAfterFirst(paced(publisher)).sink(perform));
     }
 
     /// Writes each value into the model with `write` (a setter of one of its properties).
@@ -63,8 +62,7 @@ public:
             if (auto model = weak.lock()) model->objectWillChange().send();
             if (auto model = weak.lock()) ((*model).*write)(transform(value));
         };
-        keep(firstValue(publisher).sink(deliver));
-        keep(throttled(droppingFirst(publisher)).sink(deliver));
+        keep(paced(publisher).sink(deliver));
     }
 
     /// Writes each value into another model `root` (held weakly), announcing the change on it; consecutive
@@ -76,8 +74,7 @@ public:
             if (auto target = weak.lock()) target->objectWillChange().send();
             if (auto target = weak.lock()) ((*target).*write)(value);
         };
-        keep(firstValue(publisher).sink(deliver));
-        keep(throttled(droppingFirst(publisher)).removeDuplicates().sink(deliver));
+        keep(removingDuplicatesAfterFirst(paced(publisher)).sink(deliver));
     }
 
     /// A binding that reads with `get` and hands writes to `set` (the property itself is not written).
@@ -97,9 +94,9 @@ private:
     void keep(platform::AnyCancellable subscription) { cancellables_.push_back(std::move(subscription)); }
 
     template <class T>
-    static platform::Publisher<T> throttled(const platform::Publisher<T>& publisher) {
+    static platform::Publisher<T> paced(const platform::Publisher<T>& publisher) {
         auto [queue, clock] = delivery();
-        return publisher.throttle(throttleInterval, *queue, true, clock);
+        return firstThenThrottled(publisher, throttleInterval, *queue, clock);
     }
     static std::pair<platform::DispatchQueue*, std::shared_ptr<platform::Clock>> delivery();
 

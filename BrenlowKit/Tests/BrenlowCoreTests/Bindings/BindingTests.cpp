@@ -4,6 +4,7 @@
 
 #include "BrenlowCore/Bindings/BindingSync.hpp"
 #include "Platform/Core/ManualClock.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/Core/Publishers/PassthroughSubject.hpp"
 
 namespace brenlow {
@@ -76,6 +77,45 @@ TEST(BindingSync, FirstValueAtOnceThenTheLatestOfEachIntervalWithoutRedundantWri
     clock->advance(100ms);
     queue.sync([] {});
     EXPECT_EQ(writes, (std::vector<int>{1, 3}));
+}
+
+TEST(BindingSync, TheValueAfterTheFirstReachesTheBinding) {
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::DispatchQueue queue("test.bindings", platform::QualityOfService::standard, clock);
+    platform::PassthroughSubject<int> subject;
+    int stored = 0;
+    Binding<int> binding([&] { return stored; }, [&](const int& v) { stored = v; });
+    QObject view;
+    syncBinding<int>(&view, binding, subject.publisher(), 100ms, queue);
+    subject.send(1);
+    subject.send(2);
+    clock->advance(100ms);
+    queue.sync([] {});
+    EXPECT_EQ(stored, 2);
+
+    std::vector<int> assigned;
+    Binding<int> target([&] { return assigned.empty() ? 0 : assigned.back(); },
+                        [&](const int& v) { assigned.push_back(v); });
+    auto subscription = assignToBinding<int>(subject.publisher(), target, 100ms, queue, clock);
+    subject.send(5);
+    subject.send(6);
+    clock->advance(100ms);
+    queue.sync([] {});
+    EXPECT_EQ(assigned, (std::vector<int>{5, 6}));
+}
+
+TEST(BindingSync, AReplayedCurrentValueArrivesOnce) {
+    auto clock = std::make_shared<platform::ManualClock>();
+    platform::DispatchQueue queue("test.bindings", platform::QualityOfService::standard, clock);
+    platform::CurrentValueSubject<int> subject(4);
+    std::vector<int> values;
+    auto subscription = firstThenThrottled(subject.publisher(), 100ms, queue, clock).sink([&](const int& v) {
+        values.push_back(v);
+    });
+    EXPECT_EQ(values, std::vector<int>{4});  // during the subscribe call
+    clock->advance(100ms);
+    queue.sync([] {});
+    EXPECT_EQ(values, std::vector<int>{4});
 }
 
 TEST(BindingSync, AbsentPublisherLeavesTheBindingAlone) {

@@ -63,15 +63,38 @@ TEST_F(ViewModelTest, FirstValueOnceThenTheThrottledRestWithoutDuplicates) {
 
 TEST_F(ViewModelTest, BurstsReachTheModelAtMostOncePerIntervalWithTheLatest) {
     platform::PassthroughSubject<int> subject;
+    std::vector<int> seen;
+    auto model = ViewModel::make<Counter>(subject.publisher());
+    model->subscribe<int>(subject.publisher(), [&](const int& v) { seen.push_back(v); });
+    subject.send(1);
+    EXPECT_EQ(seen, std::vector<int>{1});  // the first value at once, opening the first interval
+    clock->advance(4ms);
+    subject.send(2);
+    clock->advance(4ms);
+    subject.send(3);
+    settle();
+    EXPECT_EQ(seen, std::vector<int>{1});  // nothing more within the interval
+    clock->advance(42ms);
+    settle();
+    EXPECT_EQ(seen, (std::vector<int>{1, 3}));  // the interval's latest at its end; 2 never
+    EXPECT_EQ(model->seen, (std::vector<int>{1, 3}));
+    EXPECT_EQ(model->count, 3);
+    clock->advance(50ms);  // an interval without values closes the window
+    settle();
+    subject.send(4);
+    settle();
+    EXPECT_EQ(seen, (std::vector<int>{1, 3, 4}));  // a value after a quiet interval comes at once
+}
+
+TEST_F(ViewModelTest, AValueRightAfterTheFirstIsNotLost) {
+    platform::PassthroughSubject<int> subject;
     auto model = ViewModel::make<Counter>(subject.publisher());
     subject.send(1);
     subject.send(2);
-    subject.send(3);
-    subject.send(4);
-    settle();
     clock->advance(50ms);
     settle();
-    EXPECT_EQ(model->seen, (std::vector<int>{1, 2, 4}));  // 1 first; 2 opens the interval; 4 its latest
+    EXPECT_EQ(model->seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(model->count, 2);
 }
 
 TEST_F(ViewModelTest, AssigningToAReleasedModelDropsTheValues) {
@@ -95,6 +118,11 @@ TEST_F(ViewModelTest, WithStateReportsOnlyTheContentsWrites) {
     subject.send(8);
     settle();
     EXPECT_EQ(state.value(), 8);
+    EXPECT_EQ(set, std::vector<int>{7});
+    subject.send(9);  // the value after the first arrives when its interval ends
+    clock->advance(100ms);
+    settle();
+    EXPECT_EQ(state.value(), 9);
     EXPECT_EQ(set, std::vector<int>{7});
     WithState<int> without(std::nullopt, 3);
     EXPECT_EQ(without.value(), 3);
