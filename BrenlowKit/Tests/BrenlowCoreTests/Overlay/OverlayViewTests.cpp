@@ -8,6 +8,7 @@
 
 #include "BrenlowCore/Overlay/OverlayView.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Layers/Layer.hpp"
 
 namespace brenlow {
 namespace {
@@ -110,6 +111,52 @@ TEST_F(OverlayViewTest, CloseButtonReportsEveryPressInsideAnAnimation) {
     EXPECT_EQ(dismissals, 2);
     EXPECT_TRUE(animated);
     EXPECT_TRUE(overlay->isVisible());  // removing it is the owner's business
+}
+
+// The card and an opaque content that fills it are cut to the rounded corners with smooth edges: each pixel
+// along a corner shows as much of the card as the rounded shape covers of it.
+TEST_F(OverlayViewTest, CardCornersAreSmoothAndCutTheContent) {
+    auto* red = new QWidget;
+    red->setFixedSize(100, 80);
+    red->setStyleSheet("background: red");
+    auto* overlay = new OverlayView(red, false, [] {}, &window);
+    window.show();
+    overlay->show();
+    clock->advance(5);
+    ASSERT_TRUE(overlay->card()->isVisible());
+    const QImage image = window.grab().toImage();
+    const QPoint origin = overlay->card()->geometry().topLeft();
+
+    QImage coverage(overlay->card()->size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter painter(&coverage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(platform::roundedRectPath(QRectF(coverage.rect()), OverlayView::cornerRadius,
+                                                   platform::allCorners, platform::CornerCurve::continuous),
+                         Qt::black);
+    }
+    int partial = 0;
+    for (int y = 0; y < 20; ++y) {
+        // Green is 0 in the red content and the backdrop's own level just left of the card.
+        const double outside = image.pixelColor(origin + QPoint(-2, y)).green();
+        ASSERT_GT(outside, 50);
+        for (int x = 0; x < 20; ++x) {
+            const double covered = coverage.pixelColor(x, y).alphaF();
+            const double shown = 1 - image.pixelColor(origin + QPoint(x, y)).green() / outside;
+            if (covered < 0.02) {
+                EXPECT_LT(shown, 0.1) << x << "," << y;  // nothing of the content past the corner
+            }
+            if (covered <= 0.2 || covered >= 0.8) continue;
+            ++partial;
+            EXPECT_NEAR(shown, covered, 0.2) << x << "," << y;
+        }
+    }
+    EXPECT_GE(partial, 5);
+    // The snapshot that is drawn while the card springs in and out is cut the same way.
+    const QImage snapshot = overlay->card()->grab().toImage();
+    EXPECT_EQ(snapshot.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(snapshot.pixelColor(50, 40), QColor(Qt::red));
 }
 
 TEST_F(OverlayViewTest, ContentLargerThanTheWindowIsNotShrunk) {
