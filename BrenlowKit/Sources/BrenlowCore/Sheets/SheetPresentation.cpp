@@ -13,8 +13,9 @@ namespace {
 
 QDialog* makeSheet(QWidget* fromView, QWidget* content, const std::optional<QString>& title, QSize size) {
     if (!fromView) return nullptr;
+    // A top-level widget is its own window; a view is in a window only while that window is shown.
     QWidget* window = fromView->window();
-    if (window == fromView || !window->isVisible()) return nullptr;
+    if (!window->isVisible()) return nullptr;
     auto* sheet = new QDialog(window, Qt::Sheet | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);

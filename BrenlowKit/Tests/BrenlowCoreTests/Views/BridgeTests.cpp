@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -97,6 +99,25 @@ TEST_F(BridgeTest, SheetsCloseThroughTheirDismissCallback) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
     EXPECT_FALSE(platform::environment::value<DismissActionKey>(button));
+}
+
+TEST_F(BridgeTest, AShownTopLevelViewPresentsSheetsOnItself) {
+    QWidget window;
+    QWidget hidden;
+    auto content = std::make_unique<ClosingContent>();
+    EXPECT_EQ(presentSheet(&hidden, content.get(), std::nullopt, QSize(100, 80)), nullptr);  // never shown
+    EXPECT_EQ(content->parent(), nullptr);
+    window.show();
+    QPointer<QDialog> sheet = presentSheet(&window, content.release(), QString("Options"), QSize(100, 80));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    QPointer<QDialog> hosted = presentHostedSheet(&window, new QWidget, std::nullopt, QSize(100, 80));
+    ASSERT_TRUE(hosted);
+    EXPECT_EQ(hosted->parentWidget(), &window);
+    delete hosted;
+    delete sheet;
 }
 
 TEST_F(BridgeTest, GeometryReadersWriteOnlyOnChangeAndOnlyTheirOwnEntry) {
