@@ -1,5 +1,6 @@
 #include "BrenlowCore/Modifiers/ViewModifiers.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainterPathStroker>
@@ -125,10 +126,19 @@ void paintInnerShadow(QPainter& painter, const QPainterPath& shape, const QColor
         p.fillPath(grown(shape, -thickness), Qt::black);
     }
     platform::blurImage(inner.image, blur * inner.image.devicePixelRatio());
+    // What the shape covers of each pixel less what the inner shape covers of it. (Multiplying by the inner
+    // shape's complement instead, as a DestinationOut draw does, would leave a fringe of c × (1 − c) wherever
+    // both edges cross the same pixel: an inner shape equal to the shape must take everything away.)
+    for (int y = 0; y < mask.image.height(); ++y) {
+        auto* band = reinterpret_cast<QRgb*>(mask.image.scanLine(y));
+        const auto* cut = reinterpret_cast<const QRgb*>(inner.image.constScanLine(y));
+        for (int x = 0; x < mask.image.width(); ++x) {
+            const int alpha = std::max(0, qAlpha(band[x]) - qAlpha(cut[x]));
+            band[x] = qRgba(0, 0, 0, alpha);
+        }
+    }
     {
         QPainter p(&mask.image);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        p.drawImage(QPointF(0, 0), inner.image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(QRectF(QPointF(0, 0), mask.image.deviceIndependentSize()), color);
     }

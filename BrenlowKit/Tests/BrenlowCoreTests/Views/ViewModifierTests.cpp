@@ -72,6 +72,25 @@ TEST_F(ViewModifierTest, InnerShadowIsABandInsideTheEdge) {
     EXPECT_GT(band.pixelColor(50, 12).alpha(), band.pixelColor(50, 87).alpha());
 }
 
+// The inner shape then covers the shape exactly, also in the antialiased pixels along rounded corners.
+TEST_F(ViewModifierTest, InnerShadowWithoutThicknessOffsetOrBlurLeavesNothing) {
+    const QPainterPath card = platform::roundedRectPath(QRectF(10.3, 10.6, 79.2, 60.5), 14, platform::allCorners,
+                                                        platform::CornerCurve::continuous);
+    for (const double scale : {1.0, 2.0}) {
+        QImage image = blank(static_cast<int>(100 * scale), static_cast<int>(100 * scale));
+        image.setDevicePixelRatio(scale);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintInnerShadow(painter, card, Qt::black, 0, QPointF(0, 0), 0);
+        }
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, image.pixelColor(x, y).alpha());
+        EXPECT_EQ(strongest, 0) << "at scale " << scale;
+    }
+}
+
 TEST_F(ViewModifierTest, CutOutShadowShowsOnlyOutsideTheShape) {
     const QPainterPath card = platform::roundedRectPath(QRectF(30, 30, 60, 40), 10);
     QImage image = blank(120, 120);
