@@ -9,6 +9,17 @@ namespace brenlow {
 
 using platform::ViewAnimationContext;
 
+namespace {
+
+// Takes the view out of its container without destroying it: whoever holds it may add it again (a swap back),
+// and owns it from here on.
+void detach(QWidget* view) {
+    view->hide();
+    view->setParent(nullptr);
+}
+
+}  // namespace
+
 void ViewAnimations::run(double duration, const platform::TimingFunction& timing, const std::function<void()>& changes,
                          std::function<void()> completion) {
     ViewAnimationContext::runAnimationGroup(duration, timing, changes, std::move(completion), true);
@@ -33,10 +44,7 @@ void ViewAnimations::fadeOutAndRemove(QWidget* view, std::function<void()> compl
     QPointer<QWidget> weak(view);
     run(0.2, easeInOut(), [view] { ViewAnimationContext::animator(view).setAlpha(0); },
         [weak, completion = std::move(completion)] {
-            if (weak) {
-                weak->hide();
-                weak->deleteLater();
-            }
+            if (weak) detach(weak);
             if (completion) completion();
         });
 }
@@ -72,10 +80,7 @@ void ViewAnimations::fade(QWidget* container, QWidget* oldView, QWidget* newView
             ViewAnimationContext::animator(oldView).setAlpha(0);
         },
         [weakContainer, weakOld, weakNew, constraint, duration] {
-            if (weakOld) {
-                weakOld->hide();
-                weakOld->deleteLater();
-            }
+            if (weakOld) detach(weakOld);
             if (weakContainer && weakNew) addSubviewFadingIn(weakContainer, weakNew, constraint, duration);
         });
 }

@@ -26,13 +26,15 @@ struct ViewAnimations {
     /// end the view is hidden exactly when its alpha is 0; the completion runs whether or not the view still
     /// exists.
     static void setHiddenAnimated(QWidget* view, bool show, double duration, std::function<void()> completion = {});
-    /// Fades the view out over 0.2 s, then removes it from its superview (which releases it).
+    /// Fades the view out over 0.2 s, then removes it from its superview: the view is hidden and has no parent
+    /// from then on, so the caller owns it (to add it again, or to delete it, e.g. in the completion).
     static void fadeOutAndRemove(QWidget* view, std::function<void()> completion = {});
     /// Adds `subview` as the container's last child at alpha 0, placed by `constraint`, and fades it in.
     static void addSubviewFadingIn(QWidget* container, QWidget* subview, std::optional<LayoutConstraint> constraint,
                                    double duration);
-    /// Fades the container's `oldView` out (sliding it left by its width when `slide`), removes it, then adds
-    /// `newView` fading in: twice the duration in all.
+    /// Fades the container's `oldView` out (sliding it left by its width when `slide`), removes it (as
+    /// fadeOutAndRemove does: it is not destroyed and the caller owns it), then adds `newView` fading in: twice
+    /// the duration in all.
     static void fade(QWidget* container, QWidget* oldView, QWidget* newView, std::optional<LayoutConstraint> constraint,
                      bool slide, double duration);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QPointer>
 
@@ -70,7 +72,41 @@ TEST_F(ViewAnimationsTest, FadeSlidesTheOldViewLeftByItsWidthThenAddsTheNewOne) 
     clock->advance(0.25);
     EXPECT_EQ(newView->parentWidget(), &container);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(watchOld.isNull());
+    // Removed, not destroyed: the caller still has the old view.
+    ASSERT_FALSE(watchOld.isNull());
+    std::unique_ptr<QWidget> kept(oldView);
+    EXPECT_EQ(oldView->parentWidget(), nullptr);
+    EXPECT_TRUE(oldView->isHidden());
+}
+
+// A caller that keeps the view it swapped out can swap it back in.
+TEST_F(ViewAnimationsTest, ARemovedViewCanBeAddedAgain) {
+    auto* first = new QWidget(&container);
+    auto* second = new QWidget;
+    ViewAnimations::fade(&container, first, second, LayoutConstraint::pinToEdges, false, 0.2);
+    clock->advance(0.25);  // the old view leaves
+    clock->advance(0.25);  // the new one arrives
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(second->parentWidget(), &container);
+    ViewAnimations::fade(&container, second, first, LayoutConstraint::pinToEdges, false, 0.2);
+    clock->advance(0.25);
+    clock->advance(0.25);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(first->parentWidget(), &container);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_EQ(ViewAnimationContext::presentedAlpha(first), 1);
+    EXPECT_EQ(first->geometry(), container.rect());  // pinned to the edges again
+
+    QPointer<QWidget> watchSecond(second);
+    int completions = 0;
+    ViewAnimations::fadeOutAndRemove(first, [&] { ++completions; });
+    clock->advance(0.25);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    ASSERT_FALSE(watchSecond.isNull());
+    delete first;
+    delete second;
 }
 
 TEST_F(ViewAnimationsTest, FadeOutBroughtBackByAFadeInNeitherHidesNorCompletes) {
