@@ -1,0 +1,643 @@
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace korvel {
+
+namespace {
+
+constexpr std::size_t kPoolLimit = 100;        // spare widgets kept per reuse identifier
+constexpr std::size_t kAnimatedChangeLimit = 64;  // larger changes jump instead of moving
+constexpr double kMoveDuration = 0.2;
+
+std::string keyOf(const std::string& identifier) { return detail::canonicalText(identifier); }
+
+}  // namespace
+
+CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    verticalScrollBar()->setSingleStep(20);
+    transition_.setOnChange([this] {
+        if (!inTransition_) return;
+        updateRealisation();
+    });
+}
+
+CollectionView::~CollectionView() {
+    // Items are children of the viewport and go with it; the realisation tables only hold guarded pointers.
+    delegate_ = nullptr;
+}
+
+void CollectionView::registerItem(const std::string& reuseIdentifier, ViewFactory factory) {
+    itemFactories_[reuseIdentifier] = std::move(factory);
+}
+
+void CollectionView::registerSupplementary(ReusableViewKind kind, const std::string& reuseIdentifier,
+                                           ViewFactory factory) {
+    supplementaryFactories_[{std::string(reusableviewkind::rawValue(kind)), reuseIdentifier}] = std::move(factory);
+}
+
+CollectionViewItem* CollectionView::makeItem(const std::string& reuseIdentifier, const IndexPath&) {
+    if (pendingReuse_ && pendingReuseIdentifier_ == reuseIdentifier) return std::exchange(pendingReuse_, nullptr);
+    auto& pool = itemPool_[reuseIdentifier];
+    while (!pool.empty()) {
+        QPointer<CollectionViewItem> spare = pool.back();
+        pool.pop_back();
+        if (spare) return spare;
+    }
+    auto factory = itemFactories_.find(reuseIdentifier);
+    if (factory == itemFactories_.end() || !factory->second) return nullptr;
+    QWidget* made = factory->second();
+    auto* item = dynamic_cast<CollectionViewItem*>(made);
+    if (!item) {
+        delete made;
+        return nullptr;
+    }
+    item->setParent(viewport());
+    ++createdWidgets_;
+    return item;
+}
+
+QWidget* CollectionView::makeSupplementaryView(const std::string& kind, const std::string& reuseIdentifier,
+                                               const IndexPath&) {
+    auto& pool = supplementaryPool_[{kind, reuseIdentifier}];
+    while (!pool.empty()) {
+        QPointer<QWidget> spare = pool.back();
+        pool.pop_back();
+        if (spare) return spare;
+    }
+    auto factory = supplementaryFactories_.find({kind, reuseIdentifier});
+    if (factory == supplementaryFactories_.end() || !factory->second) return nullptr;
+    QWidget* view = factory->second();
+    if (!view) return nullptr;
+    view->setParent(viewport());
+    view->setProperty("korvelReuseIdentifier", QString::fromStdString(reuseIdentifier));
+    ++createdWidgets_;
+    return view;
+}
+
+void CollectionView::setSectionLayoutProvider(SectionLayoutProvider provider) {
+    sectionLayoutProvider_ = std::move(provider);
+    invalidateLayout();
+}
+
+void CollectionView::invalidateLayout() {
+    layoutValid_ = false;
+    viewport()->update();
+    QMetaObject::invokeMethod(this, [this] { layoutNow(); }, Qt::QueuedConnection);
+}
+
+void CollectionView::ensureLayout() const {
+    const double width = viewport()->width();
+    if (layoutValid_ && width == layoutWidth_) return;
+    layoutValid_ = true;
+    layoutWidth_ = width;
+    geometry_.clear();
+    double top = 0;
+    const int sections = snapshot_ ? snapshot_->numberOfSections() : 0;
+    const LayoutEnvironment environment{QSizeF(viewport()->width(), viewport()->height()),
+                                        QSizeF(viewport()->width(), viewport()->height())};
+    for (int s = 0; s < sections; ++s) {
+        LayoutSection description = sectionLayoutProvider_ ? sectionLayoutProvider_(s, environment) : LayoutSection::empty();
+        SectionGeometry g;
+        g.top = top;
+        g.resolved = resolveSection(description, width, snapshot_->numberOfItems(s), top);
+        // An item the description leaves unplaced gets an empty frame under the section, never a wrong place.
+        while (static_cast<int>(g.resolved.itemFrames.size()) < snapshot_->numberOfItems(s))
+            g.resolved.itemFrames.emplace_back(0, top + g.resolved.height, 0, 0);
+        const auto& frames = g.resolved.itemFrames;
+        g.byTop.resize(frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) g.byTop[i] = static_cast<int>(i);
+        std::stable_sort(g.byTop.begin(), g.byTop.end(), [&](int a, int b) {
+            return frames[static_cast<std::size_t>(a)].top() < frames[static_cast<std::size_t>(b)].top();
+        });
+        g.maxBottom.resize(frames.size());
+        double running = -1e300;
+        for (std::size_t i = 0; i < g.byTop.size(); ++i) {
+            running = std::max(running, frames[static_cast<std::size_t>(g.byTop[i])].bottom());
+            g.maxBottom[i] = running;
+        }
+        top += g.resolved.height;
+        geometry_.push_back(std::move(g));
+    }
+    contentHeight_ = top;
+}
+
+double CollectionView::contentHeight() const {
+    ensureLayout();
+    return contentHeight_;
+}
+
+void CollectionView::updateScrollRange() {
+    ensureLayout();
+    const int page = viewport()->height();
+    const int maximum = std::max(0, static_cast<int>(std::ceil(contentHeight_ + bottomInset_)) - page);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(page);
+    if (bar->maximum() != maximum) bar->setRange(0, maximum);
+}
+
+void CollectionView::layoutNow() {
+    if (inRealisation_) return;
+    updateScrollRange();
+    updateRealisation();
+}
+
+void CollectionView::placeWidget(QWidget* widget, const QRectF& frame) const {
+    const double y = frame.top() - verticalScrollBar()->value();
+    const QRect target(static_cast<int>(std::lround(frame.left())), static_cast<int>(std::lround(y)),
+                       static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height())));
+    if (widget->geometry() != target) widget->setGeometry(target);
+}
+
+void CollectionView::recycle(Realised& r) {
+    if (!r.item) return;
+    if (delegate_) delegate_->didEndDisplayingItem(*this, *r.item, r.path);
+    r.item->prepareForReuse();
+    r.item->setSelected(false);
+    r.item->setHighlightState(CollectionViewItem::HighlightState::none);
+    r.item->hide();
+    if (!recycles_) return;
+    auto& pool = itemPool_[r.reuseIdentifier];
+    if (pool.size() < kPoolLimit) pool.push_back(r.item);
+    else r.item->deleteLater();
+}
+
+void CollectionView::updateRealisation() {
+    if (inRealisation_) return;
+    inRealisation_ = true;
+    ensureLayout();
+    const double progress = inTransition_ ? transition_.value() : 1.0;
+    const double visibleTop = verticalScrollBar()->value();
+    const double visibleBottom = visibleTop + viewport()->height();
+
+    // Which items are visible now.
+    struct Wanted {
+        IndexPath path;
+        const CellModelPtr* model;
+        QRectF frame;
+    };
+    std::unordered_map<std::string, Wanted> wanted;
+    const int sections = snapshot_ ? snapshot_->numberOfSections() : 0;
+    for (int s = 0; s < sections && s < static_cast<int>(geometry_.size()); ++s) {
+        const SectionGeometry& g = geometry_[static_cast<std::size_t>(s)];
+        if (g.top > visibleBottom || g.top + g.resolved.height < visibleTop) {
+            if (!inTransition_) continue;
+        }
+        const auto& frames = g.resolved.itemFrames;
+        auto first = std::lower_bound(g.maxBottom.begin(), g.maxBottom.end(), visibleTop);
+        for (auto i = static_cast<std::size_t>(first - g.maxBottom.begin()); i < g.byTop.size(); ++i) {
+            const int index = g.byTop[i];
+            const QRectF& frame = frames[static_cast<std::size_t>(index)];
+            if (frame.top() > visibleBottom) break;
+            if (frame.bottom() < visibleTop || frame.isEmpty()) continue;
+            const IndexPath path{s, index};
+            const CellModelPtr* model = snapshot_->item(path);
+            if (!model) continue;
+            wanted.emplace(keyOf((*model)->identifier), Wanted{path, model, frame});
+        }
+    }
+    // Items moving in a transition stay realised until they arrive, even when their target is out of view.
+    if (inTransition_) {
+        for (const auto& [key, from] : transitionFrom_) {
+            if (wanted.count(key)) continue;
+            auto path = snapshot_ ? snapshot_->indexPath(key) : std::nullopt;
+            if (!path) continue;
+            auto frame = frameForItem(*path);
+            if (!frame) continue;
+            wanted.emplace(key, Wanted{*path, snapshot_->item(*path), *frame});
+        }
+    }
+
+    // Release what left the visible range.
+    for (auto it = realised_.begin(); it != realised_.end();) {
+        if (!wanted.count(it->first) || !it->second.item) {
+            recycle(it->second);
+            it = realised_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // Realise, rebind and place.
+    for (auto& [key, w] : wanted) {
+        auto found = realised_.find(key);
+        const CellModelPtr& model = *w.model;
+        bool fresh = false;
+        if (found == realised_.end() || found->second.model != model) {
+            CollectionViewItem* reuse = nullptr;
+            if (found != realised_.end()) {
+                reuse = found->second.item;
+                pendingReuse_ = reuse;
+                pendingReuseIdentifier_ = found->second.reuseIdentifier;
+            }
+            CollectionViewItem* made = itemProvider_ ? itemProvider_(*this, w.path, model) : nullptr;
+            pendingReuse_ = nullptr;
+            if (found != realised_.end() && made != reuse) {
+                recycle(found->second);
+                realised_.erase(found);
+                found = realised_.end();
+            }
+            if (!made) continue;
+            if (found == realised_.end()) {
+                fresh = true;
+                found = realised_.emplace(key, Realised{made, model->cellReuseIdentifier, w.path, model}).first;
+            } else {
+                found->second.model = model;
+            }
+        }
+        Realised& r = found->second;
+        r.path = w.path;
+        if (selection_.count(key)) r.item->setSelected(true);
+        QRectF frame = w.frame;
+        if (inTransition_) {
+            auto from = transitionFrom_.find(key);
+            if (from != transitionFrom_.end()) frame = platform::interpolate(from->second, w.frame, progress);
+        }
+        placeWidget(r.item, frame);
+        if (fresh) {
+            r.item->show();
+            if (delegate_) delegate_->willDisplayItem(*this, *r.item, w.path);
+        } else if (!r.item->isVisible()) {
+            r.item->show();
+        }
+    }
+
+    // Supplementary views.
+    std::map<std::pair<std::string, std::string>, std::pair<int, QRectF>> wantedSupplementaries;
+    for (int s = 0; s < sections && s < static_cast<int>(geometry_.size()); ++s) {
+        for (const auto& sup : geometry_[static_cast<std::size_t>(s)].resolved.supplementaries) {
+            if (sup.frame.bottom() < visibleTop || sup.frame.top() > visibleBottom || sup.frame.isEmpty()) continue;
+            wantedSupplementaries[{sup.elementKind, snapshot_->section(s)->identifier}] = {s, sup.frame};
+        }
+    }
+    for (auto it = realisedSupplementaries_.begin(); it != realisedSupplementaries_.end();) {
+        auto keep = wantedSupplementaries.find(it->first);
+        if (keep == wantedSupplementaries.end() || !it->second.view || keep->second.first != it->second.section) {
+            if (it->second.view) {
+                if (auto* reusable = dynamic_cast<CollectionReusableView*>(it->second.view.data())) reusable->prepareForReuse();
+                it->second.view->hide();
+                auto& pool = supplementaryPool_[{it->second.kind, it->second.reuseIdentifier}];
+                if (pool.size() < kPoolLimit) pool.push_back(it->second.view);
+                else it->second.view->deleteLater();
+            }
+            it = realisedSupplementaries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [key, placement] : wantedSupplementaries) {
+        auto found = realisedSupplementaries_.find(key);
+        if (found == realisedSupplementaries_.end()) {
+            if (!supplementaryProvider_) continue;
+            QWidget* view = supplementaryProvider_(*this, key.first, IndexPath{placement.first, 0});
+            if (!view) continue;
+            // makeSupplementaryView marks the view with its identifier, which names its pool on the way back.
+            const std::string reuseIdentifier = view->property("korvelReuseIdentifier").toString().toStdString();
+            found = realisedSupplementaries_.emplace(key, RealisedSupplementary{view, reuseIdentifier, placement.first, key.first}).first;
+            view->show();
+        }
+        placeWidget(found->second.view, placement.second);
+    }
+    inRealisation_ = false;
+}
+
+void CollectionView::applySnapshot(SnapshotPtr snapshot, bool animated, std::function<void()> completion) {
+    if (!snapshot) snapshot = Snapshot::build({});
+    SnapshotPtr previous = snapshot_;
+    const bool canAnimate = animated && previous && isVisible();
+    std::unordered_map<std::string, QRectF> from;
+    if (canAnimate) {
+        SnapshotDiff change = diff(*previous, *snapshot);
+        if (!change.isEmpty() && change.changeCount() <= kAnimatedChangeLimit) {
+            for (const auto& [key, r] : realised_)
+                if (r.item) from[key] = QRectF(r.item->geometry()).translated(0, verticalScrollBar()->value());
+        }
+    }
+    // Selection follows identity: what vanished leaves it.
+    for (auto it = selection_.begin(); it != selection_.end();)
+        it = snapshot->indexPath(*it) ? std::next(it) : selection_.erase(it);
+
+    snapshot_ = std::move(snapshot);
+    layoutValid_ = false;
+    pressedPath_.reset();
+    if (!from.empty()) {
+        transitionFrom_ = std::move(from);
+        inTransition_ = true;
+        transition_.set(0.0, std::nullopt);
+        updateScrollRange();
+        transition_.set(1.0, platform::ViewAnimation::easeInOut(kMoveDuration), [this, completion] {
+            inTransition_ = false;
+            transitionFrom_.clear();
+            layoutNow();
+            if (completion) completion();
+        });
+        updateRealisation();
+        return;
+    }
+    layoutNow();
+    if (completion) completion();
+}
+
+CollectionViewItem* CollectionView::item(const IndexPath& path) const {
+    if (!snapshot_) return nullptr;
+    const CellModelPtr* model = snapshot_->item(path);
+    if (!model) return nullptr;
+    auto it = realised_.find(keyOf((*model)->identifier));
+    if (it == realised_.end() || !it->second.item) return nullptr;
+    return it->second.item;
+}
+
+std::optional<IndexPath> CollectionView::indexPath(const CollectionViewItem* item) const {
+    for (const auto& [key, r] : realised_)
+        if (r.item == item) return r.path;
+    return std::nullopt;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
+    std::vector<IndexPath> paths;
+    for (const auto& [key, r] : realised_)
+        if (r.item) paths.push_back(r.path);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<CollectionViewItem*> CollectionView::visibleItems() const {
+    std::vector<CollectionViewItem*> items;
+    for (const IndexPath& path : indexPathsForVisibleItems()) items.push_back(item(path));
+    return items;
+}
+
+QWidget* CollectionView::supplementaryView(const std::string& kind, int section) const {
+    if (!snapshot_ || !snapshot_->section(section)) return nullptr;
+    auto it = realisedSupplementaries_.find({kind, snapshot_->section(section)->identifier});
+    return it == realisedSupplementaries_.end() ? nullptr : it->second.view.data();
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItem(const QPoint& point) const {
+    const QPointF content(point.x(), point.y() + verticalScrollBar()->value());
+    for (const auto& [key, r] : realised_) {
+        if (!r.item) continue;
+        auto frame = frameForItem(r.path);
+        if (frame && frame->contains(content)) return r.path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> CollectionView::frameForItem(const IndexPath& path) const {
+    ensureLayout();
+    if (path.section < 0 || path.section >= static_cast<int>(geometry_.size())) return std::nullopt;
+    const auto& frames = geometry_[static_cast<std::size_t>(path.section)].resolved.itemFrames;
+    if (path.item < 0 || path.item >= static_cast<int>(frames.size())) return std::nullopt;
+    return frames[static_cast<std::size_t>(path.item)];
+}
+
+std::optional<QRectF> CollectionView::frameForSupplementary(const std::string& kind, int section) const {
+    ensureLayout();
+    if (section < 0 || section >= static_cast<int>(geometry_.size())) return std::nullopt;
+    for (const auto& sup : geometry_[static_cast<std::size_t>(section)].resolved.supplementaries)
+        if (sup.elementKind == kind) return sup.frame;
+    return std::nullopt;
+}
+
+void CollectionView::setSelectable(bool selectable) {
+    selectable_ = selectable;
+    if (!selectable_) deselectAll();
+}
+
+std::vector<IndexPath> CollectionView::selectionIndexPaths() const {
+    std::vector<IndexPath> paths;
+    if (!snapshot_) return paths;
+    for (const auto& key : selection_)
+        if (auto path = snapshot_->indexPath(key)) paths.push_back(*path);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void CollectionView::selectItems(const std::vector<IndexPath>& paths) {
+    if (!snapshot_) return;
+    for (const auto& path : paths)
+        if (const CellModelPtr* model = snapshot_->item(path)) selection_.insert(keyOf((*model)->identifier));
+    refreshSelectionMarks();
+}
+
+void CollectionView::deselectItems(const std::vector<IndexPath>& paths) {
+    if (!snapshot_) return;
+    for (const auto& path : paths)
+        if (const CellModelPtr* model = snapshot_->item(path)) selection_.erase(keyOf((*model)->identifier));
+    refreshSelectionMarks();
+}
+
+void CollectionView::deselectAll() {
+    selection_.clear();
+    refreshSelectionMarks();
+}
+
+void CollectionView::refreshSelectionMarks() {
+    for (auto& [key, r] : realised_)
+        if (r.item) r.item->setSelected(selection_.count(key) > 0);
+}
+
+void CollectionView::clickItem(const IndexPath& path, bool extend) {
+    if (!selectable_ || !snapshot_) return;
+    const CellModelPtr* model = snapshot_->item(path);
+    if (!model) return;
+    const std::string key = keyOf((*model)->identifier);
+    const bool wasSelected = selection_.count(key) > 0;
+    if (wasSelected && (extend || multiple_)) {
+        if (!allowsEmpty_ && selection_.size() == 1) return;
+        selection_.erase(key);
+        refreshSelectionMarks();
+        if (delegate_) delegate_->didDeselectItems(*this, {path});
+        return;
+    }
+    if (wasSelected) return;
+    std::vector<IndexPath> allowed = delegate_ ? delegate_->shouldSelectItems(*this, {path}) : std::vector<IndexPath>{path};
+    if (allowed.empty()) return;
+    std::vector<IndexPath> deselected;
+    if (!(multiple_ && extend) && !multiple_) {
+        deselected = selectionIndexPaths();
+        selection_.clear();
+    }
+    selection_.insert(key);
+    refreshSelectionMarks();
+    if (delegate_ && !deselected.empty()) delegate_->didDeselectItems(*this, deselected);
+    if (delegate_) delegate_->didSelectItems(*this, {path});
+}
+
+void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position) {
+    auto frame = frameForItem(path);
+    if (!frame) return;
+    const double page = viewport()->height();
+    const double current = verticalScrollBar()->value();
+    double target = current;
+    switch (position) {
+        case ScrollPosition::top: target = frame->top(); break;
+        case ScrollPosition::bottom: target = frame->bottom() - page; break;
+        case ScrollPosition::centeredVertically: target = frame->center().y() - page / 2; break;
+        case ScrollPosition::nearest:
+            if (frame->top() < current) target = frame->top();
+            else if (frame->bottom() > current + page) target = frame->bottom() - page;
+            break;
+    }
+    updateScrollRange();
+    setScrollOffset(target);
+}
+
+double CollectionView::scrollOffset() const { return verticalScrollBar()->value(); }
+
+void CollectionView::setScrollOffset(double y) {
+    updateScrollRange();
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
+    updateRealisation();
+}
+
+void CollectionView::setBottomContentInset(double inset) {
+    bottomInset_ = std::max(0.0, inset);
+    updateScrollRange();
+}
+
+void CollectionView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    layoutNow();
+}
+
+void CollectionView::scrollContentsBy(int, int) { updateRealisation(); }
+
+void CollectionView::wheelEvent(QWheelEvent* event) {
+    if (!scrollEnabled_) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void CollectionView::mousePressEvent(QMouseEvent* event) {
+    pressedPath_.reset();
+    if (event->button() != Qt::LeftButton) return;
+    pressPosition_ = event->position().toPoint();
+    pressExtends_ = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    auto path = indexPathForItem(pressPosition_);
+    if (!path) {
+        if (selectable_ && allowsEmpty_ && !selection_.empty()) {
+            auto previous = selectionIndexPaths();
+            deselectAll();
+            if (delegate_) delegate_->didDeselectItems(*this, previous);
+        }
+        return;
+    }
+    pressedPath_ = path;
+    if (!selectable_) return;
+    CollectionViewItem* target = item(*path);
+    const bool selected = target && target->isSelected();
+    const auto state = selected ? CollectionViewItem::HighlightState::forDeselection
+                                : CollectionViewItem::HighlightState::forSelection;
+    std::vector<IndexPath> allowed = delegate_ ? delegate_->shouldChangeItems(*this, {*path}, state)
+                                               : std::vector<IndexPath>{*path};
+    if (!allowed.empty() && target) target->setHighlightState(state);
+}
+
+void CollectionView::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedPath_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - pressPosition_).manhattanLength() < QApplication::startDragDistance()) return;
+    startDrag();
+}
+
+void CollectionView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressedPath_) return;
+    const IndexPath path = *pressedPath_;
+    pressedPath_.reset();
+    if (CollectionViewItem* target = item(path)) target->setHighlightState(CollectionViewItem::HighlightState::none);
+    auto under = indexPathForItem(event->position().toPoint());
+    if (under && *under == path) clickItem(path, pressExtends_);
+}
+
+void CollectionView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenuHandler_) {
+        event->ignore();
+        return;
+    }
+    contextMenuHandler_(indexPathForItem(event->pos()), event->globalPos());
+}
+
+void CollectionView::startDrag() {
+    if (!delegate_ || !pressedPath_) return;
+    std::vector<IndexPath> paths = selectionIndexPaths();
+    if (std::find(paths.begin(), paths.end(), *pressedPath_) == paths.end()) paths = {*pressedPath_};
+    const IndexPath pressed = *pressedPath_;
+    pressedPath_.reset();
+    if (CollectionViewItem* target = item(pressed)) target->setHighlightState(CollectionViewItem::HighlightState::none);
+    if (!delegate_->canDragItems(*this, paths)) return;
+    auto* data = new QMimeData;
+    bool any = false;
+    for (const auto& path : paths) any = delegate_->writeItem(*this, path, *data) || any;
+    if (!any) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (CollectionViewItem* target = item(pressed)) drag->setPixmap(target->grab());
+    delegate_->draggingSessionWillBegin(*this, QCursor::pos(), paths);
+    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    if (delegate_) delegate_->draggingSessionEnded(*this, QCursor::pos(), result);
+}
+
+bool CollectionView::passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation) {
+    if (!delegate_) return false;
+    auto under = indexPathForItem(event.position().toPoint());
+    if (under) {
+        path = *under;
+        operation = DropOperation::on;
+    } else {
+        const int sections = snapshot_ ? snapshot_->numberOfSections() : 0;
+        path = sections ? IndexPath{sections - 1, snapshot_->numberOfItems(sections - 1)} : IndexPath{0, 0};
+        operation = DropOperation::before;
+    }
+    return delegate_->validateDrop(*this, event, path, operation) != Qt::DropActions{};
+}
+
+void CollectionView::dragEnterEvent(QDragEnterEvent* event) {
+    IndexPath path;
+    DropOperation operation = DropOperation::on;
+    if (passesDropTest(*event, path, operation)) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void CollectionView::dragMoveEvent(QDragMoveEvent* event) {
+    IndexPath path;
+    DropOperation operation = DropOperation::on;
+    if (passesDropTest(*event, path, operation)) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void CollectionView::dropEvent(QDropEvent* event) {
+    IndexPath path;
+    DropOperation operation = DropOperation::on;
+    if (passesDropTest(*event, path, operation) && delegate_->acceptDrop(*this, *event, path, operation))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool CollectionView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) layoutNow();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+}  // namespace korvel

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
+
+class QMimeData;
+class QDropEvent;
+
+namespace korvel {
+
+class CollectionView;
+
+/// Where a drop lands relative to the item at the proposed path.
+enum class DropOperation { on, before };
+
+/// What the engine asks and tells about its items. Every method has a neutral default.
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    virtual void willDisplayItem(CollectionView&, CollectionViewItem&, const IndexPath&) {}
+    virtual void didEndDisplayingItem(CollectionView&, CollectionViewItem&, const IndexPath&) {}
+    /// User selection only; programmatic selection tells nothing.
+    virtual void didSelectItems(CollectionView&, const std::vector<IndexPath>&) {}
+    virtual void didDeselectItems(CollectionView&, const std::vector<IndexPath>&) {}
+    /// The paths that may become selected.
+    virtual std::vector<IndexPath> shouldSelectItems(CollectionView&, const std::vector<IndexPath>& paths) { return paths; }
+    /// The paths that may change to `state` (the press highlight).
+    virtual std::vector<IndexPath> shouldChangeItems(CollectionView&, const std::vector<IndexPath>& paths,
+                                                     CollectionViewItem::HighlightState) {
+        return paths;
+    }
+    virtual bool canDragItems(CollectionView&, const std::vector<IndexPath>&) { return false; }
+    /// Adds the item's data to the drag; false: the item contributes nothing.
+    virtual bool writeItem(CollectionView&, const IndexPath&, QMimeData&) { return false; }
+    virtual bool acceptDrop(CollectionView&, const QDropEvent&, const IndexPath&, DropOperation) { return false; }
+    /// The allowed actions for a drop; may change the proposed path and operation.
+    virtual Qt::DropActions validateDrop(CollectionView&, const QDropEvent&, IndexPath&, DropOperation&) { return {}; }
+    virtual void draggingSessionWillBegin(CollectionView&, const QPoint&, const std::vector<IndexPath>&) {}
+    virtual void draggingSessionEnded(CollectionView&, const QPoint&, Qt::DropAction) {}
+};
+
+/// The list engine of the pages: a scrolling widget that places item widgets from an immutable snapshot.
+///
+/// - Only the items and supplementary views inside the visible rectangle are realised; an item leaving it goes
+///   to a small free pool per reuse identifier and is rebound to the next item of that class that appears.
+/// - Geometry comes from each section's layout description, resolved once per width and snapshot; scrolling
+///   only looks up the visible range.
+/// - A new snapshot is diffed by identifier: kept items keep their widgets (and are set up again when their
+///   model object was replaced), vanished ones go back to the pool, new ones are made when visible. With
+///   `animated`, a small change moves the kept items to their new places; large changes jump.
+/// - Selection is kept by identifier and survives reordering; a vanished item leaves the selection.
+/// GUI thread only.
+class CollectionView : public QAbstractScrollArea {
+public:
+    using ItemProvider = std::function<CollectionViewItem*(CollectionView&, const IndexPath&, const CellModelPtr&)>;
+    using SupplementaryProvider = std::function<QWidget*(CollectionView&, const std::string& kind, const IndexPath&)>;
+    using SectionLayoutProvider = std::function<LayoutSection(int section, const LayoutEnvironment&)>;
+    using ContextMenuHandler = std::function<void(std::optional<IndexPath>, const QPoint& globalPosition)>;
+    enum class ScrollPosition { top, centeredVertically, bottom, nearest };
+
+    explicit CollectionView(QWidget* parent = nullptr);
+    ~CollectionView() override;
+
+    // Reuse registry: the factory stands for the interface file named after the class. Registering again
+    // replaces the factory and keeps what is pooled.
+    void registerItem(const std::string& reuseIdentifier, ViewFactory factory);
+    void registerSupplementary(ReusableViewKind kind, const std::string& reuseIdentifier, ViewFactory factory);
+    bool isItemRegistered(const std::string& reuseIdentifier) const { return itemFactories_.count(reuseIdentifier) > 0; }
+    /// A pooled or new item for the identifier (the engine owns it); null when the identifier is not registered.
+    CollectionViewItem* makeItem(const std::string& reuseIdentifier, const IndexPath& path);
+    QWidget* makeSupplementaryView(const std::string& kind, const std::string& reuseIdentifier, const IndexPath& path);
+
+    void setItemProvider(ItemProvider provider) { itemProvider_ = std::move(provider); }
+    void setSupplementaryProvider(SupplementaryProvider provider) { supplementaryProvider_ = std::move(provider); }
+    void setSectionLayoutProvider(SectionLayoutProvider provider);
+    void setDelegate(CollectionViewDelegate* delegate) { delegate_ = delegate; }
+    CollectionViewDelegate* delegate() const { return delegate_; }
+
+    /// Shows `snapshot` (GUI thread). `completion` runs once the new geometry is in place (after the animation).
+    void applySnapshot(SnapshotPtr snapshot, bool animated, std::function<void()> completion = {});
+    const SnapshotPtr& snapshot() const { return snapshot_; }
+    /// Recomputes the geometry on the next layout pass (for example after the sizes that models estimate changed).
+    void invalidateLayout();
+
+    // Lookups.
+    CollectionViewItem* item(const IndexPath& path) const;
+    std::optional<IndexPath> indexPath(const CollectionViewItem* item) const;
+    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    std::vector<CollectionViewItem*> visibleItems() const;
+    QWidget* supplementaryView(const std::string& kind, int section) const;
+    std::optional<IndexPath> indexPathForItem(const QPoint& viewportPoint) const;
+    /// The frame of an item in content coordinates (none: no such item).
+    std::optional<QRectF> frameForItem(const IndexPath& path) const;
+    std::optional<QRectF> frameForSupplementary(const std::string& kind, int section) const;
+    double contentHeight() const;
+    /// Widgets the engine has made so far (realised and pooled): what scrolling costs in memory.
+    int createdWidgetCount() const { return createdWidgets_; }
+
+    // Selection.
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable);
+    bool allowsMultipleSelection() const { return multiple_; }
+    void setAllowsMultipleSelection(bool multiple) { multiple_ = multiple; }
+    bool allowsEmptySelection() const { return allowsEmpty_; }
+    void setAllowsEmptySelection(bool allows) { allowsEmpty_ = allows; }
+    std::vector<IndexPath> selectionIndexPaths() const;
+    /// Programmatic: no delegate calls.
+    void selectItems(const std::vector<IndexPath>& paths);
+    void deselectItems(const std::vector<IndexPath>& paths);
+    void deselectAll();
+    /// What a click on `path` does (also used by the mouse handling): highlight filter, select or deselect
+    /// under the selection rules, and the delegate calls. `extend`: the modifier that adds to the selection.
+    void clickItem(const IndexPath& path, bool extend = false);
+
+    // Scrolling.
+    void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest);
+    double scrollOffset() const;
+    void setScrollOffset(double y);
+    /// False: wheel events pass to the parent and the view does not scroll.
+    bool scrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    /// Extra space after the content (a sheet over the bottom of the page).
+    void setBottomContentInset(double inset);
+    double bottomContentInset() const { return bottomInset_; }
+
+    void setContextMenuHandler(ContextMenuHandler handler) { contextMenuHandler_ = std::move(handler); }
+
+    /// False: items leaving the visible range are only hidden, never handed to another cell (their owner keeps
+    /// one item per cell model).
+    void setRecyclesItems(bool recycles) { recycles_ = recycles; }
+    bool recyclesItems() const { return recycles_; }
+
+    /// Lays out and realises now what a layout pass would (tests and benchmarks).
+    void layoutNow();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct SectionGeometry {
+        double top = 0;
+        ResolvedSection resolved;
+        std::vector<int> byTop;          // item indexes sorted by frame top
+        std::vector<double> maxBottom;   // running maximum of bottoms along byTop
+    };
+    struct Realised {
+        QPointer<CollectionViewItem> item;
+        std::string reuseIdentifier;
+        IndexPath path;
+        CellModelPtr model;
+    };
+    struct RealisedSupplementary {
+        QPointer<QWidget> view;
+        std::string reuseIdentifier;
+        int section = 0;
+        std::string kind;
+    };
+
+    void ensureLayout() const;
+    void updateScrollRange();
+    void updateRealisation();
+    void recycle(Realised& realised);
+    void placeWidget(QWidget* widget, const QRectF& contentFrame) const;
+    void refreshSelectionMarks();
+    bool passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation);
+    void startDrag();
+
+    std::unordered_map<std::string, ViewFactory> itemFactories_;
+    std::map<std::pair<std::string, std::string>, ViewFactory> supplementaryFactories_;  // (kind, identifier)
+    std::unordered_map<std::string, std::vector<QPointer<CollectionViewItem>>> itemPool_;
+    std::map<std::pair<std::string, std::string>, std::vector<QPointer<QWidget>>> supplementaryPool_;
+    CollectionViewItem* pendingReuse_ = nullptr;  // an item kept across an apply, handed back by makeItem
+    std::string pendingReuseIdentifier_;
+    int createdWidgets_ = 0;
+
+    ItemProvider itemProvider_;
+    SupplementaryProvider supplementaryProvider_;
+    SectionLayoutProvider sectionLayoutProvider_;
+    CollectionViewDelegate* delegate_ = nullptr;
+    ContextMenuHandler contextMenuHandler_;
+
+    SnapshotPtr snapshot_;
+    mutable std::vector<SectionGeometry> geometry_;
+    mutable bool layoutValid_ = false;
+    mutable double layoutWidth_ = -1;
+    mutable double contentHeight_ = 0;
+
+    std::unordered_map<std::string, Realised> realised_;  // canonical identifier -> item
+    std::map<std::pair<std::string, std::string>, RealisedSupplementary> realisedSupplementaries_;  // (kind, section id)
+    std::set<std::string> selection_;  // canonical identifiers
+
+    // The animation of a small change: kept items move from where they were shown.
+    platform::AnimatedValue<double> transition_{1.0};
+    std::unordered_map<std::string, QRectF> transitionFrom_;  // content frames at the start
+    bool inTransition_ = false;
+
+    bool selectable_ = true;
+    bool multiple_ = false;
+    bool allowsEmpty_ = true;
+    bool scrollEnabled_ = true;
+    double bottomInset_ = 0;
+    bool inRealisation_ = false;
+    bool recycles_ = true;
+
+    std::optional<IndexPath> pressedPath_;
+    QPoint pressPosition_;
+    bool pressExtends_ = false;
+};
+
+}  // namespace korvel

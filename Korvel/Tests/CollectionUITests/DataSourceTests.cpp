@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "CollectionTestSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
+
+namespace korvel {
+namespace {
+
+using testing::applyAndWait;
+using testing::section;
+using testing::TextItem;
+using testing::textCell;
+
+class SpacerViewItem : public CollectionViewItem {
+public:
+    static constexpr std::string_view reuseIdentifier = "SpacerViewItem";
+    struct Model {
+        double height = 10;
+        bool operator==(const Model&) const = default;
+    };
+    void setup(const Model&) {}
+};
+
+class DataSourceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+    void SetUp() override {
+        view.resize(400, 300);
+        dataSource.setup(view);
+        view.show();
+    }
+
+    std::vector<CellModelPtr> numbered(int count, const std::string& prefix = "row") {
+        std::vector<CellModelPtr> out;
+        for (int i = 0; i < count; ++i) out.push_back(textCell(prefix + std::to_string(i)));
+        return out;
+    }
+    TextItem* itemAt(int section, int index) { return dynamic_cast<TextItem*>(view.item({section, index})); }
+
+    void click(const IndexPath& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        auto frame = view.frameForItem(path);
+        ASSERT_TRUE(frame);
+        const QPoint at(static_cast<int>(frame->center().x()), static_cast<int>(frame->center().y() - view.scrollOffset()));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, at);
+    }
+
+    CollectionView view;
+    CollectionViewDataSource dataSource;
+};
+
+TEST_F(DataSourceTest, AppliesInOrderAndRunsEachCompletionAfterItsSnapshot) {
+    std::vector<int> seen;
+    dataSource.apply({section("s", numbered(3))}, false, [&] { seen.push_back(dataSource.currentSnapshot()->numberOfItems()); });
+    dataSource.apply({section("s", numbered(5))}, false, [&] { seen.push_back(dataSource.currentSnapshot()->numberOfItems()); });
+    dataSource.apply({}, false, [&] { seen.push_back(dataSource.currentSnapshot()->numberOfItems()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 20000));
+    EXPECT_EQ(seen, (std::vector<int>{3, 5, 0}));
+    EXPECT_TRUE(dataSource.sections().empty());
+}
+
+TEST_F(DataSourceTest, RealisesOnlyVisibleItemsAndReusesThemWhileScrolling) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(1000))}));
+    // 300 points of 40-point rows: 8 rows touch the viewport.
+    EXPECT_LE(view.indexPathsForVisibleItems().size(), 9u);
+    EXPECT_EQ(itemAt(0, 0)->shown, "row0");
+    for (double y = 0; y < view.contentHeight(); y += 150) view.setScrollOffset(y);
+    EXPECT_LE(view.createdWidgetCount(), 20);
+    view.scrollToItem({0, 500}, CollectionView::ScrollPosition::top);
+    ASSERT_NE(itemAt(0, 500), nullptr);
+    EXPECT_EQ(itemAt(0, 500)->shown, "row500");
+    EXPECT_EQ(view.item({0, 0}), nullptr);
+}
+
+TEST_F(DataSourceTest, KeptIdentifiersKeepTheirItemsAndShowTheirNewPayloads) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("a", "old a"), textCell("b", "old b")})}));
+    TextItem* a = itemAt(0, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("new"), textCell("b", "new b"), textCell("a", "new a")})}));
+    EXPECT_EQ(itemAt(0, 2), a);
+    EXPECT_EQ(a->shown, "new a");
+    EXPECT_EQ(itemAt(0, 0)->shown, "new");
+    EXPECT_EQ(view.frameForItem({0, 2})->top(), 80);
+}
+
+TEST_F(DataSourceTest, AnimatedChangesMoveKeptItemsToTheirNewPlaces) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("a"), textCell("b")})}));
+    TextItem* a = itemAt(0, 0);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("b"), textCell("a")})}, true));
+    EXPECT_EQ(itemAt(0, 1), a);
+    EXPECT_EQ(a->geometry().top(), 40);
+}
+
+TEST_F(DataSourceTest, MomentarySelectionRunsTheHandlerAndLeavesNothingSelected) {
+    std::vector<std::string> selected;
+    auto cell = CollectionViewCellModel::make<TextItem>(
+        {.identifier = "tap", .data = {"tap", 40},
+         .selectionHandler = [&](CollectionView&, const IndexPath&, TextItem& item) { selected.push_back(item.shown); }});
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("first"), cell})}));
+    click({0, 1});
+    EXPECT_EQ(selected, std::vector<std::string>{"tap"});
+    EXPECT_TRUE(view.selectionIndexPaths().empty());
+}
+
+TEST_F(DataSourceTest, LastingSelectionFollowsSingleAndMultipleRules) {
+    dataSource.momentarySelection = false;
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(4))}));
+    click({0, 0});
+    click({0, 2});
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 2}}));
+    EXPECT_TRUE(itemAt(0, 2)->isSelected());
+    EXPECT_FALSE(itemAt(0, 0)->isSelected());
+    view.setAllowsMultipleSelection(true);
+    click({0, 3});
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 2}, {0, 3}}));
+    click({0, 3});
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 2}}));
+    view.setAllowsEmptySelection(false);
+    click({0, 2});
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 2}}));
+    // Selection is kept by identity: reordering carries it along; removal drops it.
+    auto rows = numbered(4);
+    std::reverse(rows.begin(), rows.end());
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows)}));
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 1}}));
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(2))}));
+    EXPECT_TRUE(view.selectionIndexPaths().empty());
+}
+
+TEST_F(DataSourceTest, DeselectingAScrolledOutItemSkipsItsHandler) {
+    dataSource.momentarySelection = false;
+    int deselected = 0;
+    std::vector<CellModelPtr> rows = numbered(100);
+    rows[0] = CollectionViewCellModel::make<TextItem>(
+        {.identifier = "top", .deselectionHandler = [&](CollectionView&, const IndexPath&, TextItem&) { ++deselected; }});
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows)}));
+    click({0, 0});
+    view.scrollToItem({0, 90}, CollectionView::ScrollPosition::top);
+    ASSERT_EQ(view.item({0, 0}), nullptr);
+    click({0, 90});  // single selection: the first row is deselected while it is not realised
+    EXPECT_EQ(view.selectionIndexPaths(), (std::vector<IndexPath>{{0, 90}}));
+    EXPECT_EQ(deselected, 0);
+}
+
+TEST_F(DataSourceTest, SpacersAreNeverSelectedAndUnselectableRowsNeverHighlight) {
+    int spacerSelections = 0;
+    auto spacer = CollectionViewCellModel::make<SpacerViewItem>(
+        {.identifier = "spacer", .selectionHandler = [&](CollectionView&, const IndexPath&, SpacerViewItem&) { ++spacerSelections; }});
+    auto quiet = CollectionViewCellModel::make<TextItem>({.identifier = "quiet", .data = {"q", 40}, .itemIsSelectable = false});
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {spacer, quiet})}));
+    click({0, 0});
+    EXPECT_EQ(spacerSelections, 0);
+    const auto allowed = dataSource.shouldChangeItems(view, {{0, 1}}, CollectionViewItem::HighlightState::forSelection);
+    EXPECT_TRUE(allowed.empty());
+    EXPECT_EQ(dataSource.shouldChangeItems(view, {{0, 1}}, CollectionViewItem::HighlightState::forDeselection).size(), 1u);
+}
+
+TEST_F(DataSourceTest, ExpandingAnOutlineRowInsertsItsChildrenAndHandlersGetTheShownModel) {
+    dataSource.momentarySelection = false;
+    auto child = OutlineViewCellModel::make<TextItem>({.identifier = "child", .data = {"child", 40}});
+    auto parent = OutlineViewCellModel::make<TextItem>({.identifier = "parent", .children = {child}, .data = {"parent", 40}});
+    std::string handled;
+    auto last = CollectionViewCellModel::make<TextItem>(
+        {.identifier = "last", .data = {"last", 40},
+         .selectionHandler = [&](CollectionView&, const IndexPath&, TextItem& item) { handled = item.shown; }});
+    ASSERT_TRUE(applyAndWait(dataSource, {section("tree", {parent, last})}));
+    EXPECT_EQ(dataSource.currentSnapshot()->numberOfItems(0), 2);
+    bool done = false;
+    dataSource.setExpanded(parent, true, false);
+    dataSource.apply(dataSource.sections(), false, [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    ASSERT_EQ(dataSource.currentSnapshot()->numberOfItems(0), 3);
+    EXPECT_EQ(itemAt(0, 1)->shown, "child");
+    // The third displayed row is the section's second model, not its list's third entry.
+    click({0, 2});
+    EXPECT_EQ(handled, "last");
+    EXPECT_EQ(dataSource.cellModel({0, 2}), last);
+}
+
+TEST_F(DataSourceTest, HeadersComeFromTheirModelsAndAreAbsentWithout) {
+    auto withHeader = section("titled", numbered(1, "a"), std::make_shared<const FullWidthLayout>(40, true, std::nullopt, DirectionalInsets{}, 0));
+    withHeader->header = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, "Title", true);
+    auto bare = section("bare", numbered(1, "b"), std::make_shared<const FullWidthLayout>(40, true, std::nullopt, DirectionalInsets{}, 0));
+    ASSERT_TRUE(applyAndWait(dataSource, {withHeader, bare}));
+    auto* header = dynamic_cast<CollectionHeaderView*>(view.supplementaryView("header", 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel->text(), "Title");
+    EXPECT_EQ(view.supplementaryView("header", 1), nullptr);
+    view.registerSupplementary(ReusableViewKind::separator, "SeparatorSupplementaryView",
+                               viewFactory<SeparatorSupplementaryView>());
+    EXPECT_NE(dynamic_cast<SeparatorSupplementaryView*>(dataSource.provideSupplementaryForTesting(view, "separator", {1, 0})), nullptr);
+    EXPECT_EQ(dataSource.provideSupplementaryForTesting(view, "sidebar", {0, 0}), nullptr);
+}
+
+TEST_F(DataSourceTest, WithoutReuseEachIdentifierKeepsItsOwnItemUntilTheCacheIsFlushed) {
+    dataSource.setReuseEnabled(false);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(100))}));
+    TextItem* first = itemAt(0, 0);
+    view.scrollToItem({0, 99}, CollectionView::ScrollPosition::top);
+    view.setScrollOffset(0);
+    EXPECT_EQ(itemAt(0, 0), first);
+    dataSource.flushStaticCache = true;
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(100))}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(itemAt(0, 0), nullptr);
+    EXPECT_FALSE(dataSource.flushStaticCache);
+}
+
+TEST_F(DataSourceTest, WithoutADragDelegateNothingDragsAndDropsAreRefused) {
+    EXPECT_FALSE(dataSource.canDragItems(view, {{0, 0}}));
+    QMimeData data;
+    EXPECT_FALSE(dataSource.writeItem(view, {0, 0}, data));
+}
+
+using DataSourceDeathTest = DataSourceTest;
+TEST_F(DataSourceDeathTest, ApplyingBeforeSetUpStopsTheProgram) {
+    EXPECT_DEATH(
+        {
+            CollectionViewDataSource unset;
+            unset.apply({});
+        },
+        "DataSource has not been set up");
+}
+
+TEST_F(DataSourceDeathTest, ACellKindSupplementaryStopsTheProgram) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(1))}));
+    EXPECT_DEATH(dataSource.provideSupplementaryForTesting(view, "cell", {0, 0}), "Tried to instantiate invalid supplementary view");
+}
+
+}  // namespace
+}  // namespace korvel
