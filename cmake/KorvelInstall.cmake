@@ -19,6 +19,11 @@
 #     that target in DEPENDS. FOR names the programs (or test executables) that read the files: building one of
 #     them also brings the files up to date.
 #
+#   korvel_install_programs()
+#     Installs the programs by their executable names, wherever their targets are defined: korvel-daemon into the
+#     libexec folder, korvel and korvel-monitor into bin. Called once, after every module (Resources/).
+#     KORVEL_INSTALLED_PROGRAMS lists the installed files relative to the prefix, for the install test.
+#
 #   korvel_install_xdg_data(<kind> FILES <file>...)
 #     Installs desktop integration files where the XDG readers look: <kind> is "applications" (desktop
 #     entries), "icons/hicolor/<size>/apps" (icons), "metainfo" (AppStream records).
@@ -105,6 +110,41 @@ function(korvel_add_data_files)
   if(NOT D_BUILD_TREE_ONLY)
     install(FILES ${sources} DESTINATION "${KORVEL_INSTALL_DATADIR}/${D_DESTINATION}")
   endif()
+endfunction()
+
+function(korvel_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    korvel_collect_targets("${subdir}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(korvel_install_programs)
+  korvel_collect_targets("${PROJECT_SOURCE_DIR}" targets)
+  set(installed)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+      set(name ${target})
+    endif()
+    if(name STREQUAL "korvel-daemon")
+      set(destination "${KORVEL_INSTALL_LIBEXECDIR}")
+    elseif(name STREQUAL "korvel" OR name STREQUAL "korvel-monitor")
+      set(destination "${KORVEL_INSTALL_BINDIR}")
+    else()
+      continue()  # tools and galleries stay in the build tree
+    endif()
+    install(TARGETS ${target} RUNTIME DESTINATION "${destination}")
+    list(APPEND installed "${destination}/${name}")
+  endforeach()
+  set(KORVEL_INSTALLED_PROGRAMS ${installed} PARENT_SCOPE)
 endfunction()
 
 function(korvel_install_xdg_data kind)
