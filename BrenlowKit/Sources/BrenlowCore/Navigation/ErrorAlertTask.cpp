@@ -1,0 +1,99 @@
+#include "BrenlowCore/Navigation/ErrorAlertTask.hpp"
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+
+namespace brenlow {
+
+struct ErrorAlertTask::State {
+    mutable std::mutex mutex;
+    mutable std::condition_variable finishedChanged;
+    bool finished = false;
+};
+
+namespace {
+
+std::mutex presenterMutex;
+
+void defaultPresenter(const std::exception_ptr& error) {
+    QString text = QObject::tr("The operation could not be completed.");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromStdString(e.what());
+    } catch (...) {
+    }
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+ErrorAlertPresenter& presenter() {
+    static ErrorAlertPresenter current = defaultPresenter;
+    return current;
+}
+
+}  // namespace
+
+void setErrorAlertPresenter(ErrorAlertPresenter replacement) {
+    std::lock_guard lock(presenterMutex);
+    presenter() = replacement ? std::move(replacement) : ErrorAlertPresenter(defaultPresenter);
+}
+
+bool ErrorAlertTask::isFinished() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->finished;
+}
+
+void ErrorAlertTask::wait() const {
+    std::unique_lock lock(state_->mutex);
+    state_->finishedChanged.wait(lock, [this] { return state_->finished; });
+}
+
+ErrorAlertTask withErrorAlert(std::function<void()> operation) {
+    auto state = std::make_shared<ErrorAlertTask::State>();
+    // A thread of its own: the operation may take long and must never hold up the GUI thread or other
+    // operations; the handle can be dropped.
+    std::thread([state, operation = std::move(operation)] {
+        try {
+            if (operation) operation();
+        } catch (const std::exception& error) {
+            AppLogger::logError(error);
+            auto failure = std::current_exception();
+            platform::DispatchQueue::main().async([failure] {
+                ErrorAlertPresenter show;
+                {
+                    std::lock_guard lock(presenterMutex);
+                    show = presenter();
+                }
+                show(failure);
+            });
+        } catch (...) {
+            AppLogger::logError(std::runtime_error("unknown error"));
+            auto failure = std::current_exception();
+            platform::DispatchQueue::main().async([failure] {
+                ErrorAlertPresenter show;
+                {
+                    std::lock_guard lock(presenterMutex);
+                    show = presenter();
+                }
+                show(failure);
+            });
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            state->finished = true;
+        }
+        state->finishedChanged.notify_all();
+    }).detach();
+    return ErrorAlertTask(std::move(state));
+}
+
+}  // namespace brenlow

@@ -1,0 +1,266 @@
+#include "BrenlowCore/Navigation/Toolbar.hpp"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "BrenlowCore/Palette/Palette.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace brenlow {
+
+using platform::SystemColor;
+
+// ---- Toolbar ---------------------------------------------------------------------------------------------------
+
+Toolbar::Toolbar(QObject* parent) : QObject(parent) {}
+
+Toolbar::~Toolbar() {
+    // A view still unplaced belongs to us; one placed in a window belongs to the window.
+    if (view_ && !view_->parentWidget()) delete view_.data();
+}
+
+ToolbarView* Toolbar::view() {
+    if (!view_) view_ = new ToolbarView(model_);
+    return view_;
+}
+
+void Toolbar::reset() {
+    model_.leadingContent.set(ToolbarContent{});
+    model_.trailingContent.set(ToolbarContent{});
+    model_.isHidden = false;
+}
+
+namespace {
+// A window's attachment: a child object of the window that holds the toolbar weakly.
+class AttachedToolbarHolder final : public QObject {
+public:
+    explicit AttachedToolbarHolder(QWidget* window) : QObject(window) { setObjectName("attachedToolbar"); }
+    QPointer<Toolbar> toolbar;
+};
+
+AttachedToolbarHolder* holder(const QWidget* window) {
+    if (!window) return nullptr;
+    return window->findChild<AttachedToolbarHolder*>(QStringLiteral("attachedToolbar"), Qt::FindDirectChildrenOnly);
+}
+}  // namespace
+
+Toolbar* attachedToolbar(const QWidget* window) {
+    auto* h = holder(window);
+    return h ? h->toolbar.data() : nullptr;
+}
+
+void setAttachedToolbar(QWidget* window, Toolbar* toolbar) {
+    if (!window) return;
+    auto* h = holder(window);
+    if (!toolbar) {
+        delete h;
+        return;
+    }
+    if (!h) h = new AttachedToolbarHolder(window);
+    h->toolbar = toolbar;
+}
+
+// ---- ToolbarView -----------------------------------------------------------------------------------------------
+
+ToolbarView::ToolbarView(Toolbar::Model& model, QWidget* parent)
+    : QWidget(parent), model_(model), backdropOpacity_(model.isHidden.get() ? 0.0 : 1.0, [this] { update(); }) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    cancellables_.push_back(model_.leadingContent.publisher().sink([this](const ToolbarContent& content) {
+        rebuild(leading_, content);
+    }));
+    cancellables_.push_back(model_.trailingContent.publisher().sink([this](const ToolbarContent& content) {
+        rebuild(trailing_, content);
+    }));
+    cancellables_.push_back(model_.isHidden.publisher().sink([this](bool hidden) {
+        const double target = hidden ? 0.0 : 1.0;
+        if (target != backdropOpacity_.target()) backdropOpacity_.set(target, Animation::quickEaseInOut());
+    }));
+    cancellables_.push_back(model_.leading.publisher().sink([this](const std::optional<double>&) {
+        placeContents();
+        update();
+    }));
+}
+
+QRectF ToolbarView::barRect() const {
+    const double inset = model_.leading.get().value_or(defaultLeadingPadding);
+    return QRectF(inset, 0, std::max(0.0, width() - inset), std::max(0, height() - shadowRoom));
+}
+
+void ToolbarView::setTrailingReserve(int width) {
+    trailingReserve_ = std::max(0, width);
+    placeContents();
+}
+
+void ToolbarView::rebuild(QPointer<QWidget>& slot, const ToolbarContent& content) {
+    if (slot) slot->deleteLater();
+    slot.clear();
+    if (content) {
+        slot = content();
+        if (slot) {
+            slot->setParent(this);
+            slot->show();
+        }
+    }
+    placeContents();
+}
+
+void ToolbarView::placeContents() {
+    const QRectF bar = barRect();
+    const int left = static_cast<int>(std::lround(bar.left() + horizontalPadding));
+    const int right = static_cast<int>(std::lround(bar.right() - horizontalPadding)) - trailingReserve_;
+    const int barHeight = static_cast<int>(bar.height());
+    int trailingLeft = right;
+    if (trailing_) {
+        const QSize hint = trailing_->sizeHint().expandedTo(trailing_->minimumSizeHint());
+        const int w = std::min(hint.width(), std::max(0, right - left));
+        const int h = std::min(hint.height(), barHeight);
+        trailingLeft = right - w;
+        trailing_->setGeometry(trailingLeft, (barHeight - h) / 2, w, h);
+    }
+    if (leading_) {
+        const QSize hint = leading_->sizeHint().expandedTo(leading_->minimumSizeHint());
+        const int w = std::max(0, std::min(hint.width(), trailingLeft - left));
+        const int h = std::min(hint.height(), barHeight);
+        leading_->setGeometry(left, (barHeight - h) / 2, w, h);
+    }
+}
+
+void ToolbarView::resizeEvent(QResizeEvent*) { placeContents(); }
+
+void ToolbarView::paintEvent(QPaintEvent*) {
+    const double opacity = backdropOpacity_.value();
+    if (opacity <= 0) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
+    const QRectF bar = barRect();
+    const bool dark = platform::AppearanceService::shared().isDark();
+    // The shadow: a soft line just below the bar (black 0.2, blurred by one point, one point down).
+    QLinearGradient shadow(0, bar.bottom(), 0, bar.bottom() + 2.5);
+    shadow.setColorAt(0, QColor(0, 0, 0, static_cast<int>(0.2 * 255)));
+    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    painter.fillRect(QRectF(bar.left(), bar.bottom(), bar.width(), 2.5), shadow);
+    // The title-bar material: the window colour, a little translucent.
+    QColor fill = platform::systemcolor::resolve(SystemColor::windowBackground);
+    fill.setAlphaF(dark ? 0.92f : 0.9f);
+    painter.fillRect(bar, fill);
+    // The hairline at the bottom edge.
+    painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), QColor(255, 255, 255, 26));
+    if (!dark) painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), QColor(0, 0, 0, 20));
+}
+
+void ToolbarView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onDragStart) {
+        onDragStart();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ToolbarView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onDoubleClick) {
+        onDoubleClick();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+// ---- ToolbarButton ---------------------------------------------------------------------------------------------
+
+ToolbarButton::ToolbarButton(QString symbol, QString text, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbol)), text_(std::move(text)) {
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    QFont f = font();
+    f.setPointSizeF(13);
+    f.setWeight(QFont::Normal);
+    setFont(f);
+    if (!text_.isEmpty()) setAccessibleName(text_);
+    else setAccessibleName(symbol_);
+    if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
+}
+
+ToolbarButton* ToolbarButton::symbol(const QString& symbolName, std::function<void()> action, QWidget* parent) {
+    return new ToolbarButton(symbolName, {}, std::move(action), parent);
+}
+
+ToolbarButton* ToolbarButton::text(const QString& text, std::function<void()> action, QWidget* parent) {
+    return new ToolbarButton({}, text, std::move(action), parent);
+}
+
+QSizeF ToolbarButton::contentSize() const {
+    if (!symbol_.isEmpty()) {
+        // A symbol at 13 pt is about as tall as the font's cap height plus its descender.
+        const double side = QFontMetricsF(font()).height() * 0.95;
+        return {side, side};
+    }
+    const QFontMetricsF metrics(font());
+    return {metrics.horizontalAdvance(text_), metrics.height()};
+}
+
+QSize ToolbarButton::sizeHint() const {
+    const QSizeF content = contentSize();
+    return {static_cast<int>(std::ceil(content.width())) + 2 * sidePadding, height};
+}
+
+double ToolbarButton::highlightOpacity() const {
+    const bool dark = platform::AppearanceService::shared().isDark();
+    if (isDown()) return dark ? 0.16 : 0.75;
+    if (hovered_) return dark ? 0.08 : 0.4;
+    return 0;
+}
+
+void ToolbarButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    if (const double opacity = highlightOpacity(); opacity > 0) {
+        const bool dark = platform::AppearanceService::shared().isDark();
+        QColor highlight = platform::systemcolor::resolve(SystemColor::unemphasizedSelectedContentBackground);
+        highlight.setAlphaF(static_cast<float>(highlight.alphaF() * opacity));
+        // Plus-lighter brightens what is below in dark; plus-darker's nearest Qt mode is multiply.
+        painter.setCompositionMode(dark ? QPainter::CompositionMode_Plus : QPainter::CompositionMode_Multiply);
+        painter.fillPath(platform::roundedRectPath(bounds, cornerRadius, platform::allCorners,
+                                                   platform::CornerCurve::continuous),
+                         highlight);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const QColor label = platform::systemcolor::resolve(isEnabled() ? SystemColor::label : SystemColor::tertiaryLabel);
+    // Content sits in the frame with one point of bottom padding.
+    const QRectF contentArea = bounds.adjusted(sidePadding, 0, -sidePadding, -1);
+    if (!symbol_.isEmpty()) {
+        const QSizeF size = contentSize();
+        const QRectF symbolRect(contentArea.center().x() - size.width() / 2, contentArea.center().y() - size.height() / 2,
+                                size.width(), size.height());
+        platform::SymbolImage::paint(painter, symbol_, symbolRect, label);
+    } else {
+        painter.setPen(label);
+        painter.setFont(font());
+        painter.drawText(contentArea, Qt::AlignCenter, text_);
+    }
+}
+
+void ToolbarButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ToolbarButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace brenlow

@@ -1,0 +1,166 @@
+#include <QDialog>
+#include <QLabel>
+
+#include "BrenlowCore/Navigation/Presentation/Sheet/SheetCoordinator.hpp"
+#include "NavigationTestSupport.hpp"
+
+namespace brenlow {
+namespace {
+
+using namespace brenlow::testing;
+
+enum class Onboarding { daemon, welcome, whatsNew };
+std::string describeRoute(Onboarding route) {
+    switch (route) {
+    case Onboarding::daemon: return "daemon";
+    case Onboarding::welcome: return "welcome";
+    case Onboarding::whatsNew: return "whatsNew";
+    }
+    return "?";
+}
+
+// A screen whose preferred size is fixed (or empty).
+class Sized final : public QWidget {
+public:
+    Sized(QString title, QSize hint) : hint_(hint) { setWindowTitle(std::move(title)); }
+    QSize sizeHint() const override { return hint_; }
+
+private:
+    QSize hint_;
+};
+
+class SheetControllerTest : public NavigationTest {
+protected:
+    void SetUp() override {
+        NavigationTest::SetUp();
+        window.resize(640, 480);
+        host = new QWidget(&window);
+        host->setGeometry(window.rect());
+    }
+
+    std::unique_ptr<SheetCoordinator> make(RouteList routes = {}) {
+        return SheetCoordinator::make(host, std::move(routes), [this](NavigationRouter& router) {
+            router.navigationDestination<Onboarding>(NavigationRouter::viewControllerForm, [this](Onboarding route) {
+                ++builds;
+                const QString title = QString::fromStdString(describeRoute(route));
+                return new Sized(title, route == Onboarding::whatsNew ? QSize(0, 200) : QSize(320, 220));
+            });
+        });
+    }
+    static QString shownTitle(const SheetCoordinator& c) {
+        QDialog* sheet = c.controller->presentedSheet();
+        return sheet && sheet->isVisible() ? sheet->windowTitle() : QString();
+    }
+    /// The user closes the sheet on screen.
+    static void closeByUser(const SheetCoordinator& c) {
+        ASSERT_NE(c.controller->presentedSheet(), nullptr);
+        c.controller->presentedSheet()->reject();
+    }
+
+    QWidget window;
+    QWidget* host = nullptr;
+    int builds = 0;
+};
+
+TEST_F(SheetControllerTest, QueuedSheetsComeUpOneAfterTheOtherAsTheUserClosesThem) {
+    window.show();
+    auto c = make();
+    c->show(Onboarding::daemon);
+    c->show(Onboarding::welcome);
+    c->show(Onboarding::daemon);  // already queued: nothing
+    drain();
+    EXPECT_EQ(shownTitle(*c), "daemon");
+    EXPECT_TRUE(c->controller->presentedSheet()->isModal() || c->controller->presentedSheet()->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(c->controller->presentedSheet()->parentWidget(), &window);
+
+    closeByUser(*c);
+    drain();
+    EXPECT_EQ(c->navigator->routes(), (RouteList{Onboarding::welcome}));
+    EXPECT_EQ(shownTitle(*c), "welcome");
+
+    closeByUser(*c);
+    drain();
+    EXPECT_TRUE(c->navigator->routes().empty());
+    EXPECT_EQ(c->controller->presentedSheet(), nullptr);
+    EXPECT_EQ(builds, 2);
+}
+
+// Removing the route on screen while another waits: the controller closes its own sheet to show the next one,
+// and that close must not take the next route off the queue.
+TEST_F(SheetControllerTest, DismissingTheFirstOfTwoShowsTheSecondAndKeepsItQueued) {
+    window.show();
+    auto c = make({Onboarding::daemon, Onboarding::welcome});
+    drain();
+    ASSERT_EQ(shownTitle(*c), "daemon");
+    c->dismiss(Onboarding::daemon);
+    drain();
+    EXPECT_EQ(c->navigator->routes(), (RouteList{Onboarding::welcome}));
+    EXPECT_EQ(shownTitle(*c), "welcome");
+    EXPECT_EQ(c->controller->presentedRoute(), AnyRoute(Onboarding::welcome));
+}
+
+// The user closes the first sheet just after the application already took its route off: the end belongs to
+// a route that is no longer first, so the route now first stays.
+TEST_F(SheetControllerTest, AnEndOfASheetWhoseRouteAlreadyLeftDequeuesNothing) {
+    window.show();
+    auto c = make({Onboarding::daemon, Onboarding::welcome});
+    drain();
+    c->navigator->popFirst();  // the screen finished itself...
+    closeByUser(*c);           // ...and the sheet ends before the queue change is handled
+    drain();
+    EXPECT_EQ(c->navigator->routes(), (RouteList{Onboarding::welcome}));
+    EXPECT_EQ(shownTitle(*c), "welcome");
+}
+
+TEST_F(SheetControllerTest, EmptyingTheQueueClosesTheSheet) {
+    window.show();
+    auto c = make({Onboarding::daemon, Onboarding::welcome});
+    drain();
+    QPointer<QDialog> sheet = c->controller->presentedSheet();
+    c->dismissAll();
+    drain();
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
+    EXPECT_EQ(c->controller->presentedSheet(), nullptr);
+    EXPECT_TRUE(c->navigator->routes().empty());
+}
+
+TEST_F(SheetControllerTest, AHostWithoutAWindowDefersAndPresentsOnceWhenShown) {
+    auto c = make({Onboarding::daemon});
+    drain();
+    EXPECT_EQ(c->controller->presentedSheet(), nullptr);
+    EXPECT_EQ(c->controller->pendingRoute(), AnyRoute(Onboarding::daemon));
+    EXPECT_EQ(count("Host view has no window \u2014 deferring route daemon"), 1u);
+    window.show();
+    drain();
+    EXPECT_EQ(shownTitle(*c), "daemon");
+    EXPECT_FALSE(c->controller->pendingRoute());
+    window.hide();
+    window.show();  // a second showing presents nothing again
+    drain();
+    EXPECT_EQ(count("Presenting sheet for route: daemon"), 1u);
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(SheetControllerTest, ASheetTakesItsContentsPreferredSizeOr400By300) {
+    EXPECT_EQ(SheetController::sheetSize({320, 220}), QSize(320, 220));
+    for (QSize empty : {QSize(0, 200), QSize(200, 0), QSize(-1, -1)}) EXPECT_EQ(SheetController::sheetSize(empty), QSize(400, 300));
+    window.show();
+    auto c = make({Onboarding::whatsNew});
+    drain();
+    ASSERT_NE(c->controller->presentedSheet(), nullptr);
+    EXPECT_EQ(c->controller->presentedSheet()->size(), QSize(400, 300));
+    EXPECT_EQ(count("Preferred content size: (400.0, 300.0)"), 1u);
+}
+
+TEST_F(SheetControllerTest, AReleasedHostPresentsNothing) {
+    auto c = make();
+    delete host;
+    host = nullptr;
+    c->show(Onboarding::daemon);
+    drain();
+    EXPECT_EQ(count("No host controller"), 1u);
+    EXPECT_EQ(c->controller->presentedSheet(), nullptr);
+}
+
+}  // namespace
+}  // namespace brenlow

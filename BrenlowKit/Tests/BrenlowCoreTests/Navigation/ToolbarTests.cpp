@@ -1,0 +1,209 @@
+#include <QEnterEvent>
+
+#include "BrenlowCore/Navigation/NavigationItem.hpp"
+#include "BrenlowCore/Navigation/Toolbar.hpp"
+#include "BrenlowCore/Navigation/ToolbarWindow.hpp"
+#include "NavigationTestSupport.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+
+namespace brenlow {
+namespace {
+
+using namespace brenlow::testing;
+
+class ToolbarTest : public NavigationTest {
+protected:
+    void SetUp() override {
+        NavigationTest::SetUp();
+        auto owned = std::make_unique<platform::FixedAppearanceSource>();
+        source = owned.get();
+        source->set(platform::ColorSchemePreference::light);
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(owned)));
+    }
+    void TearDown() override {
+        platform::AppearanceService::setShared(nullptr);
+        NavigationTest::TearDown();
+    }
+    static void hover(QWidget* widget, bool inside) {
+        if (inside) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(widget, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(widget, &leave);
+        }
+    }
+
+    platform::FixedAppearanceSource* source = nullptr;
+};
+
+TEST_F(ToolbarTest, AButtonIs28HighWithSidePaddingAndHighlightsOnlyWhileHovered) {
+    int clicks = 0;
+    std::unique_ptr<ToolbarButton> button(ToolbarButton::text("Share", [&] { ++clicks; }));
+    const QFontMetricsF metrics(button->font());
+    EXPECT_EQ(button->font().pointSizeF(), 13);
+    EXPECT_EQ(button->sizeHint().height(), 28);
+    EXPECT_EQ(button->sizeHint().width(), static_cast<int>(std::ceil(metrics.horizontalAdvance("Share"))) + 20);
+
+    struct Case {
+        platform::ColorSchemePreference scheme;
+        bool hovered;
+        double opacity;
+    };
+    for (const Case& c : {Case{platform::ColorSchemePreference::light, false, 0.0},
+                          Case{platform::ColorSchemePreference::light, true, 0.4},
+                          Case{platform::ColorSchemePreference::dark, false, 0.0},
+                          Case{platform::ColorSchemePreference::dark, true, 0.08}}) {
+        source->set(c.scheme);
+        hover(button.get(), c.hovered);
+        EXPECT_DOUBLE_EQ(button->highlightOpacity(), c.opacity) << c.hovered;
+    }
+    button->resize(button->sizeHint());
+    button->click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ToolbarTest, AWindowHoldsItsToolbarWeakly) {
+    QWidget window;
+    auto* toolbar = new Toolbar;
+    setAttachedToolbar(&window, toolbar);
+    EXPECT_EQ(attachedToolbar(&window), toolbar);
+    delete toolbar;
+    EXPECT_EQ(attachedToolbar(&window), nullptr);
+    Toolbar second;
+    setAttachedToolbar(&window, &second);
+    setAttachedToolbar(&window, nullptr);
+    EXPECT_EQ(attachedToolbar(&window), nullptr);
+}
+
+TEST_F(ToolbarTest, TheLeadingInsetMovesTheWholeStripAndResetKeepsIt) {
+    Toolbar toolbar;
+    ToolbarView* strip = toolbar.view();
+    strip->resize(800, 52 + ToolbarView::shadowRoom);
+    EXPECT_EQ(strip->barRect(), QRectF(ToolbarView::defaultLeadingPadding, 0, 800 - ToolbarView::defaultLeadingPadding, 52));
+    toolbar.setLeading(200);
+    EXPECT_EQ(strip->barRect(), QRectF(200, 0, 600, 52));
+
+    toolbar.setLeadingContent([] { return ToolbarButton::text("Back", {}); });
+    toolbar.setTrailingContent([] { return ToolbarButton::text("Share", {}); });
+    ASSERT_NE(strip->leadingWidget(), nullptr);
+    ASSERT_NE(strip->trailingWidget(), nullptr);
+    EXPECT_EQ(strip->leadingWidget()->x(), 200 + 12);
+    EXPECT_EQ(strip->trailingWidget()->geometry().right() + 1, 800 - 12);
+
+    toolbar.setHidden(true);
+    toolbar.reset();
+    drain();
+    EXPECT_EQ(strip->leadingWidget(), nullptr);
+    EXPECT_EQ(strip->trailingWidget(), nullptr);
+    EXPECT_FALSE(toolbar.model().isHidden.get());
+    EXPECT_EQ(toolbar.model().leading.get(), 200.0);
+}
+
+TEST_F(ToolbarTest, HidingFadesTheBackdropOver200MsAndKeepsTheContents) {
+    Toolbar toolbar;
+    ToolbarView* strip = toolbar.view();
+    toolbar.setLeadingContent([] { return ToolbarButton::text("Back", {}); });
+    toolbar.setHidden(true);
+    clock->advance(0.1);
+    EXPECT_GT(strip->backdropOpacity(), 0.0);
+    EXPECT_LT(strip->backdropOpacity(), 1.0);
+    clock->advance(0.11);
+    EXPECT_EQ(strip->backdropOpacity(), 0.0);
+    EXPECT_NE(strip->leadingWidget(), nullptr);
+}
+
+TEST_F(ToolbarTest, AToolbarWindowIsFramelessWithItsStripOnTopAndItsToolbarAttached) {
+    ToolbarWindow window(ToolbarWindow::TitleBarMode::frameless);
+    auto* content = new QWidget;
+    window.setContentView(content);
+    window.resize(700, 400);
+    window.show();
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(attachedToolbar(&window), &window.toolbar());
+    ToolbarView* strip = window.toolbar().view();
+    EXPECT_EQ(strip->parentWidget(), &window);
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 700, ToolbarWindow::titleBarHeight + ToolbarView::shadowRoom));
+    EXPECT_EQ(content->geometry(), QRect(0, ToolbarWindow::titleBarHeight, 700, 400 - ToolbarWindow::titleBarHeight));
+    ASSERT_NE(window.windowControls(), nullptr);
+    EXPECT_LE(window.windowControls()->geometry().right(), 700 - 12);
+
+    ToolbarWindow framed(ToolbarWindow::TitleBarMode::clientArea);
+    EXPECT_FALSE(framed.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(framed.windowControls(), nullptr);
+}
+
+class NavigationItemViewTest : public ToolbarTest {
+protected:
+    std::shared_ptr<NavigationItem> item = std::make_shared<NavigationItem>();
+    void write(Edge direction, const char* title, int index) {
+        item->transitionDirection = direction;
+        item->title = QString(title);
+        item->index = index;
+        drain();
+    }
+};
+
+TEST_F(NavigationItemViewTest, ANewTitleEntersFromTheSideTheNavigationMovedTo) {
+    NavigationItemView view(item);
+    view.resize(300, 28);
+    write(Edge::trailing, "Drives", 0);
+    clock->advance(0.3);
+    ASSERT_EQ(view.drawnTitles().size(), 1u);
+    EXPECT_EQ(view.drawnTitles()[0].offset, 0);
+
+    write(Edge::trailing, "Health", 1);  // a push
+    clock->advance(0.05);
+    auto titles = view.drawnTitles();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0].text, "Drives");
+    EXPECT_LT(titles[0].offset, 0);  // leaves towards leading
+    EXPECT_GT(titles[1].offset, 0);  // enters from trailing
+    EXPECT_LT(titles[1].opacity, titles[0].opacity + 1);
+    clock->advance(0.06);  // the old title is gone after 0.1 s; the new one still enters
+    titles = view.drawnTitles();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_LT(titles[0].opacity, 1);
+    clock->advance(0.1);
+    EXPECT_EQ(view.drawnTitles()[0].opacity, 1);
+
+    write(Edge::leading, "Drives", 0);  // a pop: mirrored
+    clock->advance(0.05);
+    titles = view.drawnTitles();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_GT(titles[0].offset, 0);
+    EXPECT_LT(titles[1].offset, 0);
+}
+
+TEST_F(NavigationItemViewTest, TheIndexIsPartOfTheTitlesIdentity) {
+    NavigationItemView view(item);
+    view.resize(300, 28);
+    write(Edge::trailing, "Details", 1);
+    clock->advance(0.3);
+    write(Edge::trailing, "Details", 1);  // equal: nothing moves
+    EXPECT_EQ(view.drawnTitles().size(), 1u);
+    write(Edge::trailing, "Details", 2);  // same text, new place: a transition
+    EXPECT_EQ(view.drawnTitles().size(), 2u);
+    EXPECT_EQ((NavigationItemView::Label{std::nullopt, std::nullopt}.identity()), "title-0-");
+}
+
+TEST_F(NavigationItemViewTest, HidingFadesTheTitleAndTheBackButtonFollowsTheBackAction) {
+    NavigationItemView view(item);
+    view.resize(300, 28);
+    write(Edge::trailing, "Drives", 0);
+    clock->advance(0.3);
+    EXPECT_TRUE(view.backButton()->isHidden());
+    int backs = 0;
+    item->backAction = [&] { ++backs; };
+    EXPECT_FALSE(view.backButton()->isHidden());
+    view.backButton()->click();
+    EXPECT_EQ(backs, 1);
+    item->isHidden = true;
+    clock->advance(0.21);
+    EXPECT_EQ(view.drawnTitles()[0].opacity, 0);
+    EXPECT_EQ(view.drawnTitles()[0].offset, 0);  // it keeps its place
+}
+
+}  // namespace
+}  // namespace brenlow
