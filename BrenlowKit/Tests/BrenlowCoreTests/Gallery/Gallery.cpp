@@ -85,8 +85,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const char* names[] = {"cpu", "memorychip", "thermometer", "internaldrive", "network", "bolt.fill.batteryblock",
-                               "wifi", "gearshape.fill"};
+        // A status row keeps to one kind of symbol: lines here (the solid "fill" ones are for emphasis).
+        const char* names[] = {"cpu", "memorychip", "thermometer", "internaldrive", "network", "minus.plus.batteryblock",
+                               "wifi", "gear"};
         int x = 0;
         for (const char* name : names) {
             SymbolImage::paint(painter, name, QRectF(x + 6, 6, 28, 28), systemcolor::resolve(SystemColor::label));
@@ -136,6 +137,45 @@ protected:
     }
 };
 
+// Every symbol at 16, 32 and 64 points with its name, for checking that they share one style and size.
+class SymbolSheet final : public QWidget {
+public:
+    explicit SymbolSheet(QWidget* parent = nullptr) : QWidget(parent) {
+        names_ = SymbolImage::names();
+        setFixedSize(columns * cellWidth, static_cast<int>((names_.size() + columns - 1) / columns) * cellHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor ink = systemcolor::resolve(SystemColor::label);
+        const QColor guide = systemcolor::resolve(SystemColor::separator);
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        painter.setFont(font);
+        for (qsizetype i = 0; i < names_.size(); ++i) {
+            const QPointF origin((i % columns) * cellWidth, (i / columns) * cellHeight);
+            double x = origin.x() + 6;
+            for (const int size : {16, 32, 64}) {
+                const QRectF box(x, origin.y() + 6 + (64 - size), size, size);
+                painter.setPen(guide);
+                painter.drawRect(box.adjusted(-0.5, -0.5, 0.5, 0.5));
+                SymbolImage::paint(painter, names_[i], box, ink);
+                x += size + 8;
+            }
+            painter.setPen(ink);
+            painter.drawText(QRectF(origin.x() + 4, origin.y() + 74, cellWidth - 8, 14), Qt::AlignLeft,
+                             painter.fontMetrics().elidedText(names_[i], Qt::ElideMiddle, cellWidth - 8));
+        }
+    }
+
+private:
+    static constexpr int columns = 6;
+    static constexpr int cellWidth = 150;
+    static constexpr int cellHeight = 92;
+    QStringList names_;
+};
+
 QPalette paletteFor(bool dark) {
     QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
     if (!dark) return palette;
@@ -156,6 +196,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"output", "where to write the screenshot (PNG)", "file"});
+    parser.addOption({"symbols", "show the contact sheet of every symbol instead"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -165,6 +206,14 @@ int main(int argc, char** argv) {
     auto source = std::make_unique<FixedAppearanceSource>();
     source->set(dark ? ColorSchemePreference::dark : ColorSchemePreference::light);
     AppearanceService::setShared(std::make_unique<AppearanceService>(std::move(source)));
+
+    if (parser.isSet("symbols")) {
+        auto* sheet = new SymbolSheet;
+        sheet->setAutoFillBackground(true);
+        sheet->setWindowTitle("Korvel symbols");
+        sheet->show();
+        return app.exec();
+    }
 
     QWidget window;
     window.setWindowTitle("Korvel toolkit views");

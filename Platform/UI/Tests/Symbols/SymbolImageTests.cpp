@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFile>
 #include <QGuiApplication>
+#include <QXmlStreamReader>
 
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -56,6 +60,71 @@ TEST_F(SymbolImageTest, TintsTheShapeAndLeavesTheRestClear) {
     const QImage cross = SymbolImage::image("xmark.circle.fill", {48, 48}, Qt::black);
     EXPECT_EQ(cross.pixelColor(24, 24).alpha(), 0);
     EXPECT_EQ(cross.pixelColor(24, 6).alpha(), 255);
+}
+
+// One style: a symbol whose name has no "fill" part is drawn in lines of one weight (1.8 of 24, round ends and
+// joins) with nothing solid but small dots; a "fill" symbol is solid shapes with knock-outs and no lines.
+TEST_F(SymbolImageTest, EverySymbolKeepsToTheStyleOfItsKind) {
+    for (const QString& name : SymbolImage::names()) {
+        QFile file(":/korvel/symbols/" + name + ".svg");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const bool solid = name.split('.').contains("fill");
+        QXmlStreamReader svg(&file);
+        int shapes = 0;
+        while (svg.readNextStartElement()) {
+            if (svg.name() == QLatin1String("svg")) {
+                EXPECT_EQ(svg.attributes().value("viewBox"), QLatin1String("0 0 24 24")) << name.toStdString();
+                continue;
+            }
+            const auto attributes = svg.attributes();
+            const std::string where = name.toStdString() + " <" + svg.name().toString().toStdString() + ">";
+            ++shapes;
+            if (svg.name() == QLatin1String("circle")) {
+                // A dot: filled, no line, small.
+                EXPECT_FALSE(attributes.hasAttribute("stroke")) << where;
+                EXPECT_NE(attributes.value("fill"), QLatin1String("none")) << where;
+                EXPECT_LE(attributes.value("r").toDouble(), 2.2) << where;
+                EXPECT_FALSE(solid) << where << ": a solid symbol draws its dots into its shapes";
+            } else {
+                ASSERT_EQ(svg.name(), QLatin1String("path")) << where;
+                if (solid) {
+                    EXPECT_FALSE(attributes.hasAttribute("stroke")) << where;
+                    EXPECT_NE(attributes.value("fill"), QLatin1String("none")) << where;
+                } else {
+                    EXPECT_EQ(attributes.value("fill"), QLatin1String("none")) << where;
+                    EXPECT_EQ(attributes.value("stroke-width"), QLatin1String("1.8")) << where;
+                    EXPECT_EQ(attributes.value("stroke-linecap"), QLatin1String("round")) << where;
+                    EXPECT_EQ(attributes.value("stroke-linejoin"), QLatin1String("round")) << where;
+                }
+            }
+            svg.skipCurrentElement();
+        }
+        EXPECT_FALSE(svg.hasError()) << name.toStdString();
+        EXPECT_GT(shapes, 0) << name.toStdString();
+    }
+}
+
+// One optical size: every symbol's ink spans 17.5 to 22 of 24 along its longer side, and a wide symbol (a
+// drive, a memory module, a battery) is at least 13 tall, so none looks smaller than its neighbours.
+TEST_F(SymbolImageTest, EverySymbolIsDrawnAtOneOpticalSize) {
+    constexpr int side = 96;  // four pixels per unit of the 24-unit artwork
+    for (const QString& name : SymbolImage::names()) {
+        const QImage mask = SymbolImage::mask(name, {side, side});
+        QRect ink;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.pixelColor(x, y).alpha() > 64) ink |= QRect(x, y, 1, 1);
+        const double width = ink.width() * 24.0 / side, height = ink.height() * 24.0 / side;
+        const double longer = std::max(width, height), shorter = std::min(width, height);
+        EXPECT_GE(longer, 17.5) << name.toStdString();
+        EXPECT_LE(longer, 22) << name.toStdString();
+        if (longer >= 1.3 * shorter && width > height) {
+            EXPECT_GE(shorter, 13) << name.toStdString() << " is wide";
+        }
+        // Centred: the ink's middle within one unit of the artwork's.
+        EXPECT_NEAR(ink.center().x() * 24.0 / side, 12, 1.2) << name.toStdString();
+        EXPECT_NEAR(ink.center().y() * 24.0 / side, 12, 1.2) << name.toStdString();
+    }
 }
 
 TEST_F(SymbolImageTest, ScaleGivesMorePixelsForTheSameSize) {
