@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace platform {
 
@@ -47,9 +48,16 @@ bool forEachKeyValue(std::string_view text, Visit visit) {
 
 }  // namespace
 
+bool ProcessStatFields::isKernelThread(std::int32_t processID) const {
+    constexpr std::uint32_t kernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    constexpr std::int32_t threadDaemon = 2;                // kthreadd
+    return (flags & kernelThreadFlag) != 0 || processID == threadDaemon || parentProcessID == threadDaemon;
+}
+
 std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
+    const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
-    if (close == std::string_view::npos) return std::nullopt;
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
     std::string_view rest = text.substr(close + 1);
 
     // Fields after the name, counted from 3 (state) as in proc(5): utime 14, stime 15, starttime 22, rss 24.
@@ -69,8 +77,14 @@ std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
     const auto start = number(fields[22]);
     // rss is signed in the kernel's format; a negative count never occurs for a live process.
     const auto rss = number(fields[24]);
-    if (fields[3].size() != 1 || !user || !system || !start || !rss) return std::nullopt;
-    return ProcessStatFields{fields[3][0], *user, *system, *start, *rss};
+    const auto parent = number(fields[4]);
+    const auto flags = number(fields[9]);
+    if (fields[3].size() != 1 || !user || !system || !start || !rss || !parent || *parent > INT32_MAX || !flags ||
+        *flags > UINT32_MAX)
+        return std::nullopt;
+    return ProcessStatFields{fields[3][0], *user, *system, *start, *rss,
+                             std::string(text.substr(open + 1, close - open - 1)), static_cast<std::int32_t>(*parent),
+                             static_cast<std::uint32_t>(*flags)};
 }
 
 std::optional<ProcessStatusFields> parseProcessStatus(std::string_view text) {

@@ -14,12 +14,19 @@ struct ProcessStatFields {
     std::uint64_t systemTicks = 0;   // stime
     std::uint64_t startTicks = 0;    // starttime, clock ticks after boot
     std::uint64_t residentPages = 0; // rss
+    std::string commandName;         // comm: the kernel's name of the task, at most 15 bytes, as written
+    std::int32_t parentProcessID = 0;  // ppid
+    std::uint32_t flags = 0;         // the kernel's task flags (PF_*)
+
+    // A thread of the kernel itself: the PF_KTHREAD flag, or kthreadd and its children on kernels that do not
+    // show the flag.
+    bool isKernelThread(std::int32_t processID) const;
 
     bool operator==(const ProcessStatFields&) const = default;
 };
 
 // Absent when the line does not have the fields up to rss (the command name may hold blanks and brackets; it
-// ends at the last ')').
+// starts after the first '(' and ends at the last ')').
 std::optional<ProcessStatFields> parseProcessStat(std::string_view text);
 
 // The figures of /proc/PID/status that the usage readings need. Kernel threads have no memory lines, which

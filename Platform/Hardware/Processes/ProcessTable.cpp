@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <memory>
 
 namespace platform {
@@ -154,38 +155,54 @@ std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
 
     ProcessListing listing;
     listing.samples.reserve(processIDs.size());
-    std::string text;
     for (const std::int32_t processID : processIDs) {
-        OpenFiles& open = open_[processID];
         ProcessSample sample{processID, std::nullopt, std::nullopt, std::nullopt};
         int error = 0;
-        bool gone = false;
-        if (files.stat) {
-            if (readFile(processID, open, File::stat, text, error)) sample.stat = parseProcessStat(text);
-            else gone = true;
-        }
-        if (!gone && files.status) {
-            if (readFile(processID, open, File::status, text, error)) sample.status = parseProcessStatus(text);
-            else gone = true;
-        }
-        if (!gone && files.io && !open.ioUnreadable) {
-            if (readFile(processID, open, File::io, text, error)) {
-                sample.io = parseProcessIO(text);
-            } else if (!processHasGone(error)) {
-                open.ioUnreadable = true;  // not ours to read; the rest of the reading stands
-            } else {
-                gone = true;
-            }
-        }
-        if (gone) {
-            listing.failures.push_back({processID, error});
-            closeAll(open);
-            open_.erase(processID);
-            continue;
-        }
-        listing.samples.push_back(std::move(sample));
+        if (readProcess(processID, files, sample, error)) listing.samples.push_back(std::move(sample));
+        else listing.failures.push_back({processID, error});
     }
     return listing;
+}
+
+ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files) {
+    ProcessListing listing;
+    listing.samples.reserve(processIDs.size());
+    for (const std::int32_t processID : processIDs) {
+        if (processID <= 0) continue;
+        ProcessSample sample{processID, std::nullopt, std::nullopt, std::nullopt};
+        int error = 0;
+        if (readProcess(processID, files, sample, error)) listing.samples.push_back(std::move(sample));
+        else listing.failures.push_back({processID, error});
+    }
+    return listing;
+}
+
+bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error) {
+    OpenFiles& open = open_[processID];
+    bool gone = false;
+    if (files.stat) {
+        if (readFile(processID, open, File::stat, text_, error)) sample.stat = parseProcessStat(text_);
+        else gone = true;
+    }
+    if (!gone && files.status) {
+        if (readFile(processID, open, File::status, text_, error)) sample.status = parseProcessStatus(text_);
+        else gone = true;
+    }
+    if (!gone && files.io && !open.ioUnreadable) {
+        if (readFile(processID, open, File::io, text_, error)) {
+            sample.io = parseProcessIO(text_);
+        } else if (!processHasGone(error)) {
+            open.ioUnreadable = true;  // not ours to read; the rest of the reading stands
+        } else {
+            gone = true;
+        }
+    }
+    if (gone) {
+        closeAll(open);
+        open_.erase(processID);
+        return false;
+    }
+    return true;
 }
 
 std::string ProcessTable::executablePath(std::int32_t processID) const {
@@ -197,6 +214,38 @@ std::string ProcessTable::executablePath(std::int32_t processID) const {
     constexpr std::string_view deleted = " (deleted)";
     if (text.ends_with(deleted)) text.remove_suffix(deleted.size());
     return repairedUTF8(text);
+}
+
+std::string kernelImagePath(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    const auto exists = [&](const std::string& path) {
+        std::error_code error;
+        return !path.empty() && path.front() == '/' && fs::is_regular_file(root / path.substr(1), error);
+    };
+    std::vector<std::string> candidates;
+    std::ifstream commandLine(root / "proc/cmdline");
+    std::string argument;
+    while (commandLine >> argument) {
+        if (argument.rfind("BOOT_IMAGE=", 0) != 0) continue;
+        std::string image = argument.substr(11);
+        // GRUB may name the device first: "(hd0,gpt2)/vmlinuz-6.1.0-13-amd64".
+        if (!image.empty() && image.front() == '(') {
+            const std::size_t close = image.find(')');
+            image = close == std::string::npos ? std::string() : image.substr(close + 1);
+        }
+        if (image.find("/../") != std::string::npos) break;
+        candidates.push_back(image);
+        candidates.push_back("/boot" + image);
+        break;
+    }
+    std::ifstream releaseFile(root / "proc/sys/kernel/osrelease");
+    std::string release;
+    if (std::getline(releaseFile, release) && !release.empty() && release.find('/') == std::string::npos)
+        candidates.push_back("/boot/vmlinuz-" + release);
+    candidates.push_back("/vmlinuz");
+    for (const std::string& candidate : candidates)
+        if (exists(candidate)) return repairedUTF8(candidate);
+    return {};
 }
 
 }  // namespace platform

@@ -57,6 +57,9 @@ public:
 
     // Absent when <root>/proc cannot be listed.
     std::optional<ProcessListing> read(ProcessFileSelection files);
+    // The selected files of the listed processes only (those of the last listing keep their descriptors);
+    // processes that went away or cannot be read are failures.
+    ProcessListing readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files);
 
     // The target of /proc/PID/exe as valid UTF-8, without the " (deleted)" of a replaced executable; empty when
     // there is none (kernel threads) or it cannot be read.
@@ -75,6 +78,8 @@ private:
         bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
     };
 
+    // One process's selected files into `sample`; false (with the errno) when it went away.
+    bool readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error);
     // The file's text; on failure the errno.
     bool readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error);
     bool readWhole(int fd, std::string& text, int& error);
@@ -86,6 +91,12 @@ private:
     std::size_t openDescriptors_ = 0;
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;
+    std::string text_;
 };
+
+// The kernel image this system was started from, as a path below <root>: the boot loader's BOOT_IMAGE (as
+// given, or below /boot when /boot is a partition of its own), else /boot/vmlinuz-<release>, else /vmlinuz.
+// Empty when none of them exists (a kernel started directly by a hypervisor).
+std::string kernelImagePath(const std::filesystem::path& root = "/");
 
 }  // namespace platform

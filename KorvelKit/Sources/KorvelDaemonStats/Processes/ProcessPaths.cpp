@@ -61,8 +61,8 @@ std::string resolveApplicationPath(std::string_view path) {
     return {};
 }
 
-std::string processDisplayName(std::string_view path, std::int32_t processID) {
-    const std::string fallback = "Process " + std::to_string(processID);
+std::string processDisplayName(std::string_view path, std::int32_t processID, std::string_view commandName) {
+    const std::string fallback = commandName.empty() ? "Process " + std::to_string(processID) : std::string(commandName);
     if (path.empty()) return fallback;
     const std::string application = resolveApplicationPath(path);
     const std::string name = application.empty() ? lastPathComponent(path) : withoutExtension(lastPathComponent(application));

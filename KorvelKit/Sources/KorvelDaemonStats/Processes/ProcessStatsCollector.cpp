@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -54,10 +55,37 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     const bool resident = statistics.contains(WidgetStatistic::processRAMRealUsage);
     const bool energy = statistics.contains(WidgetStatistic::processEnergyUsage);
 
-    auto current = currentReadings({footprint || energy, energy});
+    CurrentReadings current;
+    const auto swappedBytesBound = currentReadings(current);
     Readings previous = std::move(lastReadings_);
-    lastReadings_ = Readings(current.begin(), current.end());
+    current_ = &current;
+    currentIndex_.clear();
     pruneIdentityCache(current);
+
+    // The dearer counters, only where they can reach a list.
+    const ProcessUsageNeeds needs{footprint || energy, energy};
+    std::unordered_map<std::int32_t, bool> detailed;
+    if (footprint && swappedBytesBound) readFootprintCandidates(current, needs, *swappedBytesBound, detailed);
+    Readings previousDetailed = energy ? std::move(lastDetailedReadings_) : Readings();
+    lastDetailedReadings_.clear();
+    if (energy && swappedBytesBound) {
+        const bool refresh = previousDetailed.empty() || collections_ % energyRefreshInterval == 0;
+        std::vector<std::int32_t> ran;
+        for (const auto& [processID, reading] : current) {
+            if (detailed.contains(processID)) continue;
+            const auto before = previous.find(processID);
+            const auto detailedBefore = previousDetailed.find(processID);
+            const bool known = detailedBefore != previousDetailed.end() &&
+                               detailedBefore->second.info.startTime == reading.info.startTime;
+            const bool moved = before == previous.end() || before->second.info.startTime != reading.info.startTime ||
+                               before->second.info.userTime != reading.info.userTime ||
+                               before->second.info.systemTime != reading.info.systemTime;
+            if (refresh || !known || moved) ran.push_back(processID);
+        }
+        readDetails(current, ran, needs, detailed);
+    }
+    ++collections_;
+    lastReadings_ = Readings(current.begin(), current.end());
     const Date now = Date::fromTimePoint(clock_->now());
 
     std::vector<StatsProcessUsageSnapshot> result;
@@ -71,20 +99,40 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     if (resident)
         append(rankedSnapshots(WidgetStatistic::processRAMRealUsage,
                                memoryUsageCandidates(current, WidgetStatistic::processRAMRealUsage), now));
-    if (energy && !previous.empty()) {
+    if (energy) {
         std::vector<ProcessUsageCandidate> candidates;
-        for (const auto& [processID, reading] : current)
-            if (auto candidate = energyUsageCandidate(processID, reading, previous)) candidates.push_back(*candidate);
-        append(rankedSnapshots(WidgetStatistic::processEnergyUsage, candidates, now));
+        for (const auto& [processID, reading] : current) {
+            if (!reading.info.hasMemoryAndWakeups) {
+                // Not read this time: its last detailed reading stands for the next comparison.
+                const auto kept = previousDetailed.find(processID);
+                if (kept != previousDetailed.end() && kept->second.info.startTime == reading.info.startTime)
+                    lastDetailedReadings_.insert(*kept);
+                continue;
+            }
+            if (!previousDetailed.empty()) {
+                // Against a reading older than the last collection, counts are taken per collection interval.
+                double scale = 1.0;
+                const auto kept = previousDetailed.find(processID);
+                const auto last = previous.find(processID);
+                if (kept != previousDetailed.end() && last != previous.end() &&
+                    kept->second.tickStamp < last->second.tickStamp && last->second.tickStamp < reading.tickStamp)
+                    scale = static_cast<double>(reading.tickStamp - last->second.tickStamp) /
+                            static_cast<double>(reading.tickStamp - kept->second.tickStamp);
+                if (auto candidate = energyUsageCandidate(processID, reading, previousDetailed, scale))
+                    candidates.push_back(*candidate);
+            }
+            lastDetailedReadings_[processID] = reading;
+        }
+        if (!previousDetailed.empty()) append(rankedSnapshots(WidgetStatistic::processEnergyUsage, candidates, now));
     }
+    current_ = nullptr;
+    currentIndex_.clear();
     return result;
 }
 
-std::vector<std::pair<std::int32_t, ProcessStatsCollector::ResourceReading>> ProcessStatsCollector::currentReadings(
-    ProcessUsageNeeds needs) {
-    std::vector<std::pair<std::int32_t, ResourceReading>> readings;
-    const auto listing = source_->readAll(needs);
-    if (!listing) return readings;
+std::optional<std::uint64_t> ProcessStatsCollector::currentReadings(CurrentReadings& readings) {
+    const auto listing = source_->readAll();
+    if (!listing) return std::nullopt;
     const auto tickStamp = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(clock_->monotonicNow().time_since_epoch()).count());
     if (!listing->failures.empty() && !rusageFailureLogged_) {
@@ -96,7 +144,80 @@ std::vector<std::pair<std::int32_t, ProcessStatsCollector::ResourceReading>> Pro
     readings.reserve(listing->readings.size());
     for (const auto& entry : listing->readings)
         if (entry.processID >= 0) readings.emplace_back(entry.processID, ResourceReading{entry.usage, tickStamp});
-    return readings;
+    return listing->swappedBytesBound;
+}
+
+const ProcessResourceUsage* ProcessStatsCollector::currentUsage(std::int32_t processID) {
+    if (current_ == nullptr) return nullptr;
+    if (currentIndex_.empty()) {
+        currentIndex_.reserve(current_->size());
+        for (std::size_t i = 0; i < current_->size(); ++i) currentIndex_.emplace((*current_)[i].first, i);
+    }
+    const auto found = currentIndex_.find(processID);
+    return found == currentIndex_.end() ? nullptr : &(*current_)[found->second].second.info;
+}
+
+void ProcessStatsCollector::readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs,
+                                        ProcessUsageNeeds needs, std::unordered_map<std::int32_t, bool>& detailed) {
+    if (processIDs.empty()) return;
+    currentUsage(0);  // builds the index
+    for (const auto& entry : source_->readDetails(processIDs, needs)) {
+        const auto found = currentIndex_.find(entry.processID);
+        if (found == currentIndex_.end()) continue;
+        ProcessResourceUsage& usage = current[found->second].second.info;
+        usage.physicalFootprint = entry.usage.physicalFootprint;
+        usage.interruptWakeups = entry.usage.interruptWakeups;
+        usage.packageIdleWakeups = entry.usage.packageIdleWakeups;
+        usage.diskBytesRead = entry.usage.diskBytesRead;
+        usage.diskBytesWritten = entry.usage.diskBytesWritten;
+        usage.billedEnergy = entry.usage.billedEnergy;
+        usage.servicedEnergy = entry.usage.servicedEnergy;
+        usage.hasMemoryAndWakeups = entry.usage.hasMemoryAndWakeups;
+        usage.hasDiskIO = entry.usage.hasDiskIO;
+        detailed[entry.processID] = true;
+    }
+}
+
+void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs,
+                                                    std::uint64_t swappedBytesBound,
+                                                    std::unordered_map<std::int32_t, bool>& detailed) {
+    // A footprint (anonymous, shared-memory and swapped pages) is at most the resident size plus what is
+    // swapped out, so the groups are read in order of that bound until it falls below the 15th exact sum.
+    struct Group {
+        std::vector<std::int32_t> members;
+        double bound = 0;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string, std::size_t> byName;
+    for (const auto& [processID, reading] : current) {
+        const ProcessIdentity& identity = resolveIdentity(processID, reading.info.startTime);
+        const auto [position, opened] = byName.emplace(identity.name, groups.size());
+        if (opened) groups.emplace_back();
+        Group& group = groups[position->second];
+        group.members.push_back(processID);
+        group.bound += static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound);
+    }
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return groups[a].bound > groups[b].bound; });
+
+    std::vector<double> largest;  // a min-heap of the largest exact sums so far, at most maxCount_
+    const auto smallerFirst = std::greater<double>();
+    for (const std::size_t index : order) {
+        const Group& group = groups[index];
+        if (largest.size() >= maxCount_ && group.bound < largest.front()) break;
+        readDetails(current, group.members, needs, detailed);
+        double sum = 0;
+        for (const std::int32_t processID : group.members)
+            if (const auto* usage = currentUsage(processID)) sum += static_cast<double>(usage->physicalFootprint);
+        if (sum <= 0) continue;
+        largest.push_back(sum);
+        std::push_heap(largest.begin(), largest.end(), smallerFirst);
+        if (largest.size() > maxCount_) {
+            std::pop_heap(largest.begin(), largest.end(), smallerFirst);
+            largest.pop_back();
+        }
+    }
 }
 
 void ProcessStatsCollector::pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live) {
@@ -139,7 +260,7 @@ std::vector<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollector:
 }
 
 std::optional<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollector::energyUsageCandidate(
-    std::int32_t processID, const ResourceReading& now, const Readings& previous) {
+    std::int32_t processID, const ResourceReading& now, const Readings& previous, double countScale) {
     const auto found = previous.find(processID);
     if (found == previous.end()) return std::nullopt;
     const ResourceReading& before = found->second;
@@ -164,8 +285,9 @@ std::optional<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollecto
     if (__builtin_sub_overflow(billed, serviced, &energy) || __builtin_mul_overflow(ticks, std::uint64_t{100}, &energyDivisor))
         return std::nullopt;
 
-    double score = ((static_cast<double>(*wakeups) / 10000.0 + static_cast<double>(*cpu) / static_cast<double>(ticks)) +
-                    static_cast<double>(*disk) / 1000000000.0) +
+    double score = ((static_cast<double>(*wakeups) * countScale / 10000.0 +
+                     static_cast<double>(*cpu) / static_cast<double>(ticks)) +
+                    static_cast<double>(*disk) * countScale / 1000000000.0) +
                    static_cast<double>(energy) / static_cast<double>(energyDivisor);
     if (std::isnan(score) || score < 0) score = 0;
     if (score == 0 || !std::isfinite(score)) return std::nullopt;
@@ -178,13 +300,17 @@ const ProcessStatsCollector::ProcessIdentity& ProcessStatsCollector::resolveIden
     if (const auto found = identityCache_.find(key); found != identityCache_.end()) return found->second;
     ProcessIdentity identity;
     identity.processID = processID;
-    if (processID == 0) {
-        identity.path = "kernel_task";
-        identity.name = "macOS Kernel";
-    } else {
-        identity.path = source_->executablePath(processID);
-        identity.name = ProcessPaths::processDisplayName(identity.path, processID);
+    const ProcessResourceUsage* usage = currentUsage(processID);
+    // The kernel's threads (and the idle task, pid 0, where a source lists it) are one entry for the kernel,
+    // shown with its image; the entry's process identifier is 0, as the kernel's is.
+    if (processID == 0 || (usage != nullptr && usage->isKernelThread)) {
+        identity.processID = 0;
+        identity.name = std::string(kernelName);
+        identity.path = source_->kernelImagePath();
+        return identityCache_.emplace(key, std::move(identity)).first->second;
     }
+    identity.path = source_->executablePath(processID);
+    identity.name = ProcessPaths::processDisplayName(identity.path, processID, usage ? usage->commandName : std::string());
     identity.applicationPath = ProcessPaths::resolveApplicationPath(identity.path);
     return identityCache_.emplace(key, std::move(identity)).first->second;
 }
@@ -226,7 +352,9 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::rankedSnapshots(Wi
     snapshots.reserve(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const auto& group = groups[i];
-        snapshots.push_back({statistic, static_cast<std::int64_t>(i), group.representativeProcessID,
+        // The kernel's entry keeps the kernel's identifier whichever of its threads weighs most.
+        const std::int32_t processID = group.identity.processID == 0 ? 0 : group.representativeProcessID;
+        snapshots.push_back({statistic, static_cast<std::int64_t>(i), processID,
                              "process-group:" + group.identity.name, group.identity.name, group.identity.path,
                              group.identity.applicationPath, group.value, group.fraction, now});
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +17,15 @@
 namespace korvel {
 
 // The heaviest processes by processor, footprint, resident memory and energy impact. Processes that share a
-// display name (an application and its helpers) count as one group; the 15 largest groups of each requested
-// statistic are reported. Processor and energy figures come from the change since the previous collection.
+// display name (an application and its helpers) count as one group, and the kernel's own threads form one
+// group named "Linux Kernel"; the 15 largest groups of each requested statistic are reported. Processor and
+// energy figures come from the change since the previous collection.
+//
+// One cheap reading of every process (times, resident size) ranks the processor and resident lists exactly.
+// The dearer counters are read only where they can matter: the footprint of the groups whose bound (resident
+// memory plus the swap in use) can still reach the list, in order of that bound until 15 groups are known to
+// be larger than every bound left; the wakeups and storage bytes of the processes that ran since their last
+// such reading (every process on the first collection and on every tenth).
 class ProcessStatsCollector final : public ProcessStatsCollecting {
 public:
     using Warning = std::function<void(std::string_view)>;
@@ -67,6 +75,10 @@ public:
     using Readings = std::unordered_map<std::int32_t, ResourceReading>;
 
     static constexpr std::size_t defaultMaxCount = 15;
+    // Every this many collections the energy counters of every process are read, also of those whose processor
+    // time did not move (a task that only wakes briefly).
+    static constexpr std::uint64_t energyRefreshInterval = 10;
+    static constexpr std::string_view kernelName = "Linux Kernel";
 
     // totalRAMBytes: the machine's physical memory; 0 counts as 1. The warning goes to the log by default.
     ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
@@ -78,8 +90,10 @@ public:
                                                                  const Readings& previous);
     std::vector<ProcessUsageCandidate> memoryUsageCandidates(const std::vector<std::pair<std::int32_t, ResourceReading>>& current,
                                                              WidgetStatistic statistic) const;
+    // `countScale` scales the wakeup and storage counts (not the rates): a comparison with a reading older than
+    // the last collection counts them as if spread evenly, per collection interval.
     static std::optional<ProcessUsageCandidate> energyUsageCandidate(std::int32_t processID, const ResourceReading& current,
-                                                                     const Readings& previous);
+                                                                     const Readings& previous, double countScale = 1.0);
 
     std::size_t maxCount() const { return maxCount_; }
     std::uint64_t totalRAMBytes() const { return totalRAMBytes_; }
@@ -93,7 +107,15 @@ private:
         }
     };
 
-    std::vector<std::pair<std::int32_t, ResourceReading>> currentReadings(ProcessUsageNeeds needs);
+    using CurrentReadings = std::vector<std::pair<std::int32_t, ResourceReading>>;
+
+    std::optional<std::uint64_t> currentReadings(CurrentReadings& readings);
+    // Reads the dearer counters of `processIDs` into their current readings.
+    void readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
+                     std::unordered_map<std::int32_t, bool>& detailed);
+    void readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs, std::uint64_t swappedBytesBound,
+                                 std::unordered_map<std::int32_t, bool>& detailed);
+    const ProcessResourceUsage* currentUsage(std::int32_t processID);
     void pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live);
     std::vector<ProcessUsageGroup> groupCandidates(const std::vector<ProcessUsageCandidate>& candidates);
     std::vector<StatsProcessUsageSnapshot> rankedSnapshots(WidgetStatistic statistic,
@@ -106,6 +128,10 @@ private:
     std::size_t maxCount_ = defaultMaxCount;
     std::uint64_t totalRAMBytes_;
     Readings lastReadings_;
+    Readings lastDetailedReadings_;  // the last reading with wakeups of each process, for energy
+    std::uint64_t collections_ = 0;
+    const CurrentReadings* current_ = nullptr;  // during a collection, for naming
+    std::unordered_map<std::int32_t, std::size_t> currentIndex_;
     std::unordered_map<ProcessIdentityKey, ProcessIdentity, KeyHash> identityCache_;
     bool rusageFailureLogged_ = false;
 };

@@ -24,6 +24,10 @@ struct ProcessResourceUsage {
     // Which groups of counters this reading holds (the others are 0 because they were not read).
     bool hasMemoryAndWakeups = false;  // physicalFootprint and the wakeups
     bool hasDiskIO = false;
+    // How the process is named when it has no executable: the kernel's name of the task, and whether it is a
+    // thread of the kernel itself.
+    std::string commandName;
+    bool isKernelThread = false;
 
     friend bool operator==(const ProcessResourceUsage&, const ProcessResourceUsage&) = default;
 };
@@ -47,6 +51,9 @@ struct ProcessUsageListing {
     };
     std::vector<Entry> readings;    // in list order
     std::vector<Failure> failures;  // processes whose counters could not be read
+    // The most any one process can have swapped out (the swap in use on the machine): with resident memory, a
+    // bound on a footprint that has not been read. 0 when nothing is swapped out.
+    std::uint64_t swappedBytesBound = 0;
 };
 
 // Where the process collector reads the process list and each process's counters. Used from the engine's
@@ -54,10 +61,17 @@ struct ProcessUsageListing {
 class ProcessUsageSource {
 public:
     virtual ~ProcessUsageSource() = default;
-    // Absent when the processes cannot be listed.
-    virtual std::optional<ProcessUsageListing> readAll(ProcessUsageNeeds needs) = 0;
+    // Every process with the counters that one cheap reading gives (times, start time, resident size, names);
+    // absent when the processes cannot be listed.
+    virtual std::optional<ProcessUsageListing> readAll() = 0;
+    // The counters of `needs` (footprint and wakeups, storage bytes) for some processes of the last listing,
+    // in the readings' fields of those counters; processes that went away are left out.
+    virtual std::vector<ProcessUsageListing::Entry> readDetails(const std::vector<std::int32_t>& processIDs,
+                                                                ProcessUsageNeeds needs) = 0;
     // The executable's path; empty when there is none or it cannot be read.
     virtual std::string executablePath(std::int32_t processID) = 0;
+    // The image of the running kernel; empty when it cannot be found.
+    virtual std::string kernelImagePath() = 0;
 };
 
 }  // namespace korvel

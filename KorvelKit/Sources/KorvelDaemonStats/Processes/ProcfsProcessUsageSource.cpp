@@ -1,12 +1,17 @@
 #include "KorvelDaemonStats/Processes/ProcfsProcessUsageSource.hpp"
 
+#include <sys/sysinfo.h>
+
 #include <cerrno>
 #include <utility>
+
+#include "Platform/Hardware/Proc/MemInfoReader.hpp"
 
 namespace korvel {
 
 ProcfsProcessUsageSource::ProcfsProcessUsageSource(std::filesystem::path root, std::size_t descriptorBudget)
-    : table_(std::move(root), descriptorBudget),
+    : root_(root),
+      table_(std::move(root), descriptorBudget),
       nanosecondsPerTick_(1'000'000'000 / platform::ProcessTable::clockTicksPerSecond()),
       pageSize_(platform::ProcessTable::pageSize()) {}
 
@@ -18,6 +23,8 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         usage.systemTime = sample.stat->systemTicks * nanosecondsPerTick;
         usage.startTime = sample.stat->startTicks;
         usage.residentSize = sample.stat->residentPages * pageSize;
+        usage.commandName = platform::repairedUTF8(sample.stat->commandName);
+        usage.isKernelThread = sample.stat->isKernelThread(sample.processID);
     }
     if (sample.status) {
         // What the process itself owns: its anonymous and shared-memory pages, resident or swapped out.
@@ -35,8 +42,8 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
     return usage;
 }
 
-std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll(ProcessUsageNeeds needs) {
-    const auto listing = table_.read({true, needs.memoryAndWakeups || needs.diskIO, needs.diskIO});
+std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll() {
+    const auto listing = table_.read({true, false, false});
     if (!listing) return std::nullopt;
     ProcessUsageListing result;
     result.readings.reserve(listing->samples.size());
@@ -49,7 +56,36 @@ std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll(ProcessUsag
         result.readings.push_back({sample.processID, usageOf(sample, nanosecondsPerTick_, pageSize_)});
     }
     for (const auto& failure : listing->failures) result.failures.push_back({failure.processID, failure.error});
+    result.swappedBytesBound = swapInUse();
     return result;
+}
+
+std::uint64_t ProcfsProcessUsageSource::swapInUse() const {
+    if (root_ != "/") {
+        const auto memory = platform::MemInfoReader(root_).read();
+        if (!memory) return 0;
+        const auto total = memory->value("SwapTotal").value_or(0);
+        const auto free = memory->value("SwapFree").value_or(0);
+        return total > free ? total - free : 0;
+    }
+    struct sysinfo system {};
+    if (::sysinfo(&system) != 0 || system.totalswap <= system.freeswap) return 0;
+    return static_cast<std::uint64_t>(system.totalswap - system.freeswap) * system.mem_unit;
+}
+
+std::vector<ProcessUsageListing::Entry> ProcfsProcessUsageSource::readDetails(const std::vector<std::int32_t>& processIDs,
+                                                                              ProcessUsageNeeds needs) {
+    std::vector<ProcessUsageListing::Entry> details;
+    if (!needs.memoryAndWakeups && !needs.diskIO) return details;
+    const auto listing = table_.readSome(processIDs, {false, needs.memoryAndWakeups || needs.diskIO, needs.diskIO});
+    details.reserve(listing.samples.size());
+    for (const auto& sample : listing.samples) details.push_back({sample.processID, usageOf(sample, nanosecondsPerTick_, pageSize_)});
+    return details;
+}
+
+std::string ProcfsProcessUsageSource::kernelImagePath() {
+    if (!kernelImagePath_) kernelImagePath_ = platform::kernelImagePath(root_);
+    return *kernelImagePath_;
 }
 
 std::string ProcfsProcessUsageSource::executablePath(std::int32_t processID) { return table_.executablePath(processID); }

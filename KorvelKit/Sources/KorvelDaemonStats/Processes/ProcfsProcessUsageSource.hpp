@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "KorvelDaemonStats/Processes/ProcessUsageSource.hpp"
 #include "Platform/Hardware/Processes/ProcessTable.hpp"
@@ -8,14 +11,17 @@
 namespace korvel {
 
 // The counters of /proc/PID/{stat,status,io} (see docs/samplers.md for which figure stands for which
-// counter): stat always (times, start time, resident size), status for the footprint and the wakeups, io for
-// the storage bytes. The process files stay open between collections.
+// counter): stat for every process (times, start time, resident size, names), status (footprint, wakeups)
+// and io (storage bytes) only for the processes asked for. The process files stay open between collections.
 class ProcfsProcessUsageSource final : public ProcessUsageSource {
 public:
     explicit ProcfsProcessUsageSource(std::filesystem::path root = "/", std::size_t descriptorBudget = 0);
 
-    std::optional<ProcessUsageListing> readAll(ProcessUsageNeeds needs) override;
+    std::optional<ProcessUsageListing> readAll() override;
+    std::vector<ProcessUsageListing::Entry> readDetails(const std::vector<std::int32_t>& processIDs,
+                                                        ProcessUsageNeeds needs) override;
     std::string executablePath(std::int32_t processID) override;
+    std::string kernelImagePath() override;
 
     static ProcessResourceUsage usageOf(const platform::ProcessSample& sample, std::uint64_t nanosecondsPerTick,
                                         std::uint64_t pageSize);
@@ -23,7 +29,12 @@ public:
     const platform::ProcessTable& table() const { return table_; }
 
 private:
+    // Swap in use, from the system (or from the meminfo of a root other than "/").
+    std::uint64_t swapInUse() const;
+
+    std::filesystem::path root_;
     platform::ProcessTable table_;
+    std::optional<std::string> kernelImagePath_;
     std::uint64_t nanosecondsPerTick_;
     std::uint64_t pageSize_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "KorvelDaemonStats/Processes/ProcessStatsCollector.hpp"
 #include "KorvelDaemonStats/Processes/ProcfsProcessUsageSource.hpp"
@@ -18,6 +19,8 @@ using korvel::WidgetStatistic;
 
 constexpr std::uint64_t second = 1'000'000'000;
 
+// A process list in memory. Like /proc it gives the cheap counters to everyone and the others (footprint,
+// wakeups, storage bytes) only to the processes asked for; it records what was asked.
 class FakeProcesses final : public korvel::ProcessUsageSource {
 public:
     struct Shared {
@@ -25,29 +28,57 @@ public:
         std::map<std::int32_t, std::string> paths;
         std::vector<korvel::ProcessUsageListing::Failure> failures;
         bool listingFails = false;
-        std::vector<korvel::ProcessUsageNeeds> asked;
+        std::uint64_t swapped = 0;
+        int listings = 0;
+        std::vector<std::pair<std::vector<std::int32_t>, korvel::ProcessUsageNeeds>> detailsAsked;
         int pathLookUps = 0;
+
+        std::set<std::int32_t> detailedProcesses() const {
+            std::set<std::int32_t> all;
+            for (const auto& [processIDs, needs] : detailsAsked) all.insert(processIDs.begin(), processIDs.end());
+            return all;
+        }
     };
     explicit FakeProcesses(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
-    std::optional<korvel::ProcessUsageListing> readAll(korvel::ProcessUsageNeeds needs) override {
-        shared_->asked.push_back(needs);
+    std::optional<korvel::ProcessUsageListing> readAll() override {
+        ++shared_->listings;
         if (shared_->listingFails) return std::nullopt;
         korvel::ProcessUsageListing listing;
-        for (auto [processID, usage] : shared_->processes) {
+        for (const auto& [processID, usage] : shared_->processes) listing.readings.push_back({processID, cheapPart(usage)});
+        listing.failures = shared_->failures;
+        listing.swappedBytesBound = shared_->swapped;
+        return listing;
+    }
+    std::vector<korvel::ProcessUsageListing::Entry> readDetails(const std::vector<std::int32_t>& processIDs,
+                                                                korvel::ProcessUsageNeeds needs) override {
+        shared_->detailsAsked.emplace_back(processIDs, needs);
+        std::vector<korvel::ProcessUsageListing::Entry> entries;
+        for (const std::int32_t processID : processIDs) {
+            const auto found = shared_->processes.find(processID);
+            if (found == shared_->processes.end()) continue;
+            ProcessResourceUsage usage = found->second;
+            if (!needs.memoryAndWakeups) usage.physicalFootprint = usage.interruptWakeups = usage.packageIdleWakeups = 0;
+            if (!needs.diskIO) usage.diskBytesRead = usage.diskBytesWritten = 0;
             usage.hasMemoryAndWakeups = needs.memoryAndWakeups;
             usage.hasDiskIO = needs.diskIO;
-            listing.readings.push_back({processID, usage});
+            entries.push_back({processID, usage});
         }
-        listing.failures = shared_->failures;
-        return listing;
+        return entries;
     }
     std::string executablePath(std::int32_t processID) override {
         ++shared_->pathLookUps;
         const auto found = shared_->paths.find(processID);
         return found == shared_->paths.end() ? std::string() : found->second;
     }
+    std::string kernelImagePath() override { return "/boot/vmlinuz-6.1.0-13-amd64"; }
 
 private:
+    static ProcessResourceUsage cheapPart(ProcessResourceUsage usage) {
+        usage.physicalFootprint = usage.interruptWakeups = usage.packageIdleWakeups = 0;
+        usage.diskBytesRead = usage.diskBytesWritten = 0;
+        usage.hasMemoryAndWakeups = usage.hasDiskIO = false;
+        return usage;
+    }
     std::shared_ptr<Shared> shared_;
 };
 
@@ -87,7 +118,7 @@ protected:
 TEST_F(ProcessStatsCollectorTest, OtherStatisticsChangeNothing) {
     processes->processes[10] = usage(0, 100, 100);
     EXPECT_TRUE(collector.processUsageSnapshots({WidgetStatistic::cpuUsage}).empty());
-    EXPECT_TRUE(processes->asked.empty());
+    EXPECT_EQ(processes->listings, 0);
     EXPECT_TRUE(collector.lastReadings().empty());
 }
 
@@ -95,6 +126,7 @@ TEST_F(ProcessStatsCollectorTest, FirstCollectionHasOnlyMemoryThenAllFourInOrder
     processes->paths = {{10, "/usr/bin/a"}, {11, "/usr/bin/b"}};
     processes->processes[10] = usage(0, 300, 500);
     processes->processes[11] = usage(0, 200, 0);  // no resident memory: no resident candidate
+    processes->swapped = 200;                      // ...but some of its memory may be swapped out
     auto first = collector.processUsageSnapshots(allFour);
     EXPECT_TRUE(block(first, WidgetStatistic::processCPUUsage).empty());
     EXPECT_TRUE(block(first, WidgetStatistic::processEnergyUsage).empty());
@@ -184,10 +216,10 @@ TEST_F(ProcessStatsCollectorTest, TheKernelAndTheIdentityCache) {
     processes->paths = {{5, "/usr/sbin/cron"}};
     auto resident = collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
     ASSERT_EQ(resident.size(), 2u);
-    EXPECT_EQ(resident[0].name, "macOS Kernel");
-    EXPECT_EQ(resident[0].path, "kernel_task");
+    EXPECT_EQ(resident[0].name, "Linux Kernel");
+    EXPECT_EQ(resident[0].path, "/boot/vmlinuz-6.1.0-13-amd64");
     EXPECT_EQ(resident[0].applicationPath, "");
-    EXPECT_EQ(resident[0].identifier, "process-group:macOS Kernel");
+    EXPECT_EQ(resident[0].identifier, "process-group:Linux Kernel");
     EXPECT_EQ(processes->pathLookUps, 1);
 
     collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
@@ -202,9 +234,99 @@ TEST_F(ProcessStatsCollectorTest, ReadsOnlyWhatTheStatisticsNeed) {
     processes->processes[1] = usage(0, 10, 10);
     collector.processUsageSnapshots({WidgetStatistic::processCPUUsage});
     collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
+    EXPECT_TRUE(processes->detailsAsked.empty());  // both rank on the one cheap reading
     collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
     collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
-    EXPECT_EQ(processes->asked, (std::vector<korvel::ProcessUsageNeeds>{{false, false}, {false, false}, {true, false}, {true, true}}));
+    ASSERT_EQ(processes->detailsAsked.size(), 2u);
+    EXPECT_EQ(processes->detailsAsked[0].second, (korvel::ProcessUsageNeeds{true, false}));
+    EXPECT_EQ(processes->detailsAsked[1].second, (korvel::ProcessUsageNeeds{true, true}));
+    EXPECT_EQ(processes->listings, 4);
+}
+
+// Footprints are read in the order of their bound (resident memory plus the swap in use) until fifteen groups
+// are known to be larger than every bound left; the list is the one a reading of everyone gives.
+TEST_F(ProcessStatsCollectorTest, FootprintsAreReadOnlyWhereTheyCanReachTheList) {
+    for (std::int32_t i = 1; i <= 40; ++i) {
+        processes->processes[i] = usage(0, static_cast<std::uint64_t>(i) * 100 - 50, static_cast<std::uint64_t>(i) * 100);
+        processes->paths[i] = "/usr/bin/tool" + std::to_string(i);
+    }
+    processes->processes[5].residentSize = 5000;  // mostly file pages: a high bound, a small footprint
+    processes->paths[41] = "/usr/bin/tool40";     // a second member of the largest group
+    processes->processes[41] = usage(0, 7, 8);
+    const auto names = [](const std::vector<StatsProcessUsageSnapshot>& list) {
+        std::vector<std::string> result;
+        for (const auto& snapshot : list) result.push_back(snapshot.name + "=" + std::to_string(static_cast<int>(*snapshot.value)));
+        return result;
+    };
+    std::vector<std::string> expected{"tool40=3957"};
+    for (int i = 39; i >= 26; --i) expected.push_back("tool" + std::to_string(i) + "=" + std::to_string(i * 100 - 50));
+
+    const auto footprint = collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    EXPECT_EQ(names(footprint), expected);
+    std::set<std::int32_t> read{5, 41};
+    for (std::int32_t i = 26; i <= 40; ++i) read.insert(i);
+    EXPECT_EQ(processes->detailedProcesses(), read);  // process 25's bound, 2 500, is below the 15th, 2 550
+
+    // With 10 000 bytes swapped out any process might hold more: everyone is read, the list stays.
+    processes->detailsAsked.clear();
+    processes->swapped = 10000;
+    EXPECT_EQ(names(collector.processUsageSnapshots({WidgetStatistic::processRAMUsage})), expected);
+    EXPECT_EQ(processes->detailedProcesses().size(), 41u);
+}
+
+TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndForEveryoneNowAndThen) {
+    for (std::int32_t i = 1; i <= 5; ++i) processes->processes[i] = usage(0);
+    collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
+    EXPECT_EQ(processes->detailedProcesses().size(), 5u);  // the first reading is everyone's baseline
+
+    processes->detailsAsked.clear();
+    processes->processes[2].userTime = second / 4;
+    processes->processes[2].interruptWakeups = 5000;
+    processes->processes[4].interruptWakeups = 20000;  // woke often, too briefly to show in its times
+    auto energy = collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    EXPECT_EQ(processes->detailedProcesses(), (std::set<std::int32_t>{2}));
+    ASSERT_EQ(energy.size(), 1u);
+    EXPECT_EQ(energy[0].processID, 2);
+    EXPECT_DOUBLE_EQ(*energy[0].fraction, 0.25 + 5000 / 10000.0);
+
+    // The tenth collection reads everyone: process 4's wakeups since its last reading are spread over the
+    // collections they span, one interval's share counted.
+    for (int i = 0; i < 8; ++i) collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    processes->detailsAsked.clear();
+    energy = collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    EXPECT_EQ(processes->detailedProcesses().size(), 5u);
+    ASSERT_EQ(energy.size(), 1u);
+    EXPECT_EQ(energy[0].processID, 4);
+    EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 10);
+}
+
+TEST_F(ProcessStatsCollectorTest, KernelThreadsAreOneKernelEntryAndTasksWithoutExecutableKeepTheirNames) {
+    const auto task = [](std::uint64_t resident, const char* name, bool kernel) {
+        ProcessResourceUsage u = usage(0, 0, resident);
+        u.commandName = name;
+        u.isKernelThread = kernel;
+        return u;
+    };
+    processes->processes = {{2, task(0, "kthreadd", true)},      {15, task(0, "ksoftirqd/0", true)},
+                            {40, task(0, "kworker/0:1", true)},  {700, task(4096, "(sd-pam)", false)},
+                            {701, task(2048, "", false)},        {800, task(1024, "bash", false)}};
+    processes->paths = {{800, "/usr/bin/bash"}};
+    processes->processes[15].userTime = 0;
+    collector.processUsageSnapshots(allFour);
+    processes->processes[15].userTime = second / 2;
+    processes->processes[40].systemTime = second / 4;
+    const auto snapshots = collectAfter(second);
+    const auto cpu = block(snapshots, WidgetStatistic::processCPUUsage);
+    ASSERT_EQ(cpu.size(), 4u);
+    EXPECT_EQ(cpu[0].name, "Linux Kernel");
+    EXPECT_EQ(cpu[0].processID, 0);
+    EXPECT_EQ(cpu[0].path, "/boot/vmlinuz-6.1.0-13-amd64");
+    EXPECT_DOUBLE_EQ(*cpu[0].fraction, 0.75);  // its threads' times together
+    const auto resident = block(snapshots, WidgetStatistic::processRAMRealUsage);
+    std::vector<std::string> names;
+    for (const auto& snapshot : resident) names.push_back(snapshot.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"(sd-pam)", "Process 701", "bash"}));
+    for (const auto& snapshot : snapshots) EXPECT_EQ(snapshot.name.find("macOS"), std::string::npos);
 }
 
 TEST_F(ProcessStatsCollectorTest, EnergyNeedsTwoReadingsWithWakeups) {
@@ -292,7 +414,9 @@ TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
     const auto cpu = block(fixture.processUsageSnapshots(allFour), WidgetStatistic::processCPUUsage);
     ASSERT_EQ(cpu.size(), 3u);
     for (const auto& snapshot : cpu) EXPECT_EQ(snapshot.fraction, 0.0);
-    EXPECT_TRUE(std::any_of(cpu.begin(), cpu.end(), [](const auto& s) { return s.name == "Process 2"; }));
+    const auto kernel = std::find_if(cpu.begin(), cpu.end(), [](const auto& s) { return s.name == "Linux Kernel"; });
+    ASSERT_NE(kernel, cpu.end());  // kthreadd, a kernel thread, stands for the kernel
+    EXPECT_EQ(kernel->processID, 0);
 }
 
 TEST_F(ProcessStatsCollectorTest, ThisMachinesProcesses) {

@@ -41,15 +41,58 @@ std::vector<platform::ProcessSample> sorted(std::vector<platform::ProcessSample>
 }
 
 TEST(ProcessFileParsers, StatLines) {
-    EXPECT_EQ(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44 0 0"),
-              (ProcessStatFields{'S', 11, 22, 33, 44}));
+    EXPECT_EQ(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 4194560 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44 0 0"),
+              (ProcessStatFields{'S', 11, 22, 33, 44, "a", 1, 4194560}));
     // The name may hold blanks and brackets; it ends at the last ')'.
     EXPECT_EQ(platform::parseProcessStat("7 (a) b) (c) R 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44\n"),
-              (ProcessStatFields{'R', 11, 22, 33, 44}));
+              (ProcessStatFields{'R', 11, 22, 33, 44, "a) b) (c", 1, 0}));
+    EXPECT_EQ(platform::parseProcessStat("9 () S 1 9 9 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 3 4 5")->commandName, "");
+    EXPECT_FALSE(platform::parseProcessStat("7 (a) S -1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44"));
     EXPECT_FALSE(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100"));  // no rss
     EXPECT_FALSE(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 x 22 0 0 20 0 1 0 33 100 44"));
     EXPECT_FALSE(platform::parseProcessStat("7 a S 1"));
     EXPECT_FALSE(platform::parseProcessStat(""));
+}
+
+TEST(ProcessFileParsers, KernelThreads) {
+    struct Case {
+        const char* what;
+        std::int32_t processID, parent;
+        std::uint32_t flags;
+        bool kernel;
+    };
+    const Case cases[] = {
+        {"flagged worker", 40, 2, 0x00208040, true},
+        {"kthreadd itself", 2, 0, 0x00208040, true},
+        {"child of kthreadd without the flag", 41, 2, 0, true},
+        {"init", 1, 0, 0x00400100, false},
+        {"program", 800, 1, 0x00400000, false},
+    };
+    for (const auto& c : cases) {
+        ProcessStatFields fields;
+        fields.parentProcessID = c.parent;
+        fields.flags = c.flags;
+        EXPECT_EQ(fields.isKernelThread(c.processID), c.kernel) << c.what;
+    }
+}
+
+TEST(ProcessFileParsers, KernelImage) {
+    const fs::path root = fs::temp_directory_path() / ("korvel-kernel-" + std::to_string(std::random_device{}()));
+    const auto write = [&](const std::string& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << text;
+    };
+    write("proc/sys/kernel/osrelease", "6.1.0-13-amd64\n");
+    EXPECT_EQ(platform::kernelImagePath(root), "");  // nothing on disk
+    write("boot/vmlinuz-6.1.0-13-amd64", "image");
+    EXPECT_EQ(platform::kernelImagePath(root), "/boot/vmlinuz-6.1.0-13-amd64");
+    // The boot loader's word wins; a device prefix and a separate /boot partition are understood.
+    write("boot/vmlinuz-custom", "image");
+    write("proc/cmdline", "BOOT_IMAGE=(hd0,gpt2)/vmlinuz-custom root=/dev/mapper/vg-root ro quiet\n");
+    EXPECT_EQ(platform::kernelImagePath(root), "/boot/vmlinuz-custom");
+    write("proc/cmdline", "BOOT_IMAGE=/../../etc/shadow\n");
+    EXPECT_EQ(platform::kernelImagePath(root), "/boot/vmlinuz-6.1.0-13-amd64");
+    fs::remove_all(root);
 }
 
 TEST(ProcessFileParsers, StatusAndIO) {
@@ -90,7 +133,7 @@ TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
     const auto samples = sorted(statOnly->samples);
     ASSERT_EQ(samples.size(), 3u);  // "sys" and "uptime" are no processes
     EXPECT_EQ(samples[0].processID, 1);
-    EXPECT_EQ(samples[0].stat, (ProcessStatFields{'S', 1200, 800, 5, 3000}));
+    EXPECT_EQ(samples[0].stat, (ProcessStatFields{'S', 1200, 800, 5, 3000, "systemd", 0, 4194560}));
     EXPECT_FALSE(samples[0].status);
     EXPECT_FALSE(samples[0].io);
     EXPECT_EQ(samples[2].stat->startTicks, 98765u);
@@ -107,7 +150,7 @@ TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
     // The kept descriptor sees what the file says now.
     proc.rewrite("proc/1/stat", "1 (systemd) S 0 1 1 0 -1 0 0 0 0 0 1300 850 0 0 20 0 1 0 5 1 3100\n");
     const auto again = sorted(table.read(ProcessFileSelection{true, false, false})->samples);
-    EXPECT_EQ(again[0].stat, (ProcessStatFields{'S', 1300, 850, 5, 3100}));
+    EXPECT_EQ(again[0].stat, (ProcessStatFields{'S', 1300, 850, 5, 3100, "systemd", 0, 0}));
     EXPECT_EQ(table.openDescriptorCount(), 9u);
 
     // A process that is no longer listed loses its descriptors.
@@ -128,6 +171,20 @@ TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
     EXPECT_EQ(withStatus->failures[0].error, ENOENT);
     // The same process is fine when its status is not asked for.
     EXPECT_EQ(table.read(ProcessFileSelection{true, false, false})->samples.size(), 3u);
+}
+
+TEST(ProcessTable, SomeProcessesAloneGetTheirOtherFilesRead) {
+    ProcCopy proc;
+    ProcessTable table(proc.path());
+    ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+    fs::remove_all(proc.path() / "proc/2");
+    const auto some = table.readSome({1, 2, 0, -5}, ProcessFileSelection{false, true, true});
+    ASSERT_EQ(some.samples.size(), 1u);
+    EXPECT_EQ(some.samples[0].processID, 1);
+    EXPECT_FALSE(some.samples[0].stat);
+    EXPECT_EQ(some.samples[0].status, (ProcessStatusFields{4096 * 1024, 0, 128 * 1024, 500, 20}));
+    ASSERT_EQ(some.failures.size(), 1u);  // gone since the listing
+    EXPECT_EQ(some.failures[0].processID, 2);
 }
 
 TEST(ProcessTable, BeyondTheDescriptorBudgetFilesAreReadAndClosed) {
