@@ -1,0 +1,318 @@
+#include "KorvelUI/Core/WidgetModels.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelUI/Presentation/StatisticPresentation.hpp"
+#include "KorvelXPC/Routes/LaunchItemMutationRequest.hpp"
+
+namespace korvel {
+namespace {
+
+constexpr const char* kApplications = "/usr/share/applications/";
+constexpr const char* kSettingsEntry = "/usr/share/applications/org.gnome.Settings.desktop";
+
+template <class T>
+void writeUnlessDefault(KeyedEncoder& encoder, std::string_view key, const T& value, const T& fallback) {
+    if (!(value == fallback)) encoder.required(key, value);
+}
+
+void encodeBase(KeyedEncoder& encoder, const WidgetModelBase& model) {
+    encoder.required("statistics", model.statistics);
+    encoder.required("context", model.context);
+}
+
+void decodeBase(const KeyedDecoder& decoder, WidgetModelBase& model) {
+    decoder.required("statistics", model.statistics);
+    decoder.required("context", model.context);
+}
+
+WidgetStatisticsSet indices(WidgetStatistic statistic, std::int64_t count) {
+    std::set<std::int64_t> wanted;
+    for (std::int64_t index = 0; index < count; ++index) wanted.insert(index);
+    return WidgetStatisticsSet({{statistic, std::move(wanted)}});
+}
+
+struct CustomURLs {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+};
+
+CustomURLs& customURLState() {
+    static CustomURLs state;
+    return state;
+}
+
+}  // namespace
+
+// -- RAM
+
+WidgetStatisticsSet RAMUsageWidget::statisticsFor(bool detailed, WidgetContext context) {
+    if (detailed && context == WidgetContext::panel)
+        return WidgetStatisticsSet(std::set<WidgetStatistic>{
+            WidgetStatistic::memoryPressure, WidgetStatistic::ramWired, WidgetStatistic::ramActive,
+            WidgetStatistic::ramAvailable, WidgetStatistic::ramCompressed, WidgetStatistic::memorySwapFile});
+    return WidgetStatisticsSet(std::set<WidgetStatistic>{WidgetStatistic::memoryPressure});
+}
+
+// -- Processes
+
+WidgetStatistic ProcessUsageWidget::statistic(Kind processKind) {
+    return static_cast<WidgetStatistic>(static_cast<int>(processKind) +
+                                        static_cast<int>(WidgetStatistic::processCPUUsage));
+}
+
+ProcessUsageWidget ProcessUsageWidget::make(Kind processKind) {
+    ProcessUsageWidget model;
+    model.processKind = processKind;
+    model.count = defaultCount;
+    model.statistics = indices(statistic(processKind), defaultCount);
+    model.context = WidgetContext::panel;
+    return model;
+}
+
+std::optional<std::string> ProcessUsageWidget::title() const {
+    switch (processKind) {
+    case Kind::cpu: return "CPU Usage";
+    case Kind::ram: return "Memory Usage";
+    case Kind::realRam: return "Real Memory Usage";
+    case Kind::energy: break;
+    }
+    return "Energy Impact";
+}
+
+std::optional<std::string> ProcessUsageWidget::iconName() const {
+    switch (processKind) {
+    case Kind::cpu: return "squareshape.dashed.squareshape";
+    case Kind::ram:
+    case Kind::realRam: return "memorychip";
+    case Kind::energy: break;
+    }
+    return "bolt";
+}
+
+void ProcessUsageWidget::normalize() {
+    count = std::clamp(count, minimumCount, maximumCount);
+    statistics = indices(statistic(processKind), count);
+}
+
+// -- Temperatures
+
+WidgetStatisticsSet TemperatureSensorWidget::statisticsFor(WidgetSensorGroup group, bool filter,
+                                                           TrackingType trackingType) {
+    std::set<WidgetStatistic> statistics;
+    for (const WidgetSensorGroup candidate : allCases<WidgetSensorGroup>()) {
+        if (filter && candidate != group) continue;
+        statistics.insert(trackingType == TrackingType::group ? StatisticPresentation::groupStatistic(candidate)
+                                                              : StatisticPresentation::statistic(candidate));
+    }
+    return WidgetStatisticsSet(statistics);
+}
+
+TemperatureSensorWidget TemperatureSensorWidget::make(WidgetSensorGroup group, bool filter,
+                                                      TrackingType trackingType) {
+    TemperatureSensorWidget model;
+    model.group = group;
+    model.filter = filter;
+    model.trackingType = trackingType;
+    model.statistics = statisticsFor(group, filter, trackingType);
+    model.context = WidgetContext::panel;
+    return model;
+}
+
+std::optional<std::string> TemperatureSensorWidget::title() const {
+    if (!filter) return std::nullopt;
+    return std::string(StatisticPresentation::panelTitle(StatisticPresentation::groupStatistic(group)));
+}
+
+// -- Shortcuts
+
+const std::vector<std::string>& ShortcutWidget::defaultURLs() {
+    static const std::vector<std::string> urls{
+        std::string(kApplications) + MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()) +
+            ".desktop",
+        std::string(kApplications) + "org.gnome.SystemMonitor.desktop",
+        std::string(kApplications) + "org.gnome.Logs.desktop",
+        std::string(kApplications) + "org.gnome.Terminal.desktop",
+        std::string(kApplications) + "gnome-about-panel.desktop",
+        kSettingsEntry,
+    };
+    return urls;
+}
+
+std::vector<std::string> ShortcutWidget::customURLs() {
+    auto& state = customURLState();
+    std::lock_guard lock(state.mutex);
+    return state.paths;
+}
+
+void ShortcutWidget::registerURLs(const std::vector<URLOption>& urls) {
+    const auto& defaults = defaultURLs();
+    auto& state = customURLState();
+    std::lock_guard lock(state.mutex);
+    for (const auto& option : urls) {
+        if (std::find(defaults.begin(), defaults.end(), option.path) != defaults.end()) continue;
+        if (std::find(state.paths.begin(), state.paths.end(), option.path) != state.paths.end()) continue;
+        state.paths.push_back(option.path);
+    }
+}
+
+ShortcutWidget ShortcutWidget::make(const std::vector<std::string>& paths) {
+    ShortcutWidget model;
+    model.context = WidgetContext::panel;
+    for (const auto& path : paths) model.urls.push_back({UUID::random(), path});
+    registerURLs(model.urls);
+    return model;
+}
+
+void ShortcutWidget::normalize() {
+    // Shortcuts saved by the first generation pointed at the old settings application.
+    for (auto& option : urls) {
+        for (const auto& component : std::filesystem::path(option.path)) {
+            if (component == "System Preferences.app") {
+                option.path = kSettingsEntry;
+                break;
+            }
+        }
+    }
+    registerURLs(urls);
+}
+
+// -- Coding
+
+void to_json(JSON& json, const CPUUsageWidget& model) {
+    KeyedEncoder encoder(json);
+    encoder.required("context", model.context);
+    encoder.required("statistics", model.statistics);
+}
+void from_json(const JSON& json, CPUUsageWidget& model) { decodeBase(KeyedDecoder(json), model); }
+
+void to_json(JSON& json, const CPUCoresWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "showValue", model.showValue, false);
+}
+void from_json(const JSON& json, CPUCoresWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("showValue", model.showValue, false);
+}
+
+void to_json(JSON& json, const RAMUsageWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+}
+void from_json(const JSON& json, RAMUsageWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("detailed", model.detailed, true);
+}
+
+void to_json(JSON& json, const StorageUsageWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "compactStyle", model.compactStyle, false);
+    writeUnlessDefault(encoder, "showVolumes", model.showVolumes, true);
+    writeUnlessDefault(encoder, "showValue", model.showValue, true);
+}
+void from_json(const JSON& json, StorageUsageWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("compactStyle", model.compactStyle, false);
+    decoder.defaulted("showVolumes", model.showVolumes, true);
+    decoder.defaulted("showValue", model.showValue, true);
+}
+
+#define KORVEL_PLAIN_MODEL_CODING(Model)                                                                   \
+    void to_json(JSON& json, const Model& model) {                                                         \
+        KeyedEncoder encoder(json);                                                                        \
+        encodeBase(encoder, model);                                                                        \
+    }                                                                                                      \
+    void from_json(const JSON& json, Model& model) { decodeBase(KeyedDecoder(json), model); }
+KORVEL_PLAIN_MODEL_CODING(GPUUsageWidget)
+KORVEL_PLAIN_MODEL_CODING(BatteryUsageWidget)
+KORVEL_PLAIN_MODEL_CODING(FanSensorWidget)
+KORVEL_PLAIN_MODEL_CODING(UptimeWidget)
+#undef KORVEL_PLAIN_MODEL_CODING
+
+void to_json(JSON& json, const ProcessUsageWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "kind", model.processKind, ProcessUsageWidget::Kind::cpu);
+    writeUnlessDefault(encoder, "count", model.count, ProcessUsageWidget::defaultCount);
+}
+void from_json(const JSON& json, ProcessUsageWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("kind", model.processKind, ProcessUsageWidget::Kind::cpu);
+    decoder.defaulted("count", model.count, ProcessUsageWidget::defaultCount);
+}
+
+void to_json(JSON& json, const TemperatureSensorWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "group", model.group, WidgetSensorGroup::cpu);
+    writeUnlessDefault(encoder, "filter", model.filter, false);
+    writeUnlessDefault(encoder, "trackingType", model.trackingType, TemperatureSensorWidget::TrackingType::group);
+}
+void from_json(const JSON& json, TemperatureSensorWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("group", model.group, WidgetSensorGroup::cpu);
+    decoder.defaulted("filter", model.filter, false);
+    decoder.defaulted("trackingType", model.trackingType, TemperatureSensorWidget::TrackingType::group);
+}
+
+void to_json(JSON& json, const ShortcutWidget::URLOption& option) {
+    KeyedEncoder encoder(json);
+    encoder.required("id", option.id);
+    encoder.required("url", fileURLText(option.path));
+}
+void from_json(const JSON& json, ShortcutWidget::URLOption& option) {
+    KeyedDecoder decoder(json);
+    decoder.required("id", option.id);
+    const auto text = decoder.required<std::string>("url");
+    const auto path = pathFromFileURLText(text);
+    if (!path) throw DecodingError(DecodingError::Code::dataCorrupted, "url", "Not a file URL: " + text);
+    option.path = path->string();
+}
+
+void to_json(JSON& json, const ShortcutWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    encoder.required("urls", model.urls);
+    encoder.required("center", model.center);
+}
+void from_json(const JSON& json, ShortcutWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.required("urls", model.urls);
+    decoder.required("center", model.center);
+}
+
+void to_json(JSON& json, const NetworkServiceWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+}
+void from_json(const JSON& json, NetworkServiceWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("detailed", model.detailed, true);
+}
+
+void to_json(JSON& json, const NetworkInterfaceWidget& model) {
+    KeyedEncoder encoder(json);
+    encodeBase(encoder, model);
+    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+}
+void from_json(const JSON& json, NetworkInterfaceWidget& model) {
+    KeyedDecoder decoder(json);
+    decodeBase(decoder, model);
+    decoder.defaulted("detailed", model.detailed, true);
+}
+
+}  // namespace korvel

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "KorvelFoundation/Coding/WireFormat.hpp"
+#include "KorvelUI/Core/AnyWidget.hpp"
+#include "LogCapture.hpp"
+
+namespace korvel {
+namespace {
+
+using testing_support::LogCapture;
+
+JSON encode(const std::shared_ptr<BaseWidget>& widget) {
+    JSON json;
+    to_json(json, AnyWidget{widget});
+    return json;
+}
+
+AnyWidget decode(const JSON& json) {
+    AnyWidget box;
+    from_json(json, box);
+    return box;
+}
+
+class WidgetKindTest : public testing::TestWithParam<WidgetKind> {};
+
+TEST_P(WidgetKindTest, EncodesWithExactKeysAndReadsBackEqual) {
+    auto widget = Widgets::fallback(GetParam());
+    widget->setLinkedPanel(UUID::random());
+    const JSON json = encode(widget);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json.at("kind"), std::string(rawValue(GetParam())));
+    const JSON& inner = json.at("widget");
+    for (const char* key : {"id", "kind", "titleSettings", "linkedPanel", "model"}) EXPECT_TRUE(inner.contains(key)) << key;
+    EXPECT_EQ(inner.size(), 5u);
+    EXPECT_EQ(inner.at("id").get<std::string>(), widgetIDText(widget->id()));
+    EXPECT_EQ(inner.at("id").get<std::string>().find_first_of("abcdef"), std::string::npos);
+
+    LogCapture log;
+    const auto back = decode(wire::parseJSONText(json.dump()));
+    EXPECT_TRUE(back.widget->isEqual(*widget, true));
+    EXPECT_EQ(log.count("Unable to decode widget"), 0u);
+}
+
+TEST_P(WidgetKindTest, AnUnreadableWidgetBecomesItsKindsFallbackWithOneWarning) {
+    const std::string kind(rawValue(GetParam()));
+    for (const char* widgetJSON : {R"(null)", R"(7)", R"({})", R"({"id":"X"})"}) {
+        SCOPED_TRACE(widgetJSON);
+        LogCapture log;
+        auto json = JSON::object();
+        json["kind"] = kind;
+        json["widget"] = JSON::parse(widgetJSON);
+        const auto first = decode(json);
+        EXPECT_EQ(first.widget->kind(), GetParam());
+        EXPECT_EQ(log.count("Unable to decode widget " + kind + ": "), 1u);
+        EXPECT_TRUE(first.widget->isEqual(*Widgets::fallback(GetParam()), false));
+        EXPECT_NE(decode(json).widget->id(), first.widget->id());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, WidgetKindTest, testing::ValuesIn(allCases<WidgetKind>()),
+                         [](const testing::TestParamInfo<WidgetKind>& info) { return std::string(rawValue(info.param)); });
+
+TEST(AnyWidget, ABoxWithoutAReadableKindFails) {
+    for (const char* text : {R"({"widget":{}})", R"({"kind":"","widget":{}})", R"({"kind":3})", R"([])"}) {
+        EXPECT_THROW(decode(JSON::parse(text)), DecodingError) << text;
+    }
+}
+
+TEST(AnyWidget, AMissingWidgetMemberGivesTheFallback) {
+    LogCapture log;
+    const auto box = decode(JSON::parse(R"({"kind":"uptime"})"));
+    EXPECT_EQ(box.widget->kind(), WidgetKind::uptime);
+    EXPECT_EQ(box.widget->statistics(), Widgets::fallback(WidgetKind::uptime)->statistics());
+    EXPECT_EQ(log.count("Unable to decode widget uptime"), 1u);
+}
+
+TEST(AnyWidget, AnInnerKindThatDisagreesWithTheBoxIsReplacedNotAdopted) {
+    auto json = encode(Widgets::fallback(WidgetKind::gpuUsage));
+    json["widget"]["kind"] = "fanSensor";
+    LogCapture log;
+    const auto box = decode(json);
+    EXPECT_EQ(box.widget->kind(), WidgetKind::gpuUsage);
+    EXPECT_EQ(encode(box.widget)["widget"]["kind"], "gpuUsage");
+    EXPECT_EQ(log.count("Unable to decode widget gpuUsage"), 1u);
+}
+
+TEST(AnyWidget, AWidgetWithoutLinkedPanelWritesNoKey) {
+    const auto json = encode(Widgets::fallback(WidgetKind::cpuUsage));
+    EXPECT_FALSE(json["widget"].contains("linkedPanel"));
+    EXPECT_FALSE(decode(json).widget->linkedPanel().has_value());
+}
+
+struct CountCase {
+    const char* name;
+    JSON count;
+    std::int64_t expected;
+};
+
+class ProcessCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ProcessCountTest, StoredCountsAreBroughtIntoTheEditorsRange) {
+    auto json = encode(Widgets::fallback(WidgetKind::processUsage));
+    json["widget"]["model"]["count"] = GetParam().count;
+    json["widget"]["model"]["kind"] = "ram";
+    const auto box = decode(json);
+    const auto& model = static_cast<const MonitorWidget<ProcessUsageWidget>&>(*box.widget).model();
+    EXPECT_EQ(model.count, GetParam().expected);
+    ASSERT_EQ(model.statistics.entries.size(), 1u);
+    const auto& [statistic, indices] = *model.statistics.entries.begin();
+    EXPECT_EQ(statistic, WidgetStatistic::processRAMUsage);
+    EXPECT_EQ(static_cast<std::int64_t>(indices.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessCountTest,
+                         testing::Values(CountCase{"Three", 3, 3}, CountCase{"Billion", 1'000'000'000, 15},
+                                         CountCase{"Negative", -4, 1}, CountCase{"Zero", 0, 1},
+                                         CountCase{"Missing", nullptr, 10}),
+                         [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST(AnyWidget, NormalisationRebuildsDerivedStatistics) {
+    auto ram = encode(Widgets::fallback(WidgetKind::ramUsage));
+    ram["widget"]["model"]["context"] = "status";
+    const auto box = decode(ram);
+    EXPECT_EQ(box.widget->statistics(), WidgetStatisticsSet(std::set{WidgetStatistic::memoryPressure}));
+
+    auto shortcuts = encode(Widgets::fallback(WidgetKind::shortcuts));
+    shortcuts["widget"]["model"]["urls"] = JSON::array(
+        {JSON{{"id", UUID::random()}, {"url", "file:///Applications/System%20Preferences.app/"}}});
+    const auto migrated = decode(shortcuts);
+    const auto& model = static_cast<const MonitorWidget<ShortcutWidget>&>(*migrated.widget).model();
+    ASSERT_EQ(model.urls.size(), 1u);
+    EXPECT_EQ(model.urls[0].path, ShortcutWidget::defaultURLs().back());
+}
+
+TEST(WidgetBoxList, AnUnknownBoxIsSkippedAndWrittenBackInItsPlace) {
+    const JSON stranger = JSON::parse(R"({"kind":"weather","widget":{"city":"Oslo"}})");
+    JSON list = JSON::array({encode(Widgets::fallback(WidgetKind::cpuUsage)), stranger,
+                             encode(Widgets::fallback(WidgetKind::fanSensor))});
+    LogCapture log;
+    const auto decoded = WidgetBoxList::decode(list);
+    ASSERT_EQ(decoded.widgets.size(), 2u);
+    EXPECT_EQ(decoded.widgets[1]->kind(), WidgetKind::fanSensor);
+    EXPECT_EQ(log.count("Keeping unreadable widget box 1"), 1u);
+    const JSON written = decoded.encode();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1], stranger);
+    EXPECT_EQ(written[0], list[0]);
+    EXPECT_EQ(written[2], list[2]);
+}
+
+}  // namespace
+}  // namespace korvel
