@@ -8,7 +8,7 @@ namespace korvel {
 StorageWidgetData::StorageWidgetData(WidgetStatistic statistic, std::optional<std::string> title,
                                      std::vector<Reading> readings, std::optional<WidgetIcon> icon,
                                      std::string identifier, WidgetDriveKind driveType, Children children)
-    : WidgetData(statistic, std::move(title), shortTitle(driveType), std::move(identifier)),
+    : WidgetData(statistic, std::move(title), driveShortTitle(driveType), std::move(identifier)),
       children_(std::move(children)),
       icon_(std::move(icon)),
       driveType_(driveType) {
@@ -39,7 +39,7 @@ void StorageWidgetData::update(std::string title, std::optional<WidgetIcon> icon
                                Children children) {
     setTitle(std::move(title));
     setIcon(std::move(icon));
-    setShortTitle(shortTitle(driveType));
+    setShortTitle(driveShortTitle(driveType));
     setDriveType(driveType);
     setChildren(std::move(children));
     map(children_);

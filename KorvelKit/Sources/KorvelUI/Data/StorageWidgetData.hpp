@@ -46,7 +46,7 @@ public:
     // The used fraction in the statistic's format (compact form).
     std::optional<std::string> formattedUsage() const;
 
-    static std::string shortTitle(WidgetDriveKind driveType) { return driveType == WidgetDriveKind::solidState ? "SSD" : "HDD"; }
+    static std::string driveShortTitle(WidgetDriveKind driveType) { return driveType == WidgetDriveKind::solidState ? "SSD" : "HDD"; }
 
 private:
     void map(const Children& children);
