@@ -3,6 +3,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "Platform/Core/DataFolder.hpp"
+
 namespace korvel {
 namespace {
 
@@ -16,21 +18,13 @@ State& state() {
     return instance;
 }
 
-std::filesystem::path defaultFolder() {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return executable.parent_path().parent_path() / "share" / "korvel" / KorvelUIResources::folderName;
-}
-
 }  // namespace
 
 std::filesystem::path KorvelUIResources::folder() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.folder) return *s.folder;
-    static const std::filesystem::path fallback = defaultFolder();
-    return fallback;
+    return platform::dataFolder() / folderName;
 }
 
 void KorvelUIResources::setFolder(std::optional<std::filesystem::path> folder) {

@@ -12,7 +12,7 @@ namespace korvel {
 struct KorvelUIResources {
     static constexpr const char* folderName = "KorvelKit_KorvelUI";
 
-    // The folder in use: the one set, else "<executable>/../share/korvel/KorvelKit_KorvelUI".
+    // The folder in use: the one set, else "KorvelKit_KorvelUI" in platform::dataFolder().
     static std::filesystem::path folder();
     // Points the lookups at another folder (tests; none: the default again).
     static void setFolder(std::optional<std::filesystem::path> folder);

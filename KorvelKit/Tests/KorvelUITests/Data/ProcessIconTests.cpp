@@ -3,6 +3,7 @@
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "KorvelUI/Data/KorvelUIResources.hpp"
 #include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
+#include "Platform/Core/DataFolder.hpp"
 
 namespace korvel {
 namespace {
@@ -53,8 +54,9 @@ TEST(ProcessUsageIconProvider, TheKernelFallsBackWhenItsImageIsMissing) {
     EXPECT_FALSE(ProcessUsageIconProvider::icon(snapshot(5, "/bin/sh", "sh"), {}, kernel));
 }
 
-TEST(KorvelUIResources, TheKernelImageIsOneOfOurResources) {
-    KorvelUIResources::setFolder(std::filesystem::path(KORVEL_SOURCE_DIR) / "KorvelKit/Sources/KorvelUI/Resources");
+TEST(KorvelUIResources, TheKernelImageIsInstalledInTheDataFolder) {
+    const platform::ScopedDataFolderOverride dataFolder(KORVEL_TEST_DATA_FOLDER);
+    EXPECT_EQ(KorvelUIResources::folder(), std::filesystem::path(KORVEL_TEST_DATA_FOLDER) / "KorvelKit_KorvelUI");
     EXPECT_TRUE(KorvelUIResources::url("macos-kernel", "svg"));
     EXPECT_FALSE(KorvelUIResources::url("missing", "svg"));
     ASSERT_TRUE(ProcessUsageIconProvider::kernelIcon());
