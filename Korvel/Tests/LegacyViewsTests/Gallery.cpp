@@ -1,0 +1,103 @@
+// Every view of the legacy view library in one window, in the light or the dark appearance, for looking at
+// them: korvel-views-gallery --appearance dark [--output shot.png]
+#include <cmath>
+#include <memory>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+
+using namespace korvel;
+
+namespace {
+
+QPalette paletteFor(bool dark) {
+    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    if (!dark) return palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Button, QColor(55, 55, 58));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
+    return palette;
+}
+
+QLabel* heading(const QString& text) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+std::vector<double> wave(int count, double phase, double base, double amplitude) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(base + amplitude * std::sin(i / 6.0 + phase) + amplitude * 0.3 * std::sin(i / 1.7));
+    return values;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"appearance", "light or dark", "appearance", "light"});
+    parser.addOption({"output", "where to write the screenshot (PNG)", "file"});
+    parser.addHelpOption();
+    parser.process(app);
+    const bool dark = parser.value("appearance") == "dark";
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(paletteFor(dark));
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+
+    QWidget window;
+    window.setWindowTitle("Korvel views");
+    auto* grid = new QGridLayout(&window);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(28);
+    grid->setVerticalSpacing(14);
+    int row = 0;
+
+    grid->addWidget(heading("Line charts"), row++, 0, 1, 2);
+    auto* power = new KorvelLineChartView;
+    power->setModel({wave(60, 0, 18, 6), 60, true, {"Total Power", "18 W", "Average 17 W", std::nullopt}});
+    power->setMinimumSize(460, 120);
+    grid->addWidget(power, row, 0);
+    auto* clock = new KorvelLineChartView;
+    clock->setModel({wave(20, 1.3, 1200, 300), 60, true, {"Core Clock (MHz)", "1,350 MHz", std::nullopt, std::nullopt}});
+    clock->setMinimumSize(460, 120);
+    grid->addWidget(clock, row++, 1);
+    auto* gaps = new KorvelLineChartView;
+    auto withGap = wave(80, 2, 0.5, 0.4);
+    withGap[30] = withGap[31] = std::nan("");
+    gaps->setModel({withGap, std::nullopt, false, {"Read Bytes", "A sample missing", "0.5 MB/s", "peak 0.9 MB/s"}});
+    gaps->setMinimumSize(460, 120);
+    grid->addWidget(gaps, row, 0);
+    auto* empty = new KorvelLineChartView;
+    empty->setModel({{}, std::nullopt, false, {"Device Utilization", "No samples yet", std::nullopt, std::nullopt}});
+    empty->setMinimumSize(460, 120);
+    grid->addWidget(empty, row++, 1);
+
+    window.show();
+    const QString output = parser.value("output");
+    if (output.isEmpty()) return app.exec();
+    QTimer::singleShot(800, [&] {
+        QPixmap shot = window.screen()->grabWindow(window.winId());
+        if (shot.isNull()) shot = window.grab();
+        app.exit(shot.save(output, "PNG") ? 0 : 1);
+    });
+    return app.exec();
+}
