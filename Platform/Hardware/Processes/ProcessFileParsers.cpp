@@ -79,12 +79,14 @@ std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
     const auto rss = number(fields[24]);
     const auto parent = number(fields[4]);
     const auto flags = number(fields[9]);
+    const auto minorFaults = number(fields[10]);
+    const auto majorFaults = number(fields[12]);
     if (fields[3].size() != 1 || !user || !system || !start || !rss || !parent || *parent > INT32_MAX || !flags ||
-        *flags > UINT32_MAX)
+        *flags > UINT32_MAX || !minorFaults || !majorFaults)
         return std::nullopt;
     return ProcessStatFields{fields[3][0], *user, *system, *start, *rss,
                              std::string(text.substr(open + 1, close - open - 1)), static_cast<std::int32_t>(*parent),
-                             static_cast<std::uint32_t>(*flags)};
+                             static_cast<std::uint32_t>(*flags), *minorFaults + *majorFaults};
 }
 
 std::optional<ProcessStatusFields> parseProcessStatus(std::string_view text) {

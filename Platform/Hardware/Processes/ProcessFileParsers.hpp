@@ -17,6 +17,7 @@ struct ProcessStatFields {
     std::string commandName;         // comm: the kernel's name of the task, at most 15 bytes, as written
     std::int32_t parentProcessID = 0;  // ppid
     std::uint32_t flags = 0;         // the kernel's task flags (PF_*)
+    std::uint64_t pageFaults = 0;    // minflt + majflt: every page the task mapped in
 
     // A thread of the kernel itself: the PF_KTHREAD flag, or kthreadd and its children on kernels that do not
     // show the flag.

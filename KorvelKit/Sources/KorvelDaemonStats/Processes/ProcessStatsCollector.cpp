@@ -62,28 +62,41 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     currentIndex_.clear();
     pruneIdentityCache(current);
 
-    // The dearer counters, only where they can reach a list.
+    // The dearer counters. A process whose times and page faults stand still since its last such reading
+    // keeps that reading's footprint; the others are stale, and are read where they can reach a list.
+    Readings previousDetailed = std::move(lastDetailedReadings_);
+    lastDetailedReadings_.clear();
+    const bool hadDetails = !previousDetailed.empty();
+    std::vector<bool> stale(current.size(), true);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        auto& [processID, reading] = current[i];
+        const auto kept = previousDetailed.find(processID);
+        if (kept == previousDetailed.end()) continue;
+        const ProcessResourceUsage& before = kept->second.info;
+        const bool rotation = static_cast<std::uint64_t>(processID) % detailRefreshInterval ==
+                              collections_ % detailRefreshInterval;
+        if (before.startTime != reading.info.startTime || rotation || before.userTime != reading.info.userTime ||
+            before.systemTime != reading.info.systemTime || before.pageFaults != reading.info.pageFaults)
+            continue;
+        stale[i] = false;
+        reading.info.physicalFootprint = before.physicalFootprint;  // known without reading
+        lastDetailedReadings_.insert(*kept);
+    }
     const ProcessUsageNeeds needs{footprint || energy, energy};
     std::unordered_map<std::int32_t, bool> detailed;
-    if (footprint && swappedBytesBound) readFootprintCandidates(current, needs, *swappedBytesBound, detailed);
-    Readings previousDetailed = energy ? std::move(lastDetailedReadings_) : Readings();
-    lastDetailedReadings_.clear();
-    if (energy && swappedBytesBound) {
-        const bool refresh = previousDetailed.empty() || collections_ % energyRefreshInterval == 0;
-        std::vector<std::int32_t> ran;
-        for (const auto& [processID, reading] : current) {
-            if (detailed.contains(processID)) continue;
-            const auto before = previous.find(processID);
-            const auto detailedBefore = previousDetailed.find(processID);
-            const bool known = detailedBefore != previousDetailed.end() &&
-                               detailedBefore->second.info.startTime == reading.info.startTime;
-            const bool moved = before == previous.end() || before->second.info.startTime != reading.info.startTime ||
-                               before->second.info.userTime != reading.info.userTime ||
-                               before->second.info.systemTime != reading.info.systemTime;
-            if (refresh || !known || moved) ran.push_back(processID);
+    if (swappedBytesBound && (footprint || energy)) {
+        if (energy) {
+            // Every process that ran may have woken or written: all stale ones are read.
+            std::vector<std::int32_t> processIDs;
+            for (std::size_t i = 0; i < current.size(); ++i)
+                if (stale[i]) processIDs.push_back(current[i].first);
+            readDetails(current, processIDs, needs, detailed);
+        } else {
+            readFootprintCandidates(current, stale, needs, *swappedBytesBound, detailed);
         }
-        readDetails(current, ran, needs, detailed);
     }
+    for (const auto& [processID, reading] : current)
+        if (detailed.contains(processID)) lastDetailedReadings_[processID] = reading;
     ++collections_;
     lastReadings_ = Readings(current.begin(), current.end());
     const Date now = Date::fromTimePoint(clock_->now());
@@ -99,31 +112,23 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     if (resident)
         append(rankedSnapshots(WidgetStatistic::processRAMRealUsage,
                                memoryUsageCandidates(current, WidgetStatistic::processRAMRealUsage), now));
-    if (energy) {
+    if (energy && hadDetails) {
+        // Processes that did not run since their last reading score nothing; the others are compared with it.
         std::vector<ProcessUsageCandidate> candidates;
         for (const auto& [processID, reading] : current) {
-            if (!reading.info.hasMemoryAndWakeups) {
-                // Not read this time: its last detailed reading stands for the next comparison.
-                const auto kept = previousDetailed.find(processID);
-                if (kept != previousDetailed.end() && kept->second.info.startTime == reading.info.startTime)
-                    lastDetailedReadings_.insert(*kept);
-                continue;
-            }
-            if (!previousDetailed.empty()) {
-                // Against a reading older than the last collection, counts are taken per collection interval.
-                double scale = 1.0;
-                const auto kept = previousDetailed.find(processID);
-                const auto last = previous.find(processID);
-                if (kept != previousDetailed.end() && last != previous.end() &&
-                    kept->second.tickStamp < last->second.tickStamp && last->second.tickStamp < reading.tickStamp)
-                    scale = static_cast<double>(reading.tickStamp - last->second.tickStamp) /
-                            static_cast<double>(reading.tickStamp - kept->second.tickStamp);
-                if (auto candidate = energyUsageCandidate(processID, reading, previousDetailed, scale))
-                    candidates.push_back(*candidate);
-            }
-            lastDetailedReadings_[processID] = reading;
+            if (!detailed.contains(processID)) continue;
+            // Against a reading older than the last collection, counts are taken per collection interval.
+            double scale = 1.0;
+            const auto kept = previousDetailed.find(processID);
+            const auto last = previous.find(processID);
+            if (kept != previousDetailed.end() && last != previous.end() &&
+                kept->second.tickStamp < last->second.tickStamp && last->second.tickStamp < reading.tickStamp)
+                scale = static_cast<double>(reading.tickStamp - last->second.tickStamp) /
+                        static_cast<double>(reading.tickStamp - kept->second.tickStamp);
+            if (auto candidate = energyUsageCandidate(processID, reading, previousDetailed, scale))
+                candidates.push_back(*candidate);
         }
-        if (!previousDetailed.empty()) append(rankedSnapshots(WidgetStatistic::processEnergyUsage, candidates, now));
+        append(rankedSnapshots(WidgetStatistic::processEnergyUsage, candidates, now));
     }
     current_ = nullptr;
     currentIndex_.clear();
@@ -178,24 +183,32 @@ void ProcessStatsCollector::readDetails(CurrentReadings& current, const std::vec
     }
 }
 
-void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs,
-                                                    std::uint64_t swappedBytesBound,
+void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, const std::vector<bool>& stale,
+                                                    ProcessUsageNeeds needs, std::uint64_t swappedBytesBound,
                                                     std::unordered_map<std::int32_t, bool>& detailed) {
-    // A footprint (anonymous, shared-memory and swapped pages) is at most the resident size plus what is
-    // swapped out, so the groups are read in order of that bound until it falls below the 15th exact sum.
+    // A stale footprint (anonymous, shared-memory and swapped pages) is at most the resident size plus what is
+    // swapped out; a kept one is known. Groups are taken in the order of their bound, their stale members read,
+    // until the bound of the next falls below the 15th exact sum.
     struct Group {
-        std::vector<std::int32_t> members;
+        std::vector<std::int32_t> staleMembers;
+        std::vector<std::size_t> members;
         double bound = 0;
     };
     std::vector<Group> groups;
-    std::unordered_map<std::string, std::size_t> byName;
-    for (const auto& [processID, reading] : current) {
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const auto& [processID, reading] = current[i];
         const ProcessIdentity& identity = resolveIdentity(processID, reading.info.startTime);
         const auto [position, opened] = byName.emplace(identity.name, groups.size());
         if (opened) groups.emplace_back();
         Group& group = groups[position->second];
-        group.members.push_back(processID);
-        group.bound += static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound);
+        group.members.push_back(i);
+        if (stale[i]) {
+            group.staleMembers.push_back(processID);
+            group.bound += static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound);
+        } else {
+            group.bound += static_cast<double>(reading.info.physicalFootprint);
+        }
     }
     std::vector<std::size_t> order(groups.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -206,10 +219,12 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
     for (const std::size_t index : order) {
         const Group& group = groups[index];
         if (largest.size() >= maxCount_ && group.bound < largest.front()) break;
-        readDetails(current, group.members, needs, detailed);
+        readDetails(current, group.staleMembers, needs, detailed);
         double sum = 0;
-        for (const std::int32_t processID : group.members)
-            if (const auto* usage = currentUsage(processID)) sum += static_cast<double>(usage->physicalFootprint);
+        for (const std::size_t member : group.members) {
+            const auto& [processID, reading] = current[member];
+            if (!stale[member] || detailed.contains(processID)) sum += static_cast<double>(reading.info.physicalFootprint);
+        }
         if (sum <= 0) continue;
         largest.push_back(sum);
         std::push_heap(largest.begin(), largest.end(), smallerFirst);
@@ -218,6 +233,9 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
             largest.pop_back();
         }
     }
+    // Stale members of groups that cannot reach the list stay unread: their footprint is not known this time.
+    for (std::size_t i = 0; i < current.size(); ++i)
+        if (stale[i] && !detailed.contains(current[i].first)) current[i].second.info.physicalFootprint = 0;
 }
 
 void ProcessStatsCollector::pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live) {

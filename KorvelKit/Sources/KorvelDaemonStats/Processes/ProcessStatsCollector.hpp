@@ -21,11 +21,12 @@ namespace korvel {
 // group named "Linux Kernel"; the 15 largest groups of each requested statistic are reported. Processor and
 // energy figures come from the change since the previous collection.
 //
-// One cheap reading of every process (times, resident size) ranks the processor and resident lists exactly.
-// The dearer counters are read only where they can matter: the footprint of the groups whose bound (resident
-// memory plus the swap in use) can still reach the list, in order of that bound until 15 groups are known to
-// be larger than every bound left; the wakeups and storage bytes of the processes that ran since their last
-// such reading (every process on the first collection and on every tenth).
+// One cheap reading of every process (times, page faults, resident size) ranks the processor and resident
+// lists exactly. The dearer counters (footprint, wakeups, storage bytes) are read only for stale processes:
+// those whose times or page faults moved since their last such reading, plus one in ten in turn; the others
+// keep their last footprint and, not having run, score no energy. For the footprint alone, stale processes are
+// read only in groups whose bound (kept footprints, resident memory plus the swap in use for the stale) can
+// still reach the list, in order of that bound until 15 groups are known to be larger than every bound left.
 class ProcessStatsCollector final : public ProcessStatsCollecting {
 public:
     using Warning = std::function<void(std::string_view)>;
@@ -75,9 +76,9 @@ public:
     using Readings = std::unordered_map<std::int32_t, ResourceReading>;
 
     static constexpr std::size_t defaultMaxCount = 15;
-    // Every this many collections the energy counters of every process are read, also of those whose processor
-    // time did not move (a task that only wakes briefly).
-    static constexpr std::uint64_t energyRefreshInterval = 10;
+    // Each collection also reads the dearer counters of one process in this many (by pid), whether or not it
+    // ran, so that what a brief wake-up or a change without a page fault did is seen within that many.
+    static constexpr std::uint64_t detailRefreshInterval = 10;
     static constexpr std::string_view kernelName = "Linux Kernel";
 
     // totalRAMBytes: the machine's physical memory; 0 counts as 1. The warning goes to the log by default.
@@ -113,8 +114,8 @@ private:
     // Reads the dearer counters of `processIDs` into their current readings.
     void readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
                      std::unordered_map<std::int32_t, bool>& detailed);
-    void readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs, std::uint64_t swappedBytesBound,
-                                 std::unordered_map<std::int32_t, bool>& detailed);
+    void readFootprintCandidates(CurrentReadings& current, const std::vector<bool>& stale, ProcessUsageNeeds needs,
+                                 std::uint64_t swappedBytesBound, std::unordered_map<std::int32_t, bool>& detailed);
     const ProcessResourceUsage* currentUsage(std::int32_t processID);
     void pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live);
     std::vector<ProcessUsageGroup> groupCandidates(const std::vector<ProcessUsageCandidate>& candidates);

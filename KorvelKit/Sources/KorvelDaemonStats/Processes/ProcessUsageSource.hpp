@@ -28,6 +28,8 @@ struct ProcessResourceUsage {
     // thread of the kernel itself.
     std::string commandName;
     bool isKernelThread = false;
+    // Pages the process mapped in so far: with the times, tells whether its memory can have changed.
+    std::uint64_t pageFaults = 0;
 
     friend bool operator==(const ProcessResourceUsage&, const ProcessResourceUsage&) = default;
 };

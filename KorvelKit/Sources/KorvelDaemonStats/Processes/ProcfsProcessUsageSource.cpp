@@ -25,6 +25,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         usage.residentSize = sample.stat->residentPages * pageSize;
         usage.commandName = platform::repairedUTF8(sample.stat->commandName);
         usage.isKernelThread = sample.stat->isKernelThread(sample.processID);
+        usage.pageFaults = sample.stat->pageFaults;
     }
     if (sample.status) {
         // What the process itself owns: its anonymous and shared-memory pages, resident or swapped out.

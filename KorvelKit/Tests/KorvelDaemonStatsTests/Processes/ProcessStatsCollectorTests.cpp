@@ -236,11 +236,13 @@ TEST_F(ProcessStatsCollectorTest, ReadsOnlyWhatTheStatisticsNeed) {
     collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
     EXPECT_TRUE(processes->detailsAsked.empty());  // both rank on the one cheap reading
     collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});  // it stood still: nothing to read
+    processes->processes[1].systemTime = 5;
     collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
     ASSERT_EQ(processes->detailsAsked.size(), 2u);
     EXPECT_EQ(processes->detailsAsked[0].second, (korvel::ProcessUsageNeeds{true, false}));
     EXPECT_EQ(processes->detailsAsked[1].second, (korvel::ProcessUsageNeeds{true, true}));
-    EXPECT_EQ(processes->listings, 4);
+    EXPECT_EQ(processes->listings, 5);
 }
 
 // Footprints are read in the order of their bound (resident memory plus the swap in use) until fifteen groups
@@ -267,14 +269,31 @@ TEST_F(ProcessStatsCollectorTest, FootprintsAreReadOnlyWhereTheyCanReachTheList)
     for (std::int32_t i = 26; i <= 40; ++i) read.insert(i);
     EXPECT_EQ(processes->detailedProcesses(), read);  // process 25's bound, 2 500, is below the 15th, 2 550
 
-    // With 10 000 bytes swapped out any process might hold more: everyone is read, the list stays.
+    // Footprints already read are kept while their processes stand still (but for the one in ten read in
+    // turn: pids ending in 1 on the second collection). With 10 000 bytes swapped out any other process might
+    // hold more: all of them are read, and the list stays.
     processes->detailsAsked.clear();
     processes->swapped = 10000;
     EXPECT_EQ(names(collector.processUsageSnapshots({WidgetStatistic::processRAMUsage})), expected);
-    EXPECT_EQ(processes->detailedProcesses().size(), 41u);
+    std::set<std::int32_t> again;
+    for (std::int32_t i = 1; i <= 41; ++i)
+        if (!read.contains(i) || i % 10 == 1) again.insert(i);
+    EXPECT_EQ(processes->detailedProcesses(), again);
+
+    // A process that ran (its times or page faults moved) is read again.
+    processes->detailsAsked.clear();
+    processes->swapped = 0;
+    processes->processes[33].pageFaults = 7;
+    processes->processes[33].physicalFootprint = 9000;
+    const auto moved = collector.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+    EXPECT_TRUE(processes->detailedProcesses().contains(33));
+    EXPECT_FALSE(processes->detailedProcesses().contains(34));
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved[0].name, "tool33");
+    EXPECT_EQ(moved[0].value, 9000.0);
 }
 
-TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndForEveryoneNowAndThen) {
+TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndForEachInTurn) {
     for (std::int32_t i = 1; i <= 5; ++i) processes->processes[i] = usage(0);
     collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
     EXPECT_EQ(processes->detailedProcesses().size(), 5u);  // the first reading is everyone's baseline
@@ -284,20 +303,21 @@ TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndFor
     processes->processes[2].interruptWakeups = 5000;
     processes->processes[4].interruptWakeups = 20000;  // woke often, too briefly to show in its times
     auto energy = collectAfter(second, {WidgetStatistic::processEnergyUsage});
-    EXPECT_EQ(processes->detailedProcesses(), (std::set<std::int32_t>{2}));
+    EXPECT_EQ(processes->detailedProcesses(), (std::set<std::int32_t>{1, 2}));  // 2 ran; 1 is read in turn
     ASSERT_EQ(energy.size(), 1u);
     EXPECT_EQ(energy[0].processID, 2);
     EXPECT_DOUBLE_EQ(*energy[0].fraction, 0.25 + 5000 / 10000.0);
 
-    // The tenth collection reads everyone: process 4's wakeups since its last reading are spread over the
-    // collections they span, one interval's share counted.
-    for (int i = 0; i < 8; ++i) collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    // Process 4 is read on its turn, the fifth collection: its wakeups since the first are spread over the
+    // four intervals they span, one interval's share counted.
+    collectAfter(second, {WidgetStatistic::processEnergyUsage});
+    collectAfter(second, {WidgetStatistic::processEnergyUsage});
     processes->detailsAsked.clear();
     energy = collectAfter(second, {WidgetStatistic::processEnergyUsage});
-    EXPECT_EQ(processes->detailedProcesses().size(), 5u);
+    EXPECT_EQ(processes->detailedProcesses(), (std::set<std::int32_t>{4}));
     ASSERT_EQ(energy.size(), 1u);
     EXPECT_EQ(energy[0].processID, 4);
-    EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 10);
+    EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 4);
 }
 
 TEST_F(ProcessStatsCollectorTest, KernelThreadsAreOneKernelEntryAndTasksWithoutExecutableKeepTheirNames) {

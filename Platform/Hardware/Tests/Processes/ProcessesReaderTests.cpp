@@ -41,11 +41,11 @@ std::vector<platform::ProcessSample> sorted(std::vector<platform::ProcessSample>
 }
 
 TEST(ProcessFileParsers, StatLines) {
-    EXPECT_EQ(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 4194560 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44 0 0"),
-              (ProcessStatFields{'S', 11, 22, 33, 44, "a", 1, 4194560}));
+    EXPECT_EQ(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 4194560 5 9 3 9 11 22 0 0 20 0 1 0 33 100 44 0 0"),
+              (ProcessStatFields{'S', 11, 22, 33, 44, "a", 1, 4194560, 8}));
     // The name may hold blanks and brackets; it ends at the last ')'.
     EXPECT_EQ(platform::parseProcessStat("7 (a) b) (c) R 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44\n"),
-              (ProcessStatFields{'R', 11, 22, 33, 44, "a) b) (c", 1, 0}));
+              (ProcessStatFields{'R', 11, 22, 33, 44, "a) b) (c", 1, 0, 0}));
     EXPECT_EQ(platform::parseProcessStat("9 () S 1 9 9 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 3 4 5")->commandName, "");
     EXPECT_FALSE(platform::parseProcessStat("7 (a) S -1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100 44"));
     EXPECT_FALSE(platform::parseProcessStat("7 (a) S 1 7 7 0 -1 0 0 0 0 0 11 22 0 0 20 0 1 0 33 100"));  // no rss
@@ -133,7 +133,7 @@ TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
     const auto samples = sorted(statOnly->samples);
     ASSERT_EQ(samples.size(), 3u);  // "sys" and "uptime" are no processes
     EXPECT_EQ(samples[0].processID, 1);
-    EXPECT_EQ(samples[0].stat, (ProcessStatFields{'S', 1200, 800, 5, 3000, "systemd", 0, 4194560}));
+    EXPECT_EQ(samples[0].stat, (ProcessStatFields{'S', 1200, 800, 5, 3000, "systemd", 0, 4194560, 50100}));
     EXPECT_FALSE(samples[0].status);
     EXPECT_FALSE(samples[0].io);
     EXPECT_EQ(samples[2].stat->startTicks, 98765u);
@@ -150,7 +150,7 @@ TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
     // The kept descriptor sees what the file says now.
     proc.rewrite("proc/1/stat", "1 (systemd) S 0 1 1 0 -1 0 0 0 0 0 1300 850 0 0 20 0 1 0 5 1 3100\n");
     const auto again = sorted(table.read(ProcessFileSelection{true, false, false})->samples);
-    EXPECT_EQ(again[0].stat, (ProcessStatFields{'S', 1300, 850, 5, 3100, "systemd", 0, 0}));
+    EXPECT_EQ(again[0].stat, (ProcessStatFields{'S', 1300, 850, 5, 3100, "systemd", 0, 0, 0}));
     EXPECT_EQ(table.openDescriptorCount(), 9u);
 
     // A process that is no longer listed loses its descriptors.
