@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 
@@ -90,6 +94,47 @@ int main(int argc, char** argv) {
     empty->setModel({{}, std::nullopt, false, {"Device Utilization", "No samples yet", std::nullopt, std::nullopt}});
     empty->setMinimumSize(460, 120);
     grid->addWidget(empty, row++, 1);
+
+    grid->addWidget(heading("Switches"), row++, 0, 1, 2);
+    auto* switches = new QWidget;
+    auto* switchRow = new QHBoxLayout(switches);
+    switchRow->setContentsMargins(0, 0, 0, 0);
+    switchRow->setSpacing(18);
+    for (const auto size : {QvSwitch::Size::small, QvSwitch::Size::medium, QvSwitch::Size::large}) {
+        for (const bool on : {false, true}) {
+            auto* control = new QvSwitch;
+            control->setFixedSize(QvSwitch::size(size));
+            control->setOn(on, false);
+            switchRow->addWidget(control, 0, Qt::AlignVCenter);
+        }
+    }
+    auto* disabled = new QvSwitch;
+    disabled->setOn(true, false);
+    disabled->setEnabled(false);
+    switchRow->addWidget(disabled, 0, Qt::AlignVCenter);
+    switchRow->addStretch();
+    grid->addWidget(switches, row++, 0, 1, 2);
+
+    grid->addWidget(heading("Disclosure buttons"), row++, 0, 1, 2);
+    auto* disclosures = new QWidget;
+    auto* disclosureRow = new QHBoxLayout(disclosures);
+    disclosureRow->setContentsMargins(0, 0, 0, 0);
+    disclosureRow->setSpacing(18);
+    const QString show = QString::fromStdString(LocalizedString::disclosureButtonShow());
+    const QString hide = QString::fromStdString(LocalizedString::disclosureButtonHide());
+    for (const auto& [state, hovered] : std::vector<std::pair<DisclosureButton::State, bool>>{
+             {DisclosureButton::State::off, false}, {DisclosureButton::State::off, true},
+             {DisclosureButton::State::on, true}, {DisclosureButton::State::on, false},
+             {DisclosureButton::State::mixed, true}}) {
+        auto* button = new DisclosureButton;
+        button->setTitle(show);
+        button->setAlternateTitle(hide);
+        button->setState(state);
+        button->updateAppearance(hovered, false);
+        disclosureRow->addWidget(button);
+    }
+    disclosureRow->addStretch();
+    grid->addWidget(disclosures, row++, 0, 1, 2);
 
     window.show();
     const QString output = parser.value("output");

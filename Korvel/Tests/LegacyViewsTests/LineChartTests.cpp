@@ -26,7 +26,8 @@ protected:
             static int argc = 1;
             static char name[] = "LineChartTests";
             static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
+            // Never destroyed: widgets and input devices may outlive the tests until exit.
+            new QApplication(argc, argv);
         }
     }
 };

@@ -75,7 +75,8 @@ protected:
             static int argc = 1;
             static char name[] = "StoryboardSceneTests";
             static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
+            // Never destroyed: widgets and input devices may outlive the tests until exit.
+            new QApplication(argc, argv);
         }
     }
 };
