@@ -1,8 +1,10 @@
-// The daemon's steady state: korvel-daemon --user serving one `fast` subscription to every statistic whose
-// collector exists (processor and memory so far). Each iteration waits for one batch (every 2 s); the counters
-// are the daemon's resident memory at the end and its processor time per batch served.
+// The daemon's steady state: korvel-daemon --user serving one `veryFast` subscription to every statistic and
+// every service, as a full dashboard asks. Each iteration waits for one batch (every second); the counters
+// are the daemon's resident memory at the end and its processor time per batch served (= per second).
+// benchmarks/steady-state-beside-top.sh runs it and measures top and htop in the same window.
 //
-// Runs in real time against the real daemon, so it takes about a minute.
+// Runs in real time against the real daemon, so it takes about half a minute. KORVEL_STEADY_BATCHES sets the
+// number of batches (30).
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +25,8 @@
 
 #include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelFoundation/Stats/DaemonService.hpp"
+#include "KorvelFoundation/Stats/WidgetStatistic.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/IPC/Client.hpp"
 
@@ -75,12 +81,12 @@ void DaemonSteadyState(benchmark::State& state) {
     const platform::ipc::Client client(korvel::MonitorAppIdentity::statsMachServiceIdentifier(debug),
                                        platform::ipc::SocketDirectory::user(),
                                        platform::ipc::PeerRequirement::executable(daemonPath));
-    const std::set<S> statistics{S::cpuUsage,      S::cpuSystemUsage, S::cpuUserUsage, S::cpuCore,
-                                 S::memoryPressure, S::memorySwapFile, S::ramWired,     S::ramActive,
-                                 S::ramCompressed,  S::ramAvailable};
+    std::set<S> statistics;
+    for (const S statistic : korvel::kWidgetStatisticRawValues.allCases()) statistics.insert(statistic);
+    std::set<korvel::DaemonService> services;
+    for (const auto service : korvel::kDaemonServiceRawValues.allCases()) services.insert(service);
     const korvel::StatsSubscriptionRequest request(korvel::StatsClientID::random(), korvel::StatsSubscriptionID::random(),
-                                                   statistics, {korvel::DaemonService::cpu, korvel::DaemonService::ram},
-                                                   korvel::StatisticUpdateFrequency::fast);
+                                                   statistics, services, korvel::StatisticUpdateFrequency::veryFast);
     std::optional<platform::ipc::ReplyStream<korvel::StatsUpdateBatch>> stream;
     for (int attempt = 0; attempt < 50 && !stream; ++attempt) {
         try {
@@ -105,6 +111,7 @@ void DaemonSteadyState(benchmark::State& state) {
         ++batches;
     }
     const double usedSeconds = processorSeconds(daemon) - startSeconds;
+    state.counters["batches"] = static_cast<double>(batches);
     state.counters["daemon_rss_kB"] = static_cast<double>(residentKilobytes(daemon));
     state.counters["daemon_cpu_ms_per_batch"] = batches ? usedSeconds * 1000.0 / static_cast<double>(batches) : 0;
 
@@ -112,7 +119,13 @@ void DaemonSteadyState(benchmark::State& state) {
     ::waitpid(daemon, nullptr, 0);
     std::filesystem::remove_all(runtime);
 }
-BENCHMARK(DaemonSteadyState)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+int batchCount() {
+    const char* text = std::getenv("KORVEL_STEADY_BATCHES");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : 30;
+}
+
+BENCHMARK(DaemonSteadyState)->Iterations(batchCount())->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
