@@ -40,7 +40,7 @@ public:
         double height = 0;
         bool operator==(const Model&) const = default;
     };
-    static std::optional<double> height(const Model& model, double) {
+    static std::optional<double> heightFor(const Model& model, double) {
         return model.height > 0 ? std::optional<double>(model.height) : std::nullopt;
     }
     void setup(const Model& model) {

@@ -33,7 +33,7 @@ public:
         int rows = 0;
         bool operator==(const Model&) const = default;
     };
-    static std::optional<double> height(const Model& m, double) { return m.rows * 18.0; }
+    static std::optional<double> heightFor(const Model& m, double) { return m.rows * 18.0; }
     void setup(const Model&) {}
 };
 

@@ -51,10 +51,11 @@ concept DataSetupable = requires(T& view, const typename T::Model& model) {
     view.setup(model);
 } && std::equality_comparable<typename T::Model>;
 
-/// A class that knows its height for a model and a width (none: no height of its own).
+/// A class that knows its height for a model and a width (none: no height of its own). Named heightFor so that
+/// it does not hide QWidget::height() in item classes.
 template <class T>
 concept HasModelHeight = requires(const typename T::Model& model, double width) {
-    { T::height(model, width) } -> std::convertible_to<std::optional<double>>;
+    { T::heightFor(model, width) } -> std::convertible_to<std::optional<double>>;
 };
 
 /// A class with a fixed class-level height.
@@ -69,7 +70,7 @@ template <class T>
 std::optional<double> classHeight(const typename T::Model* model, double width) {
     if constexpr (HasModelHeight<T>) {
         if (model) {
-            if (auto h = T::height(*model, width)) return *h;
+            if (auto h = T::heightFor(*model, width)) return *h;
         }
     }
     if constexpr (StaticHeightType<T>) return static_cast<double>(T::staticHeight());

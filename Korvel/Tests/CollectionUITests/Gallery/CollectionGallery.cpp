@@ -1,0 +1,280 @@
+// A test page of the list engine: three section layouts with headers, the empty and failed overlays of the
+// coordinator, and the about panel, in a chosen appearance.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+using namespace korvel;
+using platform::SystemColor;
+namespace sc = platform::systemcolor;
+
+namespace {
+
+QFont fontOf(const QWidget* w, int pixels, QFont::Weight weight) {
+    QFont f = w->font();
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+// A card: a title, a large value and a caption on the card background.
+class CardItem : public CollectionViewItem {
+public:
+    static constexpr std::string_view reuseIdentifier = "CardItem";
+    struct Model {
+        std::string title, value, caption;
+        double height = 120;
+        bool operator==(const Model&) const = default;
+    };
+    static std::optional<double> heightFor(const Model& m, double) { return m.height; }
+
+    CardItem() {
+        background_ = new brenlow::BackgroundView(this);
+        applyCardStyle(*background_);
+    }
+    void setup(const Model& model) {
+        model_ = model;
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { background_->setGeometry(rect()); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QRect inner = rect().adjusted(18, 14, -18, -14);
+        if (height() < 100) {
+            // A tile: the title over the value on the left, in one column.
+            const QRect tile = rect().adjusted(18, 10, -18, -10);
+            p.setPen(sc::resolve(SystemColor::secondaryLabel));
+            p.setFont(fontOf(this, 12, QFont::DemiBold));
+            p.drawText(tile, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(model_.title));
+            p.setPen(sc::resolve(SystemColor::label));
+            p.setFont(fontOf(this, 20, QFont::Bold));
+            p.drawText(tile, Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(model_.value));
+            return;
+        }
+        p.setPen(sc::resolve(SystemColor::secondaryLabel));
+        p.setFont(fontOf(this, 13, QFont::DemiBold));
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(model_.title));
+        p.setPen(sc::resolve(SystemColor::label));
+        p.setFont(fontOf(this, 28, QFont::Bold));
+        p.drawText(inner.adjusted(0, 22, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(model_.value));
+        p.setPen(sc::resolve(SystemColor::tertiaryLabel));
+        p.setFont(fontOf(this, 12, QFont::Normal));
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, QString::fromStdString(model_.caption));
+    }
+
+private:
+    brenlow::BackgroundView* background_;
+    Model model_;
+};
+
+// A settings row: a title on the left and a value on the right, a hairline below.
+class RowItem : public CollectionViewItem {
+public:
+    static constexpr std::string_view reuseIdentifier = "RowItem";
+    struct Model {
+        std::string title, value;
+        bool operator==(const Model&) const = default;
+    };
+    static double staticHeight() { return 44; }
+    void setup(const Model& model) {
+        model_ = model;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        if (isSelected() || highlightState() != HighlightState::none)
+            p.fillRect(rect(), sc::resolve(SystemColor::quaternarySystemFill));
+        const QRect inner = rect().adjusted(12, 0, -12, 0);
+        p.setFont(fontOf(this, 14, QFont::Normal));
+        p.setPen(sc::resolve(SystemColor::label));
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(model_.title));
+        p.setPen(sc::resolve(SystemColor::secondaryLabel));
+        p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(model_.value));
+        p.fillRect(QRect(12, height() - 1, width() - 24, 1), sc::resolve(SystemColor::separator));
+    }
+
+private:
+    Model model_;
+};
+
+// The message that covers an empty or failed list.
+class MessageView : public QWidget {
+public:
+    MessageView(QString title, QString message, bool failure) : title_(std::move(title)), message_(std::move(message)), failure_(failure) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), sc::resolve(SystemColor::windowBackground));
+        const QPointF centre(width() / 2.0, height() / 2.0 - 40);
+        const QColor tint = failure_ ? sc::resolve(SystemColor::systemOrange) : sc::resolve(SystemColor::tertiaryLabel);
+        p.setPen(QPen(tint, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 26, 26);
+        p.setFont(fontOf(this, 28, QFont::Bold));
+        p.drawText(QRectF(centre.x() - 26, centre.y() - 26, 52, 52), Qt::AlignCenter, failure_ ? "!" : "0");
+        p.setPen(sc::resolve(SystemColor::label));
+        p.setFont(fontOf(this, 18, QFont::DemiBold));
+        p.drawText(QRectF(0, centre.y() + 40, width(), 26), Qt::AlignHCenter | Qt::AlignVCenter, title_);
+        p.setPen(sc::resolve(SystemColor::secondaryLabel));
+        p.setFont(fontOf(this, 13, QFont::Normal));
+        p.drawText(QRectF(width() / 2.0 - 200, centre.y() + 70, 400, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, message_);
+    }
+
+private:
+    QString title_, message_;
+    bool failure_;
+};
+
+class Page : public QWidget {
+public:
+    explicit Page(const QString& which) {
+        setAutoFillBackground(true);
+        view_ = new CollectionView(this);
+        coordinator_ = std::make_unique<CollectionDataSourceCoordinator>(*view_, CollectionDataSourceCoordinator::Loading{});
+        coordinator_->callbacks.emptyView = [] {
+            return new MessageView("No Login Items", "Programs that start when you log in will appear here.", false);
+        };
+        coordinator_->callbacks.failedView = [](std::exception_ptr) {
+            return new MessageView("Could Not Read the Drives", "The storage service did not answer. Try again in a moment.", true);
+        };
+        auto& ds = coordinator_->dataSource();
+        ds.momentarySelection = false;
+        if (which == "empty") {
+            ds.apply({});
+            coordinator_->setState(CollectionDataSourceCoordinator::Empty{});
+            return;
+        }
+        if (which == "failed") {
+            coordinator_->setState(CollectionDataSourceCoordinator::Failed{std::make_exception_ptr(std::runtime_error("timeout"))});
+            return;
+        }
+        ds.apply(sections(), false, [this] { coordinator_->setState(CollectionDataSourceCoordinator::Normal{}); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { view_->setGeometry(rect()); }
+
+private:
+    static std::vector<SectionPtr> sections() {
+        using Style = CollectionHeaderFooterViewModel::Style;
+        auto card = [](std::string id, std::string title, std::string value, std::string caption, double h) {
+            return CollectionViewCellModel::make<CardItem>({.identifier = std::move(id), .data = {std::move(title), std::move(value), std::move(caption), h}});
+        };
+        std::vector<CellModelPtr> overview = {
+            card("cpu", "Processor", "23 %", "8 cores, 3.4 GHz", 150),
+            card("memory", "Memory", "11.2 GB", "of 16 GB in use", 120),
+            card("storage", "Storage", "412 GB free", "Internal drive, 1 TB", 190),
+            card("battery", "Battery", "87 %", "Charging, 1:05 to full", 120),
+            card("gpu", "Graphics", "5 %", "Integrated graphics", 150),
+        };
+        auto dashboard = makeSection("overview", overview, DashboardLayout(true),
+                                     CollectionHeaderFooterViewModel::make(Style::standardHeader, "Overview", false));
+        std::vector<CellModelPtr> tiles;
+        const char* names[] = {"Fan speed", "Temperature", "Uptime", "Processes", "Network", "Swap"};
+        const char* values[] = {"1,820 rpm", "54 °C", "3 days", "312", "1.4 MB/s", "0 B"};
+        for (int i = 0; i < 6; ++i)
+            tiles.push_back(card(std::string("tile") + std::to_string(i), names[i], values[i], "", 72));
+        auto settings = makeSection("tiles", tiles, SettingCardLayout{},
+                                    CollectionHeaderFooterViewModel::make(Style::standardHeader, "Sensors", true));
+        std::vector<CellModelPtr> rows;
+        const std::pair<const char*, const char*> facts[] = {
+            {"Model", "ThinkStation P3"}, {"Serial number", "PF3XK2Q9"}, {"Firmware", "S0AKT3BA"}, {"Kernel", "6.1.0-28-amd64"}};
+        int n = 0;
+        for (auto [title, value] : facts)
+            rows.push_back(CollectionViewCellModel::make<RowItem>({.identifier = "fact" + std::to_string(n++), .data = {title, value}}));
+        auto table = makeSection("facts", rows, SettingsTableLayout(1200, true, {0, 40, 10, 40}, 0),
+                                 CollectionHeaderFooterViewModel::make(Style::smallHeader, "This computer", true),
+                                 CollectionHeaderFooterViewModel::make(Style::smallFooter,
+                                                                       "Values are read from the firmware tables and the kernel when the page opens.",
+                                                                       false));
+        return {dashboard, settings, table};
+    }
+
+    CollectionView* view_;
+    std::unique_ptr<CollectionDataSourceCoordinator> coordinator_;
+};
+
+QPalette paletteFor(bool dark) {
+    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    if (!dark) {
+        palette.setColor(QPalette::Window, QColor(246, 246, 247));
+        return palette;
+    }
+    palette.setColor(QPalette::Window, QColor(36, 36, 38));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Button, QColor(58, 58, 62));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
+    return palette;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"appearance", "light or dark", "appearance", "light"});
+    parser.addOption({"page", "layouts, empty, failed or about", "page", "layouts"});
+    parser.addOption({"height", "window height", "points", "760"});
+    parser.addOption({"output", "write a screenshot of the window (PNG) and quit", "file"});
+    parser.addHelpOption();
+    parser.process(app);
+    const bool dark = parser.value("appearance") == "dark";
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(paletteFor(dark));
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    auto executor = platform::QtMainExecutor::install();
+
+    std::unique_ptr<QWidget> window;
+    const QString page = parser.value("page");
+    if (page == "about") {
+        platform::PropertyListDictionary info;
+        info["CFBundleName"] = std::string("Korvel");
+        info["CFBundleShortVersionString"] = std::string("2.1");
+        info["CFBundleVersion"] = std::string("140");
+        auto about = std::make_unique<AboutViewController>(brenlow::Bundle("org.brenlow.Korvel", info));
+        about->setup({{"Acknowledgements", [] {}}, {"Close", [&app] { app.quit(); }}});
+        about->setAutoFillBackground(true);
+        about->setFixedWidth(360);
+        window = std::move(about);
+    } else {
+        window = std::make_unique<Page>(page);
+        window->resize(1100, parser.value("height").toInt());
+    }
+    window->setWindowTitle("Korvel list engine");
+    window->show();
+    const QString output = parser.value("output");
+    if (output.isEmpty()) return app.exec();
+    QTimer::singleShot(1200, [&] {
+        QPixmap shot = window->grab();
+        app.exit(shot.save(output, "PNG") ? 0 : 1);
+    });
+    return app.exec();
+}
