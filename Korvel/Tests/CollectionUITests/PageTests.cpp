@@ -6,6 +6,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
@@ -178,6 +179,14 @@ TEST_F(PageControllerTest, EmptyContentIsCoveredAndStopsScrollingUntilContentCom
     update();
     EXPECT_EQ(overlayView(&controller), nullptr);
     EXPECT_TRUE(controller.collectionView()->scrollEnabled());
+}
+
+TEST_F(PageControllerTest, TheListSceneMakesAPageBoundToItsProvider) {
+    auto made = StoryboardScene::instantiate<StoryboardScene::CollectionEntities>(page);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->entitiesProvider(), page);
+    EXPECT_EQ(page->collectionViewController, made.get());
+    EXPECT_EQ(made->windowTitle(), "Displays");
 }
 
 TEST_F(PageControllerTest, ShowingAndHidingStartsAndStopsThePageInTurn) {

@@ -13,7 +13,7 @@
 #include <QTextCursor>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
-#include "Korvel/Legacy/LegacyUI/Source/Shared/LegacyTexts.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -127,6 +127,6 @@ void reloadDataKeepingSelection(QAbstractItemView* view) {
     }
 }
 
-std::string localizedYesNo(bool value) { return value ? legacytext::yes() : legacytext::no(); }
+std::string localizedYesNo(bool value) { return value ? LocalizedString::generalYes() : LocalizedString::generalNo(); }
 
 }  // namespace korvel

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
-#include "Korvel/Legacy/LegacyUI/Source/Shared/LegacyTexts.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -75,7 +75,7 @@ AboutViewController::AboutViewController(const brenlow::Bundle& bundle, QWidget*
         if (auto name = bundle.bundleName()) titleLabel->setText(QString::fromStdString(*name));
         if (auto line = versionLine(bundle)) subtitleLabel->setText(QString::fromStdString(*line));
     }
-    authorLabel->setText(QString::fromStdString(legacytext::aboutMadeBy()));
+    authorLabel->setText(QString::fromStdString(LocalizedString::aboutMadeBy()));
     QObject::connect(leftButton, &QPushButton::clicked, this, [this] {
         if (model_ && model_->leftAction.action) model_->leftAction.action();
     });
