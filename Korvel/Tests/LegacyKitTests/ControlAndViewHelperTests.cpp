@@ -5,7 +5,10 @@
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
+#include "Korvel/Legacy/LegacyKit/Extensions/LayerHelpers.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Layers/Layer.hpp"
 
 namespace korvel {
 namespace {
@@ -79,6 +82,34 @@ TEST_F(HelperTest, OverlayReplacesTheOldOneAndIgnoresTheSameOne) {
     EXPECT_TRUE(gone.isNull());
     setOverlayView(&host, nullptr);
     EXPECT_EQ(overlayView(&host), nullptr);
+}
+
+TEST_F(HelperTest, OpacityAnimatesFromWhatIsShownAndNotToWhereItIs) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    auto layer = platform::Layer::make();
+    animateValue(*layer, 1.0, 0.5);  // already opaque
+    EXPECT_EQ(layer->animation("opacity"), nullptr);
+    animateValue(*layer, 0.0, 0.5);
+    ASSERT_NE(layer->animation("opacity"), nullptr);
+    EXPECT_DOUBLE_EQ(layer->opacity(), 0.0);
+    clock->advance(0.25);
+    const double halfway = std::get<double>(*layer->presentation()->value("opacity"));
+    EXPECT_GT(halfway, 0.0);
+    EXPECT_LT(halfway, 1.0);
+    animateColor(*layer, "backgroundColor", QColor(255, 0, 0), 0.2);
+    ASSERT_NE(layer->animation("backgroundColor"), nullptr);
+    EXPECT_EQ(std::get<QColor>(*layer->value("backgroundColor")), QColor(255, 0, 0));
+    platform::AnimationClock::setShared(nullptr);
+}
+
+TEST_F(HelperTest, FactoriesMakeSizedViewsAndAlerts) {
+    std::unique_ptr<QWidget> view(makeSized<QWidget>(120, 40));
+    EXPECT_EQ(view->width(), 120);
+    auto alert = makeAlert("Quit?", std::nullopt, QMessageBox::Warning);
+    EXPECT_EQ(alert->text(), "Quit?");
+    EXPECT_EQ(alert->informativeText(), "");
+    EXPECT_EQ(alert->icon(), QMessageBox::Warning);
 }
 
 TEST_F(HelperTest, YesNoTexts) {
