@@ -21,7 +21,7 @@ public:
 
     explicit TitleArea(QWidget* parent) : QWidget(parent), hiddenOpacity_(1.0, [this] { update(); }) {
         QFont f = font();
-        f.setPointSizeF(15);
+        f.setPixelSize(15);
         f.setWeight(QFont::DemiBold);
         setFont(f);
         setAttribute(Qt::WA_TransparentForMouseEvents);

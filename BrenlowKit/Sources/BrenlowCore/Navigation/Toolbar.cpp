@@ -88,8 +88,16 @@ ToolbarView::ToolbarView(Toolbar::Model& model, QWidget* parent)
 }
 
 QRectF ToolbarView::barRect() const {
-    const double inset = model_.leading.get().value_or(defaultLeadingPadding);
+    // Without an inset the backdrop spans the whole title area (a gap at the window's edge would show the
+    // window behind it); only the contents keep the default padding.
+    const double inset = model_.leading.get().value_or(0);
     return QRectF(inset, 0, std::max(0.0, width() - inset), std::max(0, height() - shadowRoom));
+}
+
+bool ToolbarView::event(QEvent* event) {
+    // A content widget whose size hint changed (a new title) is placed again.
+    if (event->type() == QEvent::LayoutRequest) placeContents();
+    return QWidget::event(event);
 }
 
 void ToolbarView::setTrailingReserve(int width) {
@@ -112,7 +120,8 @@ void ToolbarView::rebuild(QPointer<QWidget>& slot, const ToolbarContent& content
 
 void ToolbarView::placeContents() {
     const QRectF bar = barRect();
-    const int left = static_cast<int>(std::lround(bar.left() + horizontalPadding));
+    const double contentInset = model_.leading.get() ? 0.0 : defaultLeadingPadding;
+    const int left = static_cast<int>(std::lround(bar.left() + contentInset + horizontalPadding));
     const int right = static_cast<int>(std::lround(bar.right() - horizontalPadding)) - trailingReserve_;
     const int barHeight = static_cast<int>(bar.height());
     int trailingLeft = right;
@@ -181,7 +190,7 @@ ToolbarButton::ToolbarButton(QString symbol, QString text, std::function<void()>
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     QFont f = font();
-    f.setPointSizeF(13);
+    f.setPixelSize(13);  // the design's points are logical pixels
     f.setWeight(QFont::Normal);
     setFont(f);
     if (!text_.isEmpty()) setAccessibleName(text_);

@@ -31,7 +31,8 @@ public:
         platform::Published<ToolbarContent> trailingContent{{}, &objectWillChange()};
         /// Hides the backdrop (material, shadow and hairline); the contents stay.
         platform::Published<bool> isHidden{false, &objectWillChange()};
-        /// Inset of the whole strip, backdrop included, from the leading edge; absent: the default padding.
+        /// Inset of the whole strip, backdrop included, from the leading edge; absent: the backdrop spans the
+        /// title area and the contents keep the default padding.
         platform::Published<std::optional<double>> leading{std::nullopt, &objectWillChange()};
     };
 
@@ -87,6 +88,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void rebuild(QPointer<QWidget>& slot, const ToolbarContent& content);

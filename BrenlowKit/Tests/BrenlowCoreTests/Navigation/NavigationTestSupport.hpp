@@ -16,6 +16,16 @@
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
+// Readable failure messages for Qt geometry.
+inline void PrintTo(const QRect& r, std::ostream* out) {
+    *out << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QRectF& r, std::ostream* out) {
+    *out << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QSize& s, std::ostream* out) { *out << "QSize(" << s.width() << " x " << s.height() << ")"; }
+inline void PrintTo(const QColor& c, std::ostream* out) { *out << c.name(QColor::HexArgb).toStdString(); }
+
 namespace brenlow::testing {
 
 enum class Page { overview, details };

@@ -42,7 +42,7 @@ TEST_F(ToolbarTest, AButtonIs28HighWithSidePaddingAndHighlightsOnlyWhileHovered)
     int clicks = 0;
     std::unique_ptr<ToolbarButton> button(ToolbarButton::text("Share", [&] { ++clicks; }));
     const QFontMetricsF metrics(button->font());
-    EXPECT_EQ(button->font().pointSizeF(), 13);
+    EXPECT_EQ(button->font().pixelSize(), 13);
     EXPECT_EQ(button->sizeHint().height(), 28);
     EXPECT_EQ(button->sizeHint().width(), static_cast<int>(std::ceil(metrics.horizontalAdvance("Share"))) + 20);
 
@@ -81,7 +81,9 @@ TEST_F(ToolbarTest, TheLeadingInsetMovesTheWholeStripAndResetKeepsIt) {
     Toolbar toolbar;
     ToolbarView* strip = toolbar.view();
     strip->resize(800, 52 + ToolbarView::shadowRoom);
-    EXPECT_EQ(strip->barRect(), QRectF(ToolbarView::defaultLeadingPadding, 0, 800 - ToolbarView::defaultLeadingPadding, 52));
+    EXPECT_EQ(strip->barRect(), QRectF(0, 0, 800, 52));
+    toolbar.setLeadingContent([] { return ToolbarButton::text("Back", {}); });
+    EXPECT_EQ(strip->leadingWidget()->x(), ToolbarView::defaultLeadingPadding + 12);  // the default padding, not 0
     toolbar.setLeading(200);
     EXPECT_EQ(strip->barRect(), QRectF(200, 0, 600, 52));
 

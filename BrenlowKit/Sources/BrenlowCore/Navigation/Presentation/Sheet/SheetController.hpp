@@ -11,7 +11,7 @@
 #include "BrenlowCore/Navigation/Navigator.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
-class QDialog;
+#include <QDialog>
 class QWidget;
 
 namespace brenlow {
