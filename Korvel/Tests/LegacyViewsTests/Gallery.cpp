@@ -8,17 +8,20 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/FlatButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 using namespace korvel;
 
@@ -135,6 +138,46 @@ int main(int argc, char** argv) {
     }
     disclosureRow->addStretch();
     grid->addWidget(disclosures, row++, 0, 1, 2);
+
+    grid->addWidget(heading("Flat buttons"), row++, 0, 1, 2);
+    auto* flats = new QWidget;
+    auto* flatRow = new QHBoxLayout(flats);
+    flatRow->setContentsMargins(0, 0, 0, 0);
+    flatRow->setSpacing(18);
+    QImage bolt(14, 14, QImage::Format_ARGB32_Premultiplied);
+    bolt.fill(Qt::transparent);
+    {
+        QPainter p(&bolt);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::black);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(8, 0), QPointF(2, 8), QPointF(6.5, 8), QPointF(5, 14), QPointF(12, 5.5), QPointF(7.5, 5.5), QPointF(9, 0)}));
+    }
+    for (const auto& [position, on, glow] : std::vector<std::tuple<FlatButton::ImagePosition, bool, bool>>{
+             {FlatButton::ImagePosition::imageLeft, false, false}, {FlatButton::ImagePosition::imageLeft, true, true},
+             {FlatButton::ImagePosition::imageRight, false, false}, {FlatButton::ImagePosition::noImage, true, false}}) {
+        auto* button = new FlatButton;
+        button->setFixedSize(120, 30);
+        if (position != FlatButton::ImagePosition::noImage) button->setImage(bolt);
+        button->setImagePosition(position);
+        button->setTitle(QString::fromStdString(LocalizedString::storageRunBenchmark()).section(' ', 0, 0));
+        const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+        button->buttonColor = platform::systemcolor::resolve(platform::SystemColor::controlBackground);
+        button->borderColor = platform::systemcolor::resolve(platform::SystemColor::separator);
+        button->activeButtonColor = accent;
+        button->activeBorderColor = accent;
+        button->textColor = platform::systemcolor::resolve(platform::SystemColor::label);
+        button->activeTextColor = Qt::white;
+        button->iconColor = platform::systemcolor::resolve(platform::SystemColor::secondaryLabel);
+        button->activeIconColor = Qt::white;
+        button->isAnimated = false;
+        if (glow) button->setGlow(4, 0.8);
+        button->applyColors();
+        button->setOn(on);
+        flatRow->addWidget(button);
+    }
+    flatRow->addStretch();
+    grid->addWidget(flats, row++, 0, 1, 2);
 
     window.show();
     const QString output = parser.value("output");
