@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelUI/Core/CodableDefault.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
 #include "KorvelXPC/Routes/LaunchItemMutationRequest.hpp"
 
@@ -14,10 +15,14 @@ namespace {
 constexpr const char* kApplications = "/usr/share/applications/";
 constexpr const char* kSettingsEntry = "/usr/share/applications/org.gnome.Settings.desktop";
 
-template <class T>
-void writeUnlessDefault(KeyedEncoder& encoder, std::string_view key, const T& value, const T& fallback) {
-    if (!(value == fallback)) encoder.required(key, value);
-}
+struct DefaultCount {
+    using Value = std::int64_t;
+    static Value defaultValue() { return ProcessUsageWidget::defaultCount; }
+};
+struct GroupTracking {
+    using Value = TemperatureSensorWidget::TrackingType;
+    static Value defaultValue() { return TemperatureSensorWidget::TrackingType::group; }
+};
 
 void encodeBase(KeyedEncoder& encoder, const WidgetModelBase& model) {
     encoder.required("statistics", model.statistics);
@@ -192,38 +197,38 @@ void from_json(const JSON& json, CPUUsageWidget& model) { decodeBase(KeyedDecode
 void to_json(JSON& json, const CPUCoresWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "showValue", model.showValue, false);
+    encoder.required("showValue", model.showValue);
 }
 void from_json(const JSON& json, CPUCoresWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("showValue", model.showValue, false);
+    decoder.required("showValue", model.showValue);
 }
 
 void to_json(JSON& json, const RAMUsageWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+    CodableDefault<True>::encode(json, "detailed", model.detailed);
 }
 void from_json(const JSON& json, RAMUsageWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("detailed", model.detailed, true);
+    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
 }
 
 void to_json(JSON& json, const StorageUsageWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "compactStyle", model.compactStyle, false);
-    writeUnlessDefault(encoder, "showVolumes", model.showVolumes, true);
-    writeUnlessDefault(encoder, "showValue", model.showValue, true);
+    CodableDefault<False>::encode(json, "compactStyle", model.compactStyle);
+    CodableDefault<True>::encode(json, "showVolumes", model.showVolumes);
+    CodableDefault<True>::encode(json, "showValue", model.showValue);
 }
 void from_json(const JSON& json, StorageUsageWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("compactStyle", model.compactStyle, false);
-    decoder.defaulted("showVolumes", model.showVolumes, true);
-    decoder.defaulted("showValue", model.showValue, true);
+    model.compactStyle = CodableDefault<False>::decode(decoder, "compactStyle");
+    model.showVolumes = CodableDefault<True>::decode(decoder, "showVolumes");
+    model.showValue = CodableDefault<True>::decode(decoder, "showValue");
 }
 
 #define KORVEL_PLAIN_MODEL_CODING(Model)                                                                   \
@@ -241,29 +246,29 @@ KORVEL_PLAIN_MODEL_CODING(UptimeWidget)
 void to_json(JSON& json, const ProcessUsageWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "kind", model.processKind, ProcessUsageWidget::Kind::cpu);
-    writeUnlessDefault(encoder, "count", model.count, ProcessUsageWidget::defaultCount);
+    CodableDefault<FirstCase<ProcessUsageWidget::Kind>>::encode(json, "kind", model.processKind);
+    CodableDefault<DefaultCount>::encode(json, "count", model.count);
 }
 void from_json(const JSON& json, ProcessUsageWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("kind", model.processKind, ProcessUsageWidget::Kind::cpu);
-    decoder.defaulted("count", model.count, ProcessUsageWidget::defaultCount);
+    model.processKind = CodableDefault<FirstCase<ProcessUsageWidget::Kind>>::decode(decoder, "kind");
+    model.count = CodableDefault<DefaultCount>::decode(decoder, "count");
 }
 
 void to_json(JSON& json, const TemperatureSensorWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "group", model.group, WidgetSensorGroup::cpu);
-    writeUnlessDefault(encoder, "filter", model.filter, false);
-    writeUnlessDefault(encoder, "trackingType", model.trackingType, TemperatureSensorWidget::TrackingType::group);
+    CodableDefault<FirstCase<WidgetSensorGroup>>::encode(json, "group", model.group);
+    CodableDefault<False>::encode(json, "filter", model.filter);
+    CodableDefault<GroupTracking>::encode(json, "trackingType", model.trackingType);
 }
 void from_json(const JSON& json, TemperatureSensorWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("group", model.group, WidgetSensorGroup::cpu);
-    decoder.defaulted("filter", model.filter, false);
-    decoder.defaulted("trackingType", model.trackingType, TemperatureSensorWidget::TrackingType::group);
+    model.group = CodableDefault<FirstCase<WidgetSensorGroup>>::decode(decoder, "group");
+    model.filter = CodableDefault<False>::decode(decoder, "filter");
+    model.trackingType = CodableDefault<GroupTracking>::decode(decoder, "trackingType");
 }
 
 void to_json(JSON& json, const ShortcutWidget::URLOption& option) {
@@ -296,23 +301,23 @@ void from_json(const JSON& json, ShortcutWidget& model) {
 void to_json(JSON& json, const NetworkServiceWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+    CodableDefault<True>::encode(json, "detailed", model.detailed);
 }
 void from_json(const JSON& json, NetworkServiceWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("detailed", model.detailed, true);
+    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
 }
 
 void to_json(JSON& json, const NetworkInterfaceWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
-    writeUnlessDefault(encoder, "detailed", model.detailed, true);
+    CodableDefault<True>::encode(json, "detailed", model.detailed);
 }
 void from_json(const JSON& json, NetworkInterfaceWidget& model) {
     KeyedDecoder decoder(json);
     decodeBase(decoder, model);
-    decoder.defaulted("detailed", model.detailed, true);
+    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
 }
 
 }  // namespace korvel

@@ -150,3 +150,43 @@ TEST(WidgetBoxList, AnUnknownBoxIsSkippedAndWrittenBackInItsPlace) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(WidgetModelCoding, OptionalSettingsAreWrittenOnlyWhenTheyDifferFromTheirDefault) {
+    auto storage = encode(Widgets::fallback(WidgetKind::storageUsage));
+    const JSON& model = storage["widget"]["model"];
+    EXPECT_FALSE(model.contains("showVolumes"));
+    EXPECT_FALSE(model.contains("compactStyle"));
+    EXPECT_TRUE(model.contains("statistics"));
+    EXPECT_TRUE(model.contains("context"));
+
+    storage["widget"]["model"]["showVolumes"] = nullptr;
+    storage["widget"]["model"]["compactStyle"] = true;
+    const auto box = decode(storage);
+    const auto& read = static_cast<const MonitorWidget<StorageUsageWidget>&>(*box.widget).model();
+    EXPECT_TRUE(read.showVolumes);
+    EXPECT_TRUE(read.compactStyle);
+    EXPECT_EQ(encode(box.widget)["widget"]["model"]["compactStyle"], true);
+}
+
+TEST(WidgetModelCoding, AMalformedSettingOrAMissingRequiredOneFailsTheModel) {
+    for (const auto& [kind, key, value] : std::vector<std::tuple<WidgetKind, std::string, JSON>>{
+             {WidgetKind::networkService, "detailed", "yes"},
+             {WidgetKind::temperatureSensor, "trackingType", "sometimes"},
+             {WidgetKind::cpuCores, "showValue", nullptr}}) {
+        SCOPED_TRACE(key);
+        auto json = encode(Widgets::fallback(kind));
+        json["widget"]["model"][key] = value;
+        if (value.is_null()) json["widget"]["model"].erase(key);
+        LogCapture log;
+        decode(json);
+        EXPECT_EQ(log.count("Unable to decode widget " + std::string(rawValue(kind))), 1u);
+    }
+    const auto cores = encode(Widgets::fallback(WidgetKind::cpuCores));
+    EXPECT_EQ(cores["widget"]["model"]["showValue"], false);  // always written
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+
+#include "Platform/UI/Appearance/Appearance.hpp"
+
+namespace korvel {
+
+// The panel look the widget components read: the theme of the panel's appearance.
+enum class PanelTheme { macOS, minimal };
+
+// What a paint routine needs besides its inputs: the environment of the design's views, made explicit.
+struct WidgetPaintContext {
+    platform::Appearance appearance = platform::Appearance::light();
+    PanelTheme theme = PanelTheme::macOS;
+    bool previewMode = false;  // the monitor editor's previews
+    // The colour status components paint in (the status item's foreground); panels leave it to the label colour.
+    QColor foreground{0, 0, 0};
+};
+
+}  // namespace korvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QPainter>
+#include <QRectF>
+
+namespace korvel {
+
+// A vertical stack of rows of known height, painted one under the other (spacing 0).
+class PaintStack {
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+
+    void add(double height, Paint paint) {
+        if (height > 0) rows_.push_back({height, std::move(paint)});
+    }
+    double height() const {
+        double total = 0;
+        for (const auto& row : rows_) total += row.height;
+        return total;
+    }
+    std::size_t count() const { return rows_.size(); }
+    void paint(QPainter& painter, const QRectF& frame) const {
+        double y = frame.top();
+        for (const auto& row : rows_) {
+            row.paint(painter, QRectF(frame.left(), y, frame.width(), row.height));
+            y += row.height;
+        }
+    }
+
+private:
+    struct Row {
+        double height;
+        Paint paint;
+    };
+    std::vector<Row> rows_;
+};
+
+// A horizontal row of parts of known width, left to right (spacing 0).
+class PaintRow {
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+
+    void add(double width, Paint paint) {
+        if (width > 0) parts_.push_back({width, std::move(paint)});
+    }
+    double width() const {
+        double total = 0;
+        for (const auto& part : parts_) total += part.width;
+        return total;
+    }
+    void paint(QPainter& painter, const QRectF& frame) const {
+        double x = frame.left();
+        for (const auto& part : parts_) {
+            part.paint(painter, QRectF(x, frame.top(), part.width, frame.height()));
+            x += part.width;
+        }
+    }
+
+private:
+    struct Part {
+        double width;
+        Paint paint;
+    };
+    std::vector<Part> parts_;
+};
+
+}  // namespace korvel
