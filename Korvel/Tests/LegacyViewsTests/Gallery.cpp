@@ -16,6 +16,7 @@
 
 #include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FlatButton.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -178,6 +179,31 @@ int main(int argc, char** argv) {
     }
     flatRow->addStretch();
     grid->addWidget(flats, row++, 0, 1, 2);
+
+    grid->addWidget(heading("Push buttons"), row++, 0, 1, 2);
+    auto* pushes = new QWidget;
+    auto* pushRow = new QHBoxLayout(pushes);
+    pushRow->setContentsMargins(0, 0, 0, 0);
+    pushRow->setSpacing(14);
+    const std::vector<std::tuple<KorvelButtonView::Style, KorvelButtonView::Size, std::string, bool>> pushCases = {
+        {KorvelButtonView::Style::primary, KorvelButtonView::Size::large, LocalizedString::storageRunBenchmark(), true},
+        {KorvelButtonView::Style::standard, KorvelButtonView::Size::standard, LocalizedString::generalActionCancel(), true},
+        {KorvelButtonView::Style::destructive, KorvelButtonView::Size::standard, LocalizedString::generalActionDelete(), true},
+        {KorvelButtonView::Style::primary, KorvelButtonView::Size::large, LocalizedString::storageBenchmarkIsRunning(), false}};
+    for (const auto& [style, size, text, enabled] : pushCases) {
+        auto* button = new KorvelButtonView;
+        button->setStyle(style);
+        button->setSize(size);
+        button->setTitle(QString::fromStdString(text));
+        button->setMinimumWidth(140);
+        button->setEnabled(enabled);
+        pushRow->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    auto* fading = new AnimatingTextField;
+    fading->setText(QString::fromStdString(LocalizedString::trimIsEnablingStatus()));
+    pushRow->addWidget(fading);
+    pushRow->addStretch();
+    grid->addWidget(pushes, row++, 0, 1, 2);
 
     window.show();
     const QString output = parser.value("output");

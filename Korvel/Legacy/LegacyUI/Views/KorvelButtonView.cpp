@@ -1,0 +1,172 @@
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include "Platform/UI/Animation/TimingFunction.hpp"
+
+namespace korvel {
+
+KorvelButtonView::KorvelButtonView(QWidget* parent) : QWidget(parent), textField_(new QLabel(this)) {
+    QFont font = textField_->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    textField_->setFont(font);
+    textField_->setAlignment(Qt::AlignCenter);
+    textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    updateAppearance();
+    resize(sizeHint());
+}
+
+void KorvelButtonView::setStyle(Style style) {
+    style_ = style;
+    updateAppearance();
+    update();
+}
+
+void KorvelButtonView::setSize(Size size) {
+    size_ = size;
+    updateAppearance();
+    update();
+}
+
+void KorvelButtonView::updateAppearance() {
+    using platform::SystemColor;
+    borderColor = platform::DynamicColor(SystemColor::separator);
+    switch (style_) {
+    case Style::primary:
+        textColor_ = QColor(Qt::white);
+        backgroundColor = platform::DynamicColor(SystemColor::controlAccent);
+        borderWidth = 0;
+        break;
+    case Style::standard:
+        textColor_ = SystemColor::controlText;
+        backgroundColor = platform::DynamicColor(SystemColor::control);
+        borderWidth = 1;
+        break;
+    case Style::destructive:
+        textColor_ = QColor(Qt::white);
+        backgroundColor = platform::DynamicColor(SystemColor::systemRed);
+        borderWidth = 0;
+        break;
+    }
+    setFixedHeight(size_ == Size::standard ? 30 : 32);
+}
+
+void KorvelButtonView::setTitle(std::optional<QString> title) {
+    title_ = std::move(title);
+    textField_->setText(title_.value_or(QString()));
+    updateGeometry();
+}
+
+QSize KorvelButtonView::sizeHint() const {
+    const int text = textField_->fontMetrics().horizontalAdvance(textField_->text());
+    return {std::max(80, static_cast<int>(std::ceil(text / 0.8)) + 8), size_ == Size::standard ? 30 : 32};
+}
+
+void KorvelButtonView::placeLabel() {
+    const int width = static_cast<int>(this->width() * 0.8);
+    textField_->setGeometry((this->width() - width) / 2, (height() - 16) / 2, width, 16);
+}
+
+void KorvelButtonView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLabel();
+}
+
+void KorvelButtonView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        highlighted_ = false;
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void KorvelButtonView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    highlighted_ = true;
+    mouseDown_ = true;
+    update();
+}
+
+void KorvelButtonView::mouseMoveEvent(QMouseEvent* event) {
+    if (!isEnabled() || !mouseDown_) return;
+    const bool over = rect().contains(event->position().toPoint());
+    if (over == highlighted_) return;
+    highlighted_ = over && mouseDown_;
+    update();
+}
+
+void KorvelButtonView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !isEnabled() || !mouseDown_) return;
+    highlighted_ = false;
+    mouseDown_ = false;
+    update();
+    if (rect().contains(event->position().toPoint()) && action) action();
+}
+
+std::optional<QColor> KorvelButtonView::fillColor() const {
+    if (!isEnabled()) {
+        if (!backgroundColor) return std::nullopt;
+        QColor dimmed = backgroundColor->resolve();
+        dimmed.setAlphaF(0.35f);
+        return dimmed;
+    }
+    if (highlighted_) return platform::systemcolor::resolve(platform::SystemColor::selectedControl);
+    if (!backgroundColor) return std::nullopt;
+    return backgroundColor->resolve();
+}
+
+void KorvelButtonView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    if (const auto fill = fillColor()) painter.fillPath(path, *fill);
+    if (borderColor) {
+        // Clipped to the shape, so only the inner half of the outline shows.
+        painter.setClipPath(path);
+        painter.setPen(QPen(borderColor->resolve(), borderWidth > 0 ? borderWidth * 2 : 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    QPalette palette = textField_->palette();
+    const QColor text = textColor_.resolve();
+    if (palette.color(QPalette::WindowText) != text) {
+        palette.setColor(QPalette::WindowText, text);
+        textField_->setPalette(palette);
+    }
+}
+
+AnimatingTextField::AnimatingTextField(QWidget* parent) : QLabel(parent), effect_(new QGraphicsOpacityEffect(this)) {
+    effect_->setOpacity(1.0);
+    setGraphicsEffect(effect_);
+    alpha_.setOnChange([this] { effect_->setOpacity(alpha_.value()); });
+}
+
+void AnimatingTextField::changeStringValue(const QString& newText, bool animated, double duration) {
+    if (text() == newText) return;
+    if (!animated) {
+        setText(newText);
+        return;
+    }
+    animateChange([this, newText] { setText(newText); }, duration);
+}
+
+void AnimatingTextField::animateChange(std::function<void()> change, double duration) {
+    const auto token = ++token_;
+    const auto easeOut = platform::ViewAnimation::timingCurve(platform::TimingFunction::easeOut(), duration * 0.5);
+    QPointer<AnimatingTextField> self = this;
+    alpha_.set(0.0, easeOut, [self, token, change = std::move(change), easeOut] {
+        if (!self) return;
+        change();  // the text is always swapped, also for a change a newer one superseded
+        if (self->token_ == token) self->alpha_.set(1.0, easeOut);
+    });
+}
+
+}  // namespace korvel
