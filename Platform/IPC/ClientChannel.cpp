@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "Platform/IPC/UnixSocket.hpp"
 
@@ -14,7 +16,12 @@ namespace platform::ipc::detail {
 
 namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::string_view kHungUp = " hung up";
+
+bool isHangUp(const IPCError& error) {
+    return error.detail().ends_with(kHungUp);
 }
+}  // namespace
 
 ClientChannel::ClientChannel(const std::filesystem::path& socketPath, const PeerRequirement& serverRequirement,
                              std::size_t maxFrameSize, std::stop_token stop)
@@ -36,7 +43,13 @@ ClientChannel::ClientChannel(const std::filesystem::path& socketPath, const Peer
         throw IPCError(IPCErrorCode::insecure, "the service at " + socketPath_.string() + " (" + server.description() +
                                                    ") does not satisfy " + serverRequirement.description());
 
-    const WireResponse greeting = receive();
+    // The request goes out without waiting for the greeting: the server tells a client from a peer that only
+    // checks whether it is served by whether anything arrives. The greeting is read before the first response.
+}
+
+void ClientChannel::readGreeting() {
+    greeted_ = true;
+    const WireResponse greeting = receiveFrame();
     if (greeting.type == WireResponseType::error) throw greeting.error();
     if (greeting.type != WireResponseType::hello)
         throw IPCError(IPCErrorCode::decodingFailed, "the service at " + socketPath_.string() + " sent no greeting");
@@ -81,14 +94,28 @@ void ClientChannel::send(const WireRequest& request) {
         const ssize_t sent = ::send(socket_.get(), frame.data() + offset, frame.size() - offset, MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-            throw IPCError(IPCErrorCode::connectionInterrupted,
-                           "sending to " + socketPath_.string() + " failed: " + std::strerror(errno));
+            const IPCError failure(IPCErrorCode::connectionInterrupted,
+                                   "sending to " + socketPath_.string() + " failed: " + std::strerror(errno));
+            // A server that refused us hangs up, possibly before the whole request is in: its greeting says why.
+            if (!greeted_) {
+                try {
+                    readGreeting();
+                } catch (const IPCError& refusal) {
+                    if (refusal.code() != IPCErrorCode::connectionInterrupted || !isHangUp(refusal)) throw;
+                }
+            }
+            throw failure;
         }
         offset += static_cast<std::size_t>(sent);
     }
 }
 
 WireResponse ClientChannel::receive() {
+    if (!greeted_) readGreeting();
+    return receiveFrame();
+}
+
+WireResponse ClientChannel::receiveFrame() {
     for (;;) {
         try {
             if (std::optional<nlohmann::json> frame = decoder_.next()) return WireResponse::fromJson(*frame);
@@ -106,7 +133,7 @@ WireResponse ClientChannel::receive() {
                            "reading from " + socketPath_.string() + " failed: " + std::strerror(errno));
         }
         if (count == 0)
-            throw IPCError(IPCErrorCode::connectionInterrupted, "the service at " + socketPath_.string() + " hung up");
+            throw IPCError(IPCErrorCode::connectionInterrupted, "the service at " + socketPath_.string() + std::string(kHungUp));
         try {
             decoder_.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)));
         } catch (const IPCError& error) {

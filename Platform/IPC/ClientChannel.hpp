@@ -13,13 +13,14 @@
 
 namespace platform::ipc::detail {
 
-/// One call's connection, client side: connects, checks the server against the requirement, waits for its
-/// greeting, then sends the request and reads responses. Blocking, but cancellable from any thread (cancel() or
+/// One call's connection, client side: connects, checks the server against the requirement, sends the request,
+/// then reads the server's greeting and the responses. Blocking, but cancellable from any thread (cancel() or
 /// the stop token).
 class ClientChannel {
 public:
-    /// Throws IPCError: connectionInvalid when nobody listens, insecure when the server fails `serverRequirement`
-    /// or refuses us, connectionInterrupted when it hangs up first, cancelled when stopped.
+    /// Throws IPCError: connectionInvalid when nobody listens, insecure when the server fails `serverRequirement`,
+    /// cancelled when stopped. A server that refuses us says so in its greeting, which send() or receive()
+    /// throws (insecure, or connectionInterrupted when it serves too many connections).
     ClientChannel(const std::filesystem::path& socketPath, const PeerRequirement& serverRequirement,
                   std::size_t maxFrameSize, std::stop_token stop);
     ~ClientChannel();
@@ -36,6 +37,8 @@ public:
 private:
     enum class Wait { ready, cancelled };
     Wait waitFor(short events);
+    void readGreeting();
+    WireResponse receiveFrame();
     bool cancelRequested() const;
 
     std::filesystem::path socketPath_;
@@ -44,6 +47,7 @@ private:
     UniqueFd cancelEvent_;
     FrameDecoder decoder_;
     std::stop_token stop_;
+    bool greeted_ = false;
     std::optional<std::stop_callback<std::function<void()>>> stopCallback_;  // last: goes first
 };
 

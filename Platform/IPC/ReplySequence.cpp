@@ -22,8 +22,13 @@ bool ReplySequence::enqueue(const WireResponse& response) {
         return false;
     }
     if (!connection_->enqueue(std::move(frame))) {
-        report(IPCError(IPCErrorCode::connectionInvalid,
-                        "the client of route " + routePath_ + " on " + connection_->state().name + " has gone away"));
+        // Whoever feeds the sequence learns it from the result each time; the log needs it once.
+        if (!reportedGone_) {
+            reportedGone_ = true;
+            report(IPCError(IPCErrorCode::connectionInvalid, "the client of route " + routePath_ + " on " +
+                                                                 connection_->state().name + " (" +
+                                                                 connection_->peer().description() + ") has gone away"));
+        }
         return false;
     }
     return true;
@@ -37,6 +42,10 @@ bool ReplySequence::send(const nlohmann::json& reply) {
     item.type = WireResponseType::item;
     item.body = reply;
     return enqueue(item);
+}
+
+bool ReplySequence::isOpen() const {
+    return !finished_ && connection_->isOpen();
 }
 
 void ReplySequence::finish() {

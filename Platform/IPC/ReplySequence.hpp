@@ -30,8 +30,10 @@ public:
     ReplySequence& operator=(const ReplySequence&) = delete;
 
     /// Sends the next reply. False, with the error reported to the server's error handler, when the client has
-    /// gone away or the reply is too large; false without a report after finish().
+    /// gone away (reported once per sequence) or the reply is too large; false without a report after finish().
     bool send(const nlohmann::json& reply);
+    /// False once the sequence is finished or its client has gone away: nothing sent from then on arrives.
+    bool isOpen() const;
     /// Ends the sequence; the client's stream ends normally. Later calls do nothing.
     void finish();
     bool isFinished() const { return finished_.load(); }
@@ -51,6 +53,7 @@ private:
     std::string routePath_;
     std::mutex mutex_;  // keeps an item from overtaking the end of the sequence
     std::atomic<bool> finished_{false};
+    bool reportedGone_ = false;  // under mutex_
 };
 
 /// A ReplySequence whose replies are `Element` values in their keyed coding.
@@ -62,6 +65,7 @@ public:
     bool send(const Element& reply) const;
     void finish() const { sequence_->finish(); }
     bool isFinished() const { return sequence_->isFinished(); }
+    bool isOpen() const { return sequence_->isOpen(); }
     const std::shared_ptr<ReplySequence>& untyped() const { return sequence_; }
 
 private:

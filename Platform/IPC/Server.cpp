@@ -43,8 +43,20 @@ void acceptLoop(const std::shared_ptr<detail::ServerState>& state) {
             continue;
         }
         const std::uint64_t acceptTicks = bootClockTicks();
-        auto connection = std::make_shared<detail::ServerConnection>(state, UniqueFd(fd), acceptTicks);
-        if (!state->connectionStarted(connection)) return;
+        // The user is read at once: the bounds are per user, and a refused connection costs no thread.
+        ucred credentials{};
+        socklen_t length = sizeof credentials;
+        const uid_t uid = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+                              ? credentials.uid
+                              : static_cast<uid_t>(-1);
+        auto connection = std::make_shared<detail::ServerConnection>(state, UniqueFd(fd), acceptTicks, uid);
+        switch (state->connectionStarted(connection)) {
+            case detail::Admission::stopping: return;
+            case detail::Admission::refused:
+                connection->refuseAsBusy();
+                continue;
+            case detail::Admission::admitted: break;
+        }
         try {
             std::thread([connection, state] {
                 connection->run();
@@ -72,16 +84,25 @@ Server::Server(std::string name, const SocketDirectory& directory, PeerRequireme
 }
 
 Server::~Server() {
+    stop();
+    // Reply sequences may outlive the server; what they meet from now on concerns nobody.
+    state_->setErrorHandler(nullptr);
+}
+
+void Server::stopAccepting() {
     if (acceptThread_.joinable()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(state_->stopEvent.get(), &one, sizeof one);
         acceptThread_.join();
     }
-    state_->closeAllAndWait();
-    // Reply sequences may outlive the server; what they meet from now on concerns nobody.
-    state_->setErrorHandler(nullptr);
+    if (!state_->listener.fd) return;
     unix_socket::unlinkIfOwned(state_->socketPath, state_->listener);
     state_->listener.fd.reset();
+}
+
+void Server::stop(std::chrono::milliseconds drainTime) {
+    stopAccepting();
+    state_->closeAllAndWait(drainTime);
 }
 
 const std::string& Server::name() const {
@@ -94,6 +115,10 @@ const std::filesystem::path& Server::socketPath() const {
 
 const PeerRequirement& Server::requirement() const {
     return state_->requirement;
+}
+
+std::size_t Server::connectionCount() const {
+    return state_->connectionCount();
 }
 
 void Server::setErrorHandler(ErrorHandler handler) {
@@ -113,7 +138,7 @@ void Server::addSequenceRoute(const RouteDescriptor& route, SequenceHandler hand
 }
 
 void Server::start() {
-    if (acceptThread_.joinable()) return;
+    if (acceptThread_.joinable() || !state_->listener.fd) return;
     acceptThread_ = std::thread([state = state_] { acceptLoop(state); });
 }
 

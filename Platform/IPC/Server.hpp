@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,12 +37,22 @@ struct ServerOptions {
     std::size_t maxFrameSize = kDefaultMaxFrameSize;
     /// Replies queued for one client beyond this are not sent: that client is not reading, and is disconnected.
     std::size_t maxQueuedReplyBytes = 64 * 1024 * 1024;
+    /// Connections served at once, in all and per peer user. Each holds a thread; a connection beyond either
+    /// bound is answered with a connectionInterrupted error and closed, and the first of a run of such refusals
+    /// is reported. A program of ours keeps one connection per call and per stream, a few dozen at most.
+    std::size_t maxConnections = 256;
+    std::size_t maxConnectionsPerUser = 64;
+    /// Every frame must arrive whole within this time from its first byte, and a connection's first request
+    /// within this time from the accept: a peer that stops sending in the middle is disconnected. Between
+    /// requests a connection may stay idle as long as it likes (a stream waits for its replies).
+    std::chrono::milliseconds frameTimeout = std::chrono::seconds(10);
 };
 
 /// A named endpoint serving routes over its Unix socket.
 ///
-/// Every connection is checked against the requirement before anything is read from it; a peer that fails gets
-/// an "insecure" error and is disconnected. Each connection is served on a thread of its own, so a slow handler
+/// Every connection is checked against the requirement before any of its requests is read; a peer that fails
+/// gets an "insecure" error and is disconnected. A peer that hangs up before sending anything has only probed
+/// whether the endpoint is served and is not reported. Each connection is served on a thread of its own, so a slow handler
 /// delays only its own caller. Handlers run on those threads; the error handler too, and also on the threads
 /// that feed reply sequences, so both must be callable from any thread.
 ///
@@ -61,7 +72,7 @@ public:
     /// wait until start(). Throws IPCError(misconfigured) when the endpoint cannot be set up (bad name, folder
     /// not usable, socket served by another process).
     Server(std::string name, const SocketDirectory& directory, PeerRequirement requirement, ServerOptions options = {});
-    /// Stops accepting, disconnects every client, waits for the handlers in progress and removes the socket.
+    /// stop() without time for the clients to read what is queued for them.
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -69,6 +80,8 @@ public:
     const std::string& name() const;
     const std::filesystem::path& socketPath() const;
     const PeerRequirement& requirement() const;
+    /// The connections being served now (each on a thread of its own).
+    std::size_t connectionCount() const;
 
     void setErrorHandler(ErrorHandler handler);
 
@@ -87,6 +100,14 @@ public:
     /// start(), then services the main queue (RunLoop::main()) on the calling thread. Returns only when that run
     /// loop is stopped.
     void startBlocking();
+
+    /// Stops taking new connections: the socket file is removed and the listening socket closed, so a client
+    /// now finds nobody listening. Connections being served go on. Calling it again does nothing.
+    void stopAccepting();
+    /// Ends the server: stops accepting, lets every connection write what is queued for it for at most
+    /// `drainTime` (without reading more requests), then disconnects the rest and waits for the handlers in
+    /// progress. Reply sequences still held afterwards fail their sends quietly.
+    void stop(std::chrono::milliseconds drainTime = {});
 
 private:
     template <class Message>

@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "Platform/IPC/FrameDecoder.hpp"
 
@@ -28,6 +30,11 @@ IPCError callError(std::exception_ptr failure) {
     } catch (...) {
         return IPCError(IPCErrorCode::handlerFailed, "the handler threw an unknown error");
     }
+}
+
+std::string durationText(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
+    return std::to_string(duration.count()) + " ms";
 }
 
 std::string signatureText(const RouteDescriptor& route) {
@@ -73,26 +80,86 @@ void ServerState::addRoute(RegisteredRoute route) {
         throw IPCError(IPCErrorCode::misconfigured, "route " + path + " is registered twice on " + name);
 }
 
-bool ServerState::connectionStarted(const std::shared_ptr<ServerConnection>& connection) {
-    std::lock_guard lock(connectionsMutex_);
-    if (stopping_) return false;
-    connections_.emplace(connection.get(), connection);
-    return true;
+Admission ServerState::connectionStarted(const std::shared_ptr<ServerConnection>& connection) {
+    std::optional<IPCError> refusal;
+    {
+        std::lock_guard lock(connectionsMutex_);
+        if (stopping_) return Admission::stopping;
+        const uid_t uid = connection->uid();
+        std::size_t& ofUser = connectionsPerUser_[uid];
+        const std::string who = "uid " + (uid == static_cast<uid_t>(-1) ? std::string("unknown") : std::to_string(uid));
+        if (ofUser < options.maxConnectionsPerUser && connections_.size() < options.maxConnections) {
+            ++ofUser;
+            connections_.emplace(connection.get(), connection);
+            return Admission::admitted;
+        }
+        if (ofUser == 0) connectionsPerUser_.erase(uid);
+        if (connections_.size() >= options.maxConnections) {
+            if (refusedInTotal_++ == 0)
+                refusal = IPCError(IPCErrorCode::connectionInterrupted,
+                                   "refusing clients of " + name + ": it serves " + std::to_string(connections_.size()) +
+                                       " connections, the most it takes (first refused: " + who + ")");
+        } else if (refusedPerUser_[uid]++ == 0) {
+            refusal = IPCError(IPCErrorCode::connectionInterrupted,
+                               "refusing clients of " + name + " with " + who + ": they hold " +
+                                   std::to_string(connectionsPerUser_[uid]) +
+                                   " connections, the most one user may hold");
+        }
+    }
+    if (refusal) report(*refusal);
+    return Admission::refused;
 }
 
 void ServerState::connectionEnded(ServerConnection* connection) {
-    std::lock_guard lock(connectionsMutex_);
-    connections_.erase(connection);
-    connectionsChanged_.notify_all();
+    std::optional<IPCError> resumed;
+    {
+        std::lock_guard lock(connectionsMutex_);
+        if (connections_.erase(connection) != 0) {
+            const uid_t uid = connection->uid();
+            if (const auto found = connectionsPerUser_.find(uid); found != connectionsPerUser_.end() && --found->second == 0)
+                connectionsPerUser_.erase(found);
+            // Room again: the run of refusals is over; say how long it was.
+            if (const auto refused = refusedPerUser_.find(uid); refused != refusedPerUser_.end()) {
+                resumed = IPCError(IPCErrorCode::connectionInterrupted,
+                                   "accepting clients of " + name + " with uid " + std::to_string(uid) +
+                                       " again; refused " + std::to_string(refused->second) + " meanwhile");
+                refusedPerUser_.erase(refused);
+            } else if (refusedInTotal_ > 0) {
+                resumed = IPCError(IPCErrorCode::connectionInterrupted,
+                                   "accepting clients of " + name + " again; refused " +
+                                       std::to_string(refusedInTotal_) + " meanwhile");
+                refusedInTotal_ = 0;
+            }
+        }
+        connectionsChanged_.notify_all();
+    }
+    if (resumed) report(*resumed);
 }
 
-void ServerState::closeAllAndWait() {
+std::size_t ServerState::connectionCount() {
+    std::lock_guard lock(connectionsMutex_);
+    return connections_.size();
+}
+
+void ServerState::closeAllAndWait(std::chrono::milliseconds drainTime) {
+    const auto liveConnections = [this] {
+        std::vector<std::shared_ptr<ServerConnection>> live;
+        for (const auto& [pointer, weak] : connections_)
+            if (auto connection = weak.lock()) live.push_back(std::move(connection));
+        return live;
+    };
     std::vector<std::shared_ptr<ServerConnection>> live;
     {
         std::lock_guard lock(connectionsMutex_);
         stopping_ = true;
-        for (const auto& [pointer, weak] : connections_)
-            if (auto connection = weak.lock()) live.push_back(std::move(connection));
+        live = liveConnections();
+    }
+    if (drainTime.count() > 0) {
+        for (const auto& connection : live) connection->drain();
+        live.clear();
+        std::unique_lock lock(connectionsMutex_);
+        connectionsChanged_.wait_for(lock, drainTime, [this] { return connections_.empty(); });
+        live = liveConnections();
     }
     for (const auto& connection : live) connection->close();
     live.clear();
@@ -102,51 +169,119 @@ void ServerState::closeAllAndWait() {
 
 // ServerConnection
 
-ServerConnection::ServerConnection(std::shared_ptr<ServerState> state, UniqueFd socket, std::uint64_t acceptTicks)
+ServerConnection::ServerConnection(std::shared_ptr<ServerState> state, UniqueFd socket, std::uint64_t acceptTicks,
+                                   uid_t uid)
     : state_(std::move(state)), socket_(std::move(socket)),
-      wakeEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), acceptTicks_(acceptTicks) {}
+      wakeEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), acceptTicks_(acceptTicks), uid_(uid),
+      acceptedAt_(std::chrono::steady_clock::now()) {}
 
 void ServerConnection::run() {
+    if (!wakeEvent_) {
+        state_->report(IPCError(IPCErrorCode::other, std::string("cannot serve a client: ") + std::strerror(errno)));
+        release();
+        return;
+    }
+    std::optional<IPCError> refusal;
     try {
         peer_ = readPeerIdentity(socket_.get(), acceptTicks_);
         if (!state_->requirement.isSatisfiedBy(peer_))
-            throw IPCError(IPCErrorCode::insecure, peer_.description() + " does not satisfy the requirement of " +
-                                                       state_->name + ": " + state_->requirement.description());
+            refusal = IPCError(IPCErrorCode::insecure, peer_.description() + " does not satisfy the requirement of " +
+                                                           state_->name + ": " + state_->requirement.description());
     } catch (const IPCError& error) {
-        state_->report(IPCError(IPCErrorCode::insecure, "refused a client of " + state_->name + ": " + error.detail()));
-        // Tell the client why before hanging up; the socket buffer of a new connection takes this small frame.
-        const std::vector<std::uint8_t> refusal = encodeFrame(
-            WireResponse::failure(0, IPCError(IPCErrorCode::insecure,
-                                              "the client does not satisfy the requirement of " + state_->name))
-                .toJson());
-        [[maybe_unused]] const ssize_t sent =
-            ::send(socket_.get(), refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        close();
-        return;
+        refusal = error;
     }
-    if (!wakeEvent_) {
-        state_->report(IPCError(IPCErrorCode::other, std::string("cannot serve a client: ") + std::strerror(errno)));
-        close();
-        return;
+    if (refusal) {
+        refuse(*refusal);
+    } else {
+        respond(WireResponse::hello());
+        serve();
     }
-    respond(WireResponse::hello());
-    serve();
-    close();
+    release();
+}
+
+void ServerConnection::refuse(const IPCError& reason) {
+    // A client sends its first request without waiting for the greeting. A peer that hangs up without sending
+    // anything has only checked whether the endpoint is served (a second daemon does so before giving up): it
+    // learnt nothing and is not reported as a refused client.
+    const FirstBytes first = waitForFirstBytes();
+    if (first == FirstBytes::hungUp || first == FirstBytes::stopped) return;
+    state_->report(IPCError(IPCErrorCode::insecure, "refused a client of " + state_->name + ": " + reason.detail()));
+    // Tell the client why before hanging up; the socket buffer of a new connection takes this small frame.
+    const std::vector<std::uint8_t> refusal = encodeFrame(
+        WireResponse::failure(0, IPCError(IPCErrorCode::insecure,
+                                          "the client does not satisfy the requirement of " + state_->name))
+            .toJson());
+    [[maybe_unused]] const ssize_t sent =
+        ::send(socket_.get(), refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+ServerConnection::FirstBytes ServerConnection::waitForFirstBytes() {
+    const auto deadline = acceptedAt_ + state_->options.frameTimeout;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return FirstBytes::timedOut;
+        pollfd fds[2] = {{socket_.get(), POLLIN, 0}, {wakeEvent_.get(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(std::min<std::int64_t>(left.count(), 60'000)));
+        if (ready < 0 && errno != EINTR) return FirstBytes::hungUp;
+        if (fds[1].revents & POLLIN) {
+            std::lock_guard lock(mutex_);
+            if (closed_ || draining_) return FirstBytes::stopped;
+            std::uint64_t count;
+            [[maybe_unused]] const ssize_t drained = ::read(wakeEvent_.get(), &count, sizeof count);
+        }
+        if (fds[0].revents == 0) continue;
+        std::uint8_t byte;
+        const ssize_t count = ::recv(socket_.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (count > 0) return FirstBytes::arrived;
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return FirstBytes::hungUp;
+    }
+}
+
+void ServerConnection::refuseAsBusy() {
+    const std::vector<std::uint8_t> refusal = encodeFrame(
+        WireResponse::failure(0, IPCError(IPCErrorCode::connectionInterrupted,
+                                          state_->name + " serves as many connections as it takes; try again later"))
+            .toJson());
+    [[maybe_unused]] const ssize_t sent =
+        ::send(socket_.get(), refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    release();
 }
 
 void ServerConnection::serve() {
+    using Clock = std::chrono::steady_clock;
+    const auto timeout = state_->options.frameTimeout;
     FrameDecoder decoder(state_->options.maxFrameSize);
+    // The first request is due like a frame that has begun; later, only a frame that has begun is.
+    std::optional<Clock::time_point> frameBegan = acceptedAt_;
     for (;;) {
         bool wantWrite;
+        bool draining;
         {
             std::lock_guard lock(mutex_);
             if (closed_) return;
             wantWrite = !outbound_.empty();
+            draining = draining_;
         }
-        pollfd fds[2] = {{socket_.get(), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
-                         {wakeEvent_.get(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        if (draining && !wantWrite) return;
+        int wait = -1;
+        if (frameBegan && !draining) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*frameBegan + timeout - Clock::now());
+            wait = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+        }
+        const short events = static_cast<short>((draining ? 0 : POLLIN) | (wantWrite ? POLLOUT : 0));
+        pollfd fds[2] = {{socket_.get(), events, 0}, {wakeEvent_.get(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR) continue;
+            return;
+        }
+        if (ready == 0) {
+            if (!frameBegan || Clock::now() < *frameBegan + timeout) continue;
+            state_->report(IPCError(
+                IPCErrorCode::connectionInterrupted,
+                "dropped a client of " + state_->name + " (" + peer_.description() + "): " +
+                    (requestsRead_ == 0 ? "it sent no request" : "a request did not arrive whole") + " within " +
+                    durationText(timeout)));
             return;
         }
         if (fds[1].revents & POLLIN) {
@@ -154,7 +289,20 @@ void ServerConnection::serve() {
             [[maybe_unused]] const ssize_t drained = ::read(wakeEvent_.get(), &count, sizeof count);
         }
         if ((fds[0].revents & POLLOUT) && !flush()) return;
-        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !readAvailable(decoder)) return;
+        if (draining) {
+            if (fds[0].revents & (POLLHUP | POLLERR)) return;  // nobody left to read the rest
+            continue;
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const std::size_t before = requestsRead_;
+            if (!readAvailable(decoder)) return;
+            if (requestsRead_ == 0)
+                frameBegan = acceptedAt_;  // still waiting for the first request
+            else if (decoder.bufferedBytes() == 0)
+                frameBegan.reset();
+            else if (requestsRead_ != before || !frameBegan)
+                frameBegan = Clock::now();  // the part of a new frame came in
+        }
     }
 }
 
@@ -166,6 +314,7 @@ bool ServerConnection::readAvailable(FrameDecoder& decoder) {
     try {
         decoder.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)));
         while (std::optional<nlohmann::json> frame = decoder.next()) {
+            ++requestsRead_;
             handle(WireRequest::fromJson(*frame));
             std::lock_guard lock(mutex_);
             if (closed_) return false;
@@ -252,6 +401,7 @@ bool ServerConnection::enqueue(std::vector<std::uint8_t> frame) {
         } else {
             outboundBytes_ += frame.size();
             outbound_.push_back(std::move(frame));
+            wakeLocked();
         }
     }
     if (overflow) {
@@ -261,7 +411,6 @@ bool ServerConnection::enqueue(std::vector<std::uint8_t> frame) {
         close();
         return false;
     }
-    wake();
     return true;
 }
 
@@ -286,22 +435,42 @@ bool ServerConnection::flush() {
     return true;
 }
 
-void ServerConnection::wake() {
+void ServerConnection::wakeLocked() {
+    if (!wakeEvent_) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeEvent_.get(), &one, sizeof one);
 }
 
 void ServerConnection::close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        outbound_.clear();
-        outboundBytes_ = 0;
-    }
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    outbound_.clear();
+    outboundBytes_ = 0;
     // Shut down rather than close here: the connection's thread may still be polling the descriptor, which it
-    // releases itself when the connection object goes away.
-    ::shutdown(socket_.get(), SHUT_RDWR);
-    wake();
+    // releases itself when it ends.
+    if (socket_) ::shutdown(socket_.get(), SHUT_RDWR);
+    wakeLocked();
+}
+
+void ServerConnection::drain() {
+    std::lock_guard lock(mutex_);
+    draining_ = true;
+    wakeLocked();
+}
+
+bool ServerConnection::isOpen() {
+    std::lock_guard lock(mutex_);
+    return !closed_;
+}
+
+void ServerConnection::release() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    outbound_.clear();
+    outboundBytes_ = 0;
+    // A sequence that a client left behind keeps this object until its owner lets go; the descriptors go now.
+    socket_.reset();
+    wakeEvent_.reset();
 }
 
 }  // namespace platform::ipc::detail

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +31,8 @@ struct RegisteredRoute {
     Server::SequenceHandler sequenceHandler;  // sequence
 };
 
+enum class Admission { admitted, refused, stopping };
+
 struct ServerState {
     ServerState(std::string name, std::filesystem::path socketPath, PeerRequirement requirement, ServerOptions options);
 
@@ -45,10 +50,15 @@ struct ServerState {
     std::optional<RegisteredRoute> findRoute(const std::vector<std::string>& path) const;
     void addRoute(RegisteredRoute route);
 
-    /// Connection bookkeeping, so that stopping can close every connection and wait for its thread.
-    bool connectionStarted(const std::shared_ptr<ServerConnection>& connection);
+    /// Connection bookkeeping, so that stopping can close every connection and wait for its thread, and so
+    /// that the bounds of ServerOptions hold. A refusal beyond a bound is reported once per run of refusals;
+    /// the end of the run is reported with the number refused.
+    Admission connectionStarted(const std::shared_ptr<ServerConnection>& connection);
     void connectionEnded(ServerConnection* connection);
-    void closeAllAndWait();
+    std::size_t connectionCount();
+    /// Lets every connection write what is queued for it for at most `drainTime`, then closes the rest and
+    /// waits for their threads. No connection is admitted afterwards.
+    void closeAllAndWait(std::chrono::milliseconds drainTime = {});
 
 private:
     mutable std::mutex handlerMutex_;
@@ -58,6 +68,9 @@ private:
     std::mutex connectionsMutex_;
     std::condition_variable connectionsChanged_;
     std::map<ServerConnection*, std::weak_ptr<ServerConnection>> connections_;
+    std::map<uid_t, std::size_t> connectionsPerUser_;
+    std::map<uid_t, std::size_t> refusedPerUser_;  // refusals of the current run, per user
+    std::size_t refusedInTotal_ = 0;                // refusals of the current run for the total bound
     bool stopping_ = false;
 };
 
@@ -65,37 +78,56 @@ private:
 /// writes the replies that it and any thread feeding a sequence queue for it.
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 public:
-    ServerConnection(std::shared_ptr<ServerState> state, UniqueFd socket, std::uint64_t acceptTicks);
+    ServerConnection(std::shared_ptr<ServerState> state, UniqueFd socket, std::uint64_t acceptTicks, uid_t uid);
 
-    /// The connection's thread: returns when the connection ends.
+    /// The connection's thread: returns when the connection ends, with its descriptors released (reply
+    /// sequences may keep the object a while longer).
     void run();
+    /// Answers a connection beyond the server's bounds with an error, on the accepting thread; the socket closes
+    /// when the object goes.
+    void refuseAsBusy();
     /// Queues a frame for the client. False when the connection has ended or the client is not reading (then
     /// the connection is ended).
     bool enqueue(std::vector<std::uint8_t> frame);
     /// Ends the connection from any thread.
     void close();
+    /// Stops reading requests and ends the connection once what is queued has been written; from any thread.
+    void drain();
+    /// False once the connection has ended (the client went away, or it was closed).
+    bool isOpen();
 
     const ServerState& state() const { return *state_; }
+    const PeerIdentity& peer() const { return peer_; }
+    uid_t uid() const { return uid_; }
 
 private:
+    enum class FirstBytes { arrived, hungUp, timedOut, stopped };
+
     void serve();
+    void refuse(const IPCError& reason);
+    FirstBytes waitForFirstBytes();
     void handle(const WireRequest& request);
     void respond(const WireResponse& response);
     bool readAvailable(FrameDecoder& decoder);
     bool flush();
-    void wake();
+    void wakeLocked();
+    void release();
 
     std::shared_ptr<ServerState> state_;
-    UniqueFd socket_;
-    UniqueFd wakeEvent_;
+    UniqueFd socket_;     // released by the connection's thread when it ends; under mutex_ for other threads
+    UniqueFd wakeEvent_;  // likewise
     std::uint64_t acceptTicks_;
+    uid_t uid_;
+    std::chrono::steady_clock::time_point acceptedAt_;
     PeerIdentity peer_;
+    std::size_t requestsRead_ = 0;  // the connection's thread only
 
     std::mutex mutex_;
     std::deque<std::vector<std::uint8_t>> outbound_;
     std::size_t outboundOffset_ = 0;  // bytes of outbound_.front() already written
     std::size_t outboundBytes_ = 0;
     bool closed_ = false;
+    bool draining_ = false;
 };
 
 }  // namespace platform::ipc::detail

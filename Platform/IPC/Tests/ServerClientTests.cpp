@@ -4,11 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,10 @@ public:
     void clear() {
         std::lock_guard lock(mutex_);
         errors_.clear();
+    }
+    std::vector<IPCError> errors() {
+        std::lock_guard lock(mutex_);
+        return errors_;
     }
 
 private:
@@ -261,16 +267,75 @@ TEST_F(ServerClientTests, FinishIsFinalAndDroppingTheSequenceEndsTheStream) {
     EXPECT_TRUE(errors.codes().empty());
 }
 
-TEST_F(ServerClientTests, SendingToAClientThatWentAwayFailsAndIsReported) {
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Waits until `condition` holds, at most the patience.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST_F(ServerClientTests, SendingToAClientThatWentAwayFailsAndIsReportedOnce) {
+    const std::size_t descriptorsBefore = openDescriptors();
     std::optional<ReplyStream<int>> stream(client().stream(kHold));
     const std::shared_ptr<ReplySequence> sequence = waitForHeld();
     ASSERT_NE(sequence, nullptr);
+    EXPECT_TRUE(sequence->isOpen());
     stream.reset();
     // The server learns of the hang-up on its own thread; until then sends are still queued.
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (sequence->send(7) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_FALSE(sequence->send(7));
+    EXPECT_FALSE(sequence->send(8));
+    EXPECT_FALSE(sequence->isOpen());
     EXPECT_TRUE(errors.waitFor(IPCErrorCode::connectionInvalid));
+    const std::vector<IPCErrorCode> codes = errors.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), IPCErrorCode::connectionInvalid), 1);
+    // The held sequence keeps no socket or event of the ended connection.
+    EXPECT_TRUE(eventually([&] { return openDescriptors() <= descriptorsBefore; })) << openDescriptors();
+}
+
+TEST_F(ServerClientTests, PeerThatHangsUpWithoutSendingIsNotReportedAsRefused) {
+    Server strict("strict.endpoint", directory, PeerRequirement::executable("/usr/bin/env"));
+    ErrorLog strictErrors;
+    strict.setErrorHandler(strictErrors.handler());
+    strict.route(kStatus, [] { return true; });
+    strict.start();
+
+    // Whether the endpoint is served, and nothing more: connect and hang up.
+    unix_socket::connect(strict.socketPath()).reset();
+    EXPECT_TRUE(eventually([&] { return strict.connectionCount() == 0; }));
+    EXPECT_TRUE(strictErrors.codes().empty());
+
+    // A client that sends its request is refused, and reported.
+    EXPECT_EQ(failureOf([&] { client("strict.endpoint").call(kStatus); }).code(), IPCErrorCode::insecure);
+    EXPECT_TRUE(strictErrors.waitFor(IPCErrorCode::insecure));
+    EXPECT_EQ(strictErrors.codes(), std::vector<IPCErrorCode>{IPCErrorCode::insecure});
+}
+
+TEST_F(ServerClientTests, StoppingLetsQueuedRepliesOutAndRemovesTheSocket) {
+    ReplyStream<int> stream = client().stream(kHold);
+    const std::shared_ptr<ReplySequence> sequence = waitForHeld();
+    ASSERT_NE(sequence, nullptr);
+
+    server->stopAccepting();
+    EXPECT_FALSE(std::filesystem::exists(server->socketPath()));
+    EXPECT_EQ(failureOf([&] { client().call(kStatus); }).code(), IPCErrorCode::connectionInvalid);
+    // The connection being served goes on: what is queued before the stop reaches the client, the end included.
+    EXPECT_TRUE(sequence->send(4));
+    sequence->finish();
+    server->stop(kPatience);
+    EXPECT_EQ(stream.next(), 4);
+    EXPECT_EQ(stream.next(), std::nullopt);
+    EXPECT_EQ(server->connectionCount(), 0u);
 }
 
 TEST_F(ServerClientTests, BlockedStreamIsCancelledFromAnotherThread) {
@@ -388,6 +453,122 @@ TEST_F(ServerClientTests, MalformedFramesEndOnlyTheirOwnConnection) {
         EXPECT_EQ(client().call(kPing, std::string("still")), "pong:still");
     }
 }
+
+std::vector<std::uint8_t> concatenated(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A server with short bounds of its own, serving kPing and kHold.
+class BoundedServerTests : public ServerClientTests {
+protected:
+    std::unique_ptr<Server> boundedServer(ServerOptions options) {
+        auto bounded = std::make_unique<Server>("bounded.endpoint", directory, thisProgram, options);
+        bounded->setErrorHandler(boundedErrors.handler());
+        bounded->route(kPing, [](const std::string& message) { return "pong:" + message; });
+        bounded->route(kHold, [this](TypedReplySequence<int> sequence) {
+            std::lock_guard lock(mutex);
+            held.push_back(sequence.untyped());
+            heldChanged.notify_all();
+        });
+        bounded->start();
+        return bounded;
+    }
+    // The texts of the reports so far.
+    std::string reported() {
+        std::string text;
+        for (const IPCError& error : boundedErrors.errors()) text += std::string(error.what()) + "\n";
+        return text;
+    }
+
+    ErrorLog boundedErrors;
+};
+
+struct StalledFrame {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* report;
+};
+
+class StalledFrameTests : public BoundedServerTests, public ::testing::WithParamInterface<StalledFrame> {};
+
+TEST_P(StalledFrameTests, PeerThatStopsSendingIsDroppedAndOthersAreServed) {
+    ServerOptions options;
+    options.frameTimeout = 50ms;
+    const auto bounded = boundedServer(options);
+    // A stream waits for its replies far longer than the frame timeout, and is not dropped.
+    ReplyStream<int> idle = Client("bounded.endpoint", directory, thisProgram).stream(kHold);
+    const std::shared_ptr<ReplySequence> sequence = waitForHeld();
+    ASSERT_NE(sequence, nullptr);
+
+    UniqueFd stalled = greetedConnection(bounded->socketPath());
+    if (!GetParam().bytes.empty()) {
+        ASSERT_EQ(::send(stalled.get(), GetParam().bytes.data(), GetParam().bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(GetParam().bytes.size()));
+    }
+    EXPECT_TRUE(hangsUp(stalled.get()));
+    EXPECT_TRUE(boundedErrors.waitFor(IPCErrorCode::connectionInterrupted));
+    EXPECT_NE(reported().find(GetParam().report), std::string::npos) << reported();
+
+    EXPECT_EQ(Client("bounded.endpoint", directory, thisProgram).call(kPing, std::string("still")), "pong:still");
+    EXPECT_TRUE(sequence->send(3));
+    EXPECT_EQ(idle.next(), 3);
+}
+
+const WireRequest kPingRequest{1, kPing.descriptor(), Json("x")};
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerClientTests, StalledFrameTests,
+    ::testing::Values(
+        StalledFrame{"NothingSent", {}, "it sent no request within 50 ms"},
+        StalledFrame{"HalfALengthPrefix", {0, 0}, "it sent no request within 50 ms"},
+        StalledFrame{"LengthPrefixWithoutBody", {0, 0, 0, 10}, "it sent no request within 50 ms"},
+        StalledFrame{"PartOfTheSecondRequest", concatenated(encodeFrame(kPingRequest.toJson()), {0, 0, 0, 10, 1, 2}),
+                     "a request did not arrive whole within 50 ms"}),
+    [](const ::testing::TestParamInfo<StalledFrame>& info) { return std::string(info.param.name); });
+
+struct ConnectionBound {
+    const char* name;
+    std::size_t perUser;
+    std::size_t total;
+    const char* refusal;
+};
+
+class ConnectionBoundTests : public BoundedServerTests, public ::testing::WithParamInterface<ConnectionBound> {};
+
+TEST_P(ConnectionBoundTests, ConnectionsBeyondTheBoundAreRefusedUntilOneEnds) {
+    ServerOptions options;
+    options.maxConnectionsPerUser = GetParam().perUser;
+    options.maxConnections = GetParam().total;
+    const auto bounded = boundedServer(options);
+    const Client boundedClient("bounded.endpoint", directory, thisProgram);
+
+    std::vector<std::optional<ReplyStream<int>>> streams;
+    for (std::size_t i = 0; i < 3; ++i) streams.emplace_back(boundedClient.stream(kHold));
+    ASSERT_NE(waitForHeld(3), nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const IPCError refused = failureOf([&] { boundedClient.call(kPing, std::string("one too many")); });
+        EXPECT_EQ(refused.code(), IPCErrorCode::connectionInterrupted) << refused.what();
+        EXPECT_NE(std::string(refused.what()).find("try again later"), std::string::npos) << refused.what();
+    }
+    // One report for the run of refusals, not one per connection.
+    EXPECT_EQ(boundedErrors.codes(), std::vector<IPCErrorCode>{IPCErrorCode::connectionInterrupted});
+    EXPECT_NE(reported().find(GetParam().refusal), std::string::npos) << reported();
+
+    // The streams already served go on; when one ends there is room again.
+    for (const auto& sequence : held) EXPECT_TRUE(sequence->send(1));  // held in the order served, not opened
+    EXPECT_EQ(streams[0]->next(), 1);
+    streams[2].reset();
+    EXPECT_TRUE(eventually([&] { return bounded->connectionCount() == 2; }));
+    EXPECT_EQ(boundedClient.call(kPing, std::string("room")), "pong:room");
+    EXPECT_NE(reported().find("again; refused 2 meanwhile"), std::string::npos) << reported();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerClientTests, ConnectionBoundTests,
+    ::testing::Values(ConnectionBound{"PerUser", 3, 100, "the most one user may hold"},
+                      ConnectionBound{"InTotal", 100, 3, "the most it takes"}),
+    [](const ::testing::TestParamInfo<ConnectionBound>& info) { return std::string(info.param.name); });
 
 TEST_F(ServerClientTests, ManyConcurrentClients) {
     std::vector<std::future<int>> results;

@@ -15,9 +15,12 @@ void registerStatsSubscriptionRoutes(platform::ipc::Server& server, std::shared_
     server.route(ipcRoute(Routes::statsSubscribe()),
                  [engine](StatsSubscriptionRequest request,
                           const platform::ipc::TypedReplySequence<StatsUpdateBatch>& replies) {
-                     // Both closures hold the reply sequence, which stays open until the engine finishes it.
+                     // Both closures hold the reply sequence, which stays open until the engine finishes it. The
+                     // first batch that finds the client gone (and reports it) ends the subscription; a batch too
+                     // large to send does not, since that client is still there.
                      engine->subscribe(
-                         std::move(request), [replies](const StatsUpdateBatch& batch) { replies.send(batch); },
+                         std::move(request),
+                         [replies](const StatsUpdateBatch& batch) { return replies.send(batch) || replies.isOpen(); },
                          [replies] { replies.finish(); });
                  });
     server.route(ipcRoute(Routes::statsUpdateSubscription()),

@@ -54,11 +54,17 @@ StatsEngine::~StatsEngine() = default;
 
 // Entry points: copy the arguments and enqueue; the work item keeps the engine alive until it has run.
 
-void StatsEngine::subscribe(StatsSubscriptionRequest request, std::function<void(const StatsUpdateBatch&)> send,
-                            std::function<void()> finish) {
-    queue_.async([self = shared_from_this(), request = std::move(request),
-                  sink = StatsSubscriptionSink{std::move(send), std::move(finish)}]() mutable {
+void StatsEngine::subscribe(StatsSubscriptionRequest request, StatsSubscriptionSink sink) {
+    queue_.async([self = shared_from_this(), request = std::move(request), sink = std::move(sink)]() mutable {
         self->registerSubscription(std::move(request), std::move(sink));
+    });
+}
+
+void StatsEngine::unsubscribeAll() {
+    queue_.async([self = shared_from_this()] {
+        std::vector<StatsSubscriptionKey> keys;
+        for (const auto& [key, subscription] : self->subscriptions_) keys.push_back(key);
+        for (const auto& key : keys) self->removeSubscription(key);
     });
 }
 
@@ -176,14 +182,31 @@ void StatsEngine::sendImmediateBatch(const Subscription* subscription) {
     if (!subscription) return;
     const auto snapshot = collectorHub_.collect(statisticsOf(subscription->request.statistics),
                                                 subscription->request.requiredServices());
-    deliver(*subscription, snapshot);
+    if (!deliver(*subscription, snapshot)) endGoneSubscriptions({subscription->request.key()});
 }
 
-void StatsEngine::deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot) {
+bool StatsEngine::deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot) {
     auto batch = assembleUpdateBatch(subscription.request, snapshot, now());
-    if (!batch || !subscription.sink.send) return;
+    if (!batch || !subscription.sink.send) return true;
+    bool open = true;
     // A failing stream must not take the engine (and every other subscriber) down with it.
-    brenlow::AppLogger::attempt([&] { subscription.sink.send(*batch); });
+    brenlow::AppLogger::attempt([&] { open = subscription.sink.send(*batch); });
+    return open;
+}
+
+// The stream's own layer has said that its client went away; the subscription ends now rather than when its
+// lease runs out, and nothing more is logged for it.
+void StatsEngine::endGoneSubscriptions(const std::vector<StatsSubscriptionKey>& keys) {
+    if (keys.empty()) return;
+    for (const auto& key : keys) {
+        const auto found = subscriptions_.find(key);
+        if (found == subscriptions_.end()) continue;
+        const Subscription removed = std::move(found->second);
+        subscriptions_.erase(found);
+        finish(removed);
+    }
+    reconfigureHub();
+    stopTimerIfIdle();
 }
 
 void StatsEngine::finish(const Subscription& subscription) {
@@ -235,7 +258,10 @@ void StatsEngine::tick(Date now) {
 
     // One collection serves every due subscription; each batch takes only what its own request selects.
     const auto snapshot = collectorHub_.collect(statistics, services);
-    for (const auto* subscription : due) deliver(*subscription, snapshot);
+    std::vector<StatsSubscriptionKey> gone;
+    for (const auto* subscription : due)
+        if (!deliver(*subscription, snapshot)) gone.push_back(subscription->request.key());
+    endGoneSubscriptions(gone);
 }
 
 void StatsEngine::enterSleep() {
@@ -265,11 +291,13 @@ void StatsEngine::resetCollectorsAndRefreshSubscriptions(std::string_view reason
 }
 
 void StatsEngine::refreshAllSubscriptions() {
+    std::vector<StatsSubscriptionKey> gone;
     for (const auto& [key, subscription] : subscriptions_) {
         const auto snapshot = collectorHub_.collect(statisticsOf(subscription.request.statistics),
                                                     subscription.request.requiredServices());
-        deliver(subscription, snapshot);
+        if (!deliver(subscription, snapshot)) gone.push_back(key);
     }
+    endGoneSubscriptions(gone);
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -45,14 +46,21 @@ public:
     StatsEngine(const StatsEngine&) = delete;
     StatsEngine& operator=(const StatsEngine&) = delete;
 
-    void subscribe(StatsSubscriptionRequest request, std::function<void(const StatsUpdateBatch&)> send,
-                   std::function<void()> finish);
+    // `send` returns whether its stream is still there (a stream that cannot tell returns nothing): a
+    // subscription whose stream is gone ends at once, without waiting for its lease to run out.
+    template <class Send>
+    void subscribe(StatsSubscriptionRequest request, Send send, std::function<void()> finish);
+    void subscribe(StatsSubscriptionRequest request, StatsSubscriptionSink sink);
     void updateSubscription(StatsSubscriptionRequest request);
     void unsubscribe(StatsSubscriptionKey key);
     // Before system sleep: ticks do nothing until handleWake.
     void prepareForSleep();
     // After wake: every lease renewed, every subscriber served at once and again one tick interval later.
     void handleWake();
+
+    // Ends every subscription (each stream finished, as by unsubscribe) and stays idle; for the daemon's
+    // shutdown, after its services stopped accepting.
+    void unsubscribeAll();
 
     // Waits until the work enqueued before this call has run.
     void waitForPendingWork();
@@ -78,7 +86,9 @@ private:
     bool isLeaseExpired(const Subscription& subscription, Date now) const;
     void reconfigureHub();
     void sendImmediateBatch(const Subscription* subscription);
-    void deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot);
+    // False when the subscription's stream has gone away.
+    bool deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot);
+    void endGoneSubscriptions(const std::vector<StatsSubscriptionKey>& keys);
     void finish(const Subscription& subscription);
     void startTimerIfNeeded();
     void stopTimerIfIdle();
@@ -98,5 +108,18 @@ private:
     std::int64_t cycle_;
     bool isSleeping_ = false;
 };
+
+template <class Send>
+void StatsEngine::subscribe(StatsSubscriptionRequest request, Send send, std::function<void()> finish) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Send&, const StatsUpdateBatch&>>) {
+        subscribe(std::move(request), StatsSubscriptionSink{[send = std::move(send)](const StatsUpdateBatch& batch) mutable {
+                                                                send(batch);
+                                                                return true;
+                                                            },
+                                                            std::move(finish)});
+    } else {
+        subscribe(std::move(request), StatsSubscriptionSink{std::move(send), std::move(finish)});
+    }
+}
 
 }  // namespace korvel

@@ -136,6 +136,44 @@ TEST_F(StatsRoutesTest, ChangedRenewalOverTheRouteSendsABatchAtOnce) {
     EXPECT_EQ(batch->values[0].statistic, S::ramActive);
 }
 
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST_F(StatsRoutesTest, ClientsThatSubscribeAndLeaveEndTheirSubscriptionsAtOnceWithOneReportEach) {
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    server->setErrorHandler([&](const platform::ipc::IPCError& error) {
+        std::lock_guard lock(mutex);
+        reports.emplace_back(error.what());
+    });
+    const std::size_t descriptorsBefore = openDescriptors();
+    constexpr std::size_t kClients = 40;
+    for (std::size_t i = 0; i < kClients; ++i) {
+        // Subscribes, takes the first batch, then goes away without unsubscribing.
+        auto stream = client.stream(ipcRoute(Routes::statsSubscribe()), request(StatisticUpdateFrequency::veryFast));
+        ASSERT_TRUE(stream.next());
+    }
+    EXPECT_EQ(engine->state().subscriptionCount, kClients);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (server->connectionCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(server->connectionCount(), 0u);
+    EXPECT_LE(openDescriptors(), descriptorsBefore);
+    engine->waitForPendingWork();
+
+    // The first batch that finds its client gone ends the subscription, long before the lease would.
+    advance(1s);
+    EXPECT_EQ(engine->state().subscriptionCount, 0u);
+    EXPECT_FALSE(engine->state().timerActive);
+    advance(1s);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(reports.size(), kClients) << testing::PrintToString(reports);
+    for (const std::string& report : reports) EXPECT_NE(report.find("has gone away"), std::string::npos) << report;
+}
+
 // A power source the test feeds by hand; messages reach the observer on its own thread.
 class ScriptedPowerSource final : public PowerNotificationSource {
 public:
