@@ -68,6 +68,16 @@ void RunLoop::run() {
         std::uint64_t counter = 0;
         while (::read(eventFd_, &counter, sizeof counter) > 0) {
         }
+        for (int i = 0; i < count && !stopRequested_.load(); ++i) {
+            if (events[i].data.fd == eventFd_) continue;
+            std::shared_ptr<std::function<void()>> handler;
+            {
+                std::lock_guard lock(mutex_);
+                if (const auto found = watched_.find(events[i].data.fd); found != watched_.end())
+                    handler = found->second;
+            }
+            if (handler) runItem(*handler);
+        }
         while (!stopRequested_.load() && runOnePass()) {
         }
     }
@@ -100,6 +110,21 @@ void RunLoop::post(std::function<void()> work) {
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(eventFd_, &one, sizeof one);
+}
+
+void RunLoop::watch(int fd, std::function<void()> onReadable) {
+    std::lock_guard lock(mutex_);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0)
+        throw std::system_error(errno, std::generic_category(), "epoll_ctl");
+    watched_[fd] = std::make_shared<std::function<void()>>(std::move(onReadable));
+}
+
+void RunLoop::unwatch(int fd) {
+    std::lock_guard lock(mutex_);
+    if (watched_.erase(fd) != 0) epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 bool RunLoop::isMainThread() const {

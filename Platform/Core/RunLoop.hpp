@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,11 @@ public:
     bool isRunning() const;
 
     void post(std::function<void()> work) override;
+    /// Calls `onReadable` on the loop's thread, between work items, whenever `fd` has something to read; the
+    /// handler must read it, or it is called again at once. The descriptor stays the caller's and must stay open
+    /// until unwatch(). Throws std::system_error when the descriptor cannot be watched.
+    void watch(int fd, std::function<void()> onReadable);
+    void unwatch(int fd);
     /// True on the thread inside run(); while the loop is not running, true on the process's main thread (the
     /// thread whose id equals the process id), which is where the daemon runs it.
     bool isMainThread() const override;
@@ -48,6 +54,7 @@ private:
     int eventFd_ = -1;
     std::mutex mutex_;
     std::deque<std::function<void()>> pending_;
+    std::map<int, std::shared_ptr<std::function<void()>>> watched_;  // under mutex_
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
     std::atomic<std::thread::id> runningThread_{};

@@ -13,6 +13,7 @@
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/RunLoop.hpp"
 #include "Platform/IPC/SocketDirectory.hpp"
 
 namespace korvel {
@@ -53,7 +54,7 @@ DaemonServer& DaemonServer::shared() {
     static DaemonServer* instance = [] {
         std::lock_guard lock(sharedMutex);
         sharedCreated = true;
-        // Never released: the daemon has no orderly shutdown, and its threads may still use it at exit.
+        // Never released: the engine's and the watchdog's threads may still use it until the process ends.
         return new DaemonServer(sharedSettings.value_or(Settings{}));
     }();
     return *instance;
@@ -149,10 +150,33 @@ void DaemonServer::startServices() {
     statsServer_->start();
 }
 
+void DaemonServer::addShutdownStep(std::function<void()> step) {
+    shutdownSteps_.push_back(std::move(step));
+}
+
 void DaemonServer::start() {
     startServices();
+    // Both sockets listen from here on; a client that connects now waits in the backlog for the loop below.
+    AppLogger::infoWithCategory("Daemon ready: sockets in " + privilegedServer_->socketPath().parent_path().string() +
+                                    "; SIGTERM or SIGINT (Ctrl-C) stops it.",
+                                "lifecycle", std::nullopt, at("start()"));
     privilegedServer_->startBlocking();
-    throw std::runtime_error("the daemon's main run loop stopped");
+    stopServices();
+}
+
+void DaemonServer::stop() {
+    platform::RunLoop::main().stop();
+}
+
+void DaemonServer::stopServices() {
+    AppLogger::infoWithCategory("Stopping Daemon service", "lifecycle", std::nullopt, at("stop()"));
+    // No new client from here on; a client that comes now finds no socket and retries later.
+    for (Server* server : {privilegedServer_.get(), statsServer_.get()})
+        if (server) server->stopAccepting();
+    for (const auto& step : shutdownSteps_) AppLogger::attempt(step, at("stop()"));
+    for (Server* server : {privilegedServer_.get(), statsServer_.get()})
+        if (server) server->stop(shutdownDrainTime);
+    AppLogger::infoWithCategory("Daemon service stopped", "lifecycle", std::nullopt, at("stop()"));
 }
 
 }  // namespace korvel

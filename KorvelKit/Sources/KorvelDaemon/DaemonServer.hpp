@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,8 +16,8 @@
 namespace korvel {
 
 /// Owns everything the daemon runs: its two services (the privileged one and the statistics one) and the memory
-/// watchdog. start() brings them up in a fixed order and
-/// then parks the main thread in the privileged service, servicing the main queue, for the rest of the process.
+/// watchdog. start() brings them up in a fixed order and then parks the main thread in the privileged service,
+/// servicing the main queue, until stop() (SIGTERM or SIGINT in korvel-daemon) ends it in order.
 class DaemonServer {
 public:
     /// What the command line decides.
@@ -36,6 +37,8 @@ public:
     static constexpr double watchdogInterval = 300;
     static constexpr double memoryExitDelay = 0.5;
     static constexpr int memoryExitStatus = 137;
+    /// How long the stopping daemon lets its clients read what is queued for them (the ends of their streams).
+    static constexpr std::chrono::milliseconds shutdownDrainTime{2000};
 
     /// The settings the shared instance is made with; only before its first use (throws std::logic_error after).
     static void setSharedSettings(Settings settings);
@@ -47,13 +50,19 @@ public:
     DaemonServer(const DaemonServer&) = delete;
     DaemonServer& operator=(const DaemonServer&) = delete;
 
-    /// Brings the daemon up and serves until the process ends; returns only by throwing (a service that cannot
-    /// be set up, or a main run loop that was stopped).
-    [[noreturn]] virtual void start();
+    /// Brings the daemon up and serves until stop(), then stops the services (stopServices()) and returns.
+    /// Throws when a service cannot be set up; nothing is served then.
+    virtual void start();
+    /// Makes start() return after an orderly stop; from any thread.
+    void stop();
     /// The steps of start() before the final blocking one: creates both servers, registers their routes and
     /// starts the statistics service. The privileged service is started by start(). Throws when a service cannot
     /// be set up; nothing is served then.
     void startServices();
+    /// The orderly end of the services: both stop accepting (their sockets are removed), the shutdown steps run
+    /// (the statistics engine finishes every stream), every client gets what is queued for it within
+    /// shutdownDrainTime, then the connections close once their handlers have returned.
+    void stopServices();
 
     virtual void configureErrorHandler(platform::ipc::Server& server);
     virtual void configureStatsErrorHandler(platform::ipc::Server& server);
@@ -73,6 +82,9 @@ public:
     /// after the service's ping is registered.
     void addPrivilegedRoutes(RouteInstaller installer);
     void addStatsRoutes(RouteInstaller installer);
+    /// Runs in stopServices(), in the order added, after both services stopped accepting and before their
+    /// connections close.
+    void addShutdownStep(std::function<void()> step);
 
     const Settings& settings() const { return settings_; }
     const DaemonPeerPolicy& peerPolicy() const { return peerPolicy_; }
@@ -85,6 +97,7 @@ private:
     DaemonPeerPolicy peerPolicy_;
     std::vector<RouteInstaller> privilegedInstallers_;
     std::vector<RouteInstaller> statsInstallers_;
+    std::vector<std::function<void()>> shutdownSteps_;
     std::unique_ptr<platform::ipc::Server> privilegedServer_;
     std::unique_ptr<platform::ipc::Server> statsServer_;
     std::unique_ptr<MemoryWatchdog> memoryWatchdog_;

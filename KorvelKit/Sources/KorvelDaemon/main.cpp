@@ -1,5 +1,7 @@
 // korvel-daemon: the privileged service of Korvel, or with --user the same service run as the user.
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,12 @@
 #include "KorvelDaemon/DaemonOptions.hpp"
 #include "KorvelDaemon/DaemonServer.hpp"
 #include "KorvelDaemon/Privileged/PrivilegedRoutes.hpp"
+#include "KorvelDaemon/ShutdownSignals.hpp"
 #include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/Core/Logging/StreamLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
+#include "Platform/Core/RunLoop.hpp"
 
 namespace {
 
@@ -65,6 +69,14 @@ int main(int argc, char** argv) {
         korvel::StatsServiceOptions stats;
         stats.beforeWakeRefresh = [inventory] { inventory->invalidate(); };
         korvel::installStatsService(server, std::move(stats));
+        // SIGTERM (systemctl stop) and SIGINT (Ctrl-C) stop the daemon in order; a signal that comes during the
+        // start waits in the pipe and is handled once the main loop runs.
+        korvel::ShutdownSignals::install(platform::RunLoop::main(), [&server](int signal) {
+            brenlow::AppLogger::infoWithCategory(std::string("Received ") + korvel::ShutdownSignals::name(signal) +
+                                                     "; stopping.",
+                                                 "lifecycle");
+            server.stop();
+        });
         server.start();
     } catch (const std::exception& error) {
         // No service answers after a failed start; the service manager restarts the daemon.
@@ -72,4 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvel-daemon: %s\n", error.what());
         return EXIT_FAILURE;
     }
+    // Stopped in order: every stream was finished and the sockets are gone. The engine's and the watchdog's
+    // queues still run, so the process ends here rather than through static destructors they might meet.
+    std::fflush(nullptr);
+    ::_exit(EXIT_SUCCESS);
 }

@@ -1,6 +1,8 @@
 #include "Platform/Core/DispatchQueue.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -164,6 +166,36 @@ TEST(MainQueue, RunLoopRunsMainWorkInOrderOnTheCallingThreadUntilStopped) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(wasCurrent);
     EXPECT_FALSE(RunLoop::main().isRunning());
+}
+
+TEST(MainQueue, WatchedDescriptorIsHandledOnTheLoopsThreadUntilUnwatched) {
+    RunLoop loop;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    std::vector<char> received;
+    std::thread::id handledOn;
+    loop.watch(ends[0], [&] {
+        char byte;
+        while (::read(ends[0], &byte, 1) == 1) received.push_back(byte);
+        handledOn = std::this_thread::get_id();
+        if (received.size() == 2) loop.stop();
+    });
+    std::thread writer([&] {
+        for (const char byte : {'a', 'b'}) ASSERT_EQ(::write(ends[1], &byte, 1), 1);
+    });
+    loop.run();
+    writer.join();
+    EXPECT_EQ(received, (std::vector<char>{'a', 'b'}));
+    EXPECT_EQ(handledOn, std::this_thread::get_id());
+
+    // Once unwatched, the descriptor no longer calls in: only posted work does.
+    loop.unwatch(ends[0]);
+    ASSERT_EQ(::write(ends[1], "c", 1), 1);
+    loop.post([&] { loop.stop(); });
+    loop.run();
+    EXPECT_EQ(received.size(), 2u);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST(MainQueue, StopBeforeRunReturnsAtOnceAndRunIsNotReentrant) {

@@ -75,6 +75,13 @@ std::shared_ptr<StatsEngine> installStatsService(DaemonServer& daemon, StatsServ
         registerStatsSubscriptionRoutes(server, service->engine);
         std::call_once(service->powerStarted, [&] { service->startPowerObserver(); });
     });
+    // A stopping daemon ends every stream, so that each client sees its stream end rather than break; the
+    // sleep inhibitor goes with the observer.
+    daemon.addShutdownStep([service] {
+        service->powerObserver.reset();
+        service->engine->unsubscribeAll();
+        service->engine->waitForPendingWork();
+    });
     return service->engine;
 }
 

@@ -23,8 +23,8 @@ struct StatsServiceOptions {
 };
 
 // Adds the subscription routes to the daemon's statistics service and, when the service is set up, starts
-// the system power observer that pauses the engine around sleep. Returns the engine, which lives as long as
-// the daemon.
+// the system power observer that pauses the engine around sleep. When the daemon stops, every subscription
+// ends (its stream finished) and the observer stops. Returns the engine, which lives as long as the daemon.
 std::shared_ptr<StatsEngine> installStatsService(DaemonServer& daemon, StatsServiceOptions options = {});
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -239,6 +240,54 @@ TEST_F(DaemonStartTests, FailureAfterTheFirstServiceLeavesNothingServed) {
     EXPECT_NE(result.standardError.find("is not a socket"), std::string::npos) << result.standardError;
     EXPECT_FALSE(std::filesystem::exists(directory.socketPath(kPrivileged)));
     EXPECT_EQ(contentsOf(directory.socketPath(kStats)), "not a socket");
+}
+
+struct ShutdownSignal {
+    const char* name;
+    int number;
+};
+
+class DaemonShutdownTests : public DaemonStartTests, public ::testing::WithParamInterface<ShutdownSignal> {};
+
+TEST_P(DaemonShutdownTests, SignalFinishesEveryStreamRemovesTheSocketsAndExitsZero) {
+    // This test program is Korvel here, so that it can hold a stream of its own.
+    DaemonProcess daemon(runtime,
+                         {"--program-path", "korvel=" + std::filesystem::read_symlink("/proc/self/exe").string()});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+    const SocketDirectory directory(runtime.path() / "korvel", SocketDirectory::Scope::user);
+    const StatsSubscriptionRequest request(StatsClientID::random(), StatsSubscriptionID::random(),
+                                           std::set<WidgetStatistic>{WidgetStatistic::ramWired}, {},
+                                           StatisticUpdateFrequency::veryFast);
+    auto stream = clientInThisProcess(kStats).stream(ipcRoute(Routes::statsSubscribe()), request);
+    ASSERT_TRUE(stream.next());
+
+    ASSERT_EQ(::kill(daemon.process().pid(), GetParam().number), 0);
+    // The stream ends as a stream ends, not as a broken connection (which would throw); batches sent before the
+    // signal may come first.
+    int batches = 0;
+    while (stream.next()) ASSERT_LT(++batches, 100);
+    const platform::ExitStatus status = daemon.process().wait();
+    EXPECT_EQ(status.exitCode, std::optional<int>(0)) << daemon.log();
+    EXPECT_FALSE(std::filesystem::exists(directory.socketPath(kPrivileged)));
+    EXPECT_FALSE(std::filesystem::exists(directory.socketPath(kStats)));
+    const std::string log = daemon.log();
+    EXPECT_NE(log.find("Daemon ready: sockets in " + directory.folder().string()), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("Received ") + GetParam().name + "; stopping."), std::string::npos) << log;
+    EXPECT_NE(log.find("Daemon service stopped"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(DaemonStartTests, DaemonShutdownTests,
+                         ::testing::Values(ShutdownSignal{"SIGTERM", SIGTERM}, ShutdownSignal{"SIGINT", SIGINT}),
+                         [](const ::testing::TestParamInfo<ShutdownSignal>& info) { return std::string(info.param.name); });
+
+TEST_F(DaemonStartTests, SecondDaemonsCheckOfTheSocketsIsNotLoggedAsARefusedClient) {
+    DaemonProcess first(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(first.waitUntilListening()) << first.log();
+    const platform::ProcessResult second = run(kDaemon, {"--user"});
+    EXPECT_EQ(second.status.exitCode, EXIT_FAILURE);
+    // The first one goes on serving, and has nothing to say about the second one's look at its sockets.
+    EXPECT_EQ(probe({"ping", kPrivileged}).standardOutput, kPrivileged + " v19\n");
+    EXPECT_EQ(first.log().find("Peer refused"), std::string::npos) << first.log();
 }
 
 TEST_F(DaemonStartTests, CommandLineMistakesEndWithTheUsage) {
