@@ -42,11 +42,14 @@ SocketDirectory SocketDirectory::user() {
     if (runtime == nullptr || *runtime == '\0') misconfigured("XDG_RUNTIME_DIR is not set");
     const std::filesystem::path folder(runtime);
     if (!folder.is_absolute()) misconfigured("XDG_RUNTIME_DIR is not an absolute path: " + folder.string());
-    return SocketDirectory(folder / "korvel", Scope::user);
+    return SocketDirectory(folder / "korvel", Scope::user, "XDG_RUNTIME_DIR");
 }
 
 SocketDirectory::SocketDirectory(std::filesystem::path folder, Scope scope)
     : folder_(std::move(folder)), scope_(scope) {}
+
+SocketDirectory::SocketDirectory(std::filesystem::path folder, Scope scope, std::string parentVariable)
+    : folder_(std::move(folder)), scope_(scope), parentVariable_(std::move(parentVariable)) {}
 
 mode_t SocketDirectory::folderMode() const {
     return scope_ == Scope::system ? 0755 : 0700;
@@ -71,7 +74,19 @@ void SocketDirectory::prepare() const {
             misconfigured("cannot set the mode of " + folder_.string() + ": " + std::strerror(errno));
         return;
     }
-    if (errno != EEXIST) misconfigured("cannot create " + folder_.string() + ": " + std::strerror(errno));
+    if (errno != EEXIST) {
+        const int error = errno;
+        // The parent comes from the environment (a runtime folder that is gone, as often after su): say so.
+        struct stat parent {};
+        if (!parentVariable_.empty() && ::stat(folder_.parent_path().c_str(), &parent) != 0)
+            misconfigured("cannot create " + folder_.string() + ": " + parentVariable_ + " names " +
+                          folder_.parent_path().string() + ", which does not exist (" + std::strerror(errno) +
+                          "); set " + parentVariable_ + " to a folder of yours");
+        if (!parentVariable_.empty() && !S_ISDIR(parent.st_mode))
+            misconfigured("cannot create " + folder_.string() + ": " + parentVariable_ + " names " +
+                          folder_.parent_path().string() + ", which is not a folder");
+        misconfigured("cannot create " + folder_.string() + ": " + std::strerror(error));
+    }
     struct stat info {};
     if (::lstat(folder_.c_str(), &info) != 0)
         misconfigured("cannot examine " + folder_.string() + ": " + std::strerror(errno));

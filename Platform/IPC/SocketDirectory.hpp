@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform::ipc {
@@ -22,6 +23,8 @@ public:
     static SocketDirectory user();
     /// Another folder with the modes of `scope` (tests).
     SocketDirectory(std::filesystem::path folder, Scope scope);
+    /// A folder inside the one an environment variable names, which prepare()'s errors then name.
+    SocketDirectory(std::filesystem::path folder, Scope scope, std::string parentVariable);
 
     const std::filesystem::path& folder() const { return folder_; }
     Scope scope() const { return scope_; }
@@ -40,6 +43,7 @@ public:
 private:
     std::filesystem::path folder_;
     Scope scope_;
+    std::string parentVariable_;  // empty: the folder's parent comes from nobody's setting
 };
 
 }  // namespace platform::ipc

@@ -82,6 +82,31 @@ TEST(SocketDirectoryTests, UserFolderComesFromTheRuntimeDirectory) {
     }
 }
 
+TEST(SocketDirectoryTests, MissingRuntimeDirectoryIsNamedByItsVariable) {
+    testing::TemporaryFolder root;
+    const struct {
+        const char* name;
+        std::filesystem::path runtime;
+        const char* says;
+    } cases[] = {
+        {"missing", root.path() / "gone", ", which does not exist"},
+        {"a file", root.path() / "file", ", which is not a folder"},
+    };
+    std::ofstream(root.path() / "file") << "x";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+        try {
+            SocketDirectory::user().prepare();
+            ADD_FAILURE() << "prepared";
+        } catch (const IPCError& error) {
+            EXPECT_EQ(error.code(), IPCErrorCode::misconfigured);
+            EXPECT_NE(error.detail().find("XDG_RUNTIME_DIR names " + c.runtime.string() + c.says), std::string::npos)
+                << error.detail();
+        }
+    }
+}
+
 TEST(SocketDirectoryTests, FolderAndSocketModesFollowTheScope) {
     const mode_t oldMask = ::umask(0);  // modes must not depend on the umask
     testing::TemporaryFolder root;

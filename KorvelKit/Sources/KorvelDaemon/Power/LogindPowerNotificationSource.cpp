@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace korvel {
@@ -33,20 +35,32 @@ LogindPowerNotificationSource::LogindPowerNotificationSource(std::optional<std::
 LogindPowerNotificationSource::~LogindPowerNotificationSource() { release(); }
 
 bool LogindPowerNotificationSource::openBus() {
-    if (!busAddress_) return sd_bus_open_system(&bus_) >= 0;
-    if (sd_bus_new(&bus_) < 0) return false;
-    return sd_bus_set_address(bus_, busAddress_->c_str()) >= 0 && sd_bus_set_bus_client(bus_, 1) >= 0 &&
-           sd_bus_start(bus_) >= 0;
+    int result = 0;
+    if (!busAddress_) {
+        result = sd_bus_open_system(&bus_);
+    } else if ((result = sd_bus_new(&bus_)) >= 0 && (result = sd_bus_set_address(bus_, busAddress_->c_str())) >= 0 &&
+               (result = sd_bus_set_bus_client(bus_, 1)) >= 0) {
+        result = sd_bus_start(bus_);
+    }
+    if (result < 0) failure_ = "no system bus (" + std::string(std::strerror(-result)) + ")";
+    return result >= 0;
 }
 
 bool LogindPowerNotificationSource::registerForSystemPower(Callback callback) {
     if (bus_) return true;
-    if (!wakeFd_) return false;
+    if (!wakeFd_) {
+        failure_ = "no event descriptor";
+        return false;
+    }
     callback_ = std::move(callback);
-    const bool registered = openBus() &&
-                            sd_bus_match_signal(bus_, &match_, loginService, loginPath, loginManager,
-                                                "PrepareForSleep", &onPrepareForSleep, this) >= 0 &&
-                            takeInhibitor();
+    failure_.clear();
+    bool registered = openBus();
+    if (registered) {
+        const int matched = sd_bus_match_signal(bus_, &match_, loginService, loginPath, loginManager,
+                                                "PrepareForSleep", &onPrepareForSleep, this);
+        if (matched < 0) failure_ = "cannot listen to logind (" + std::string(std::strerror(-matched)) + ")";
+        registered = matched >= 0 && takeInhibitor();
+    }
     if (!registered) release();
     return registered;
 }
@@ -64,6 +78,10 @@ bool LogindPowerNotificationSource::takeInhibitor() {
         inhibitor_.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
         if (inhibitor_) ++lockGeneration_;
     }
+    if (!inhibitor_ && failure_.empty())
+        failure_ = "logind gave no sleep inhibitor (" +
+                   std::string(sd_bus_error_is_set(&error) ? error.message : std::strerror(called < 0 ? -called : EIO)) +
+                   ")";
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
     return inhibitor_.valid();

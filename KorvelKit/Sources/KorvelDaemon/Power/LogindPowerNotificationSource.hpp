@@ -28,6 +28,7 @@ public:
     void run() override;
     void stop() override;
     void allowPowerChange(std::uint64_t messageArgument) override;
+    std::string registrationFailure() const override { return failure_; }
 
 private:
     static int onPrepareForSleep(sd_bus_message* message, void* userdata, sd_bus_error* error);
@@ -42,6 +43,7 @@ private:
     platform::UniqueFd inhibitor_;
     std::uint64_t lockGeneration_ = 0;  // names the lock now held, so a stale acknowledgement does nothing
     platform::UniqueFd wakeFd_;         // an eventfd that stop() writes to
+    std::string failure_;
 };
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace korvel {
 
@@ -34,6 +35,8 @@ public:
     virtual void stop() = 0;
     // On the observer thread, from within the callback or after it.
     virtual void allowPowerChange(std::uint64_t messageArgument) = 0;
+    // After a failed registration: why, in a few words ("no system bus: ..."); empty when unknown.
+    virtual std::string registrationFailure() const { return {}; }
 };
 
 }  // namespace korvel

@@ -58,7 +58,12 @@ bool SystemPowerObserver::registerOnCurrentThread() {
         registered_ = true;
         brenlow::AppLogger::infoWithCategory("Registered daemon power observer.", "lifecycle");
     } else {
-        brenlow::AppLogger::warningWithCategory("Failed to register daemon power observer.", "lifecycle");
+        // Said once, with the reason and what the daemon goes without.
+        const std::string reason = source_->registrationFailure();
+        brenlow::AppLogger::warningWithCategory(
+            "Failed to register daemon power observer." + (reason.empty() ? std::string() : " Reason: " + reason + ".") +
+                " Sleep and wake are not handled: statistics are not paused before sleep nor refreshed after wake.",
+            "lifecycle");
     }
     return success;
 }

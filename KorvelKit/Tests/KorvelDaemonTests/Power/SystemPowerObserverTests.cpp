@@ -205,13 +205,21 @@ TEST_F(SystemPowerObserverTest, SleepAndWakeCyclesKeepWorkingAndDestructionStops
     EXPECT_FALSE(journal->running);
 }
 
-TEST_F(SystemPowerObserverTest, UnreachableBusMakesTheLogindSourceFailRegistration) {
+TEST_F(SystemPowerObserverTest, UnreachableBusMakesTheLogindSourceFailRegistrationWithItsReason) {
     const auto missing = std::string("unix:path=") + KORVEL_BINARY_DIR + "/no-such-bus-socket";
     korvel::SystemPowerObserver observer([](Event) {},
                                          std::make_unique<korvel::LogindPowerNotificationSource>(missing));
     EXPECT_FALSE(observer.start());
     EXPECT_FALSE(observer.isRunning());
-    EXPECT_TRUE(mentions(lines("lifecycle"), "Failed to register daemon power observer."));
+    // One warning that says why and what the daemon goes without.
+    const auto warnings = lines("lifecycle");
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& line) {
+                                return line.find("Failed to register daemon power observer.") != std::string::npos;
+                            }),
+              1);
+    EXPECT_TRUE(mentions(warnings, "Failed to register daemon power observer. Reason: no system bus ("));
+    EXPECT_TRUE(mentions(warnings, "Sleep and wake are not handled: statistics are not paused before sleep"));
 }
 
 }  // namespace
