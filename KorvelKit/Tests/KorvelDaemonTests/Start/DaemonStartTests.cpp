@@ -280,6 +280,39 @@ INSTANTIATE_TEST_SUITE_P(DaemonStartTests, DaemonShutdownTests,
                          ::testing::Values(ShutdownSignal{"SIGTERM", SIGTERM}, ShutdownSignal{"SIGINT", SIGINT}),
                          [](const ::testing::TestParamInfo<ShutdownSignal>& info) { return std::string(info.param.name); });
 
+std::size_t descriptorsOf(pid_t pid) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++count;
+    return count;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+TEST_F(DaemonStartTests, ClientsThatSubscribeAndLeaveLeaveNoDescriptorsAndOneLogLineEach) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+    ASSERT_EQ(probe({"ping", kStats}).status.exitCode, 0);
+    const std::size_t before = descriptorsOf(daemon.process().pid());
+
+    constexpr int kClients = 200;
+    const platform::ProcessResult left = probe({"leave", kStats, std::to_string(kClients)});
+    ASSERT_EQ(left.standardOutput, "left " + std::to_string(kClients) + "\n");
+    // Each subscription ends at its next batch, a second later, and its connection's descriptors go with it.
+    const std::string gone = "has gone away";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while ((occurrences(daemon.log(), gone) < kClients || descriptorsOf(daemon.process().pid()) > before) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_LE(descriptorsOf(daemon.process().pid()), before);
+    EXPECT_EQ(occurrences(daemon.log(), gone), static_cast<std::size_t>(kClients));
+}
+
 TEST_F(DaemonStartTests, SecondDaemonsCheckOfTheSocketsIsNotLoggedAsARefusedClient) {
     DaemonProcess first(runtime, {"--program-path", "korvel=" + kProbe});
     ASSERT_TRUE(first.waitUntilListening()) << first.log();

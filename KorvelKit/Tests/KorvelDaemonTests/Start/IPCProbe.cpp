@@ -5,6 +5,9 @@
 //                                                 100 MB length prefix): sends it on one connection while another
 //                                                 is served, and checks that only the first is dropped
 //
+//   korvel-ipc-probe DAEMON leave SERVICE COUNT    COUNT times: subscribes to the memory figures, reads the first
+//                                                 batch and goes away without unsubscribing; prints "left COUNT"
+//
 // DAEMON is the executable the services must run. Sockets are found through XDG_RUNTIME_DIR (user mode).
 
 #include <poll.h>
@@ -12,6 +15,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +84,22 @@ int garbage(const Client& client, const std::string& kind) {
     return 0;
 }
 
+int subscribeAndLeave(const Client& client, int count) {
+    for (int i = 0; i < count; ++i) {
+        const korvel::StatsSubscriptionRequest request(
+            korvel::StatsClientID::random(), korvel::StatsSubscriptionID::random(),
+            std::set<korvel::WidgetStatistic>{korvel::WidgetStatistic::ramWired}, {},
+            korvel::StatisticUpdateFrequency::veryFast);
+        auto stream = client.stream(korvel::ipcRoute(korvel::Routes::statsSubscribe()), request);
+        if (!stream.next()) {
+            std::printf("no first batch\n");
+            return 1;
+        }
+    }
+    std::printf("left %d\n", count);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +112,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "garbage" && argc == 5)
             return garbage(Client(argv[3], SocketDirectory::user(), daemon), argv[4]);
+        if (command == "leave" && argc == 5)
+            return subscribeAndLeave(Client(argv[3], SocketDirectory::user(), daemon), std::atoi(argv[4]));
         if (command != "ping") return 64;
         int status = 0;
         for (int i = 3; i < argc; ++i) {
