@@ -102,6 +102,14 @@ std::string PeerIdentity::description() const {
     return text;
 }
 
+std::optional<PeerExecutable> readProcessExecutable(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string procPath = "/proc/" + std::to_string(pid);
+    UniqueFd process(::open(procPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!process) return std::nullopt;
+    return executableAt(process.get());
+}
+
 std::uint64_t bootClockTicks() {
     timespec now{};
     ::clock_gettime(CLOCK_BOOTTIME, &now);

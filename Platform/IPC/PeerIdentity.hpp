@@ -31,6 +31,11 @@ struct PeerIdentity {
     std::string description() const;
 };
 
+/// The executable that process `pid` runs now, read through one descriptor of /proc/PID; none when the process
+/// has ended or cannot be looked at. For peers known only by pid (a bus connection's process), where nothing
+/// pins the process: the caller decides what a pid reused meanwhile may cost.
+std::optional<PeerExecutable> readProcessExecutable(pid_t pid);
+
 /// Clock ticks since boot, the unit of a process's start time in /proc/PID/stat.
 std::uint64_t bootClockTicks();
 

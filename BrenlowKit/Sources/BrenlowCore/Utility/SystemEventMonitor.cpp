@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <string>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
 
 namespace brenlow {
 
@@ -26,11 +31,25 @@ SystemEventMonitor::SystemEventMonitor() {
     watchScreens();
 }
 
+bool SystemEventMonitor::watchSleep(QDBusConnection bus, QObject* receiver, const char* slot) {
+    static std::atomic<bool> told{false};
+    const char* missing = !bus.isConnected()                                      ? "there is no system bus"
+                          : !bus.interface() || !bus.interface()->isServiceRegistered(login1) ? "logind is not running"
+                                                                                  : nullptr;
+    if (missing) {
+        if (!told.exchange(true))
+            AppLogger::info(std::string("Waking from sleep will not be noticed: ") + missing + ".");
+        return false;
+    }
+    // Only logind's own connection may say it: the match names its bus name.
+    return bus.connect(login1, QStringLiteral("/org/freedesktop/login1"),
+                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), receiver,
+                       slot);
+}
+
 void SystemEventMonitor::connectSystemBus() {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return;
-    bus.connect(login1, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-                QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+    if (!watchSleep(bus, this, SLOT(prepareForSleep(bool)))) return;
     // Our own session's lock signals: the session that this process belongs to.
     QDBusMessage call = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
@@ -21,6 +22,10 @@ class SystemEventMonitor final : public QObject {
 
 public:
     static SystemEventMonitor& shared();
+
+    /// Subscribes `slot` of `receiver` to logind's PrepareForSleep on `bus`. False when there is no such bus or
+    /// no logind on it; the program then notices no wake, which is said in the log once (not once per try).
+    static bool watchSleep(QDBusConnection bus, QObject* receiver, const char* slot);
 
     const platform::PassthroughSubject<platform::Void>& didWake() const { return didWake_; }
     const platform::PassthroughSubject<platform::Void>& screenParametersChanged() const { return screens_; }

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,6 +19,8 @@
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 #include "Platform/UI/Layers/ShapeLayer.hpp"
 #include "Platform/UI/Layers/TextLayer.hpp"
+#include "Platform/UI/Session/PanelWindow.hpp"
+#include "Platform/UI/Session/StatusStripWindow.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 using namespace platform;
@@ -176,6 +179,56 @@ private:
     QStringList names_;
 };
 
+// A status item's image as a menu-bar program draws it: a symbol and a reading, at the screen's pixel ratio.
+QImage statusImage(const QString& symbol, const QString& reading, double ratio) {
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(reading);
+    const QSize size(16 + 5 + textWidth, 22);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink = systemcolor::resolve(SystemColor::label);
+    SymbolImage::paint(painter, symbol, QRectF(0, 3, 16, 16), ink);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(21, 0, textWidth + 1, size.height()), Qt::AlignLeft | Qt::AlignVCenter, reading);
+    return image;
+}
+
+// A panel's content: a rounded card of the window colour with a title and two lines.
+class PanelCard final : public QWidget {
+public:
+    PanelCard() { setFixedSize(260, 104); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(card, systemcolor::resolve(SystemColor::windowBackground));
+        painter.setPen(QPen(systemcolor::resolve(SystemColor::separator), 1));
+        painter.drawPath(card);
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(systemcolor::resolve(SystemColor::label));
+        painter.drawText(QRectF(16, 14, 228, 22), Qt::AlignLeft | Qt::AlignVCenter, "Processor");
+        font.setPixelSize(13);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(systemcolor::resolve(SystemColor::secondaryLabel));
+        painter.drawText(QRectF(16, 46, 228, 20), Qt::AlignLeft | Qt::AlignVCenter, "User 14 %   System 9 %");
+        painter.drawText(QRectF(16, 72, 228, 20), Qt::AlignLeft | Qt::AlignVCenter, "Load 1.42  1.10  0.96");
+    }
+};
+
 QPalette paletteFor(bool dark) {
     QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
     if (!dark) return palette;
@@ -197,6 +250,7 @@ int main(int argc, char** argv) {
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"output", "where to write the screenshot (PNG)", "file"});
     parser.addOption({"symbols", "show the contact sheet of every symbol instead"});
+    parser.addOption({"strip", "show the status strip with two items and an open panel instead"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -206,6 +260,27 @@ int main(int argc, char** argv) {
     auto source = std::make_unique<FixedAppearanceSource>();
     source->set(dark ? ColorSchemePreference::dark : ColorSchemePreference::light);
     AppearanceService::setShared(std::make_unique<AppearanceService>(std::move(source)));
+
+    if (parser.isSet("strip")) {
+        // The status items of a desktop without a tray: the strip at the top of the screen, and the panel of
+        // the first item open under it.
+        const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        // A plain desktop behind, so that what the strip and the panel look like over one shows.
+        auto* desktop = new QWidget(nullptr, Qt::FramelessWindowHint);
+        QPalette wallpaper = desktop->palette();
+        wallpaper.setColor(QPalette::Window, dark ? QColor(58, 66, 84) : QColor(176, 196, 222));
+        desktop->setPalette(wallpaper);
+        desktop->setAutoFillBackground(true);
+        desktop->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        desktop->show();
+        auto* strip = new platform::session::StatusStripWindow;
+        auto* panel = new platform::session::PanelWindow(new PanelCard, platform::session::PanelWindow::Kind::tool);
+        strip->setClickHandler([panel](const std::string&, const QRect& rect) { panel->showUnder(rect); });
+        strip->setItem("cpu", statusImage("cpu", "23 %", ratio), "Processor");
+        strip->setItem("memory", statusImage("memorychip", "8.4 GB", ratio), "Memory");
+        QTimer::singleShot(300, [strip, panel] { panel->showUnder(strip->itemRect("cpu")); });
+        return app.exec();
+    }
 
     if (parser.isSet("symbols")) {
         auto* sheet = new SymbolSheet;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QDBusConnection>
 #include <QGuiApplication>
+
+#include "Platform/Core/Logging/MemoryLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
 
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
@@ -33,6 +39,26 @@ TEST(SystemPublisher, SharedPublishersCarryTheDesktopsEvents) {
     EXPECT_EQ(second, first);
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(either, 2);
+}
+
+// Without a system bus nothing reports a wake; that is said once, however often it is tried.
+TEST(SystemEventMonitorSleep, WithoutASystemBusNoWakeIsWatchedAndTheLogSaysSoOnce) {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    auto log = std::make_shared<platform::MemoryLogSink>();
+    platform::UnifiedLog::setSinks({log});
+    const QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/system_bus"), QStringLiteral("nosystem"));
+    QObject receiver;
+    EXPECT_FALSE(SystemEventMonitor::watchSleep(none, &receiver, SLOT(deleteLater())));
+    EXPECT_FALSE(SystemEventMonitor::watchSleep(none, &receiver, SLOT(deleteLater())));
+    platform::UnifiedLog::setSinks({});
+    const auto records = log->records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].message.find("Waking from sleep will not be noticed: there is no system bus."), std::string::npos);
+    QDBusConnection::disconnectFromBus(QStringLiteral("nosystem"));
 }
 
 }  // namespace

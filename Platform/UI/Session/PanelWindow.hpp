@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+namespace platform::session {
+
+/// Where a panel opens: under its item, centred on it, `gap` points below; above the item when there is no room
+/// below; at the pointer when the item's rectangle is unknown (empty) or the window system places windows
+/// itself. Kept inside the screen, `margin` clear of its left, right and bottom edges where it fits.
+struct PanelPlacement {
+    static constexpr int gap = 4;
+    static constexpr int margin = 8;
+
+    static QPoint origin(const QRect& anchor, const QSize& panel, const QRect& screen, const QPoint& pointer,
+                         bool placementHonoured);
+    /// False where the window system refuses to let a program place its windows (Wayland).
+    static bool windowSystemHonoursPlacement();
+};
+
+/// A menu-bar panel: a frameless window, translucent from creation (its content paints its own rounded
+/// material), that opens under a status item and closes when the program loses focus or on a press outside it.
+/// - `popup` (the panels of the status items): a popup, which holds the pointer while it is open, as a menu
+///   does: a press anywhere outside it, in any program, closes it (and is not passed on).
+/// - `tool` (a panel beside another one, such as a detail panel): a tool window that stays on top; a press in
+///   another of our windows closes it, and so does losing the focus.
+/// The content fills the panel; the panel takes its content's preferred size. Closing hides it (it is not
+/// deleted) and calls the closed handler.
+class PanelWindow final : public QWidget {
+public:
+    enum class Kind { popup, tool };
+
+    explicit PanelWindow(QWidget* content = nullptr, Kind kind = Kind::popup);
+    ~PanelWindow() override;
+
+    Kind kind() const { return kind_; }
+    /// Shows the panel by PanelPlacement for `anchor` (global coordinates) and the pointer, and activates it.
+    void showUnder(const QRect& anchor);
+    /// Called each time the panel closes, whatever closed it.
+    void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
+    /// The corner radius of the content's rounded shape. Where no compositor runs, a translucent window's clear
+    /// pixels show black; the panel is then cut to this shape (with whole pixels) instead.
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return cornerRadius_; }
+
+    /// Whether the window system blends translucent windows with what is beneath: on X11 when a compositing
+    /// manager owns the screen's _NET_WM_CM_S selection; always on other window systems.
+    static bool compositingActive();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void dismiss();
+    void updateMask();
+
+    Kind kind_;
+    std::function<void()> closed_;
+    double cornerRadius_ = 12;
+};
+
+}  // namespace platform::session

@@ -1,0 +1,43 @@
+#include "Platform/UI/Session/StatusItemHost.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/UI/Session/StatusStripWindow.hpp"
+#include "Platform/UI/Session/TrayStatusItemHost.hpp"
+
+#include <QSystemTrayIcon>
+
+namespace platform::session {
+
+QSize pointSize(const QImage& image) {
+    if (image.isNull()) return {};
+    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    return QSize(static_cast<int>(std::ceil(image.width() / ratio - 1e-9)),
+                 static_cast<int>(std::ceil(image.height() / ratio - 1e-9)));
+}
+
+StripLayout StripLayout::compute(const QRect& availableGeometry, const std::vector<QSize>& itemSizes) {
+    StripLayout layout;
+    if (itemSizes.empty()) return layout;
+    int height = 0;
+    for (const QSize& size : itemSizes) height = std::max(height, size.height());
+    int x = padding;
+    for (const QSize& size : itemSizes) {
+        // Each item centred in the row's height.
+        layout.items.emplace_back(x, padding + (height - size.height()) / 2, size.width(), size.height());
+        x += size.width() + spacing;
+    }
+    const QSize window(x - spacing + padding, height + 2 * padding);
+    const int right = availableGeometry.right() - margin;
+    const int left = std::max(availableGeometry.left(), right - window.width() + 1);
+    layout.window = QRect(QPoint(left, availableGeometry.top()), window);
+    return layout;
+}
+
+std::unique_ptr<StatusItemHost> makeStatusItemHost() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<TrayStatusItemHost>();
+    return std::make_unique<StatusStripWindow>();
+}
+
+}  // namespace platform::session

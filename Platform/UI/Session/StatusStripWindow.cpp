@@ -1,0 +1,160 @@
+#include "Platform/UI/Session/StatusStripWindow.hpp"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QToolTip>
+
+#include "Platform/UI/Appearance/SystemColor.hpp"
+
+namespace platform::session {
+
+StatusStripWindow::StatusStripWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    // Opaque and square: a translucent window shows black corners where no compositor runs.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setWindowTitle(QStringLiteral("Status items"));
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    auto follow = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &StatusStripWindow::relayout);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+    connect(app, &QGuiApplication::screenAdded, this, [this, follow](QScreen* screen) {
+        follow(screen);
+        relayout();
+    });
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &StatusStripWindow::relayout);
+}
+
+StatusStripWindow::~StatusStripWindow() = default;
+
+void StatusStripWindow::setItem(const std::string& id, const QImage& image, const QString& toolTip) {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.id == id; });
+    if (it == items_.end()) {
+        items_.push_back({id, image, toolTip});
+    } else {
+        const bool sameSize = pointSize(it->image) == pointSize(image);
+        it->image = image;
+        it->toolTip = toolTip;
+        if (sameSize) {
+            // Only this item changed: repaint it alone.
+            update(layout_.items[static_cast<std::size_t>(it - items_.begin())]);
+            return;
+        }
+    }
+    relayout();
+}
+
+void StatusStripWindow::removeItem(const std::string& id) {
+    const auto before = items_.size();
+    std::erase_if(items_, [&](const Item& item) { return item.id == id; });
+    if (items_.size() == before) return;
+    hovered_ = -1;
+    relayout();
+}
+
+std::vector<std::string> StatusStripWindow::itemIDs() const {
+    std::vector<std::string> ids;
+    for (const auto& item : items_) ids.push_back(item.id);
+    return ids;
+}
+
+QRect StatusStripWindow::itemRect(const std::string& id) const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].id == id && i < layout_.items.size())
+            return layout_.items[i].translated(layout_.window.topLeft());
+    return {};
+}
+
+const std::string* StatusStripWindow::itemAt(const QPoint& point) const {
+    for (std::size_t i = 0; i < items_.size() && i < layout_.items.size(); ++i) {
+        // The whole height of the strip and half the gaps belong to an item, so nothing between items is dead.
+        const QRect hit = layout_.items[i].adjusted(-StripLayout::spacing / 2, -StripLayout::padding,
+                                                    StripLayout::spacing / 2, StripLayout::padding);
+        if (hit.contains(point)) return &items_[i].id;
+    }
+    return nullptr;
+}
+
+void StatusStripWindow::relayout() {
+    std::vector<QSize> sizes;
+    for (const auto& item : items_) sizes.push_back(pointSize(item.image));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    layout_ = StripLayout::compute(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768), sizes);
+    if (items_.empty()) {
+        hide();
+        return;
+    }
+    setGeometry(layout_.window);
+    update();
+    if (!isVisible()) show();
+}
+
+void StatusStripWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The strip: the window colour with a hairline edge.
+    painter.fillRect(rect(), systemcolor::resolve(SystemColor::windowBackground));
+    painter.setPen(QPen(systemcolor::resolve(SystemColor::separator), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    for (std::size_t i = 0; i < items_.size() && i < layout_.items.size(); ++i) {
+        const QRect box = layout_.items[i];
+        if (static_cast<int>(i) == hovered_) {
+            QColor highlight = systemcolor::resolve(SystemColor::label);
+            highlight.setAlphaF(0.1f);
+            QPainterPath backing;
+            backing.addRoundedRect(QRectF(box).adjusted(-3, -2, 3, 2), 4, 4);
+            painter.fillPath(backing, highlight);
+        }
+        painter.drawImage(QRectF(box), items_[i].image);
+    }
+}
+
+void StatusStripWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const std::string* id = itemAt(event->position().toPoint());
+    if (!id) return;
+    const std::string chosen = *id;  // the handler may change the items
+    if (clickHandler_) clickHandler_(chosen, itemRect(chosen));
+}
+
+void StatusStripWindow::mouseMoveEvent(QMouseEvent* event) {
+    int hovered = -1;
+    if (const std::string* id = itemAt(event->position().toPoint())) {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (&items_[i].id == id) hovered = static_cast<int>(i);
+    }
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    update();
+}
+
+void StatusStripWindow::leaveEvent(QEvent*) {
+    if (hovered_ < 0) return;
+    hovered_ = -1;
+    update();
+}
+
+bool StatusStripWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string* id = itemAt(help->pos());
+        QString text;
+        for (const auto& item : items_)
+            if (id && item.id == *id) text = item.toolTip;
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace platform::session

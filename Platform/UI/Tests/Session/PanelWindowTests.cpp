@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "QtPrinters.hpp"
+#include <QMouseEvent>
+
+#include "Platform/UI/Session/PanelWindow.hpp"
+
+namespace platform::session {
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    QRect anchor;
+    QSize panel;
+    QPoint pointer;
+    bool honoured;
+    QPoint expected;
+};
+
+class PanelPlacementRule : public testing::TestWithParam<PlacementCase> {};
+
+const QRect kScreen(0, 0, 1600, 1000);
+
+TEST_P(PanelPlacementRule, OpensUnderTheItemInsideTheScreen) {
+    const auto& c = GetParam();
+    EXPECT_EQ(PanelPlacement::origin(c.anchor, c.panel, kScreen, c.pointer, c.honoured), c.expected);
+}
+
+// gap 4, margin 8; the anchor's bottom edge is y = top + height - 1
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelPlacementRule,
+    testing::Values(
+        PlacementCase{"under_the_item_centred", QRect(700, 0, 40, 30), QSize(300, 200), QPoint(5, 5), true,
+                      QPoint(720 - 150, 34)},
+        PlacementCase{"near_the_right_edge", QRect(1550, 0, 40, 30), QSize(300, 200), QPoint(5, 5), true,
+                      QPoint(1600 - 8 - 300, 34)},
+        PlacementCase{"near_the_left_edge", QRect(10, 0, 40, 30), QSize(300, 200), QPoint(5, 5), true,
+                      QPoint(8, 34)},
+        PlacementCase{"above_an_item_at_the_bottom", QRect(700, 970, 40, 30), QSize(300, 200), QPoint(5, 5), true,
+                      QPoint(570, 970 - 4 - 200)},
+        PlacementCase{"unknown_item_at_the_pointer", QRect(), QSize(300, 200), QPoint(800, 12), true,
+                      QPoint(650, 16)},
+        PlacementCase{"placement_refused_at_the_pointer", QRect(700, 0, 40, 30), QSize(300, 200), QPoint(900, 40),
+                      false, QPoint(750, 44)},
+        PlacementCase{"larger_than_the_screen", QRect(700, 0, 40, 30), QSize(2000, 1200), QPoint(5, 5), true,
+                      QPoint(0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PanelWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    static QWidget* content() {
+        auto* widget = new QWidget;
+        widget->setFixedSize(240, 160);
+        return widget;
+    }
+    static void press(QWidget* target, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(PanelWindowTest, TranslucentFromCreationAndPlacedUnderTheItem) {
+    PanelWindow panel(content(), PanelWindow::Kind::tool);
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_WState_Created));  // no native window yet, so translucency holds
+    EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(panel.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    const QRect item(200, 0, 40, 30);  // well inside the offscreen screen (800 x 600)
+    panel.showUnder(item);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.size(), QSize(240, 160));
+    if (PanelPlacement::windowSystemHonoursPlacement()) {
+        EXPECT_EQ(panel.pos(), QPoint(220 - 120, 34));
+    }
+    EXPECT_EQ(PanelWindow(nullptr).windowFlags() & Qt::WindowType_Mask, Qt::Popup);
+}
+
+TEST_F(PanelWindowTest, AToolPanelClosesOnAPressElsewhereOrWhenTheProgramLosesFocus) {
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    PanelWindow panel(content(), PanelWindow::Kind::tool);
+    int closes = 0;
+    panel.setClosedHandler([&] { ++closes; });
+    panel.showUnder(QRect(100, 0, 40, 30));
+    press(panel.childAt(10, 10) ? panel.childAt(10, 10) : &panel, QPoint(10, 10));  // inside: stays
+    EXPECT_TRUE(panel.isVisible());
+    press(&other, QPoint(20, 20));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(closes, 1);
+
+    panel.showUnder(QRect(100, 0, 40, 30));
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(PanelWindowTest, APopupPanelClosesOnAPressOutsideIt) {
+    PanelWindow panel(content());
+    int closes = 0;
+    panel.setClosedHandler([&] { ++closes; });
+    panel.showUnder(QRect(100, 0, 40, 30));
+    ASSERT_TRUE(panel.isVisible());
+    // While a popup is open every press reaches it; one outside its rectangle closes it.
+    press(&panel, QPoint(-30, -30));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace platform::session

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "Platform/Core/Logging/MemoryLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
+#include "Platform/UI/Session/FakeSessionNotificationCenter.hpp"
+#include "Platform/UI/Session/SessionNotifications.hpp"
+
+namespace platform::session {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kQuit = "org.brenlow.KorvelMonitor.quit";
+const std::string kChanged = "org.brenlow.KorvelMonitor.configurationChanged";
+
+TEST(NotificationNames, SplitIntoInterfaceAndMember) {
+    EXPECT_EQ(splitNotificationName(kQuit), std::make_pair(std::string("org.brenlow.KorvelMonitor"), std::string("quit")));
+    for (const std::string bad : {"quit", "org.quit", "org.brenlow..quit", "org.brenlow.KorvelMonitor.", "org.2b.x",
+                                  "org.brenlow.Korvel-Monitor.quit", ".org.brenlow.quit", ""}) {
+        EXPECT_FALSE(splitNotificationName(bad)) << bad;
+    }
+}
+
+TEST(FakeSessionNotifications, RecordsPostsAndDeliversToObserversOfTheName) {
+    FakeSessionNotificationCenter center;
+    int quits = 0, changes = 0;
+    auto quitting = center.observe(kQuit, [&] { ++quits; });
+    auto changing = center.observe(kChanged, [&] { ++changes; });
+    EXPECT_TRUE(center.post(kChanged));
+    center.deliverFromOurProgram(kQuit);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(changes, 1);
+    changing.cancel();
+    center.post(kChanged);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(center.post("not a name"));
+    EXPECT_EQ(center.posted(), (std::vector<std::string>{kChanged, kChanged}));
+}
+
+// Against a private session bus of the test's own, never the user's.
+class SessionBusTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed (package dbus): no private bus to test on";
+        bus.setProgram(daemon);
+        bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        bus.start();
+        ASSERT_TRUE(bus.waitForStarted(60000)) << "dbus-daemon did not start";
+        // The address is the first line it prints; a loaded machine may take a while.
+        ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }, 60s)) << "dbus-daemon printed no address";
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+        UnifiedLog::setSinks({log});
+    }
+
+    void TearDown() override {
+        UnifiedLog::setSinks({});
+        for (const QString& name : connectionNames) QDBusConnection::disconnectFromBus(name);
+        if (bus.state() != QProcess::NotRunning) {
+            bus.terminate();
+            if (!bus.waitForFinished(30000)) bus.kill();
+            bus.waitForFinished(30000);
+        }
+    }
+
+    // A connection of its own (its own unique name on the bus), as another program would have.
+    QDBusConnection connect(const QString& name) {
+        const QString full = name + QString::number(::getpid());
+        connectionNames << full;
+        return QDBusConnection::connectToBus(address, full);
+    }
+
+    // An observer's match rules are in place once the bus has answered a call made on its connection after
+    // them (a connection's messages are handled in order).
+    bool settled(const QString& name) {
+        return connect(name).interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds patience = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    bool logged(const std::string& text) const {
+        for (const auto& record : log->records())
+            if (record.message.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    static ipc::PeerRequirement thisTest() {
+        return ipc::PeerRequirement::user(::geteuid()) &&
+               ipc::PeerRequirement::executable(std::filesystem::read_symlink("/proc/self/exe"));
+    }
+
+    QProcess bus;
+    QString address;
+    QStringList connectionNames;
+    std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+};
+
+TEST_F(SessionBusTest, OurProgramsNotificationsArriveByName) {
+    DBusSessionNotificationCenter poster({connect("poster"), thisTest()});
+    DBusSessionNotificationCenter observer({connect("observer"), thisTest()});
+    ASSERT_TRUE(observer.isConnected());
+    int quits = 0, changes = 0, laterChanges = 0;
+    auto quitting = observer.observe(kQuit, [&] { ++quits; });
+    auto changing = observer.observe(kChanged, [&] { ++changes; });
+    auto alsoChanging = observer.observe(kChanged, [&] { ++laterChanges; });
+    ASSERT_TRUE(settled("observer"));
+
+    ASSERT_TRUE(poster.post(kChanged));
+    ASSERT_TRUE(waitFor([&] { return changes == 1 && laterChanges == 1; }));
+    EXPECT_EQ(quits, 0);  // another name
+
+    changing.cancel();  // ends that observation only
+    ASSERT_TRUE(poster.post(kChanged));
+    ASSERT_TRUE(poster.post(kQuit));
+    ASSERT_TRUE(waitFor([&] { return quits == 1 && laterChanges == 2; }));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(SessionBusTest, NotificationsFromOtherProgramsOrWithArgumentsAreIgnored) {
+    DBusSessionNotificationCenter poster({connect("stranger"), thisTest()});
+    // By default only korvel and korvel-monitor count: this test program is a stranger.
+    DBusSessionNotificationCenter ours({connect("ours"), std::nullopt});
+    DBusSessionNotificationCenter strict({connect("strict"), ipc::PeerRequirement::executable("/bin/sh")});
+    DBusSessionNotificationCenter lenient({connect("lenient"), thisTest()});
+    int oursQuits = 0, strictQuits = 0, lenientQuits = 0;
+    auto a = ours.observe(kQuit, [&] { ++oursQuits; });
+    auto b = strict.observe(kQuit, [&] { ++strictQuits; });
+    auto c = lenient.observe(kQuit, [&] { ++lenientQuits; });
+    for (const char* observer : {"ours", "strict", "lenient"}) ASSERT_TRUE(settled(observer));
+
+    ASSERT_TRUE(poster.post(kQuit));
+    ASSERT_TRUE(waitFor([&] { return lenientQuits == 1; }));
+    // Both refusals are logged when their checks end; only then is "not delivered" a fact.
+    ASSERT_TRUE(waitFor([&] { return log->records().size() >= 2; }));
+    EXPECT_TRUE(logged("not user " + std::to_string(::geteuid()) + " and (executable"));
+    EXPECT_TRUE(logged("not executable /bin/sh"));
+    EXPECT_EQ(oursQuits, 0);
+    EXPECT_EQ(strictQuits, 0);
+
+    // A quit that carries something is not ours to obey, whoever sends it.
+    QDBusMessage loaded = QDBusMessage::createSignal(QStringLiteral("/org/brenlow/KorvelMonitor"),
+                                                     QStringLiteral("org.brenlow.KorvelMonitor"), QStringLiteral("quit"));
+    loaded << QStringLiteral("rm -rf ~");
+    ASSERT_TRUE(connect("stranger").send(loaded));
+    ASSERT_TRUE(waitFor([&] { return logged("carries arguments"); }));
+    EXPECT_EQ(lenientQuits, 1);
+}
+
+TEST(SessionNotificationsWithoutABus, PostingFailsAndObservingIsQuiet) {
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    auto log = std::make_shared<MemoryLogSink>();
+    UnifiedLog::setSinks({log});
+    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                               QStringLiteral("nobus"));
+    DBusSessionNotificationCenter center({none, std::nullopt});
+    EXPECT_FALSE(center.isConnected());
+    EXPECT_FALSE(center.post(kQuit));
+    auto observation = center.observe(kQuit, [] {});
+    EXPECT_EQ(log->records().size(), 1u);  // said once
+    UnifiedLog::setSinks({});
+    QDBusConnection::disconnectFromBus(QStringLiteral("nobus"));
+}
+
+}  // namespace
+}  // namespace platform::session

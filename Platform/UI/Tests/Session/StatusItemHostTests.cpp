@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "QtPrinters.hpp"
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "Platform/UI/Session/StatusItemHost.hpp"
+#include "Platform/UI/Session/StatusStripWindow.hpp"
+
+namespace platform::session {
+namespace {
+
+struct StripCase {
+    const char* name;
+    QRect available;
+    std::vector<QSize> items;
+    StripLayout expected;
+};
+
+class StripGeometry : public testing::TestWithParam<StripCase> {};
+
+TEST_P(StripGeometry, RowOfItemsAtTheTopRight) { EXPECT_EQ(StripLayout::compute(GetParam().available, GetParam().items), GetParam().expected); }
+
+// padding 4, spacing 6, margin 8
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StripGeometry,
+    testing::Values(
+        StripCase{"no_items", QRect(0, 0, 1600, 1000), {}, {}},
+        StripCase{"one_item", QRect(0, 0, 1600, 1000), {QSize(40, 22)},
+                  {QRect(1600 - 8 - 48, 0, 48, 30), {QRect(4, 4, 40, 22)}}},
+        StripCase{"two_items_of_two_heights", QRect(0, 0, 1600, 1000), {QSize(40, 22), QSize(60, 18)},
+                  {QRect(1600 - 8 - 114, 0, 114, 30), {QRect(4, 4, 40, 22), QRect(50, 6, 60, 18)}}},
+        StripCase{"below_a_top_panel_on_a_second_screen", QRect(1920, 28, 1280, 996), {QSize(30, 20)},
+                  {QRect(1920 + 1280 - 8 - 38, 28, 38, 28), {QRect(4, 4, 30, 20)}}},
+        StripCase{"wider_than_the_screen", QRect(0, 0, 100, 100), {QSize(80, 20), QSize(80, 20)},
+                  {QRect(0, 0, 174, 28), {QRect(4, 4, 80, 20), QRect(90, 4, 80, 20)}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusItemImages, SizeInPointsFollowsThePixelRatio) {
+    QImage sharp(81, 44, QImage::Format_ARGB32_Premultiplied);
+    sharp.setDevicePixelRatio(2);
+    EXPECT_EQ(pointSize(sharp), QSize(41, 22));  // a half point still needs room
+    EXPECT_EQ(pointSize(QImage(40, 22, QImage::Format_ARGB32)), QSize(40, 22));
+    EXPECT_EQ(pointSize(QImage()), QSize());
+}
+
+class StatusStripTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    static QImage image(QSize size, QColor color) {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(color);
+        return picture;
+    }
+    static void press(QWidget* target, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(StatusStripTest, ShowsItemsInOrderAndReportsTheOnePressedWithItsRectangle) {
+    StatusStripWindow strip;
+    EXPECT_EQ(strip.kind(), StatusItemHost::Kind::strip);
+    EXPECT_TRUE(strip.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(strip.windowFlags() & Qt::FramelessWindowHint);
+    strip.setItem("cpu", image({40, 22}, Qt::red), "Processor");
+    strip.setItem("memory", image({60, 22}, Qt::blue));
+    EXPECT_TRUE(strip.isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expected = StripLayout::compute(screen, {QSize(40, 22), QSize(60, 22)});
+    EXPECT_EQ(strip.geometry(), expected.window);
+    EXPECT_EQ(strip.itemIDs(), (std::vector<std::string>{"cpu", "memory"}));
+    EXPECT_EQ(strip.itemRect("memory"), expected.items[1].translated(expected.window.topLeft()));
+    EXPECT_EQ(strip.itemRect("disk"), QRect());
+
+    std::vector<std::pair<std::string, QRect>> clicks;
+    strip.setClickHandler([&](const std::string& id, const QRect& rect) { clicks.emplace_back(id, rect); });
+    press(&strip, expected.items[1].center());
+    press(&strip, QPoint(expected.items[0].right() + 2, 2));  // in the gap, nearer the first: still an item
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0], std::make_pair(std::string("memory"), strip.itemRect("memory")));
+    EXPECT_EQ(clicks[1].first, "cpu");
+
+    const QImage shown = strip.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(expected.items[0].center()), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(expected.items[1].center()), QColor(Qt::blue));
+}
+
+TEST_F(StatusStripTest, NewImagesKeepTheOrderAndTheLastItemGoneHidesTheStrip) {
+    StatusStripWindow strip;
+    strip.setItem("a", image({20, 20}, Qt::red));
+    strip.setItem("b", image({20, 20}, Qt::green));
+    strip.setItem("a", image({50, 20}, Qt::blue));  // wider now: the strip grows, "a" stays first
+    EXPECT_EQ(strip.itemIDs(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(strip.width(), 4 + 50 + 6 + 20 + 4);
+    strip.removeItem("a");
+    EXPECT_EQ(strip.itemIDs(), std::vector<std::string>{"b"});
+    EXPECT_TRUE(strip.isVisible());
+    strip.removeItem("b");
+    EXPECT_FALSE(strip.isVisible());
+    strip.removeItem("b");  // unknown: nothing
+}
+
+}  // namespace
+}  // namespace platform::session
