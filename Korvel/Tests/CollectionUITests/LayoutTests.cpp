@@ -128,6 +128,28 @@ TEST(SectionLayoutTest, MenuBottomSectionMovesItsRowsTowardsTheBottom) {
     EXPECT_DOUBLE_EQ(tall.group.edgeSpacing.top.value(), 0);
 }
 
+TEST(SectionLayoutTest, BadgeCardsSitTwoToARowOf160) {
+    auto with = lay(BadgeCardLayout({0, 40, 0, 40}, true), {1, 1, 1}, 1400).description;
+    EXPECT_EQ(*with.group.count, 2);
+    EXPECT_DOUBLE_EQ(with.group.size.height.value, 160);
+    EXPECT_DOUBLE_EQ(with.contentInsets.leading, 140);
+    ASSERT_EQ(with.boundaryItems.size(), 1u);
+    auto r = resolveSection(with, 1400, 3);
+    EXPECT_DOUBLE_EQ(r.itemFrames[1].left(), 140 + (1120 - 20) / 2.0 + 20);
+    EXPECT_DOUBLE_EQ(r.itemFrames[2].top(), 49 + 160 + 20);
+    EXPECT_TRUE(lay(BadgeCardLayout({}, false), {1}, 800).description.boundaryItems.empty());
+}
+
+TEST(SectionLayoutTest, MenuSectionsUseTheSharedRowAndHeaderHeights) {
+    auto r = resolveSection(lay(MenuSectionLayout{}, {1, 1}, 240).description, 240, 2);
+    ASSERT_EQ(r.supplementaries.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.supplementaries[0].frame.height(), 30);
+    EXPECT_TRUE(r.itemFrames[1] == QRectF(0, 30 + 46, 240, 46));
+    MenuMetrics::rowHeight = 50;
+    EXPECT_DOUBLE_EQ(lay(MenuSectionLayout{}, {1}, 240).description.group.items[0].size.height.value, 50);
+    MenuMetrics::rowHeight = 46;
+}
+
 TEST(SectionLayoutTest, PanelPreviewIsCentredInBothDirections) {
     auto d = lay(PanelPreviewLayout{}, {200}, 1000, 800).description;
     EXPECT_EQ(d.contentInsets, (DirectionalInsets{300, 320, 300, 320}));
