@@ -189,6 +189,12 @@ TEST_F(DataSourceTest, HeadersComeFromTheirModelsAndAreAbsentWithout) {
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->titleLabel->text(), "Title");
     EXPECT_EQ(view.supplementaryView("header", 1), nullptr);
+    // A new snapshot with a new header model for the same section shows the new title.
+    withHeader->header = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, "Renamed", true);
+    ASSERT_TRUE(applyAndWait(dataSource, {withHeader, bare}));
+    header = dynamic_cast<CollectionHeaderView*>(view.supplementaryView("header", 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel->text(), "Renamed");
     view.registerSupplementary(ReusableViewKind::separator, "SeparatorSupplementaryView",
                                viewFactory<SeparatorSupplementaryView>());
     EXPECT_NE(dynamic_cast<SeparatorSupplementaryView*>(dataSource.provideSupplementaryForTesting(view, "separator", {1, 0})), nullptr);

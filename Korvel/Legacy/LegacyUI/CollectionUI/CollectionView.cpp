@@ -289,13 +289,7 @@ void CollectionView::updateRealisation() {
     for (auto it = realisedSupplementaries_.begin(); it != realisedSupplementaries_.end();) {
         auto keep = wantedSupplementaries.find(it->first);
         if (keep == wantedSupplementaries.end() || !it->second.view || keep->second.first != it->second.section) {
-            if (it->second.view) {
-                if (auto* reusable = dynamic_cast<CollectionReusableView*>(it->second.view.data())) reusable->prepareForReuse();
-                it->second.view->hide();
-                auto& pool = supplementaryPool_[{it->second.kind, it->second.reuseIdentifier}];
-                if (pool.size() < kPoolLimit) pool.push_back(it->second.view);
-                else it->second.view->deleteLater();
-            }
+            recycleSupplementary(it->second);
             it = realisedSupplementaries_.erase(it);
         } else {
             ++it;
@@ -317,8 +311,20 @@ void CollectionView::updateRealisation() {
     inRealisation_ = false;
 }
 
+void CollectionView::recycleSupplementary(RealisedSupplementary& r) {
+    if (!r.view) return;
+    if (auto* reusable = dynamic_cast<CollectionReusableView*>(r.view.data())) reusable->prepareForReuse();
+    r.view->hide();
+    auto& pool = supplementaryPool_[{r.kind, r.reuseIdentifier}];
+    if (pool.size() < kPoolLimit) pool.push_back(r.view);
+    else r.view->deleteLater();
+}
+
 void CollectionView::applySnapshot(SnapshotPtr snapshot, bool animated, std::function<void()> completion) {
     if (!snapshot) snapshot = Snapshot::build({});
+    // Headers and footers are few: each new snapshot sets the visible ones up again from its own models.
+    for (auto& [key, r] : realisedSupplementaries_) recycleSupplementary(r);
+    realisedSupplementaries_.clear();
     SnapshotPtr previous = snapshot_;
     const bool canAnimate = animated && previous && isVisible();
     std::unordered_map<std::string, QRectF> from;

@@ -184,6 +184,7 @@ private:
     void updateScrollRange();
     void updateRealisation();
     void recycle(Realised& realised);
+    void recycleSupplementary(RealisedSupplementary& realised);
     void placeWidget(QWidget* widget, const QRectF& contentFrame) const;
     void refreshSelectionMarks();
     bool passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation);
