@@ -221,7 +221,15 @@ TEST_F(DataSourceTest, WithoutADragDelegateNothingDragsAndDropsAreRefused) {
     EXPECT_FALSE(dataSource.writeItem(view, {0, 0}, data));
 }
 
-using DataSourceDeathTest = DataSourceTest;
+// The child of a death test re-runs the program: a forked copy of a process with threads (the update queue,
+// Qt's) must not start threads of its own.
+class DataSourceDeathTest : public DataSourceTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        DataSourceTest::SetUp();
+    }
+};
 TEST_F(DataSourceDeathTest, ApplyingBeforeSetUpStopsTheProgram) {
     EXPECT_DEATH(
         {

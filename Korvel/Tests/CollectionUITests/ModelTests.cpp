@@ -98,7 +98,15 @@ TEST_F(CellModelTest, RepresentedObjectReachesOnlyTheSelectionHandlersAsACopy) {
     EXPECT_EQ(seen, "");
 }
 
-using CellModelDeathTest = CellModelTest;
+// The child of a death test re-runs the program: a forked copy of a process with threads (the update queue,
+// Qt's) must not start threads of its own.
+class CellModelDeathTest : public CellModelTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        CellModelTest::SetUp();
+    }
+};
 
 TEST_F(CellModelDeathTest, ConfiguringAnItemOfAnotherClassStopsTheProgram) {
     EXPECT_DEATH(
