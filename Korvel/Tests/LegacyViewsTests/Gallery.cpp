@@ -19,6 +19,8 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
@@ -204,6 +206,19 @@ int main(int argc, char** argv) {
     pushRow->addWidget(fading);
     pushRow->addStretch();
     grid->addWidget(pushes, row++, 0, 1, 2);
+
+    grid->addWidget(heading("OpenGL visual (blocks)"), row++, 0, 1, 2);
+    auto* visual = new GLVisualView;
+    visual->setFixedSize(460, 120);
+    visual->setPipelineFactory([dark] {
+        auto blocks = std::make_unique<BlocksPipeline>();
+        blocks->color = dark ? std::array<float, 3>{0.5f, 0.8f, 1.6f} : std::array<float, 3>{0.9f, 1.1f, 1.6f};
+        blocks->alpha = 1.0f;
+        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        pipelines.push_back(std::move(blocks));
+        return pipelines;
+    });
+    grid->addWidget(visual, row++, 0, 1, 2);
 
     window.show();
     const QString output = parser.value("output");
