@@ -6,6 +6,7 @@
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
 namespace {
@@ -73,6 +74,22 @@ TEST_F(DataSourceTest, RealisesOnlyVisibleItemsAndReusesThemWhileScrolling) {
     ASSERT_NE(itemAt(0, 500), nullptr);
     EXPECT_EQ(itemAt(0, 500)->shown, "row500");
     EXPECT_EQ(view.item({0, 0}), nullptr);
+}
+
+TEST_F(DataSourceTest, AnimatedScrollsMoveStepByStepAndEndOnTheItem) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(200))}));
+    view.scrollToItem({0, 100}, CollectionView::ScrollPosition::top, true);
+    EXPECT_EQ(view.scrollOffset(), 0);
+    clock->advance(0.15);
+    EXPECT_GT(view.scrollOffset(), 0);
+    EXPECT_LT(view.scrollOffset(), 4000);
+    EXPECT_NE(view.item({0, static_cast<int>(view.scrollOffset() / 40)}), nullptr);  // each step realises
+    clock->advance(0.2);
+    EXPECT_EQ(view.scrollOffset(), 4000);
+    ASSERT_NE(view.item({0, 100}), nullptr);
+    platform::AnimationClock::setShared(nullptr);
 }
 
 TEST_F(DataSourceTest, KeptIdentifiersKeepTheirItemsAndShowTheirNewPayloads) {

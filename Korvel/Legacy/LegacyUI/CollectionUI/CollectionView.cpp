@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kPoolLimit = 100;        // spare widgets kept per reuse identifier
 constexpr std::size_t kAnimatedChangeLimit = 64;  // larger changes jump instead of moving
 constexpr double kMoveDuration = 0.2;
+constexpr double kScrollDuration = 0.3;
 
 std::string keyOf(const std::string& identifier) { return detail::canonicalText(identifier); }
 
@@ -34,6 +35,11 @@ CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(20);
     transition_.setOnChange([this] {
         if (!inTransition_) return;
+        updateRealisation();
+    });
+    scrollAnimation_.setOnChange([this] {
+        if (!scrollAnimating_) return;
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(scrollAnimation_.value())));
         updateRealisation();
     });
 }
@@ -486,7 +492,7 @@ void CollectionView::clickItem(const IndexPath& path, bool extend) {
     if (delegate_) delegate_->didSelectItems(*this, {path});
 }
 
-void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position) {
+void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position, bool animated) {
     auto frame = frameForItem(path);
     if (!frame) return;
     const double page = viewport()->height();
@@ -502,14 +508,24 @@ void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position
             break;
     }
     updateScrollRange();
-    setScrollOffset(target);
+    setScrollOffset(target, animated);
 }
 
 double CollectionView::scrollOffset() const { return verticalScrollBar()->value(); }
 
-void CollectionView::setScrollOffset(double y) {
+void CollectionView::setScrollOffset(double y, bool animated) {
     updateScrollRange();
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
+    const QScrollBar* bar = verticalScrollBar();
+    const double target = std::clamp(y, 0.0, static_cast<double>(bar->maximum()));
+    if (animated && isVisible()) {
+        scrollAnimating_ = false;
+        scrollAnimation_.set(bar->value(), std::nullopt);
+        scrollAnimating_ = true;
+        scrollAnimation_.set(target, platform::ViewAnimation::easeInOut(kScrollDuration), [this] { scrollAnimating_ = false; });
+        return;
+    }
+    scrollAnimating_ = false;
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(target)));
     updateRealisation();
 }
 
@@ -530,6 +546,7 @@ void CollectionView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
+    scrollAnimating_ = false;
     QAbstractScrollArea::wheelEvent(event);
 }
 

@@ -127,9 +127,11 @@ public:
     void clickItem(const IndexPath& path, bool extend = false);
 
     // Scrolling.
-    void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest);
+    /// Programmatic scrolls may animate (0.3 s, ease in-out); each step lays out at once. A user's scroll or a new
+    /// programmatic one takes over from a running animation.
+    void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest, bool animated = false);
     double scrollOffset() const;
-    void setScrollOffset(double y);
+    void setScrollOffset(double y, bool animated = false);
     /// False: wheel events pass to the parent and the view does not scroll.
     bool scrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -216,6 +218,8 @@ private:
 
     // The animation of a small change: kept items move from where they were shown.
     platform::AnimatedValue<double> transition_{1.0};
+    platform::AnimatedValue<double> scrollAnimation_{0.0};
+    bool scrollAnimating_ = false;
     std::unordered_map<std::string, QRectF> transitionFrom_;  // content frames at the start
     bool inTransition_ = false;
 
