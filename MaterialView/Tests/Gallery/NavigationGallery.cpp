@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
         w->resize(860, 520);
         w->move(40, 40);
         w->show();
-        QTimer::singleShot(300, [&] {
+        settle();  // the navigation item comes into the toolbar first
+        QTimer::singleShot(500, [&] {
             stack->push(std::string("health"));
             // Once the push is under way, freeze it at 40 % of its time.
             QTimer::singleShot(200, [clock] { clock->advance(0.14); });

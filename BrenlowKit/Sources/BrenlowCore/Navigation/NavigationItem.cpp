@@ -124,7 +124,9 @@ NavigationItemView::NavigationItemView(std::shared_ptr<NavigationItem> item, QWi
     titleArea_ = new TitleArea(this);
     row->addWidget(back_);
     row->addWidget(titleArea_, 1);
+    back_->setVisible(false);
     updateBackButton();
+    backButtonFades_ = true;
     titleArea_->setTitleHidden(item_->isHidden.get());
 
     // Writers change several properties in a row; the label is brought up to date once they are done.
@@ -158,7 +160,22 @@ void NavigationItemView::applyLabel(Label label) {
 
 void NavigationItemView::updateBackButton() {
     const bool hasBack = static_cast<bool>(item_->backAction.get());
-    back_->setVisible(hasBack);
+    const bool shown = !back_->isHidden();
+    if (hasBack && !shown) {
+        back_->setVisible(true);
+        if (backButtonFades_) fadeToolbarItem(back_, true);
+    } else if (!hasBack && shown) {
+        if (backButtonFades_) {
+            QPointer<ToolbarButton> button(back_);
+            std::weak_ptr<NavigationItem> item = item_;
+            fadeToolbarItem(back_, false, [button, item] {
+                // Hidden at the end unless a back action came back meanwhile.
+                if (auto locked = item.lock(); button && locked && !locked->backAction.get()) button->setVisible(false);
+            });
+        } else {
+            back_->setVisible(false);
+        }
+    }
     // The title area reaches 8 points back over the button.
     titleArea_->setLeadingPadding(hasBack ? TitleArea::sidePadding - 8 : TitleArea::sidePadding);
     updateGeometry();

@@ -80,6 +80,7 @@ private:
     TitleArea* titleArea_ = nullptr;
     std::optional<Label> label_;
     bool labelUpdateScheduled_ = false;
+    bool backButtonFades_ = false;  // the first state shows at once
     std::vector<platform::AnyCancellable> cancellables_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

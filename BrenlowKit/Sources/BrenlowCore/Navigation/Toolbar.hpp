@@ -55,6 +55,10 @@ private:
     QPointer<ToolbarView> view_;
 };
 
+/// Fades `widget` in (0 to 1) or out over 0.2 s, ease-in-out, on the animation clock; `done` runs at the end. The
+/// widget carries an opacity effect only while it fades.
+void fadeToolbarItem(QWidget* widget, bool in, std::function<void()> done = {});
+
 /// The toolbar attached to a window, or null (none attached, or the toolbar is gone).
 Toolbar* attachedToolbar(const QWidget* window);
 /// Attaches `toolbar` to `window` (held weakly); null removes the attachment.
@@ -95,6 +99,7 @@ private:
     void placeContents();
 
     Toolbar::Model& model_;
+    bool built_ = false;  // contents set before the strip existed appear without a fade
     QPointer<QWidget> leading_;
     QPointer<QWidget> trailing_;
     int trailingReserve_ = 0;

@@ -1,4 +1,5 @@
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 
 #include "BrenlowCore/Navigation/NavigationItem.hpp"
 #include "BrenlowCore/Navigation/Toolbar.hpp"
@@ -101,6 +102,30 @@ TEST_F(ToolbarTest, TheLeadingInsetMovesTheWholeStripAndResetKeepsIt) {
     EXPECT_EQ(strip->trailingWidget(), nullptr);
     EXPECT_FALSE(toolbar.model().isHidden.get());
     EXPECT_EQ(toolbar.model().leading.get(), 200.0);
+}
+
+TEST_F(ToolbarTest, ContentThatComesOrGoesFadesOver200Ms) {
+    Toolbar toolbar;
+    ToolbarView* strip = toolbar.view();
+    toolbar.setLeadingContent([] { return ToolbarButton::text("Back", {}); });
+    QPointer<QWidget> shown = strip->leadingWidget();
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->opacity(), 0);
+    clock->advance(0.1);
+    EXPECT_GT(effect->opacity(), 0);
+    EXPECT_LT(effect->opacity(), 1);
+    clock->advance(0.11);
+    drain();
+    EXPECT_EQ(shown->graphicsEffect(), nullptr);  // at rest it carries no effect
+
+    toolbar.setLeadingContent({});
+    EXPECT_EQ(strip->leadingWidget(), nullptr);
+    drain();
+    EXPECT_FALSE(shown.isNull());  // still fading out
+    clock->advance(0.21);
+    drain();
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(ToolbarTest, HidingFadesTheBackdropOver200MsAndKeepsTheContents) {
