@@ -4,15 +4,23 @@
 //   build/<preset>/benchmarks/KorvelWidgetDataBenchmarks
 //
 // "ThisMachine" sizes the batch after this computer (processors, block devices, network interfaces);
-// "Workstation" is a 32-core, 8-disk, 4-interface fixture.
+// "Workstation" is a 32-core, 8-disk, 4-interface fixture. "PaintPanel" paints a panel with the processor,
+// cores, memory, battery, graphics and fan widgets after each batch, at scale 2. Targets: below 1 ms per batch,
+// below 2 ms per paint.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <thread>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
+#include "KorvelUI/Views/KindViews.hpp"
 
 namespace korvel {
 namespace {
@@ -164,10 +172,62 @@ void applyBatch(benchmark::State& state, const Shape& shape) {
 void BM_ApplyFastBatch_ThisMachine(benchmark::State& state) { applyBatch(state, thisMachine()); }
 void BM_ApplyFastBatch_Workstation(benchmark::State& state) { applyBatch(state, {32, 8, 4}); }
 
+template <class Model>
+Model modelOf(WidgetKind kind) {
+    return static_cast<const MonitorWidget<Model>&>(*Widgets::fallback(kind)).model();
+}
+
+void paintPanel(benchmark::State& state, const Shape& shape) {
+    const Fixture fixture = makeFixture(shape);
+    auto provider = std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
+    for (int warm = 0; warm < 100; ++warm) provider->apply(fixture.batch, fixture.tracked, fixture.catalog);
+    const auto cpu = modelOf<CPUUsageWidget>(WidgetKind::cpuUsage);
+    const auto cores = modelOf<CPUCoresWidget>(WidgetKind::cpuCores);
+    const auto ram = modelOf<RAMUsageWidget>(WidgetKind::ramUsage);
+    const auto battery = modelOf<BatteryUsageWidget>(WidgetKind::batteryUsage);
+    const auto gpu = modelOf<GPUUsageWidget>(WidgetKind::gpuUsage);
+    const auto fans = modelOf<FanSensorWidget>(WidgetKind::fanSensor);
+    QImage image(QSize(300, 1000) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const WidgetPaintContext context;
+    for (auto _ : state) {
+        state.PauseTiming();
+        provider->apply(fixture.batch, fixture.tracked, fixture.catalog);
+        state.ResumeTiming();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        std::vector<PaintStack> stacks;
+        stacks.push_back(PanelCPUUsageView{*provider->singleGroup(cpu.statistics), cpu}.panel(context));
+        stacks.push_back(PanelCPUCoreView{*provider->cachedDataList<WidgetValueData>(cores.statistics), cores}.panel(context));
+        stacks.push_back(PanelRAMUsageView{*provider->singleGroup(ram.statistics), ram}.panel(context));
+        stacks.push_back(PanelBatteryUsageView{*provider->singleGroup(battery.statistics), battery}.panel(context));
+        stacks.push_back(PanelGPUUsageView{*provider->groupedDataCollection(gpu.statistics), gpu}.panel(context));
+        stacks.push_back(PanelFanSensorView{*provider->cachedDataList<WidgetValueData>(fans.statistics), fans}.panel(context));
+        double y = 0;
+        for (const auto& stack : stacks) {
+            stack.paint(painter, QRectF(10, y, 280, stack.height()));
+            y += stack.height() + 14;
+        }
+        benchmark::DoNotOptimize(y);
+    }
+}
+
 BENCHMARK(BM_ApplyFastBatch_ThisMachine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyFastBatch_Workstation)->Unit(benchmark::kMicrosecond);
+void BM_PaintPanel_ThisMachine(benchmark::State& state) { paintPanel(state, thisMachine()); }
+void BM_PaintPanel_Workstation(benchmark::State& state) { paintPanel(state, {32, 8, 4}); }
+
+BENCHMARK(BM_PaintPanel_ThisMachine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPanel_Workstation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // fonts for the painting benchmark
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,12 +18,28 @@
 namespace korvel {
 namespace {
 
+// Fonts and their metrics are made once per size and weight: a panel paints dozens of texts every batch.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontEntry& fontEntry(const QFont& font) {
+    static std::vector<std::unique_ptr<FontEntry>> entries;
+    for (const auto& entry : entries)
+        if (entry->font == font) return *entry;
+    entries.push_back(std::make_unique<FontEntry>(FontEntry{font, QFontMetricsF(font)}));
+    return *entries.back();
+}
+
 QFont font(double size, QFont::Weight weight) {
     QFont f;
     f.setPixelSize(static_cast<int>(std::lround(size)));
     f.setWeight(weight);
-    return f;
+    return fontEntry(f).font;
 }
+
+const QFontMetricsF& metricsOf(const QFont& font) { return fontEntry(font).metrics; }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -33,29 +51,80 @@ QLinearGradient horizontalGradient(const QRectF& frame, const std::vector<QColor
     return gradient;
 }
 
-QPainterPath rounded(const QRectF& rect, double radius) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
+
+// Track and border shared by the bars; `fill` paints inside the rounded bar (it draws rounded shapes itself:
+// clipping to a rounded path per bar costs more than the whole rest of a panel's paint).
+// The empty track with its hairline border, drawn once per size, scale and colours and then copied: a panel
+// shows dozens of bars of the same few sizes, and rasterising rounded outlines is most of a panel's paint.
+const QImage& trackImage(const QSizeF& size, double trackWidth, double radius, double scale, const QColor& track,
+                         const QColor& border) {
+    struct Entry {
+        QSizeF size;
+        double trackWidth, radius, scale;
+        QRgb track, border;
+        QImage image;
+    };
+    static std::vector<Entry> cache;
+    for (const auto& entry : cache)
+        if (entry.size == size && entry.trackWidth == trackWidth && entry.radius == radius && entry.scale == scale &&
+            entry.track == track.rgba() && entry.border == border.rgba())
+            return entry.image;
+    if (cache.size() > 64) cache.erase(cache.begin());
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(track);
+        painter.drawRoundedRect(QRectF(0, 0, trackWidth, size.height()), radius, radius);
+        painter.setPen(QPen(border, 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25,
+                                radius - 0.25);
+    }
+    cache.push_back({size, trackWidth, radius, scale, track.rgba(), border.rgba(), image});
+    return cache.back().image;
 }
 
-// Track, clip and border shared by the bars.
+// Track and border shared by the bars; `fill` paints inside the rounded bar (it draws rounded shapes itself).
 void paintTrackAndBorder(QPainter& painter, const QRectF& bar, double radius, const WidgetPaintContext& context,
                          const std::function<void()>& fill, double trackWidth = -1) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(rounded(bar, radius), Qt::IntersectClip);
-    QRectF track = bar;
-    if (trackWidth >= 0) track.setWidth(trackWidth);
-    painter.fillRect(track, WidgetColors::panelTrack(context.appearance));
-    if (fill) fill();
-    painter.setClipping(false);
     QColor border = WidgetColors::panelTrackBorder(context.appearance);
     if (context.previewMode) border.setAlphaF(border.alphaF() * 0.5f);
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QPointF origin = painter.transform().map(bar.topLeft());
+    const bool aligned = painter.transform().isTranslating() || painter.transform().isIdentity();
+    if (aligned && std::abs(origin.x() * scale - std::round(origin.x() * scale)) < 1e-6 &&
+        std::abs(origin.y() * scale - std::round(origin.y() * scale)) < 1e-6) {
+        painter.drawImage(bar.topLeft(), trackImage(bar.size(), trackWidth >= 0 ? trackWidth : bar.width(), radius, scale,
+                                                    WidgetColors::panelTrack(context.appearance), border));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (fill) fill();
+        painter.restore();
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF track = bar;
+    if (trackWidth >= 0) track.setWidth(trackWidth);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(WidgetColors::panelTrack(context.appearance));
+    painter.drawRoundedRect(track, radius, radius);
+    if (fill) fill();
     painter.setPen(QPen(border, 0.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(bar.adjusted(0.25, 0.25, -0.25, -0.25), radius));
+    painter.drawRoundedRect(bar.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
     painter.restore();
+}
+
+// The filled part of a rounded bar: from its leading edge to `end`, rounded like the bar at both ends (the
+// stroke's round cap at the trailing end, the bar's own corner at the leading one).
+void paintFill(QPainter& painter, const QRectF& bar, double end, double radius) {
+    const double r = std::min(radius, end / 2);
+    painter.drawRoundedRect(QRectF(bar.left(), bar.top(), end, bar.height()), r, r);
 }
 
 void drawText(QPainter& painter, const QRectF& rect, const std::string& value, const QFont& font, const QColor& color,
@@ -63,8 +132,10 @@ void drawText(QPainter& painter, const QRectF& rect, const std::string& value, c
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
-    const QFontMetricsF metrics(font);
-    const QString elided = metrics.elidedText(text(value), Qt::ElideRight, rect.width());
+    const QFontMetricsF& metrics = metricsOf(font);
+    const QString full = text(value);
+    const QString elided = metrics.horizontalAdvance(full) <= rect.width() ? full
+                                                                          : metrics.elidedText(full, Qt::ElideRight, rect.width());
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, elided);
     painter.restore();
 }
@@ -116,7 +187,7 @@ QColor PanelText::secondary(const WidgetPaintContext& context) {
     return platform::systemcolor::resolve(platform::SystemColor::secondaryLabel, context.appearance);
 }
 double PanelText::width(const std::string& value, const QFont& f) {
-    return QFontMetricsF(f).horizontalAdvance(text(value));
+    return metricsOf(f).horizontalAdvance(text(value));
 }
 
 void GradientBar::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
@@ -126,10 +197,9 @@ void GradientBar::paint(QPainter& painter, const QRectF& frame, const WidgetPain
     const auto colors = gradient.empty() ? WidgetColors::defaultBarGradient(context.appearance) : gradient;
     paintTrackAndBorder(painter, bar, h / 2, context, [&] {
         if (end <= 0) return;
-        // The stroke's round cap: the fill ends in a half circle.
         painter.setPen(Qt::NoPen);
         painter.setBrush(horizontalGradient(bar, colors));
-        painter.drawPath(rounded(QRectF(bar.left() - h / 2, bar.top(), end + h / 2, h), h / 2));
+        paintFill(painter, bar, end, h / 2);
     });
 }
 
@@ -137,9 +207,13 @@ void BarIndicator::paint(QPainter& painter, const QRectF& frame, const WidgetPai
     const QRectF bar(frame.left(), frame.center().y() - thickness / 2, frame.width(), thickness);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(rounded(bar, cornerRadius));
-    painter.fillRect(bar, WidgetColors::panelTrack(context.appearance));
-    if (fraction > 0) painter.fillRect(QRectF(bar.left(), bar.top(), bar.width() * std::min(fraction, 1.0), thickness), color);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(WidgetColors::panelTrack(context.appearance));
+    painter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+    if (fraction > 0) {
+        painter.setBrush(color);
+        paintFill(painter, bar, bar.width() * std::min(fraction, 1.0), cornerRadius);
+    }
     painter.restore();
 }
 
@@ -189,7 +263,7 @@ void PanelContinuousGradientBarIndicator::paint(QPainter& painter, const QRectF&
         painter.setPen(Qt::NoPen);
         painter.setBrush(horizontalGradient(scale, colors));
         painter.setClipRect(scale, Qt::IntersectClip);  // nothing beyond the ends of the scale
-        painter.drawPath(rounded(QRectF(window.left() - 2, window.top(), geometry.fillEnd + 2, 4), 2));
+        paintFill(painter, window, geometry.fillEnd, 2);
     }, d);  // the track stays D wide; a wider window (no value text) shows the scale beyond it
 }
 
@@ -267,17 +341,31 @@ void PanelBarChart::paint(QPainter& painter, const QRectF& frame, const WidgetPa
                        PanelGeometry::kBarChartHeight);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // The grid: four dashed lines through the middle of four equal cells, and the solid baseline.
-    const QColor grid = WidgetColors::panelTrack(context.appearance);
-    QPen dashed(grid, 0.5, Qt::CustomDashLine, Qt::FlatCap);
-    dashed.setDashPattern({4, 4});  // 2 drawn, 2 skipped, in units of the 0.5 width
-    painter.setPen(dashed);
-    for (int cell = 0; cell < 4; ++cell) {
-        const double y = strip.top() + strip.height() * (cell + 0.5) / 4;
-        painter.drawLine(QPointF(strip.left(), y), QPointF(strip.right(), y));
+    // The grid: four dashed lines through the middle of four equal cells, and the solid baseline. It only
+    // changes with the strip's size, scale and appearance, so it is drawn once and copied.
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QColor gridColor = WidgetColors::panelTrack(context.appearance);
+    static QImage gridImage;
+    static std::tuple<double, double, double, QRgb> gridKey{-1, -1, -1, 0};
+    const std::tuple<double, double, double, QRgb> key{strip.width(), strip.height(), scale, gridColor.rgba()};
+    if (key != gridKey) {
+        gridImage = QImage((strip.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        gridImage.setDevicePixelRatio(scale);
+        gridImage.fill(Qt::transparent);
+        QPainter grid(&gridImage);
+        grid.setRenderHint(QPainter::Antialiasing);
+        QPen dashed(gridColor, 0.5, Qt::CustomDashLine, Qt::FlatCap);
+        dashed.setDashPattern({4, 4});  // 2 drawn, 2 skipped, in units of the 0.5 width
+        grid.setPen(dashed);
+        for (int cell = 0; cell < 4; ++cell) {
+            const double y = strip.height() * (cell + 0.5) / 4;
+            grid.drawLine(QPointF(0, y), QPointF(strip.width(), y));
+        }
+        grid.setPen(QPen(gridColor, 0.5));
+        grid.drawLine(QPointF(0, strip.height() - 0.25), QPointF(strip.width(), strip.height() - 0.25));
+        gridKey = key;
     }
-    painter.setPen(QPen(grid, 0.5));
-    painter.drawLine(QPointF(strip.left(), strip.bottom() - 0.25), QPointF(strip.right(), strip.bottom() - 0.25));
+    painter.drawImage(strip.topLeft(), gridImage);
 
     std::vector<double> values;
     values.reserve(readings.size());
@@ -286,12 +374,15 @@ void PanelBarChart::paint(QPainter& painter, const QRectF& frame, const WidgetPa
     QLinearGradient fill(0, strip.bottom(), 0, strip.top());
     fill.setColorAt(0, WidgetColors::accentGradientStart(context.appearance));
     fill.setColorAt(1, WidgetColors::accentGradientEnd(context.appearance));
-    // The mask: the strip moved up by half a point, which cuts the caps below the baseline.
-    painter.setClipRect(strip.translated(0, -0.5));
-    painter.setPen(QPen(QBrush(fill), 2, Qt::SolidLine, Qt::RoundCap));
+    // The bars end half a point above the baseline and at most half a point above the strip, as the design's
+    // mask cuts them.
+    // All bars in one fill: 2 points wide around their x, from the baseline up to their height plus the
+    // stroke's cap (drawn square: at this size the round cap is a fraction of a pixel).
+    const QBrush brush(fill);
     for (const auto& bar : bars) {
         const double x = strip.left() + bar.x;
-        painter.drawLine(QPointF(x, strip.bottom()), QPointF(x, strip.top() + bar.top));
+        const double top = std::max(strip.top() - 0.5, strip.top() + bar.top - 1);
+        if (top < strip.bottom() - 0.5) painter.fillRect(QRectF(x - 1, top, 2, strip.bottom() - 0.5 - top), brush);
     }
     painter.restore();
 }
