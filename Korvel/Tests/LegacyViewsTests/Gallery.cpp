@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -17,6 +18,8 @@
 #include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FlatButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
@@ -206,6 +209,47 @@ int main(int argc, char** argv) {
     pushRow->addWidget(fading);
     pushRow->addStretch();
     grid->addWidget(pushes, row++, 0, 1, 2);
+
+    grid->addWidget(heading("Result rows"), row++, 0, 1, 2);
+    auto* rows = new QWidget;
+    auto* rowStack = new QVBoxLayout(rows);
+    rowStack->setContentsMargins(0, 0, 0, 0);
+    rowStack->setSpacing(0);
+    auto* title = new NavigationTitleView;
+    title->titleLabel()->setText(QString::fromStdString(LocalizedString::cleanTitle()));
+    rowStack->addWidget(title);
+    QImage folder(24, 24, QImage::Format_ARGB32_Premultiplied);
+    folder.fill(Qt::transparent);
+    {
+        QPainter p(&folder);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 160, 230));
+        p.drawRoundedRect(QRectF(2, 6, 20, 15), 3, 3);
+        p.drawRoundedRect(QRectF(2, 4, 9, 5), 2, 2);
+    }
+    auto* selected = new GroupedResultsItemRowView;
+    selected->setSelected(true);
+    selected->setFixedHeight(40);
+    auto* selectedLayout = new QVBoxLayout(selected);
+    selectedLayout->setContentsMargins(0, 0, 0, 0);
+    auto* first = new GroupedResultsItemCellView;
+    first->setup({"Caches", "1.24 GB", std::nullopt, folder, true, CheckState::mixed, true, false});
+    first->setHovered(true);
+    selectedLayout->addWidget(first);
+    rowStack->addWidget(selected);
+    auto* second = new GroupedResultsItemCellView;
+    second->setup({"com.example.editor.log", "48 KB", std::nullopt, std::nullopt, false, CheckState::on, false, false});
+    second->setFixedHeight(40);
+    rowStack->addWidget(second);
+    auto* application = new ApplicationItemCellView;
+    application->setup({"Editor", folder, "312 MB", true, CheckState::off, false});
+    rowStack->addWidget(application);
+    auto* statistic = new StatisticsListCellView;
+    statistic->setup({QString::fromStdString(LocalizedString::diskStatisticReadBytes())});
+    rowStack->addWidget(statistic);
+    rows->setFixedWidth(460);
+    grid->addWidget(rows, row++, 0, 1, 2);
 
     grid->addWidget(heading("OpenGL visual (blocks)"), row++, 0, 1, 2);
     auto* visual = new GLVisualView;
