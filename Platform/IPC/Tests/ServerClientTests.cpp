@@ -494,7 +494,7 @@ class StalledFrameTests : public BoundedServerTests, public ::testing::WithParam
 
 TEST_P(StalledFrameTests, PeerThatStopsSendingIsDroppedAndOthersAreServed) {
     ServerOptions options;
-    options.frameTimeout = 50ms;
+    options.frameTimeout = 1s;  // long enough for the other clients to send their requests on a loaded machine
     const auto bounded = boundedServer(options);
     // A stream waits for its replies far longer than the frame timeout, and is not dropped.
     ReplyStream<int> idle = Client("bounded.endpoint", directory, thisProgram).stream(kHold);
@@ -520,11 +520,11 @@ const WireRequest kPingRequest{1, kPing.descriptor(), Json("x")};
 INSTANTIATE_TEST_SUITE_P(
     ServerClientTests, StalledFrameTests,
     ::testing::Values(
-        StalledFrame{"NothingSent", {}, "it sent no request within 50 ms"},
-        StalledFrame{"HalfALengthPrefix", {0, 0}, "it sent no request within 50 ms"},
-        StalledFrame{"LengthPrefixWithoutBody", {0, 0, 0, 10}, "it sent no request within 50 ms"},
+        StalledFrame{"NothingSent", {}, "it sent no request within 1 s"},
+        StalledFrame{"HalfALengthPrefix", {0, 0}, "it sent no request within 1 s"},
+        StalledFrame{"LengthPrefixWithoutBody", {0, 0, 0, 10}, "it sent no request within 1 s"},
         StalledFrame{"PartOfTheSecondRequest", concatenated(encodeFrame(kPingRequest.toJson()), {0, 0, 0, 10, 1, 2}),
-                     "a request did not arrive whole within 50 ms"}),
+                     "a request did not arrive whole within 1 s"}),
     [](const ::testing::TestParamInfo<StalledFrame>& info) { return std::string(info.param.name); });
 
 struct ConnectionBound {

@@ -7,6 +7,10 @@
 //
 //   korvel-ipc-probe DAEMON leave SERVICE COUNT    COUNT times: subscribes to the memory figures, reads the first
 //                                                 batch and goes away without unsubscribing; prints "left COUNT"
+//   korvel-ipc-probe DAEMON stall SERVICE COUNT    opens COUNT connections that each send a length prefix and
+//                                                 never the body; prints how many were served ("greeted N") and
+//                                                 refused ("busy N"), then, once the daemon dropped the served
+//                                                 ones, "dropped N"
 //
 // DAEMON is the executable the services must run. Sockets are found through XDG_RUNTIME_DIR (user mode).
 
@@ -16,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +105,36 @@ int subscribeAndLeave(const Client& client, int count) {
     return 0;
 }
 
+int stall(const Client& client, int count) {
+    const std::filesystem::path path = client.directory().socketPath(client.serviceName());
+    std::vector<UniqueFd> served;
+    int busy = 0;
+    for (int i = 0; i < count; ++i) {
+        UniqueFd fd = unix_socket::connect(path);
+        const std::uint8_t prefix[4] = {0, 0, 0, 16};
+        ::send(fd.get(), prefix, sizeof prefix, MSG_NOSIGNAL);
+        FrameDecoder decoder;
+        std::optional<WireResponse> greeting;
+        while (!greeting && waitReadable(fd.get(), 10000)) {
+            std::uint8_t buffer[512];
+            const ssize_t received = ::recv(fd.get(), buffer, sizeof buffer, 0);
+            if (received <= 0) break;
+            decoder.append(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(received)));
+            if (auto frame = decoder.next()) greeting = WireResponse::fromJson(*frame);
+        }
+        if (greeting && greeting->type == WireResponseType::hello)
+            served.push_back(std::move(fd));
+        else
+            ++busy;
+    }
+    std::printf("greeted %zu\nbusy %d\n", served.size(), busy);
+    std::fflush(stdout);
+    int dropped = 0;
+    for (const UniqueFd& fd : served) dropped += hangsUp(fd.get()) ? 1 : 0;
+    std::printf("dropped %d\n", dropped);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +147,8 @@ int main(int argc, char** argv) {
     try {
         if (command == "garbage" && argc == 5)
             return garbage(Client(argv[3], SocketDirectory::user(), daemon), argv[4]);
+        if (command == "stall" && argc == 5)
+            return stall(Client(argv[3], SocketDirectory::user(), daemon), std::atoi(argv[4]));
         if (command == "leave" && argc == 5)
             return subscribeAndLeave(Client(argv[3], SocketDirectory::user(), daemon), std::atoi(argv[4]));
         if (command != "ping") return 64;
