@@ -25,11 +25,13 @@ struct ClientOptions {
 /// Calls the routes of one named endpoint.
 ///
 /// Creating a client does not connect. Each call opens a connection of its own, checks the server against the
-/// requirement and waits for its greeting, so calls never wait for one another, a restarted server is simply
+/// requirement, sends its request and reads the server's greeting before the reply, so calls never wait for one
+/// another, a restarted server is simply
 /// reached by the next call, and an ended call leaves nothing behind. Calls block the calling thread; a stop
 /// token cancels them. Every failure is an IPCError: connectionInvalid (nobody serves the endpoint),
 /// insecure (the server fails our requirement, or refused us), routeNotRegistered, routeMismatch,
-/// decodingFailed, handlerFailed (the handler's error text as detail), connectionInterrupted, cancelled.
+/// decodingFailed, handlerFailed (the handler's error text as detail), connectionInterrupted (also: the server
+/// serves as many connections as it takes, try again later), cancelled.
 /// A client has no mutable state: any number of threads may call through one.
 class Client {
 public:
