@@ -9,6 +9,7 @@
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Views/KindViews.hpp"
+#include "KorvelUI/Views/StatusWidgetImage.hpp"
 #include "WidgetFixture.hpp"
 
 namespace korvel {
@@ -115,6 +116,29 @@ TEST_F(KindViewTest, RAMShowsItsDetailsOnlyWhenDetailed) {
     EXPECT_EQ((PanelRAMUsageView{*group, m}.panel(context).count()), 1u + 4u + 1u);
     m.detailed = false;
     EXPECT_EQ((PanelRAMUsageView{*group, m}.panel(context).count()), 1u);
+}
+
+TEST_F(KindViewTest, AStatusWidgetBecomesAnImageInTheItemsColour) {
+    const auto m = model<BatteryUsageWidget>(WidgetKind::batteryUsage);
+    const auto group = fixture.provider->singleGroup(m.statistics);
+    ASSERT_TRUE(group);
+    WidgetPaintContext status = context;
+    status.foreground = QColor(200, 30, 30);
+    const auto row = StatusBatteryUsageView{*group, m}.status(status, 22);
+    const QImage image = StatusWidgetImage::render(row, std::string("Battery"), status, 22, 2);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.height(), 44);
+    EXPECT_GT(image.width(), static_cast<int>(2 * row.width()));  // the title comes first
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() < 255) continue;
+            ++painted;
+            ASSERT_EQ(pixel.rgb(), status.foreground.rgb()) << x << "," << y;
+        }
+    EXPECT_GT(painted, 50);
+    EXPECT_TRUE(StatusWidgetImage::render(PaintRow{}, std::nullopt, status, 22, 2).isNull());
 }
 
 TEST_F(KindViewTest, ANewBatchReachesTheViewsThroughTheObjectsTheyHold) {
