@@ -53,7 +53,11 @@ public:
     void setContext(WidgetContext context) override {
         const auto& supported = Model::supportedContexts();
         if (std::find(supported.begin(), supported.end(), context) == supported.end()) return;
-        modifyModel([context](Model& model) { model.context = context; });
+        modifyModel([context](Model& model) {
+            model.context = context;
+            // Models whose statistics follow their context rebuild them here.
+            if constexpr (requires { model.contextDidChange(); }) model.contextDidChange();
+        });
     }
 
     void encode(JSON& json) const override {

@@ -51,6 +51,12 @@ struct RAMUsageWidget : WidgetModelBase {
     // The detailed panel figures, else the pressure alone.
     static WidgetStatisticsSet statisticsFor(bool detailed, WidgetContext context);
     void normalize() { statistics = statisticsFor(detailed, context); }
+    // The statistics follow the detail setting and the context whenever either changes.
+    void setDetailed(bool value) {
+        detailed = value;
+        normalize();
+    }
+    void contextDidChange() { normalize(); }
     friend bool operator==(const RAMUsageWidget&, const RAMUsageWidget&) = default;
 };
 

@@ -17,6 +17,17 @@ TEST(MonitorWidget, SetContextHonoursTheKindsSupportedContexts) {
     }
 }
 
+TEST(MonitorWidget, MemoryStatisticsFollowTheContextAndTheDetailSetting) {
+    auto widget = std::static_pointer_cast<MonitorWidget<RAMUsageWidget>>(Widgets::fallback(WidgetKind::ramUsage));
+    EXPECT_EQ(widget->statistics().entries.size(), 6u);
+    widget->setContext(WidgetContext::status);
+    EXPECT_EQ(widget->statistics(), WidgetStatisticsSet(std::set{WidgetStatistic::memoryPressure}));
+    widget->setContext(WidgetContext::panel);
+    EXPECT_EQ(widget->statistics().entries.size(), 6u);
+    widget->modifyModel([](RAMUsageWidget& model) { model.setDetailed(false); });
+    EXPECT_EQ(widget->statistics(), WidgetStatisticsSet(std::set{WidgetStatistic::memoryPressure}));
+}
+
 TEST(MonitorWidget, EqualityGoesByIdentityOnlyWhenAsked) {
     auto widget = Widgets::fallback(WidgetKind::cpuUsage);
     auto twin = widget->copy(true);
