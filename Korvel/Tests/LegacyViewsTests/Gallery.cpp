@@ -24,6 +24,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
@@ -262,7 +263,35 @@ int main(int argc, char** argv) {
         pipelines.push_back(std::move(blocks));
         return pipelines;
     });
-    grid->addWidget(visual, row++, 0, 1, 2);
+    grid->addWidget(visual, row, 0);
+    auto* prism = new GLVisualView;
+    prism->setFixedSize(460, 120);
+    prism->setPipelineFactory([] {
+        auto pipeline = std::make_unique<PrismPipeline>();
+        const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+        pipeline->colors = {accent, accent.lighter(140), accent.darker(130), QColor(170, 90, 230), QColor(60, 200, 220)};
+        pipeline->style = PrismPipeline::Style::left;
+        pipeline->applyColors();
+        pipeline->layoutPrisms();
+        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        pipelines.push_back(std::move(pipeline));
+        return pipelines;
+    });
+    grid->addWidget(prism, row++, 1);
+    // The same scene with a light blur, to see the shape the heavy one washes out.
+    auto* shape = new GLVisualView;
+    shape->setFixedSize(460, 160);
+    shape->setPipelineFactory([] {
+        auto pipeline = std::make_unique<PrismPipeline>();
+        const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+        pipeline->colors = {accent, accent.lighter(140), accent.darker(130), QColor(170, 90, 230), QColor(60, 200, 220)};
+        pipeline->blurSigma = 2;
+        pipeline->applyColors();
+        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        pipelines.push_back(std::move(pipeline));
+        return pipelines;
+    });
+    grid->addWidget(shape, row++, 1);
 
     window.show();
     const QString output = parser.value("output");

@@ -106,3 +106,75 @@ TEST_F(VisualTest, APipelineNeedsACurrentContext) { EXPECT_THROW(BlocksPipeline(
 
 }  // namespace
 }  // namespace korvel
+
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
+
+namespace korvel {
+namespace {
+
+TEST(PrismGeometry, ThePyramidStandsOnItsBaseWithFiveFaces) {
+    const auto mesh = PrismMesh::pyramid(1, 1.5f, 1);
+    ASSERT_EQ(mesh.triangles.size(), 6u);
+    float top = -1, bottom = 1;
+    std::array<int, PrismMesh::faceCount> perFace{};
+    for (const auto& triangle : mesh.triangles) {
+        ++perFace[static_cast<std::size_t>(triangle.face)];
+        for (const auto& corner : triangle.corners) {
+            top = std::max(top, corner.y());
+            bottom = std::min(bottom, corner.y());
+            EXPECT_LE(std::abs(corner.x()), 0.5f);
+            EXPECT_LE(std::abs(corner.z()), 0.5f);
+        }
+    }
+    EXPECT_FLOAT_EQ(top, 1.5f);
+    EXPECT_FLOAT_EQ(bottom, 0.0f);
+    EXPECT_EQ(perFace, (std::array<int, 5>{1, 1, 1, 1, 2}));
+}
+
+TEST(PrismGeometry, MorphingMovesEachCornerTowardsTheTarget) {
+    const auto a = PrismMesh::pyramid(1, 1.5f, 1);
+    const auto b = PrismMesh::pyramid(0.5f, 0.5f, 1.5f);
+    const auto start = PrismMesh::morph(a, b, 0);
+    const auto end = PrismMesh::morph(a, b, 1);
+    const auto half = PrismMesh::morph(a, b, 0.5f);
+    for (std::size_t t = 0; t < a.triangles.size(); ++t) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(start.triangles[t].corners[c], a.triangles[t].corners[c]);
+            EXPECT_EQ(end.triangles[t].corners[c], b.triangles[t].corners[c]);
+            EXPECT_TRUE(qFuzzyCompare(half.triangles[t].corners[c] + QVector3D(1, 1, 1),
+                                      (a.triangles[t].corners[c] + b.triangles[t].corners[c]) / 2 + QVector3D(1, 1, 1)));
+        }
+    }
+}
+
+TEST(PrismGeometry, RotationColoursAndPlacement) {
+    EXPECT_EQ(PrismPipeline::rotation(10), QVector3D(1, 2, 2));
+    EXPECT_EQ(PrismPipeline::rotation(0), QVector3D(0, 0, 0));
+    EXPECT_EQ(PrismPipeline::rotation(5), QVector3D(0.5f, 1, 1));
+    const auto two = PrismPipeline::faceColors({Qt::red, Qt::green});
+    EXPECT_EQ(two, (std::array<QColor, 5>{Qt::red, Qt::green, Qt::red, Qt::green, Qt::red}));
+    for (const auto& color : PrismPipeline::faceColors({})) EXPECT_EQ(color.alpha(), 0);
+    EXPECT_EQ(PrismPipeline::position(PrismPipeline::Style::left), QVector3D(-0.5f, 0, 0));
+    EXPECT_EQ(PrismPipeline::position(PrismPipeline::Style::center), QVector3D(0, 0, 0));
+    // The camera sits 2.2 in front of the origin: the origin projects to the centre of the view.
+    const QVector3D centre = PrismPipeline::viewProjection(2).map(QVector3D(0, 0, 0));
+    EXPECT_NEAR(centre.x(), 0, 1e-6);
+    EXPECT_NEAR(centre.y(), 0, 1e-6);
+}
+
+TEST(PrismGeometry, TheBlurKernelIsNormalisedAndFitsTheShader) {
+    for (const float sigma : {0.0f, 1.0f, 4.0f, 15.625f, 100.0f}) {
+        const auto weights = PrismPipeline::gaussianWeights(sigma);
+        ASSERT_FALSE(weights.empty());
+        EXPECT_LE(weights.size(), 49u);
+        float total = weights[0];
+        for (std::size_t i = 1; i < weights.size(); ++i) total += 2 * weights[i];
+        EXPECT_NEAR(total, 1.0f, 1e-5) << sigma;
+    }
+    EXPECT_EQ(PrismPipeline::downsampleFactor(PrismPipeline::defaultBlurSigma), 16);
+    EXPECT_EQ(PrismPipeline::downsampleFactor(2), 1);
+    EXPECT_THROW(PrismPipeline(), PipelineError);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QMatrix4x4>
+#include <QVector3D>
+
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLPipeline.hpp"
+
+class QOpenGLBuffer;
+class QOpenGLFramebufferObject;
+class QOpenGLShaderProgram;
+
+namespace korvel {
+
+/// A pyramid with its base on the x-z plane centred at the origin and its apex `height` above it. Faces in
+/// order: front, right, back, left (the sides), then the base (two triangles); the face colours follow this order.
+struct PrismMesh {
+    struct Triangle {
+        std::array<QVector3D, 3> corners;
+        int face;  // 0-4
+    };
+    std::vector<Triangle> triangles;
+    static constexpr int faceCount = 5;
+
+    static PrismMesh pyramid(float width, float height, float length);
+    /// The shape `weight` of the way from `a` to `b` (same topology), corner by corner.
+    static PrismMesh morph(const PrismMesh& a, const PrismMesh& b, float weight);
+};
+
+/// A slowly tumbling pyramid in the accent palette, drawn with flat, unlit face colours and then blurred heavily
+/// (a Gaussian of sigma 250 pixels, done as downsample, separable blur and upsample). It clears the target, so
+/// it comes first in a view's pipelines.
+class PrismPipeline final : public GLPipeline {
+public:
+    enum class Style { center, left };
+
+    static constexpr float defaultBlurSigma = 250;
+    /// The pyramid turns by (1, 2, 2) radians about x, y and z every 10 s.
+    static QVector3D rotation(double seconds);
+    /// Face i takes colour i modulo the number of colours; no colours leave every face clear.
+    static std::array<QColor, PrismMesh::faceCount> faceColors(const std::vector<QColor>& colors);
+    static QVector3D position(Style style) { return style == Style::left ? QVector3D(-0.5f, 0, 0) : QVector3D(0, 0, 0); }
+    /// Camera at (0, 0, 2.2) looking down -z, 60° vertical field of view, near 0.1, far 100.
+    static QMatrix4x4 viewProjection(float aspect);
+    /// The blur is done at 1/downsample of the target's size with sigma / downsample.
+    static int downsampleFactor(float sigma) { return sigma >= 64 ? 16 : sigma >= 16 ? 4 : 1; }
+    /// The normalised one-sided Gaussian weights of a kernel of `sigma` pixels (index 0 is the centre).
+    static std::vector<float> gaussianWeights(float sigma);
+
+    /// Needs a current OpenGL context; throws PipelineError when the shaders cannot be built.
+    PrismPipeline();
+    ~PrismPipeline() override;
+
+    std::vector<QColor> colors;
+    Style style = Style::center;
+    /// The blur's sigma in target pixels.
+    float blurSigma = defaultBlurSigma;
+    /// Applies `colors` and `style` (callers set them first).
+    void applyColors() { faceColors_ = faceColors(colors); }
+    void layoutPrisms() { position_ = position(style); }
+
+    void render(QOpenGLContext& context, const QSize& pixelSize) override;
+    double time() const { return time_; }
+
+private:
+    void ensureTargets(const QSize& small);
+
+    std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
+    std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
+    std::unique_ptr<QOpenGLShaderProgram> copyProgram_;
+    std::unique_ptr<QOpenGLBuffer> quad_;
+    std::unique_ptr<QOpenGLFramebufferObject> scene_;
+    std::unique_ptr<QOpenGLFramebufferObject> pass_;
+    std::array<QColor, PrismMesh::faceCount> faceColors_{};
+    QVector3D position_;
+    PrismMesh mesh_ = PrismMesh::pyramid(1, 1.5f, 1);
+    double time_ = 0;
+};
+
+}  // namespace korvel
