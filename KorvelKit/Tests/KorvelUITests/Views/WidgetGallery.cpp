@@ -1,6 +1,11 @@
 // Every kind of this layer in a panel and in a menu-bar strip, from fixture data: for screenshots.
-//   korvel-widget-gallery [--dark] [--output FILE.png]
+//   korvel-widget-gallery [--dark] [--output FILE.png] [--live DAEMON]
+// With --live the data come from a running `korvel-daemon --user --program-path korvel=<this program>` (the
+// daemon's executable given, for its endpoint) instead of the fixture.
+#include <thread>
+
 #include <QApplication>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -11,6 +16,7 @@
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Views/KindViews.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "WidgetFixture.hpp"
 
 namespace korvel {
@@ -23,10 +29,15 @@ Model modelOf(WidgetKind kind) {
 
 class Gallery : public QWidget {
 public:
-    explicit Gallery(bool dark) : dark_(dark) {
-        fixture_ = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
+    Gallery(bool dark, std::optional<std::filesystem::path> daemon) : dark_(dark) {
+        fixture_ = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); }, daemon ? 0 : 40);
         setWindowTitle("Widget gallery");
         resize(660, 560);
+        if (daemon) startLive(*daemon);
+    }
+    ~Gallery() override {
+        stop_.request_stop();
+        if (reader_.joinable()) reader_.join();
     }
 
 protected:
@@ -65,12 +76,12 @@ protected:
         const auto gpuGroups = provider.groupedDataCollection(gpu.statistics);
         const auto fanList = provider.cachedDataList<WidgetValueData>(fans.statistics);
         (void)p;
-        item(StatusCPUUsageView{*cpuGroup, cpu}.status(status, 22));
-        item(StatusCPUCoreView{*coreList, cores}.status(status, 22));
-        item(StatusRAMUsageView{*ramGroup, ram}.status(status, 22));
-        item(StatusBatteryUsageView{*batteryGroup, battery}.status(status, 22));
-        item(StatusGPUUsageView{*gpuGroups, gpu}.status(status, 22));
-        item(StatusFanSensorView{*fanList, fans}.status(status, 22));
+        if (cpuGroup) item(StatusCPUUsageView{*cpuGroup, cpu}.status(status, 22));
+        if (coreList) item(StatusCPUCoreView{*coreList, cores}.status(status, 22));
+        if (ramGroup) item(StatusRAMUsageView{*ramGroup, ram}.status(status, 22));
+        if (batteryGroup) item(StatusBatteryUsageView{*batteryGroup, battery}.status(status, 22));
+        if (gpuGroups) item(StatusGPUUsageView{*gpuGroups, gpu}.status(status, 22));
+        if (fanList) item(StatusFanSensorView{*fanList, fans}.status(status, 22));
 
         // Two panels of three widgets.
         const auto card = [&](QRectF frame, const std::vector<std::pair<std::string, PaintStack>>& widgets) {
@@ -97,16 +108,44 @@ protected:
                 y += stack.height() + 7;
             }
         };
-        card(QRectF(16, 38, 300, 0), {{"CPU", PanelCPUUsageView{*cpuGroup, cpu}.panel(context)},
-                                      {"CPU Cores", PanelCPUCoreView{*coreList, cores}.panel(context)},
-                                      {"Fans", PanelFanSensorView{*fanList, fans}.panel(context)}});
-        card(QRectF(340, 38, 300, 0), {{"RAM", PanelRAMUsageView{*ramGroup, ram}.panel(context)},
-                                       {"Battery", PanelBatteryUsageView{*batteryGroup, battery}.panel(context)},
-                                       {"GPU", PanelGPUUsageView{*gpuGroups, gpu}.panel(context)}});
+        std::vector<std::pair<std::string, PaintStack>> left, right;
+        if (cpuGroup) left.emplace_back("CPU", PanelCPUUsageView{*cpuGroup, cpu}.panel(context));
+        if (coreList) left.emplace_back("CPU Cores", PanelCPUCoreView{*coreList, cores}.panel(context));
+        if (fanList) left.emplace_back("Fans", PanelFanSensorView{*fanList, fans}.panel(context));
+        if (ramGroup) right.emplace_back("RAM", PanelRAMUsageView{*ramGroup, ram}.panel(context));
+        if (batteryGroup) right.emplace_back("Battery", PanelBatteryUsageView{*batteryGroup, battery}.panel(context));
+        if (gpuGroups) right.emplace_back("GPU", PanelGPUUsageView{*gpuGroups, gpu}.panel(context));
+        if (!left.empty()) card(QRectF(16, 38, 300, 0), left);
+        if (!right.empty()) card(QRectF(340, 38, 300, 0), right);
     }
 
 private:
+    void startLive(const std::filesystem::path& daemon) {
+        StatsClient::Options options;
+        options.endpoint = DaemonEndpoint::userSession(daemon);
+        options.mainApplicationProcess = true;
+        auto client = std::make_shared<StatsClient>(std::nullopt, options);
+        const auto tracked = fixture_.tracked;
+        reader_ = std::thread([this, client, tracked, token = stop_.get_token()] {
+            HardwareCatalogSnapshot catalog;
+            try {
+                catalog = client->hardwareCatalog(token);
+            } catch (const std::exception&) {
+                return;
+            }
+            auto stream = client->updatesForStatistics(tracked, StatisticUpdateFrequency::fast);
+            while (auto batch = stream.next(token)) {
+                QMetaObject::invokeMethod(this, [this, batch = *batch, catalog, tracked] {
+                    fixture_.provider->apply(batch, tracked, catalog);
+                    update();
+                }, Qt::QueuedConnection);
+            }
+        });
+    }
+
     bool dark_;
+    std::stop_source stop_;
+    std::thread reader_;
     testing_support::WidgetFixture fixture_;
 };
 
@@ -116,7 +155,10 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    korvel::Gallery gallery(arguments.contains("--dark"));
+    std::optional<std::filesystem::path> daemon;
+    if (const int live = static_cast<int>(arguments.indexOf("--live")); live > 0 && live + 1 < arguments.size())
+        daemon = arguments[live + 1].toStdString();
+    korvel::Gallery gallery(arguments.contains("--dark"), daemon);
     const int output = static_cast<int>(arguments.indexOf("--output"));
     if (output > 0 && output + 1 < arguments.size()) {
         QImage image(gallery.size() * 2, QImage::Format_ARGB32_Premultiplied);
