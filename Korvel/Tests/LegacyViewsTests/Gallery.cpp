@@ -25,6 +25,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
@@ -291,7 +292,10 @@ int main(int argc, char** argv) {
         pipelines.push_back(std::move(pipeline));
         return pipelines;
     });
-    grid->addWidget(shape, row++, 1);
+    grid->addWidget(shape, row, 1);
+    auto* prismView = new PrismView;
+    prismView->setFixedSize(460, 160);
+    grid->addWidget(prismView, row++, 0);
 
     window.show();
     const QString output = parser.value("output");

@@ -178,3 +178,35 @@ TEST(PrismGeometry, TheBlurKernelIsNormalisedAndFitsTheShader) {
 
 }  // namespace
 }  // namespace korvel
+
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
+
+namespace korvel {
+namespace {
+
+TEST(PrismViewRules, TheMorphStartsAfterASecondAndGoesBackAndForth) {
+    const std::vector<std::pair<double, float>> cases = {
+        {0, 0}, {0.5, 0}, {1, 0}, {8.5, 0.5f}, {16, 1}, {23.5, 0.5f}, {31, 0}, {38.5, 0.5f}};
+    for (const auto& [seconds, weight] : cases) EXPECT_NEAR(PrismView::morphWeight(seconds), weight, 1e-6) << seconds;
+    EXPECT_EQ(PrismView::opacities(true), (std::pair{0.35, 0.03}));
+    EXPECT_EQ(PrismView::opacities(false), (std::pair{0.9, 0.01}));
+    EXPECT_EQ(PrismView::noiseImage().size(), QSize(256, 256));
+    EXPECT_EQ(&PrismView::noiseImage(), &PrismView::noiseImage());  // made once per process
+}
+
+TEST_F(VisualTest, APrismViewWithoutOpenGLStillShowsItsBackgroundAndPauses) {
+    PrismView view;
+    view.resize(300, 200);
+    view.show();
+    QApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(300, 200));
+    EXPECT_FALSE(view.visual()->hasContext());
+    view.pause();
+    EXPECT_TRUE(view.isPaused());
+    view.resume();
+    EXPECT_FALSE(view.isPaused());
+}
+
+}  // namespace
+}  // namespace korvel

@@ -56,7 +56,8 @@ void main() {
 const char* copyFragment = R"(
 varying highp vec2 uv;
 uniform sampler2D source;
-void main() { gl_FragColor = texture2D(source, uv); }
+uniform highp float opacity;
+void main() { gl_FragColor = texture2D(source, uv) * opacity; }
 )";
 
 std::unique_ptr<QOpenGLShaderProgram> program(const char* vertex, const char* fragment, const char* name) {
@@ -100,8 +101,10 @@ PrismMesh PrismMesh::morph(const PrismMesh& a, const PrismMesh& b, float weight)
     return result;
 }
 
-QVector3D PrismPipeline::rotation(double seconds) {
-    const float turns = static_cast<float>(seconds / 10.0);
+QVector3D PrismPipeline::rotation(double seconds) { return rotation(seconds, 10); }
+
+QVector3D PrismPipeline::rotation(double seconds, double period) {
+    const float turns = static_cast<float>(period > 0 ? seconds / period : 0);
     return {1 * turns, 2 * turns, 2 * turns};
 }
 
@@ -113,10 +116,10 @@ std::array<QColor, PrismMesh::faceCount> PrismPipeline::faceColors(const std::ve
     return faces;
 }
 
-QMatrix4x4 PrismPipeline::viewProjection(float aspect) {
+QMatrix4x4 PrismPipeline::viewProjection(float aspect, float distance, float nearPlane) {
     QMatrix4x4 matrix;
-    matrix.perspective(60, aspect > 0 ? aspect : 1, 0.1f, 100);
-    matrix.translate(0, 0, -2.2f);
+    matrix.perspective(60, aspect > 0 ? aspect : 1, nearPlane, 100);
+    matrix.translate(0, 0, -distance);
     return matrix;
 }
 
@@ -182,19 +185,20 @@ void PrismPipeline::render(QOpenGLContext& context, const QSize& pixelSize) {
     gl->glEnable(GL_DEPTH_TEST);
     QMatrix4x4 model;
     model.translate(position_);
-    const QVector3D turn = rotation(time_);
+    const QVector3D turn = rotation(time_, rotationPeriod);
     model.rotate(qRadiansToDegrees(turn.z()), 0, 0, 1);
     model.rotate(qRadiansToDegrees(turn.y()), 0, 1, 0);
     model.rotate(qRadiansToDegrees(turn.x()), 1, 0, 0);
+    const PrismMesh shape = morphTarget && morphWeight ? PrismMesh::morph(mesh_, *morphTarget, morphWeight(time_)) : mesh_;
     std::vector<float> vertices;
-    for (const auto& triangle : mesh_.triangles) {
+    for (const auto& triangle : shape.triangles) {
         const QColor c = faceColors_[static_cast<std::size_t>(triangle.face)];
         for (const auto& corner : triangle.corners) {
             vertices.insert(vertices.end(), {corner.x(), corner.y(), corner.z(), c.redF(), c.greenF(), c.blueF(), c.alphaF()});
         }
     }
     meshProgram_->bind();
-    meshProgram_->setUniformValue("matrix", viewProjection(float(pixelSize.width()) / pixelSize.height()) * model);
+    meshProgram_->setUniformValue("matrix", viewProjection(float(pixelSize.width()) / pixelSize.height(), cameraDistance, nearPlane) * model);
     meshProgram_->enableAttributeArray(0);
     meshProgram_->enableAttributeArray(1);
     meshProgram_->setAttributeArray(0, GL_FLOAT, vertices.data(), 3, 7 * sizeof(float));
@@ -238,6 +242,7 @@ void PrismPipeline::render(QOpenGLContext& context, const QSize& pixelSize) {
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, scene_->texture());
     copyProgram_->setUniformValue("source", 0);
+    copyProgram_->setUniformValue("opacity", opacity);
     quad_->bind();
     copyProgram_->enableAttributeArray(0);
     copyProgram_->setAttributeBuffer(0, GL_FLOAT, 0, 2);
@@ -245,7 +250,7 @@ void PrismPipeline::render(QOpenGLContext& context, const QSize& pixelSize) {
     copyProgram_->disableAttributeArray(0);
     quad_->release();
     copyProgram_->release();
-    time_ += frameDuration;
+    if (!paused) time_ += frameDuration;
 }
 
 }  // namespace korvel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -45,7 +47,9 @@ public:
     static std::array<QColor, PrismMesh::faceCount> faceColors(const std::vector<QColor>& colors);
     static QVector3D position(Style style) { return style == Style::left ? QVector3D(-0.5f, 0, 0) : QVector3D(0, 0, 0); }
     /// Camera at (0, 0, 2.2) looking down -z, 60° vertical field of view, near 0.1, far 100.
-    static QMatrix4x4 viewProjection(float aspect);
+    static QMatrix4x4 viewProjection(float aspect, float distance = 2.2f, float nearPlane = 0.1f);
+    /// The turn after `seconds` for a turn of (1, 2, 2) radians every `period` seconds.
+    static QVector3D rotation(double seconds, double period);
     /// The blur is done at 1/downsample of the target's size with sigma / downsample.
     static int downsampleFactor(float sigma) { return sigma >= 64 ? 16 : sigma >= 16 ? 4 : 1; }
     /// The normalised one-sided Gaussian weights of a kernel of `sigma` pixels (index 0 is the centre).
@@ -59,6 +63,18 @@ public:
     Style style = Style::center;
     /// The blur's sigma in target pixels.
     float blurSigma = defaultBlurSigma;
+    /// The camera's distance from the origin and near plane, the time of one turn by (1, 2, 2) radians.
+    float cameraDistance = 2.2f;
+    float nearPlane = 0.1f;
+    double rotationPeriod = 10;
+    /// A second shape and its weight over time (0: the pyramid, 1: the target); none: no morph.
+    std::optional<PrismMesh> morphTarget;
+    std::function<float(double seconds)> morphWeight;
+    /// The whole visual's opacity.
+    float opacity = 1;
+    /// While paused, time stands still: the shape keeps its turn and morph.
+    bool paused = false;
+
     /// Applies `colors` and `style` (callers set them first).
     void applyColors() { faceColors_ = faceColors(colors); }
     void layoutPrisms() { position_ = position(style); }
