@@ -107,6 +107,25 @@ TEST_F(NSMaterialViewTest, TheWindowStateChoosesTheInactiveLookOrDropsTheLiveBac
     EXPECT_FALSE(view.looksActive());  // in no active window
 }
 
+TEST_F(NSMaterialViewTest, FollowingTheWindowTheLookChangesWithItsActivation) {
+    QWidget window;
+    auto* view = new NSMaterialView(&window);
+    view->setEffect(MaterialEffect::light());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    drain();
+    ASSERT_TRUE(window.isActiveWindow());
+    EXPECT_TRUE(view->looksActive());
+    EXPECT_EQ(view->saturation(), 1.8);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    drain();
+    EXPECT_FALSE(view->looksActive());
+    EXPECT_EQ(view->saturation(), 1.2);
+    EXPECT_EQ(view->backdrop().backgroundColor, material::sRGBGray(0.92, 0.6));
+}
+
 TEST_F(NSMaterialViewTest, AccessibilityOverridesPaintAnOpaqueFillAndGoBackToTheSystemSetting) {
     NSMaterialView view;
     view.setEffect(MaterialEffect::light());
