@@ -1,0 +1,223 @@
+#include "KorvelUI/Panel/PanelView.hpp"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "KorvelUI/Components/PanelComponents.hpp"
+
+namespace korvel {
+namespace {
+
+constexpr double kTitleHeight = 15;
+constexpr double kTitleGap = 4;
+
+Qt::Alignment alignmentOf(PanelStyle::TitleAlignment alignment) {
+    switch (alignment) {
+    case PanelStyle::TitleAlignment::leading: return Qt::AlignLeft | Qt::AlignVCenter;
+    case PanelStyle::TitleAlignment::center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case PanelStyle::TitleAlignment::trailing: return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+PanelViewModel::PanelViewModel(std::shared_ptr<PanelItem> panel, std::shared_ptr<PanelStyle> style,
+                               std::shared_ptr<WidgetDataProvider> dataProvider)
+    : panel_(std::move(panel), &objectWillChange()),
+      style_(style ? std::move(style) : PanelStyle::make(), &objectWillChange()),
+      hoveredId_(std::nullopt, &objectWillChange()),
+      dataProvider_(dataProvider ? std::move(dataProvider) : std::make_shared<WidgetDataProvider>()) {}
+
+PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverCallback, FramesCallback widgetFrames,
+                     QWidget* parent)
+    : QWidget(parent),
+      model_(std::move(model)),
+      hoverCallback_(std::move(hoverCallback)),
+      framesCallback_(std::move(widgetFrames)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Movement is followed only for a host that listens; entering and leaving always are.
+    setMouseTracking(static_cast<bool>(hoverCallback_));
+    const auto& appearance = platform::Appearance::current();
+    environment_.appearance = {appearance.dark, appearance.highContrast, appearance.reduceTransparency};
+    layoutNow();
+}
+
+PanelView::~PanelView() { *alive_ = false; }
+
+void PanelView::setEnvironment(PanelDrawingEnvironment environment) {
+    environment_ = environment;
+    scheduleLayout();
+}
+
+void PanelView::scheduleLayout() {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    // Changes are announced before they are stored: lay out on the next turn, once the change is in.
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (alive.expired()) return;
+        layoutNow();
+    });
+}
+
+WidgetPaintContext PanelView::paintContext() const {
+    WidgetPaintContext context;
+    const auto& style = *model_->style();
+    context.appearance = platform::Appearance::current();
+    context.appearance.dark = style.appearance().isDark(environment_.appearance.darkColorScheme);
+    context.appearance.highContrast = environment_.appearance.increasedContrast;
+    context.appearance.reduceTransparency = environment_.appearance.reduceTransparency;
+    context.appearance.vibrant = false;
+    context.theme = style.appearance().theme == PanelAppearance::Theme::macOS ? PanelTheme::macOS : PanelTheme::minimal;
+    context.previewMode = environment_.previewMode;
+    context.foreground = PanelText::primary(context);
+    return context;
+}
+
+void PanelView::observeModel() {
+    modelSubscriptions_.clear();
+    const auto relayout = [this](platform::Void) { scheduleLayout(); };
+    modelSubscriptions_.push_back(model_->objectWillChange().publisher().sink(relayout));
+    modelSubscriptions_.push_back(model_->style()->objectWillChange().publisher().sink(relayout));
+    modelSubscriptions_.push_back(model_->dataProvider()->objectWillChange().publisher().sink(relayout));
+    if (const auto& panel = model_->panel())
+        modelSubscriptions_.push_back(panel->objectWillChange().publisher().sink(relayout));
+}
+
+void PanelView::layoutNow() {
+    layoutPending_ = false;
+    observeModel();
+    rows_.clear();
+    dataSubscriptions_.clear();
+    const auto& style = *model_->style();
+    const auto padding = style.panelPadding();
+    const auto context = paintContext();
+    double y = padding.top;
+    if (const auto& panel = model_->panel()) {
+        const auto widgetPadding = style.widgetPadding();
+        const double inner = style.contentWidth() - widgetPadding.leading - widgetPadding.trailing;
+        auto& provider = *model_->dataProvider();
+        bool first = true;
+        for (const auto& widget : panel->widgetStore()->panelWidgets()->items()) {
+            if (!widget) continue;
+            if (!first) y += style.widgetSpacing();
+            first = false;
+            Row row;
+            row.id = widget->id();
+            if (widget->titleSettings().showTitle) {
+                const auto title = provider.widgetTitle(*widget);
+                if (title && !title->empty()) row.title = QString::fromStdString(*title);
+            }
+            row.painting = PanelWidgetViews::make(*widget, provider, context, WidgetContext::panel, inner);
+            const double titleHeight = row.title ? kTitleHeight + kTitleGap : 0;
+            const double height = widgetPadding.top + titleHeight + row.painting.extent + widgetPadding.bottom;
+            row.tile = QRectF(padding.leading, y, style.contentWidth(), height);
+            row.content = QRectF(padding.leading + widgetPadding.leading, y + widgetPadding.top + titleHeight, inner,
+                                 row.painting.extent);
+            y += height;
+            for (const auto& source : row.painting.sources)
+                dataSubscriptions_.push_back(
+                    source->objectWillChange().publisher().sink([this](platform::Void) { update(); }));
+            rows_.push_back(std::move(row));
+        }
+    } else {
+        y += loadingInset + QFontMetricsF(PanelText::titleFont(context)).height() + loadingInset;
+    }
+    containerHeight_ = y + padding.bottom;
+
+    frames_.clear();
+    for (const auto& row : rows_) frames_.emplace_back(row.id, row.tile);
+    const QSize size = sizeHint();
+    if (size != this->size()) {
+        setFixedSize(size);
+        updateGeometry();
+    }
+    if (framesCallback_) {
+        std::map<UUID, QRectF> frames;
+        for (const auto& [id, frame] : frames_) frames[id] = frame;
+        framesCallback_(frames);
+    }
+    update();
+}
+
+QSize PanelView::sizeHint() const {
+    return QSize(static_cast<int>(std::ceil(model_->style()->panelWidth())),
+                 static_cast<int>(std::ceil(containerHeight_)));
+}
+
+void PanelView::paintPanel(QPainter& painter) {
+    if (containerHeight_ <= 0) return;  // invisible until measured
+    const auto& style = *model_->style();
+    const QRectF panelRect(0, 0, style.panelWidth(), containerHeight_);
+    const double radius = style.panelCornerRadius();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPanelBackground(painter, panelRect, style, environment_, radius);
+
+    painter.save();
+    painter.setClipPath(panelShape(panelRect, radius));
+    const auto context = paintContext();
+    if (!model_->panel()) {
+        painter.setFont(PanelText::titleFont(context));
+        painter.setPen(PanelText::secondary(context));
+        painter.drawText(panelRect, Qt::AlignCenter, QStringLiteral("Loading Monitor..."));
+    }
+    const auto& hovered = model_->hoveredId();
+    for (const auto& row : rows_) {
+        paintPanelWidgetBackground(painter, row.tile, style, environment_, 1, hovered && *hovered == row.id,
+                                   style.tileCornerRadius());
+        if (row.title) {
+            painter.setFont(PanelText::titleFont(context));
+            painter.setPen(PanelText::primary(context));
+            const QRectF titleRect(row.content.left(), row.content.top() - kTitleHeight - kTitleGap,
+                                   row.content.width(), kTitleHeight);
+            painter.drawText(titleRect, alignmentOf(style.titleAlignment()),
+                             QFontMetricsF(painter.font()).elidedText(*row.title, Qt::ElideRight, titleRect.width()));
+        }
+        if (row.painting.paint) {
+            painter.save();
+            row.painting.paint(painter, row.content);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+void PanelView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    platform::AppearanceScope scope(paintContext().appearance);
+    paintPanel(painter);
+}
+
+QImage PanelView::render(qreal devicePixelRatio) {
+    if (layoutPending_) layoutNow();
+    const QSize size = sizeHint();
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    platform::AppearanceScope scope(paintContext().appearance);
+    paintPanel(painter);
+    return image;
+}
+
+void PanelView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (hoverCallback_) hoverCallback_(true, std::nullopt);
+}
+
+void PanelView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (hoverCallback_) hoverCallback_(false, std::nullopt);
+}
+
+void PanelView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    if (hoverCallback_) hoverCallback_(true, event->position());
+}
+
+}  // namespace korvel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "KorvelFoundation/Coding/UUID.hpp"
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "KorvelUI/Panel/PanelStore.hpp"
+#include "KorvelUI/Panel/PanelStyle.hpp"
+#include "KorvelUI/Panel/PanelWidgetViews.hpp"
+#include "Platform/Core/Publishers/ObservableObject.hpp"
+#include "Platform/Core/Publishers/Published.hpp"
+
+namespace korvel {
+
+// What the host of a panel view keeps and changes: the panel shown (none while it has none), its style, the
+// hovered widget (the host decides it from the reported point and frames) and the live data. Every change
+// announces itself; the view redraws.
+class PanelViewModel : public platform::ObservableObject {
+public:
+    PanelViewModel(std::shared_ptr<PanelItem> panel, std::shared_ptr<PanelStyle> style,
+                   std::shared_ptr<WidgetDataProvider> dataProvider);
+
+    const std::shared_ptr<PanelItem>& panel() const { return panel_.get(); }
+    void setPanel(std::shared_ptr<PanelItem> panel) { panel_.set(std::move(panel)); }
+    const std::shared_ptr<PanelStyle>& style() const { return style_.get(); }
+    void setStyle(std::shared_ptr<PanelStyle> style) { style_.set(style ? std::move(style) : PanelStyle::make()); }
+    const std::optional<UUID>& hoveredId() const { return hoveredId_.get(); }
+    void setHoveredId(std::optional<UUID> id) { hoveredId_.set(id); }
+    const std::shared_ptr<WidgetDataProvider>& dataProvider() const { return dataProvider_; }
+
+private:
+    platform::Published<std::shared_ptr<PanelItem>> panel_;
+    platform::Published<std::shared_ptr<PanelStyle>> style_;
+    platform::Published<std::optional<UUID>> hoveredId_;
+    std::shared_ptr<WidgetDataProvider> dataProvider_;
+};
+
+// One panel of the menu-bar monitor: the panel widgets stacked on their tiles over the panel background, at the
+// theme's width and the height its content measures. Points and frames it reports are in its own coordinates,
+// origin at the top left. Paints everything itself; repaints when the model, the panel, the style, the provider
+// or a widget's live data announce a change.
+class PanelView : public QWidget {
+public:
+    // (inside, point): entering or leaving gives no point; movement inside gives the point.
+    using HoverCallback = std::function<void(bool inside, std::optional<QPointF> point)>;
+    using FramesCallback = std::function<void(const std::map<UUID, QRectF>& frames)>;
+
+    explicit PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverCallback = {},
+                       FramesCallback widgetFrames = {}, QWidget* parent = nullptr);
+    ~PanelView() override;
+
+    const std::shared_ptr<PanelViewModel>& model() const { return model_; }
+    void setEnvironment(PanelDrawingEnvironment environment);
+    const PanelDrawingEnvironment& environment() const { return environment_; }
+
+    // The measured height of the content with its insets (0 before the first layout).
+    double containerHeight() const { return containerHeight_; }
+    // Each panel widget's tile, in order.
+    const std::vector<std::pair<UUID, QRectF>>& widgetFrames() const { return frames_; }
+    // Lays out now instead of on the next turn of the event loop (tests and renders).
+    void layoutNow();
+    // The panel drawn into an image of its own size (transparent around the rounded outline).
+    QImage render(qreal devicePixelRatio = 1);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr double loadingInset = 24;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    struct Row {
+        UUID id;
+        QRectF tile;
+        QRectF content;
+        std::optional<QString> title;
+        WidgetPainting painting;
+    };
+
+    void observeModel();
+    void scheduleLayout();
+    void paintPanel(QPainter& painter);
+    WidgetPaintContext paintContext() const;
+
+    std::shared_ptr<PanelViewModel> model_;
+    HoverCallback hoverCallback_;
+    FramesCallback framesCallback_;
+    PanelDrawingEnvironment environment_;
+    std::vector<Row> rows_;
+    std::vector<std::pair<UUID, QRectF>> frames_;
+    double containerHeight_ = 0;
+    bool layoutPending_ = false;
+    std::vector<platform::AnyCancellable> modelSubscriptions_;
+    std::vector<platform::AnyCancellable> dataSubscriptions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace korvel

@@ -1,0 +1,177 @@
+#include "KorvelUI/Panel/PanelWidgetViews.hpp"
+
+#include <map>
+#include <mutex>
+
+#include <QFontMetricsF>
+
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/Views/KindViews.hpp"
+
+namespace korvel {
+namespace {
+
+using Makers = std::map<WidgetKind, PanelWidgetViews::Maker>;
+
+template <class Model>
+const Model* modelOf(const BaseWidget& widget) {
+    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
+    return typed ? &typed->model() : nullptr;
+}
+
+// The views of the kinds that have one: the answer is asked for once per layout (the provider keeps it), the
+// paint routine reads it in place.
+template <class Model, class PanelView, class StatusView, class Ask>
+PanelWidgetViews::Maker kindView(Ask ask) {
+    return [ask](const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                 WidgetContext where, double width) -> std::optional<WidgetPainting> {
+        const Model* model = modelOf<Model>(widget);
+        if (!model) return std::nullopt;
+        auto data = ask(provider, *model);
+        if (!data) return std::nullopt;
+        WidgetPainting painting;
+        painting.sources.push_back(data);
+        // The view is built over a copy of the model that lives as long as its paint routine.
+        const auto copy = std::make_shared<const Model>(*model);
+        if (where == WidgetContext::panel) {
+            auto stack = std::make_shared<PaintStack>(PanelView{*data, *copy}.panel(context));
+            painting.extent = stack->height();
+            painting.paint = [stack, data, copy](QPainter& painter, const QRectF& frame) {
+                stack->paint(painter, frame);
+            };
+        } else {
+            auto row = std::make_shared<PaintRow>(StatusView{*data, *copy}.status(context, width));
+            painting.extent = row->width();
+            painting.paint = [row, data, copy](QPainter& painter, const QRectF& frame) { row->paint(painter, frame); };
+        }
+        return painting;
+    };
+}
+
+Makers builtIn() {
+    Makers makers;
+    makers[WidgetKind::cpuUsage] = kindView<CPUUsageWidget, PanelCPUUsageView, StatusCPUUsageView>(
+        [](WidgetDataProvider& p, const CPUUsageWidget& m) { return p.singleGroup(m.statistics); });
+    makers[WidgetKind::cpuCores] = kindView<CPUCoresWidget, PanelCPUCoreView, StatusCPUCoreView>(
+        [](WidgetDataProvider& p, const CPUCoresWidget& m) { return p.cachedDataList<WidgetValueData>(m.statistics); });
+    makers[WidgetKind::batteryUsage] = kindView<BatteryUsageWidget, PanelBatteryUsageView, StatusBatteryUsageView>(
+        [](WidgetDataProvider& p, const BatteryUsageWidget& m) { return p.singleGroup(m.statistics); });
+    makers[WidgetKind::gpuUsage] = kindView<GPUUsageWidget, PanelGPUUsageView, StatusGPUUsageView>(
+        [](WidgetDataProvider& p, const GPUUsageWidget& m) { return p.groupedDataCollection(m.statistics); });
+    makers[WidgetKind::fanSensor] = kindView<FanSensorWidget, PanelFanSensorView, StatusFanSensorView>(
+        [](WidgetDataProvider& p, const FanSensorWidget& m) {
+            return p.cachedDataList<WidgetValueData>(m.statistics);
+        });
+    // The RAM views read the detailed figures whatever the item shows, so one answer serves both contexts.
+    makers[WidgetKind::ramUsage] = kindView<RAMUsageWidget, PanelRAMUsageView, StatusRAMUsageView>(
+        [](WidgetDataProvider& p, const RAMUsageWidget&) {
+            return p.singleGroup(RAMUsageWidget::statisticsFor(true, WidgetContext::panel));
+        });
+    return makers;
+}
+
+struct Registry {
+    std::mutex mutex;
+    Makers makers = builtIn();
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+std::optional<PanelWidgetViews::Maker> makerFor(WidgetKind kind) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto found = r.makers.find(kind);
+    if (found == r.makers.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace
+
+namespace PanelWidgetViews {
+
+void registerKind(WidgetKind kind, Maker maker) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.makers[kind] = std::move(maker);
+}
+
+bool hasView(WidgetKind kind) { return makerFor(kind).has_value(); }
+
+WidgetPainting make(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                    WidgetContext where, double width) {
+    if (const auto maker = makerFor(widget.kind())) {
+        if (auto painting = (*maker)(widget, provider, context, where, width)) return std::move(*painting);
+    }
+    return generic(widget, provider, context, where, width);
+}
+
+WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                       WidgetContext where, double width) {
+    WidgetPainting painting;
+    std::vector<std::pair<std::string, std::optional<std::string>>> rows;
+    if (const auto list = provider.dataList(widget.statistics())) {
+        for (const auto& data : *list) {
+            if (!data) continue;
+            painting.sources.push_back(data);
+            std::optional<std::string> value;
+            if (const auto* valueData = dynamic_cast<const WidgetValueData*>(data.get()))
+                value = where == WidgetContext::panel ? valueData->displayValue() : valueData->formattedValue();
+            rows.emplace_back(where == WidgetContext::status ? data->shortTitle().value_or(data->title())
+                                                             : data->title(),
+                              value);
+            if (rows.size() == 8) break;  // a panel row per figure, up to a screenful
+        }
+    }
+    if (where == WidgetContext::status) {
+        // The first figure, or the widget's title while there is none.
+        std::string text = rows.empty() ? widget.title().value_or("") : rows.front().second.value_or(rows.front().first);
+        if (text.empty()) text = "-";
+        const QString label = QString::fromStdString(text);
+        QFont font = PanelText::valueFont(context);
+        font.setPixelSize(11);
+        painting.extent = std::ceil(QFontMetricsF(font).horizontalAdvance(label)) + 2;
+        const QColor colour = context.foreground;
+        painting.paint = [label, font, colour](QPainter& painter, const QRectF& frame) {
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(colour);
+            painter.drawText(frame, Qt::AlignCenter, label);
+            painter.restore();
+        };
+        (void)width;
+        return painting;
+    }
+    if (rows.empty()) {
+        // Data for this widget has not arrived (or the system has none): say so in one quiet row.
+        const QColor colour = PanelText::secondary(context);
+        const QFont font = PanelText::titleFont(context);
+        painting.extent = 16;
+        painting.paint = [colour, font](QPainter& painter, const QRectF& frame) {
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(colour);
+            painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("No data"));
+            painter.restore();
+        };
+        return painting;
+    }
+    auto labels = std::make_shared<std::vector<ValueLabel>>();
+    for (const auto& [title, value] : rows) labels->push_back(ValueLabel{title, value.value_or("-"), {}, {}});
+    painting.extent = 16.0 * static_cast<double>(labels->size());
+    painting.paint = [labels, context](QPainter& painter, const QRectF& frame) {
+        double y = frame.top();
+        for (const auto& label : *labels) {
+            label.paint(painter, QRectF(frame.left(), y, frame.width(), 16), context);
+            y += 16;
+        }
+    };
+    return painting;
+}
+
+}  // namespace PanelWidgetViews
+}  // namespace korvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QPainter>
+#include <QRectF>
+
+#include "KorvelUI/Components/WidgetPaintContext.hpp"
+#include "KorvelUI/Core/BaseWidget.hpp"
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "Platform/Core/Publishers/ObservableObject.hpp"
+
+namespace korvel {
+
+// One widget ready to paint in one context: its extent (the height at the panel's content width, or the width
+// at the status item's height), its paint routine, and the live data objects it reads, which the host watches
+// to repaint when a reading arrives.
+struct WidgetPainting {
+    double extent = 0;
+    std::function<void(QPainter&, const QRectF&)> paint;
+    std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
+};
+
+// The seam between the panel and status views and the views of the widget kinds: each kind registers how it
+// asks the provider for its data and builds its paint routine. A kind without a registered view (or whose
+// data is not there yet) is drawn by the generic view: a row per statistic, with its live value when it has one.
+namespace PanelWidgetViews {
+// width: the content width (panel) or the item's height (status).
+using Maker = std::function<std::optional<WidgetPainting>(const BaseWidget& widget, WidgetDataProvider& provider,
+                                                          const WidgetPaintContext& context, WidgetContext where,
+                                                          double width)>;
+
+void registerKind(WidgetKind kind, Maker maker);
+bool hasView(WidgetKind kind);
+WidgetPainting make(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                    WidgetContext where, double width);
+// The generic view alone.
+WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                       WidgetContext where, double width);
+}  // namespace PanelWidgetViews
+
+}  // namespace korvel

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include "../Views/WidgetFixture.hpp"
+#include "KorvelUI/Components/WidgetColors.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/Panel/MonitorSettings.hpp"
+#include "KorvelUI/Panel/PanelView.hpp"
+#include "KorvelUI/Panel/StatusView.hpp"
+
+namespace korvel {
+namespace {
+
+class PanelViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    testing_support::WidgetFixture fixture =
+        testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
+    std::vector<std::shared_ptr<PanelItem>> panels = PanelItem::defaultPanels(true);
+    std::shared_ptr<PanelItem> combined = panels.back();
+
+    std::shared_ptr<PanelViewModel> modelFor(std::shared_ptr<PanelItem> panel, PanelAppearance appearance = {}) {
+        auto style = PanelStyle::make();
+        style->setAppearance(appearance);
+        return std::make_shared<PanelViewModel>(std::move(panel), style, fixture.provider);
+    }
+};
+
+double lightness(QRgb pixel) {
+    const QColor colour = QColor::fromRgba(qUnpremultiply(pixel));  // pixel() gives the stored, premultiplied value
+    return colour.lightnessF();
+}
+
+// -- Every material
+
+struct MaterialCase {
+    PanelMaterial material;
+};
+void PrintTo(const MaterialCase& c, std::ostream* os) { *os << panelMaterialName(c.material); }
+
+// The appearance and environment that pick a material.
+std::pair<PanelAppearance, PanelEnvironmentAppearance> settingsFor(PanelMaterial material) {
+    const int index = static_cast<int>(material);
+    PanelAppearance appearance;
+    appearance.theme = index < 6 ? PanelAppearance::Theme::macOS : PanelAppearance::Theme::minimal;
+    const bool dark = index % 6 >= 3;
+    appearance.mode = dark ? PanelAppearance::Mode::dark : PanelAppearance::Mode::light;
+    PanelEnvironmentAppearance environment;
+    environment.increasedContrast = index % 3 == 1;
+    environment.reduceTransparency = index % 3 == 2;
+    return {appearance, environment};
+}
+
+class PanelMaterialRender : public PanelViewTest, public testing::WithParamInterface<MaterialCase> {};
+
+TEST_P(PanelMaterialRender, DefaultLaptopPanelsRenderInTheirMaterial) {
+    const auto material = GetParam().material;
+    const auto [appearance, environment] = settingsFor(material);
+    ASSERT_EQ(appearance.material(environment), material);
+    const bool dark = isDarkMaterial(material);
+    const bool macOS = appearance.theme == PanelAppearance::Theme::macOS;
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panelKindTitle(panel->kind()));
+        PanelView view(modelFor(panel, appearance));
+        view.setEnvironment({environment, false});
+        view.layoutNow();
+        const QImage image = view.render(1);
+        const int width = macOS ? 274 : 266;
+        ASSERT_EQ(image.width(), width);
+        ASSERT_EQ(image.height(), static_cast<int>(std::ceil(view.containerHeight())));
+        ASSERT_EQ(view.widgetFrames().size(), panel->widgetStore()->panelWidgets()->count());
+        // The rounded corner is clear, the panel's own fill shows in the gap below the last tile's edge.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        // In the macOS theme the side inset (clear of the tiles' shadows), in the minimal theme the bottom inset.
+        const QRgb fill = macOS ? image.pixel(3, image.height() / 2) : image.pixel(width / 2, image.height() - 4);
+        EXPECT_GT(qAlpha(fill), 60);
+        if (dark) {
+            EXPECT_LT(lightness(fill), 0.35);
+        } else {
+            EXPECT_GT(lightness(fill), 0.6);
+        }
+        // Something was drawn in every tile (its fill or its content).
+        for (const auto& [id, tile] : view.widgetFrames()) {
+            int inked = 0;
+            for (int y = static_cast<int>(tile.top()) + 2; y < static_cast<int>(tile.bottom()) - 2; ++y)
+                for (int x = static_cast<int>(tile.left()) + 2; x < static_cast<int>(tile.right()) - 2; x += 3)
+                    inked += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(inked, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelView, PanelMaterialRender,
+                         testing::Values(MaterialCase{PanelMaterial::macOSLight},
+                                         MaterialCase{PanelMaterial::macOSLightIncreasedContrast},
+                                         MaterialCase{PanelMaterial::macOSLightReducedTransparency},
+                                         MaterialCase{PanelMaterial::macOSDark},
+                                         MaterialCase{PanelMaterial::macOSDarkIncreasedContrast},
+                                         MaterialCase{PanelMaterial::macOSDarkReducedTransparency},
+                                         MaterialCase{PanelMaterial::minimalLight},
+                                         MaterialCase{PanelMaterial::minimalLightIncreasedContrast},
+                                         MaterialCase{PanelMaterial::minimalLightReducedTransparency},
+                                         MaterialCase{PanelMaterial::minimalDark},
+                                         MaterialCase{PanelMaterial::minimalDarkIncreasedContrast},
+                                         MaterialCase{PanelMaterial::minimalDarkReducedTransparency}),
+                         [](const testing::TestParamInfo<MaterialCase>& info) {
+                             return std::string(panelMaterialName(info.param.material));
+                         });
+
+// -- Layout
+
+TEST_F(PanelViewTest, TilesFollowTheThemesInsetsAndSpacing) {
+    struct Case {
+        PanelAppearance::Theme theme;
+        double width, side, top, spacing;
+    };
+    for (const auto& c : {Case{PanelAppearance::Theme::macOS, 274, 10, 10, 10},
+                          Case{PanelAppearance::Theme::minimal, 266, 0, 8, 6}}) {
+        SCOPED_TRACE(rawValue(c.theme));
+        PanelView view(modelFor(combined, {c.theme, PanelAppearance::Mode::light}));
+        view.layoutNow();
+        EXPECT_EQ(view.sizeHint().width(), c.width);
+        const auto& frames = view.widgetFrames();
+        ASSERT_EQ(frames.size(), 9u);
+        EXPECT_EQ(frames.front().second.top(), c.top);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].second.left(), c.side);
+            EXPECT_EQ(frames[i].second.width(), c.width - 2 * c.side);
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(frames[i].second.top() - frames[i - 1].second.bottom(), c.spacing);
+            }
+        }
+        EXPECT_DOUBLE_EQ(view.containerHeight(), frames.back().second.bottom() + c.top);
+
+        // No widgets: the insets alone. No panel yet: the loading text with 24 above and below.
+        PanelView empty(modelFor(PanelItem::defaultItem(PanelItemKind::custom, {}), {c.theme, PanelAppearance::Mode::light}));
+        EXPECT_EQ(empty.containerHeight(), 2 * c.top);
+        PanelView loading(modelFor(nullptr, {c.theme, PanelAppearance::Mode::light}));
+        EXPECT_GT(loading.containerHeight(), 2 * c.top + 48);
+        EXPECT_TRUE(loading.widgetFrames().empty());
+    }
+}
+
+TEST_F(PanelViewTest, ChangesOfThePanelReachTheViewOnTheNextTurn) {
+    auto model = modelFor(PanelItem::defaultItem(PanelItemKind::memory, {}));
+    PanelView view(model);
+    EXPECT_EQ(view.widgetFrames().size(), 3u);
+    model->panel()->widgetStore()->panelWidgets()->modifyItems([](auto& items) { items.pop_back(); });
+    EXPECT_EQ(view.widgetFrames().size(), 3u);  // announced before the change: laid out a turn later
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.widgetFrames().size(), 2u);
+    model->setPanel(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.widgetFrames().empty());
+}
+
+// -- Hover and frames
+
+TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {
+    std::vector<std::pair<bool, std::optional<QPointF>>> reports;
+    std::map<UUID, QRectF> reported;
+    auto model = modelFor(combined, {PanelAppearance::Theme::macOS, PanelAppearance::Mode::light});
+    PanelView view(
+        model, [&](bool inside, std::optional<QPointF> point) { reports.emplace_back(inside, point); },
+        [&](const std::map<UUID, QRectF>& frames) { reported = frames; });
+    view.layoutNow();
+    EXPECT_EQ(reported.size(), 9u);
+    EXPECT_TRUE(view.hasMouseTracking());
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&view, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 30), QPointF(20, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_TRUE(reports[0].first);
+    EXPECT_FALSE(reports[0].second);
+    EXPECT_EQ(reports[1].second, QPointF(20, 30));
+    EXPECT_FALSE(reports[2].first);
+
+    const QImage plain = view.render();
+    const auto& [hoveredId, hoveredFrame] = view.widgetFrames()[1];
+    model->setHoveredId(UUID::random());  // matches nothing
+    EXPECT_EQ(view.render(), plain);
+    model->setHoveredId(hoveredId);
+    const QImage highlighted = view.render();
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != highlighted.pixel(x, y))
+                (hoveredFrame.contains(QPointF(x + 0.5, y + 0.5)) ? changedInside : changedOutside)++;
+    EXPECT_GT(changedInside, 100);
+    EXPECT_EQ(changedOutside, 0);
+
+    // Without a hover callback movement is not followed.
+    PanelView quiet(modelFor(combined));
+    EXPECT_FALSE(quiet.hasMouseTracking());
+}
+
+// -- Status item
+
+TEST_F(PanelViewTest, StatusViewPlacesItsWidgetsEightApartAndPaintsThemExactly) {
+    StatusView view(combined, fixture.provider);
+    view.setAppearance(platform::Appearance::light());
+    view.layoutNow();
+    const auto& frames = view.widgetFrames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames.front().left(), 8);
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_DOUBLE_EQ(frames[i].left() - frames[i - 1].right(), 8);
+    EXPECT_EQ(view.sizeHint().width(), static_cast<int>(std::ceil(frames.back().right() + 8)));
+    EXPECT_EQ(view.sizeHint().height(), 18);
+
+    // The reference: each widget's status painting at the place the layout gives, in the bar's label colour.
+    const QImage image = view.render(1);
+    QImage reference(image.size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::transparent);
+    {
+        QPainter painter(&reference);
+        platform::AppearanceScope scope(platform::Appearance::light());
+        painter.setRenderHint(QPainter::Antialiasing);
+        WidgetPaintContext context;
+        context.appearance = platform::Appearance::light();
+        context.foreground = WidgetColors::statusForeground(context.appearance);
+        double x = 8;
+        for (const auto& widget : combined->widgetStore()->statusWidgets()->items()) {
+            const auto painting =
+                PanelWidgetViews::make(*widget, *fixture.provider, context, WidgetContext::status, 18);
+            painter.save();
+            painting.paint(painter, QRectF(x, 0, painting.extent, 18));
+            painter.restore();
+            x += painting.extent + 8;
+        }
+    }
+    EXPECT_EQ(image, reference);
+}
+
+TEST_F(PanelViewTest, StatusViewWithoutWidgetsSaysMissingWidgets) {
+    const auto empty = PanelItem::defaultItem(PanelItemKind::custom, {});
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "menu bar");
+        StatusView view(empty, fixture.provider);
+        view.setPreviewMode(preview);
+        view.layoutNow();
+        EXPECT_TRUE(view.showsMissingWidgets());
+        const QFont font = StatusView::missingWidgetsFont(preview);
+        EXPECT_EQ(font.pixelSize(), 13);
+        EXPECT_EQ(font.weight(), preview ? QFont::Medium : QFont::Normal);
+        const double text = std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Missing Widgets")));
+        EXPECT_EQ(view.sizeHint().width(), static_cast<int>(8 + text + 8));
+        const QImage image = view.render();
+        bool inked = false;
+        for (int x = 0; x < image.width() && !inked; ++x)
+            for (int y = 0; y < image.height(); ++y) inked |= qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_TRUE(inked);
+    }
+}
+
+// The test's own drawing of the stacked title: cells of 6 points from the bottom, baseline one point up, each
+// glyph stretched to the width after a one-point start.
+QImage referenceTitle(const std::vector<QString>& characters) {
+    QImage image(6, 18, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font;
+    font.setPixelSize(6);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF metrics(font);
+    const int count = static_cast<int>(characters.size());
+    for (int cell = 0; cell < count; ++cell) {
+        const QString& c = characters[static_cast<std::size_t>(count - 1 - cell)];
+        painter.save();
+        painter.translate(0, 18 - 6 * cell - 1);
+        painter.scale(6 / metrics.horizontalAdvance(c), 1);
+        painter.drawText(QPointF(1, 0), c);
+        painter.restore();
+    }
+    return image;
+}
+
+TEST_F(PanelViewTest, StatusTitleImageStacksTheFirstThreeCharacters) {
+    struct Case {
+        QString text;
+        std::vector<QString> drawn;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"C", {"C"}},
+        {"CPU", {"C", "P", "U"}},
+        {"TEMP", {"T", "E", "M"}},
+        {"G1", {"G", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QImage image = StatusTitleImage::image(c.text);
+        EXPECT_EQ(image.size(), QSize(6, 18));
+        EXPECT_EQ(image, referenceTitle(c.drawn));
+    }
+    // The top stays empty with fewer characters; the bottom cell holds the last one.
+    const QImage one = StatusTitleImage::image("C");
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(qAlpha(one.pixel(x, y)), 0);
+    EXPECT_FALSE(StatusTitleImage::draw(nullptr, QRectF(0, 0, 6, 18), "CPU"));
+    QPainter inactive;
+    EXPECT_FALSE(StatusTitleImage::draw(&inactive, QRectF(0, 0, 6, 18), "CPU"));
+}
+
+}  // namespace
+}  // namespace korvel
