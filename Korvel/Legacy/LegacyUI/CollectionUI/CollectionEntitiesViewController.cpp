@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -39,7 +40,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 12);
         p.setPen(QPen(platform::systemcolor::resolve(platform::SystemColor::separator), 1));
-        p.setBrush(platform::systemcolor::resolve(platform::SystemColor::windowBackground));
+        // A raised surface: a little lighter than the page it covers, in either appearance.
+        const QColor page = platform::systemcolor::resolve(platform::SystemColor::windowBackground);
+        p.setBrush(platform::Appearance::current().dark ? page.lighter(135) : page.lighter(104));
         p.drawRoundedRect(r, 12, 12);
     }
 };

@@ -2,6 +2,9 @@
 // coordinator, and the about panel, in a chosen appearance.
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QCommandLineParser>
 #include <QPainter>
 #include <QScreen>
@@ -12,6 +15,7 @@
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
@@ -177,7 +181,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override { view_->setGeometry(rect()); }
 
-private:
+public:
     static std::vector<SectionPtr> sections() {
         using Style = CollectionHeaderFooterViewModel::Style;
         auto card = [](std::string id, std::string title, std::string value, std::string caption, double h) {
@@ -213,9 +217,33 @@ private:
         return {dashboard, settings, table};
     }
 
+private:
     CollectionView* view_;
     std::unique_ptr<CollectionDataSourceCoordinator> coordinator_;
 };
+
+// The page provider of the sheet page: the test page's sections.
+class GalleryProvider : public CollectionEntitiesProvider {
+public:
+    std::optional<std::vector<SectionPtr>> sections() override { return Page::sections(); }
+};
+
+// What the bottom sheet shows: a count and two buttons.
+QWidget* sheetContent() {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(12);
+    auto* label = new QLabel("3 items selected, 1.2 GB");
+    row->addWidget(label);
+    row->addSpacing(24);
+    row->addWidget(new QPushButton("Cancel"));
+    auto* remove = new QPushButton("Remove");
+    remove->setDefault(true);
+    row->addWidget(remove);
+    content->adjustSize();
+    return content;
+}
 
 QPalette paletteFor(bool dark) {
     QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
@@ -264,6 +292,14 @@ int main(int argc, char** argv) {
         about->setAutoFillBackground(true);
         about->setFixedWidth(360);
         window = std::move(about);
+    } else if (page == "sheet") {
+        auto controller = std::make_unique<CollectionEntitiesViewController>();
+        controller->setAutoFillBackground(true);
+        controller->setEntitiesProvider(std::make_shared<GalleryProvider>());
+        controller->resize(1100, parser.value("height").toInt());
+        auto* raw = controller.get();
+        QTimer::singleShot(300, raw, [raw] { raw->showSheet(sheetContent()); });
+        window = std::move(controller);
     } else {
         window = std::make_unique<Page>(page);
         window->resize(1100, parser.value("height").toInt());
