@@ -1,0 +1,128 @@
+#include "Korvel/General/AppDelegate.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "BrenlowFoundation/Bundle/Bundle.hpp"
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/Launch.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/General/SingleInstance.hpp"
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/AppMenu.hpp"
+#include "Korvel/New/Coordinator/AppCoordinator.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace korvel {
+
+namespace AppLogger = brenlow::AppLogger;
+namespace L = LocalizedString;
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string readFile(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string executablePath() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("?") : path.string();
+}
+
+}  // namespace
+
+int runKorvel(int argc, char** argv) {
+    AppLogger::configure("org.brenlow.Korvel", "app");
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("korvel");
+    QGuiApplication::setDesktopFileName("org.brenlow.Korvel");
+    auto executor = platform::QtMainExecutor::install();
+    platform::FormattingBackend::install(std::make_shared<platform::QLocaleFormattingBackend>());
+
+    std::vector<std::string> arguments(argv, argv + argc);
+    const bool atLogin = Launch::launchedAtLogin(arguments, env("DESKTOP_AUTOSTART_ID"));
+
+    // A second start only brings the first one's window forward.
+    SingleInstance instance(MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()), [] {
+        AppCoordinator::shared().reopen(AppCoordinator::mainCoordinator().windowController().isVisible());
+        AppCoordinator::mainCoordinator().windowController().showWindow();
+    });
+    if (instance.claim() == SingleInstance::Outcome::activatedOther) {
+        AppLogger::infoWithCategory("Korvel already runs; activated it", "lifecycle");
+        return 0;
+    }
+
+    // Before launching finishes: the theme is applied before any window exists.
+    KorvelThemeManager::shared();
+    AppLogger::info("Appearance Manager initialized");
+
+    const auto& bundle = brenlow::Bundle::main();
+    const std::string exe = executablePath();
+    Launch::Steps steps;
+    steps.logLaunch = [&] {
+        AppLogger::infoWithCategory(
+            Launch::launchLogLine(bundle.textValue("CFBundleShortVersionString"), bundle.textValue("CFBundleVersion"),
+                                  bundle.textValue("LSMinimumSystemVersion"), exe,
+                                  QSysInfo::prettyProductName().toStdString() + " " +
+                                      QSysInfo::kernelVersion().toStdString(),
+                                  atLogin),
+            "lifecycle");
+    };
+    steps.isOnDiskImage = [&] {
+        std::optional<std::filesystem::path> appDir;
+        if (env("APPIMAGE") && env("APPDIR")) appDir = *env("APPDIR");
+        return Launch::isOnDiskImage(exe, readFile("/proc/self/mountinfo"), appDir);
+    };
+    steps.refuseDiskImage = [] {
+        AppLogger::warningWithCategory("Korvel launched from disk image; terminating before daemon setup.",
+                                       "lifecycle");
+        QMessageBox alert(QMessageBox::Critical, QString::fromStdString(L::generalMoveToApplications()),
+                          QString::fromStdString(L::generalMoveToApplications()), QMessageBox::Ok);
+        alert.setInformativeText(QString::fromStdString(L::generalMoveToApplicationsMessage()));
+        alert.exec();
+    };
+    steps.startServices = [] {
+        // Screen state is made on the GUI thread; only file and daemon work leaves it.
+        AppearanceManager::shared();
+        AppLogger::info("Appearance Manager initialized");
+        AppLogger::infoWithCategory("Finished service setup", "lifecycle");
+    };
+    steps.startCoordinator = [](bool login) {
+        DaemonManager::start();
+        auto& coordinator = AppCoordinator::shared();
+        AppMenu::installShortcuts(&AppCoordinator::mainCoordinator().windowController());
+        coordinator.start(login);
+    };
+    if (!Launch::run(steps, atLogin)) return 0;
+
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();
+    });
+    const int code = QApplication::exec();
+    return code;
+}
+
+}  // namespace korvel

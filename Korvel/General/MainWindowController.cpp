@@ -1,0 +1,77 @@
+#include "Korvel/General/MainWindowController.hpp"
+
+#include <sstream>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+#include "BrenlowFoundation/Bundle/Bundle.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+
+namespace korvel {
+
+MainWindowController::MainWindowController(QWidget* host, std::shared_ptr<platform::UserDefaults> defaults,
+                                           QWidget* parent)
+    : brenlow::ToolbarWindow(parent), defaults_(std::move(defaults)) {
+    setWindowTitle(QString::fromStdString(brenlow::Bundle::main().bundleName().value_or("")));
+    setWindowIcon(QIcon(QStringLiteral(":/korvel/app/org.brenlow.Korvel.svg")));
+    setContentView(host);
+    setMinimumSize(minSize);
+    resize(minSize);
+    if (auto saved = frameFromText(defaults_->value(SettingsKeys::mainWindowFrame))) {
+        // A frame saved on a screen that is gone would open the window out of reach: keep it on a screen.
+        bool onScreen = false;
+        for (QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->availableGeometry().intersects(*saved);
+        resize(saved->size());
+        if (onScreen) move(saved->topLeft());
+    }
+    restoring_ = false;
+}
+
+void MainWindowController::showWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+QSize MainWindowController::windowWillResize(QSize proposed) { return proposed.expandedTo(minSize); }
+
+std::optional<QRect> MainWindowController::frameFromText(const std::string& text) {
+    std::istringstream in(text);
+    long long x, y, w, h;
+    if (!(in >> x >> y >> w >> h)) return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    if (w < minSize.width() || h < minSize.height() || w > 100000 || h > 100000 || std::llabs(x) > 100000 ||
+        std::llabs(y) > 100000)
+        return std::nullopt;
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+}
+
+std::string MainWindowController::frameText(const QRect& frame) {
+    return std::to_string(frame.x()) + ' ' + std::to_string(frame.y()) + ' ' + std::to_string(frame.width()) + ' ' +
+           std::to_string(frame.height());
+}
+
+void MainWindowController::saveFrame() {
+    if (restoring_ || !isVisible() || isMaximized() || isFullScreen()) return;
+    try {
+        defaults_->set(SettingsKeys::mainWindowFrame, frameText(geometry()));
+    } catch (const std::exception&) {
+        // Not saved this time; the next move or resize tries again.
+    }
+}
+
+void MainWindowController::moveEvent(QMoveEvent* event) {
+    brenlow::ToolbarWindow::moveEvent(event);
+    saveFrame();
+}
+
+void MainWindowController::resizeEvent(QResizeEvent* event) {
+    brenlow::ToolbarWindow::resizeEvent(event);
+    saveFrame();
+}
+
+}  // namespace korvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QRect>
+#include <QSize>
+
+#include "BrenlowCore/Navigation/ToolbarWindow.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+
+namespace korvel {
+
+/// The main window: the toolbar strip over the page navigation, at least 980 x 612, its frame saved under the
+/// autosave name "Main" on every move and resize and restored at the next start.
+class MainWindowController final : public brenlow::ToolbarWindow {
+public:
+    static constexpr QSize minSize{980, 612};
+
+    MainWindowController(QWidget* host, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent = nullptr);
+
+    void showWindow();
+    /// The proposed size raised to the minimum in each direction.
+    static QSize windowWillResize(QSize proposed);
+    /// "x y width height" and back; none for a text that is not four numbers or a size below the minimum.
+    static std::optional<QRect> frameFromText(const std::string& text);
+    static std::string frameText(const QRect& frame);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void saveFrame();
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    bool restoring_ = true;
+};
+
+}  // namespace korvel

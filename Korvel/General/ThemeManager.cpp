@@ -1,0 +1,132 @@
+#include "Korvel/General/ThemeManager.hpp"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+ThemedAppearanceSource::ThemedAppearanceSource(std::unique_ptr<platform::AppearanceSource> desktop)
+    : desktop_(std::move(desktop)) {
+    desktop_->setChangeHandler([this] { notifyChanged(); });
+}
+
+std::optional<platform::ColorSchemePreference> ThemedAppearanceSource::colorScheme() const {
+    return override_ ? override_ : desktop_->colorScheme();
+}
+
+void ThemedAppearanceSource::setOverride(std::optional<platform::ColorSchemePreference> scheme) {
+    if (override_ == scheme) return;
+    override_ = scheme;
+    notifyChanged();
+}
+
+std::string_view KorvelThemeManager::rawValue(Theme theme) {
+    switch (theme) {
+        case Theme::light: return "light";
+        case Theme::dark: return "dark";
+        case Theme::system: break;
+    }
+    return "system";
+}
+
+KorvelThemeManager::Theme KorvelThemeManager::themeFromStored(std::string_view raw) {
+    if (raw == "light") return Theme::light;
+    if (raw == "dark") return Theme::dark;
+    return Theme::system;
+}
+
+std::string KorvelThemeManager::title(Theme theme) {
+    switch (theme) {
+        case Theme::light: return L::settingsThemeLight();
+        case Theme::dark: return L::settingsThemeDark();
+        case Theme::system: break;
+    }
+    return L::settingsThemeSystem();
+}
+
+KorvelThemeManager::KorvelThemeManager(std::shared_ptr<platform::UserDefaults> defaults,
+                                       ThemedAppearanceSource* source)
+    : defaults_(std::move(defaults)), source_(source) {
+    theme_ = themeFromStored(defaults_->value(SettingsKeys::settingsTheme));
+    applyTheme();
+}
+
+KorvelThemeManager& KorvelThemeManager::shared() {
+    static KorvelThemeManager* manager = [] {
+        auto source = std::make_unique<ThemedAppearanceSource>(std::make_unique<platform::PortalAppearanceSource>());
+        ThemedAppearanceSource* raw = source.get();
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+        return new KorvelThemeManager(appDefaults(), raw);  // lives as long as the process
+    }();
+    return *manager;
+}
+
+void KorvelThemeManager::setTheme(Theme theme) {
+    theme_ = theme;
+    try {
+        defaults_->set(SettingsKeys::settingsTheme.name, std::string(rawValue(theme)));
+    } catch (const std::exception&) {
+        // A preference that cannot be written still applies for this run; the defaults logged why.
+    }
+    applyTheme();
+}
+
+QPalette KorvelThemeManager::palette(bool dark) {
+    QPalette p = QStyleFactory::create("Fusion")->standardPalette();
+    if (!dark) {
+        p.setColor(QPalette::Window, QColor(246, 246, 247));
+        p.setColor(QPalette::Base, QColor(255, 255, 255));
+        p.setColor(QPalette::AlternateBase, QColor(240, 240, 242));
+        p.setColor(QPalette::Button, QColor(252, 252, 252));
+        p.setColor(QPalette::Highlight, QColor(0, 110, 230));
+        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 110));
+        return p;
+    }
+    p.setColor(QPalette::Window, QColor(36, 36, 38));
+    p.setColor(QPalette::WindowText, QColor(236, 236, 238));
+    p.setColor(QPalette::Base, QColor(28, 28, 30));
+    p.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
+    p.setColor(QPalette::Text, QColor(236, 236, 238));
+    p.setColor(QPalette::Button, QColor(58, 58, 61));
+    p.setColor(QPalette::ButtonText, QColor(236, 236, 238));
+    p.setColor(QPalette::ToolTipBase, QColor(58, 58, 61));
+    p.setColor(QPalette::ToolTipText, QColor(236, 236, 238));
+    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
+    p.setColor(QPalette::Light, QColor(80, 80, 84));
+    p.setColor(QPalette::Midlight, QColor(66, 66, 70));
+    p.setColor(QPalette::Mid, QColor(48, 48, 50));
+    p.setColor(QPalette::Dark, QColor(20, 20, 22));
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(236, 236, 238, 100));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(236, 236, 238, 100));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(236, 236, 238, 100));
+    return p;
+}
+
+void KorvelThemeManager::applyTheme() {
+    if (source_) {
+        switch (theme_) {
+            case Theme::light: source_->setOverride(platform::ColorSchemePreference::light); break;
+            case Theme::dark: source_->setOverride(platform::ColorSchemePreference::dark); break;
+            case Theme::system: source_->setOverride(std::nullopt); break;
+        }
+    }
+    if (!qApp) return;
+    // The palette follows the resolved appearance, so "system" gets the desktop's light or dark.
+    const bool dark = theme_ == Theme::dark ||
+                      (theme_ == Theme::system && source_ && source_->colorScheme() == platform::ColorSchemePreference::dark);
+    QApplication::setPalette(palette(dark));
+    platform::AppearanceService::shared().refresh();
+}
+
+}  // namespace korvel

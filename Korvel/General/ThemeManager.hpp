@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QPalette>
+
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+
+namespace korvel {
+
+/// The desktop's appearance answers, with the colour scheme replaced while the user has chosen light or dark.
+class ThemedAppearanceSource final : public platform::AppearanceSource {
+public:
+    explicit ThemedAppearanceSource(std::unique_ptr<platform::AppearanceSource> desktop);
+    std::optional<platform::ColorSchemePreference> colorScheme() const override;
+    std::optional<bool> highContrast() const override { return desktop_->highContrast(); }
+    std::optional<bool> reduceTransparency() const override { return desktop_->reduceTransparency(); }
+    /// None follows the desktop.
+    void setOverride(std::optional<platform::ColorSchemePreference> scheme);
+
+private:
+    std::unique_ptr<platform::AppearanceSource> desktop_;
+    std::optional<platform::ColorSchemePreference> override_;
+};
+
+/// The user's choice of light, dark or the desktop's appearance, kept under "settingsTheme" and applied to the
+/// whole program at once: the application palette and the appearance service that the drawn views read.
+/// GUI thread only.
+class KorvelThemeManager {
+public:
+    enum class Theme { system, light, dark };
+    static constexpr std::array<Theme, 3> allThemes{Theme::system, Theme::light, Theme::dark};
+    static std::string_view rawValue(Theme theme);
+    /// "light" and "dark" name their themes; every other text (also "system") is system.
+    static Theme themeFromStored(std::string_view raw);
+    static std::string title(Theme theme);
+
+    /// Reads the stored theme and applies it. `source` is the source the appearance service was made with (none:
+    /// the palette alone is changed).
+    KorvelThemeManager(std::shared_ptr<platform::UserDefaults> defaults, ThemedAppearanceSource* source);
+
+    /// The program's manager: installs a themed appearance service over the desktop's on first use.
+    static KorvelThemeManager& shared();
+
+    Theme theme() const { return theme_; }
+    /// Stores the raw value and applies it.
+    void setTheme(Theme theme);
+    void applyTheme();
+
+    /// The palette the widgets draw with for a dark or light appearance.
+    static QPalette palette(bool dark);
+
+private:
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    ThemedAppearanceSource* source_;
+    Theme theme_ = Theme::system;
+};
+
+}  // namespace korvel

@@ -1,0 +1,214 @@
+#include "Korvel/New/AppMenu.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "BrenlowFoundation/Bundle/Bundle.hpp"
+#include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
+#include "Korvel/New/LogArchive.hpp"
+#include "Korvel/New/Router.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+namespace {
+
+std::atomic<bool> exportRunning{false};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+QString applicationName() { return q(brenlow::Bundle::main().bundleName().value_or("App")); }
+
+/// The toolbar's menu button: three short rounded lines, with the strip buttons' hover and press fill.
+class MenuButton final : public QAbstractButton {
+public:
+    explicit MenuButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setFixedSize(28, 28);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return {28, 28}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        if (underMouse() || isDown()) {
+            QColor fill = ink;
+            fill.setAlphaF(isDown() ? 0.16 : 0.08);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 6, 6);
+            p.fillPath(shape, fill);
+        }
+        QPen pen(ink, 1.8, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(8.5, 14 + i * 5), QPointF(19.5, 14 + i * 5));
+    }
+};
+
+void invokeOnFocus(const char* slot) {
+    if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
+}
+
+}  // namespace
+
+QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setTitle("MainMenu");
+    const QString name = applicationName();
+    QPointer<QWidget> target = window;
+
+    QMenu* app = menu->addMenu(name);
+    app->addAction("Settings…", [] { showSettings(); })->setShortcut(QKeySequence("Ctrl+,"));
+    app->addSeparator();
+    app->addAction("Quit " + name, [] { quit(); })->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = menu->addMenu("Edit");
+    edit->addAction("Undo", [] { invokeOnFocus("undo"); })->setShortcut(QKeySequence::Undo);
+    edit->addAction("Redo", [] { invokeOnFocus("redo"); })->setShortcut(QKeySequence::Redo);
+    edit->addSeparator();
+    edit->addAction("Cut", [] { invokeOnFocus("cut"); })->setShortcut(QKeySequence::Cut);
+    edit->addAction("Copy", [] { invokeOnFocus("copy"); })->setShortcut(QKeySequence::Copy);
+    edit->addAction("Paste", [] { invokeOnFocus("paste"); })->setShortcut(QKeySequence::Paste);
+    edit->addAction("Select All", [] { invokeOnFocus("selectAll"); })->setShortcut(QKeySequence::SelectAll);
+
+    QMenu* windows = menu->addMenu("Window");
+    windows->addAction("Close", [target] { close(target); })->setShortcut(QKeySequence("Ctrl+W"));
+    windows->addAction("Minimize", [target] {
+        if (target) target->showMinimized();
+    })->setShortcut(QKeySequence("Ctrl+M"));
+    windows->addAction("Zoom", [target] {
+        if (target) target->isMaximized() ? target->showNormal() : target->showMaximized();
+    });
+    windows->addSeparator();
+    windows->addAction("Enter Full Screen", [target] {
+        if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
+    })->setShortcut(QKeySequence::FullScreen);
+
+    QMenu* help = menu->addMenu("Help");
+    help->addAction(q(L::appMenuOpenWebsite()), [] { openWebsite(); });
+    help->addAction(q(L::appMenuReportProblem()), [target] { reportAProblem(target); });
+    return menu;
+}
+
+QAbstractButton* AppMenu::makeMenuButton(QWidget* window) {
+    auto* button = new MenuButton;
+    button->setAccessibleName("MainMenu");
+    QPointer<QWidget> target = window;
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, target] {
+        QMenu* menu = buildMainMenu(target, button);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height() + 4)));
+    });
+    return button;
+}
+
+void AppMenu::installShortcuts(QWidget* window) {
+    QPointer<QWidget> target = window;
+    auto add = [window](const QKeySequence& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));
+    };
+    add(QKeySequence("Ctrl+,"), [] { showSettings(); });
+    add(QKeySequence::Quit, [] { quit(); });
+    add(QKeySequence("Ctrl+W"), [target] { close(target); });
+    add(QKeySequence("Ctrl+M"), [target] {
+        if (target) target->showMinimized();
+    });
+    add(QKeySequence::FullScreen, [target] {
+        if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
+    });
+}
+
+void AppMenu::showSettings() { Router::shared().navigate(AppRoute::settings); }
+
+void AppMenu::quit() {
+    brenlow::asyncOnMainAfter(0.1, [] { QApplication::quit(); });
+}
+
+void AppMenu::close(QWidget* window) {
+    QPointer<QWidget> target = window;
+    brenlow::asyncOnMainAfter(0.1, [target] {
+        if (target) target->close();
+    });
+}
+
+void AppMenu::openWebsite() { QDesktopServices::openUrl(QUrl(websiteAddress)); }
+
+bool AppMenu::isExportRunning() { return exportRunning.load(); }
+
+void AppMenu::reportAProblem(QWidget* window) {
+    if (exportRunning.load()) return;
+    QMessageBox ask(QMessageBox::Information, q(L::appMenuReportProblem()), q(L::appMenuReportProblem()),
+                    QMessageBox::NoButton, window);
+    ask.setInformativeText(q(L::appMenuReportProblemMessage()));
+    QPushButton* save = ask.addButton(q(L::appMenuSaveLogs()), QMessageBox::AcceptRole);
+    ask.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
+    ask.setDefaultButton(save);
+    ask.exec();
+    if (ask.clickedButton() != save) return;
+
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString chosen = QFileDialog::getSaveFileName(window, q(L::appMenuSaveLogs()),
+                                                        folder + "/" + LogArchive::archiveName, "ZIP (*.zip)");
+    if (chosen.isEmpty()) return;
+    if (exportRunning.exchange(true)) return;
+
+    const std::filesystem::path destination = chosen.toStdString();
+    auto failure = std::make_shared<std::string>();
+    QPointer<QWidget> target = window;
+    ShellScheduler::program().background(
+        [destination, failure] {
+            try {
+                LogArchive::exportTo(destination);
+            } catch (const std::exception& error) {
+                *failure = error.what();
+                if (failure->empty()) *failure = "unknown error";
+            }
+        },
+        [failure, target] {
+            exportRunning = false;
+            if (!failure->empty()) {
+                brenlow::AppLogger::error("Log export failed: " + *failure);
+                QMessageBox error(QMessageBox::Information, q(L::generalErrorOccurred()), q(L::generalErrorOccurred()),
+                                  QMessageBox::Ok, target);
+                error.setInformativeText(q(L::appMenuSaveLogsError(*failure)));
+                error.exec();
+                return;
+            }
+            QMessageBox done(QMessageBox::Information, q(L::appMenuLogsSaved()), q(L::appMenuLogsSaved()),
+                             QMessageBox::NoButton, target);
+            done.setInformativeText(q(L::appMenuSaveLogsSuccess()));
+            QPushButton* visit = done.addButton(q(L::appMenuVisitSupport()), QMessageBox::AcceptRole);
+            done.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
+            done.exec();
+            if (done.clickedButton() == visit) QDesktopServices::openUrl(QUrl(supportAddress));
+        });
+}
+
+}  // namespace korvel

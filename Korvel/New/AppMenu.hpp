@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class QMenu;
+class QWidget;
+
+namespace korvel {
+
+/// The main menu. Linux windows of this program draw their own title bar, so the menu opens from a button at
+/// the trailing end of the toolbar; its shortcuts are installed on the main window. Quit and Close act 0.1 s
+/// after the menu closed. GUI thread only.
+class AppMenu {
+public:
+    /// The web pages opened from the menu (settings of the product).
+    static constexpr const char* websiteAddress = "https://korvel.brenlow.org";
+    static constexpr const char* supportAddress = "https://korvel.brenlow.org/support";
+
+    /// The application, Edit, Window and Help menus, in that order, as submenus of a new menu.
+    static QMenu* buildMainMenu(QWidget* window, QWidget* parent = nullptr);
+    /// The toolbar button that opens the main menu.
+    static QAbstractButton* makeMenuButton(QWidget* window);
+    /// Installs the menu's shortcuts on the window.
+    static void installShortcuts(QWidget* window);
+
+    static void showSettings();
+    static void quit();
+    static void close(QWidget* window);
+    static void openWebsite();
+    /// The "Report A Problem" flow: explanation, save dialog, then the archive built off the GUI thread. A second
+    /// request while one runs is ignored.
+    static void reportAProblem(QWidget* window);
+    static bool isExportRunning();
+};
+
+}  // namespace korvel

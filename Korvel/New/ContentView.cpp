@@ -1,0 +1,86 @@
+#include "Korvel/New/ContentView.hpp"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/Sidebar.hpp"
+
+namespace korvel {
+
+ContentView::ContentView(Router& router, const PageFactory& factory, QWidget* parent)
+    : QWidget(parent), router_(router), factory_(factory), stack_(new QStackedLayout(this)) {
+    stack_->setContentsMargins(0, 0, 0, 0);
+    setMinimumWidth(400);
+    routeSubscription_ = router_.route.publisher().sink([this](const AppRoute& route) { showRoute(route); });
+    pathSubscription_ = router_.path.publisher().sink([this](const std::vector<SubRoute>& path) { showPath(path); });
+}
+
+QWidget* ContentView::currentPage() const { return stack_->currentWidget(); }
+
+std::optional<std::string> ContentView::title() const {
+    if (!details_.empty() || !shownRoute_) return std::nullopt;
+    return factory_.title(*shownRoute_);
+}
+
+void ContentView::showRoute(AppRoute route) {
+    // A navigation always lands on the page's top level, also for the page already shown.
+    for (auto& detail : details_) delete detail.data();
+    details_.clear();
+    if (shownRoute_ != route || !root_) {
+        delete root_.data();
+        root_ = factory_.pageForRoute(route);
+        if (root_) stack_->addWidget(root_);
+        shownRoute_ = route;
+    }
+    if (root_) stack_->setCurrentWidget(root_);
+    if (onChange) onChange();
+}
+
+void ContentView::showPath(const std::vector<SubRoute>& path) {
+    // Keep the pages of the common prefix; build the rest.
+    while (details_.size() > path.size()) {
+        delete details_.back().data();
+        details_.pop_back();
+    }
+    for (std::size_t i = details_.size(); i < path.size(); ++i) {
+        QWidget* page = factory_.pageForSubRoute(path[i]);
+        if (!page) page = new QWidget;  // a detail route of a page not built here: nothing to show, still a step
+        stack_->addWidget(page);
+        details_.emplace_back(page);
+    }
+    if (!details_.empty()) {
+        stack_->setCurrentWidget(details_.back());
+    } else if (root_) {
+        stack_->setCurrentWidget(root_);
+    }
+    if (onChange) onChange();
+}
+
+AppNavigationView::AppNavigationView(Router& router, const PageFactory& factory,
+                                     std::shared_ptr<platform::UserDefaults> defaults, int sidebarWidth,
+                                     QWidget* parent)
+    : QWidget(parent), defaults_(std::move(defaults)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sidebar_ = new SidebarMenu(router, [&factory](AppRoute r) { return factory.hasPage(r); }, this);
+    sidebar_->setFixedWidth(sidebarWidth);
+    content_ = new ContentView(router, factory, this);
+    layout->addWidget(sidebar_);
+    layout->addWidget(content_, 1);
+    sidebar_->setVisible(showSidebar());
+}
+
+bool AppNavigationView::showSidebar() const { return defaults_->value(SettingsKeys::showSidebar); }
+
+void AppNavigationView::setShowSidebar(bool show) {
+    try {
+        defaults_->set(SettingsKeys::showSidebar, show);
+    } catch (const std::exception&) {
+        // Not stored: the column still follows the choice for this run.
+    }
+    sidebar_->setVisible(show);
+}
+
+}  // namespace korvel

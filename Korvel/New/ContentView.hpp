@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Router.hpp"
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+
+class QStackedLayout;
+
+namespace korvel {
+
+class SidebarMenu;
+
+/// The page column: the page of the router's route, with the top detail page of its path over it. A page is
+/// built when its route is shown and dropped when another is. GUI thread only.
+class ContentView final : public QWidget {
+public:
+    ContentView(Router& router, const PageFactory& factory, QWidget* parent = nullptr);
+    QWidget* currentPage() const;
+    /// The title of what is shown (the route's, or none over a detail page), and whether a back step exists.
+    std::optional<std::string> title() const;
+    bool canGoBack() const { return !router_.path.get().empty(); }
+    std::function<void()> onChange;
+
+private:
+    void showRoute(AppRoute route);
+    void showPath(const std::vector<SubRoute>& path);
+
+    Router& router_;
+    const PageFactory& factory_;
+    QStackedLayout* stack_;
+    QPointer<QWidget> root_;
+    std::vector<QPointer<QWidget>> details_;
+    std::optional<AppRoute> shownRoute_;
+    platform::AnyCancellable routeSubscription_, pathSubscription_;
+};
+
+/// The window's content: the sidebar (200 wide, shown while "showSidebar" is true) beside the page column.
+class AppNavigationView final : public QWidget {
+public:
+    AppNavigationView(Router& router, const PageFactory& factory, std::shared_ptr<platform::UserDefaults> defaults,
+                      int sidebarWidth = 200, QWidget* parent = nullptr);
+    SidebarMenu* sidebar() const { return sidebar_; }
+    ContentView* content() const { return content_; }
+    bool showSidebar() const;
+    void setShowSidebar(bool show);
+
+private:
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    SidebarMenu* sidebar_;
+    ContentView* content_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,119 @@
+#include "Korvel/New/Coordinator/AppCoordinator.hpp"
+
+#include "BrenlowCore/Utility/SystemEventMonitor.hpp"
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "KorvelKit/Daemon/DaemonClient.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
+
+namespace korvel {
+
+namespace AppLogger = brenlow::AppLogger;
+
+AppCoordinator::AppCoordinator(Steps steps) : steps_(std::move(steps)) {}
+
+MainCoordinator& AppCoordinator::mainCoordinator() {
+    static MainCoordinator* main = [] {
+        registerPages(PageFactory::shared());
+        // Made before the main coordinator reads it, and kept for the process.
+        return new MainCoordinator(Router::shared(), PageFactory::shared(), appDefaults(), DaemonManager::shared());
+    }();
+    return *main;
+}
+
+AppCoordinator& AppCoordinator::shared() {
+    static AppCoordinator* coordinator = new AppCoordinator(programSteps(mainCoordinator()));
+    return *coordinator;
+}
+
+AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
+    Steps s;
+    auto scheduler = ShellScheduler::program();
+    s.startDaemonManager = [] {};  // the manager exists before the main coordinator (see korvel's main)
+    s.registerWakeObserver = [](std::function<void()> onWake) {
+        static platform::AnyCancellable wake;
+        wake = brenlow::SystemEventMonitor::shared().didWake().publisher().sink(
+            [onWake, post = ShellScheduler::program().post](const platform::Void&) { post(onWake); });
+    };
+    s.registerRoutes = [&main] { main.registerRoutes(); };
+    s.showWindow = [&main] { main.windowController().showWindow(); };
+    s.waitForConnection = [scheduler](std::function<void()> onConnected) {
+        auto manager = DaemonManager::shared();
+        if (!manager) return;
+        auto subscription = std::make_shared<platform::AnyCancellable>();
+        auto fired = std::make_shared<bool>(false);
+        *subscription = manager->statusPublisher().sink([=](const DaemonStatus& status) {
+            if (status != DaemonStatus::connected) return;
+            scheduler.post([=] {
+                if (*fired) return;
+                *fired = true;
+                subscription->cancel();
+                onConnected();
+            });
+        });
+    };
+    s.runDaemonStartupTasks = [scheduler] {
+        AppLogger::debug("Daemon connected — uninstalling legacy files (if needed)");
+        scheduler.background(
+            [] {
+                try {
+                    if (auto client = DaemonClient::shared()) client->uninstallLegacyFiles();
+                } catch (const std::exception&) {
+                    // A failed clean-up of old installs changes nothing for the user.
+                }
+            },
+            [] {});
+    };
+    s.handleWake = [scheduler] {
+        AppLogger::infoWithCategory("Wake detected; reconnecting app stats clients.", "lifecycle");
+        StatsClient::shared()->handleSystemWake();
+        auto manager = DaemonManager::shared();
+        if (!manager) return;
+        scheduler.background([manager] { manager->updateStatus(); },
+                             [manager] {
+                                 if (manager->status() != DaemonStatus::connected)
+                                     AppLogger::warningWithCategory(
+                                         "Skipping daemon-backed wake refresh while daemon status is " +
+                                             std::string(rawValue(manager->status())),
+                                         "lifecycle");
+                             });
+    };
+    s.refreshStatus = [scheduler] {
+        if (auto manager = DaemonManager::shared()) scheduler.background([manager] { manager->updateStatus(); }, [] {});
+    };
+    return s;
+}
+
+void AppCoordinator::start(bool wasLaunchedAtLogin) {
+    if (started_) return;
+    if (steps_.startDaemonManager) steps_.startDaemonManager();
+    if (!wakeObserverRegistered_ && steps_.registerWakeObserver) {
+        wakeObserverRegistered_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        steps_.registerWakeObserver([this, alive] {
+            if (alive.lock() && steps_.handleWake) steps_.handleWake();
+        });
+    }
+    if (steps_.registerRoutes) steps_.registerRoutes();
+    if (!wasLaunchedAtLogin && steps_.showWindow) steps_.showWindow();
+    if (steps_.waitForConnection) {
+        std::weak_ptr<bool> alive = alive_;
+        steps_.waitForConnection([this, alive] {
+            if (!alive.lock() || startupTasksRan_) return;
+            startupTasksRan_ = true;
+            if (steps_.runDaemonStartupTasks) steps_.runDaemonStartupTasks();
+        });
+    }
+    started_ = true;
+}
+
+void AppCoordinator::reopen(bool hasVisibleWindows) {
+    AppLogger::info(std::string("Reopen with visible windows: ") + (hasVisibleWindows ? "true" : "false"));
+    if (!hasVisibleWindows && steps_.showWindow) steps_.showWindow();
+}
+
+void AppCoordinator::didBecomeActive() {
+    if (steps_.refreshStatus) steps_.refreshStatus();
+}
+
+}  // namespace korvel

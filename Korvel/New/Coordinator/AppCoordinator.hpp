@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Korvel/New/Coordinator/MainCoordinator.hpp"
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
+
+namespace korvel {
+
+/// Korvel's top-level coordinator: starts the daemon manager, watches for wake, registers the main coordinator's
+/// routes, shows the window unless the start was at login, and runs the daemon start-up tasks once, the first
+/// time the daemon is connected. GUI thread only.
+class AppCoordinator {
+public:
+    /// The steps of the start and the services they reach; the program's defaults come from `program()`.
+    struct Steps {
+        std::function<void()> startDaemonManager;
+        std::function<void(std::function<void()> onWake)> registerWakeObserver;
+        std::function<void()> registerRoutes;
+        std::function<void()> showWindow;
+        /// Calls its argument once, on the GUI thread, the first time the daemon is connected.
+        std::function<void(std::function<void()> onConnected)> waitForConnection;
+        std::function<void()> runDaemonStartupTasks;
+        std::function<void()> handleWake;
+        std::function<void()> refreshStatus;
+    };
+
+    explicit AppCoordinator(Steps steps);
+    /// The program's coordinator over its main coordinator.
+    static AppCoordinator& shared();
+    static Steps programSteps(MainCoordinator& main);
+    static MainCoordinator& mainCoordinator();
+
+    void start(bool wasLaunchedAtLogin);
+    void reopen(bool hasVisibleWindows);
+    void didBecomeActive();
+    bool started() const { return started_; }
+    bool startupTasksRan() const { return startupTasksRan_; }
+
+private:
+    Steps steps_;
+    bool started_ = false;
+    bool wakeObserverRegistered_ = false;
+    bool startupTasksRan_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace korvel

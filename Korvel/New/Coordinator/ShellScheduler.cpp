@@ -1,0 +1,23 @@
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
+
+#include <thread>
+
+#include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+
+namespace korvel {
+
+ShellScheduler ShellScheduler::program() {
+    ShellScheduler s;
+    s.after = [](double seconds, std::function<void()> work) { brenlow::asyncOnMainAfter(seconds, std::move(work)); };
+    s.background = [](std::function<void()> work, std::function<void()> done) {
+        std::thread([work = std::move(work), done = std::move(done)]() mutable {
+            work();
+            platform::DispatchQueue::main().async(std::move(done));
+        }).detach();
+    };
+    s.post = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
+    return s;
+}
+
+}  // namespace korvel

@@ -1,0 +1,212 @@
+#include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Korvel/LocalizedText/TextLookup.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace {
+
+// The screen's texts are looked up by their English text, which is also their key.
+QString text(std::string_view english) {
+    return QString::fromStdString(LocalizedString::lookup(english, english, {}));
+}
+
+bool isDark(const QWidget& w) { return w.palette().color(QPalette::Window).lightnessF() < 0.5; }
+
+}  // namespace
+
+OnboardingArtwork::OnboardingArtwork(QWidget* parent) : QWidget(parent) { setMinimumHeight(130); }
+
+void OnboardingArtwork::setPhase(DaemonOnboardingPhase::Kind kind) {
+    kind_ = kind;
+    update();
+}
+
+void OnboardingArtwork::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = isDark(*this);
+    const QPointF c = rect().center();
+    if (kind_ == DaemonOnboardingPhase::Kind::awaitingApproval) {
+        // A row of a login-items list: the program's icon, its name and a switch.
+        const QRectF row(c.x() - 180, c.y() - 35, 360, 70);
+        QPainterPath shape;
+        shape.addRoundedRect(row, 10, 10);
+        p.fillPath(shape, dark ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 230));
+        p.setPen(QPen(dark ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 30), 1));
+        p.drawPath(shape);
+        QLinearGradient icon(row.left() + 14, row.top() + 14, row.left() + 14, row.top() + 56);
+        icon.setColorAt(0, QColor(59, 140, 255));
+        icon.setColorAt(1, QColor(23, 71, 201));
+        QPainterPath iconShape;
+        iconShape.addRoundedRect(QRectF(row.left() + 14, row.top() + 14, 42, 42), 10, 10);
+        p.fillPath(iconShape, icon);
+        platform::SymbolImage::paint(p, "bolt.shield.fill", QRectF(row.left() + 23, row.top() + 23, 24, 24), Qt::white);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRectF(row.left() + 68, row.top() + 16, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   text("Korvel"));
+        f.setPixelSize(11);
+        f.setWeight(QFont::Normal);
+        p.setFont(f);
+        QColor secondary = palette().color(QPalette::WindowText);
+        secondary.setAlphaF(0.6);
+        p.setPen(secondary);
+        p.drawText(QRectF(row.left() + 68, row.top() + 36, 220, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   text("1 item: 1 item affects all users"));
+        const QRectF track(row.right() - 56, c.y() - 11, 40, 22);
+        QPainterPath trackShape;
+        trackShape.addRoundedRect(track, 11, 11);
+        p.fillPath(trackShape, dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40));
+        p.setBrush(Qt::white);
+        p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+        p.drawEllipse(QRectF(track.left() + 2, track.top() + 2, 18, 18));
+        return;
+    }
+    const QRectF box(c.x() - 60, c.y() - 60, 120, 120);
+    // Soft shadow under the shield.
+    for (int i = 6; i > 0; --i) {
+        p.setOpacity(0.035 * i);
+        platform::SymbolImage::paint(p, kind_ == DaemonOnboardingPhase::Kind::completed ? "checkmark.shield.fill"
+                                                                                         : "bolt.shield.fill",
+                                     box.translated(0, 2).adjusted(-i, -i, i, i), QColor(0, 0, 0));
+    }
+    p.setOpacity(1);
+    if (kind_ == DaemonOnboardingPhase::Kind::completed) {
+        platform::SymbolImage::paint(p, "checkmark.shield.fill", box, QColor(48, 196, 110));
+    } else {
+        platform::SymbolImage::paint(p, "bolt.shield.fill", box, dark ? QColor(236, 236, 240) : QColor(58, 110, 230));
+    }
+}
+
+DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manager, std::function<void()> onComplete,
+                                           ShellScheduler scheduler, QWidget* parent)
+    : QWidget(parent),
+      model_(std::make_shared<DaemonOnboardingModel>(std::move(manager), std::move(onComplete), std::move(scheduler))),
+      artwork_(new OnboardingArtwork(this)), title_(new QLabel(this)), message_(new QLabel(this)),
+      error_(new QLabel(this)), button_(new QPushButton(this)) {
+    setFixedSize(500, 380);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 32);
+    layout->setSpacing(16);
+    layout->addWidget(artwork_, 1);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    texts->addWidget(title_);
+    texts->addWidget(message_);
+    texts->addStretch(1);
+    auto* textBlock = new QWidget(this);
+    textBlock->setLayout(texts);
+    textBlock->setFixedHeight(80);
+    layout->addWidget(textBlock);
+    layout->addWidget(error_);
+    layout->addWidget(button_, 0, Qt::AlignHCenter);
+    for (QLabel* label : {title_, message_, error_}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+    }
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    QFont errorFont = error_->font();
+    errorFont.setPixelSize(12);
+    error_->setFont(errorFont);
+    button_->setMinimumHeight(32);
+    button_->setMinimumWidth(140);
+    button_->setDefault(true);
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (model_->phase().kind == DaemonOnboardingPhase::Kind::awaitingApproval)
+            model_->approve();
+        else
+            model_->enableNow();
+    });
+    model_->onChange = [this] { refresh(); };
+    refresh();
+}
+
+DaemonOnboardingView::~DaemonOnboardingView() {
+    model_->onChange = nullptr;
+    if (appeared_) model_->disappear();
+}
+
+void DaemonOnboardingView::showEvent(QShowEvent*) {
+    if (appeared_) return;
+    appeared_ = true;
+    model_->appear();
+    refresh();
+}
+
+void DaemonOnboardingView::hideEvent(QHideEvent*) {
+    if (!appeared_) return;
+    appeared_ = false;
+    model_->disappear();
+}
+
+void DaemonOnboardingView::refresh() {
+    using K = DaemonOnboardingPhase::Kind;
+    const auto& phase = model_->phase();
+    artwork_->setPhase(phase.kind);
+    QColor secondary = palette().color(QPalette::WindowText);
+    secondary.setAlphaF(0.65);
+    QPalette messagePalette = message_->palette();
+    messagePalette.setColor(QPalette::WindowText, secondary);
+    message_->setPalette(messagePalette);
+    QPalette errorPalette = error_->palette();
+    errorPalette.setColor(QPalette::WindowText, QColor(230, 60, 50));
+    error_->setPalette(errorPalette);
+    QFont messageFont = message_->font();
+    messageFont.setPixelSize(13);
+    message_->setFont(messageFont);
+    switch (phase.kind) {
+        case K::needsInstall:
+            title_->setText(text("Enable Korvel Background Item"));
+            message_->setText(text("Korvel needs to enable a background service to provide realtime system "
+                                   "performance statistics while the app is running."));
+            button_->setText(text("Enable Now"));
+            button_->setVisible(true);
+            button_->setEnabled(!model_->isInstalling());
+            break;
+        case K::awaitingApproval:
+            title_->setText(text("Approve Background Item"));
+            message_->setText(text("An administrator needs to allow the Korvel background service. Choose Approve "
+                                   "and authenticate to enable it."));
+            button_->setText(text("Approve"));
+            button_->setVisible(true);
+            button_->setEnabled(!model_->isInstalling());
+            break;
+        case K::completed:
+            title_->setText(text("All done!"));
+            message_->setText(text("Korvel is now monitoring performance in real-time."));
+            button_->setVisible(false);
+            break;
+    }
+    error_->setVisible(phase.kind == K::needsInstall && phase.message.has_value());
+    if (phase.message)
+        error_->setText(QString::fromStdString(
+            LocalizedString::lookup("Error: %@", "Error: %@", {FormatArgument(*phase.message)})));
+    update();
+}
+
+void DaemonOnboardingView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool dark = isDark(*this);
+    QLinearGradient background(0, 0, 0, height());
+    const QColor base = palette().color(QPalette::Window);
+    background.setColorAt(0, dark ? base.lighter(118) : base.lighter(104));
+    background.setColorAt(1, base);
+    p.fillRect(rect(), background);
+}
+
+}  // namespace korvel

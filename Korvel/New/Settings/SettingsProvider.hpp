@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Protocols/CollectionEntitiesProvider.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+
+class QWidget;
+
+namespace korvel {
+
+/// The settings page: whether KorvelMonitor runs at login, the temperature unit and the theme. Every control
+/// acts at once; the rows read their values from the defaults and the theme manager each time they are built.
+class SettingsProvider final : public CollectionEntitiesProvider {
+public:
+    /// What the page writes through; every field has the program's default.
+    struct Dependencies {
+        std::shared_ptr<platform::UserDefaults> defaults;   // none: appDefaults()
+        KorvelThemeManager* themeManager = nullptr;         // none: KorvelThemeManager::shared()
+        std::function<void(bool)> setRunMonitorAtLogin;     // none: store the flag
+    };
+
+    SettingsProvider();
+    explicit SettingsProvider(Dependencies dependencies);
+    std::optional<std::vector<SectionPtr>> sections() override;
+
+private:
+    SectionPtr appearanceSection();
+    Dependencies dependencies_;
+};
+
+/// The settings page in its list controller (what the page factory builds for the settings route).
+QWidget* makeSettingsPage();
+
+}  // namespace korvel

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+
+#include "Korvel/General/Launch.hpp"
+#include "Korvel/New/Coordinator/AppCoordinator.hpp"
+
+namespace korvel {
+namespace {
+
+using test::PrintTo;
+
+struct LoginCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> autostartId;
+    bool atLogin;
+};
+
+class LoginLaunchTest : public testing::TestWithParam<LoginCase> {};
+
+TEST_P(LoginLaunchTest, TellsALoginStart) {
+    EXPECT_EQ(Launch::launchedAtLogin(GetParam().arguments, GetParam().autostartId), GetParam().atLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginLaunchTest,
+    testing::Values(LoginCase{"CommandLine", {"korvel"}, std::nullopt, false},
+                    LoginCase{"OurAutostartFlag", {"korvel", "--launched-at-login"}, std::nullopt, true},
+                    LoginCase{"SessionAutostartId", {"korvel"}, std::string("gnome-123"), true},
+                    LoginCase{"EmptyAutostartId", {"korvel"}, std::string(""), false},
+                    LoginCase{"SimilarFlag", {"korvel", "--launched-at-login=no"}, std::nullopt, false}),
+    [](const testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST(LaunchLogTest, MissingValuesReadAsQuestionMarks) {
+    EXPECT_EQ(Launch::launchLogLine(std::string("1.2"), std::string("1.2"), std::nullopt, "/usr/bin/korvel",
+                                    "Debian 12", true),
+              "Korvel 1.2 (1.2) launched from /usr/bin/korvel; minimumSystem=?; os=Debian 12; launchedAtLogin=true");
+    EXPECT_EQ(Launch::launchLogLine(std::nullopt, std::nullopt, std::nullopt, "/x", "os", false),
+              "Korvel ? (?) launched from /x; minimumSystem=?; os=os; launchedAtLogin=false");
+}
+
+const char* mountInfo =
+    "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+    "30 22 7:0 / /media/user/Korvel\\0401.0 ro,nosuid shared:2 - iso9660 /dev/sr0 ro\n"
+    "31 22 7:1 / /mnt/image rw shared:3 - ext4 /dev/loop1 rw\n"
+    "32 22 7:2 / /tmp/.mount_KorvelXYZ ro,nosuid shared:4 - fuse.korvel Korvel.AppImage ro\n"
+    "33 22 7:3 / /tmp/.mount_squash ro shared:5 - squashfs /dev/loop3 ro\n"
+    "malformed line\n";
+
+struct ImageCase {
+    const char* name;
+    const char* path;
+    std::optional<std::string> appDir;
+    bool onImage;
+};
+
+class DiskImageTest : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(DiskImageTest, FindsTheMountThatHoldsThePath) {
+    std::optional<std::filesystem::path> appDir;
+    if (GetParam().appDir) appDir = *GetParam().appDir;
+    EXPECT_EQ(Launch::isOnDiskImage(GetParam().path, mountInfo, appDir), GetParam().onImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskImageTest,
+    testing::Values(ImageCase{"InstalledProgram", "/usr/bin/korvel", std::nullopt, false},
+                    ImageCase{"OpticalImageWithEscapedBlank", "/media/user/Korvel 1.0/korvel", std::nullopt, true},
+                    ImageCase{"LoopDevice", "/mnt/image/bin/korvel", std::nullopt, true},
+                    ImageCase{"PrefixThatIsNotTheFolder", "/mnt/imagery/korvel", std::nullopt, false},
+                    ImageCase{"SquashfsImage", "/tmp/.mount_squash/usr/bin/korvel", std::nullopt, true},
+                    ImageCase{"AppImageOwnMount", "/tmp/.mount_squash/usr/bin/korvel", std::string("/tmp/.mount_squash"), false},
+                    ImageCase{"FuseAppImage", "/tmp/.mount_KorvelXYZ/usr/bin/korvel", std::nullopt, false},
+                    ImageCase{"RelativePath", "bin/korvel", std::nullopt, false}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+TEST(DiskImageTest, UnreadableTableAnswersFalse) { EXPECT_FALSE(Launch::isOnDiskImage("/usr/bin/korvel", "", std::nullopt)); }
+
+TEST(FeedbackPredicateTest, SixClausesInOrder) {
+    const std::string predicate = Launch::feedbackLogPredicate();
+    EXPECT_EQ(predicate.rfind("(subsystem BEGINSWITH \"org.brenlow.Korvel\") OR (subsystem BEGINSWITH", 0), 0u);
+    EXPECT_NE(predicate.find(" OR (process BEGINSWITH \"KorvelDaemon\")"), std::string::npos);
+    std::size_t clauses = 0;
+    for (std::size_t at = predicate.find(" OR "); at != std::string::npos; at = predicate.find(" OR ", at + 1)) ++clauses;
+    EXPECT_EQ(clauses, 5u);
+}
+
+TEST(LaunchSequenceTest, ServicesStartBeforeTheCoordinatorAndADiskImageStopsBoth) {
+    std::vector<std::string> order;
+    bool onImage = false;
+    Launch::Steps steps{[&] { order.push_back("diskImage?"); return onImage; }, [&] { order.push_back("refuse"); },
+                        [&] { order.push_back("log"); }, [&] { order.push_back("services"); },
+                        [&](bool login) { order.push_back(login ? "coordinator(login)" : "coordinator"); }};
+    EXPECT_TRUE(Launch::run(steps, true));
+    EXPECT_EQ(order, (std::vector<std::string>{"log", "diskImage?", "services", "coordinator(login)"}));
+    order.clear();
+    onImage = true;
+    EXPECT_FALSE(Launch::run(steps, false));
+    EXPECT_EQ(order, (std::vector<std::string>{"log", "diskImage?", "refuse"}));
+}
+
+struct RecordingSteps {
+    std::vector<std::string> order;
+    std::function<void()> wake;
+    std::function<void()> connected;
+    AppCoordinator::Steps make() {
+        AppCoordinator::Steps s;
+        s.startDaemonManager = [this] { order.push_back("daemon"); };
+        s.registerWakeObserver = [this](std::function<void()> onWake) {
+            order.push_back("wakeObserver");
+            wake = std::move(onWake);
+        };
+        s.registerRoutes = [this] { order.push_back("routes"); };
+        s.showWindow = [this] { order.push_back("window"); };
+        s.waitForConnection = [this](std::function<void()> onConnected) {
+            order.push_back("waitForDaemon");
+            connected = std::move(onConnected);
+        };
+        s.runDaemonStartupTasks = [this] { order.push_back("startupTasks"); };
+        s.handleWake = [this] { order.push_back("handleWake"); };
+        s.refreshStatus = [this] { order.push_back("refresh"); };
+        return s;
+    }
+};
+
+TEST(AppCoordinatorTest, StartsInOrderOnceAndShowsNoWindowAtLogin) {
+    for (bool login : {false, true}) {
+        RecordingSteps steps;
+        AppCoordinator coordinator(steps.make());
+        coordinator.start(login);
+        coordinator.start(login);  // once per process
+        std::vector<std::string> expected{"daemon", "wakeObserver", "routes"};
+        if (!login) expected.push_back("window");
+        expected.push_back("waitForDaemon");
+        EXPECT_EQ(steps.order, expected) << "login=" << login;
+    }
+}
+
+TEST(AppCoordinatorTest, StartupTasksRunOnceAndWakeAndReopenReachTheirSteps) {
+    RecordingSteps steps;
+    AppCoordinator coordinator(steps.make());
+    coordinator.start(true);
+    steps.order.clear();
+    steps.connected();
+    steps.connected();  // a later return of the connection repeats nothing
+    steps.wake();
+    steps.wake();
+    coordinator.reopen(true);
+    coordinator.reopen(false);
+    coordinator.didBecomeActive();
+    EXPECT_TRUE(coordinator.startupTasksRan());
+    EXPECT_EQ(steps.order,
+              (std::vector<std::string>{"startupTasks", "handleWake", "handleWake", "window", "refresh"}));
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+#include <zip.h>
+
+#include "Korvel/New/LogArchive.hpp"
+
+namespace korvel {
+namespace {
+
+using test::PrintTo;
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// The text of one entry of a zip archive, or none.
+std::optional<std::string> entry(const fs::path& archivePath, const std::string& name) {
+    int code = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &code);
+    if (!archive) return std::nullopt;
+    std::optional<std::string> text;
+    if (zip_file_t* file = zip_fopen(archive, name.c_str(), 0)) {
+        std::string out;
+        char buffer[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+        zip_fclose(file);
+        text = out;
+    }
+    zip_discard(archive);
+    return text;
+}
+
+class LogArchiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("korvel-logarchive-" + std::to_string(::getpid()) + "-" +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "tmp");
+        fs::create_directories(root_ / "Desktop");
+        tools_.collectLines = [] { return std::vector<std::string>{"first line", "second line"}; };
+        tools_.archive = LogArchive::zipFolder;
+        tools_.temporaryRoot = root_ / "tmp";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    bool temporaryRootEmpty() const { return fs::is_empty(root_ / "tmp"); }
+
+    fs::path root_;
+    LogArchive::Tools tools_;
+};
+
+TEST_F(LogArchiveTest, WritesTheLinesIntoAZipAndLeavesNoWorkFolder) {
+    const fs::path destination = root_ / "Desktop" / "KorvelLogs.zip";
+    std::ofstream(destination) << "an older export";  // replaced by the new one
+    LogArchive::exportTo(destination, tools_);
+    EXPECT_EQ(entry(destination, "KorvelLogs/KorvelLogs.log"), "first line\nsecond line");
+    EXPECT_TRUE(temporaryRootEmpty());
+    EXPECT_FALSE(fs::exists(root_ / "Desktop" / ".KorvelLogs.zip.partial"));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(LogArchive::Tools&)> breakIt;
+    const char* mentions;
+};
+
+class LogArchiveFailureTest : public LogArchiveTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LogArchiveFailureTest, FailsVisiblyAndKeepsThePreviousFile) {
+    GetParam().breakIt(tools_);
+    const fs::path destination = root_ / "Desktop" / "KorvelLogs.zip";
+    std::ofstream(destination) << "previous";
+    try {
+        LogArchive::exportTo(destination, tools_);
+        FAIL() << "the export reported success";
+    } catch (const LogArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().mentions), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(readAll(destination), "previous");
+    EXPECT_TRUE(temporaryRootEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LogArchiveFailureTest,
+    testing::Values(
+        FailureCase{"CollectionFails",
+                    [](LogArchive::Tools& t) {
+                        t.collectLines = []() -> std::vector<std::string> { throw std::runtime_error("journalctl died"); };
+                    },
+                    "journalctl died"},
+        FailureCase{"ArchiveToolMakesNothing", [](LogArchive::Tools& t) { t.archive = [](const fs::path&, const fs::path&) {}; },
+                    "archive was not made"},
+        FailureCase{"ArchiveToolMakesAnEmptyFile",
+                    [](LogArchive::Tools& t) {
+                        t.archive = [](const fs::path&, const fs::path& archive) { std::ofstream{archive}; };
+                    },
+                    "archive was not made"},
+        FailureCase{"ArchiveToolFails",
+                    [](LogArchive::Tools& t) {
+                        t.archive = [](const fs::path&, const fs::path&) { throw std::runtime_error("disk full"); };
+                    },
+                    "disk full"},
+        FailureCase{"NoTemporaryFolder", [](LogArchive::Tools& t) { t.temporaryRoot /= "missing"; }, "temporary folder"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogArchiveTest, AMissingDestinationFolderFailsWithoutLeftovers) {
+    EXPECT_THROW(LogArchive::exportTo(root_ / "nowhere" / "KorvelLogs.zip", tools_), LogArchiveError);
+    EXPECT_TRUE(temporaryRootEmpty());
+    EXPECT_THROW(LogArchive::exportTo({}, tools_), LogArchiveError);
+}
+
+TEST(LogArchiveSourcesTest, NamesTheThreeProgramsOfTheJournal) {
+    const auto sources = LogArchive::sources();
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].subsystem, "org.brenlow.Korvel");
+    EXPECT_EQ(sources[0].process, "korvel");
+    EXPECT_EQ(sources[2].subsystem, "org.brenlow.Korvel.Daemon");
+    EXPECT_EQ(sources[2].process, "korvel-daemon");
+}
+
+}  // namespace
+}  // namespace korvel

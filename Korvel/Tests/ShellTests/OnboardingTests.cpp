@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+
+#include <QWidget>
+
+#include "Korvel/New/Coordinator/OnboardingCoordinator.hpp"
+#include "Korvel/New/DaemonOnboarding/DaemonOnboardingModel.hpp"
+#include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
+#include "KorvelKit/Daemon/DaemonInstallTask.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
+
+namespace korvel {
+namespace {
+
+using test::PrintTo;
+
+using test::FakeScheduler;
+using Kind = DaemonOnboardingPhase::Kind;
+
+/// A daemon manager whose status the test sets; a refresh applies the status queued for it.
+class FakeDaemon final : public DaemonManaging {
+public:
+    DaemonStatus status() const override { return status_.value(); }
+    platform::Publisher<DaemonStatus> statusPublisher() const override { return status_.publisher(); }
+    std::shared_ptr<DaemonInstallTask> reinstall() override {
+        ++reinstalls;
+        auto task = std::make_shared<DaemonInstallTask>();
+        task->complete(failInstall ? std::make_exception_ptr(std::runtime_error("polkit refused")) : nullptr);
+        if (!failInstall && statusAfterInstall) set(*statusAfterInstall);
+        return task;
+    }
+    void updateStatus() override {
+        ++refreshes;
+        if (statusAfterRefresh) set(*statusAfterRefresh);
+    }
+    void uninstall() override {}
+    void set(DaemonStatus s) { status_.send(s); }
+
+    platform::CurrentValueSubject<DaemonStatus> status_{DaemonStatus::loading};
+    platform::CurrentValueSubject<bool> recovering{false};
+    std::optional<DaemonStatus> statusAfterRefresh, statusAfterInstall;
+    bool failInstall = false;
+    int reinstalls = 0, refreshes = 0;
+};
+
+class OnboardingCoordinatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        host_ = std::make_unique<QWidget>();
+        sheets_ = brenlow::SheetCoordinator::make(host_.get());
+        OnboardingCoordinator::Daemon daemon{daemon_->status_.publisher(), daemon_->recovering.publisher(),
+                                             [d = daemon_] { return d->status(); },
+                                             [d = daemon_] { return d->recovering.value(); },
+                                             [d = daemon_] { d->updateStatus(); }};
+        coordinator_ = std::make_unique<OnboardingCoordinator>(*sheets_, daemon, clock_.make());
+        coordinator_->start();
+    }
+    std::size_t queued(const brenlow::AnyRoute& route) const {
+        const auto& routes = sheets_->navigator->routes();
+        return std::count(routes.begin(), routes.end(), route);
+    }
+    const brenlow::AnyRoute onboarding{OnboardingRoute::daemon};
+    FakeScheduler clock_;
+    std::shared_ptr<FakeDaemon> daemon_ = std::make_shared<FakeDaemon>();
+    std::unique_ptr<QWidget> host_;
+    std::unique_ptr<brenlow::SheetCoordinator> sheets_;
+    std::unique_ptr<OnboardingCoordinator> coordinator_;
+};
+
+TEST_F(OnboardingCoordinatorTest, AStatusThatStaysQueuesTheSheetOnceAfterTheCheck) {
+    daemon_->set(DaemonStatus::requiresApproval);
+    clock_.advance(1.9);
+    EXPECT_EQ(queued(onboarding), 0u);
+    clock_.advance(0.2);
+    EXPECT_EQ(daemon_->refreshes, 1);
+    EXPECT_EQ(queued(onboarding), 1u);
+    daemon_->set(DaemonStatus::notFound);
+    clock_.advance(3);
+    EXPECT_EQ(queued(onboarding), 1u);  // never queued twice
+}
+
+TEST_F(OnboardingCoordinatorTest, ABriefStatusOrAFreshCheckThatIsGoodShowsNothing) {
+    daemon_->set(DaemonStatus::requiresApproval);
+    clock_.advance(1);
+    daemon_->set(DaemonStatus::connected);
+    clock_.advance(5);
+    EXPECT_EQ(queued(onboarding), 0u);
+    EXPECT_EQ(daemon_->refreshes, 0);
+
+    daemon_->statusAfterRefresh = DaemonStatus::connected;  // the check itself finds it running
+    daemon_->set(DaemonStatus::notRegistered);
+    clock_.advance(2.1);
+    EXPECT_EQ(queued(onboarding), 0u);
+
+    daemon_->statusAfterRefresh.reset();
+    daemon_->set(DaemonStatus::notFound);
+    clock_.advance(1);
+    daemon_->set(DaemonStatus::unavailable);  // cancels the pending check
+    clock_.advance(5);
+    EXPECT_EQ(queued(onboarding), 0u);
+    EXPECT_FALSE(coordinator_->isVerifying());
+}
+
+TEST_F(OnboardingCoordinatorTest, ARecoveryDefersAndItsEndStartsTheCheck) {
+    daemon_->recovering.send(true);
+    daemon_->set(DaemonStatus::notFound);
+    clock_.advance(5);
+    EXPECT_EQ(queued(onboarding), 0u);
+    daemon_->recovering.send(false);
+    clock_.advance(2.1);
+    EXPECT_EQ(queued(onboarding), 1u);
+}
+
+TEST_F(OnboardingCoordinatorTest, ConnectingWithdrawsOnlyAWaitingSheet) {
+    sheets_->show(brenlow::AnyRoute(std::string("other sheet")));
+    daemon_->set(DaemonStatus::requiresApproval);
+    clock_.advance(2.1);
+    ASSERT_EQ(queued(onboarding), 1u);
+    daemon_->set(DaemonStatus::connected);
+    EXPECT_EQ(queued(onboarding), 0u);  // it waited behind another sheet
+
+    sheets_->dismissAll();
+    daemon_->set(DaemonStatus::requiresApproval);
+    clock_.advance(2.1);
+    ASSERT_EQ(sheets_->navigator->first(), onboarding);
+    daemon_->set(DaemonStatus::connected);
+    EXPECT_EQ(queued(onboarding), 1u);  // on screen: it closes itself
+}
+
+class DaemonOnboardingModelTest : public testing::Test {
+protected:
+    std::shared_ptr<DaemonOnboardingModel> make(DaemonStatus initial) {
+        daemon_->set(initial);
+        return std::make_shared<DaemonOnboardingModel>(daemon_, [this] { ++completions_; }, clock_.make());
+    }
+    FakeScheduler clock_;
+    std::shared_ptr<FakeDaemon> daemon_ = std::make_shared<FakeDaemon>();
+    int completions_ = 0;
+};
+
+struct RuleCase {
+    const char* name;
+    DaemonStatus status;
+    bool afterIntro;
+    Kind phase;
+};
+
+class PhaseRuleTest : public DaemonOnboardingModelTest, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(PhaseRuleTest, StatusGivesPhase) {
+    const auto& c = GetParam();
+    daemon_->failInstall = true;  // Enable Now only marks the intro as passed
+    auto model = make(DaemonStatus::loading);
+    model->appear();
+    if (c.afterIntro) {
+        model->enableNow();
+        clock_.advance(1);
+        model->receiveStatus(DaemonStatus::unavailable);
+    }
+    model->receiveStatus(c.status);
+    EXPECT_EQ(model->phase().kind, c.phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PhaseRuleTest,
+    testing::Values(RuleCase{"LoadingKeepsIntro", DaemonStatus::loading, false, Kind::needsInstall},
+                    RuleCase{"ApprovalBeforeIntroShowsIntro", DaemonStatus::requiresApproval, false, Kind::needsInstall},
+                    RuleCase{"ApprovalAfterIntro", DaemonStatus::requiresApproval, true, Kind::awaitingApproval},
+                    RuleCase{"ConnectedBeforeIntro", DaemonStatus::connected, false, Kind::completed},
+                    RuleCase{"ConnectedAfterIntro", DaemonStatus::connected, true, Kind::completed},
+                    RuleCase{"InsecureAfterIntroKeepsPhase", DaemonStatus::insecure, true, Kind::needsInstall},
+                    RuleCase{"NotFoundAfterIntro", DaemonStatus::notFound, true, Kind::needsInstall}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DaemonOnboardingModelTest, ConnectedOnAppearanceCompletesAfterThreeSeconds) {
+    auto model = make(DaemonStatus::connected);
+    model->appear();
+    EXPECT_EQ(model->phase().kind, Kind::completed);
+    clock_.advance(2.9);
+    EXPECT_EQ(completions_, 0);
+    model->disappear();  // leaving the screen does not cancel it
+    clock_.advance(0.2);
+    EXPECT_EQ(completions_, 1);
+}
+
+TEST_F(DaemonOnboardingModelTest, StatusBurstsReachTheScreenOnlyAsTheirLastValue) {
+    auto model = make(DaemonStatus::notRegistered);
+    model->appear();
+    daemon_->set(DaemonStatus::connected);
+    clock_.advance(0.3);
+    daemon_->set(DaemonStatus::notFound);
+    clock_.advance(0.3);
+    EXPECT_EQ(model->status(), DaemonStatus::notRegistered);
+    clock_.advance(0.3);
+    EXPECT_EQ(model->status(), DaemonStatus::notFound);
+    EXPECT_EQ(model->phase().kind, Kind::needsInstall);
+    clock_.advance(5);
+    EXPECT_EQ(completions_, 0);  // the connected value never arrived
+}
+
+TEST_F(DaemonOnboardingModelTest, ApprovalShortcutRegistersNothingAndKeepsTheButtonUsable) {
+    auto model = make(DaemonStatus::requiresApproval);
+    model->appear();
+    model->enableNow();
+    EXPECT_EQ(model->phase().kind, Kind::awaitingApproval);
+    EXPECT_EQ(daemon_->reinstalls, 0);
+    EXPECT_FALSE(model->isInstalling());
+    EXPECT_TRUE(model->isPolling());
+    daemon_->statusAfterRefresh = DaemonStatus::connected;
+    clock_.advance(1.1);  // one poll: the manager is connected now, so polling ends
+    EXPECT_FALSE(model->isPolling());
+    clock_.advance(0.5);  // the debounced status arrives
+    EXPECT_EQ(model->phase().kind, Kind::completed);
+    clock_.advance(3.1);
+    EXPECT_EQ(completions_, 1);
+}
+
+TEST_F(DaemonOnboardingModelTest, AFailedRegistrationShowsItsErrorAndReenablesTheButton) {
+    daemon_->failInstall = true;
+    auto model = make(DaemonStatus::notRegistered);
+    model->appear();
+    model->enableNow();
+    EXPECT_EQ(daemon_->reinstalls, 1);
+    EXPECT_EQ(model->phase(), (DaemonOnboardingPhase{Kind::needsInstall, std::string("polkit refused")}));
+    EXPECT_TRUE(model->isInstalling());
+    model->enableNow();  // disabled while it runs
+    EXPECT_EQ(daemon_->reinstalls, 1);
+    clock_.advance(0.6);
+    EXPECT_FALSE(model->isInstalling());
+}
+
+TEST_F(DaemonOnboardingModelTest, ASuccessfulRegistrationMovesOnThroughTheStatus) {
+    daemon_->statusAfterInstall = DaemonStatus::connected;
+    auto model = make(DaemonStatus::notRegistered);
+    model->appear();
+    model->enableNow();
+    EXPECT_EQ(model->phase().kind, Kind::needsInstall);  // only the status changes the phase
+    clock_.advance(0.6);
+    EXPECT_EQ(model->phase().kind, Kind::completed);
+    clock_.advance(3.1);
+    EXPECT_EQ(completions_, 1);
+}
+
+TEST(DaemonOnboardingPhaseTest, AMessageMakesADifferentPhase) {
+    EXPECT_NE((DaemonOnboardingPhase{Kind::needsInstall, std::nullopt}),
+              (DaemonOnboardingPhase{Kind::needsInstall, std::string("x")}));
+    EXPECT_EQ((DaemonOnboardingPhase{Kind::needsInstall, std::string("x")}).description(), "needsInstall(x)");
+}
+
+}  // namespace
+}  // namespace korvel

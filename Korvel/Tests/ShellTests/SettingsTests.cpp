@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include "Korvel/General/MainWindowController.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/New/Settings/SettingViewItem.hpp"
+#include "Korvel/New/Settings/SettingsProvider.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+
+namespace korvel {
+namespace {
+
+using test::PrintTo;
+
+namespace fs = std::filesystem;
+
+class SettingsFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("korvel-settings-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        defaults_ = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel-test", folder_);
+        auto source = std::make_unique<ThemedAppearanceSource>(std::make_unique<platform::FixedAppearanceSource>());
+        source_ = source.get();
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    }
+    void TearDown() override {
+        platform::AppearanceService::setShared(nullptr);
+        fs::remove_all(folder_);
+    }
+    void writeDocument(const std::string& json) {
+        std::ofstream(folder_ / "org.brenlow.Korvel-test.json") << json;
+        defaults_->reload();
+    }
+    fs::path folder_;
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    ThemedAppearanceSource* source_ = nullptr;
+};
+
+TEST_F(SettingsFixture, FreshDefaultsReadTheirDefaults) {
+    EXPECT_EQ(defaults_->value(SettingsKeys::settingsTheme), "system");
+    EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+    EXPECT_TRUE(defaults_->value(SettingsKeys::showSidebar));
+    EXPECT_FALSE(defaults_->value(SettingsKeys::fileAccessGranted));
+    EXPECT_FALSE(defaults_->value(SettingsKeys::newsletterSetupCompleted));
+    EXPECT_EQ(SettingsKeys::temperatureUnit(*defaults_), TemperatureUnitFormat::system);
+}
+
+TEST_F(SettingsFixture, ValuesOfTheWrongKindReadAsDefaults) {
+    writeDocument(R"({"settingsTheme": 7, "runMonitorAtLogin": "yes", "temperatureUnitFormat": "rankine",
+                      "showSidebar": null})");
+    EXPECT_EQ(defaults_->value(SettingsKeys::settingsTheme), "system");
+    EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+    EXPECT_TRUE(defaults_->value(SettingsKeys::showSidebar));
+    EXPECT_EQ(SettingsKeys::temperatureUnit(*defaults_), TemperatureUnitFormat::system);
+    writeDocument(R"({"temperatureUnitFormat": "kelvin"})");
+    EXPECT_EQ(SettingsKeys::temperatureUnit(*defaults_), TemperatureUnitFormat::kelvin);
+}
+
+TEST(ProductServiceIdentifiersTest, ListsTheFiveReleaseIdentifiers) {
+    EXPECT_EQ(productServiceIdentifiers(),
+              (std::vector<std::string>{"org.brenlow.Korvel.Daemon", "org.brenlow.KorvelDaemon", "org.brenlow.KorvelHelper",
+                                        "com.brenlow.KorvelDaemon", "org.brenlow.KorvelMonitor"}));
+}
+
+struct StoredTheme {
+    const char* name;
+    const char* stored;
+    KorvelThemeManager::Theme theme;
+};
+
+class StoredThemeTest : public testing::TestWithParam<StoredTheme> {};
+
+TEST_P(StoredThemeTest, ReadsAsItsTheme) {
+    EXPECT_EQ(KorvelThemeManager::themeFromStored(GetParam().stored), GetParam().theme);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StoredThemeTest,
+                         testing::Values(StoredTheme{"Light", "light", KorvelThemeManager::Theme::light},
+                                         StoredTheme{"Dark", "dark", KorvelThemeManager::Theme::dark},
+                                         StoredTheme{"System", "system", KorvelThemeManager::Theme::system},
+                                         StoredTheme{"Unknown", "sepia", KorvelThemeManager::Theme::system},
+                                         StoredTheme{"CaseMatters", "Dark", KorvelThemeManager::Theme::system},
+                                         StoredTheme{"Empty", "", KorvelThemeManager::Theme::system}),
+                         [](const testing::TestParamInfo<StoredTheme>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFixture, StoredDarkIsAppliedBeforeAnyWindowAndSystemFollowsTheDesktopAgain) {
+    writeDocument(R"({"settingsTheme": "dark"})");
+    KorvelThemeManager themes(defaults_, source_);
+    EXPECT_EQ(themes.theme(), KorvelThemeManager::Theme::dark);
+    EXPECT_TRUE(platform::AppearanceService::shared().isDark());
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+
+    themes.setTheme(KorvelThemeManager::Theme::system);  // the fixed desktop source has no preference
+    EXPECT_EQ(defaults_->value(SettingsKeys::settingsTheme), "system");
+    EXPECT_FALSE(platform::AppearanceService::shared().isDark());
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+}
+
+std::vector<SettingViewItem*> rows(QWidget& page) {
+    std::vector<SettingViewItem*> found;
+    for (auto* widget : page.findChildren<QWidget*>())  // the items have no meta-object of their own
+        if (auto* item = dynamic_cast<SettingViewItem*>(widget); item && item->isVisible()) found.push_back(item);
+    std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y(); });
+    return found;
+}
+
+TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
+    KorvelThemeManager themes(defaults_, source_);
+    std::vector<bool> monitorChoices;
+    auto provider = std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
+        defaults_, &themes, [&](bool on) { monitorChoices.push_back(on); }});
+    ASSERT_EQ(provider->sections()->size(), 3u);
+    EXPECT_EQ(provider->title, "Settings");
+
+    CollectionEntitiesViewController page;
+    page.setEntitiesProvider(provider);
+    page.resize(980, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    auto shown = rows(page);
+    EXPECT_EQ(shown[0]->titleLabel()->text(), "Run KorvelMonitor on Login");
+    EXPECT_TRUE(shown[0]->switchButton()->isOn());
+    EXPECT_EQ(shown[1]->optionsButton()->currentText(), "System");
+    EXPECT_EQ(shown[2]->optionsButton()->currentText(), "System");
+    ASSERT_EQ(shown[1]->optionsButton()->count(), 4);
+    EXPECT_EQ(shown[1]->optionsButton()->itemText(2), "Fahrenheit");
+
+    QTest::mouseClick(shown[0]->switchButton(), Qt::LeftButton);
+    EXPECT_EQ(monitorChoices, std::vector<bool>{false});
+
+    emit shown[1]->optionsButton()->activated(2);
+    EXPECT_EQ(SettingsKeys::temperatureUnit(*defaults_), TemperatureUnitFormat::fahrenheit);
+
+    const QColor before = page.grab().toImage().pixelColor(page.width() - 5, page.height() - 5);
+    emit shown[2]->optionsButton()->activated(2);
+    EXPECT_EQ(themes.theme(), KorvelThemeManager::Theme::dark);
+    EXPECT_EQ(defaults_->value(SettingsKeys::settingsTheme), "dark");
+    QApplication::processEvents();
+    const QColor after = page.grab().toImage().pixelColor(page.width() - 5, page.height() - 5);
+    EXPECT_GT(before.lightnessF(), 0.5);
+    EXPECT_LT(after.lightnessF(), 0.5);
+}
+
+struct FrameText {
+    const char* name;
+    const char* text;
+    std::optional<QRect> frame;
+};
+
+class FrameTextTest : public testing::TestWithParam<FrameText> {};
+
+TEST_P(FrameTextTest, ReadsOnlyWholeFramesAboveTheMinimum) {
+    EXPECT_EQ(MainWindowController::frameFromText(GetParam().text), GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FrameTextTest,
+    testing::Values(FrameText{"Saved", "10 20 1000 700", QRect(10, 20, 1000, 700)},
+                    FrameText{"NegativeOrigin", "-1900 0 980 612", QRect(-1900, 0, 980, 612)},
+                    FrameText{"BelowMinimum", "0 0 900 700", std::nullopt},
+                    FrameText{"Missing", "", std::nullopt}, FrameText{"Garbage", "a b c d", std::nullopt},
+                    FrameText{"TrailingText", "0 0 1000 700 x", std::nullopt},
+                    FrameText{"Huge", "0 0 99999999999 700", std::nullopt}),
+    [](const testing::TestParamInfo<FrameText>& info) { return std::string(info.param.name); });
+
+TEST(MainWindowTest, ResizingStopsAtTheMinimumInEitherDirection) {
+    EXPECT_EQ(MainWindowController::windowWillResize({500, 300}), QSize(980, 612));
+    EXPECT_EQ(MainWindowController::windowWillResize({1200, 300}), QSize(1200, 612));
+    EXPECT_EQ(MainWindowController::windowWillResize({1200, 800}), QSize(1200, 800));
+    EXPECT_EQ(MainWindowController::frameText(QRect(1, 2, 1000, 700)), "1 2 1000 700");
+}
+
+}  // namespace
+}  // namespace korvel
