@@ -2,38 +2,96 @@
 
 #include <QImage>
 
+#include <map>
+#include <tuple>
+
 namespace korvel {
 namespace {
 
-// A shadow of the shape that shows only outside it: the blurred shape, then the shape itself cleared.
-void paintOuterShadow(QPainter& painter, const QPainterPath& shape, QColor colour, double blur, QPointF offset) {
-    if (colour.alpha() == 0) return;
-    const QRectF bounds = shape.boundingRect().adjusted(-3 * blur, -3 * blur, 3 * blur, 3 * blur).translated(offset);
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((bounds.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
+// Three box blurs of the alpha channel in each direction: close to a Gaussian of the given radius.
+void blurAlpha(QImage& image, int radius) {
+    if (radius < 1) return;
+    const int w = image.width(), h = image.height();
+    std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
+    const auto pass = [&](bool horizontal) {
+        const int length = horizontal ? w : h, lines = horizontal ? h : w;
+        for (int l = 0; l < lines; ++l) {
+            const auto at = [&](int i) -> QRgb& {
+                return reinterpret_cast<QRgb*>(image.scanLine(horizontal ? l : i))[horizontal ? i : l];
+            };
+            for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = qAlpha(at(i));
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0;
+            for (int i = 0; i < length; ++i) {
+                const int a = sum / (2 * radius + 1);
+                at(i) = qRgba(0, 0, 0, a);  // premultiplied black: colour channels stay 0
+                const int out = i - radius, in = i + radius + 1;
+                if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+                if (in < length) sum += line[static_cast<std::size_t>(in)];
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(true);
+        pass(false);
+    }
+}
+
+// The soft shadow of a rounded shape, cut away under the shape itself, as an image placed at its top left.
+// Shadows depend only on the size, radius, colour and blur, so each is made once and reused (painting is
+// main-thread work, so the cache needs no lock).
+QImage shadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio, QPointF& origin) {
+    struct Key {
+        int w, h, r, blur, ratio;
+        QRgb colour;
+        bool operator<(const Key& o) const {
+            return std::tie(w, h, r, blur, ratio, colour) < std::tie(o.w, o.h, o.r, o.blur, o.ratio, o.colour);
+        }
+    };
+    static std::map<Key, QImage> cache;
+    const double margin = 3 * blur;
+    origin = QPointF(-margin, -margin);
+    const Key key{int(size.width() * 4), int(size.height() * 4), int(radius * 4), int(blur * 4), int(ratio * 4),
+                  colour.rgba()};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    QImage layer(((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
-        // A box blur of the filled shape, done as stacked translucent copies: smooth enough at these radii and
-        // free of any dependency.
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-bounds.topLeft() + offset);
-        const int steps = std::max(1, static_cast<int>(std::ceil(blur)));
-        QColor step = colour;
-        step.setAlphaF(static_cast<float>(std::min(1.0, static_cast<double>(colour.alphaF()) / steps)));
-        for (int i = steps; i >= 1; --i) {
-            const double grow = blur * (static_cast<double>(i) / steps);
-            QPainterPathStroker stroker;
-            stroker.setWidth(2 * grow);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            p.fillPath(stroker.createStroke(shape).united(shape), step);
-        }
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.translate(-offset);
-        p.fillPath(shape, Qt::black);
+        p.scale(ratio, ratio);
+        p.fillPath(panelShape(QRectF(QPointF(margin, margin), size), radius), Qt::black);
     }
-    painter.drawImage(bounds.topLeft(), layer);
+    // The design's blur radius is about two standard deviations; three box passes of width 2r+1 give
+    // sigma = r, so r = blur / 2.
+    blurAlpha(layer, static_cast<int>(std::lround(blur / 2 * ratio)));
+    {
+        QPainter p(&layer);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(layer.rect(), colour);
+    }
+    layer.setDevicePixelRatio(ratio);
+    if (cache.size() > 256) cache.clear();
+    cache.emplace(key, layer);
+    return layer;
+}
+
+// A shadow of the shape that shows only outside it.
+void paintOuterShadow(QPainter& painter, const QRectF& rect, double radius, QColor colour, double blur,
+                      QPointF offset) {
+    if (colour.alpha() == 0 || rect.isEmpty()) return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QPointF origin;
+    const QImage shadow = shadowImage(rect.size(), radius, colour, blur, ratio, origin);
+    painter.save();
+    // Never under the shape: clip it out.
+    QPainterPath outside;
+    outside.addRect(rect.adjusted(-4 * blur - std::abs(offset.x()), -4 * blur - std::abs(offset.y()),
+                                  4 * blur + std::abs(offset.x()), 4 * blur + std::abs(offset.y())));
+    outside = outside.subtracted(panelShape(rect, radius));
+    painter.setClipPath(outside, Qt::IntersectClip);
+    painter.drawImage(rect.topLeft() + origin + offset, shadow);
+    painter.restore();
 }
 
 QPainter::CompositionMode tintMode(const std::optional<QString>& filter) {
@@ -109,12 +167,11 @@ void paintPanelBackground(QPainter& painter, const QRectF& rect, const PanelStyl
                           const PanelDrawingEnvironment& environment, double cornerRadius) {
     const auto material = style.appearance().material(environment.appearance);
     const bool dark = style.appearance().isDark(environment.appearance.darkColorScheme);
-    const auto shape = panelShape(rect, cornerRadius);
     if (environment.previewMode) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        paintOuterShadow(painter, shape, QColor::fromRgbF(0, 0, 0, dark ? 0.5f : 0.25f), 10, QPointF(0, 4));
-        paintOuterShadow(painter, shape, QColor::fromRgbF(0, 0, 0, dark ? 0.1f : 0.8f), 2, QPointF(0, 0));
+        paintOuterShadow(painter, rect, cornerRadius, QColor::fromRgbF(0, 0, 0, dark ? 0.5f : 0.25f), 10, QPointF(0, 4));
+        paintOuterShadow(painter, rect, cornerRadius, QColor::fromRgbF(0, 0, 0, dark ? 0.1f : 0.8f), 2, QPointF(0, 0));
         painter.restore();
     }
     paintPanelMaterial(painter, rect, material, PanelMaterialStyle::background, cornerRadius);
@@ -144,7 +201,7 @@ void paintPanelWidgetBackground(QPainter& painter, const QRectF& rect, const Pan
     if (macOS) {
         if (!environment.previewMode) {
             const double radius = style.shape() == PanelStyle::Shape::rectangular ? 4 : 10;
-            paintOuterShadow(painter, panelShape(rect, radius), QColor::fromRgbF(0, 0, 0, 0.3f), 4, QPointF(0, 3));
+            paintOuterShadow(painter, rect, radius, QColor::fromRgbF(0, 0, 0, 0.3f), 4, QPointF(0, 3));
         }
         paintPanelMaterial(painter, rect, material, PanelMaterialStyle::foreground, cornerRadius);
     }

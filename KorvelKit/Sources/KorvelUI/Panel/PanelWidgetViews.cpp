@@ -1,5 +1,8 @@
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -90,6 +93,29 @@ std::optional<PanelWidgetViews::Maker> makerFor(WidgetKind kind) {
     return found->second;
 }
 
+// The Name= of a desktop entry (read once per path); for an entry that is not installed, the last part of its
+// identifier ("org.gnome.Terminal.desktop" gives "Terminal").
+std::string applicationName(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> names;
+    std::lock_guard lock(mutex);
+    if (const auto found = names.find(path); found != names.end()) return found->second;
+    std::string name = std::filesystem::path(path).stem().string();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot + 1 < name.size()) name = name.substr(dot + 1);
+    std::replace(name.begin(), name.end(), '-', ' ');
+    std::ifstream in(path);
+    std::string line;
+    bool inEntry = false;
+    for (int count = 0; count < 200 && std::getline(in, line); ++count) {
+        if (!line.empty() && line.front() == '[') inEntry = line == "[Desktop Entry]";
+        if (inEntry && line.rfind("Name=", 0) == 0) {
+            name = line.substr(5);
+            break;
+        }
+    }
+    return names.emplace(path, name).first->second;
+}
+
 }  // namespace
 
 namespace PanelWidgetViews {
@@ -146,6 +172,11 @@ WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, c
         (void)width;
         return painting;
     }
+    if (rows.empty() && widget.statistics().entries.empty()) {
+        // A widget without statistics (the shortcuts): its applications by name.
+        if (const auto* shortcuts = modelOf<ShortcutWidget>(widget))
+            for (const auto& url : shortcuts->urls) rows.emplace_back(applicationName(url.path), std::string());
+    }
     if (rows.empty()) {
         // Data for this widget has not arrived (or the system has none): say so in one quiet row.
         const QColor colour = PanelText::secondary(context);
@@ -161,7 +192,8 @@ WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, c
         return painting;
     }
     auto labels = std::make_shared<std::vector<ValueLabel>>();
-    for (const auto& [title, value] : rows) labels->push_back(ValueLabel{title, value.value_or("-"), {}, {}});
+    // Figures that are not single values (volumes, services) show their name alone.
+    for (const auto& [title, value] : rows) labels->push_back(ValueLabel{title, value.value_or(""), {}, {}});
     painting.extent = 16.0 * static_cast<double>(labels->size());
     painting.paint = [labels, context](QPainter& painter, const QRectF& frame) {
         double y = frame.top();
