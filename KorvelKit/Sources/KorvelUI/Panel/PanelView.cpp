@@ -145,6 +145,12 @@ void PanelView::layoutNow() {
     update();
 }
 
+std::optional<UUID> PanelView::widgetAt(const QPointF& point) const {
+    for (const auto& [id, frame] : frames_)
+        if (frame.contains(point)) return id;
+    return std::nullopt;
+}
+
 QSize PanelView::sizeHint() const {
     return QSize(static_cast<int>(std::ceil(model_->style()->panelWidth())),
                  static_cast<int>(std::ceil(containerHeight_)));

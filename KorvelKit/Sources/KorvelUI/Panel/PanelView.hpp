@@ -64,6 +64,8 @@ public:
     double containerHeight() const { return containerHeight_; }
     // Each panel widget's tile, in order.
     const std::vector<std::pair<UUID, QRectF>>& widgetFrames() const { return frames_; }
+    // The widget whose tile holds a point (a host's usual answer to a hover report).
+    std::optional<UUID> widgetAt(const QPointF& point) const;
     // Lays out now instead of on the next turn of the event loop (tests and renders).
     void layoutNow();
     // The panel drawn into an image of its own size (transparent around the rounded outline).

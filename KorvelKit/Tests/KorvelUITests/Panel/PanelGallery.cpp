@@ -158,10 +158,7 @@ int main(int argc, char** argv) {
         [&](bool inside, std::optional<QPointF> point) {
             if (!inside) return model->setHoveredId(std::nullopt);
             if (!point) return;
-            std::optional<UUID> hovered;
-            for (const auto& [id, frame] : view->widgetFrames())
-                if (frame.contains(*point)) hovered = id;
-            model->setHoveredId(hovered);
+            model->setHoveredId(view->widgetAt(*point));
         },
         {}, &window);
     view->setEnvironment({environment, false});

@@ -191,6 +191,8 @@ TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {
     EXPECT_EQ(reports[1].second, QPointF(20, 30));
     EXPECT_FALSE(reports[2].first);
 
+    EXPECT_EQ(view.widgetAt(view.widgetFrames()[2].second.center()), view.widgetFrames()[2].first);
+    EXPECT_FALSE(view.widgetAt(QPointF(1, 1)));
     const QImage plain = view.render();
     const auto& [hoveredId, hoveredFrame] = view.widgetFrames()[1];
     model->setHoveredId(UUID::random());  // matches nothing
