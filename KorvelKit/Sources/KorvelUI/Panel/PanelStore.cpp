@@ -273,6 +273,21 @@ std::set<WidgetStatistic> PanelStore::activeStatistics() const {
     return result;
 }
 
+std::set<WidgetStatistic> PanelStore::monitoredStatistics() const {
+    std::set<WidgetStatistic> result;
+    const auto add = [&result](const std::set<WidgetStatistic>& statistics) {
+        result.insert(statistics.begin(), statistics.end());
+    };
+    const bool combined = isCombinedEnabled();
+    for (const auto& panel : panels_->items()) {
+        if (!panel) continue;
+        add(panel->widgetStore()->statistics(WidgetContext::status));
+        if (!combined) add(panel->widgetStore()->statistics(WidgetContext::panel));
+    }
+    if (combined) add(combinedPanel()->widgetStore()->statistics(WidgetContext::panel));
+    return result;
+}
+
 std::set<WidgetStatistic> PanelStore::trackedStatistics() const {
     std::set<WidgetStatistic> result;
     for (const auto& panel : panels_->items()) {

@@ -123,6 +123,9 @@ public:
     std::vector<std::shared_ptr<PanelItem>> activePanels() const;
     // What the shown panels and status items need.
     std::set<WidgetStatistic> activeStatistics() const;
+    // What the menu-bar program subscribes to: every panel's status widgets, with the combined panel's panel
+    // widgets while it is enabled, else every panel's panel widgets.
+    std::set<WidgetStatistic> monitoredStatistics() const;
     // What every widget of every panel needs.
     std::set<WidgetStatistic> trackedStatistics() const;
     std::shared_ptr<PanelItem> panel(const UUID& id) const;

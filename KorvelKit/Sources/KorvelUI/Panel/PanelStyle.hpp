@@ -151,6 +151,8 @@ public:
 
     // From the theme alone.
     EdgeInsets panelPadding() const;
+    // The menu-bar program's name for the same insets.
+    EdgeInsets contentInsets() const { return panelPadding(); }
     EdgeInsets widgetPadding() const;
     double widgetSpacing() const;
     double panelWidth() const;

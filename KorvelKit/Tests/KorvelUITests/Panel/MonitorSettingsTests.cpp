@@ -151,12 +151,18 @@ TEST(PanelStore, ActiveAndTrackedStatisticsFollowTheEnabledPanels) {
     EXPECT_EQ(active.size(), 7u);
     EXPECT_FALSE(store->activeStatistics().count(S::batteryCycles) == 0);
 
+    // The menu bar's subscription: every status row, with the combined panel's widgets (not the processes of
+    // the detail panels) while it is enabled.
+    EXPECT_TRUE(store->monitoredStatistics().count(S::processCPUUsage));   // the CPU & GPU status row
+    EXPECT_FALSE(store->monitoredStatistics().count(S::processRAMUsage));  // only in the memory panel
+    EXPECT_TRUE(store->monitoredStatistics().count(S::fanSpeed));          // a combined panel widget
     // Only memory and power enabled, without the combined panel.
     store->setEnabledIds({memory->id(), power->id()});
     EXPECT_FALSE(store->isCombinedEnabled());
     EXPECT_EQ(store->activePanels(), (std::vector<std::shared_ptr<PanelItem>>{memory, power}));
     EXPECT_TRUE(store->activeStatistics().count(S::processEnergyUsage));
     EXPECT_FALSE(store->activeStatistics().count(S::cpuUsage));
+    EXPECT_TRUE(store->monitoredStatistics().count(S::processRAMUsage));  // every panel's widgets now
 
     // Combined enabled alone: linked panels that are disabled are not shown.
     store->setEnabledIds({combined->id()});
