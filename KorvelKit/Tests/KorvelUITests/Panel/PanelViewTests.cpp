@@ -13,6 +13,7 @@
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
+#include "KorvelUI/MouseTrackingView.hpp"
 
 namespace korvel {
 namespace {
@@ -322,6 +323,61 @@ TEST_F(PanelViewTest, StatusTitleImageStacksTheFirstThreeCharacters) {
     EXPECT_FALSE(StatusTitleImage::draw(nullptr, QRectF(0, 0, 6, 18), "CPU"));
     QPainter inactive;
     EXPECT_FALSE(StatusTitleImage::draw(&inactive, QRectF(0, 0, 6, 18), "CPU"));
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+class MouseTrackingTest : public PanelViewTest {};
+
+QMouseEvent mouse(QEvent::Type type, QPointF at) {
+    return QMouseEvent(type, at, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                       Qt::NoModifier);
+}
+
+TEST_F(MouseTrackingTest, ReportsEnterMovesPressesAndReleases) {
+    MouseTrackingView view;
+    view.resize(100, 40);
+    std::vector<std::string> events;
+    view.setCallbacks({[&](bool inside) { events.push_back(inside ? "enter" : "exit"); },
+                       [&](QPointF p) { events.push_back("move " + std::to_string(int(p.x())) + "," + std::to_string(int(p.y()))); },
+                       [&] { events.push_back("down"); },
+                       [&](bool inside) { events.push_back(inside ? "up inside" : "up outside"); }});
+    EXPECT_TRUE(view.hasMouseTracking());
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&view, &enter);
+    auto move = mouse(QEvent::MouseMove, {10, 30});
+    QApplication::sendEvent(&view, &move);
+    view.setFlipYAxis(true);
+    QApplication::sendEvent(&view, &move);
+    auto press = mouse(QEvent::MouseButtonPress, {10, 10});
+    QApplication::sendEvent(&view, &press);
+    auto release = mouse(QEvent::MouseButtonRelease, {150, 10});
+    QApplication::sendEvent(&view, &release);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter", "move 10,10", "move 10,30", "down", "up outside", "exit"}));
+
+    // Disabled: nothing is reported.
+    events.clear();
+    view.setTrackingEnabled(false);
+    QApplication::sendEvent(&view, &enter);
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(MouseTrackingTest, ClicksPassThroughOnlyWithoutClickCallbacksAndHits) {
+    MouseTrackingView view;
+    EXPECT_FALSE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+    view.setHitEnabled(false);
+    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+    view.setCallbacks({{}, {}, {}, [](bool) {}});
+    EXPECT_FALSE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(view.hasMouseTracking());
 }
 
 }  // namespace

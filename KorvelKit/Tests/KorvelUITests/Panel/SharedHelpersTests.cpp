@@ -2,6 +2,7 @@
 
 #include "KorvelUI/Panel/WindowPosition.hpp"
 #include "KorvelUI/UniquePublished.hpp"
+#include "KorvelUI/ViewGeometry.hpp"
 
 namespace korvel {
 namespace {
@@ -51,6 +52,44 @@ TEST(WindowPosition, OriginsInTheAvailableArea) {
     }
     // Centred under a status item, 6 below it.
     EXPECT_EQ(centeredOrigin(QSizeF(300, 400), QRectF(100, 0, 30, 22)), QPointF(-35, 28));
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(ViewGeometry, DistanceFromARectangle) {
+    const QRectF rect(10, 10, 100, 50);
+    struct Case {
+        QPointF point;
+        double distance;
+    };
+    for (const auto& c : {Case{{7, 64}, 5}, Case{{50, 30}, 0}, Case{{112, 30}, 2}, Case{{50, 4}, 6}, Case{{10, 10}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
+        EXPECT_DOUBLE_EQ(distance(rect, c.point), c.distance);
+    }
+}
+
+TEST(ViewGeometry, PointPositionsHorizontalFirst) {
+    const QRectF rect(0, 0, 100, 100);
+    EXPECT_TRUE(pointPositions(rect, {50, 50}).empty());
+    EXPECT_EQ(pointPositions(rect, {80, 90}), (std::vector<PointPosition>{PointPosition::right, PointPosition::bottom}));
+    EXPECT_EQ(pointPositions(rect, {10, 10}), (std::vector<PointPosition>{PointPosition::left, PointPosition::top}));
+    EXPECT_EQ(pointPositionFromRawValue("left"), PointPosition::left);
+    EXPECT_FALSE(pointPositionFromRawValue("middle"));
+    EXPECT_EQ(centered(QRectF(0, 0, 10, 20), 50, std::nullopt), QRectF(45, 0, 10, 20));
+}
+
+TEST(ViewGeometry, ColourAdjustments) {
+    EXPECT_EQ(fromSRGB(0.5, 0.25).rgba(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.25f).rgba());
+    const QColor blue = QColor::fromHsvF(0.6f, 0.8f, 0.3f, 0.5f);
+    EXPECT_NEAR(highlight(blue, true).valueF(), 0.9, 1e-3);
+    EXPECT_NEAR(highlight(blue, false).valueF(), 0.4, 1e-3);
+    EXPECT_NEAR(highlight(blue, true).alphaF(), 0.5, 1e-3);
+    EXPECT_NEAR(adjusted(blue, 0.5, 0, 0).hsvHueF(), 0.1, 1e-3);  // wrapped into one turn
+    EXPECT_EQ(adjusted(QColor(), 0, 0, 0), QColor(Qt::black));
 }
 
 }  // namespace

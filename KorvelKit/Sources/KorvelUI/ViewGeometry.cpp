@@ -1,0 +1,71 @@
+#include "KorvelUI/ViewGeometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel {
+
+std::string_view rawValue(PointPosition position) {
+    switch (position) {
+    case PointPosition::top: return "top";
+    case PointPosition::right: return "right";
+    case PointPosition::bottom: return "bottom";
+    case PointPosition::left: return "left";
+    }
+    return {};
+}
+
+std::optional<PointPosition> pointPositionFromRawValue(std::string_view raw) {
+    for (const auto position : {PointPosition::top, PointPosition::right, PointPosition::bottom, PointPosition::left})
+        if (rawValue(position) == raw) return position;
+    return std::nullopt;
+}
+
+double distance(const QRectF& rect, const QPointF& point) {
+    const double dx = std::max({rect.left() - point.x(), point.x() - rect.right(), 0.0});
+    const double dy = std::max({rect.top() - point.y(), point.y() - rect.bottom(), 0.0});
+    if (dy <= 0) return dx;
+    if (dx <= 0) return dy;
+    return std::hypot(dx, dy);
+}
+
+std::vector<PointPosition> pointPositions(const QRectF& rect, const QPointF& point) {
+    std::vector<PointPosition> positions;
+    if (point.x() > rect.left() + 0.7 * rect.width())
+        positions.push_back(PointPosition::right);
+    else if (point.x() < rect.left() + 0.3 * rect.width())
+        positions.push_back(PointPosition::left);
+    if (point.y() < rect.top() + 0.3 * rect.height())
+        positions.push_back(PointPosition::top);
+    else if (point.y() > rect.top() + 0.7 * rect.height())
+        positions.push_back(PointPosition::bottom);
+    return positions;
+}
+
+QRectF centered(const QRectF& rect, std::optional<double> x, std::optional<double> y) {
+    QRectF result = rect;
+    result.moveCenter(QPointF(x.value_or(rect.center().x()), y.value_or(rect.center().y())));
+    return result;
+}
+
+QColor fromSRGB(double white, double alpha) {
+    const auto w = static_cast<float>(std::clamp(white, 0.0, 1.0));
+    return QColor::fromRgbF(w, w, w, static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+}
+
+QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset, double brightnessOffset) {
+    if (!colour.isValid()) return QColor(Qt::black);
+    const QColor hsv = colour.toHsv();
+    double hue = hsv.hsvHueF();
+    if (hue < 0) hue = 0;  // achromatic
+    hue = std::fmod(hue + hueOffset, 1.0);
+    if (hue < 0) hue += 1;
+    // Qt keeps HSV components within 0...1; a sum beyond that saturates there.
+    const auto unit = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
+    return QColor::fromHsvF(unit(hue), unit(hsv.hsvSaturationF() + saturationOffset),
+                            unit(hsv.valueF() + brightnessOffset), hsv.alphaF());
+}
+
+QColor highlight(const QColor& colour, bool dark) { return adjusted(colour, 0, 0, dark ? 0.6 : 0.1); }
+
+}  // namespace korvel

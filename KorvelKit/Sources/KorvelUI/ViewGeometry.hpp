@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+
+// Small helpers of the widget layer's views, the editor and Korvel's pages: rectangle arithmetic and colours.
+// Rectangles are in Qt's coordinates (y grows downwards): "top" is the part nearer the smaller y.
+namespace korvel {
+
+enum class PointPosition { top, right, bottom, left };
+std::string_view rawValue(PointPosition position);
+std::optional<PointPosition> pointPositionFromRawValue(std::string_view raw);
+
+// 0 inside; the gap beside an edge; the straight distance beyond a corner.
+double distance(const QRectF& rect, const QPointF& point);
+// At most two: the horizontal one (right beyond 70 % of the width, left before 30 %), then the vertical one (top
+// before 30 % of the height, bottom beyond 70 %); none in the middle bands.
+std::vector<PointPosition> pointPositions(const QRectF& rect, const QPointF& point);
+// A rectangle of the same size centred on the point (an absent coordinate keeps the rectangle's own).
+QRectF centered(const QRectF& rect, std::optional<double> x, std::optional<double> y);
+
+// A grey in sRGB: red, green and blue all `white`, with the alpha.
+QColor fromSRGB(double white, double alpha);
+// The colour with its saturation and brightness moved by the offsets (not clamped beyond the colour's range)
+// and its hue turned by the hue offset, wrapped into one turn; alpha kept.
+QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset, double brightnessOffset);
+// A colour brightened for highlights: +0.6 in a dark appearance, +0.1 otherwise.
+QColor highlight(const QColor& colour, bool dark);
+
+}  // namespace korvel
