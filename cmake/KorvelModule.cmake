@@ -88,7 +88,9 @@ function(korvel_add_tests name)
   endif()
   set(props TIMEOUT 120)
   if(env)
-    list(APPEND props ENVIRONMENT "${env}")
+    # gtest_discover_tests hands list-valued properties on split, so an ENVIRONMENT of two variables would keep
+    # only the first: the variables go on the command line of env(1), which runs both the listing and each test.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
