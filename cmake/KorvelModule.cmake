@@ -59,6 +59,33 @@ function(korvel_add_module name)
     add_library(${name} STATIC ${anchor} ${M_SOURCES})
     target_link_libraries(${name} PUBLIC korvel_options ${M_DEPENDS} PRIVATE ${M_PRIVATE_DEPENDS})
   endif()
+  # Area folders add their sources later in the configure, so the check runs once the whole tree is read.
+  # (A deferred call evaluates its arguments when it runs, so the module's name is written into it now.)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _korvel_refresh_autogen [[${name}]])")
+endfunction()
+
+# Qt's code generator runs again only when a file it already read changes, so a Q_OBJECT header that a change of
+# the source lists adds (a pull, a rebase) would never be processed in an existing build tree and the link would
+# miss its vtable. When a module's source list differs from the last configure's, its generator step is made to
+# run again by removing the stamp that says it is current.
+function(_korvel_refresh_autogen name)
+  get_target_property(automoc ${name} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(binary_dir ${name} BINARY_DIR)
+  string(SHA256 signature "${sources}")
+  set(record ${binary_dir}/CMakeFiles/${name}_autogen.sources)
+  set(previous "")
+  if(EXISTS ${record})
+    file(READ ${record} previous)
+  endif()
+  if(NOT previous STREQUAL signature)
+    file(WRITE ${record} "${signature}")
+    file(REMOVE ${binary_dir}/${name}_autogen/timestamp)
+  endif()
 endfunction()
 
 function(korvel_add_tests name)
