@@ -94,3 +94,41 @@ TEST(ViewGeometry, ColourAdjustments) {
 
 }  // namespace
 }  // namespace korvel
+
+#include "KorvelUI/SharedViews.hpp"
+
+namespace korvel {
+namespace {
+
+TEST(SharedViews, InfoPopoverTextJoinsSectionsWithBlankLines) {
+    EXPECT_EQ(infoPopoverText("T", {}), "T");
+    EXPECT_EQ(infoPopoverText("T", {""}), "T");
+    EXPECT_EQ(infoPopoverText("T", {"A", "B"}), "T\n\nA\n\nB");
+}
+
+AnimatableVector vec(std::initializer_list<double> values) { return AnimatableVector{std::vector<double>(values)}; }
+
+TEST(SharedViews, AnimatableVectorArithmetic) {
+    const auto three = vec({1, 2, 3});
+    EXPECT_EQ(AnimatableVector::zero() + three, vec({1}));
+    EXPECT_EQ(three - vec({1, 1}), vec({0, 1}));
+    auto v = three;
+    v += vec({10});
+    EXPECT_EQ(v, vec({11, 2, 3}));
+    v -= vec({1, 1, 1, 1});
+    EXPECT_EQ(v, vec({10, 1, 2}));
+    v.scale(0.5);
+    EXPECT_EQ(v, vec({5, 0.5, 1}));
+    EXPECT_DOUBLE_EQ(three.magnitudeSquared(), 14);
+}
+
+TEST(SharedViews, SeparatorAndOverlayColours) {
+    EXPECT_NEAR(separatorColor(true, false).alphaF(), 0.7, 1e-3);
+    EXPECT_NEAR(separatorColor(false, false).alphaF(), 0.2, 1e-3);
+    EXPECT_EQ(separatorColor(false, true), QColor(Qt::black));
+    EXPECT_NEAR(overlayBackgroundColor(true, false).alphaF(), 0.35, 1e-3);
+    EXPECT_NEAR(overlayBackgroundColor(false, true).redF(), 0.85, 1e-2);
+}
+
+}  // namespace
+}  // namespace korvel
