@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+
+#include <QPainter>
 
 namespace korvel {
 
@@ -67,5 +70,53 @@ QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset,
 }
 
 QColor highlight(const QColor& colour, bool dark) { return adjusted(colour, 0, 0, dark ? 0.6 : 0.1); }
+
+QImage tinted(const QImage& image, const QColor& colour) {
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(copy.rect(), colour);
+    return copy;
+}
+
+QImage withOpacity(const QImage& image, double opacity) {
+    QImage copy(image.size(), QImage::Format_ARGB32_Premultiplied);
+    copy.setDevicePixelRatio(image.devicePixelRatio());
+    copy.fill(Qt::transparent);
+    QPainter painter(&copy);
+    painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    painter.drawImage(QPointF(0, 0), image);
+    return copy;
+}
+
+QImage monochromeNoise(int side, unsigned seed) {
+    if (side <= 0) return {};
+    QImage image(side, side, QImage::Format_RGB32);
+    std::minstd_rand random(seed == 0 ? 1 : seed);
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const int g = grey(random);
+            line[x] = qRgb(g, g, g);
+        }
+    }
+    return image;
+}
+
+bool hasTransparentEdges(const QImage& image) {
+    if (image.isNull()) return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = argb.width(), h = argb.height();
+    for (const int x : {0, w - 1})
+        for (int y = 0; y < h; ++y)
+            if (qAlpha(argb.pixel(x, y)) == 0) return true;
+    for (const int y : {0, h - 1}) {
+        bool clear = true;
+        for (int x = 0; x < w && clear; ++x) clear = qAlpha(argb.pixel(x, y)) == 0;
+        if (clear) return true;
+    }
+    return false;
+}
 
 }  // namespace korvel

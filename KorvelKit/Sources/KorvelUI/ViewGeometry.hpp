@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -31,5 +32,17 @@ QColor fromSRGB(double white, double alpha);
 QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset, double brightnessOffset);
 // A colour brightened for highlights: +0.6 in a dark appearance, +0.1 otherwise.
 QColor highlight(const QColor& colour, bool dark);
+
+// -- Images
+
+// A copy with every drawn pixel painted in the colour (its alpha kept): a symbol or icon tinted.
+QImage tinted(const QImage& image, const QColor& colour);
+// A copy drawn at the opacity.
+QImage withOpacity(const QImage& image, double opacity);
+// A square of grey noise (every pixel one random grey, opaque) for textured backgrounds; the same seed gives
+// the same texture.
+QImage monochromeNoise(int side, unsigned seed = 1);
+// Whether any pixel of the first or last column is fully clear, or the first or last row is clear throughout.
+bool hasTransparentEdges(const QImage& image);
 
 }  // namespace korvel

@@ -132,3 +132,36 @@ TEST(SharedViews, SeparatorAndOverlayColours) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(ViewGeometry, ImageHelpers) {
+    QImage dot(4, 4, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    dot.setPixel(1, 1, qRgba(0, 0, 0, 255));
+    const QImage red = tinted(dot, Qt::red);
+    EXPECT_EQ(qUnpremultiply(red.pixel(1, 1)), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(red.pixel(0, 0)), 0);
+    EXPECT_NEAR(qAlpha(withOpacity(dot, 0.5).pixel(1, 1)), 128, 1);
+    EXPECT_TRUE(hasTransparentEdges(dot));
+    QImage full(3, 3, QImage::Format_ARGB32);
+    full.fill(Qt::white);
+    EXPECT_FALSE(hasTransparentEdges(full));
+    full.setPixel(2, 1, qRgba(0, 0, 0, 0));
+    EXPECT_TRUE(hasTransparentEdges(full));
+
+    const QImage noise = monochromeNoise(16, 7);
+    EXPECT_EQ(noise.size(), QSize(16, 16));
+    EXPECT_EQ(noise, monochromeNoise(16, 7));
+    EXPECT_NE(noise, monochromeNoise(16, 8));
+    for (int x = 0; x < 16; ++x) {
+        const QRgb p = noise.pixel(x, 3);
+        EXPECT_EQ(qRed(p), qGreen(p));
+        EXPECT_EQ(qGreen(p), qBlue(p));
+    }
+    EXPECT_TRUE(monochromeNoise(0).isNull());
+}
+
+}  // namespace
+}  // namespace korvel
