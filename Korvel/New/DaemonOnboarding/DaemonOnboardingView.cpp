@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/TextLookup.hpp"
+#include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -75,12 +76,22 @@ void OnboardingArtwork::paintEvent(QPaintEvent*) {
         return;
     }
     const QRectF box(c.x() - 60, c.y() - 60, 120, 120);
-    // Soft shadow under the shield.
-    for (int i = 6; i > 0; --i) {
-        p.setOpacity(0.035 * i);
-        platform::SymbolImage::paint(p, kind_ == DaemonOnboardingPhase::Kind::completed ? "checkmark.shield.fill"
-                                                                                         : "bolt.shield.fill",
-                                     box.translated(0, 2).adjusted(-i, -i, i, i), QColor(0, 0, 0));
+    const char* symbol = kind_ == DaemonOnboardingPhase::Kind::completed ? "checkmark.shield.fill" : "bolt.shield.fill";
+    {
+        // A soft shadow: the symbol's shape in black, blurred (radius 10), 35 % opaque, 2 lower.
+        const double scale = devicePixelRatioF();
+        const double margin = 24;
+        QImage shadow = platform::SymbolImage::image(symbol, box.size() + QSizeF(2 * margin, 2 * margin) - QSizeF(0, 0),
+                                                     QColor(0, 0, 0), scale);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter sp(&shadow);
+            sp.setRenderHint(QPainter::Antialiasing);
+            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), QColor(0, 0, 0));
+        }
+        platform::blurImage(shadow, 10 * scale);
+        p.setOpacity(0.35);
+        p.drawImage(box.topLeft() - QPointF(margin, margin - 2), shadow);
     }
     p.setOpacity(1);
     if (kind_ == DaemonOnboardingPhase::Kind::completed) {
@@ -125,6 +136,14 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     error_->setFont(errorFont);
     button_->setMinimumHeight(32);
     button_->setMinimumWidth(140);
+    button_->setCursor(Qt::PointingHandCursor);
+    // The prominent button of the screen: filled with the accent, white label.
+    button_->setStyleSheet(
+        "QPushButton { background: palette(highlight); color: white; border: none; border-radius: 8px;"
+        " padding: 6px 18px; font-weight: 600; }"
+        "QPushButton:hover { background: palette(highlight); border: 1px solid rgba(255,255,255,60); }"
+        "QPushButton:pressed { background: palette(dark); }"
+        "QPushButton:disabled { background: rgba(128,128,128,90); color: rgba(255,255,255,160); }");
     button_->setDefault(true);
     connect(button_, &QPushButton::clicked, this, [this] {
         if (model_->phase().kind == DaemonOnboardingPhase::Kind::awaitingApproval)

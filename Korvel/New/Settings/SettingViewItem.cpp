@@ -46,11 +46,20 @@ void SettingViewItem::setup(const Model& model) {
         const QSignalBlocker block(options_);
         options_->clear();
         for (const auto& option : model.options) options_->addItem(QString::fromStdString(option.title));
+        if (selectedOption_ >= 0 && selectedOption_ < options_->count()) options_->setCurrentIndex(selectedOption_);
     }
     options_->setVisible(!model.options.empty());
     switch_->setVisible(static_cast<bool>(model.switchAction));
     setEnabled(model.isEnabled);
     update();
+}
+
+void SettingViewItem::selectOption(int index) {
+    selectedOption_ = index;
+    if (index >= 0 && index < options_->count()) {
+        const QSignalBlocker block(options_);
+        options_->setCurrentIndex(index);
+    }
 }
 
 void SettingViewItem::paintEvent(QPaintEvent*) {

@@ -39,6 +39,9 @@ public:
     static double staticHeight() { return 44; }
     void setup(const Model& model);
 
+    /// Selects an option; kept when the row is set up from its model afterwards (configurators run first).
+    void selectOption(int index);
+    void prepareForReuse() override { selectedOption_ = 0; }
     QComboBox* optionsButton() const { return options_; }
     QvSwitch* switchButton() const { return switch_; }
     QLabel* titleLabel() const { return title_; }
@@ -51,6 +54,7 @@ private:
     QComboBox* options_;
     QvSwitch* switch_;
     Model model_;
+    int selectedOption_ = 0;
 };
 
 /// An empty item of a given height.

@@ -106,7 +106,7 @@ SectionPtr SettingsProvider::appearanceSection() {
          .cellConfigurator = [defaults](CollectionView&, SettingViewItem& item, CollectionViewCellModel&) {
              const auto stored = SettingsKeys::temperatureUnit(*defaults);
              for (std::size_t i = 0; i < temperatureUnits.size(); ++i)
-                 if (temperatureUnits[i] == stored) item.optionsButton()->setCurrentIndex(static_cast<int>(i));
+                 if (temperatureUnits[i] == stored) item.selectOption(static_cast<int>(i));
          }});
 
     std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
@@ -123,7 +123,7 @@ SectionPtr SettingsProvider::appearanceSection() {
          .cellConfigurator = [themes](CollectionView&, SettingViewItem& item, CollectionViewCellModel&) {
              for (std::size_t i = 0; i < KorvelThemeManager::allThemes.size(); ++i)
                  if (KorvelThemeManager::allThemes[i] == themes->theme())
-                     item.optionsButton()->setCurrentIndex(static_cast<int>(i));
+                     item.selectOption(static_cast<int>(i));
          }});
     return makeSection(
         freshIdentifier(), {temperatureRow, themeRow}, tableLayout(false),

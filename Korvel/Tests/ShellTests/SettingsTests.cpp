@@ -119,6 +119,22 @@ std::vector<SettingViewItem*> rows(QWidget& page) {
     return found;
 }
 
+TEST_F(SettingsFixture, SettingsPageShowsTheStoredChoices) {
+    writeDocument(R"({"settingsTheme": "dark", "temperatureUnitFormat": "kelvin", "runMonitorAtLogin": false})");
+    KorvelThemeManager themes(defaults_, source_);
+    CollectionEntitiesViewController page;
+    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
+    page.resize(980, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    auto shown = rows(page);
+    EXPECT_FALSE(shown[0]->switchButton()->isOn());
+    EXPECT_EQ(shown[1]->optionsButton()->currentText(), "Kelvin");
+    EXPECT_EQ(shown[2]->optionsButton()->currentText(), "Dark");
+    QTest::mouseClick(shown[0]->switchButton(), Qt::LeftButton);  // the page's own writer stores the flag
+    EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+}
+
 TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     KorvelThemeManager themes(defaults_, source_);
     std::vector<bool> monitorChoices;
