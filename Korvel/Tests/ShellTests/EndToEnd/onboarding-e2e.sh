@@ -9,7 +9,8 @@ build=$(cd "$1" && pwd); out=$2; theme=${3:-light}
 mkdir -p "$out"
 work=$(mktemp -d)
 kpid=0 xpid=0 bus_pid=0
-trap 'kill $kpid $xpid $bus_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# korvel's own daemon child (started by Enable Now) is stopped with it.
+trap 'kill $(pgrep -P $kpid 2>/dev/null) $kpid $xpid $bus_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/org.brenlow" "$work/bin"
 for id in org.brenlow.Korvel org.brenlow.Korvel-debug; do
