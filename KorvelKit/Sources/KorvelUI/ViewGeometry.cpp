@@ -71,6 +71,37 @@ QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset,
 
 QColor highlight(const QColor& colour, bool dark) { return adjusted(colour, 0, 0, dark ? 0.6 : 0.1); }
 
+QPainterPath linePath(const QRectF& rect, bool horizontal) {
+    QPainterPath path;
+    if (horizontal) {
+        path.moveTo(0, rect.center().y());
+        path.lineTo(rect.width(), rect.center().y());
+    } else {
+        path.moveTo(rect.center().x(), rect.bottom());
+        path.lineTo(rect.center().x(), 0);
+    }
+    return path;
+}
+
+void paintVibrant(QPainter& painter, const std::function<void(QPainter&)>& content, double level,
+                  QPainter::CompositionMode mode, double blendOpacity, bool reduceTransparency,
+                  bool increasedContrast) {
+    const bool plain = reduceTransparency || increasedContrast;
+    painter.save();
+    if (!plain) {
+        painter.setCompositionMode(mode);
+        painter.setOpacity(painter.opacity() * std::clamp(blendOpacity, 0.0, 1.0));
+    }
+    content(painter);
+    painter.restore();
+    const double overlay = plain ? 0 : 1 - std::clamp(level, 0.0, 1.0);
+    if (overlay <= 0) return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * overlay);
+    content(painter);
+    painter.restore();
+}
+
 QImage tinted(const QImage& image, const QColor& colour) {
     QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&copy);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
@@ -32,6 +35,16 @@ QColor fromSRGB(double white, double alpha);
 QColor adjusted(const QColor& colour, double hueOffset, double saturationOffset, double brightnessOffset);
 // A colour brightened for highlights: +0.6 in a dark appearance, +0.1 otherwise.
 QColor highlight(const QColor& colour, bool dark);
+
+// The path of a line across a rectangle: horizontal through its middle from x 0 to its width, or vertical through
+// its middle from its bottom edge to y 0.
+QPainterPath linePath(const QRectF& rect, bool horizontal);
+
+// Draws content with the vibrant look: blended with `mode` at `blendOpacity`, with a plain copy over it at
+// 1 - level; with reduced transparency or increased contrast, the plain content alone at full opacity.
+void paintVibrant(QPainter& painter, const std::function<void(QPainter&)>& content, double level,
+                  QPainter::CompositionMode mode, double blendOpacity, bool reduceTransparency,
+                  bool increasedContrast);
 
 // -- Images
 

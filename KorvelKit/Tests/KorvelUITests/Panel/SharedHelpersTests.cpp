@@ -165,3 +165,35 @@ TEST(ViewGeometry, ImageHelpers) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(ViewGeometry, LinePaths) {
+    const auto h = linePath(QRectF(0, 0, 100, 10), true);
+    EXPECT_EQ(h.elementAt(0), QPointF(0, 5));
+    EXPECT_EQ(h.elementAt(1), QPointF(100, 5));
+    const auto v = linePath(QRectF(0, 0, 10, 100), false);
+    EXPECT_EQ(v.elementAt(0), QPointF(5, 100));
+    EXPECT_EQ(v.elementAt(1), QPointF(5, 0));
+}
+
+TEST(ViewGeometry, VibrancyIsPlainUnderTheAccessibilitySettings) {
+    const auto draw = [](bool reduce, bool contrast, double level) {
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(100, 100, 100));
+        QPainter painter(&image);
+        paintVibrant(painter, [](QPainter& p) { p.fillRect(QRect(0, 0, 4, 4), QColor(200, 40, 40)); }, level,
+                     QPainter::CompositionMode_Overlay, 0.5, reduce, contrast);
+        painter.end();
+        return image.pixel(1, 1);
+    };
+    const QRgb plain = qRgb(200, 40, 40);
+    EXPECT_EQ(draw(true, false, 1), plain);
+    EXPECT_EQ(draw(false, true, 0.3), plain);
+    EXPECT_NE(draw(false, false, 1), plain);  // only the blended copy
+    EXPECT_EQ(draw(false, false, 0), plain);  // a fully opaque plain copy on top
+}
+
+}  // namespace
+}  // namespace korvel
