@@ -12,6 +12,7 @@
 
 #include "KorvelUI/Components/PanelGeometry.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
+#include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -406,6 +407,95 @@ void paintPanelSymbol(QPainter& painter, const QRectF& frame, const std::string&
     }
     const QRectF target(frame.right() - side, frame.top() + (frame.height() - side) / 2, side, side);
     painter.drawImage(target, tinted);
+}
+
+void PanelTitleHeaderView::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
+    const QFont f = font(11, QFont::Light);
+    const std::string upper = text(title).toUpper().toStdString();
+    const double symbolWidth = symbol ? 13 : 0;
+    const double textWidth = std::min(PanelText::width(upper, f), std::max(0.0, frame.width() - symbolWidth));
+    const double total = symbolWidth + textWidth;
+    double left = frame.left();
+    if (alignment == PanelTitleAlignment::center) left = frame.center().x() - total / 2;
+    else if (alignment == PanelTitleAlignment::trailing) left = frame.right() - total;
+    const QRectF line(left, frame.top(), total, 15);
+    // Outside the editor the header is blended into the material: drawn a little lighter than the colour.
+    QColor color = PanelText::secondary(context);
+    if (!context.previewMode) color.setAlphaF(color.alphaF() * 0.85);
+    if (symbol) platform::SymbolImage::paint(painter, text(*symbol), QRectF(line.left(), line.top() + 2, 11, 11), color);
+    drawText(painter, QRectF(line.left() + symbolWidth, line.top(), textWidth, 15), upper, f, color, Qt::AlignLeft);
+}
+
+void paintWidgetIcon(QPainter& painter, const QRectF& frame, const std::optional<WidgetIcon>& image,
+                     const std::optional<std::string>& symbol, const std::optional<std::string>& shortTitle,
+                     const WidgetPaintContext& context) {
+    if (image && !image->isNull()) {
+        paintIcon(painter, frame, *image);
+        return;
+    }
+    const double side = std::min(frame.width(), frame.height());
+    const QRectF circle(frame.center().x() - side / 2, frame.center().y() - side / 2, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(context.appearance.accent);
+    painter.drawEllipse(circle);
+    painter.restore();
+    const QColor foreground = Qt::white;
+    if (symbol) {
+        const double s = side * 0.5;
+        platform::SymbolImage::paint(painter, text(*symbol),
+                                     QRectF(circle.center().x() - s / 2, circle.center().y() - s / 2, s, s), foreground);
+    } else if (shortTitle) {
+        drawText(painter, circle, *shortTitle, font(side * 0.4, QFont::DemiBold), foreground, Qt::AlignCenter);
+    } else {
+        const double s = side * 0.5;
+        platform::SymbolImage::paint(painter, "questionmark",
+                                     QRectF(circle.center().x() - s / 2, circle.center().y() - s / 2, s, s), foreground);
+    }
+}
+
+void PanelLargeValueLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
+    const QRectF row(frame.left(), frame.top() + 2, frame.width(), 27);
+    paintWidgetIcon(painter, QRectF(row.left(), row.top(), 27, 27), image, symbol, shortTitle, context);
+    const double left = row.left() + 35;
+    const QFont detail = PanelText::detailFont(context);
+    const QColor detailColor = context.previewMode ? PanelText::secondary(context) : PanelText::primary(context);
+    // The trailing texts keep their width; the leading ones give way.
+    double rightWidth = 0;
+    const double symbolWidth = valueSymbol && topRightTitle ? 20 : 0;
+    if (topRightTitle) rightWidth = symbolWidth + PanelText::width(*topRightTitle, PanelText::titleFont(context));
+    if (bottomRightTitle) rightWidth = std::max(rightWidth, PanelText::width(*bottomRightTitle, detail));
+    rightWidth = std::min(rightWidth, std::max(0.0, row.right() - left));
+    const double leftWidth = std::max(0.0, row.right() - rightWidth - left - 4);
+    const bool twoLines = subtitle.has_value();
+    const double titleTop = twoLines ? row.top() : row.top() + 5;
+    drawText(painter, QRectF(left, titleTop, leftWidth, 16), title, PanelText::valueFont(context),
+             PanelText::primary(context), Qt::AlignLeft);
+    if (subtitle) drawText(painter, QRectF(left, row.top() + 15, leftWidth, 13), *subtitle, detail, detailColor, Qt::AlignLeft);
+    const double rightLeft = row.right() - rightWidth;
+    const double rightTop = bottomRightTitle ? row.top() : row.top() + 5;
+    if (topRightTitle) {
+        if (valueSymbol) {
+            const std::vector<QColor> accent{WidgetColors::accentGradientStart(context.appearance), context.appearance.accent};
+            paintPanelSymbol(painter, QRectF(rightLeft, rightTop + 1, 16, 14), *valueSymbol, accent);
+        }
+        drawText(painter, QRectF(rightLeft + symbolWidth, rightTop, rightWidth - symbolWidth, 16), *topRightTitle,
+                 PanelText::titleFont(context), PanelText::primary(context), Qt::AlignRight);
+    }
+    if (bottomRightTitle)
+        drawText(painter, QRectF(rightLeft, row.top() + 15, rightWidth, 13), *bottomRightTitle, detail, detailColor,
+                 Qt::AlignRight);
+}
+
+const std::string& MissingDataLabel::text() { return LocalizedText::text("missing_data", "Missing data"); }
+
+double MissingDataLabel::width() const { return std::ceil(PanelText::width(text(), font(12, QFont::Normal))) + 2; }
+
+void MissingDataLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
+    const QRectF line = panel ? QRectF(frame.left(), frame.top() + 12, frame.width(), 16) : frame;
+    const QColor color = panel ? PanelText::secondary(context) : context.foreground;
+    drawText(painter, line, text(), font(12, QFont::Normal), color, panel ? Qt::AlignHCenter : Qt::AlignLeft);
 }
 
 }  // namespace korvel

@@ -116,6 +116,48 @@ struct PanelBarChart {
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
 };
 
+// The title line above a panel widget: an optional symbol and the title in upper case, light 11 points in the
+// secondary colour, placed by the panel's alignment; 15 points high with 6 below.
+struct PanelTitleHeaderView {
+    std::string title;
+    std::optional<std::string> symbol;
+    PanelTitleAlignment alignment = PanelTitleAlignment::leading;
+
+    double height() const { return 21; }
+    void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
+};
+
+// Two lines by a 27-point icon (a value over a subtitle) and two trailing texts (network services).
+struct PanelLargeValueLabel {
+    std::optional<std::string> shortTitle;
+    std::optional<std::string> symbol;
+    std::optional<WidgetIcon> image;
+    std::string title;
+    std::optional<std::string> subtitle;
+    std::optional<std::string> valueSymbol;
+    std::optional<std::string> topRightTitle;
+    std::optional<std::string> bottomRightTitle;
+
+    double height() const { return 31; }
+    void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
+};
+
+// "Missing data": what a widget without data shows in the editor's previews. In a panel it has 12 points above
+// and below and the whole width; in a status item it is as wide as its text.
+struct MissingDataLabel {
+    bool panel = true;
+
+    static const std::string& text();
+    double height() const { return panel ? 40 : 16; }
+    double width() const;
+    void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
+};
+
+// A square icon: the image, or an accent circle with a symbol, a short title or a question mark.
+void paintWidgetIcon(QPainter& painter, const QRectF& frame, const std::optional<WidgetIcon>& image,
+                     const std::optional<std::string>& symbol, const std::optional<std::string>& shortTitle,
+                     const WidgetPaintContext& context);
+
 // The symbol of a widget or statistic, filled with a vertical gradient (16 × 14, aligned trailing).
 void paintPanelSymbol(QPainter& painter, const QRectF& frame, const std::string& symbol,
                       const std::vector<QColor>& colors);

@@ -6,6 +6,7 @@
 
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelUI/Core/CodableDefault.hpp"
+#include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
 #include "KorvelXPC/Routes/LaunchItemMutationRequest.hpp"
 
@@ -13,7 +14,47 @@ namespace korvel {
 namespace {
 
 constexpr const char* kApplications = "/usr/share/applications/";
-constexpr const char* kSettingsEntry = "/usr/share/applications/org.gnome.Settings.desktop";
+
+// The desktop entries that can play each role of the default shortcuts, most common first.
+const std::vector<std::vector<const char*>>& defaultRoles() {
+    static const std::vector<std::vector<const char*>> roles{
+        // system monitor
+        {"org.gnome.SystemMonitor.desktop", "gnome-system-monitor.desktop", "org.kde.plasma-systemmonitor.desktop",
+         "org.kde.ksysguard.desktop", "xfce4-taskmanager.desktop", "lxtask.desktop", "mate-system-monitor.desktop"},
+        // log viewer
+        {"org.gnome.Logs.desktop", "gnome-logs.desktop", "org.kde.kjournaldbrowser.desktop", "org.kde.ksystemlog.desktop"},
+        // terminal
+        {"org.gnome.Terminal.desktop", "org.gnome.Console.desktop", "org.kde.konsole.desktop", "xfce4-terminal.desktop",
+         "lxterminal.desktop", "mate-terminal.desktop", "debian-xterm.desktop", "xterm.desktop"},
+        // system information
+        {"gnome-about-panel.desktop", "org.kde.kinfocenter.desktop", "hardinfo.desktop", "org.gnome.Settings-about-panel.desktop"},
+    };
+    return roles;
+}
+const std::vector<const char*>& settingsCandidates() {
+    static const std::vector<const char*> candidates{"org.gnome.Settings.desktop", "gnome-control-center.desktop",
+                                                     "systemsettings.desktop", "xfce-settings-manager.desktop",
+                                                     "mate-control-center.desktop", "lxqt-config.desktop"};
+    return candidates;
+}
+
+// The first entry of the candidates present in the application folders.
+std::optional<std::string> firstPresentEntry(const std::vector<const char*>& candidates) {
+    const auto folders = desktopApplicationFolders();
+    for (const char* name : candidates)
+        for (const auto& folder : folders) {
+            std::error_code error;
+            if (std::filesystem::is_regular_file(folder / name, error)) return (folder / name).string();
+        }
+    return std::nullopt;
+}
+
+// The system settings entry: the first present, else the common one (where old shortcuts are rewritten to).
+const std::string& settingsEntry() {
+    static const std::string entry =
+        firstPresentEntry(settingsCandidates()).value_or(std::string(kApplications) + settingsCandidates().front());
+    return entry;
+}
 
 struct DefaultCount {
     using Value = std::int64_t;
@@ -98,9 +139,24 @@ std::optional<std::string> ProcessUsageWidget::iconName() const {
     return "bolt";
 }
 
+WidgetStatisticsSet ProcessUsageWidget::statisticsFor(Kind processKind, std::int64_t count, WidgetContext context) {
+    return indices(statistic(processKind),
+                   context == WidgetContext::status ? 1 : std::clamp(count, minimumCount, maximumCount));
+}
+
+void ProcessUsageWidget::setProcessKind(Kind value) {
+    processKind = value;
+    normalize();
+}
+
+void ProcessUsageWidget::setCount(std::int64_t value) {
+    count = value;
+    normalize();
+}
+
 void ProcessUsageWidget::normalize() {
     count = std::clamp(count, minimumCount, maximumCount);
-    statistics = indices(statistic(processKind), count);
+    statistics = statisticsFor(processKind, count, context);
 }
 
 // -- Temperatures
@@ -128,22 +184,51 @@ TemperatureSensorWidget TemperatureSensorWidget::make(WidgetSensorGroup group, b
 }
 
 std::optional<std::string> TemperatureSensorWidget::title() const {
-    if (!filter) return std::nullopt;
+    if (context == WidgetContext::status) {
+        if (!filter) return std::string("SNS");
+        if (auto code = StatisticPresentation::shortTitle(StatisticPresentation::statistic(group))) return std::string(*code);
+        return std::nullopt;
+    }
+    if (!filter) return std::string("Sensors");
     return std::string(StatisticPresentation::panelTitle(StatisticPresentation::groupStatistic(group)));
+}
+
+void TemperatureSensorWidget::setGroup(WidgetSensorGroup value) {
+    group = value;
+    statistics = statisticsFor(group, filter, trackingType);
+}
+
+void TemperatureSensorWidget::setFilter(bool value) {
+    filter = value;
+    statistics = statisticsFor(group, filter, trackingType);
+}
+
+void TemperatureSensorWidget::setTrackingType(TrackingType value) {
+    if (value == trackingType) return;
+    trackingType = value;
+    statistics = statisticsFor(group, filter, trackingType);
+}
+
+void TemperatureSensorWidget::contextDidChange() {
+    if (context != WidgetContext::status) return;
+    trackingType = TrackingType::group;
+    filter = true;
+    statistics = statisticsFor(group, filter, trackingType);
 }
 
 // -- Shortcuts
 
 const std::vector<std::string>& ShortcutWidget::defaultURLs() {
-    static const std::vector<std::string> urls{
-        std::string(kApplications) + MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()) +
-            ".desktop",
-        std::string(kApplications) + "org.gnome.SystemMonitor.desktop",
-        std::string(kApplications) + "org.gnome.Logs.desktop",
-        std::string(kApplications) + "org.gnome.Terminal.desktop",
-        std::string(kApplications) + "gnome-about-panel.desktop",
-        kSettingsEntry,
-    };
+    // Built once (a thread-safe static): our own entry, the first entry present for each role, the settings.
+    static const std::vector<std::string> urls = [] {
+        std::vector<std::string> list{std::string(kApplications) +
+                                      MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()) +
+                                      ".desktop"};
+        for (const auto& role : defaultRoles())
+            if (auto entry = firstPresentEntry(role)) list.push_back(std::move(*entry));
+        list.push_back(settingsEntry());
+        return list;
+    }();
     return urls;
 }
 
@@ -177,7 +262,7 @@ void ShortcutWidget::normalize() {
     for (auto& option : urls) {
         for (const auto& component : std::filesystem::path(option.path)) {
             if (component == "System Preferences.app") {
-                option.path = kSettingsEntry;
+                option.path = settingsEntry();
                 break;
             }
         }

@@ -87,9 +87,15 @@ struct ProcessUsageWidget : WidgetModelBase {
     // The process model of a kind: its statistic with the indices 0 to 9.
     static ProcessUsageWidget make(Kind processKind);
     static WidgetStatistic statistic(Kind processKind);
+    // The indices a widget asks for: 0 to count - 1 in a panel, the top process alone in a status item. Every
+    // writer (decoding, the form, a move between contexts) derives them here, so they never disagree.
+    static WidgetStatisticsSet statisticsFor(Kind processKind, std::int64_t count, WidgetContext context);
     std::optional<std::string> title() const;
     std::optional<std::string> iconName() const;
+    void setProcessKind(Kind value);
+    void setCount(std::int64_t value);
     void normalize();
+    void contextDidChange() { normalize(); }
     friend bool operator==(const ProcessUsageWidget&, const ProcessUsageWidget&) = default;
 };
 
@@ -115,6 +121,11 @@ struct TemperatureSensorWidget : WidgetModelBase {
     TrackingType trackingType = TrackingType::group;
 
     static TemperatureSensorWidget make(WidgetSensorGroup group, bool filter, TrackingType trackingType);
+    void setGroup(WidgetSensorGroup value);
+    void setFilter(bool value);
+    void setTrackingType(TrackingType value);
+    // A status item shows one group's average: moving there turns on group tracking and the filter.
+    void contextDidChange();
     // The group (when filtered) or every group, as single-sensor or group statistics.
     static WidgetStatisticsSet statisticsFor(WidgetSensorGroup group, bool filter, TrackingType trackingType);
     std::optional<std::string> title() const;
@@ -146,8 +157,9 @@ struct ShortcutWidget : WidgetModelBase {
     bool center = false;
 
     static ShortcutWidget make(const std::vector<std::string>& paths);
-    // The applications offered by default: this program's own entry first, then the desktop's monitor, log
-    // viewer, terminal, system information and settings entries.
+    // The applications offered by default: this program's own entry first, then the first desktop entry
+    // present for each of the roles system monitor, log viewer, terminal and system information, and the
+    // system settings.
     static const std::vector<std::string>& defaultURLs();
     // Other applications that shortcut widgets of this process have used; only grows.
     static std::vector<std::string> customURLs();

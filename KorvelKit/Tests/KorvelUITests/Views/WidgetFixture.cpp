@@ -16,7 +16,8 @@ void WidgetFixture::applyBatch(int step) {
     using S = WidgetStatistic;
     StatsUpdateBatch batch;
     batch.services = {DaemonService::cpu, DaemonService::ram, DaemonService::battery, DaemonService::gpuUsage,
-                      DaemonService::sensors};
+                      DaemonService::sensors, DaemonService::processCPUUsage, DaemonService::processRAMUsage,
+                      DaemonService::networkService, DaemonService::storageUsage};
     const Date now = Date::fromUnixTime(1'700'000'000 + 2.0 * step);
     const double wave = 0.5 + 0.35 * std::sin(step / 4.0);
     const auto value = [&](S statistic, std::int64_t index, double v, std::optional<double> fraction) {
@@ -59,6 +60,80 @@ void WidgetFixture::applyBatch(int step) {
         s.updatedAt = now;
         batch.fans.push_back(s);
     }
+    // The top processes of two rankings; the first has an icon, the others none.
+    const char* names[] = {"korvel-daemon", "Xorg", "gnome-shell", "firefox-esr", "systemd", "pipewire",
+                           "tracker-miner", "evolution", "gjs", "dbus-daemon", "cups", "sshd"};
+    for (int rank = 0; rank < 12; ++rank) {
+        for (const auto statistic : {S::processCPUUsage, S::processRAMUsage}) {
+            StatsProcessUsageSnapshot s;
+            s.statistic = statistic;
+            s.index = rank;
+            s.processID = 100 + rank;
+            s.identifier = std::to_string(100 + rank);
+            s.name = names[rank];
+            s.path = std::string("/usr/bin/") + names[rank];
+            const double share = (12 - rank) / 40.0;
+            s.value = statistic == S::processCPUUsage ? share : 8e8 * share;
+            s.fraction = share;
+            s.updatedAt = now;
+            batch.processUsages.push_back(s);
+        }
+    }
+    // Two processor sensors with their group average, and one graphics sensor with its own.
+    batch.temperatures.push_back({S::cpuTemperatureSensor, 0, "k10temp:Tctl", "CPU Die", 48 + 10 * wave, now});
+    batch.temperatures.push_back({S::cpuTemperatureSensor, 1, "k10temp:Tccd1", "CPU Cores", 44 + 10 * wave, now});
+    batch.temperatures.push_back({S::cpuGroupTemperatureSensor, 0, "cpu", "CPU", 46 + 10 * wave, now});
+    batch.temperatures.push_back({S::gpuTemperatureSensor, 0, "amdgpu:edge", "GPU Edge", 71, now});
+    batch.temperatures.push_back({S::gpuGroupTemperatureSensor, 0, "gpu", "GPU", 71, now});
+    // Booted three days ago, slept and woke yesterday.
+    const double boot = 1'700'000'000 - 3 * 86'400.0 - 5 * 3600.0;
+    value(S::uptime, 0, boot, std::nullopt);
+    value(S::sleepTime, 0, 1'700'000'000 - 86'400.0, std::nullopt);
+    value(S::wakeTime, 0, 1'700'000'000 - 80'000.0, std::nullopt);
+    batch.values.push_back({S::sleepReason, 0, std::nullopt, std::nullopt, std::string("Idle Sleep"), now});
+    batch.values.push_back({S::wakeReason, 0, std::nullopt, std::nullopt, std::string("Power Button"), now});
+    // A wired connection and a Wi-Fi link, as services and as interfaces.
+    StatsNetworkServiceSnapshot wired;
+    wired.index = 0;
+    wired.identifier = "enp3s0";
+    wired.name = "Wired connection";
+    wired.interfaceKind = StatsNetworkInterfaceKind::ethernet;
+    wired.linkQuality = 100;
+    wired.localIP = "192.168.1.20";
+    wired.subnetMask = "255.255.255.0";
+    wired.router = "192.168.1.1";
+    wired.updatedAt = now;
+    StatsNetworkServiceSnapshot wifi;
+    wifi.index = 1;
+    wifi.identifier = "wlp2s0";
+    wifi.name = "Wi-Fi";
+    wifi.interfaceKind = StatsNetworkInterfaceKind::wifi;
+    wifi.linkQuality = 72;
+    wifi.localIP = "10.0.0.14";
+    wifi.updatedAt = now;
+    batch.networkServices = {wired, wifi};
+    StatsNetworkInterfaceSnapshot wiredInterface;
+    wiredInterface.index = 0;
+    wiredInterface.identifier = "enp3s0";
+    wiredInterface.name = "enp3s0";
+    wiredInterface.interfaceKind = StatsNetworkInterfaceKind::ethernet;
+    wiredInterface.updatedAt = now;
+    StatsNetworkInterfaceSnapshot wifiInterface;
+    wifiInterface.index = 1;
+    wifiInterface.identifier = "wlp2s0";
+    wifiInterface.name = "wlp2s0";
+    wifiInterface.interfaceKind = StatsNetworkInterfaceKind::wifi;
+    wifiInterface.linkQuality = 0.72f;
+    wifiInterface.rssi = -52;
+    wifiInterface.updatedAt = now;
+    batch.networkInterfaces = {wiredInterface, wifiInterface};
+    // Two volumes, each its own group without a catalogue.
+    batch.storageVolumes.push_back(StatsStorageVolumeSnapshot::make(0, "/", "System", StatsStorageDriveKind::solidState,
+                                                                    180'000'000'000, 500'000'000'000, std::nullopt,
+                                                                    std::nullopt, 0, 97, now));
+    batch.storageVolumes.push_back(StatsStorageVolumeSnapshot::make(1, "/home", "Home", StatsStorageDriveKind::rotational,
+                                                                    1'200'000'000'000, 2'000'000'000'000, std::nullopt,
+                                                                    std::nullopt, 0, std::nullopt, now));
     provider->apply(batch, tracked, HardwareCatalogSnapshot{});
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+// An application of the desktop: a desktop entry file (XDG), read for its name, icon and command. A shortcut
+// runs the entry's command directly (never through a shell), with the field codes removed.
+struct DesktopEntry {
+    std::filesystem::path path;
+    std::string name;
+    std::string icon;                 // a theme name or an absolute file
+    std::vector<std::string> argv;    // the parsed Exec line, field codes removed; empty when it is not valid
+
+    // Reads an entry of type Application; none when the file cannot be read or is not one.
+    static std::optional<DesktopEntry> read(const std::filesystem::path& path);
+    static std::optional<DesktopEntry> parse(const std::string& contents, const std::filesystem::path& path);
+
+    // The Exec value split into words by the desktop entry rules: double quotes group (a backslash escapes
+    // a quote, backquote, dollar or backslash inside them), field codes (%f %u %i %c %k ...) are dropped and
+    // %% is a percent sign. A value that uses an unquoted reserved character (; | & < > ( ) ` $ and the like)
+    // or an unterminated quote is refused: such a line only means something to a shell.
+    static std::optional<std::vector<std::string>> parseExec(const std::string& exec);
+
+    // Whether a shortcut may name this path: an absolute, normalised path of a ".desktop" file, or of an
+    // executable ".AppImage". Relative paths, "..", and anything else are refused.
+    static bool isAcceptedShortcutPath(const std::filesystem::path& path);
+};
+
+// $XDG_DATA_HOME/applications, then each folder of $XDG_DATA_DIRS/applications.
+std::vector<std::filesystem::path> desktopApplicationFolders();
+
+// Starts the application of a shortcut without a shell: the AppImage itself, or the entry's command. Failures
+// (refused path, unreadable entry, no command, the program not started) are logged and answered false.
+bool launchShortcut(const std::filesystem::path& path);
+
+}  // namespace korvel

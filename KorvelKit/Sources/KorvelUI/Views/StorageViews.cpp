@@ -1,0 +1,110 @@
+#include "KorvelUI/Views/StorageViews.hpp"
+
+#include <algorithm>
+
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+
+namespace korvel {
+namespace {
+
+template <class Component>
+void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context, double indent = 0) {
+    const double height = component.height();
+    stack.add(height, [component = std::move(component), context, indent](QPainter& painter, const QRectF& frame) {
+        component.paint(painter, frame.adjusted(indent, 0, 0, 0), context);
+    });
+}
+
+void addGap(PaintStack& stack, double height) {
+    stack.add(height, [](QPainter&, const QRectF&) {});
+}
+
+void collectVolumes(const DiskWidgetData::Children& children, std::vector<std::shared_ptr<DiskWidgetData>>& out) {
+    for (const auto& child : children) {
+        if (!child) continue;
+        const auto latest = child->latestReading();
+        if (latest && latest->value) out.push_back(child);
+        collectVolumes(child->children(), out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<DiskWidgetData>> storageVolumes(const StorageWidgetData& group) {
+    std::vector<std::shared_ptr<DiskWidgetData>> volumes;
+    collectVolumes(group.children(), volumes);
+    return volumes;
+}
+
+QColor storageHealthRed(const platform::Appearance& appearance) {
+    const QColor red = platform::systemcolor::resolve(platform::SystemColor::systemRed, appearance).toHsv();
+    const float raise = appearance.dark ? 0.6f : 0.1f;
+    return QColor::fromHsvF(std::max(0.0f, red.hsvHueF()), red.hsvSaturationF(), std::min(1.0f, red.valueF() + raise),
+                            red.alphaF());
+}
+
+PaintStack PanelStorageUsageView::panel(const WidgetPaintContext& context) const {
+    PaintStack stack;
+    const double spacing = model.compactStyle ? 0 : 2;
+    bool first = true;
+    for (const auto& group : data.items()) {
+        if (!group) continue;
+        if (!first) addGap(stack, 2);
+        first = false;
+        if (model.compactStyle) {
+            addRow(stack, PanelBarIndicator{group->title(), group->icon(), group->latestFraction(), group->formattedFraction(),
+                                            model.showValue, {}},
+                   context);
+        } else {
+            PanelLargeBarIndicator large;
+            large.icon = group->icon();
+            large.topLeftTitle = group->title();
+            if (group->latestHealth()) {
+                large.topRightSymbol = "heart.fill";
+                large.topRightSymbolColors = std::vector<QColor>{
+                    storageHealthRed(context.appearance),
+                    platform::systemcolor::resolve(platform::SystemColor::systemPink, context.appearance)};
+            }
+            large.topRightTitle = group->formattedValue();
+            large.bottomLeftTitle = group->formattedFree();
+            large.bottomRightTitle = group->formattedFraction();
+            large.fraction = group->latestFraction();
+            addRow(stack, std::move(large), context);
+        }
+        if (!model.showVolumes) continue;
+        const auto volumes = storageVolumes(*group);
+        for (const auto& volume : volumes) {
+            addGap(stack, spacing);
+            if (model.compactStyle) {
+                addRow(stack, PanelBarIndicator{volume->title(), volume->icon(), volume->latestFraction(), volume->formattedValue(),
+                                                model.showValue, {}},
+                       context, 8);
+            } else {
+                PanelLargeBarIndicator large;
+                large.icon = volume->icon();
+                large.topLeftTitle = volume->title();
+                large.bottomLeftTitle = volume->freeText();
+                if (model.showValue) large.bottomRightTitle = volume->formattedValue();
+                large.fraction = volume->latestFraction();
+                addRow(stack, std::move(large), context, 8);
+            }
+        }
+    }
+    return stack;
+}
+
+PaintRow StatusStorageUsageView::status(const WidgetPaintContext& context, double height) const {
+    PaintRow row;
+    for (const auto& group : data.items()) {
+        if (!group) continue;
+        const StatusIndicatorView indicator{group->latestFraction(), group->formattedUsage(), StatusIndicatorStyle::rectangularBar};
+        row.add(indicator.width(height), [indicator, context](QPainter& painter, const QRectF& frame) {
+            indicator.paint(painter, frame, context);
+        });
+    }
+    return row;
+}
+
+}  // namespace korvel

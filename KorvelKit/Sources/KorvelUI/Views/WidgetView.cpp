@@ -1,0 +1,177 @@
+#include "KorvelUI/Views/WidgetView.hpp"
+
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/Views/NetworkViews.hpp"
+#include "KorvelUI/Views/StatusWidgetImage.hpp"
+#include "KorvelUI/Views/StorageViews.hpp"
+#include "KorvelUI/Views/WidgetContainers.hpp"
+
+namespace korvel {
+namespace {
+
+template <class Model>
+const Model* modelOf(const BaseWidget& widget) {
+    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
+    return typed ? &typed->model() : nullptr;
+}
+
+}  // namespace
+
+WidgetView::WidgetView(std::shared_ptr<BaseWidget> widget, std::shared_ptr<WidgetDataProvider> provider, bool previewMode)
+    : widget_(std::move(widget)), provider_(std::move(provider)), previewMode_(previewMode) {
+    refresh();
+}
+
+template <class Data, class Model>
+void WidgetView::lookUpModelList() {
+    const auto* model = modelOf<Model>(*widget_);
+    if (!model) return;
+    auto list = provider_->cachedDataList<Data>(model->statistics);
+    if (!list) return;
+    if (model->context == WidgetContext::status && Model::kind == WidgetKind::networkInterface) return;
+    observed_ = list;
+    if constexpr (std::is_same_v<Data, StorageWidgetData>) storage_ = std::move(list), content_ = Content::storage;
+    else if constexpr (std::is_same_v<Data, NetworkServiceWidgetData>)
+        services_ = std::move(list), content_ = Content::networkService;
+    else interfaces_ = std::move(list), content_ = Content::networkInterface;
+}
+
+void WidgetView::refresh() {
+    content_ = Content::nothing;
+    list_.reset();
+    group_.reset();
+    groups_.reset();
+    storage_.reset();
+    services_.reset();
+    interfaces_.reset();
+    observed_.reset();
+    title_ = provider_->widgetTitle(*widget_);
+
+    const bool panel = widget_->context() == WidgetContext::panel;
+    const auto statistics = widget_->statistics();
+    const Content fallback = previewMode_ ? Content::missingData : Content::nothing;
+    switch (WidgetKindInfo::viewKind(widget_->kind())) {
+    case WidgetViewKind::list:
+        list_ = provider_->cachedDataList<WidgetValueData>(statistics);
+        if (list_ && !list_->items().empty()) observed_ = list_, content_ = Content::list;
+        else list_.reset(), content_ = fallback;
+        break;
+    case WidgetViewKind::grouped:
+        group_ = provider_->singleGroup(statistics);
+        if (group_ && !group_->data().empty()) observed_ = group_, content_ = Content::grouped;
+        else group_.reset(), content_ = fallback;
+        break;
+    case WidgetViewKind::groupedList:
+        groups_ = provider_->groupedDataCollection(statistics);
+        if (groups_ && !groups_->items().empty()) observed_ = groups_, content_ = Content::groupedList;
+        else groups_.reset(), content_ = fallback;
+        break;
+    case WidgetViewKind::storage: lookUpModelList<StorageWidgetData, StorageUsageWidget>(); break;
+    case WidgetViewKind::networkService: lookUpModelList<NetworkServiceWidgetData, NetworkServiceWidget>(); break;
+    case WidgetViewKind::networkInterface: lookUpModelList<NetworkInterfaceWidgetData, NetworkInterfaceWidget>(); break;
+    case WidgetViewKind::plain:
+        if (panel) content_ = Content::plain;
+        break;
+    }
+}
+
+std::string WidgetView::symbol() const {
+    if (auto name = widget_->iconName()) return *name;
+    return std::string(WidgetKindInfo::iconName(widget_->kind()));
+}
+
+std::optional<std::string> WidgetView::shownTitle() const {
+    if (!widget_->titleSettings().showTitle || !title_ || title_->empty()) return std::nullopt;
+    return title_;
+}
+
+QMarginsF WidgetView::panelPadding(PanelTheme theme) {
+    return theme == PanelTheme::minimal ? QMarginsF(12, 4, 12, 4) : QMarginsF(10, 7, 10, 7);
+}
+
+PaintStack WidgetView::panelContent(const WidgetPaintContext& context) const {
+    const BaseWidget& widget = *widget_;
+    if (widget.context() != WidgetContext::panel) return {};
+    switch (content_) {
+    case Content::nothing: return {};
+    case Content::missingData: {
+        PaintStack stack;
+        const MissingDataLabel label{widget.context() == WidgetContext::panel};
+        stack.add(label.height(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+        return stack;
+    }
+    case Content::list: return PanelListWidgetView{widget, *list_}.panel(context);
+    case Content::grouped: return PanelGroupedWidgetView{widget, *group_}.panel(context);
+    case Content::groupedList: return PanelGroupedListWidgetView{widget, *groups_}.panel(context);
+    case Content::plain: return PanelWidgetView{widget}.panel(context);
+    case Content::storage:
+        if (const auto* model = modelOf<StorageUsageWidget>(widget); model && model->context == WidgetContext::panel)
+            return PanelStorageUsageView{*storage_, *model}.panel(context);
+        return {};
+    case Content::networkService:
+        if (const auto* model = modelOf<NetworkServiceWidget>(widget); model && model->context == WidgetContext::panel)
+            return PanelNetworkServiceView{*services_, *model}.panel(context);
+        return {};
+    case Content::networkInterface:
+        if (const auto* model = modelOf<NetworkInterfaceWidget>(widget); model && model->context == WidgetContext::panel)
+            return PanelNetworkInterfaceView{*interfaces_, *model}.panel(context);
+        return {};
+    }
+    return {};
+}
+
+PaintStack WidgetView::panel(const WidgetPaintContext& context) const {
+    auto content = std::make_shared<PaintStack>(panelContent(context));
+    if (content->count() == 0) return {};
+    std::optional<PanelTitleHeaderView> header;
+    if (auto shown = shownTitle()) header = PanelTitleHeaderView{*shown, symbol(), context.titleAlignment};
+    const QMarginsF padding = panelPadding(context.theme);
+    const double height = padding.top() + (header ? header->height() : 0) + content->height() + padding.bottom();
+    PaintStack stack;
+    stack.add(height, [content, header, padding, context](QPainter& painter, const QRectF& frame) {
+        QRectF inner = frame.marginsRemoved(padding);
+        if (header) {
+            header->paint(painter, QRectF(inner.left(), inner.top(), inner.width(), header->height()), context);
+            inner.setTop(inner.top() + header->height());
+        }
+        content->paint(painter, inner);
+    });
+    return stack;
+}
+
+PaintRow WidgetView::status(const WidgetPaintContext& context, double height) const {
+    const BaseWidget& widget = *widget_;
+    if (widget.context() != WidgetContext::status) return {};
+    switch (content_) {
+    case Content::nothing:
+    case Content::plain:
+    case Content::networkInterface: return {};
+    case Content::missingData: {
+        PaintRow row;
+        const MissingDataLabel label{false};
+        row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+        return row;
+    }
+    case Content::list: return StatusListWidgetView{widget, *list_}.status(context, height);
+    case Content::grouped: return StatusGroupedWidgetView{widget, *group_}.status(context, height);
+    case Content::groupedList: return StatusGroupedListWidgetView{widget, *groups_}.status(context, height);
+    case Content::storage:
+        if (const auto* model = modelOf<StorageUsageWidget>(widget))
+            return StatusStorageUsageView{*storage_, *model}.status(context, height);
+        return {};
+    case Content::networkService:
+        if (const auto* model = modelOf<NetworkServiceWidget>(widget))
+            return StatusNetworkServiceView{*services_, *model}.status(context, height);
+        return {};
+    }
+    return {};
+}
+
+QImage WidgetView::statusImage(const WidgetPaintContext& context, double height, double scale) const {
+    const PaintRow row = status(context, height);
+    if (row.width() <= 0) return {};
+    return StatusWidgetImage::render(row, shownTitle(), context, height, scale);
+}
+
+}  // namespace korvel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QImage>
+#include <QMarginsF>
+
+#include "KorvelUI/Core/BaseWidget.hpp"
+#include "KorvelUI/Data/NetworkInterfaceWidgetData.hpp"
+#include "KorvelUI/Data/NetworkServiceWidgetData.hpp"
+#include "KorvelUI/Data/StorageWidgetData.hpp"
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "KorvelUI/Views/KindViews.hpp"
+
+namespace korvel {
+
+// The one view through which every widget is drawn (status items, panels, the editor). It looks up the live
+// data of the widget's statistics, picks by the kind's view family a container (or, for storage and network
+// kinds, the kind view itself) in the form of the widget's context, shows nothing or, in previews, "Missing
+// data" when the data is missing, and wraps the result: in a panel the title header above and the theme's
+// padding around it; in a status item the title label in front (StatusWidgetImage).
+//
+// It keeps the answer of the provider alive (the kind views read it in place). Its host calls refresh() when
+// the widget or the provider announced a change (on a later turn, after the change is stored), and repaints
+// when `observedData()` announces new readings. Main thread only.
+class WidgetView {
+public:
+    enum class Content { nothing, missingData, list, grouped, groupedList, storage, networkService, networkInterface, plain };
+
+    WidgetView(std::shared_ptr<BaseWidget> widget, std::shared_ptr<WidgetDataProvider> provider, bool previewMode = false);
+
+    // Repeats the lookups and the title; the provider answers from its caches.
+    void refresh();
+
+    const std::shared_ptr<BaseWidget>& widget() const { return widget_; }
+    bool previewMode() const { return previewMode_; }
+    Content content() const { return content_; }
+    // The live data object the content reads (a list, a group or a list of groups); none for shortcuts and
+    // when nothing is shown.
+    std::shared_ptr<platform::ObservableObject> observedData() const { return observed_; }
+
+    // The provider's title for the widget, and the symbol before it in a panel (the model's, else the kind's).
+    const std::optional<std::string>& title() const { return title_; }
+    std::string symbol() const;
+    // The title when the widget shows one.
+    std::optional<std::string> shownTitle() const;
+
+    // The panel form: title header, content, padding. Empty when nothing is drawn.
+    PaintStack panel(const WidgetPaintContext& context) const;
+    // The content alone, as the containers give it.
+    PaintStack panelContent(const WidgetPaintContext& context) const;
+    // The status form without the title (which StatusWidgetImage puts in front).
+    PaintRow status(const WidgetPaintContext& context, double height) const;
+    // The status item's image of this widget, title included; null when it draws nothing.
+    QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;
+
+    // The padding around every panel widget: 7 × 10 points in the standard theme, 4 × 12 in the minimal one.
+    static QMarginsF panelPadding(PanelTheme theme);
+
+private:
+    template <class Data, class Model>
+    void lookUpModelList();
+
+    std::shared_ptr<BaseWidget> widget_;
+    std::shared_ptr<WidgetDataProvider> provider_;
+    bool previewMode_;
+    Content content_ = Content::nothing;
+    std::optional<std::string> title_;
+    std::shared_ptr<ValueDataList> list_;
+    std::shared_ptr<WidgetDataGroup> group_;
+    std::shared_ptr<DataGroupList> groups_;
+    std::shared_ptr<TimestampedObservableArray<StorageWidgetData>> storage_;
+    std::shared_ptr<TimestampedObservableArray<NetworkServiceWidgetData>> services_;
+    std::shared_ptr<TimestampedObservableArray<NetworkInterfaceWidgetData>> interfaces_;
+    std::shared_ptr<platform::ObservableObject> observed_;
+};
+
+}  // namespace korvel
