@@ -11,7 +11,7 @@
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
-#include "KorvelUI/Views/KindViews.hpp"
+#include "KorvelUI/Views/WidgetView.hpp"
 
 namespace korvel {
 namespace {
@@ -24,54 +24,10 @@ const Model* modelOf(const BaseWidget& widget) {
     return typed ? &typed->model() : nullptr;
 }
 
-// The views of the kinds that have one: the answer is asked for once per layout (the provider keeps it), the
-// paint routine reads it in place.
-template <class Model, class PanelView, class StatusView, class Ask>
-PanelWidgetViews::Maker kindView(Ask ask) {
-    return [ask](const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
-                 WidgetContext where, double width) -> std::optional<WidgetPainting> {
-        const Model* model = modelOf<Model>(widget);
-        if (!model) return std::nullopt;
-        auto data = ask(provider, *model);
-        if (!data) return std::nullopt;
-        WidgetPainting painting;
-        painting.sources.push_back(data);
-        // The view is built over a copy of the model that lives as long as its paint routine.
-        const auto copy = std::make_shared<const Model>(*model);
-        if (where == WidgetContext::panel) {
-            auto stack = std::make_shared<PaintStack>(PanelView{*data, *copy}.panel(context));
-            painting.extent = stack->height();
-            painting.paint = [stack, data, copy](QPainter& painter, const QRectF& frame) {
-                stack->paint(painter, frame);
-            };
-        } else {
-            auto row = std::make_shared<PaintRow>(StatusView{*data, *copy}.status(context, width));
-            painting.extent = row->width();
-            painting.paint = [row, data, copy](QPainter& painter, const QRectF& frame) { row->paint(painter, frame); };
-        }
-        return painting;
-    };
-}
-
+// Every kind is drawn by the widget view (its containers pick the kind's view by model type).
 Makers builtIn() {
     Makers makers;
-    makers[WidgetKind::cpuUsage] = kindView<CPUUsageWidget, PanelCPUUsageView, StatusCPUUsageView>(
-        [](WidgetDataProvider& p, const CPUUsageWidget& m) { return p.singleGroup(m.statistics); });
-    makers[WidgetKind::cpuCores] = kindView<CPUCoresWidget, PanelCPUCoreView, StatusCPUCoreView>(
-        [](WidgetDataProvider& p, const CPUCoresWidget& m) { return p.cachedDataList<WidgetValueData>(m.statistics); });
-    makers[WidgetKind::batteryUsage] = kindView<BatteryUsageWidget, PanelBatteryUsageView, StatusBatteryUsageView>(
-        [](WidgetDataProvider& p, const BatteryUsageWidget& m) { return p.singleGroup(m.statistics); });
-    makers[WidgetKind::gpuUsage] = kindView<GPUUsageWidget, PanelGPUUsageView, StatusGPUUsageView>(
-        [](WidgetDataProvider& p, const GPUUsageWidget& m) { return p.groupedDataCollection(m.statistics); });
-    makers[WidgetKind::fanSensor] = kindView<FanSensorWidget, PanelFanSensorView, StatusFanSensorView>(
-        [](WidgetDataProvider& p, const FanSensorWidget& m) {
-            return p.cachedDataList<WidgetValueData>(m.statistics);
-        });
-    // The RAM views read the detailed figures whatever the item shows, so one answer serves both contexts.
-    makers[WidgetKind::ramUsage] = kindView<RAMUsageWidget, PanelRAMUsageView, StatusRAMUsageView>(
-        [](WidgetDataProvider& p, const RAMUsageWidget&) {
-            return p.singleGroup(RAMUsageWidget::statisticsFor(true, WidgetContext::panel));
-        });
+    for (const auto kind : allCases<WidgetKind>()) makers[kind] = WidgetView::panelMaker();
     return makers;
 }
 

@@ -19,7 +19,17 @@ const Model* modelOf(const BaseWidget& widget) {
 }  // namespace
 
 WidgetView::WidgetView(std::shared_ptr<BaseWidget> widget, std::shared_ptr<WidgetDataProvider> provider, bool previewMode)
-    : widget_(std::move(widget)), provider_(std::move(provider)), previewMode_(previewMode) {
+    : ownedWidget_(std::move(widget)),
+      ownedProvider_(std::move(provider)),
+      widget_(ownedWidget_.get()),
+      provider_(ownedProvider_.get()),
+      previewMode_(previewMode) {
+    refresh();
+}
+
+WidgetView::WidgetView(const BaseWidget& widget, WidgetDataProvider& provider, bool previewMode,
+                       std::optional<WidgetContext> form)
+    : widget_(&widget), provider_(&provider), previewMode_(previewMode), form_(form) {
     refresh();
 }
 
@@ -29,7 +39,7 @@ void WidgetView::lookUpModelList() {
     if (!model) return;
     auto list = provider_->cachedDataList<Data>(model->statistics);
     if (!list) return;
-    if (model->context == WidgetContext::status && Model::kind == WidgetKind::networkInterface) return;
+    if (form() == WidgetContext::status && Model::kind == WidgetKind::networkInterface) return;
     observed_ = list;
     if constexpr (std::is_same_v<Data, StorageWidgetData>) storage_ = std::move(list), content_ = Content::storage;
     else if constexpr (std::is_same_v<Data, NetworkServiceWidgetData>)
@@ -48,7 +58,7 @@ void WidgetView::refresh() {
     observed_.reset();
     title_ = provider_->widgetTitle(*widget_);
 
-    const bool panel = widget_->context() == WidgetContext::panel;
+    const bool panel = form() == WidgetContext::panel;
     const auto statistics = widget_->statistics();
     const Content fallback = previewMode_ ? Content::missingData : Content::nothing;
     switch (WidgetKindInfo::viewKind(widget_->kind())) {
@@ -92,12 +102,12 @@ QMarginsF WidgetView::panelPadding(PanelTheme theme) {
 
 PaintStack WidgetView::panelContent(const WidgetPaintContext& context) const {
     const BaseWidget& widget = *widget_;
-    if (widget.context() != WidgetContext::panel) return {};
+    if (form() != WidgetContext::panel) return {};
     switch (content_) {
     case Content::nothing: return {};
     case Content::missingData: {
         PaintStack stack;
-        const MissingDataLabel label{widget.context() == WidgetContext::panel};
+        const MissingDataLabel label{true};
         stack.add(label.height(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
         return stack;
     }
@@ -106,15 +116,14 @@ PaintStack WidgetView::panelContent(const WidgetPaintContext& context) const {
     case Content::groupedList: return PanelGroupedListWidgetView{widget, *groups_}.panel(context);
     case Content::plain: return PanelWidgetView{widget}.panel(context);
     case Content::storage:
-        if (const auto* model = modelOf<StorageUsageWidget>(widget); model && model->context == WidgetContext::panel)
-            return PanelStorageUsageView{*storage_, *model}.panel(context);
+        if (const auto* model = modelOf<StorageUsageWidget>(widget)) return PanelStorageUsageView{*storage_, *model}.panel(context);
         return {};
     case Content::networkService:
-        if (const auto* model = modelOf<NetworkServiceWidget>(widget); model && model->context == WidgetContext::panel)
+        if (const auto* model = modelOf<NetworkServiceWidget>(widget))
             return PanelNetworkServiceView{*services_, *model}.panel(context);
         return {};
     case Content::networkInterface:
-        if (const auto* model = modelOf<NetworkInterfaceWidget>(widget); model && model->context == WidgetContext::panel)
+        if (const auto* model = modelOf<NetworkInterfaceWidget>(widget))
             return PanelNetworkInterfaceView{*interfaces_, *model}.panel(context);
         return {};
     }
@@ -142,7 +151,7 @@ PaintStack WidgetView::panel(const WidgetPaintContext& context) const {
 
 PaintRow WidgetView::status(const WidgetPaintContext& context, double height) const {
     const BaseWidget& widget = *widget_;
-    if (widget.context() != WidgetContext::status) return {};
+    if (form() != WidgetContext::status) return {};
     switch (content_) {
     case Content::nothing:
     case Content::plain:
@@ -172,6 +181,28 @@ QImage WidgetView::statusImage(const WidgetPaintContext& context, double height,
     const PaintRow row = status(context, height);
     if (row.width() <= 0) return {};
     return StatusWidgetImage::render(row, shownTitle(), context, height, scale);
+}
+
+PanelWidgetViews::Maker WidgetView::panelMaker() {
+    return [](const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
+                          WidgetContext where, double width) -> std::optional<WidgetPainting> {
+        const WidgetView view(widget, provider, context.previewMode, where);
+        if (view.content() == Content::nothing) return std::nullopt;
+        WidgetPainting painting;
+        // The paint routine keeps the answer alive: the kind views read it in place.
+        auto data = view.observedData();
+        if (data) painting.sources.push_back(data);
+        if (where == WidgetContext::panel) {
+            auto stack = std::make_shared<PaintStack>(view.panelContent(context));
+            painting.extent = stack->height();
+            painting.paint = [stack, data](QPainter& painter, const QRectF& frame) { stack->paint(painter, frame); };
+        } else {
+            auto row = std::make_shared<PaintRow>(view.status(context, width));
+            painting.extent = row->width();
+            painting.paint = [row, data](QPainter& painter, const QRectF& frame) { row->paint(painter, frame); };
+        }
+        return painting;
+    };
 }
 
 }  // namespace korvel

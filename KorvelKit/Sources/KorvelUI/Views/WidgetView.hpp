@@ -12,6 +12,7 @@
 #include "KorvelUI/Data/NetworkServiceWidgetData.hpp"
 #include "KorvelUI/Data/StorageWidgetData.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "KorvelUI/Panel/PanelWidgetViews.hpp"
 #include "KorvelUI/Views/KindViews.hpp"
 
 namespace korvel {
@@ -30,11 +31,17 @@ public:
     enum class Content { nothing, missingData, list, grouped, groupedList, storage, networkService, networkInterface, plain };
 
     WidgetView(std::shared_ptr<BaseWidget> widget, std::shared_ptr<WidgetDataProvider> provider, bool previewMode = false);
+    // A view built and used at once (the panel seam): it does not keep the widget or the provider, only the answer.
+    // `form` draws the widget in that context's form (its own context when none).
+    WidgetView(const BaseWidget& widget, WidgetDataProvider& provider, bool previewMode,
+               std::optional<WidgetContext> form = std::nullopt);
 
     // Repeats the lookups and the title; the provider answers from its caches.
     void refresh();
 
-    const std::shared_ptr<BaseWidget>& widget() const { return widget_; }
+    const BaseWidget& widget() const { return *widget_; }
+    // The context whose form is drawn.
+    WidgetContext form() const { return form_ ? *form_ : widget_->context(); }
     bool previewMode() const { return previewMode_; }
     Content content() const { return content_; }
     // The live data object the content reads (a list, a group or a list of groups); none for shortcuts and
@@ -59,13 +66,22 @@ public:
     // The padding around every panel widget: 7 × 10 points in the standard theme, 4 × 12 in the minimal one.
     static QMarginsF panelPadding(PanelTheme theme);
 
+    // What fills the panels' seam (PanelWidgetViews) for every kind: this view's content in the form asked for,
+    // none while it draws nothing (the panel's generic view then says so). One dispatch for all hosts.
+    static std::function<std::optional<WidgetPainting>(const BaseWidget&, WidgetDataProvider&, const WidgetPaintContext&,
+                                                       WidgetContext, double)>
+    panelMaker();
+
 private:
     template <class Data, class Model>
     void lookUpModelList();
 
-    std::shared_ptr<BaseWidget> widget_;
-    std::shared_ptr<WidgetDataProvider> provider_;
+    std::shared_ptr<BaseWidget> ownedWidget_;
+    std::shared_ptr<WidgetDataProvider> ownedProvider_;
+    const BaseWidget* widget_;
+    WidgetDataProvider* provider_;
     bool previewMode_;
+    std::optional<WidgetContext> form_;
     Content content_ = Content::nothing;
     std::optional<std::string> title_;
     std::shared_ptr<ValueDataList> list_;

@@ -1,5 +1,6 @@
-// Every kind of this layer in a panel and in a menu-bar strip, from fixture data: for screenshots.
-//   korvel-widget-gallery [--dark] [--output FILE.png] [--live DAEMON]
+// Every kind of this layer in panels and in a menu-bar strip, drawn through the widget view: for screenshots.
+// --preview draws as the editor does (Missing data where nothing has arrived).
+//   korvel-widget-gallery [--dark] [--preview] [--output FILE.png] [--live DAEMON]
 // With --live the data come from a running `korvel-daemon --user --program-path korvel=<this program>` (the
 // daemon's executable given, for its endpoint) instead of the fixture.
 #include <thread>
@@ -14,7 +15,7 @@
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
-#include "KorvelUI/Views/KindViews.hpp"
+#include "KorvelUI/Views/WidgetView.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "WidgetFixture.hpp"
@@ -22,17 +23,38 @@
 namespace korvel {
 namespace {
 
-template <class Model>
-Model modelOf(WidgetKind kind) {
-    return static_cast<const MonitorWidget<Model>&>(*Widgets::fallback(kind)).model();
+// The widgets shown: every kind, in the columns of the window.
+std::vector<std::vector<std::shared_ptr<BaseWidget>>> galleryWidgets() {
+    using K = WidgetKind;
+    auto processes = ProcessUsageWidget::make(ProcessUsageWidget::Kind::cpu);
+    processes.setCount(5);
+    auto memoryProcesses = ProcessUsageWidget::make(ProcessUsageWidget::Kind::ram);
+    memoryProcesses.setCount(3);
+    auto sensors = TemperatureSensorWidget::make(WidgetSensorGroup::cpu, false,
+                                                 TemperatureSensorWidget::TrackingType::individual);
+    return {
+        {Widgets::fallback(K::cpuUsage), Widgets::fallback(K::cpuCores), Widgets::fallback(K::fanSensor),
+         Widgets::fallback(K::uptime)},
+        {Widgets::fallback(K::ramUsage), Widgets::fallback(K::batteryUsage), Widgets::fallback(K::gpuUsage),
+         Widgets::make(UUID::random(), sensors), Widgets::fallback(K::shortcuts)},
+        {Widgets::make(UUID::random(), processes), Widgets::make(UUID::random(), memoryProcesses),
+         Widgets::fallback(K::storageUsage), Widgets::fallback(K::networkService), Widgets::fallback(K::networkInterface)},
+    };
 }
 
 class Gallery : public QWidget {
 public:
-    Gallery(bool dark, std::optional<std::filesystem::path> daemon) : dark_(dark) {
+    Gallery(bool dark, std::optional<std::filesystem::path> daemon, bool preview) : dark_(dark), preview_(preview) {
         fixture_ = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); }, daemon ? 0 : 40);
         setWindowTitle("Widget gallery");
-        resize(660, 560);
+        columns_ = galleryWidgets();
+        for (const auto& column : columns_)
+            for (const auto& widget : column) {
+                auto status = widget->copy(true);
+                status->setContext(WidgetContext::status);
+                if (status->context() == WidgetContext::status) statusWidgets_.push_back(status);
+            }
+        resize(980, 760);
         if (daemon) startLive(*daemon);
     }
     ~Gallery() override {
@@ -46,77 +68,51 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         WidgetPaintContext context;
         context.appearance = dark_ ? platform::Appearance::darkAppearance() : platform::Appearance::light();
+        context.previewMode = preview_;
         const platform::AppearanceScope scope(context.appearance);
         painter.fillRect(rect(), platform::systemcolor::resolve(platform::SystemColor::underPageBackground, context.appearance));
 
-        // The menu-bar strip.
+        // The menu-bar strip: every kind that has a status form, 8 apart.
         const QRectF strip(0, 0, width(), 22);
         auto barAppearance = context.appearance;
         barAppearance.vibrant = true;
         painter.fillRect(strip, dark_ ? QColor(30, 30, 32) : QColor(236, 236, 238));
         WidgetPaintContext status = context;
         status.foreground = WidgetColors::statusForeground(barAppearance);
+        const double scale = devicePixelRatioF();
         double x = 8;
-        const auto item = [&](const PaintRow& row) {
-            row.paint(painter, QRectF(x, 0, row.width(), 22));
-            x += row.width() + 12;
-        };
-        const auto& p = *fixture_.provider;
-        const auto cpu = modelOf<CPUUsageWidget>(WidgetKind::cpuUsage);
-        const auto cores = modelOf<CPUCoresWidget>(WidgetKind::cpuCores);
-        const auto ram = modelOf<RAMUsageWidget>(WidgetKind::ramUsage);
-        const auto battery = modelOf<BatteryUsageWidget>(WidgetKind::batteryUsage);
-        const auto gpu = modelOf<GPUUsageWidget>(WidgetKind::gpuUsage);
-        const auto fans = modelOf<FanSensorWidget>(WidgetKind::fanSensor);
-        auto& provider = *fixture_.provider;
-        const auto cpuGroup = provider.singleGroup(cpu.statistics);
-        const auto coreList = provider.cachedDataList<WidgetValueData>(cores.statistics);
-        const auto ramGroup = provider.singleGroup(RAMUsageWidget::statisticsFor(true, WidgetContext::panel));
-        const auto batteryGroup = provider.singleGroup(battery.statistics);
-        const auto gpuGroups = provider.groupedDataCollection(gpu.statistics);
-        const auto fanList = provider.cachedDataList<WidgetValueData>(fans.statistics);
-        (void)p;
-        if (cpuGroup) item(StatusCPUUsageView{*cpuGroup, cpu}.status(status, 22));
-        if (coreList) item(StatusCPUCoreView{*coreList, cores}.status(status, 22));
-        if (ramGroup) item(StatusRAMUsageView{*ramGroup, ram}.status(status, 22));
-        if (batteryGroup) item(StatusBatteryUsageView{*batteryGroup, battery}.status(status, 22));
-        if (gpuGroups) item(StatusGPUUsageView{*gpuGroups, gpu}.status(status, 22));
-        if (fanList) item(StatusFanSensorView{*fanList, fans}.status(status, 22));
+        for (const auto& widget : statusWidgets_) {
+            const WidgetView view(widget, fixture_.provider, preview_);
+            const QImage image = view.statusImage(status, 22, scale);
+            if (image.isNull()) continue;
+            painter.drawImage(QPointF(x, 0), image);
+            x += image.width() / scale + 8;
+        }
 
-        // Two panels of three widgets.
-        const auto card = [&](QRectF frame, const std::vector<std::pair<std::string, PaintStack>>& widgets) {
-            double height = 0;
-            for (const auto& [title, stack] : widgets) height += 7 + 21 + stack.height() + 7;
-            frame.setHeight(height + 8);
+        // One panel per column, each widget on its own with title and padding.
+        double left = 16;
+        for (const auto& column : columns_) {
+            const double panelWidth = 300;
+            std::vector<PaintStack> stacks;
+            double height = 8;
+            for (const auto& widget : column) {
+                const WidgetView view(widget, fixture_.provider, preview_);
+                stacks.push_back(view.panel(context));
+                height += stacks.back().height();
+            }
+            const QRectF frame(left, 38, panelWidth, height);
             QPainterPath shape;
             shape.addRoundedRect(frame, 12, 12);
             painter.fillPath(shape, platform::systemcolor::resolve(platform::SystemColor::windowBackground, context.appearance));
             painter.setPen(QPen(WidgetColors::panelTrackBorder(context.appearance), 1));
             painter.drawPath(shape);
             double y = frame.top() + 4;
-            for (const auto& [title, stack] : widgets) {
-                y += 7;
-                QFont header;
-                header.setPixelSize(11);
-                header.setWeight(QFont::Light);
-                painter.setFont(header);
-                painter.setPen(PanelText::secondary(context));
-                painter.drawText(QRectF(frame.left() + 10, y, frame.width() - 20, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                                 QString::fromStdString(title).toUpper());
-                y += 21;
-                stack.paint(painter, QRectF(frame.left() + 10, y, frame.width() - 20, stack.height()));
-                y += stack.height() + 7;
+            for (const auto& stack : stacks) {
+                stack.paint(painter, QRectF(frame.left(), y, frame.width(), stack.height()));
+                y += stack.height();
             }
-        };
-        std::vector<std::pair<std::string, PaintStack>> left, right;
-        if (cpuGroup) left.emplace_back("CPU", PanelCPUUsageView{*cpuGroup, cpu}.panel(context));
-        if (coreList) left.emplace_back("CPU Cores", PanelCPUCoreView{*coreList, cores}.panel(context));
-        if (fanList) left.emplace_back("Fans", PanelFanSensorView{*fanList, fans}.panel(context));
-        if (ramGroup) right.emplace_back("RAM", PanelRAMUsageView{*ramGroup, ram}.panel(context));
-        if (batteryGroup) right.emplace_back("Battery", PanelBatteryUsageView{*batteryGroup, battery}.panel(context));
-        if (gpuGroups) right.emplace_back("GPU", PanelGPUUsageView{*gpuGroups, gpu}.panel(context));
-        if (!left.empty()) card(QRectF(16, 38, 300, 0), left);
-        if (!right.empty()) card(QRectF(340, 38, 300, 0), right);
+            left += panelWidth + 16;
+        }
     }
 
 private:
@@ -144,6 +140,9 @@ private:
     }
 
     bool dark_;
+    bool preview_;
+    std::vector<std::vector<std::shared_ptr<BaseWidget>>> columns_;
+    std::vector<std::shared_ptr<BaseWidget>> statusWidgets_;
     std::stop_source stop_;
     std::thread reader_;
     testing_support::WidgetFixture fixture_;
@@ -158,7 +157,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> daemon;
     if (const int live = static_cast<int>(arguments.indexOf("--live")); live > 0 && live + 1 < arguments.size())
         daemon = arguments[live + 1].toStdString();
-    korvel::Gallery gallery(arguments.contains("--dark"), daemon);
+    korvel::Gallery gallery(arguments.contains("--dark"), daemon, arguments.contains("--preview"));
     const int output = static_cast<int>(arguments.indexOf("--output"));
     if (output > 0 && output + 1 < arguments.size()) {
         QImage image(gallery.size() * 2, QImage::Format_ARGB32_Premultiplied);
