@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Korvel/New/Stores/DaemonDataPreloader.hpp"
+#include "Korvel/Tests/StoresTests/DeferredScheduler.hpp"
+#include "Platform/Core/Tasks/Task.hpp"
+
+namespace korvel {
+namespace {
+
+using Stream = DaemonDataPreloader::Stream;
+
+/// A stream holding `batches` that then ends.
+Stream finishedStream(std::vector<StatsUpdateBatch> batches) {
+    return Stream([&](Stream::Continuation continuation) {
+        for (auto& batch : batches) continuation.yield(std::move(batch));
+    });
+}
+
+StatsUpdateBatch batchWithValue(double value) {
+    StatsUpdateBatch batch;
+    batch.values.push_back(StatsValueSnapshot{WidgetStatistic::batteryCharge, 0, value});
+    return batch;
+}
+
+StatsUpdateBatch smartBatch(std::vector<std::string> drives) {
+    StatsUpdateBatch batch;
+    for (auto& drive : drives) batch.storageSmartReports.push_back({.identifier = drive});
+    return batch;
+}
+
+std::string errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+struct CarriesCase {
+    const char* name;
+    StatsUpdateBatch batch;
+    bool kept;
+};
+
+class StartupContent : public testing::TestWithParam<CarriesCase> {};
+
+TEST_P(StartupContent, DecidesWhetherTheDashboardKeepsTheBatch) {
+    EXPECT_EQ(DaemonDataPreloader::carriesStartupContent(GetParam().batch), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, StartupContent,
+                         testing::Values(CarriesCase{"Empty", {}, false},
+                                         CarriesCase{"Values", batchWithValue(80), true},
+                                         CarriesCase{"StorageVolumesOnly", [] {
+                                                         StatsUpdateBatch b;
+                                                         b.storageVolumes.resize(1);
+                                                         return b;
+                                                     }(), true},
+                                         CarriesCase{"StorageUsageServiceWithEmptyLists", [] {
+                                                         StatsUpdateBatch b;
+                                                         b.services = {DaemonService::storageUsage};
+                                                         return b;
+                                                     }(), true},
+                                         CarriesCase{"OtherServiceOnly", [] {
+                                                         StatsUpdateBatch b;
+                                                         b.services = {DaemonService::storageSmart};
+                                                         return b;
+                                                     }(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PreloaderTest : public testing::Test {
+protected:
+    test::DeferredScheduler scheduler;
+    int statisticSubscriptions = 0;
+    int serviceSubscriptions = 0;
+    std::vector<std::function<Stream()>> statisticStreams;
+    std::vector<std::function<Stream()>> serviceStreams;
+    std::vector<std::function<void()>> warmupDone;
+    std::set<WidgetStatistic> askedStatistics;
+    std::set<DaemonService> askedServices;
+
+    DaemonDataPreloader make() {
+        DaemonDataPreloader::Services services;
+        for (int i = 0; i < 3; ++i)
+            services.warmups.push_back([this](std::function<void()> done) { warmupDone.push_back(std::move(done)); });
+        services.statistics = [this](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency f) {
+            EXPECT_EQ(f, StatisticUpdateFrequency::ultraSlow);
+            askedStatistics = statistics;
+            return statisticStreams.at(std::size_t(statisticSubscriptions++))();
+        };
+        services.services = [this](const std::set<DaemonService>& list, StatisticUpdateFrequency f) {
+            EXPECT_EQ(f, StatisticUpdateFrequency::ultraSlow);
+            askedServices = list;
+            return serviceStreams.at(std::size_t(serviceSubscriptions++))();
+        };
+        return DaemonDataPreloader(std::move(services), scheduler.make());
+    }
+};
+
+TEST_F(PreloaderTest, StartingTheStatisticsCacheTwiceSubscribesOnceAndKeepsTheLastUsefulBatch) {
+    statisticStreams = {[] { return finishedStream({batchWithValue(40), StatsUpdateBatch{}, batchWithValue(55), {}}); }};
+    auto preloader = make();
+    preloader.startStartupStatsCache();  // the coordinator
+    preloader.startStartupStatsCache();  // the dashboard
+    scheduler.runAll();
+    EXPECT_EQ(statisticSubscriptions, 1);
+    EXPECT_EQ(askedStatistics, DaemonDataPreloader::startupStatistics());
+    ASSERT_TRUE(preloader.startupStatsBatch.get());
+    EXPECT_EQ(preloader.startupStatsBatch.get()->values.at(0).value, 55);
+
+    // The stream ended: the task stays, so a later start does nothing.
+    preloader.startStartupStatsCache();
+    EXPECT_EQ(scheduler.pending(), 0u);
+    EXPECT_TRUE(preloader.startupStatsTaskPresent());
+}
+
+TEST_F(PreloaderTest, ADriveHealthBatchWithoutReportsLeavesTheKeptReports) {
+    serviceStreams = {[] { return finishedStream({smartBatch({"disk0"}), smartBatch({})}); }};
+    auto preloader = make();
+    preloader.startStorageSmartCache();
+    scheduler.runAll();
+    EXPECT_EQ(askedServices, std::set<DaemonService>{DaemonService::storageSmart});
+    ASSERT_EQ(preloader.storageSmartReports.get().size(), 1u);
+    EXPECT_EQ(preloader.storageSmartReports.get()[0].identifier, "disk0");
+    EXPECT_TRUE(preloader.storageSmartTaskPresent());
+}
+
+TEST_F(PreloaderTest, ASubscriptionFailureIsPublishedAndTheNextReportsClearIt) {
+    serviceStreams = {
+        []() -> Stream { throw std::runtime_error("no daemon"); },
+        [] { return finishedStream({smartBatch({}), smartBatch({"disk0", "disk1"})}); },
+    };
+    auto preloader = make();
+    preloader.startStorageSmartCache();
+    scheduler.runAll();
+    ASSERT_TRUE(preloader.storageSmartError.get());
+    EXPECT_EQ(errorText(preloader.storageSmartError.get()), "no daemon");
+    EXPECT_FALSE(preloader.storageSmartTaskPresent());
+
+    preloader.startStorageSmartCache();
+    scheduler.runAll();
+    EXPECT_EQ(serviceSubscriptions, 2);
+    EXPECT_EQ(preloader.storageSmartReports.get().size(), 2u);
+    EXPECT_FALSE(preloader.storageSmartError.get());
+}
+
+TEST_F(PreloaderTest, ACancelledSubscriptionEndsQuietlyAndKeepsItsTask) {
+    statisticStreams = {[]() -> Stream { throw platform::CancellationError(); }};
+    auto preloader = make();
+    preloader.startStartupStatsCache();
+    scheduler.runAll();
+    EXPECT_TRUE(preloader.startupStatsTaskPresent());
+    EXPECT_FALSE(preloader.startupStatsBatch.get());
+}
+
+TEST_F(PreloaderTest, TheWarmUpRunsTheThreeLoadsAtOnceAndEndsWithTheLast) {
+    auto preloader = make();
+    preloader.startStaticWarmup();
+    preloader.startStaticWarmup();
+    ASSERT_EQ(warmupDone.size(), 3u);
+    warmupDone[0]();
+    warmupDone[2]();
+    EXPECT_TRUE(preloader.staticWarmupRunning());
+    warmupDone[1]();
+    EXPECT_FALSE(preloader.staticWarmupRunning());
+
+    preloader.startStaticWarmup();  // a later start runs a new warm-up
+    EXPECT_EQ(warmupDone.size(), 6u);
+}
+
+}  // namespace
+}  // namespace korvel
