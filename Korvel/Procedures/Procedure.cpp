@@ -33,18 +33,13 @@ void Procedure::addDependency(const std::shared_ptr<Procedure>& dependency) {
 
 bool Procedure::dependenciesFinished() const {
     std::lock_guard lock(mutex_);
-    return std::all_of(dependencies_.begin(), dependencies_.end(), [](const std::weak_ptr<Procedure>& d) {
-        auto dependency = d.lock();
-        return !dependency || dependency->isFinished();
-    });
+    return std::all_of(dependencies_.begin(), dependencies_.end(),
+                       [](const std::shared_ptr<Procedure>& dependency) { return dependency->isFinished(); });
 }
 
 std::vector<std::shared_ptr<Procedure>> Procedure::dependencies() const {
     std::lock_guard lock(mutex_);
-    std::vector<std::shared_ptr<Procedure>> result;
-    for (const auto& d : dependencies_)
-        if (auto dependency = d.lock()) result.push_back(std::move(dependency));
-    return result;
+    return dependencies_;
 }
 
 void Procedure::addWillFinishObserver(FinishObserver observer) {

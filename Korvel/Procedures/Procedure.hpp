@@ -76,7 +76,7 @@ private:
     mutable std::mutex mutex_;
     bool executing_ = false, finished_ = false, cancelled_ = false;
     std::exception_ptr finishError_, cancelError_;
-    std::vector<std::weak_ptr<Procedure>> dependencies_;
+    std::vector<std::shared_ptr<Procedure>> dependencies_;  // kept, so a follow-up can still read its source
     std::vector<FinishObserver> willFinish_, didFinish_;
     std::vector<CancelObserver> didCancel_;
     std::vector<std::pair<double, std::shared_ptr<platform::Clock>>> timeouts_;

@@ -134,15 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"SourceCancelled", [](Source& s) { s.finish(); }, true, false, "The procedure was cancelled.", false}),
     [](const testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
 
-TEST(FollowUpGoneTest, ASourceThatIsGoneEndsTheFollowUpAsCancelled) {
+TEST(FollowUpSourceTest, TheFollowUpKeepsItsSourceUntilItRuns) {
+    ProcedureQueue queue;
     std::shared_ptr<BlockProcedure> follow;
+    int seen = 0;
     {
         auto source = std::make_shared<Source>();
-        follow = thenProcedure<int>(source, [](const int&) {});
+        source->body = [](Source& s) {
+            s.give(7);
+            s.finish();
+        };
+        follow = thenProcedure<int>(source, [&](const int& v) { seen = v; });
+        queue.add(source);
     }
-    follow->start();
-    EXPECT_TRUE(follow->isFinished());
-    EXPECT_EQ(message(follow->error()), "The procedure was cancelled.");
+    queue.add(follow);
+    queue.waitUntilAllFinished();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(follow->error(), nullptr);
 }
 
 TEST(ResultWrapperTest, CancelledWinsOverAnError) {

@@ -1,0 +1,323 @@
+#include "Korvel/New/Onboarding/LegacyOnboarding.hpp"
+
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void fadeIn(QWidget* widget, int milliseconds) {
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setDuration(milliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QPushButton* actionButton(const std::string& title, QWidget* parent = nullptr) {
+    auto* button = new QPushButton(q(title), parent);
+    button->setMinimumHeight(30);
+    button->setMinimumWidth(120);
+    return button;
+}
+
+}  // namespace
+
+void OnboardingStepProvider::attach(OnboardingStepPage& stepPage) { page = &stepPage; }
+
+void OnboardingStepProvider::complete() {
+    wasFulfilled = true;
+    if (page && page->completionCallback) page->completionCallback();
+}
+
+OnboardingStepPage::OnboardingStepPage(QWidget* parent)
+    : QWidget(parent), title_(new QLabel(this)), description_(new QLabel(this)), footnote_(new QLabel(this)),
+      controls_(new QHBoxLayout), next_(new QPushButton(">", this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 170, 40, 28);
+    layout->setSpacing(10);
+    for (QLabel* label : {title_, description_, footnote_}) {
+        label->setAlignment(Qt::AlignHCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    QFont font = title_->font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    title_->setFont(font);
+    layout->addStretch(1);
+    controls_->setSpacing(10);
+    controls_->addStretch(1);
+    controls_->addStretch(1);
+    layout->addLayout(controls_);
+    next_->setVisible(false);
+    connect(next_, &QPushButton::clicked, this, [this] { advanceIfFulfilled(); });
+}
+
+void OnboardingStepPage::configure(const std::shared_ptr<OnboardingStepProvider>& provider) {
+    provider_ = provider;
+    if (!provider) return;
+    provider->attach(*this);
+    title_->setText(q(provider->title.value_or("")));
+    description_->setText(q(provider->description.value_or("")));
+    footnote_->setText(q(provider->footnote.value_or("")));
+    footnote_->setVisible(provider->footnote.has_value());
+    for (QWidget* view : provider->makeSupplementaryViews()) controls_->insertWidget(controls_->count() - 1, view);
+    update();
+}
+
+void OnboardingStepPage::revealNextButton() {
+    if (!next_ || next_->isVisible()) return;
+    next_->setVisible(true);
+    fadeIn(next_, 200);
+}
+
+void OnboardingStepPage::advanceIfFulfilled() {
+    if (provider_ && provider_->wasFulfilled && completionCallback) completionCallback();
+}
+
+void OnboardingStepPage::removeNextButton() {
+    delete next_;
+    next_ = nullptr;
+}
+
+void OnboardingStepPage::paintEvent(QPaintEvent*) {
+    if (!provider_ || !provider_->symbol) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(width() / 2.0 - 60, 30, 120, 120);
+    platform::SymbolImage::paint(p, q(*provider_->symbol), box, palette().color(QPalette::Highlight));
+}
+
+OnboardingViewController::OnboardingViewController(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {
+    setMinimumSize(540, 400);
+    content_->setFixedSize(540, 400);
+}
+
+void OnboardingViewController::startOnboarding(const std::vector<std::shared_ptr<OnboardingStepProvider>>& providers) {
+    for (auto& page : queued_) delete page.data();
+    queued_.clear();
+    current_ = nullptr;
+    for (const auto& provider : providers) {
+        auto* page = new OnboardingStepPage(content_);
+        page->setFixedSize(content_->size());
+        page->hide();
+        page->configure(provider);
+        QPointer<OnboardingViewController> self = this;
+        page->completionCallback = [self] {
+            // Queued: a step finishes from its own button's handler, which must not see its page replaced.
+            platform::DispatchQueue::main().async([self] {
+                if (self) self->showNextPendingStep();
+            });
+        };
+        queued_.emplace_back(page);
+    }
+    showNextPendingStep();
+}
+
+void OnboardingViewController::showNextPendingStep() {
+    for (auto& page : queued_) {
+        if (page && (!page->provider() || !page->provider()->fulfilled())) {
+            if (page != current_) showStep(page);
+            return;
+        }
+    }
+    if (completionCallback) completionCallback();
+}
+
+void OnboardingViewController::showStep(OnboardingStepPage* page) {
+    QPointer<OnboardingStepPage> old = current_;
+    current_ = page;
+    if (!old) {
+        page->move(0, 0);
+        page->show();
+        fadeIn(page, 200);
+        return;
+    }
+    // The old page moves left by its width while fading out; then the new one fades in.
+    auto* slide = new QPropertyAnimation(old.data(), "pos", old.data());
+    slide->setDuration(400);
+    slide->setStartValue(old->pos());
+    slide->setEndValue(QPoint(-old->width(), 0));
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    auto* effect = new QGraphicsOpacityEffect(old.data());
+    old->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", old.data());
+    fade->setDuration(400);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    QPointer<OnboardingStepPage> next = page;
+    connect(slide, &QPropertyAnimation::finished, this, [old, next] {
+        if (old) old->hide();
+        if (!next) return;
+        next->move(0, 0);
+        next->show();
+        fadeIn(next, 400);
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+std::vector<fs::path> FolderAccessOnboardingProcedure::userFolders() {
+    std::vector<fs::path> folders;
+    for (auto location : {QStandardPaths::DownloadLocation, QStandardPaths::DesktopLocation,
+                          QStandardPaths::DocumentsLocation})
+        folders.emplace_back(QStandardPaths::writableLocation(location).toStdString());
+    return folders;
+}
+
+void FolderAccessOnboardingProcedure::execute() {
+    std::vector<fs::path> failed;
+    for (const auto& folder : directories_) {
+        std::error_code error;
+        fs::directory_iterator listing(folder, error);
+        if (error || folder.empty()) failed.push_back(folder);
+    }
+    setOutput(std::move(failed));
+    finish();
+}
+
+WelcomeOnboardingProvider::WelcomeOnboardingProvider() {
+    title = L::onboardingWelcomeTitle();
+    description = L::onboardingWelcomeDescription();
+    symbol = "bolt.shield.fill";
+}
+
+void WelcomeOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+    OnboardingStepProvider::attach(stepPage);
+    stepPage.removeNextButton();
+}
+
+std::vector<QWidget*> WelcomeOnboardingProvider::makeSupplementaryViews() {
+    auto* done = actionButton(L::onboardingWelcomeAction());
+    QObject::connect(done, &QPushButton::clicked, done, [this] { complete(); });
+    return {done};
+}
+
+DiskAccessOnboardingProvider::DiskAccessOnboardingProvider(std::shared_ptr<platform::UserDefaults> defaults,
+                                                           std::vector<fs::path> folders, AlertPresenter alert)
+    : defaults_(std::move(defaults)), folders_(std::move(folders)), alert_(std::move(alert)) {
+    title = L::onboardingDiskAccessTitle();
+    description = L::onboardingDiskAccessDescription();
+    symbol = "internaldrive";
+    if (!alert_)
+        alert_ = [this](const std::string& heading, const std::string& message) {
+            QMessageBox box(QMessageBox::Information, q(heading), q(heading), QMessageBox::Ok, page);
+            box.setInformativeText(q(message));
+            box.exec();
+        };
+}
+
+bool DiskAccessOnboardingProvider::fulfilled() const {
+    return wasFulfilled || defaults_->value(SettingsKeys::fileAccessGranted);
+}
+
+std::vector<QWidget*> DiskAccessOnboardingProvider::makeSupplementaryViews() {
+    grant_ = actionButton(L::onboardingDiskAccessAction());
+    QObject::connect(grant_, &QPushButton::clicked, grant_, [this] { grantAccess(); });
+    return {grant_.data()};
+}
+
+void DiskAccessOnboardingProvider::grantAccess() {
+    if (grant_) grant_->setEnabled(false);
+    queue_.cancelAll();
+    auto check = std::make_shared<FolderAccessOnboardingProcedure>(folders_);
+    std::weak_ptr<bool> alive = alive_;
+    auto follow = thenProcedure<std::vector<fs::path>>(check, [this, alive](const std::vector<fs::path>& failed) {
+        platform::DispatchQueue::main().async([this, alive, failed] {
+            if (alive.lock()) handleFailedFolders(failed);
+        });
+    });
+    queue_.add(check);
+    queue_.add(follow);
+}
+
+void DiskAccessOnboardingProvider::handleFailedFolders(const std::vector<fs::path>& failed) {
+    if (!failed.empty()) {
+        std::string names;
+        for (const auto& folder : failed) {
+            if (!names.empty()) names += ", ";
+            const QString display = QDir(q(folder.string())).dirName();
+            names += display.isEmpty() ? folder.filename().string() : display.toStdString();
+        }
+        alert_(L::onboardingDiskAccessWarningTitle(), L::onboardingDiskAccessWarningMessage(names));
+    }
+    try {
+        // The real outcome: a refused folder leaves the flag off, so a later run can ask again.
+        defaults_->set(SettingsKeys::fileAccessGranted, failed.empty());
+    } catch (const std::exception&) {
+        // Not stored; the step still completes for this run.
+    }
+    complete();
+}
+
+NewsletterOnboardingProvider::NewsletterOnboardingProvider(std::shared_ptr<platform::UserDefaults> defaults)
+    : defaults_(std::move(defaults)) {
+    title = L::onboardingWelcomeTitle();
+    description = L::onboardingWelcomeDescription();
+    symbol = "paperclip";
+}
+
+bool NewsletterOnboardingProvider::fulfilled() const {
+    return wasFulfilled || defaults_->value(SettingsKeys::newsletterSetupCompleted);
+}
+
+void NewsletterOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+    OnboardingStepProvider::attach(stepPage);
+    stepPage.removeNextButton();
+}
+
+std::vector<QWidget*> NewsletterOnboardingProvider::makeSupplementaryViews() {
+    auto* field = new QLineEdit;
+    field->setPlaceholderText("Email");
+    field->setMinimumWidth(160);
+    auto* subscribe = actionButton("Subscribe");  // nothing is sent: there is no newsletter service
+    auto* noThanks = new QPushButton("No thanks");
+    noThanks->setFlat(true);
+    QObject::connect(noThanks, &QPushButton::clicked, noThanks, [this] { complete(); });
+    return {field, subscribe, noThanks};
+}
+
+FinishOnboardingProvider::FinishOnboardingProvider() {
+    title = L::onboardingFinishedTitle();
+    description = L::onboardingFinishedDescription();
+    symbol = "checkmark.shield.fill";
+}
+
+void FinishOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+    OnboardingStepProvider::attach(stepPage);
+    stepPage.removeNextButton();
+}
+
+std::vector<QWidget*> FinishOnboardingProvider::makeSupplementaryViews() {
+    auto* done = actionButton(L::onboardingFinishedAction());
+    QObject::connect(done, &QPushButton::clicked, done, [this] { complete(); });
+    return {done};
+}
+
+}  // namespace korvel
