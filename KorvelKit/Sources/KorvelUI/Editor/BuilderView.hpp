@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
+#include "KorvelUI/Editor/WidgetEditorState.hpp"
+#include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "KorvelUI/Panel/PanelStyle.hpp"
+
+namespace korvel {
+
+class WidgetBuilderView;
+
+// One widget drawn as the editor shows it, without its tile: the content with its title (panel) or the status
+// item's look (status). The image is transparent around the content.
+struct BuilderWidgetImage {
+    QImage image;
+    QSizeF size;
+    std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
+};
+BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
+                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio);
+// The image that follows the pointer: a status widget with a 4-point margin on clear, or a panel widget at the
+// panel's content width on the half-transparent material colour of the panel's look.
+QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, WidgetDataProvider& provider,
+                         bool panelDark, bool statusDark, qreal devicePixelRatio);
+
+// The in-process drag of the editor: it follows the pointer (the source keeps the pointer grab and forwards its
+// moves), shows the floating preview in the editor's window, sets the cursor the builder asks for and feeds the
+// builder with entered / updated / exited / moved calls in the builder view's coordinates. Works the same under
+// every display server, offscreen too. Escape cancels. GUI thread only.
+class EditorDragController : public QObject {
+public:
+    EditorDragController(WidgetBuilderView* target, std::shared_ptr<WidgetEditorState> state,
+                         std::shared_ptr<WidgetDataProvider> provider);
+    ~EditorDragController() override;
+
+    // Starts dragging `widget` from `start` (a point of the builder view when moving, else the press point) at
+    // the pointer's global position. False when the builder refused (no payload): nothing is shown.
+    bool begin(std::shared_ptr<BaseWidget> widget, QPointF start, QPoint globalPosition);
+    void move(QPoint globalPosition);
+    void release(QPoint globalPosition);
+    void cancel();
+    bool isDragging() const { return dragging_; }
+    // The payload offered while dragging (the widget's box as JSON, type "org.brenlow.korvel-widget").
+    const std::string& payload() const { return payload_; }
+    QWidget* preview() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void finish(bool escape);
+    void renderPreview();
+    void applyCursor();
+
+    QPointer<WidgetBuilderView> target_;
+    std::shared_ptr<WidgetEditorState> state_;
+    std::shared_ptr<WidgetDataProvider> provider_;
+    std::shared_ptr<WidgetBuilder> builder_;
+    std::shared_ptr<BaseWidget> widget_;
+    QPointer<QWidget> preview_;
+    QPoint hotSpot_;
+    bool dragging_ = false;
+    bool inside_ = false;
+    bool cursorSet_ = false;
+    std::string payload_;
+};
+
+// The editor's builder area: the status row across the top (34 points) and the panel below it, both drawn from
+// the working copy with the editor's feedback (hover tilt and glare, selection, the dragged widget at 65 %).
+// In editor mode it takes the pointer: a click selects, a drag from a widget moves it, the pointer's moves hover.
+// Its coordinates are the builder's; after each layout it writes the frames into the builder.
+class WidgetBuilderView : public QWidget {
+public:
+    WidgetBuilderView(std::shared_ptr<WidgetEditorState> state, std::shared_ptr<WidgetDataProvider> provider,
+                      QWidget* parent = nullptr);
+    ~WidgetBuilderView() override;
+
+    EditorDragController& dragController() { return *drag_; }
+    const std::shared_ptr<WidgetEditorState>& state() const { return state_; }
+    // Whether the panel look is dark (the style's mode, or the host's scheme for system).
+    bool panelDark() const;
+    void setSystemDark(bool dark);
+    void layoutNow();
+    QSize sizeHint() const override { return {520, 560}; }
+
+    static constexpr double panelTopInset = 22;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Item {
+        std::shared_ptr<BaseWidget> widget;
+        WidgetContext context;
+        QRectF frame;
+        BuilderWidgetImage image;
+    };
+    void observe();
+    void scheduleLayout();
+    void paintItem(QPainter& painter, const Item& item) const;
+
+    std::shared_ptr<WidgetEditorState> state_;
+    std::shared_ptr<WidgetDataProvider> provider_;
+    std::unique_ptr<EditorDragController> drag_;
+    std::vector<Item> items_;
+    QRectF statusRect_;
+    QRectF panelRect_;
+    bool systemDark_ = false;
+    bool layoutPending_ = false;
+    std::optional<QPointF> pressPoint_;
+    QPoint pressGlobal_;
+    std::shared_ptr<WidgetBuilder> observedBuilder_;
+    std::vector<platform::AnyCancellable> subscriptions_;
+    std::vector<platform::AnyCancellable> builderSubscriptions_;
+    std::vector<platform::AnyCancellable> dataSubscriptions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace korvel

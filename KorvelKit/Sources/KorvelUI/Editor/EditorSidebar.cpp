@@ -1,0 +1,514 @@
+#include "KorvelUI/Editor/EditorSidebar.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelUI/Editor/BuilderView.hpp"
+#include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+namespace {
+
+constexpr double kTileSpacing = 12;
+constexpr double kTileHeight = 78;
+constexpr double kGroupHeaderHeight = 18;
+
+QColor textColour(bool dark, double opacity = 1) {
+    QColor colour = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    colour.setAlphaF(opacity * (dark ? 0.92 : 0.85));
+    return colour;
+}
+
+QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(points * 0.75);  // points of the design are pixels at 1x
+    font.setPixelSize(static_cast<int>(std::lround(points)));
+    font.setWeight(weight);
+    return font;
+}
+
+QString panelSymbol(PanelItemKind kind) {
+    switch (kind) {
+    case PanelItemKind::cpuGpu: return QStringLiteral("squareshape.dashed.squareshape");
+    case PanelItemKind::memory: return QStringLiteral("memorychip");
+    case PanelItemKind::storage: return QStringLiteral("externaldrive");
+    case PanelItemKind::network: return QStringLiteral("antenna.radiowaves.left.and.right");
+    case PanelItemKind::sensors: return QStringLiteral("thermometer");
+    case PanelItemKind::power: return QStringLiteral("bolt.circle");
+    case PanelItemKind::combined: return QStringLiteral("rectangle.split.2x1");
+    case PanelItemKind::custom: return QStringLiteral("rectangle.portrait");
+    }
+    return {};
+}
+
+void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect, const QColor& colour) {
+    if (platform::SymbolImage::exists(name)) platform::SymbolImage::paint(painter, name, rect, colour);
+    else painter.fillPath(panelShape(rect.adjusted(3, 3, -3, -3), 3), colour);
+}
+
+// One row of the side column: symbol, title, optional switch; selected rows get a soft wash.
+class SidebarRow : public QWidget {
+public:
+    SidebarRow(QString title, QString symbol, bool hasSwitch, QWidget* parent)
+        : QWidget(parent), title_(std::move(title)), symbol_(std::move(symbol)), hasSwitch_(hasSwitch) {
+        setFixedHeight(42);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("sidebarRow:") + title_);
+        setAccessibleName(title_);
+    }
+    std::function<void()> onSelection;
+    std::function<void(bool)> onToggle;
+    bool selected = false;
+    bool on = false;
+    bool dark = false;
+
+    QRectF switchRect() const { return QRectF(width() - 10 - 34, (height() - 20) / 2.0, 34, 20); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(rect()).adjusted(0, 1, 0, -1);
+        if (selected) painter.fillPath(panelShape(row, 5), dark ? QColor(255, 255, 255, 34) : QColor(0, 0, 0, 22));
+        const QColor colour = textColour(dark, selected ? 1 : 0.85);
+        paintSymbol(painter, symbol_, QRectF(10, (height() - 22) / 2.0, 22, 22), colour);
+        painter.setFont(systemFont(15));
+        painter.setPen(colour);
+        const double right = hasSwitch_ ? switchRect().left() - 8 : width() - 10;
+        painter.drawText(QRectF(40, 0, right - 40, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(right - 40)));
+        if (hasSwitch_) {
+            const QRectF s = switchRect();
+            QColor track = on ? platform::Appearance::current().accent : (dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(track);
+            painter.drawRoundedRect(s, s.height() / 2, s.height() / 2);
+            const double d = s.height() - 4;
+            const QRectF knob(on ? s.right() - 2 - d : s.left() + 2, s.top() + 2, d, d);
+            painter.setBrush(QColor(0, 0, 0, 40));
+            painter.drawEllipse(knob.translated(0, 0.5));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(knob);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+        if (hasSwitch_ && switchRect().adjusted(-4, -6, 4, 6).contains(event->position())) {
+            if (onToggle) onToggle(!on);
+        } else if (onSelection) {
+            onSelection();
+        }
+    }
+
+private:
+    QString title_;
+    QString symbol_;
+    bool hasSwitch_;
+};
+
+QLabel* header(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(systemFont(13, QFont::Medium));
+    label->setFixedHeight(18 + 10);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(4, 0, 0, 10);
+    return label;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+}
+
+}  // namespace
+
+// -- Library
+
+WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
+                                     QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
+    setMouseTracking(true);
+    setObjectName(QStringLiteral("widgetLibraryView"));
+    hoverSubscription_ = coordinator_.interactionState()->objectWillChange().publisher().sink(
+        [this](platform::Void) { update(); });
+    layoutNow();
+}
+
+WidgetLibraryView::~WidgetLibraryView() = default;
+
+void WidgetLibraryView::setDark(bool dark) {
+    dark_ = dark;
+    update();
+}
+
+QSize WidgetLibraryView::sizeHint() const { return QSize(MenuEditorInspector::columnWidth - 24, int(height_)); }
+
+void WidgetLibraryView::resizeEvent(QResizeEvent*) { layoutNow(); }
+
+void WidgetLibraryView::layoutNow() {
+    coordinator_.itemFrames.clear();
+    headers_.clear();
+    const double w = std::max(100.0, double(width()));
+    const double tileWidth = (w - kTileSpacing) / 2;
+    double y = 18;  // "Widgets"
+    for (auto group : allWidgetLibraryGroups) {
+        y += kTileSpacing;
+        headers_.push_back({group, QRectF(0, y, w, kGroupHeaderHeight)});
+        y += kGroupHeaderHeight + kTileSpacing;
+        const auto items = libraryGroupItems(group, state_->capabilities());
+        for (std::size_t i = 0; i < items.size(); i += 2) {
+            if (i > 0) y += kTileSpacing;
+            coordinator_.itemFrames[items[i]] = QRectF(0, y, tileWidth, kTileHeight);
+            if (i + 1 < items.size())
+                coordinator_.itemFrames[items[i + 1]] = QRectF(tileWidth + kTileSpacing, y, tileWidth, kTileHeight);
+            y += kTileHeight;
+        }
+    }
+    height_ = y + 4;
+    if (minimumHeight() != int(std::ceil(height_))) setMinimumHeight(int(std::ceil(height_)));
+    update();
+}
+
+void WidgetLibraryView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setFont(systemFont(13, QFont::Medium));
+    painter.setPen(textColour(dark_));
+    painter.drawText(QRectF(4, 0, width(), 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Widgets"));
+    for (const auto& header : headers_) {
+        painter.setPen(textColour(dark_, 0.75));
+        paintSymbol(painter, QString::fromStdString(libraryGroupSymbol(header.group)),
+                    QRectF(header.frame.left() + 4, header.frame.top() + 1, 16, 16), textColour(dark_, 0.75));
+        painter.drawText(header.frame.adjusted(25, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(libraryGroupTitle(header.group)));
+    }
+    const auto& interaction = *coordinator_.interactionState();
+    for (const auto& [item, frame] : coordinator_.itemFrames) {
+        const bool hovered = interaction.hoveredItem() == item;
+        const QPointF p = hovered ? interaction.hoverPoint() : QPointF();
+        painter.save();
+        const double magnitude = std::hypot(p.x(), p.y());
+        if (hovered && magnitude > 0) {
+            QTransform tilt;
+            tilt.translate(frame.center().x(), frame.center().y());
+            tilt.rotate(-3.0 * p.y() / magnitude, Qt::XAxis);
+            tilt.rotate(3.0 * p.x() / magnitude, Qt::YAxis);
+            tilt.translate(-frame.center().x(), -frame.center().y());
+            painter.setTransform(tilt, true);
+        }
+        const QPainterPath shape = panelShape(frame, 8);
+        // Shadow below, then the tile's overlay background.
+        for (int i = 4; i >= 1; --i) {
+            QColor shadow(0, 0, 0);
+            shadow.setAlphaF((dark_ ? 0.25 : 0.2) / 4);
+            painter.fillPath(panelShape(frame.adjusted(-i, -i + 2, i, i + 2), 8 + i), shadow);
+        }
+        painter.fillPath(shape, dark_ ? QColor(58, 58, 62) : QColor(255, 255, 255));
+        if (hovered) {
+            QColor outline(255, 255, 255);
+            outline.setAlphaF(dark_ ? 0.15 : 0.3);
+            if (!dark_) outline = QColor(0, 0, 0, 30);
+            painter.setPen(QPen(outline, 1));
+            painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+        }
+        const QPointF shift(8 * p.x(), p.y());
+        const QColor colour = textColour(dark_, hovered ? 1 : 0.8);
+        const auto kind = libraryItemKind(item);
+        paintSymbol(painter, QString::fromStdString(std::string(WidgetKindInfo::iconName(kind))),
+                    QRectF(frame.center().x() - 12, frame.top() + 8, 24, 24).translated(shift), colour);
+        painter.setFont(systemFont(12));
+        painter.setPen(colour);
+        const QRectF titleRect(frame.left() + 4, frame.top() + 36, frame.width() - 8, 34);
+        painter.drawText(titleRect.translated(shift), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         QString::fromStdString(libraryItemTitle(item)));
+        if (hovered && magnitude > 0) {
+            const double w = frame.width(), h = frame.height(), m = std::max(w, h);
+            QRadialGradient gradient(frame.topLeft() + QPointF(m / 2 - 2 * w * p.x(), m / 2 + 2 * h * p.y()),
+                                     m / 2 + m * 50 / 200);
+            QColor white(255, 255, 255);
+            white.setAlphaF(dark_ ? 0.08 : 0.35);
+            gradient.setColorAt(0, white);
+            white.setAlphaF(0);
+            gradient.setColorAt(1, white);
+            painter.setClipPath(shape);
+            painter.fillRect(frame, gradient);
+        }
+        painter.restore();
+    }
+}
+
+void WidgetLibraryView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !coordinator_.isInteractivePoint(event->position())) return;
+    pressPoint_ = event->position();
+    pressGlobal_ = event->globalPosition().toPoint();
+}
+
+void WidgetLibraryView::mouseMoveEvent(QMouseEvent* event) {
+    auto& drag = builderView_->dragController();
+    if (forwarding_) {
+        drag.move(event->globalPosition().toPoint());
+        return;
+    }
+    if (pressPoint_ && (event->buttons() & Qt::LeftButton)) {
+        if ((event->globalPosition().toPoint() - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+            const QPointF start = *pressPoint_;
+            pressPoint_.reset();
+            if (auto widget = coordinator_.widget(start)) {
+                forwarding_ = drag.begin(widget, start, pressGlobal_);
+                if (forwarding_) drag.move(event->globalPosition().toPoint());
+            }
+        }
+        return;
+    }
+    coordinator_.updateHover(event->position());
+}
+
+void WidgetLibraryView::mouseReleaseEvent(QMouseEvent* event) {
+    pressPoint_.reset();
+    if (!forwarding_) return;
+    forwarding_ = false;
+    builderView_->dragController().release(event->globalPosition().toPoint());
+}
+
+void WidgetLibraryView::leaveEvent(QEvent*) {
+    if (!forwarding_) coordinator_.updateHover({-1e6, -1e6});
+}
+
+// -- Side column
+
+MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
+                                         QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
+    setFixedWidth(columnWidth);
+    setObjectName(QStringLiteral("menuEditorInspector"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    outer->addWidget(stack_);
+
+    // The panel list.
+    auto* listScroll = new QScrollArea(stack_);
+    listScroll->setFrameShape(QFrame::NoFrame);
+    listScroll->setWidgetResizable(true);
+    listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelList_ = new QWidget;
+    panelList_->setObjectName(QStringLiteral("widgetPanelList"));
+    panelRows_ = new QVBoxLayout(panelList_);
+    panelRows_->setContentsMargins(12, 20, 12, 10);
+    panelRows_->setSpacing(0);
+    listScroll->setWidget(panelList_);
+    stack_->addWidget(listScroll);
+
+    // The widget sidebar: the selected widget's settings, then the library.
+    sidebar_ = new QWidget(stack_);
+    sidebar_->setObjectName(QStringLiteral("widgetEditorSidebar"));
+    auto* sidebarLayout = new QVBoxLayout(sidebar_);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->setSpacing(0);
+    settingsPart_ = new QWidget(sidebar_);
+    settingsRows_ = new QVBoxLayout(settingsPart_);
+    settingsRows_->setContentsMargins(12, 16, 12, 12);
+    sidebarLayout->addWidget(settingsPart_);
+    auto* libraryScroll = new QScrollArea(sidebar_);
+    libraryScroll->setFrameShape(QFrame::NoFrame);
+    libraryScroll->setWidgetResizable(true);
+    libraryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* libraryHolder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(libraryHolder);
+    holderLayout->setContentsMargins(12, 16, 12, 12);
+    library_ = new WidgetLibraryView(state_, builderView_, libraryHolder);
+    holderLayout->addWidget(library_);
+    holderLayout->addStretch(1);
+    libraryScroll->setWidget(libraryHolder);
+    sidebarLayout->addWidget(libraryScroll, 1);
+    stack_->addWidget(sidebar_);
+
+    auto later = [this](platform::Void) {
+        if (rebuildPending_) return;
+        rebuildPending_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        QTimer::singleShot(0, this, [this, alive] {
+            if (auto a = alive.lock(); a && *a) rebuild();
+        });
+    };
+    subscriptions_.push_back(state_->objectWillChange().publisher().sink(later));
+    subscriptions_.push_back(state_->model()->panelStore()->objectWillChange().publisher().sink(later));
+    subscriptions_.push_back(state_->model()->panelStore()->enabledIdsPublisher().sink(
+        [later](const std::set<UUID>&) { later({}); }));
+    rebuild();
+}
+
+MenuEditorInspector::~MenuEditorInspector() { *alive_ = false; }
+
+void MenuEditorInspector::setDark(bool dark) {
+    dark_ = dark;
+    library_->setDark(dark);
+    rebuild();
+}
+
+void MenuEditorInspector::rebuild() {
+    rebuildPending_ = false;
+    const bool editing = state_->editorMode() && state_->builder();
+    stack_->setCurrentIndex(editing ? 1 : 0);
+    if (editing) rebuildSidebar();
+    else rebuildPanelList();
+}
+
+void MenuEditorInspector::rebuildPanelList() {
+    clearLayout(panelRows_);
+    const auto& store = state_->model()->panelStore();
+    const auto selected = state_->selection().panel;
+    std::weak_ptr<WidgetEditorState> weak = state_;
+    auto toggle = [store](UUID id) {
+        return [store, id](bool value) {
+            brenlow::AppLogger::info("Toggling " + widgetIDText(id) + " to " + (value ? "true" : "false") + "...");
+            auto ids = store->enabledIds();
+            if (value) ids.insert(id);
+            else ids.erase(id);
+            store->setEnabledIds(std::move(ids));
+        };
+    };
+    auto addRow = [&](const QString& title, const QString& symbol, std::shared_ptr<PanelItem> panel) {
+        auto* row = new SidebarRow(title, symbol, panel != nullptr, panelList_);
+        row->dark = dark_;
+        row->selected = panel ? (selected && selected->id() == panel->id()) : state_->selection().isSettings();
+        if (panel) {
+            row->on = store->enabledIds().count(panel->id()) > 0;
+            row->onToggle = toggle(panel->id());
+        }
+        row->onSelection = [weak, panel] {
+            if (auto state = weak.lock())
+                state->setSelection(panel ? WidgetEditorState::Selection::of(panel)
+                                          : WidgetEditorState::Selection::settings());
+        };
+        panelRows_->addWidget(row);
+    };
+    addRow(QStringLiteral("Settings"), QStringLiteral("gear"), nullptr);
+    if (auto combined = store->combinedPanel())
+        addRow(QStringLiteral("Combined"), QStringLiteral("rectangle.split.2x1"), combined);
+    auto* divider = new QFrame(panelList_);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(21);
+    panelRows_->addWidget(divider);
+    auto* panels = header(QStringLiteral("Panels"), panelList_);
+    panels->setContentsMargins(4, 12, 0, 10);
+    panels->setFixedHeight(18 + 22);
+    panelRows_->addWidget(panels);
+    for (const auto& panel : store->panelItems())
+        if (panel->kind() != PanelItemKind::combined && panel->kind() != PanelItemKind::custom)
+            addRow(QString::fromStdString(panel->title()), panelSymbol(panel->kind()), panel);
+    auto* customHeader = new QWidget(panelList_);
+    auto* customLayout = new QHBoxLayout(customHeader);
+    customLayout->setContentsMargins(0, 12, 0, 0);
+    auto* custom = header(QStringLiteral("Custom"), customHeader);
+    customLayout->addWidget(custom);
+    customLayout->addStretch(1);
+    auto* add = new QPushButton(QStringLiteral("+"), customHeader);
+    add->setObjectName(QStringLiteral("addCustomPanel"));
+    add->setAccessibleName(QStringLiteral("Add Panel"));
+    add->setToolTip(QStringLiteral("Add Panel"));
+    add->setFlat(true);
+    add->setFixedSize(24, 24);
+    add->setFont(systemFont(17, QFont::Medium));
+    QObject::connect(add, &QPushButton::clicked, this, [this] { askForCustomPanel(); });
+    customLayout->addWidget(add, 0, Qt::AlignTop);
+    panelRows_->addWidget(customHeader);
+    for (const auto& panel : store->panelItems())
+        if (panel->kind() == PanelItemKind::custom)
+            addRow(QString::fromStdString(panel->title()), panelSymbol(panel->kind()), panel);
+    panelRows_->addStretch(1);
+}
+
+void MenuEditorInspector::askForCustomPanel() {
+    auto* dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("nameYourPanel"));
+    dialog->setWindowTitle(QStringLiteral("Name your Panel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* message = new QLabel(QStringLiteral("Name your Panel"), dialog);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    layout->addWidget(message);
+    auto* field = new QLineEdit(dialog);
+    field->setPlaceholderText(QStringLiteral("Name"));
+    field->setMinimumWidth(140);
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    std::weak_ptr<WidgetEditorState> weak = state_;
+    QPointer<QWidget> owner = window();
+    QObject::connect(dialog, &QDialog::accepted, dialog, [weak, field, owner] {
+        auto state = weak.lock();
+        if (!state) return;
+        if (!state->addCustomPanel(field->text().toStdString())) {
+            auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Unable to create panel"),
+                                          QStringLiteral("Unable to create panel"), QMessageBox::Ok, owner);
+            alert->setInformativeText(QStringLiteral("Panel names must be unique and contain 1-20 characters."));
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
+        }
+    });
+    field->setFocus();
+    dialog->open();  // window-modal; the event loop keeps running
+}
+
+void MenuEditorInspector::rebuildSidebar() {
+    clearLayout(settingsRows_);
+    selectionSubscriptions_.clear();
+    const auto& builder = state_->builder();
+    if (!builder) return;
+    std::weak_ptr<bool> alive = alive_;
+    selectionSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(
+        [this, alive](platform::Void) {
+            QTimer::singleShot(0, this, [this, alive] {
+                if (auto a = alive.lock(); a && *a) rebuild();
+            });
+        }));
+    const auto widget = builder->selectionState()->widget();
+    settingsPart_->setVisible(widget != nullptr);
+    if (!widget) return;
+    auto* title = header(QString::fromStdString(std::string(WidgetKindInfo::title(widget->kind()))), settingsPart_);
+    settingsRows_->addWidget(title);
+    auto* showTitle = new QCheckBox(QStringLiteral("Show Title"), settingsPart_);
+    showTitle->setChecked(widget->titleSettings().showTitle);
+    std::weak_ptr<BaseWidget> weakWidget = widget;
+    QObject::connect(showTitle, &QCheckBox::toggled, showTitle, [weakWidget](bool on) {
+        if (auto w = weakWidget.lock()) {
+            auto settings = w->titleSettings();
+            settings.showTitle = on;
+            w->setTitleSettings(settings);
+        }
+    });
+    settingsRows_->addWidget(showTitle);
+    auto* line = new QFrame(settingsPart_);
+    line->setFrameShape(QFrame::HLine);
+    settingsRows_->addWidget(line);
+}
+
+}  // namespace korvel

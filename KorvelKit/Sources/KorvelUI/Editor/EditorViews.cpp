@@ -1,0 +1,334 @@
+#include "KorvelUI/Editor/EditorViews.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "KorvelUI/Editor/BuilderView.hpp"
+#include "KorvelUI/Editor/EditorSidebar.hpp"
+#include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+namespace {
+
+constexpr double kPreviewWidth = 126;
+constexpr double kPreviewInset = 12;
+constexpr double kCaptionHeight = 20;
+constexpr double kPreviewSpacing = 14;
+
+QFont pixelFont(double pixels, QFont::Weight weight = QFont::Normal) {
+    QFont font;
+    font.setPixelSize(static_cast<int>(std::lround(pixels)));
+    font.setWeight(weight);
+    return font;
+}
+
+QString themeTitle(PanelAppearance::Theme theme) {
+    return theme == PanelAppearance::Theme::macOS ? QStringLiteral("macOS") : QStringLiteral("Minimal");
+}
+
+double sampleHeight(PanelAppearance::Theme theme) { return theme == PanelAppearance::Theme::macOS ? 67 : 55; }
+
+// A rounded tile behind a setting row.
+class SettingTile : public QWidget {
+public:
+    explicit SettingTile(QWidget* parent) : QWidget(parent) {}
+    bool dark = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(panelShape(QRectF(rect()), 8), dark ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 190));
+    }
+};
+
+QWidget* tiled(QWidget* content, QWidget* parent, std::vector<SettingTile*>& tiles) {
+    auto* tile = new SettingTile(parent);
+    auto* layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(12, 12, 12, 12);
+    content->setParent(tile);
+    layout->addWidget(content);
+    tiles.push_back(tile);
+    return tile;
+}
+
+}  // namespace
+
+// -- Style picker
+
+WidgetStylePicker::WidgetStylePicker(std::shared_ptr<PanelStyle> style, QWidget* parent)
+    : QWidget(parent), style_(std::move(style)) {
+    setObjectName(QStringLiteral("widgetStylePicker"));
+    subscription_ = style_->objectWillChange().publisher().sink([this](platform::Void) {
+        QTimer::singleShot(0, this, [this] { update(); });
+    });
+    setMinimumSize(sizeHint());
+}
+
+void WidgetStylePicker::setDark(bool dark) {
+    dark_ = dark;
+    update();
+}
+
+QSize WidgetStylePicker::sizeHint() const {
+    const double w = 2 * (kPreviewWidth + 2 * kPreviewInset) + kPreviewSpacing;
+    const double h = 2 * (67 + 2 * kPreviewInset + kCaptionHeight) - 12 + 8 + 10;
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+QRectF WidgetStylePicker::groupFrame(PanelAppearance::Theme theme) const {
+    const double w = 2 * (kPreviewWidth + 2 * kPreviewInset) + kPreviewSpacing;
+    const double left = std::round((width() - w) / 2);
+    const double first = sampleHeight(PanelAppearance::Theme::macOS) + 2 * kPreviewInset + kCaptionHeight;
+    const double top = theme == PanelAppearance::Theme::macOS ? 0 : first + 8;
+    return QRectF(left, top, w, sampleHeight(theme) + 2 * kPreviewInset + kCaptionHeight);
+}
+
+QRectF WidgetStylePicker::previewFrame(PanelAppearance::Theme theme, PanelAppearance::Mode mode) const {
+    const QRectF group = groupFrame(theme);
+    const double w = kPreviewWidth + 2 * kPreviewInset;
+    const double x = mode == PanelAppearance::Mode::dark ? group.left() + w + kPreviewSpacing : group.left();
+    return QRectF(x, group.top(), w, group.height());
+}
+
+void WidgetStylePicker::paintSample(QPainter& painter, const QRectF& frame, const PanelStyle& sample) const {
+    const bool dark = sample.appearance().mode == PanelAppearance::Mode::dark;
+    PanelDrawingEnvironment environment;
+    environment.appearance.darkColorScheme = dark;
+    environment.previewMode = true;
+    const bool rectangular = sample.shape() == PanelStyle::Shape::rectangular;
+    paintPanelBackground(painter, frame, sample, environment, rectangular ? 6 : 16);
+    const bool macOS = sample.appearance().theme == PanelAppearance::Theme::macOS;
+    const QRectF tile = macOS ? frame.adjusted(10, 10, -10, -10) : frame.adjusted(0, 8, 0, -8);
+    paintPanelWidgetBackground(painter, tile, sample, environment, 1, false, rectangular ? 4 : 10);
+    const auto padding = sample.widgetPadding();
+    const QRectF content = tile.adjusted(padding.leading, padding.top, -padding.trailing, -padding.bottom);
+    const QColor text = dark ? QColor(255, 255, 255, 230) : QColor(0, 0, 0, 215);
+    if (platform::SymbolImage::exists(QStringLiteral("internaldrive")))
+        platform::SymbolImage::paint(painter, QStringLiteral("internaldrive"),
+                                     QRectF(content.left(), content.top(), 12, 12), text);
+    painter.setFont(pixelFont(10, QFont::Medium));
+    painter.setPen(text);
+    painter.drawText(QRectF(content.left() + 16, content.top() - 1, content.width() - 16, 14),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TITLE"));
+    const QRectF bar(content.left(), content.bottom() - 10, content.width(), 10);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 28));
+    painter.drawRoundedRect(bar, 4, 4);
+    painter.setBrush(platform::Appearance::current().accent);
+    painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() / 2, bar.height()), 4, 4);
+}
+
+void WidgetStylePicker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto active = style_->appearance();
+    const bool system = active.mode == PanelAppearance::Mode::system;
+    const QColor accent = platform::Appearance::current().accent;
+    const QColor caption = dark_ ? QColor(255, 255, 255, 150) : QColor(0, 0, 0, 140);
+    for (auto theme : {PanelAppearance::Theme::macOS, PanelAppearance::Theme::minimal}) {
+        const QRectF group = groupFrame(theme);
+        if (system && active.theme == theme)
+            painter.fillPath(panelShape(group, 8), dark_ ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
+        for (auto mode : {PanelAppearance::Mode::light, PanelAppearance::Mode::dark}) {
+            const QRectF frame = previewFrame(theme, mode);
+            const bool chosen = !system && active.theme == theme && active.mode == mode;
+            if (chosen) painter.fillPath(panelShape(frame, 8), dark_ ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
+            auto sample = style_->copy();
+            sample->setAppearance({theme, mode});
+            const QRectF panel(frame.left() + kPreviewInset, frame.top() + kPreviewInset, kPreviewWidth,
+                               sampleHeight(theme));
+            paintSample(painter, panel, *sample);
+            if (!system) {
+                painter.setFont(pixelFont(13.5));
+                painter.setPen(caption);
+                painter.drawText(QRectF(frame.left(), panel.bottom() + 3, frame.width(), kCaptionHeight - 3),
+                                 Qt::AlignHCenter | Qt::AlignTop,
+                                 themeTitle(theme) + (mode == PanelAppearance::Mode::dark ? QStringLiteral(" (Dark)")
+                                                                                         : QStringLiteral(" (Light)")));
+            }
+            if (chosen) {
+                painter.setPen(QPen(accent, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(panelShape(frame.adjusted(1, 1, -1, -1), 7));
+            }
+        }
+        if (system) {
+            painter.setFont(pixelFont(13.5));
+            painter.setPen(caption);
+            painter.drawText(QRectF(group.left(), group.bottom() - kCaptionHeight, group.width(), kCaptionHeight),
+                             Qt::AlignHCenter | Qt::AlignTop, themeTitle(theme));
+            if (active.theme == theme) {
+                painter.setPen(QPen(accent, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(panelShape(group.adjusted(1, 1, -1, -1), 7));
+            }
+        }
+    }
+}
+
+void WidgetStylePicker::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const auto active = style_->appearance();
+    for (auto theme : {PanelAppearance::Theme::macOS, PanelAppearance::Theme::minimal}) {
+        if (active.mode == PanelAppearance::Mode::system) {
+            if (groupFrame(theme).contains(event->position())) style_->setAppearance({theme, active.mode});
+            continue;
+        }
+        for (auto mode : {PanelAppearance::Mode::light, PanelAppearance::Mode::dark})
+            if (previewFrame(theme, mode).contains(event->position())) style_->setAppearance({theme, mode});
+    }
+}
+
+// -- Settings page
+
+MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWidget* parent)
+    : QWidget(parent), style_(std::move(style)) {
+    setObjectName(QStringLiteral("monitorSettingsView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 40, 0, 20);
+    auto* column = new QWidget(page);
+    column->setFixedWidth(340);
+    centre->addStretch(1);
+    centre->addWidget(column, 0, Qt::AlignTop);
+    centre->addStretch(1);
+    scroll->setWidget(page);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto header = [&](const QString& text) {
+        auto* label = new QLabel(text, column);
+        label->setFont(pixelFont(14.5, QFont::Medium));
+        label->setContentsMargins(12, 8, 0, 4);
+        layout->addWidget(label);
+    };
+    std::vector<SettingTile*> tiles;
+    header(QStringLiteral("Appearance"));
+    systemAppearance_ = new QCheckBox(QStringLiteral("System Appearance"));
+    systemAppearance_->setLayoutDirection(Qt::RightToLeft);
+    layout->addWidget(tiled(systemAppearance_, column, tiles));
+    QObject::connect(systemAppearance_, &QCheckBox::toggled, this, [this](bool on) {
+        auto appearance = style_->appearance();
+        const auto mode = on ? PanelAppearance::Mode::system
+                             : (dark_ ? PanelAppearance::Mode::dark : PanelAppearance::Mode::light);
+        if (appearance.mode == mode) return;
+        appearance.mode = mode;
+        style_->setAppearance(appearance);
+    });
+    picker_ = new WidgetStylePicker(style_, column);
+    auto* pickerHolder = new QWidget(column);
+    auto* pickerLayout = new QHBoxLayout(pickerHolder);
+    pickerLayout->setContentsMargins(12, 12, 12, 12);
+    pickerLayout->addWidget(picker_);
+    layout->addWidget(pickerHolder);
+    auto* shapeRow = new QWidget;
+    auto* shapeLayout = new QHBoxLayout(shapeRow);
+    shapeLayout->setContentsMargins(0, 0, 0, 0);
+    shapeLayout->addWidget(new QLabel(QStringLiteral("Shape")));
+    shapeLayout->addStretch(1);
+    shape_ = new QComboBox;
+    shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rounded)));
+    shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rectangular)));
+    shapeLayout->addWidget(shape_);
+    layout->addWidget(tiled(shapeRow, column, tiles));
+    QObject::connect(shape_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const auto shape = index == 1 ? PanelStyle::Shape::rectangular : PanelStyle::Shape::rounded;
+        if (style_->shape() != shape) style_->setShape(shape);
+    });
+    header(QStringLiteral("Behaviour"));
+    animate_ = new QCheckBox(QStringLiteral("Animated Panel updates"));
+    animate_->setLayoutDirection(Qt::RightToLeft);
+    layout->addWidget(tiled(animate_, column, tiles));
+    QObject::connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
+        if (style_->animate() != on) style_->setAnimate(on);
+    });
+    layout->addStretch(1);
+    subscription_ = style_->objectWillChange().publisher().sink([this](platform::Void) {
+        QTimer::singleShot(0, this, [this] { refresh(); });
+    });
+    refresh();
+}
+
+void MonitorSettingsView::setDark(bool dark) {
+    dark_ = dark;
+    picker_->setDark(dark);
+    for (auto* tile : findChildren<SettingTile*>()) {
+        tile->dark = dark;
+        tile->update();
+    }
+}
+
+void MonitorSettingsView::refresh() {
+    const QSignalBlocker a(systemAppearance_), b(shape_), c(animate_);
+    systemAppearance_->setChecked(style_->appearance().mode == PanelAppearance::Mode::system);
+    shape_->setCurrentIndex(style_->shape() == PanelStyle::Shape::rectangular ? 1 : 0);
+    animate_->setChecked(style_->animate());
+    picker_->update();
+}
+
+// -- The editor
+
+MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
+                                     std::shared_ptr<WidgetDataProvider> provider, QWidget* parent)
+    : QWidget(parent), state_(std::move(state)) {
+    setObjectName(QStringLiteral("monitorEditorView"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    main_ = new QStackedWidget(this);
+    settingsView_ = new MonitorSettingsView(state_->model()->panelStyle(), main_);
+    auto* builderScroll = new QScrollArea(main_);
+    builderScroll->setFrameShape(QFrame::NoFrame);
+    builderScroll->setWidgetResizable(true);
+    builderScroll->viewport()->setAutoFillBackground(false);
+    builderView_ = new WidgetBuilderView(state_, provider);
+    builderScroll->setWidget(builderView_);
+    main_->addWidget(settingsView_);
+    main_->addWidget(builderScroll);
+    layout->addWidget(main_, 1);
+    inspector_ = new MenuEditorInspector(state_, builderView_, this);
+    layout->addWidget(inspector_);
+    std::weak_ptr<bool> alive = alive_;
+    subscription_ = state_->objectWillChange().publisher().sink([this, alive](platform::Void) {
+        QTimer::singleShot(0, this, [this, alive] {
+            if (auto a = alive.lock(); a && *a) refresh();
+        });
+    });
+    refresh();
+}
+
+MonitorEditorView::~MonitorEditorView() { *alive_ = false; }
+
+void MonitorEditorView::setDark(bool dark) {
+    builderView_->setSystemDark(dark);
+    settingsView_->setDark(dark);
+    inspector_->setDark(dark);
+}
+
+void MonitorEditorView::refresh() {
+    main_->setCurrentIndex(state_->selection().isSettings() ? 0 : 1);
+}
+
+}  // namespace korvel

@@ -1,0 +1,120 @@
+// The monitor editor on its own, for looking at it:
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings]
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "../Views/WidgetFixture.hpp"
+#include "KorvelUI/Editor/BuilderView.hpp"
+#include "KorvelUI/Editor/EditorSidebar.hpp"
+#include "KorvelUI/Editor/EditorViews.hpp"
+#include "KorvelUI/Editor/WidgetLibrary.hpp"
+
+namespace korvel {
+namespace {
+
+// A stand-in for the monitor page's wallpaper.
+class Wallpaper : public QWidget {
+public:
+    explicit Wallpaper(bool dark) : dark_(dark) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, dark_ ? QColor(30, 40, 64) : QColor(158, 186, 220));
+        gradient.setColorAt(1, dark_ ? QColor(54, 32, 58) : QColor(226, 196, 206));
+        painter.fillRect(rect(), gradient);
+        // The side column's own surface.
+        painter.fillRect(QRect(width() - 270, 0, 270, height()), dark_ ? QColor(38, 38, 42) : QColor(242, 242, 245));
+        painter.fillRect(QRect(width() - 271, 0, 1, height()), dark_ ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
+    }
+
+private:
+    bool dark_;
+};
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(38, 38, 42));
+    palette.setColor(QPalette::WindowText, QColor(236, 236, 240));
+    palette.setColor(QPalette::Base, QColor(30, 30, 34));
+    palette.setColor(QPalette::AlternateBase, QColor(44, 44, 48));
+    palette.setColor(QPalette::Text, QColor(236, 236, 240));
+    palette.setColor(QPalette::Button, QColor(56, 56, 60));
+    palette.setColor(QPalette::ButtonText, QColor(236, 236, 240));
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 156));
+    return palette;
+}
+
+}  // namespace
+}  // namespace korvel
+
+int main(int argc, char** argv) {
+    using namespace korvel;
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QStringList arguments = app.arguments();
+    const bool dark = arguments.contains(QStringLiteral("--dark"));
+    const int sceneIndex = arguments.indexOf(QStringLiteral("--scene"));
+    const QString scene = sceneIndex >= 0 && sceneIndex + 1 < arguments.size() ? arguments[sceneIndex + 1]
+                                                                               : QStringLiteral("editing");
+    if (dark) app.setPalette(darkPalette());
+
+    auto fixture = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+    auto style = settings->panelStyle();
+    style->setAppearance({PanelAppearance::Theme::macOS, PanelAppearance::Mode::system});
+    auto state = WidgetEditorState::make(settings, MonitorDeviceCapabilities{true});
+    if (dark) state->setStatusBarColorScheme(EditorColorScheme::dark);
+
+    Wallpaper window(dark);
+    window.resize(1000, 720);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* editor = new MonitorEditorView(state, fixture.provider, &window);
+    editor->setDark(dark);
+    layout->addWidget(editor);
+    window.show();
+
+    if (scene == QStringLiteral("settings")) {
+        state->setSelection(WidgetEditorState::Selection::settings());
+    } else if (scene != QStringLiteral("list")) {
+        state->setEditorMode(true);
+    }
+    QTimer::singleShot(300, &window, [&] {
+        auto* builderView = editor->builderView();
+        if (scene == QStringLiteral("editing") && state->builder()) {
+            builderView->layoutNow();
+            auto& builder = *state->builder();
+            const auto& panels = builder.panelWidgetFrames;
+            if (panels.size() > 1) {
+                builder.selectWidget(panels[0].second.center());
+                const QRectF hovered = panels[1].second;
+                builder.updateHover(hovered.topLeft() + QPointF(hovered.width() * 0.8, hovered.height() * 0.25));
+            }
+            auto& coordinator = editor->inspector()->library()->coordinator();
+            const QRectF tile = coordinator.itemFrames[WidgetLibraryItem::ramUsage];
+            coordinator.updateHover(tile.topLeft() + QPointF(tile.width() * 0.75, tile.height() * 0.3));
+        }
+        if (scene == QStringLiteral("drag") && state->builder()) {
+            builderView->layoutNow();
+            auto* library = editor->inspector()->library();
+            const QRectF tile = library->coordinator().itemFrames[WidgetLibraryItem::storageUsage];
+            const QPoint press = library->mapToGlobal(tile.center()).toPoint();
+            auto widget = library->coordinator().widget(tile.center());
+            auto& drag = builderView->dragController();
+            drag.begin(widget, tile.center(), press);
+            const QRectF frames = state->builder()->panelBuilderFrame;
+            const QPoint over = builderView->mapToGlobal(QPointF(frames.center().x() + 30, frames.top() + 120)).toPoint();
+            drag.move(over);
+            QTimer::singleShot(200, &window, [&drag, over] { drag.move(over + QPoint(0, 1)); });
+        }
+    });
+    return app.exec();
+}
