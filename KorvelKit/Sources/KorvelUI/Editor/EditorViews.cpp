@@ -43,17 +43,16 @@ double sampleHeight(PanelAppearance::Theme theme) { return theme == PanelAppeara
 class SettingTile : public QWidget {
 public:
     explicit SettingTile(QWidget* parent) : QWidget(parent) {}
-    bool dark = false;
-
 protected:
     void paintEvent(QPaintEvent*) override {
+        const bool dark = property("darkTile").toBool();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(panelShape(QRectF(rect()), 8), dark ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 190));
     }
 };
 
-QWidget* tiled(QWidget* content, QWidget* parent, std::vector<SettingTile*>& tiles) {
+QWidget* tiled(QWidget* content, QWidget* parent, std::vector<QWidget*>& tiles) {
     auto* tile = new SettingTile(parent);
     auto* layout = new QHBoxLayout(tile);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -224,11 +223,10 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
         label->setContentsMargins(12, 8, 0, 4);
         layout->addWidget(label);
     };
-    std::vector<SettingTile*> tiles;
     header(QStringLiteral("Appearance"));
     systemAppearance_ = new QCheckBox(QStringLiteral("System Appearance"));
     systemAppearance_->setLayoutDirection(Qt::RightToLeft);
-    layout->addWidget(tiled(systemAppearance_, column, tiles));
+    layout->addWidget(tiled(systemAppearance_, column, tiles_));
     QObject::connect(systemAppearance_, &QCheckBox::toggled, this, [this](bool on) {
         auto appearance = style_->appearance();
         const auto mode = on ? PanelAppearance::Mode::system
@@ -252,7 +250,7 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
     shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rounded)));
     shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rectangular)));
     shapeLayout->addWidget(shape_);
-    layout->addWidget(tiled(shapeRow, column, tiles));
+    layout->addWidget(tiled(shapeRow, column, tiles_));
     QObject::connect(shape_, &QComboBox::currentIndexChanged, this, [this](int index) {
         const auto shape = index == 1 ? PanelStyle::Shape::rectangular : PanelStyle::Shape::rounded;
         if (style_->shape() != shape) style_->setShape(shape);
@@ -260,7 +258,7 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
     header(QStringLiteral("Behaviour"));
     animate_ = new QCheckBox(QStringLiteral("Animated Panel updates"));
     animate_->setLayoutDirection(Qt::RightToLeft);
-    layout->addWidget(tiled(animate_, column, tiles));
+    layout->addWidget(tiled(animate_, column, tiles_));
     QObject::connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
         if (style_->animate() != on) style_->setAnimate(on);
     });
@@ -274,8 +272,8 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
 void MonitorSettingsView::setDark(bool dark) {
     dark_ = dark;
     picker_->setDark(dark);
-    for (auto* tile : findChildren<SettingTile*>()) {
-        tile->dark = dark;
+    for (auto* tile : tiles_) {
+        tile->setProperty("darkTile", dark);
         tile->update();
     }
 }

@@ -56,6 +56,7 @@ private:
     QCheckBox* systemAppearance_;
     QComboBox* shape_;
     QCheckBox* animate_;
+    std::vector<QWidget*> tiles_;
     bool dark_ = false;
     platform::AnyCancellable subscription_;
 };
