@@ -1,0 +1,214 @@
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QTimer>
+
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/PresentationAnimators.hpp"
+
+namespace korvel {
+
+namespace {
+constexpr int listMinimumWidth = 340;
+constexpr int listMaximumWidth = 500;
+constexpr double entriesShare = 1.2;  // the entries pane is at least this many times the list's width
+}  // namespace
+
+GroupedResultsViewController::GroupedResultsViewController(QWidget* parent)
+    : QWidget(parent), split_(new QSplitter(Qt::Horizontal, this)), list_(new GroupedResultsListViewController),
+      entries_(new GroupedResultsEntriesViewController), animator_(std::make_unique<SheetAnimator>()) {
+    setObjectName("GroupedResultsViewController");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split_);
+    split_->addWidget(list_);
+    split_->addWidget(entries_);
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    list_->setMinimumWidth(listMinimumWidth);
+    list_->setMaximumWidth(listMaximumWidth);
+    // The divider does not move: the panes keep the proportions the browser gives them.
+    split_->handle(1)->setEnabled(false);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+
+    QPointer<GroupedResultsViewController> self(this);
+    list_->callbacks.highlightDidChange = [self](std::optional<int> row) {
+        if (self) self->highlightChanged(row);
+    };
+    auto select = [self](const GroupedNodePtr& node, bool on) {
+        if (self) self->setSelection(node, on);
+    };
+    list_->callbacks.selectionDidChange = select;
+    entries_->callbacks.selectionDidChange = select;
+    connect(list_, &GroupedResultsListViewController::disappeared, this, [this] {
+        if (provider_) provider_->viewDidDisappear();
+    });
+}
+
+GroupedResultsViewController::~GroupedResultsViewController() = default;
+
+void GroupedResultsViewController::setResultsProvider(std::shared_ptr<GroupedResultsProvider> provider) {
+    if (provider) configure(std::move(provider));
+}
+
+void GroupedResultsViewController::configure(std::shared_ptr<GroupedResultsProvider> provider) {
+    provider_ = std::move(provider);
+    provider_->resultsViewController = this;
+    setWindowTitle(provider_->title.value_or(QString()));
+    list_->setResultsProvider(provider_);
+    entries_->resultsProvider = provider_;
+    entries_->reloadGroup(true);
+    list_->reloadData(true);
+    updateSelectedTopItems();
+}
+
+void GroupedResultsViewController::highlightChanged(std::optional<int> row) {
+    auto state = provider_ ? provider_->state() : nullptr;
+    const auto current = state ? state->highlightedGroupIndex : std::nullopt;
+    if (current == row) return;
+    if (state) state->highlightedGroupIndex = row;
+    list_->selectHighlightedGroup();
+    entries_->reloadGroup(true);
+}
+
+void GroupedResultsViewController::setSelection(const GroupedNodePtr& node, bool on) {
+    if (!node) return;
+    auto [reached, redraw] = node->setTicked(on);
+    if (isGroup(*node)) entries_->reloadAll();
+    else entries_->reloadItems(redraw);
+    if (reached) list_->reloadData(false);
+    updateSelectedTopItems();
+}
+
+void GroupedResultsViewController::updateSelectedTopItems() {
+    auto state = provider_ ? provider_->state() : nullptr;
+    selectedTopItems_ = state ? concatenatedItems(state->groups, true, false, false) : GroupedNodeList{};
+    updateDeleteView();
+}
+
+void GroupedResultsViewController::togglePreview() { entries_->togglePreview(); }
+
+void GroupedResultsViewController::reloadItem(const GroupedNodePtr& node) { entries_->reloadItems({node}); }
+
+void GroupedResultsViewController::updateDeleteView() {
+    QPointer<GroupedResultsViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        if (self->selectedTopItems_.empty()) {
+            self->dismissSheet();
+            return;
+        }
+        auto model = self->provider_ ? self->provider_->deleteViewModel() : std::nullopt;
+        if (!model) return;
+        if (!self->deleteView_) {
+            self->deleteView_ = new LoginItemDeleteView(self);
+            self->deleteView_->hide();
+            self->deleteView_->callbacks.deleteAction = [self] {
+                if (self && self->provider_) self->provider_->deleteAction();
+            };
+            self->deleteView_->callbacks.cancelAction = [self] {
+                if (self) self->cancelSelection();
+            };
+        }
+        self->deleteView_->setup(*model);
+        self->presentSheet();
+    });
+}
+
+void GroupedResultsViewController::presentSheet() {
+    if (sheetPresented_ || !deleteView_) return;
+    sheetPresented_ = true;
+    deleteView_->resize(std::max(deleteView_->sizeHint().width(), std::min(width() - 80, 620)),
+                        deleteView_->sizeHint().height());
+    animator_->animatePresentation(deleteView_, this);
+    deleteView_->raise();
+}
+
+void GroupedResultsViewController::dismissSheet() {
+    if (!sheetPresented_ || !deleteView_) return;
+    sheetPresented_ = false;
+    animator_->animateDismissal(deleteView_, this);
+}
+
+void GroupedResultsViewController::cancelSelection() {
+    auto state = provider_ ? provider_->state() : nullptr;
+    if (state) {
+        // Every group, not only the shown ones: ticks hidden by a search must not join a later deletion.
+        for (const auto& group : state->allGroups) {
+            group->setSelectionState(0);
+            for (const auto& entry : group->items(false, true, true)) entry->setSelectionState(0);
+        }
+    }
+    updateSelectedTopItems();
+    entries_->reloadGroup(false);
+    list_->reloadData(true);
+}
+
+std::optional<int> GroupedResultsViewController::highlightedIndexAfterRemoval(const GroupedResultsState& state,
+                                                                               const NodeSet& removed) {
+    const auto removedShown = static_cast<std::size_t>(
+        std::count_if(state.groups.begin(), state.groups.end(), [&](const auto& g) { return removed.contains(g); }));
+    if (!state.highlightedGroupIndex) {
+        if (state.groups.size() > removedShown) return 0;
+        return std::nullopt;
+    }
+    const int row = std::clamp(*state.highlightedGroupIndex, 0, static_cast<int>(state.groups.size()));
+    int gone = 0;
+    for (int position = 0; position < row; ++position)
+        if (removed.contains(state.groups[static_cast<std::size_t>(position)])) ++gone;
+    return row - gone;
+}
+
+void GroupedResultsViewController::removeItems(const GroupedNodeList& nodes) {
+    auto dropped = dropFromParents(nodes);
+    auto state = provider_ ? provider_->state() : nullptr;
+    if (!state) return;
+    auto highlighted = state->highlightedGroup();
+    const bool highlightedRemoved = highlighted && dropped.removedGroups.contains(highlighted);
+    const auto newRow = highlightedIndexAfterRemoval(*state, dropped.removedGroups);
+    auto drop = [&](GroupedNodeList& list) {
+        std::erase_if(list, [&](const auto& g) { return dropped.removedGroups.contains(g); });
+    };
+    drop(state->allGroups);
+    drop(state->groups);
+    state->highlightedGroupIndex = newRow;
+    if (highlightedRemoved) entries_->reloadGroup(true);
+    else entries_->applyRemoval(dropped.removedChildren, dropped.changedNodes);
+    list_->reloadData(true);
+    updateSelectedTopItems();
+}
+
+void GroupedResultsViewController::reload(bool fullReload) {
+    entries_->reloadGroup(fullReload);
+    list_->reloadData(true);
+}
+
+void GroupedResultsViewController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (provider_) provider_->viewWillAppear();
+}
+
+void GroupedResultsViewController::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (provider_) provider_->viewDidDisappear();
+}
+
+void GroupedResultsViewController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    balancePanes();
+}
+
+void GroupedResultsViewController::balancePanes() {
+    // The list takes what it may of its range while the entries keep at least 1.2 times its width.
+    const int total = split_->width() - split_->handleWidth();
+    const int listWidth = std::clamp(static_cast<int>(total / (1.0 + entriesShare)), listMinimumWidth, listMaximumWidth);
+    split_->setSizes({listWidth, std::max(0, total - listWidth)});
+}
+
+}  // namespace korvel

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
+
+class QSplitter;
+
+namespace korvel {
+
+class GroupedResultsEntriesViewController;
+class GroupedResultsListViewController;
+class LoginItemDeleteView;
+class SheetAnimator;
+
+/// The browser of one feature's grouped results: the group list on the left, the highlighted group's entries
+/// on the right, and a delete sheet while anything is ticked. Everything feature-specific comes from the
+/// provider, which the browser owns and which knows the browser weakly. GUI thread only.
+class GroupedResultsViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit GroupedResultsViewController(QWidget* parent = nullptr);
+    ~GroupedResultsViewController() override;
+
+    const std::shared_ptr<GroupedResultsProvider>& resultsProvider() const { return provider_; }
+    /// Storing a provider (not none) configures the browser with it.
+    void setResultsProvider(std::shared_ptr<GroupedResultsProvider> provider);
+    void configure(std::shared_ptr<GroupedResultsProvider> provider);
+
+    /// The topmost ticked entries of the shown groups, in group order: what a deletion deletes.
+    const GroupedNodeList& selectedTopItems() const { return selectedTopItems_; }
+    void updateSelectedTopItems();
+    void togglePreview();
+    void reloadItem(const GroupedNodePtr& node);
+    /// Shows, refreshes or hides the delete sheet on the next turn of the event loop.
+    void updateDeleteView();
+    /// Ticks or unticks the node and everything below it.
+    void setSelection(const GroupedNodePtr& node, bool on);
+    /// Takes deleted nodes off the trees and the lists; the provider calls it with what it deleted.
+    void removeItems(const GroupedNodeList& nodes);
+    void reload(bool fullReload);
+    /// Clears every tick, in every group (also those a search hides), and closes the sheet.
+    void cancelSelection();
+
+    /// The highlighted row once `removed` groups leave the state's groups.
+    static std::optional<int> highlightedIndexAfterRemoval(const GroupedResultsState& state, const NodeSet& removed);
+
+    GroupedResultsListViewController* groupListViewController() const { return list_; }
+    GroupedResultsEntriesViewController* entriesListViewController() const { return entries_; }
+    LoginItemDeleteView* deleteView() const { return deleteView_; }
+    bool isSheetPresented() const { return sheetPresented_; }
+    QSplitter* splitView() const { return split_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void highlightChanged(std::optional<int> row);
+    void presentSheet();
+    void dismissSheet();
+    void balancePanes();
+
+    std::shared_ptr<GroupedResultsProvider> provider_;
+    QSplitter* split_;
+    GroupedResultsListViewController* list_;
+    GroupedResultsEntriesViewController* entries_;
+    GroupedNodeList selectedTopItems_;
+    QPointer<LoginItemDeleteView> deleteView_;
+    std::unique_ptr<SheetAnimator> animator_;
+    bool sheetPresented_ = false;
+};
+
+}  // namespace korvel

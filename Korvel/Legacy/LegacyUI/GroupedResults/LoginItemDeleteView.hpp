@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace korvel {
+
+/// The delete sheet's content: the icons of what goes (at most a handful, then "+N"), a title and the Cancel
+/// and Delete buttons.
+class LoginItemDeleteView : public QWidget {
+    Q_OBJECT
+public:
+    using Model = LoginItemDeleteViewModel;
+    struct Callbacks {
+        std::function<void()> deleteAction;
+        std::function<void()> cancelAction;
+    };
+    static constexpr int shownIcons = 6;
+
+    explicit LoginItemDeleteView(QWidget* parent = nullptr);
+    void setup(const Model& model);
+    Callbacks callbacks;
+
+    QLabel* titleLabel() const { return title_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    int iconCount() const { return iconCount_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QHBoxLayout* icons_;
+    QLabel* title_;
+    QPushButton* cancel_;
+    QPushButton* delete_;
+    int iconCount_ = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest/QTest>
+
+#include "GroupedFixture.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+using namespace korvel;
+using namespace korvel::testing;
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "grouped-results-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    static auto executor = platform::QtMainExecutor::install();
+}
+
+/// Runs the event loop until the condition holds, with patience for a loaded machine.
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class GroupedResultsBrowser : public ::testing::Test {
+protected:
+    void SetUp() override { ensureApplication(); }
+
+    void open(GroupedNodeList groups) {
+        groups_ = groups;
+        provider = std::make_shared<FixtureProvider>(std::move(groups));
+        browser = std::make_unique<GroupedResultsViewController>();
+        browser->resize(1100, 700);
+        browser->setResultsProvider(provider);
+        browser->show();
+        QCoreApplication::processEvents();
+    }
+    GroupedResultsListViewController& list() { return *browser->groupListViewController(); }
+    GroupedResultsEntriesViewController& entries() { return *browser->entriesListViewController(); }
+    /// Clicks group row `row` of the list (1 is the first group).
+    void highlight(int row) {
+        list().collectionView()->setCurrentIndex(list().groupsModel()->index(row - 1));
+        QCoreApplication::processEvents();
+    }
+    void tickGroupRow(int row) {
+        auto* model = list().groupsModel();
+        model->setData(model->index(row - 1), Qt::Checked, Qt::CheckStateRole);
+    }
+    void tickEntryRow(int row) {
+        auto* model = entries().entriesModel();
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
+    bool sheetShows() {
+        return waitUntil([&] { return browser->isSheetPresented(); });
+    }
+    bool sheetGone() {
+        return waitUntil([&] { return !browser->isSheetPresented(); });
+    }
+
+    GroupedNodeList groups_;
+    std::shared_ptr<FixtureProvider> provider;
+    std::unique_ptr<GroupedResultsViewController> browser;
+};
+
+TEST_F(GroupedResultsBrowser, BaseProviderShowsNoGroupAndNoSearch) {
+    auto base = std::make_shared<GroupedResultsProvider>();
+    GroupedResultsViewController view;
+    view.setResultsProvider(base);
+    EXPECT_EQ(base->resultsViewController, &view);
+    EXPECT_EQ(view.entriesListViewController()->headerTitle()->text().toStdString(), "No group selected");
+    EXPECT_EQ(view.entriesListViewController()->headerSubtitle()->text().toStdString(), "Choose a group in the list to the left.");
+    EXPECT_EQ(view.groupListViewController()->groupsModel()->rowCount(), 0);
+    EXPECT_FALSE(view.groupListViewController()->searchField()->isEnabled());
+    EXPECT_TRUE(view.groupListViewController()->searchField()->isHidden());
+    EXPECT_EQ(view.entriesListViewController()->entriesModel()->rowCount(), 0);
+    view.cancelSelection();
+    view.removeItems({});
+    EXPECT_TRUE(view.selectedTopItems().empty());
+}
+
+TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet) {
+    open(makeFixture(40, 125));
+    EXPECT_EQ(list().groupsModel()->rowCount(), 40);
+    EXPECT_TRUE(list().searchField()->isVisible());
+    EXPECT_EQ(provider->state()->highlightedGroupIndex, 0);
+    EXPECT_EQ(entries().headerTitle()->text().toStdString(), "No group selected");
+
+    highlight(3);
+    EXPECT_EQ(provider->state()->highlightedGroupIndex, 3);
+    EXPECT_EQ(entries().headerTitle()->text().toStdString(), "Group 2");
+    EXPECT_EQ(entries().entriesModel()->rowCount(), 125);
+
+    // One entry: the sheet appears with its size.
+    tickEntryRow(1);
+    ASSERT_EQ(browser->selectedTopItems().size(), 1u);
+    ASSERT_TRUE(sheetShows());
+    EXPECT_EQ(browser->deleteView()->titleLabel()->text().toStdString(),
+              (resultSizeText(browser->selectedTopItems().front()->size()) + " selected").toStdString());
+    EXPECT_EQ(groups_[2]->selectionState(), -1);
+
+    // A click on the mixed group's box clears it; the next ticks every entry, the sheet refreshed in place.
+    tickGroupRow(3);
+    EXPECT_TRUE(browser->selectedTopItems().empty());
+    EXPECT_EQ(groups_[2]->selectionState(), 0);
+    tickGroupRow(3);
+    EXPECT_EQ(browser->selectedTopItems().size(), 125u);
+    EXPECT_TRUE(browser->isSheetPresented());
+    EXPECT_TRUE(waitUntil([&] {
+        return browser->deleteView()->titleLabel()->text() == resultSizeText(groups_[2]->size()) + " selected";
+    }));
+    EXPECT_EQ(entries().entriesModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // Unticked again: no selection, no sheet.
+    tickGroupRow(3);
+    EXPECT_TRUE(browser->selectedTopItems().empty());
+    EXPECT_TRUE(sheetGone());
+
+    // Search narrows the list to matching titles, ignoring case.
+    QTest::keyClicks(list().searchField(), "group 1");
+    EXPECT_EQ(provider->filter.toStdString(), "group 1");
+    EXPECT_EQ(provider->filterCalls, 7);
+    EXPECT_EQ(list().groupsModel()->rowCount(), 11);  // 1 and 10-19
+    EXPECT_EQ(provider->state()->allGroups.size(), 40u);
+    list().searchField()->clear();
+    EXPECT_TRUE(provider->filter.isEmpty());
+    EXPECT_EQ(list().groupsModel()->rowCount(), 40);
+}
+
+TEST_F(GroupedResultsBrowser, CancelClearsTicksInGroupsASearchHides) {
+    open(makeFixture(12, 6));
+    highlight(6);
+    tickEntryRow(2);
+    tickGroupRow(3);
+    ASSERT_TRUE(sheetShows());
+
+    QTest::keyClicks(list().searchField(), "Group 1");  // Group 1, 10 and 11: the ticked groups are hidden
+    ASSERT_EQ(list().groupsModel()->rowCount(), 3);
+    QTest::mouseClick(browser->deleteView()->cancelButton(), Qt::LeftButton);
+    list().searchField()->clear();
+    browser->updateSelectedTopItems();
+
+    EXPECT_TRUE(browser->selectedTopItems().empty());
+    for (const auto& group : groups_) {
+        EXPECT_EQ(group->selectionState(), 0);
+        for (const auto& node : group->descendants()) EXPECT_EQ(node->selectionState(), 0);
+    }
+    EXPECT_TRUE(sheetGone());
+}
+
+TEST_F(GroupedResultsBrowser, DeletionKeepsGroupsAndFoldersWhoseFilesFailed) {
+    auto groups = makeFixture(3, 6);
+    // Group 1's first folder holds a file that cannot be deleted.
+    auto folder = groups[1]->children()[0];
+    auto locked = addEntry(folder, "locked.db", 77);
+    settle(groups[1]);
+    open(groups);
+    highlight(2);
+    tickGroupRow(1);
+    tickGroupRow(2);
+    ASSERT_TRUE(sheetShows());
+
+    QTest::mouseClick(browser->deleteView()->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(provider->deleteCalls, 1);
+    const auto& state = *provider->state();
+    ASSERT_EQ(state.groups.size(), 2u);  // Group 0 went whole
+    EXPECT_EQ(state.groups[0], groups[1]);
+    EXPECT_EQ(state.highlightedGroupIndex, 1);  // Group 1 keeps the highlight, one row up
+    EXPECT_EQ(groups[1]->children(), GroupedNodeList{folder});
+    EXPECT_EQ(folder->children(), GroupedNodeList{locked});
+    EXPECT_EQ(groups[1]->size(), 77u);
+    EXPECT_EQ(entries().entriesModel()->rowCount(), 1);
+    EXPECT_EQ(list().groupsModel()->rowCount(), 2);
+    // What failed is still ticked, ready for another try.
+    EXPECT_EQ(browser->selectedTopItems(), GroupedNodeList{folder});
+}
+
+struct RemovalCase {
+    const char* name;
+    std::optional<int> highlighted;
+    std::vector<int> removed;  // positions in groups
+    std::optional<int> expected;
+};
+
+class HighlightAfterRemoval : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(HighlightAfterRemoval, FollowsTheHighlightedGroupOrTheNearestAboveIt) {
+    const auto& c = GetParam();
+    GroupedResultsState state({makeGroup("A"), makeGroup("B"), makeGroup("C"), makeGroup("D")});
+    state.highlightedGroupIndex = c.highlighted;
+    NodeSet removed;
+    for (int position : c.removed) removed.insert(state.groups[static_cast<std::size_t>(position)]);
+    EXPECT_EQ(GroupedResultsViewController::highlightedIndexAfterRemoval(state, removed), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighlightAfterRemoval,
+    ::testing::Values(RemovalCase{"RemovingAboveMovesUp", 3, {1}, 2}, RemovalCase{"RemovingItGoesAbove", 3, {2}, 2},
+                      RemovalCase{"RemovingItAndBelow", 3, {2, 3}, 2}, RemovalCase{"RemovingAllAboveGoesToSearch", 3, {0, 1, 2}, 0},
+                      RemovalCase{"RemovingBelowKeepsIt", 3, {3}, 3}, RemovalCase{"RemovingAllWithHighlight", 2, {0, 1, 2, 3}, 0},
+                      RemovalCase{"RemovingAllWithoutHighlight", std::nullopt, {0, 1, 2, 3}, std::nullopt},
+                      RemovalCase{"NoHighlightWithGroupsLeft", std::nullopt, {0}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupedResultsBrowser, ContextMenusNeverKeepAnotherRowsItems) {
+    open(makeFixture(12, 6));
+    highlight(2);
+    EXPECT_EQ(list().menuItems().size(), 1u);
+    EXPECT_EQ(list().menuItems().front().title.toStdString(), "Forget Group 1");
+    highlight(11);  // "Group 10" gives no menu: nothing of Group 1's stays
+    EXPECT_TRUE(list().menuItems().empty());
+
+    auto sub = addSubGroup(groups_[10], "Caches");
+    addEntry(sub, "cache.bin", 10);
+    browser->reload(true);
+    auto* model = entries().entriesModel();
+    const int subRow = model->rowCount() - 1;
+    EXPECT_TRUE(entries().menuItemsFor(model->index(subRow, 0)).empty());
+    ASSERT_EQ(entries().menuItemsFor(model->index(1, 0)).size(), 1u);
+    EXPECT_EQ(entries().menuItemsFor(model->index(1, 0)).front().title.toStdString(), "Reveal entry-10-1");
+    EXPECT_TRUE(entries().menuItemsFor({}).empty());
+    EXPECT_EQ(model->index(subRow, 0).data(Qt::SizeHintRole).toSize().height(), 34);
+    EXPECT_EQ(model->index(1, 0).data(Qt::SizeHintRole).toSize().height(), 40);
+}
+
+TEST_F(GroupedResultsBrowser, ExpansionSurvivesSwitchingGroups) {
+    open(makeFixture(3, 6));
+    highlight(1);
+    auto* outline = entries().outlineView();
+    auto* model = entries().entriesModel();
+    auto folder = model->index(0, 0);
+    outline->expand(folder);
+    auto* entry = dynamic_cast<GroupedResultsItem*>(model->nodeAt(folder).get());
+    EXPECT_TRUE(entry->isExpanded());
+
+    highlight(2);
+    highlight(1);
+    EXPECT_TRUE(outline->isExpanded(model->index(0, 0)));
+    outline->collapse(model->index(0, 0));
+    highlight(2);
+    highlight(1);
+    EXPECT_FALSE(outline->isExpanded(model->index(0, 0)));
+    EXPECT_FALSE(entry->isExpanded());
+}
+
+TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("notes.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("first line\nsecond line\n");
+    file.close();
+
+    auto group = std::make_shared<IconGroup>("Texts");
+    auto notes = std::make_shared<IconEntry>("notes.txt", file.fileName().toStdString());
+    notes->setSize(23);
+    group->appendChild(notes);
+    auto missing = std::make_shared<IconEntry>("gone.txt", dir.filePath("gone.txt").toStdString());
+    group->appendChild(missing);
+    settle(group);
+    open({group});
+    highlight(1);
+
+    auto* outline = entries().outlineView();
+    outline->setCurrentIndex(entries().entriesModel()->index(0, 0));
+    QTest::keyClick(outline, Qt::Key_Space);
+    auto* preview = entries().previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return preview->kind() == EntryPreviewWindow::Kind::text; }));
+    EXPECT_TRUE(preview->textView()->toPlainText().startsWith("first line"));
+
+    QTest::keyClick(preview, Qt::Key_Down);
+    EXPECT_EQ(outline->currentIndex().row(), 1);
+    ASSERT_TRUE(waitUntil([&] { return preview->kind() == EntryPreviewWindow::Kind::facts; }));
+    EXPECT_TRUE(preview->factsLabel()->text().contains("no longer there"));
+
+    QTest::keyClick(outline, Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+}
+
+}  // namespace
