@@ -1,0 +1,211 @@
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
+
+#include <csignal>
+
+#include <QProcess>
+#include <QString>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
+#include "KorvelFoundation/Identity/MonitorNotifications.hpp"
+#include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
+#include "KorvelUI/Panel/MonitorSettings.hpp"
+#include "Platform/Core/InstallLayout.hpp"
+
+namespace korvel {
+
+namespace {
+
+void info(const std::string& message) { brenlow::AppLogger::infoWithCategory(message, "monitor"); }
+
+/// Asks a process to end; where the request cannot be sent, kills it.
+void requestTermination(RunningMonitor& monitor) {
+    if (!monitor.handle) return;
+    if (!monitor.handle->signal(SIGTERM)) monitor.handle->signal(SIGKILL);
+}
+
+void killIfRunning(RunningMonitor& monitor) {
+    if (monitor.handle && !monitor.handle->hasExited()) monitor.handle->signal(SIGKILL);
+}
+
+}  // namespace
+
+MonitorAppController::MonitorAppController(Environment environment, ShellScheduler scheduler)
+    : environment_(std::move(environment)), scheduler_(std::move(scheduler)) {
+    refreshRunningState();
+}
+
+MonitorAppController::Environment MonitorAppController::programEnvironment() {
+    Environment environment;
+    std::error_code error;
+    const auto installed = platform::InstallLayout::current().programs / "korvel-monitor";
+    auto canonical = std::filesystem::weakly_canonical(installed, error);
+    environment.monitorExecutable = error ? installed : canonical;
+    environment.runningMonitors = [] { return MonitorProcessTable::forCurrentUser().runningMonitors(); };
+    environment.launch = [](const std::filesystem::path& executable) {
+        return QProcess::startDetached(QString::fromStdString(executable.string()), {});
+    };
+    environment.postQuit = [] {
+        MonitorConfigurationExporter::programNotifications().post(std::string(MonitorNotifications::quit));
+    };
+    environment.exportConfiguration = [](bool runAtLogin) {
+        const auto loaded = MonitorSettingsStorage::loadFromDefaults(
+            *appDefaults(), MonitorConfigurationStore::directoryURL(), MonitorDeviceCapabilities::standard());
+        MonitorConfigurationExporter::exportConfiguration(*loaded.settings, runAtLogin);
+    };
+    environment.runAtLogin = [] { return appDefaults()->value(SettingsKeys::runMonitorAtLogin); };
+    environment.storeRunAtLogin = [](bool on) { appDefaults()->set(SettingsKeys::runMonitorAtLogin, on); };
+    return environment;
+}
+
+MonitorAppController& MonitorAppController::shared() {
+    static auto* controller = new MonitorAppController(programEnvironment(), ShellScheduler::program());
+    return *controller;
+}
+
+void MonitorAppController::startMonitorAtLaunch(std::function<void()> done) {
+    environment_.exportConfiguration(environment_.runAtLogin());
+    startMonitor(std::move(done));
+}
+
+void MonitorAppController::setRunMonitorAtLogin(bool enabled, std::function<void()> done) {
+    environment_.storeRunAtLogin(enabled);
+    environment_.exportConfiguration(enabled);
+    // Also when switched off: the monitor reads the new configuration and removes its login item itself.
+    startMonitor(std::move(done));
+}
+
+void MonitorAppController::scan(std::function<void(Scan)> next) {
+    auto found = std::make_shared<Scan>();
+    std::weak_ptr<int> life = life_;
+    scheduler_.background(
+        [found, list = environment_.runningMonitors, identify = environment_.identify,
+         executable = environment_.monitorExecutable] {
+            found->monitors = list();
+            found->expected = identify(executable);
+        },
+        [life, found, next = std::move(next)] {
+            if (life.lock()) next(std::move(*found));
+        });
+}
+
+bool MonitorAppController::isCurrent(const RunningMonitor& monitor, const std::optional<FileIdentity>& expected) const {
+    auto reason = invalidMonitorReason(monitor, environment_.monitorExecutable, expected);
+    if (reason) info(*reason);
+    return !reason;
+}
+
+void MonitorAppController::refreshRunningState(std::function<void()> done) {
+    scan([this, done = std::move(done)](Scan found) {
+        isMonitorRunning.set(!found.monitors.empty());
+        if (done) done();
+    });
+}
+
+void MonitorAppController::startMonitor(std::function<void()> done) {
+    if (launching_) {
+        info("Monitor launch already in progress, skipping duplicate launch request.");
+        if (done) done();
+        return;
+    }
+    launching_ = true;
+    isChangingMonitorRuntime.set(true);
+    scan([this, done = std::move(done)](Scan found) mutable {
+        terminateInvalid(std::move(found), [this, done = std::move(done)]() mutable {
+            launchUnlessValid([this, done = std::move(done)]() mutable {
+                launching_ = false;
+                finishChange(std::move(done));
+            });
+        });
+    });
+}
+
+void MonitorAppController::terminateInvalid(Scan found, std::function<void()> next) {
+    // Without the installed program there is nothing to compare with: leave what runs alone.
+    if (!found.expected) return next();
+    auto invalid = std::make_shared<Monitors>();
+    for (auto& monitor : found.monitors)
+        if (!isCurrent(monitor, found.expected)) invalid->push_back(std::move(monitor));
+    if (invalid->empty()) return next();
+    for (auto& monitor : *invalid) requestTermination(monitor);
+    std::weak_ptr<int> life = life_;
+    scheduler_.after(terminationWait, [life, invalid, next = std::move(next)] {
+        for (auto& monitor : *invalid) killIfRunning(monitor);
+        if (life.lock()) next();
+    });
+}
+
+void MonitorAppController::launchUnlessValid(std::function<void()> next) {
+    scan([this, next = std::move(next)](Scan found) mutable {
+        const bool anyRunning = !found.monitors.empty();
+        bool valid = false;
+        if (!found.expected) {
+            valid = anyRunning;
+        } else {
+            for (const auto& monitor : found.monitors) valid = valid || isCurrent(monitor, found.expected);
+        }
+        if (valid) return next();
+        if (!found.expected) {
+            info("Monitor is not installed at " + environment_.monitorExecutable.string() + "; nothing to launch.");
+            return next();
+        }
+        auto launched = std::make_shared<bool>(false);
+        std::weak_ptr<int> life = life_;
+        scheduler_.background(
+            [launched, launch = environment_.launch, executable = environment_.monitorExecutable] {
+                *launched = launch(executable);
+            },
+            [this, life, launched, next = std::move(next)] {
+                if (!life.lock()) return;
+                if (*launched) {
+                    info("Launched Monitor at " + environment_.monitorExecutable.string());
+                } else {
+                    brenlow::AppLogger::errorWithCategory(
+                        "Could not launch Monitor at " + environment_.monitorExecutable.string(), "monitor");
+                }
+                next();
+            });
+    });
+}
+
+void MonitorAppController::finishChange(std::function<void()> done) {
+    scan([this, done = std::move(done)](Scan found) {
+        isMonitorRunning.set(!found.monitors.empty());
+        isChangingMonitorRuntime.set(false);
+        if (done) done();
+    });
+}
+
+void MonitorAppController::stopMonitor(std::function<void()> done) {
+    if (isChangingMonitorRuntime.get()) {
+        if (done) done();
+        return;
+    }
+    isChangingMonitorRuntime.set(true);
+    scan([this, done = std::move(done)](Scan found) mutable {
+        if (found.monitors.empty()) {
+            isMonitorRunning.set(false);
+            isChangingMonitorRuntime.set(false);
+            if (done) done();
+            return;
+        }
+        auto monitors = std::make_shared<Monitors>(std::move(found.monitors));
+        environment_.postQuit();
+        std::weak_ptr<int> life = life_;
+        scheduler_.after(terminationWait, [this, life, monitors, done = std::move(done)]() mutable {
+            if (!life.lock()) {
+                for (auto& monitor : *monitors) killIfRunning(monitor);
+                return;
+            }
+            for (auto& monitor : *monitors)
+                if (monitor.handle && !monitor.handle->hasExited()) requestTermination(monitor);
+            scheduler_.after(terminationWait, [this, life, monitors, done = std::move(done)]() mutable {
+                for (auto& monitor : *monitors) killIfRunning(monitor);
+                if (life.lock()) finishChange(std::move(done));
+            });
+        });
+    });
+}
+
+}  // namespace korvel
