@@ -1,14 +1,18 @@
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/TextLookup.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
+#include "Platform/UI/Views/ViewAnimation.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -27,8 +31,44 @@ bool isDark(const QWidget& w) { return w.palette().color(QPalette::Window).light
 OnboardingArtwork::OnboardingArtwork(QWidget* parent) : QWidget(parent) { setMinimumHeight(130); }
 
 void OnboardingArtwork::setPhase(DaemonOnboardingPhase::Kind kind) {
+    if (kind == kind_) return;
     kind_ = kind;
+    if (kind == DaemonOnboardingPhase::Kind::completed) {
+        boltOut_.set(0.0, std::nullopt);
+        checkIn_.set(0.0, std::nullopt);
+        QTimer::singleShot(1000, this, [this] {
+            if (kind_ != DaemonOnboardingPhase::Kind::completed) return;
+            boltOut_.set(1.0, platform::ViewAnimation::easeInOut(0.4));
+            checkIn_.set(1.0, platform::ViewAnimation::springAnimation(0.5, 0.6));
+        });
+    }
     update();
+}
+
+void OnboardingArtwork::paintShield(QPainter& p, const char* symbol, const QRectF& box, const QColor& color,
+                                    double opacity) {
+    if (opacity <= 0.001) return;
+    p.save();
+    p.setOpacity(opacity);
+    {
+        // A soft shadow: the symbol's shape in black, blurred (radius 10), 35 % opaque, 2 lower.
+        const double scale = devicePixelRatioF();
+        const double margin = 24;
+        QImage shadow((box.size() + QSizeF(2 * margin, 2 * margin)).toSize() * scale, QImage::Format_ARGB32_Premultiplied);
+        shadow.setDevicePixelRatio(scale);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter sp(&shadow);
+            sp.setRenderHint(QPainter::Antialiasing);
+            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), QColor(0, 0, 0));
+        }
+        platform::blurImage(shadow, 10 * scale);
+        p.setOpacity(0.35 * opacity);
+        p.drawImage(box.topLeft() - QPointF(margin, margin - 2), shadow);
+    }
+    p.setOpacity(opacity);
+    platform::SymbolImage::paint(p, symbol, box, color);
+    p.restore();
 }
 
 void OnboardingArtwork::paintEvent(QPaintEvent*) {
@@ -76,29 +116,18 @@ void OnboardingArtwork::paintEvent(QPaintEvent*) {
         return;
     }
     const QRectF box(c.x() - 60, c.y() - 60, 120, 120);
-    const char* symbol = kind_ == DaemonOnboardingPhase::Kind::completed ? "checkmark.shield.fill" : "bolt.shield.fill";
-    {
-        // A soft shadow: the symbol's shape in black, blurred (radius 10), 35 % opaque, 2 lower.
-        const double scale = devicePixelRatioF();
-        const double margin = 24;
-        QImage shadow = platform::SymbolImage::image(symbol, box.size() + QSizeF(2 * margin, 2 * margin) - QSizeF(0, 0),
-                                                     QColor(0, 0, 0), scale);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter sp(&shadow);
-            sp.setRenderHint(QPainter::Antialiasing);
-            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), QColor(0, 0, 0));
-        }
-        platform::blurImage(shadow, 10 * scale);
-        p.setOpacity(0.35);
-        p.drawImage(box.topLeft() - QPointF(margin, margin - 2), shadow);
-    }
-    p.setOpacity(1);
+    auto scaled = [&](double factor) {
+        return QRectF(c.x() - 60 * factor, c.y() - 60 * factor, 120 * factor, 120 * factor);
+    };
     if (kind_ == DaemonOnboardingPhase::Kind::completed) {
-        platform::SymbolImage::paint(p, "checkmark.shield.fill", box, QColor(48, 196, 110));
-    } else {
-        platform::SymbolImage::paint(p, "bolt.shield.fill", box, dark ? QColor(236, 236, 240) : QColor(58, 110, 230));
+        const double b = std::clamp(boltOut_.value(), 0.0, 1.0);
+        const double k = checkIn_.value();
+        const QColor bolt = b > 0 ? QColor(48, 196, 110) : (dark ? QColor(236, 236, 240) : QColor(58, 110, 230));
+        paintShield(p, "bolt.shield.fill", scaled(1 + 0.5 * b), bolt, 1 - b);
+        paintShield(p, "checkmark.shield.fill", scaled(0.7 + 0.3 * k), QColor(48, 196, 110), std::clamp(k, 0.0, 1.0));
+        return;
     }
+    paintShield(p, "bolt.shield.fill", box, dark ? QColor(236, 236, 240) : QColor(58, 110, 230), 1);
 }
 
 DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manager, std::function<void()> onComplete,

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingModel.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QLabel;
 class QPushButton;
@@ -22,7 +23,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void paintShield(QPainter& p, const char* symbol, const QRectF& box, const QColor& color, double opacity);
     DaemonOnboardingPhase::Kind kind_ = DaemonOnboardingPhase::Kind::needsInstall;
+    // The completion: 1 s after it appears the bolt shield swells and fades while the check-mark shield springs in.
+    platform::AnimatedValue<double> boltOut_{0.0, [this] { update(); }};
+    platform::AnimatedValue<double> checkIn_{0.0, [this] { update(); }};
 };
 
 /// The screen that takes the user through enabling the daemon (500 x 380), shown as a sheet over the window.

@@ -33,8 +33,8 @@ xdotool search --sync --onlyvisible --pid "$kpid" --name "" >/dev/null 2>&1 || t
 sheet=$(xdotool search --onlyvisible --pid "$kpid" --name "" | tail -1)
 xdotool windowactivate --sync "$sheet" 2>/dev/null || xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 xdotool key --window "$sheet" Return
-sleep 2.5
+sleep 3.4
 import -window root "$out/2-all-done.png"
-sleep 4
+sleep 3
 import -window root "$out/3-closed.png"
 echo "screenshots in $out"
