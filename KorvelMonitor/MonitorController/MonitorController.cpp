@@ -1,0 +1,309 @@
+#include "MonitorController/MonitorController.hpp"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "MonitorController/StatusItemPlan.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/QualityOfService.hpp"
+#include "Platform/UI/Session/PanelWindow.hpp"
+#include "Platform/UI/Session/StatusItemHost.hpp"
+
+namespace korvel {
+
+void QtMainQueue::post(std::function<void()> work) {
+    QTimer::singleShot(0, qApp, std::move(work));
+}
+
+void QtMainQueue::postAfter(std::chrono::milliseconds delay, std::function<void()> work) {
+    QTimer::singleShot(delay, qApp, std::move(work));
+}
+
+namespace {
+
+class DispatchQueueExecutor final : public SerialExecutor {
+public:
+    DispatchQueueExecutor()
+        : queue_("org.brenlow.KorvelMonitor.MonitorController", platform::QualityOfService::userInteractive) {}
+    void post(std::function<void()> work) override { queue_.async(std::move(work)); }
+    void postAfter(std::chrono::milliseconds delay, std::function<void()> work) override {
+        queue_.asyncAfter(delay, std::move(work));
+    }
+
+private:
+    platform::DispatchQueue queue_;
+};
+
+std::optional<QString> screenName(const QRect& rect) {
+    if (rect.isEmpty()) return std::nullopt;
+    if (auto* screen = QGuiApplication::screenAt(rect.center())) return screen->name();
+    return std::nullopt;
+}
+
+// New data reaches the cached answers a turn or two after a batch; drawing a little later draws it once.
+constexpr int renderDelayMilliseconds = 60;
+
+}  // namespace
+
+std::shared_ptr<SerialExecutor> makeHoverQueue() { return std::make_shared<DispatchQueueExecutor>(); }
+
+MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, bool enabled,
+                                     std::shared_ptr<WidgetDataProvider> dataProvider,
+                                     TrackingUpdater trackingUpdater,
+                                     std::unique_ptr<platform::session::StatusItemHost> host, Options options)
+    : dataProvider_(std::move(dataProvider)),
+      trackingUpdater_(std::move(trackingUpdater)),
+      host_(std::move(host)),
+      options_(std::move(options)) {
+    if (!options_.hoverQueue) options_.hoverQueue = makeHoverQueue();
+    if (!options_.main) options_.main = std::make_shared<QtMainQueue>();
+    panelModel_ = std::make_shared<PanelViewModel>(nullptr, settings->panelStyle(), dataProvider_);
+    detailPanelModel_ = std::make_shared<PanelViewModel>(nullptr, settings->panelStyle(), dataProvider_);
+
+    std::weak_ptr<bool> alive = alive_;
+    HoverDetail::Effects effects;
+    effects.setHovered = [this, alive](std::optional<UUID> widget) {
+        if (!alive.expired()) panelModel_->setHoveredId(widget);
+    };
+    effects.presentDetail = [this, alive](std::shared_ptr<PanelItem> panel, UUID widget) {
+        if (!alive.expired()) presentDetail(panel, widget);
+    };
+    effects.hideDetail = [this, alive] {
+        if (!alive.expired()) hideDetail();
+    };
+    hover_ = HoverDetail::make(options_.hoverQueue, options_.main, std::move(effects));
+
+    panelView_ = new PanelView(
+        panelModel_,
+        [weak = std::weak_ptr<HoverDetail>(hover_)](bool inside, std::optional<QPointF> point) {
+            if (auto hover = weak.lock()) hover->handlePanelHover(inside, point);
+        },
+        [this, alive](const std::map<UUID, QRectF>& frames) {
+            if (alive.expired()) return;
+            hover_->updateFrames(frames);
+            widgetFrames_ = frames;
+        });
+    panelWindow_ = new platform::session::PanelWindow(panelView_, platform::session::PanelWindow::Kind::popup);
+    panelWindow_->setObjectName(QStringLiteral("KorvelMonitorPanel"));
+    panelWindow_->setClosedHandler([this, alive] {
+        if (!alive.expired() && activeItem_) hidePanel();
+    });
+    panelWindow_->installEventFilter(this);
+
+    detailView_ = new PanelView(detailPanelModel_, [weak = std::weak_ptr<HoverDetail>(hover_)](
+                                                       bool inside, std::optional<QPointF>) {
+        if (auto hover = weak.lock()) hover->handleDetailHover(inside);
+    });
+    detailWindow_ = new platform::session::PanelWindow(detailView_, platform::session::PanelWindow::Kind::tool);
+    detailWindow_->setObjectName(QStringLiteral("KorvelMonitorDetail"));
+    detailWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
+
+    renderTimer_ = new QTimer(this);
+    renderTimer_->setSingleShot(true);
+    renderTimer_->setInterval(renderDelayMilliseconds);
+    connect(renderTimer_, &QTimer::timeout, this, [this] { renderStatusItems(); });
+    if (options_.dataChanged)
+        subscriptions_.push_back(options_.dataChanged->sink([this](platform::Void) { scheduleRender(); }));
+
+    host_->setClickHandler([this, alive](const std::string& id, const QRect& rect) {
+        if (!alive.expired()) handleStatusItemClick(id, rect);
+    });
+
+    updateModel(settings, enabled);
+    if (trackingUpdater_) trackingUpdater_(*settings);
+}
+
+MonitorController::~MonitorController() {
+    *alive_ = false;
+    host_->setClickHandler({});
+    statusItems_.clear();
+    delete detailWindow_;
+    delete panelWindow_;
+}
+
+void MonitorController::updateModel(std::shared_ptr<MonitorSettings> settings, bool enabled) {
+    brenlow::AppLogger::info("Monitor model update...");
+    panelModel_->setStyle(settings->panelStyle());
+    detailPanelModel_->setStyle(settings->panelStyle());
+    panelWindow_->setCornerRadius(settings->panelStyle()->panelCornerRadius());
+    detailWindow_->setCornerRadius(settings->panelStyle()->panelCornerRadius());
+    const auto& store = *settings->panelStore();
+
+    if (!enabled) {
+        for (auto it = statusItems_.begin(); it != statusItems_.end();) {
+            host_->removeItem(it->first.uuidString());
+            it = statusItems_.erase(it);
+        }
+        model_ = std::move(settings);
+        updateLinks();
+        brenlow::AppLogger::info("Monitor disabled. Cleared all status items.");
+        return;
+    }
+    if (!model_) {
+        for (const auto& panel : StatusItemPlan::initialPanels(store)) makeStatusItem(panel);
+        model_ = std::move(settings);
+        updateLinks();
+        return;
+    }
+
+    std::set<UUID> current;
+    for (const auto& [id, item] : statusItems_) current.insert(id);
+    const auto plan = StatusItemPlan::make(current, store);
+    for (const auto& id : plan.removed) removeStatusItem(id);
+    for (const auto& panel : store.panelItems())
+        if (panel && plan.added.count(panel->id())) makeStatusItem(panel);
+    for (const auto& panel : store.panelItems()) {
+        if (!panel || !plan.updated.count(panel->id())) continue;
+        auto found = statusItems_.find(panel->id());
+        if (found == statusItems_.end()) continue;
+        // The view observes the new panel object from now on.
+        found->second.panel = panel;
+        found->second.view = std::make_unique<StatusView>(panel, dataProvider_);
+        found->second.view->setItemHeight(options_.itemHeight);
+        renderStatusItem(found->first, found->second);
+    }
+    brenlow::AppLogger::info(plan.summary());
+    model_ = std::move(settings);
+    updateLinks();
+}
+
+void MonitorController::updateLinks() {
+    HoverDetail::Links links;
+    if (model_) {
+        const auto& store = *model_->panelStore();
+        const auto& enabled = store.enabledIds();
+        for (const auto& panel : store.panelItems()) {
+            if (!panel) continue;
+            for (const auto& [widgetID, widget] : panel->widgetStore()->allWidgets()) {
+                auto linked = store.linkedPanel(widgetID);
+                if (linked && enabled.count(linked->id())) links.emplace(widgetID, linked);
+            }
+        }
+    }
+    hover_->setLinks(std::move(links));
+}
+
+void MonitorController::makeStatusItem(const std::shared_ptr<PanelItem>& panel) {
+    if (!panel) return;
+    StatusItem item;
+    item.panel = panel;
+    item.view = std::make_unique<StatusView>(panel, dataProvider_);
+    item.view->setItemHeight(options_.itemHeight);
+    auto& stored = statusItems_[panel->id()];
+    stored = std::move(item);
+    renderStatusItem(panel->id(), stored);
+}
+
+void MonitorController::removeStatusItem(const UUID& id) {
+    auto found = statusItems_.find(id);
+    if (found == statusItems_.end()) return;
+    host_->removeItem(id.uuidString());
+    statusItems_.erase(found);
+}
+
+void MonitorController::renderStatusItem(const UUID& id, StatusItem& item) {
+    qreal ratio = 1;
+    if (auto* screen = QGuiApplication::primaryScreen()) ratio = screen->devicePixelRatio();
+    item.view->layoutNow();
+    QImage image = item.view->render(ratio);
+    if (!item.image.isNull() && image == item.image) return;
+    item.image = image;
+    host_->setItem(id.uuidString(), item.image, QString::fromStdString(item.panel->title()));
+}
+
+void MonitorController::renderStatusItems() {
+    for (auto& [id, item] : statusItems_) renderStatusItem(id, item);
+}
+
+void MonitorController::scheduleRender() {
+    if (!renderTimer_->isActive()) renderTimer_->start();
+}
+
+void MonitorController::handleStatusItemClick(const std::string& text, const QRect& itemRect) {
+    const auto id = UUID::fromString(text);
+    if (!id || !model_) return;
+    auto panel = model_->panelStore()->panel(*id);
+    if (!panel) return;
+    const auto screen = screenName(itemRect);
+    if (panelWindow_->isVisible()) {
+        if (screen == lastScreen_)
+            hidePanel();
+        else
+            showPanel(panel, itemRect);  // the panel follows the click to the other screen
+    } else {
+        showPanel(panel, itemRect);
+    }
+    lastScreen_ = screen;
+}
+
+void MonitorController::showPanel(const std::shared_ptr<PanelItem>& panel, const QRect& itemRect) {
+    if (!panel || !statusItems_.count(panel->id())) return;
+    panelModel_->setPanel(panel);
+    activeItem_ = panel->id();
+    panelView_->layoutNow();
+    panelWindow_->adjustSize();
+    panelWindow_->showUnder(itemRect.isEmpty() ? host_->itemRect(panel->id().uuidString()) : itemRect);
+}
+
+void MonitorController::hidePanel() {
+    activeItem_.reset();
+    if (!panelWindow_->isVisible() && !detailWindow_->isVisible()) return;
+    detailWindow_->hide();
+    panelWindow_->hide();
+    hover_->reset();
+    std::weak_ptr<bool> alive = alive_;
+    options_.main->post([this, alive] {
+        if (alive.expired()) return;
+        detailWidget_.reset();
+        detailPanelModel_->setPanel(nullptr);
+        panelModel_->setHoveredId(std::nullopt);
+        if (!activeItem_) panelModel_->setPanel(nullptr);
+    });
+}
+
+void MonitorController::presentDetail(const std::shared_ptr<PanelItem>& panel, const UUID& widget) {
+    if (!activeItem_) return;  // the panel closed meanwhile
+    const auto& shown = detailPanelModel_->panel();
+    if (!shown || shown->id() != panel->id()) detailPanelModel_->setPanel(panel);
+    detailWidget_ = widget;
+    detailView_->layoutNow();
+    detailWindow_->adjustSize();
+    placeDetail();
+    if (!detailWindow_->isVisible()) {
+        detailWindow_->show();
+        detailWindow_->raise();
+    }
+}
+
+void MonitorController::hideDetail() {
+    if (panelModel_->hoveredId()) panelModel_->setHoveredId(std::nullopt);
+    detailWidget_.reset();
+    if (detailWindow_->isVisible()) detailWindow_->hide();
+}
+
+void MonitorController::placeDetail() {
+    if (!detailWidget_ || !model_) return;
+    auto frame = widgetFrames_.find(*detailWidget_);
+    if (frame == widgetFrames_.end()) return;
+    std::optional<QRect> screen;
+    if (auto* s = panelWindow_->screen()) screen = s->availableGeometry();
+    const double inset = model_->panelStyle()->panelPadding().top;
+    detailWindow_->move(
+        detailOrigin(panelWindow_->geometry(), frame->second, inset, detailWindow_->sizeHint(), screen));
+}
+
+bool MonitorController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelWindow_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_W && (key->modifiers() & Qt::ControlModifier)) hidePanel();
+        return true;  // the panel takes no typing
+    }
+    if (watched == panelWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeDetail();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace korvel

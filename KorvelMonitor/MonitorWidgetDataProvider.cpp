@@ -1,0 +1,185 @@
+#include "MonitorWidgetDataProvider.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelUI/Data/ApplicationIconLookup.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+
+namespace korvel {
+
+// -- The daemon's client
+
+StatsClientSource::StatsClientSource(std::shared_ptr<StatsClient> client) : client_(std::move(client)) {}
+
+std::shared_ptr<StatsClient> StatsClientSource::client() { return client_ ? client_ : StatsClient::shared(); }
+
+HardwareCatalogSnapshot StatsClientSource::hardwareCatalog(std::stop_token stop) {
+    return client()->hardwareCatalog(stop);
+}
+SystemInventorySnapshot StatsClientSource::systemInventory(std::stop_token stop) {
+    return client()->systemInventory(stop);
+}
+StatsClient::Stream StatsClientSource::updates(const std::set<WidgetStatistic>& statistics) {
+    return client()->updatesForStatistics(statistics, StatisticUpdateFrequency::fast);
+}
+void StatsClientSource::handleSystemWake() { client()->handleSystemWake(); }
+
+// -- The provider
+
+const std::vector<WidgetStatistic>& MonitorWidgetDataProvider::defaultStatistics() {
+    static const std::vector<WidgetStatistic> statistics{
+        WidgetStatistic::cpuUsage,       WidgetStatistic::cpuSystemUsage, WidgetStatistic::cpuUserUsage,
+        WidgetStatistic::memoryPressure, WidgetStatistic::memorySwapFile, WidgetStatistic::ramWired,
+        WidgetStatistic::ramActive,      WidgetStatistic::ramCompressed,  WidgetStatistic::ramAvailable,
+        WidgetStatistic::batteryCharge,  WidgetStatistic::batteryHealth,  WidgetStatistic::batteryCycles,
+    };
+    return statistics;
+}
+
+bool MonitorWidgetDataProvider::isFixedStatistic(WidgetStatistic statistic) {
+    switch (statistic) {
+    case WidgetStatistic::cpuUsage:
+    case WidgetStatistic::cpuSystemUsage:
+    case WidgetStatistic::cpuUserUsage:
+    case WidgetStatistic::cpuCore:
+    case WidgetStatistic::memoryPressure:
+    case WidgetStatistic::memorySwapFile:
+    case WidgetStatistic::ramWired:
+    case WidgetStatistic::ramActive:
+    case WidgetStatistic::ramCompressed:
+    case WidgetStatistic::ramAvailable:
+    case WidgetStatistic::batteryCharge:
+    case WidgetStatistic::batteryHealth:
+    case WidgetStatistic::batteryCycles:
+    case WidgetStatistic::uptime:
+    case WidgetStatistic::sleepTime:
+    case WidgetStatistic::wakeTime:
+    case WidgetStatistic::sleepReason:
+    case WidgetStatistic::wakeReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MonitorWidgetDataProvider::MonitorWidgetDataProvider(std::shared_ptr<MonitorStatsSource> source, Scheduler main,
+                                                     std::shared_ptr<ApplicationIconLookup> icons)
+    : WidgetDataProvider(main),
+      source_(std::move(source)),
+      main_(main ? std::move(main)
+                 : Scheduler([](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); })),
+      icons_(std::move(icons)) {
+    const auto& defaults = defaultStatistics();
+    ensureFixed(std::set<WidgetStatistic>(defaults.begin(), defaults.end()));
+    ensureCoreData(coreCount());
+}
+
+MonitorWidgetDataProvider::~MonitorWidgetDataProvider() {
+    ++generation_;
+    task_.reset();  // cancels and waits: the body touches only what it copied
+}
+
+std::int64_t MonitorWidgetDataProvider::coreCount() const {
+    const auto count = std::max<std::int64_t>(systemInventory_.cpu.logicalCores,
+                                              static_cast<std::int64_t>(systemInventory_.cpu.cores.size()));
+    return count > 0 ? count : 1;
+}
+
+void MonitorWidgetDataProvider::ensureData(WidgetStatistic statistic) { ensureValueData(statistic, 0); }
+
+void MonitorWidgetDataProvider::ensureCoreData(std::int64_t count) {
+    const auto last = std::min(std::max<std::int64_t>(count, 1), kMaximumIndex + 1);
+    for (std::int64_t index = 0; index < last; ++index) ensureValueData(WidgetStatistic::cpuCore, index);
+}
+
+void MonitorWidgetDataProvider::ensureFixed(const std::set<WidgetStatistic>& statistics) {
+    for (auto statistic : statistics) {
+        if (!isFixedStatistic(statistic)) continue;
+        if (statistic == WidgetStatistic::cpuCore)
+            ensureCoreData(coreCount());
+        else
+            ensureData(statistic);
+    }
+}
+
+void MonitorWidgetDataProvider::updateTrackedStatistics(const std::set<WidgetStatistic>& statistics) {
+    if (statistics == tracked_) return;
+    std::set<WidgetStatistic> removed;
+    std::set_difference(tracked_.begin(), tracked_.end(), statistics.begin(), statistics.end(),
+                        std::inserter(removed, removed.end()));
+    tracked_ = statistics;
+    removeData(removed);
+    ensureFixed(tracked_);
+    restartStatsSubscription();
+}
+
+void MonitorWidgetDataProvider::restartStatsSubscription() {
+    ++generation_;
+    task_.reset();
+    if (tracked_.empty()) return;
+    const auto generation = generation_;
+    const auto statistics = tracked_;
+    auto source = source_;
+    // The body never touches the provider: it only posts to the main queue, where a stale generation is dropped.
+    std::weak_ptr<WidgetDataProvider> weak = weak_from_this();
+    auto poster = [weak, main = main_, generation](std::function<void(MonitorWidgetDataProvider&)> work) {
+        main([weak, work = std::move(work), generation] {
+            auto self = std::static_pointer_cast<MonitorWidgetDataProvider>(weak.lock());
+            if (self && self->generation_ == generation) work(*self);
+        });
+    };
+    task_ = std::make_unique<platform::Task>([source, statistics, poster](std::stop_token stop) {
+        try {
+            auto catalog = source->hardwareCatalog(stop);
+            poster([catalog = std::move(catalog)](MonitorWidgetDataProvider& self) mutable {
+                self.hardwareCatalog_ = std::move(catalog);
+            });
+        } catch (const platform::CancellationError&) {
+            return;
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::logErrorWithCategory(error, "monitor");
+        }
+        try {
+            auto inventory = source->systemInventory(stop);
+            const bool cores = statistics.count(WidgetStatistic::cpuCore) > 0;
+            poster([inventory = std::move(inventory), cores](MonitorWidgetDataProvider& self) mutable {
+                self.systemInventory_ = std::move(inventory);
+                if (cores) self.ensureCoreData(self.coreCount());
+            });
+        } catch (const platform::CancellationError&) {
+            return;
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::logErrorWithCategory(error, "monitor");
+        }
+        if (stop.stop_requested()) return;
+        auto stream = source->updates(statistics);
+        while (auto batch = stream.next(stop)) {
+            poster([batch = std::move(*batch)](MonitorWidgetDataProvider& self) {
+                self.apply(batch, self.tracked_, self.hardwareCatalog_,
+                           [&self](const StatsProcessUsageSnapshot& process) { return self.processIcon(process); });
+                self.batchApplied_.send();
+            });
+        }
+    });
+}
+
+void MonitorWidgetDataProvider::handleWake() {
+    if (tracked_.empty()) return;
+    brenlow::AppLogger::infoWithCategory("Wake detected; restarting Monitor stats subscription.", "monitor");
+    source_->handleSystemWake();
+    ensureFixed(tracked_);
+    restartStatsSubscription();
+}
+
+std::optional<WidgetIcon> MonitorWidgetDataProvider::processIcon(const StatsProcessUsageSnapshot& snapshot) {
+    const std::string& chosen = snapshot.applicationPath.empty() ? snapshot.path : snapshot.applicationPath;
+    if (chosen.empty() || chosen == "kernel_task") return std::nullopt;
+    if (!icons_) return std::nullopt;
+    auto copy = snapshot;
+    copy.path = chosen;
+    return icons_->icon(copy);
+}
+
+}  // namespace korvel

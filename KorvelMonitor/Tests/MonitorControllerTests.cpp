@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include "MonitorController/MonitorController.hpp"
+#include "MonitorController/StatusItemPlan.hpp"
+#include "Platform/UI/Session/PanelWindow.hpp"
+#include "TestSupport.hpp"
+
+namespace korvel {
+namespace {
+
+using testing_support::FakeStatusItemHost;
+using testing_support::ManualQueue;
+
+class MonitorControllerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::ensureApplication(); }
+
+    std::shared_ptr<WidgetDataProvider> provider =
+        std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
+    std::shared_ptr<ManualQueue> queue = std::make_shared<ManualQueue>();
+    std::shared_ptr<ManualQueue> main = std::make_shared<ManualQueue>();
+    FakeStatusItemHost* host = nullptr;
+    std::vector<std::set<WidgetStatistic>> tracked;
+
+    std::unique_ptr<MonitorController> make(std::shared_ptr<MonitorSettings> settings, bool enabled = true) {
+        auto fake = std::make_unique<FakeStatusItemHost>();
+        host = fake.get();
+        MonitorController::Options options;
+        options.hoverQueue = queue;
+        options.main = main;
+        return std::make_unique<MonitorController>(
+            std::move(settings), enabled, provider,
+            [this](const MonitorSettings& s) { tracked.push_back(monitoredStatistics(*s.panelStore())); },
+            std::move(fake), options);
+    }
+
+    // The default layout with the combined panel switched off and these panels enabled (by list position).
+    static std::shared_ptr<MonitorSettings> separate(std::initializer_list<std::size_t> positions) {
+        auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+        std::set<UUID> enabled;
+        for (auto position : positions) enabled.insert(settings->panelStore()->panelItems().at(position)->id());
+        settings->panelStore()->setEnabledIds(enabled);
+        return settings;
+    }
+    static std::string id(const MonitorSettings& settings, std::size_t position) {
+        return settings.panelStore()->panelItems().at(position)->id().uuidString();
+    }
+};
+
+TEST_F(MonitorControllerTest, FirstLayoutWithTheCombinedPanelHasExactlyItsItem) {
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});  // every panel enabled
+    auto controller = make(settings);
+    const auto combined = settings->panelStore()->combinedPanel()->id().uuidString();
+    EXPECT_EQ(host->itemIDs(), std::vector<std::string>{combined});
+    ASSERT_NE(host->item(combined), nullptr);
+    EXPECT_FALSE(host->item(combined)->image.isNull());
+    EXPECT_EQ(host->item(combined)->toolTip.toStdString(), settings->panelStore()->combinedPanel()->title());
+    ASSERT_EQ(tracked.size(), 1u) << "the tracking updater runs once at construction";
+    EXPECT_EQ(tracked[0], monitoredStatistics(*settings->panelStore()));
+}
+
+TEST_F(MonitorControllerTest, LaterLayoutsChangeOnlyTheItemsThatChanged) {
+    auto first = separate({0, 1});
+    auto controller = make(first);
+    EXPECT_EQ(host->itemIDs(), (std::vector<std::string>{id(*first, 0), id(*first, 1)}));
+
+    // Same panels (by id) in a new document: 0 leaves, 2 comes, 1 stays and is drawn from the new object.
+    auto next = MonitorSettings::decode(first->encode());
+    std::set<UUID> enabled{next->panelStore()->panelItems().at(1)->id(), next->panelStore()->panelItems().at(2)->id()};
+    next->panelStore()->setEnabledIds(enabled);
+    controller->updateModel(next, true);
+    EXPECT_EQ(host->itemIDs(), (std::vector<std::string>{id(*first, 1), id(*first, 2)}));
+    EXPECT_EQ(controller->statusItems().at(next->panelStore()->panelItems().at(1)->id()).panel,
+              next->panelStore()->panelItems().at(1));
+    EXPECT_EQ(controller->model(), next);
+
+    controller->updateModel(next, false);
+    EXPECT_TRUE(host->itemIDs().empty());
+    EXPECT_TRUE(controller->statusItems().empty());
+    EXPECT_EQ(controller->model(), next) << "the settings are kept while disabled";
+    controller->updateModel(next, true);
+    EXPECT_EQ(host->itemIDs().size(), 2u);
+}
+
+TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt) {
+    auto settings = separate({0, 1});
+    auto controller = make(settings);
+    const auto first = id(*settings, 0);
+    host->click(first);
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    EXPECT_EQ(controller->panelModel()->panel(), settings->panelStore()->panelItems().at(0));
+    EXPECT_EQ(controller->activeStatusItem(), settings->panelStore()->panelItems().at(0)->id());
+    const QRect item = host->itemRect(first);
+    const QRect panel = controller->panelWindow()->geometry();
+    EXPECT_GT(panel.top(), item.bottom()) << "under the item";
+    EXPECT_NEAR(panel.center().x(), item.center().x(), 1) << "centred on it";
+
+    host->click(id(*settings, 1));  // any item on the same screen closes the open panel
+    EXPECT_FALSE(controller->panelWindow()->isVisible());
+    EXPECT_FALSE(controller->activeStatusItem());
+    EXPECT_TRUE(controller->panelModel()->panel()) << "cleared one turn later";
+    main->run();
+    EXPECT_FALSE(controller->panelModel()->panel());
+
+    host->click(id(*settings, 1));
+    EXPECT_TRUE(controller->panelWindow()->isVisible());
+    EXPECT_EQ(controller->panelModel()->panel(), settings->panelStore()->panelItems().at(1));
+}
+
+TEST_F(MonitorControllerTest, ClicksThatNameNoPanelPassBy) {
+    auto settings = separate({0});
+    auto controller = make(settings);
+    for (const std::string& unknown : {std::string("not a uuid"), UUID::random().uuidString(), std::string()}) {
+        host->click(unknown);
+        EXPECT_FALSE(controller->panelWindow()->isVisible()) << unknown;
+    }
+}
+
+TEST_F(MonitorControllerTest, ControlWClosesThePanelAndOtherKeysAreSwallowed) {
+    auto settings = separate({0});
+    auto controller = make(settings);
+    host->click(id(*settings, 0));
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(controller->panelWindow(), &letter);
+    EXPECT_TRUE(controller->panelWindow()->isVisible());
+    QKeyEvent close(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("w"));
+    QApplication::sendEvent(controller->panelWindow(), &close);
+    EXPECT_FALSE(controller->panelWindow()->isVisible());
+}
+
+TEST_F(MonitorControllerTest, AnUpdateWhileAPanelIsOpenKeepsItsPanelObject) {
+    auto settings = separate({0});
+    auto controller = make(settings);
+    host->click(id(*settings, 0));
+    const auto shown = controller->panelModel()->panel();
+    auto next = MonitorSettings::decode(settings->encode());
+    controller->updateModel(next, true);
+    EXPECT_EQ(controller->panelModel()->panel(), shown);
+    EXPECT_TRUE(controller->panelWindow()->isVisible());
+}
+
+TEST_F(MonitorControllerTest, HoveringALinkedWidgetOpensItsPanelBesideThePanel) {
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});  // the combined panel links to the others
+    auto controller = make(settings);
+    const auto combined = settings->panelStore()->combinedPanel();
+    host->click(combined->id().uuidString());
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    controller->panelView()->layoutNow();
+    const auto& frames = controller->panelView()->widgetFrames();
+    ASSERT_FALSE(frames.empty());
+    std::map<UUID, QRectF> byId(frames.begin(), frames.end());
+    controller->hoverDetail()->updateFrames(byId);
+    // Find a widget whose linked panel is enabled and point into it.
+    std::optional<std::pair<UUID, QRectF>> linked;
+    for (const auto& [widget, frame] : frames)
+        if (settings->panelStore()->linkedPanel(widget)) {
+            linked = std::make_pair(widget, frame);
+            break;
+        }
+    ASSERT_TRUE(linked) << "the default combined panel links its widgets";
+    controller->hoverDetail()->handlePanelHover(true, linked->second.center());
+    for (int turn = 0; turn < 4; ++turn) {
+        queue->run();
+        main->run();
+    }
+    EXPECT_EQ(controller->panelModel()->hoveredId(), linked->first);
+    ASSERT_TRUE(controller->detailPanelModel()->panel());
+    EXPECT_EQ(controller->detailPanelModel()->panel(), settings->panelStore()->linkedPanel(linked->first));
+    EXPECT_TRUE(controller->detailWindow()->isVisible());
+    const QRect panel = controller->panelWindow()->geometry();
+    const QRect detail = controller->detailWindow()->geometry();
+    EXPECT_TRUE(detail.left() == panel.left() + panel.width() + 1 || detail.left() == panel.left() - panel.width() - 1);
+
+    controller->hidePanel();
+    EXPECT_FALSE(controller->detailWindow()->isVisible());
+    queue->run();
+    main->run();
+    EXPECT_FALSE(controller->detailPanelModel()->panel());
+    EXPECT_FALSE(controller->panelModel()->hoveredId());
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,161 @@
+// korvel-monitor: the menu-bar program. Shows the panels composed in Korvel as status items (a tray icon each,
+// or a strip at the top of the screen where no tray runs), follows Korvel's configuration-changed and quit
+// notifications on the session bus, and keeps its own login item in step with the user's choice.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "BrenlowCore/Utility/SystemPublisher.hpp"
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelFoundation/Identity/MonitorNotifications.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
+#include "KorvelUI/Data/ApplicationIconLookup.hpp"
+#include "MonitorAppDelegate.hpp"
+#include "MonitorController/MonitorController.hpp"
+#include "MonitorWidgetDataProvider.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/InstallLayout.hpp"
+#include "Platform/Core/Tasks/Task.hpp"
+#include "Platform/Services/LoginItem/AutostartLoginItem.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Session/SessionNotifications.hpp"
+#include "Platform/UI/Session/StatusItemHost.hpp"
+
+namespace {
+
+// The running monitor holds this name on the session bus, so that `--quit` can tell when it has gone.
+QString busName() {
+    return QString::fromStdString(korvel::MonitorAppIdentity::monitorBundleIdentifier(
+        korvel::MonitorAppIdentity::isDebugBuild()));
+}
+
+// Asks the running monitor to quit, as Korvel does, and waits until it has (at most 30 s).
+int postQuit(QApplication& app) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "korvel-monitor: there is no session bus\n");
+        return 1;
+    }
+    if (!bus.interface()->isServiceRegistered(busName())) {
+        std::fprintf(stderr, "korvel-monitor: KorvelMonitor is not running\n");
+        return 0;
+    }
+    QDBusServiceWatcher watcher(busName(), bus, QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &app, [&app] { app.exit(0); });
+    platform::session::DBusSessionNotificationCenter center;
+    if (!center.post(std::string(korvel::MonitorNotifications::quit))) return 1;
+    // The monitor checks who sent the request while this process is still connected.
+    QTimer::singleShot(30000, &app, [&app] {
+        std::fprintf(stderr, "korvel-monitor: KorvelMonitor did not quit\n");
+        app.exit(1);
+    });
+    return app.exec();
+}
+
+QPalette paletteFor(bool dark) {
+    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    if (!dark) return palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Button, QColor(55, 55, 58));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return palette;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvel-monitor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvel Monitor"));
+    QApplication::setDesktopFileName(QStringLiteral("org.brenlow.KorvelMonitor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Shows Korvel's monitor panels in the menu bar."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("quit"), QStringLiteral("Ask the running KorvelMonitor to quit.")});
+    parser.addOption({QStringLiteral("appearance"),
+                      QStringLiteral("Draw in this appearance instead of the desktop's: light or dark."),
+                      QStringLiteral("appearance")});
+    parser.process(app);
+    if (parser.isSet(QStringLiteral("quit"))) return postQuit(app);
+
+    brenlow::AppLogger::configure(
+        korvel::MonitorAppIdentity::monitorBundleIdentifier(korvel::MonitorAppIdentity::isDebugBuild()),
+        std::string("monitor"), std::nullopt);
+    auto executor = platform::QtMainExecutor::install();
+    if (parser.isSet(QStringLiteral("appearance"))) {
+        const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(paletteFor(dark));
+        auto source = std::make_unique<platform::FixedAppearanceSource>();
+        source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    }
+
+    korvel::StatsClient::install(std::nullopt);
+    auto provider = std::make_shared<korvel::MonitorWidgetDataProvider>(
+        std::make_shared<korvel::StatsClientSource>(), korvel::WidgetDataProvider::Scheduler{},
+        korvel::ApplicationIconLookup::make());
+
+    const auto layout = platform::InstallLayout::current();
+    platform::AutostartLoginItem loginItem({layout.programs / "korvel-monitor", {}, "org.brenlow.KorvelMonitor.desktop",
+                                            "Korvel Monitor", "org.brenlow.KorvelMonitor", {}});
+    platform::session::DBusSessionNotificationCenter notifications;
+    if (notifications.isConnected()) QDBusConnection::sessionBus().registerService(busName());
+
+    // The inventory request retries for a while when the daemon is slow to come; it never runs on this thread.
+    std::unique_ptr<platform::Task> inventoryTask;
+
+    korvel::MonitorAppDelegate::Environment environment;
+    environment.snapshotFile = korvel::MonitorConfigurationStore::snapshotFileURL();
+    environment.settingsFile = korvel::MonitorConfigurationStore::settingsFileURL();
+    environment.loginItem = &loginItem;
+    environment.notifications = &notifications;
+    environment.fetchCapabilities = [&inventoryTask](korvel::MonitorAppDelegate::CapabilitiesCallback done) {
+        inventoryTask = std::make_unique<platform::Task>([done = std::move(done)](std::stop_token stop) {
+            std::optional<korvel::MonitorDeviceCapabilities> capabilities;
+            try {
+                auto inventory = korvel::StatsClient::shared()->systemInventory(stop);
+                capabilities = korvel::MonitorDeviceCapabilities::from(inventory, korvel::SystemBatteryEvidence::read());
+            } catch (const platform::CancellationError&) {
+                return;
+            } catch (const std::exception& error) {
+                brenlow::AppLogger::logError(error);
+            }
+            platform::DispatchQueue::main().async([done, capabilities] { done(capabilities); });
+        });
+    };
+    environment.makeController = [&provider](std::shared_ptr<korvel::MonitorSettings> settings,
+                                             korvel::MonitorStatusController::TrackingUpdater updater) {
+        korvel::MonitorController::Options options;
+        options.dataChanged = provider->batchApplied();
+        return std::make_unique<korvel::MonitorController>(std::move(settings), true, provider, std::move(updater),
+                                                           platform::session::makeStatusItemHost(), options);
+    };
+    environment.updateTrackedStatistics = [&provider](const std::set<korvel::WidgetStatistic>& statistics) {
+        provider->updateTrackedStatistics(statistics);
+    };
+    environment.terminate = [] { QApplication::quit(); };
+
+    korvel::MonitorAppDelegate delegate(std::move(environment));
+    auto wake = brenlow::SystemPublisher::didWake().sink([&provider](platform::Void) { provider->handleWake(); });
+    delegate.applicationDidFinishLaunching();
+    const int status = app.exec();
+    delegate.applicationWillTerminate();
+    inventoryTask.reset();
+    return status;
+}
