@@ -88,6 +88,7 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
         });
     panelWindow_ = new platform::session::PanelWindow(panelView_, platform::session::PanelWindow::Kind::popup);
     panelWindow_->setObjectName(QStringLiteral("KorvelMonitorPanel"));
+    panelWindow_->setWindowTitle(QStringLiteral("Panel — Korvel Monitor"));
     panelWindow_->setClosedHandler([this, alive] {
         if (!alive.expired() && activeItem_) hidePanel();
     });
@@ -99,6 +100,7 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
     });
     detailWindow_ = new platform::session::PanelWindow(detailView_, platform::session::PanelWindow::Kind::tool);
     detailWindow_->setObjectName(QStringLiteral("KorvelMonitorDetail"));
+    detailWindow_->setWindowTitle(QStringLiteral("Detail — Korvel Monitor"));
     detailWindow_->setAttribute(Qt::WA_ShowWithoutActivating);
 
     renderTimer_ = new QTimer(this);

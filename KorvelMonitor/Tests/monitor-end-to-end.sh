@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# korvel-monitor with the default settings against korvel-daemon in user mode, under a private X server and a
+# private session bus: the strip shows readings that change from batch to batch, a click on the item opens its
+# panel under it, and the quit request on the session bus ends the program.
+#   monitor-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON [SCREENSHOT-FOLDER]
+# Exits 77 (skipped) when a tool it needs is missing. Every wait is generous: the machine may be loaded.
+set -euo pipefail
+monitor=$1 daemon=$2 shots=${3:-${KORVEL_MONITOR_SHOTS:-}}
+for tool in Xvfb xdotool xwininfo import compare dbus-daemon; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
+done
+patience=90
+
+work=$(mktemp -d /tmp/korvel-monitor-e2e.XXXXXX)
+pids=()
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ $status -ne 0 ]; then
+    echo "--- daemon log"; tail -n 30 "$work/daemon.log" 2>/dev/null || true
+    echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
+waitfor() {
+  local limit=$(( $1 * 5 )); shift
+  for _ in $(seq "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+  return 1
+}
+
+# A private X server on a free display.
+display=""
+for n in $(seq 150 250); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & pids+=($!)
+waitfor $patience test -e "/tmp/.X11-unix/X${display#:}" || fail "Xvfb did not start"
+waitfor $patience env DISPLAY="$display" xwininfo -root || fail "Xvfb does not answer"
+export DISPLAY="$display"
+
+# A private session bus.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)
+waitfor $patience test -s "$work/bus" || fail "dbus-daemon did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+
+# Our own folders: the daemon's sockets, no settings (the defaults) and an autostart folder of our own.
+mkdir -m 700 "$work/run" "$work/data" "$work/config"
+export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+
+"$daemon" --user --stderr >"$work/daemon.log" 2>&1 & pids+=($!)
+waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
+
+QT_QPA_PLATFORM=xcb "$monitor" >"$work/monitor.log" 2>&1 & monitor_pid=$!
+pids+=($monitor_pid)
+
+strip=""
+findstrip() { strip=$(xdotool search --onlyvisible --name '^Status items' | head -n 1); [ -n "$strip" ]; }
+waitfor $patience findstrip || fail "no status strip appeared"
+geometry() {  # geometry WINDOW -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+read -r sx sy sw sh <<<"$(geometry "$strip")"
+[ "$sy" -le 8 ] || fail "the strip is not at the top of the screen (y $sy)"
+[ "$sw" -gt 40 ] || fail "the strip shows no item (width $sw)"
+
+# Live readings: the item's image changes between batches, twice (the first change may be the first batch).
+import -window "$strip" "$work/strip-first.png"
+changed() {
+  import -window "$strip" "$work/strip-now.png"
+  local differing
+  differing=$(compare -metric AE "$work/strip-first.png" "$work/strip-now.png" null: 2>&1 || true)
+  [ "${differing%% *}" != "0" ] || return 1
+  mv "$work/strip-now.png" "$work/strip-first.png"
+}
+waitfor $patience changed || fail "the strip's readings did not change"
+waitfor $patience changed || fail "the strip's readings changed only once"
+grep -q "Missing Widgets" "$work/monitor.log" && fail "the item has no widgets"
+
+# A click on the item opens its panel under it.
+xdotool mousemove $(( sx + sw / 2 )) $(( sy + sh / 2 )) click 1
+panel=""
+findpanel() { panel=$(xdotool search --onlyvisible --name '^Panel .*Korvel Monitor' | head -n 1); [ -n "$panel" ]; }
+waitfor $patience findpanel || fail "no panel opened on the click"
+read -r px py pw ph <<<"$(geometry "$panel")"
+[ "$py" -ge $(( sy + sh )) ] || fail "the panel (top $py) is not under the strip (bottom $(( sy + sh )))"
+centre=$(( sx + sw / 2 ))
+[ "$px" -le "$centre" ] && [ $(( px + pw )) -ge "$centre" ] || fail "the panel ($px+$pw) is not under the item ($centre)"
+[ "$ph" -gt 100 ] || fail "the panel is empty (height $ph)"
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  sleep 1  # let the panel's first frame settle before the picture; not part of any check
+  import -window root "$shots/monitor-panel.png"
+fi
+
+# Korvel's quit request on the session bus ends the program.
+"$monitor" --quit >"$work/quit.log" 2>&1 || { cat "$work/quit.log"; fail "the quit request failed"; }
+waitfor $patience bash -c "! kill -0 $monitor_pid" || fail "the monitor did not quit"
+wait "$monitor_pid" || fail "the monitor ended with status $?"
+echo "end to end: strip at ${sx},${sy} ${sw}x${sh}, panel at ${px},${py} ${pw}x${ph}; quit"
