@@ -292,7 +292,7 @@ void MonitorController::placeDetail() {
     if (frame == widgetFrames_.end()) return;
     std::optional<QRect> screen;
     if (auto* s = panelWindow_->screen()) screen = s->availableGeometry();
-    const double inset = model_->panelStyle()->panelPadding().top;
+    const double inset = model_->panelStyle()->contentInsets().top;
     detailWindow_->move(
         detailOrigin(panelWindow_->geometry(), frame->second, inset, detailWindow_->sizeHint(), screen));
 }
