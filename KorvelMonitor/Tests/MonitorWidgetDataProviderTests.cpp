@@ -70,8 +70,13 @@ public:
     bool turnUntil(const std::function<bool()>& done, std::chrono::seconds patience = 60s) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!done()) {
+            // The condition may also come true on another thread (the subscription's), so look again often.
             std::unique_lock lock(mutex_);
-            if (!changed_.wait_until(lock, deadline, [&] { return !work_.empty(); })) return done();
+            const auto slice = std::min(deadline, std::chrono::steady_clock::now() + 20ms);
+            if (!changed_.wait_until(lock, slice, [&] { return !work_.empty(); })) {
+                if (std::chrono::steady_clock::now() >= deadline) return done();
+                continue;
+            }
             auto work = std::move(work_.front());
             work_.pop_front();
             lock.unlock();
