@@ -179,6 +179,7 @@ GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget
     layout->addWidget(outline_, 1);
 
     outline_->setModel(model_);
+    outline_->setItemDelegate(new ResultRowDelegate(outline_));
     outline_->setHeaderHidden(true);
     outline_->setUniformRowHeights(false);
     outline_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -230,6 +231,8 @@ void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
     // The tree may have changed under the rows: the model is rebuilt at once, never left stale for a turn.
     model_->setGroup(group ? state->highlightedGroup() : nullptr);
     restoreExpansion({});
+    // No group: the header's two texts alone, not an empty box below them.
+    outline_->setVisible(group != nullptr);
 }
 
 void GroupedResultsEntriesViewController::restoreExpansion(const QModelIndex& parent) {

@@ -20,9 +20,9 @@ Qt::CheckState checkState(int state) {
 }
 
 // Title and item count on the left, the size right-aligned on the title's line.
-class GroupRowDelegate : public QStyledItemDelegate {
+class GroupRowDelegate : public ResultRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ResultRowDelegate::ResultRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QString size = index.data(GroupedResultsGroupsModel::sizeTextRole).toString();
@@ -39,6 +39,9 @@ public:
         QStyleOptionViewItem rest(option);
         rest.rect.setRight(option.rect.right() - sizeWidth);
         QStyledItemDelegate::paint(painter, rest, index);
+        QStyleOptionViewItem restFull(rest);
+        initStyleOption(&restFull, index);
+        outlineCheckBox(painter, restFull);
         painter->save();
         const QRect sizeRect = option.rect.adjusted(option.rect.width() - sizeWidth, 0, -8, 0);
         const bool selected = option.state & QStyle::State_Selected;

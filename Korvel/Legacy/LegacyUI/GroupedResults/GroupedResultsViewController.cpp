@@ -124,16 +124,19 @@ void GroupedResultsViewController::updateDeleteView() {
 void GroupedResultsViewController::presentSheet() {
     if (sheetPresented_ || !deleteView_) return;
     sheetPresented_ = true;
-    deleteView_->resize(std::max(deleteView_->sizeHint().width(), std::min(width() - 80, 620)),
-                        deleteView_->sizeHint().height());
+    // One width whatever the content, so refreshing the sheet in place never leaves it off centre.
+    deleteView_->resize(std::max(deleteView_->minimumSizeHint().width(), 580), deleteView_->sizeHint().height());
     animator_->animatePresentation(deleteView_, this);
     deleteView_->raise();
+    // The last rows of both panes stay reachable above the sheet.
+    layout()->setContentsMargins(0, 0, 0, deleteView_->height() + 12);
 }
 
 void GroupedResultsViewController::dismissSheet() {
     if (!sheetPresented_ || !deleteView_) return;
     sheetPresented_ = false;
     animator_->animateDismissal(deleteView_, this);
+    layout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void GroupedResultsViewController::cancelSelection() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
 
 class QSplitter;
@@ -14,7 +15,6 @@ namespace korvel {
 
 class GroupedResultsEntriesViewController;
 class GroupedResultsListViewController;
-class LoginItemDeleteView;
 class SheetAnimator;
 
 /// The browser of one feature's grouped results: the group list on the left, the highlighted group's entries

@@ -18,7 +18,7 @@ LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 12, 14, 12);
     layout->setSpacing(12);
-    icons_->setSpacing(-6);
+    icons_->setSpacing(4);
     layout->addLayout(icons_);
     QFont font = title_->font();
     font.setWeight(QFont::DemiBold);
@@ -34,7 +34,7 @@ LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (callbacks.cancelAction) callbacks.cancelAction();
     });
-    setMinimumWidth(460);
+    setMinimumWidth(580);
 }
 
 void LoginItemDeleteView::setup(const Model& model) {
@@ -49,6 +49,7 @@ void LoginItemDeleteView::setup(const Model& model) {
         if (icon.isNull()) continue;
         if (iconCount_ == shownIcons) {
             auto* more = new QLabel(QStringLiteral("+%1").arg(static_cast<int>(model.icons.size()) - shownIcons), this);
+            more->setForegroundRole(QPalette::PlaceholderText);
             icons_->addWidget(more);
             break;
         }

@@ -22,7 +22,7 @@ public:
         std::function<void()> deleteAction;
         std::function<void()> cancelAction;
     };
-    static constexpr int shownIcons = 6;
+    static constexpr int shownIcons = 4;
 
     explicit LoginItemDeleteView(QWidget* parent = nullptr);
     void setup(const Model& model);
