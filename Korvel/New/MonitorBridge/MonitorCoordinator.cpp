@@ -1,0 +1,152 @@
+#include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+
+#include <map>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
+#include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
+#include "KorvelUI/Panel/PanelStore.hpp"
+#include "KorvelUI/Panel/PanelStyle.hpp"
+
+namespace korvel {
+
+namespace {
+
+void info(std::string_view message) { brenlow::AppLogger::info(message); }
+
+}  // namespace
+
+MonitorCoordinator::MonitorCoordinator(Environment environment, ShellScheduler scheduler)
+    : environment_(std::move(environment)), scheduler_(std::move(scheduler)) {
+    const auto capabilities = MonitorDeviceCapabilities::standard();
+    auto loaded = MonitorSettingsStorage::loadFromDefaults(*environment_.defaults, environment_.backupFolder,
+                                                           capabilities);
+    auto model = loaded.settings;
+    if (model->version() != MonitorSettings::currentVersion) {
+        info("Migrating Monitor model version.");
+        model->migrate(MonitorSettings::currentVersion, capabilities);
+        MonitorSettingsStorage::saveToDefaults(*model, *environment_.defaults);
+    }
+    environment_.exportConfiguration(*model, runAtLogin());
+    editorState_ = WidgetEditorState::make(model, capabilities, environment_.editorScheduler);
+    trackStatistics();
+    refreshDeviceCapabilities();
+    subscribe();
+}
+
+MonitorCoordinator::~MonitorCoordinator() = default;
+
+MonitorCoordinator& MonitorCoordinator::shared() {
+    static auto* coordinator = [] {
+        Environment environment;
+        environment.defaults = appDefaults();
+        environment.backupFolder = MonitorConfigurationStore::directoryURL();
+        environment.exportConfiguration = [](const MonitorSettings& settings, bool runAtLogin) {
+            MonitorConfigurationExporter::exportConfiguration(settings, runAtLogin);
+        };
+        environment.systemInventory = [](std::stop_token stop) { return StatsClient::shared()->systemInventory(stop); };
+        return new MonitorCoordinator(std::move(environment), ShellScheduler::program());
+    }();
+    return *coordinator;
+}
+
+bool MonitorCoordinator::runAtLogin() const { return environment_.defaults->value(SettingsKeys::runMonitorAtLogin); }
+
+void MonitorCoordinator::trackStatistics() {
+    if (environment_.trackStatistics) environment_.trackStatistics(editorState_->requiredStatistics());
+}
+
+void MonitorCoordinator::store() { MonitorSettingsStorage::saveToDefaults(*editorState_->model(), *environment_.defaults); }
+
+void MonitorCoordinator::debounce(std::shared_ptr<std::uint64_t> generation, std::function<void()> work) {
+    const auto mine = ++*generation;
+    std::weak_ptr<int> life = life_;
+    scheduler_.after(debounceInterval, [life, generation, mine, work = std::move(work)] {
+        if (*generation == mine && life.lock()) work();
+    });
+}
+
+void MonitorCoordinator::subscribe() {
+    // The values the publishers replay at subscription are not edits: they are dropped.
+    subscribing_ = true;
+    auto onPreview = [this](const auto&) {
+        if (!subscribing_) debounce(previewGeneration_, [this] { trackStatistics(); });
+    };
+    auto onEdit = [this](const auto&) {
+        if (subscribing_) return;
+        debounce(saveGeneration_, [this] {
+            info("Monitor Coordinator changed");
+            saveOnEdit();
+        });
+    };
+    const auto& model = *editorState_->model();
+    cancellables_.push_back(editorState_->objectWillChange().publisher().sink(onPreview));
+    cancellables_.push_back(model.panelStyle()->objectWillChange().publisher().sink(onEdit));
+    cancellables_.push_back(model.statusStyle()->objectWillChange().publisher().sink(onEdit));
+    cancellables_.push_back(model.panelStore()->enabledIdsPublisher().sink(onEdit));
+    cancellables_.push_back(model.panelStore()->panels()->itemsPublisher().sink(onEdit));
+    subscribing_ = false;
+}
+
+void MonitorCoordinator::saveOnEdit() {
+    ++savesOnEdit_;
+    trackStatistics();
+    info("Saved Monitor model due to editing.");
+    store();
+    environment_.exportConfiguration(*editorState_->model(), runAtLogin());
+}
+
+void MonitorCoordinator::saveChanges() {
+    editorState_->saveChanges();
+    store();
+    environment_.exportConfiguration(*editorState_->model(), runAtLogin());
+    info("Saved Monitor model due to save action.");
+}
+
+bool MonitorCoordinator::renameEditedPanel(const std::string& name) {
+    if (!editorState_->renamePanel(name)) return false;
+    saveChanges();
+    return true;
+}
+
+void MonitorCoordinator::refreshDeviceCapabilities(std::function<void()> done) {
+    if (!environment_.systemInventory) {
+        if (done) done();
+        return;
+    }
+    struct Outcome {
+        std::optional<MonitorDeviceCapabilities> capabilities;
+        std::exception_ptr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::weak_ptr<int> life = life_;
+    scheduler_.background(
+        [outcome, load = environment_.systemInventory, root = environment_.systemRoot] {
+            try {
+                const auto inventory = load(std::stop_token{});
+                outcome->capabilities = MonitorDeviceCapabilities::from(inventory, SystemBatteryEvidence::read(root));
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        },
+        [this, life, outcome, done = std::move(done)] {
+            if (life.lock()) {
+                if (outcome->capabilities) {
+                    editorState_->updateCapabilities(*outcome->capabilities);
+                } else {
+                    try {
+                        std::rethrow_exception(outcome->error);
+                    } catch (const std::exception& error) {
+                        brenlow::AppLogger::logError(error);
+                    } catch (...) {
+                        brenlow::AppLogger::error("The system inventory could not be read");
+                    }
+                }
+            }
+            if (done) done();
+        });
+}
+
+}  // namespace korvel

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
+#include "KorvelUI/Editor/EditorScheduler.hpp"
+#include "KorvelUI/Panel/PanelStore.hpp"
+#include "KorvelUI/Panel/PanelStyle.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The editor's deferred work, run when the test says.
+class ManualEditorScheduler final : public EditorScheduler {
+public:
+    Token schedule(double, std::function<void()> work) override {
+        work_.emplace(++next_, std::move(work));
+        return next_;
+    }
+    void cancel(Token token) override { work_.erase(token); }
+    void runAll() {
+        while (!work_.empty()) {
+            auto node = work_.extract(work_.begin());
+            node.mapped()();
+        }
+    }
+
+private:
+    Token next_ = 0;
+    std::map<Token, std::function<void()>> work_;
+};
+
+struct Export {
+    std::int64_t version;
+    bool runAtLogin;
+};
+
+class MonitorCoordinatorTest : public testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("korvel-coordinator-" + std::to_string(::getpid()));
+    std::shared_ptr<platform::UserDefaults> defaults;
+    test::FakeScheduler scheduler;
+    std::shared_ptr<ManualEditorScheduler> editorScheduler = std::make_shared<ManualEditorScheduler>();
+    std::vector<Export> exports;
+    std::vector<std::set<WidgetStatistic>> tracked;
+    std::function<SystemInventorySnapshot()> inventory = []() -> SystemInventorySnapshot {
+        throw std::runtime_error("daemon not reachable");
+    };
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(root / "defaults");
+        fs::create_directories(root / "system");
+        defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.tests", root / "defaults");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void storeLayout(std::int64_t version) {
+        auto json = MonitorSettings::make()->encode();
+        json["version"] = version;
+        defaults->set(std::string(MonitorSettingsStorage::defaultsKey), JSON(json.dump()));
+    }
+    std::optional<std::int64_t> storedVersion() const {
+        const auto value = defaults->object(std::string(MonitorSettingsStorage::defaultsKey));
+        if (!value || !value->is_string()) return std::nullopt;
+        return JSON::parse(value->get<std::string>())["version"].get<std::int64_t>();
+    }
+
+    std::unique_ptr<MonitorCoordinator> make() {
+        MonitorCoordinator::Environment e;
+        e.defaults = defaults;
+        e.backupFolder = root / "backup";
+        e.exportConfiguration = [this](const MonitorSettings& settings, bool runAtLogin) {
+            exports.push_back({settings.version(), runAtLogin});
+        };
+        e.systemInventory = [this](std::stop_token) { return inventory(); };
+        e.systemRoot = root / "system";
+        e.trackStatistics = [this](const std::set<WidgetStatistic>& s) { tracked.push_back(s); };
+        e.editorScheduler = editorScheduler;
+        return std::make_unique<MonitorCoordinator>(std::move(e), scheduler.make());
+    }
+};
+
+TEST_F(MonitorCoordinatorTest, AnOldLayoutIsMigratedStoredAndExported) {
+    storeLayout(1);
+    auto coordinator = make();
+    EXPECT_EQ(storedVersion(), 2);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0].version, 2);
+    EXPECT_TRUE(exports[0].runAtLogin);
+    EXPECT_EQ(coordinator->editorState()->model()->version(), 2);
+    EXPECT_FALSE(tracked.empty());
+}
+
+TEST_F(MonitorCoordinatorTest, ACurrentLayoutIsExportedButNotRewrittenAndCreationAloneSavesNothing) {
+    storeLayout(2);
+    const auto before = defaults->object(std::string(MonitorSettingsStorage::defaultsKey));
+    defaults->set(SettingsKeys::runMonitorAtLogin, false);
+    auto coordinator = make();
+    scheduler.advance(1);
+    EXPECT_EQ(defaults->object(std::string(MonitorSettingsStorage::defaultsKey)), before);
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_FALSE(exports[0].runAtLogin);
+    EXPECT_EQ(coordinator->savesOnEdit(), 0);
+}
+
+TEST_F(MonitorCoordinatorTest, ABurstOfStyleAndPanelChangesSavesOnceAfterTheLast) {
+    auto coordinator = make();
+    const auto& model = *coordinator->editorState()->model();
+    model.panelStyle()->setAnimate(!model.panelStyle()->animate());
+    scheduler.advance(0.05);
+    model.panelStore()->setEnabledIds({});
+    scheduler.advance(0.05);
+    model.panelStyle()->setAnimate(!model.panelStyle()->animate());
+    scheduler.advance(0.09);
+    EXPECT_EQ(coordinator->savesOnEdit(), 0);
+    scheduler.advance(0.02);
+    EXPECT_EQ(coordinator->savesOnEdit(), 1);
+    EXPECT_EQ(exports.size(), 2u);
+    // What was saved is the changed layout.
+    const auto saved = MonitorSettings::decode(JSON::parse(
+        defaults->object(std::string(MonitorSettingsStorage::defaultsKey))->get<std::string>()));
+    EXPECT_TRUE(saved->panelStore()->enabledIds().empty());
+}
+
+TEST_F(MonitorCoordinatorTest, SaveChangesStoresAndExportsWithTheStoredChoice) {
+    auto coordinator = make();
+    defaults->set(SettingsKeys::runMonitorAtLogin, false);
+    coordinator->saveChanges();
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_FALSE(exports[1].runAtLogin);
+    EXPECT_EQ(storedVersion(), 2);
+    EXPECT_FALSE(coordinator->renameEditedPanel(""));
+    EXPECT_EQ(exports.size(), 2u);
+}
+
+TEST_F(MonitorCoordinatorTest, TheDeviceCapabilitiesComeFromTheDaemonOrStayTheDefault) {
+    auto unreachable = make();
+    EXPECT_TRUE(unreachable->editorState()->capabilities().hasBattery);
+
+    inventory = [] {
+        auto snapshot = SystemInventorySnapshot::empty();
+        snapshot.machine.modelIdentifier = "Desktop Tower";
+        return snapshot;
+    };
+    auto desktop = make();  // no battery or portable chassis under the system root
+    EXPECT_FALSE(desktop->editorState()->capabilities().hasBattery);
+}
+
+}  // namespace
+}  // namespace korvel
