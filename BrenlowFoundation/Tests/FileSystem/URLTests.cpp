@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "BrenlowFoundation/FileSystem/URL.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace brenlow {
 namespace {
@@ -15,24 +16,10 @@ namespace fs = std::filesystem;
 
 class URLTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("url-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    void write(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    fs::path folder;
+    void write(const fs::path& path, const std::string& text) { korvel::testsupport::writeFile(path, text); }
+    static std::string read(const fs::path& path) { return korvel::testsupport::readFile(path); }
+    korvel::testsupport::TemporaryFolder scratch{"url"};
+    fs::path folder = scratch.path();
 };
 
 TEST(URLSchemeTest, WebSchemesAreExactAndCaseSensitive) {

@@ -1,4 +1,5 @@
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,13 +18,6 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     static std::string read(const fs::path& path) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream text;
@@ -42,7 +36,8 @@ protected:
         return info.st_mode & 07777;
     }
 
-    fs::path folder;
+    korvel::testsupport::TemporaryFolder scratch{"atomic-file"};
+    fs::path folder = scratch.path();
 };
 
 }  // namespace

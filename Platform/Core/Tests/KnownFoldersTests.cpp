@@ -1,4 +1,5 @@
 #include "Platform/Core/KnownFolders.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -16,23 +17,15 @@ namespace {
 
 class KnownFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "known-folders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     FolderEnvironment environment(std::map<std::string, std::string> variables = {}) const {
         return {root, "/home/alice", std::move(variables)};
     }
     void writeUserDirs(const fs::path& configHome, const std::string& text) const {
-        const auto path = root / configHome.relative_path() / "user-dirs.dirs";
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << text;
+        korvel::testsupport::writeFile(root / configHome.relative_path() / "user-dirs.dirs", text);
     }
 
-    fs::path root;
+    korvel::testsupport::TemporaryFolder scratch{"known-folders"};
+    fs::path root = scratch.path();
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Platform/IPC/PeerRequirement.hpp"
-#include "TemporaryFolder.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform::ipc {
 namespace {
@@ -25,7 +25,7 @@ std::filesystem::path makeFile(const std::filesystem::path& path) {
 }
 
 TEST(PeerRequirementTests, ChecksTable) {
-    testing::TemporaryFolder folder;
+    korvel::testsupport::TemporaryFolder folder{"korvel-ipc"};
     const auto tool = makeFile(folder.path() / "bin" / "tool");
     const auto neighbour = makeFile(folder.path() / "binx" / "tool");
     const auto copy = makeFile(folder.path() / "bin" / "copy");
@@ -78,7 +78,7 @@ TEST(PeerRequirementTests, DescriptionShowsTheGrouping) {
 }
 
 TEST(PeerRequirementTests, TrustedInstallPathsTable) {
-    testing::TemporaryFolder folder;
+    korvel::testsupport::TemporaryFolder folder{"korvel-ipc"};
     const auto file = makeFile(folder.path() / "tool");
     const struct {
         std::filesystem::path path;

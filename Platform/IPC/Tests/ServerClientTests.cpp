@@ -19,7 +19,7 @@
 #include "Platform/IPC/Server.hpp"
 #include "Platform/IPC/UnixSocket.hpp"
 #include "Platform/IPC/WireMessage.hpp"
-#include "TemporaryFolder.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform::ipc {
 
@@ -169,7 +169,7 @@ protected:
         return held[count - 1];
     }
 
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     SocketDirectory directory{root.path() / "korvel", SocketDirectory::Scope::user};
     PeerRequirement thisProgram = PeerRequirement::user(::getuid()) &&
                                   PeerRequirement::executable(std::filesystem::read_symlink("/proc/self/exe"));

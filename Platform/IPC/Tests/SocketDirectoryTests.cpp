@@ -14,7 +14,7 @@
 #include "Platform/IPC/IPCError.hpp"
 #include "Platform/IPC/Server.hpp"
 #include "Platform/IPC/SocketDirectory.hpp"
-#include "TemporaryFolder.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform::ipc {
 namespace {
@@ -83,7 +83,7 @@ TEST(SocketDirectoryTests, UserFolderComesFromTheRuntimeDirectory) {
 }
 
 TEST(SocketDirectoryTests, MissingRuntimeDirectoryIsNamedByItsVariable) {
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     const struct {
         const char* name;
         std::filesystem::path runtime;
@@ -109,7 +109,7 @@ TEST(SocketDirectoryTests, MissingRuntimeDirectoryIsNamedByItsVariable) {
 
 TEST(SocketDirectoryTests, FolderAndSocketModesFollowTheScope) {
     const mode_t oldMask = ::umask(0);  // modes must not depend on the umask
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     const struct {
         SocketDirectory::Scope scope;
         mode_t folder;
@@ -131,7 +131,7 @@ TEST(SocketDirectoryTests, FolderAndSocketModesFollowTheScope) {
 }
 
 TEST(SocketDirectoryTests, UnusableFoldersAreRefused) {
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     std::ofstream(root.path() / "file") << "x";
     std::filesystem::create_directory(root.path() / "real");
     std::filesystem::create_directory_symlink(root.path() / "real", root.path() / "link");
@@ -158,7 +158,7 @@ TEST(SocketDirectoryTests, UnusableFoldersAreRefused) {
 }
 
 TEST(SocketDirectoryTests, StaleSocketIsReplacedButLiveOnesAndOtherFilesAreKept) {
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     const SocketDirectory directory(root.path() / "korvel", SocketDirectory::Scope::user);
     directory.prepare();
 
@@ -186,7 +186,7 @@ TEST(SocketDirectoryTests, StaleSocketIsReplacedButLiveOnesAndOtherFilesAreKept)
 }
 
 TEST(SocketDirectoryTests, StoppedServerRemovesOnlyItsOwnSocket) {
-    testing::TemporaryFolder root;
+    korvel::testsupport::TemporaryFolder root{"korvel-ipc"};
     const SocketDirectory directory(root.path() / "korvel", SocketDirectory::Scope::user);
     std::filesystem::path path;
     {

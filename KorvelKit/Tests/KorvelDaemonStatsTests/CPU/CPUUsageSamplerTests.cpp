@@ -7,6 +7,7 @@
 
 #include "KorvelDaemonStats/CPU/CPUUsageSampler.hpp"
 #include "Platform/Core/ManualClock.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -17,16 +18,14 @@ using korvel::CPUUsageSampler;
 // A fake root with a /proc/stat the test rewrites between readings.
 class ProcRoot {
 public:
-    ProcRoot() : root_(fs::temp_directory_path() / ("korvel-cpu-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_ / "proc");
-    }
-    ~ProcRoot() { fs::remove_all(root_); }
+    ProcRoot() { fs::create_directories(root_ / "proc"); }
     void write(const std::string& stat) const { std::ofstream(root_ / "proc/stat") << stat; }
     void remove() const { fs::remove(root_ / "proc/stat"); }
     const fs::path& path() const { return root_; }
 
 private:
-    fs::path root_;
+    korvel::testsupport::TemporaryFolder folder_{"korvel-cpu"};
+    fs::path root_ = folder_.path();
 };
 
 // user nice system idle iowait irq softirq steal

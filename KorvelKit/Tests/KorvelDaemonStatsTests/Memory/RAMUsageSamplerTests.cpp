@@ -10,6 +10,7 @@
 #include <string>
 
 #include "KorvelDaemonStats/Memory/RAMUsageSampler.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -19,15 +20,13 @@ using korvel::RAMUsageSampler;
 
 class ProcRoot {
 public:
-    ProcRoot() : root_(fs::temp_directory_path() / ("korvel-ram-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(root_ / "proc");
-    }
-    ~ProcRoot() { fs::remove_all(root_); }
+    ProcRoot() { fs::create_directories(root_ / "proc"); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(root_ / "proc" / name) << text; }
     const fs::path& path() const { return root_; }
 
 private:
-    fs::path root_;
+    korvel::testsupport::TemporaryFolder folder_{"korvel-ram"};
+    fs::path root_ = folder_.path();
 };
 
 platform::MemoryInfo memory(std::map<std::string, std::uint64_t, std::less<>> kilobytes) {

@@ -17,6 +17,7 @@
 #include "Platform/Core/ProcessRunner.hpp"
 #include "Platform/Core/Subprocess.hpp"
 #include "Platform/IPC/Client.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 extern char** environ;
 
@@ -37,21 +38,9 @@ const std::string kPrivileged = MonitorAppIdentity::daemonMachServiceIdentifier(
 const std::string kStats = MonitorAppIdentity::statsMachServiceIdentifier(kDebug);
 
 // A runtime folder of its own, as XDG_RUNTIME_DIR of the daemon and its clients.
-class RuntimeFolder {
+class RuntimeFolder : public korvel::testsupport::TemporaryFolder {
 public:
-    RuntimeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-daemon-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~RuntimeFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    RuntimeFolder() : TemporaryFolder("korvel-daemon") {}
 };
 
 std::map<std::string, std::string> environmentWith(const std::string& name, const std::string& value) {

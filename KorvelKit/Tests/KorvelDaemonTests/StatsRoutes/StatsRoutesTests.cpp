@@ -22,6 +22,7 @@
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/IPC/Client.hpp"
 #include "Platform/IPC/Server.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
 namespace {
@@ -31,23 +32,6 @@ using platform::ipc::Client;
 using platform::ipc::PeerRequirement;
 using platform::ipc::SocketDirectory;
 using S = WidgetStatistic;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-stats-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 StatsSubscriptionRequest request(StatisticUpdateFrequency frequency) {
     return StatsSubscriptionRequest(StatsClientID::random(), StatsSubscriptionID::random(),
@@ -73,7 +57,7 @@ protected:
         engine->waitForPendingWork();
     }
 
-    TemporaryFolder folder;
+    testsupport::TemporaryFolder folder{"korvel-stats"};
     SocketDirectory directory{folder.path() / "korvel", SocketDirectory::Scope::user};
     PeerRequirement sameUser = PeerRequirement::user(::getuid());
     std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
@@ -215,7 +199,7 @@ private:
 };
 
 TEST(StatsService, PowerNoticesPauseAndRefreshTheEngine) {
-    TemporaryFolder runtime;
+    testsupport::TemporaryFolder runtime{"korvel-stats"};
     ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1), 0);
     auto clock = std::make_shared<platform::ManualClock>();
     auto collectors = std::make_shared<fakes::FakeScript>();
@@ -250,7 +234,7 @@ TEST(StatsService, PowerNoticesPauseAndRefreshTheEngine) {
 // The daemon's own statistics service with the real samplers: a busy loop on one core shows in that core's
 // usage. This one runs in real time, since it measures the real machine.
 TEST(StatsRoutesLive, BusyCoreShowsInItsUsage) {
-    TemporaryFolder runtime;
+    testsupport::TemporaryFolder runtime{"korvel-stats"};
     ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1), 0);
     DaemonServer::Settings settings;
     settings.userMode = true;

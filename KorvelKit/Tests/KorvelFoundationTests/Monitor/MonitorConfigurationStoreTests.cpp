@@ -6,6 +6,7 @@
 
 #include "KorvelFoundation/Coding/WireFormat.hpp"
 #include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
 namespace {
@@ -16,19 +17,10 @@ using Status = MonitorConfigurationLoadResult::Status;
 
 class MonitorConfigurationStoreTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "monitor-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void writeFile(const fs::path& path, const std::string& bytes) { korvel::testsupport::writeFile(path, bytes); }
 
-    void writeFile(const fs::path& path, const std::string& bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    fs::path root_;
+    korvel::testsupport::TemporaryFolder scratch_{"monitor-store"};
+    fs::path root_ = scratch_.path();
     const MonitorConfigurationSnapshot snapshot_ = MonitorConfigurationSnapshot::make(
         2, true, false, {WidgetStatistic::cpuUsage}, {WidgetStatistic::ramWired}, Date{99});
 };

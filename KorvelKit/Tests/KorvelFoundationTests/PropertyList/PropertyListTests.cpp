@@ -8,6 +8,7 @@
 
 #include "KorvelFoundation/PropertyList/PropertyList.hpp"
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
 namespace {
@@ -20,20 +21,14 @@ const fs::path kFixtures = fs::path(KORVEL_TEST_SOURCE_DIR) / "fixtures";
 
 class PropertyListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("plist-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     static std::string contents(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    fs::path folder;
+    korvel::testsupport::TemporaryFolder scratch{"plist"};
+    fs::path folder = scratch.path();
 };
 
 TEST_F(PropertyListTest, ReadsAnXmlFixtureWithEveryKind) {

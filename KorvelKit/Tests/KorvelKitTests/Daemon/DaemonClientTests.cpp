@@ -114,7 +114,7 @@ private:
 };
 
 TEST(DaemonClient, PrivilegedCallsCarryTheirMessagesUnchanged) {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     FakePrivilegedService service("org.test.Daemon", folder.path());
     const DaemonClient client("org.test.Daemon", testEndpoint(folder.path()));
 
@@ -139,7 +139,7 @@ TEST(DaemonClient, PrivilegedCallsCarryTheirMessagesUnchanged) {
 }
 
 TEST(DaemonClient, IsCompatibleOnlyWithVersionNineteenAndThrowsWhenThePingFails) {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     FakePrivilegedService service("org.test.Daemon", folder.path());
     const DaemonClient client("org.test.Daemon", testEndpoint(folder.path()));
     for (const char* reply : {"v18", "hello"}) {
@@ -154,7 +154,7 @@ TEST(DaemonClient, IsCompatibleOnlyWithVersionNineteenAndThrowsWhenThePingFails)
 }
 
 TEST(EndpointCompatibility, ChecksJudgeTheAnsweringEndpoints) {
-    TemporaryFolder folder;
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     FakePrivilegedService privileged("org.test.Daemon", folder.path());
     FakeStatsService stats("org.test.Daemon.stats", folder.path());
     const DaemonClient daemon("org.test.Daemon", testEndpoint(folder.path()));

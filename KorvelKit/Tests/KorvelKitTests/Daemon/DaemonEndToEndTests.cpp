@@ -62,7 +62,7 @@ protected:
         return batch.get();
     }
 
-    TemporaryFolder runtime;
+    TemporaryFolder runtime{"korvel-daemon-client", "/tmp"};
     LogCapture log;
     std::shared_ptr<platform::UserSessionServiceRegistrar> registrar;
     const std::string privilegedName = MonitorAppIdentity::daemonMachServiceName();
@@ -118,7 +118,7 @@ TEST_F(DaemonEndToEnd, TheEndpointCheckAcceptsOnlyTheDaemonWeStarted) {
 }
 
 TEST_F(DaemonEndToEnd, TheManagerRegistersTheDaemonAtStartUpAndSeesItConnected) {
-    TemporaryFolder defaults;
+    TemporaryFolder defaults{"korvel-daemon-client", "/tmp"};
     DaemonManager::Dependencies dependencies;
     dependencies.service = registrar;
     dependencies.endpoint = endpoint();

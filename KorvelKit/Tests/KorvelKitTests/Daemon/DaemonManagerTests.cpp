@@ -100,7 +100,7 @@ protected:
         return std::make_shared<platform::UserDefaults>("org.brenlow.Korvel", folder.path());
     }
 
-    TemporaryFolder folder;
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     LogCapture log;
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
     std::shared_ptr<FakeRegistrar> registrar = std::make_shared<FakeRegistrar>();

@@ -67,17 +67,6 @@ std::size_t TestClock::pendingCount() const {
     return pending_.size();
 }
 
-TemporaryFolder::TemporaryFolder() {
-    char pattern[] = "/tmp/korvel-daemon-client-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
-
 namespace {
 std::shared_ptr<platform::MemoryLogSink> sharedSink() {
     static const std::shared_ptr<platform::MemoryLogSink> sink = [] {

@@ -19,6 +19,7 @@
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/IPC/ReplySequence.hpp"
 #include "Platform/IPC/Server.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel::testing {
 
@@ -57,16 +58,7 @@ inline platform::Clock::Duration seconds(double value) {
     return platform::Clock::Duration(static_cast<std::int64_t>(value * 1e9));
 }
 
-/// A fresh folder removed at the end, for sockets and defaults.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TemporaryFolder;
 
 /// The log lines written while it lives (one sink for the whole test program, cleared per capture).
 class LogCapture {

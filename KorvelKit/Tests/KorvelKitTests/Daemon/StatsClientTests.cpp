@@ -57,7 +57,7 @@ protected:
         return batch;
     }
 
-    TemporaryFolder folder;
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     LogCapture log;
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
 };

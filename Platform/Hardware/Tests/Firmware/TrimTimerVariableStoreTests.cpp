@@ -9,6 +9,7 @@
 
 #include "Platform/Hardware/Firmware/FirmwareError.hpp"
 #include "Platform/Hardware/Firmware/TrimTimerVariableStore.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform {
 namespace {
@@ -31,9 +32,6 @@ void writeText(const fs::path& path, const std::string& text) {
 class TrimTimerTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvel-trim-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         tool = root / "systemctl";
         writeText(root / "state", "disabled\n");
         writeText(tool, "#!/bin/sh\n"
@@ -47,13 +45,13 @@ protected:
                         "esac\n");
         fs::permissions(tool, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void systemdRunning() { fs::create_directories(root / "run/systemd/system"); }
     TrimTimerVariableStore store() { return TrimTimerVariableStore({root, tool, std::chrono::milliseconds(10000)}); }
     std::string calls() { return readText(root / "calls"); }
 
-    fs::path root;
+    korvel::testsupport::TemporaryFolder scratch{"korvel-trim"};
+    fs::path root = scratch.path();
     fs::path tool;
 };
 

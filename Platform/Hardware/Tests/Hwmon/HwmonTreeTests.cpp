@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Platform/Hardware/Hwmon/HwmonTree.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -16,20 +17,9 @@ using platform::HwmonTree;
 
 fs::path fixture(const std::string& name) { return fs::path(KORVEL_TEST_SOURCE_DIR) / "fixtures" / name; }
 
-struct ScratchFolder {
-    fs::path path;
-    explicit ScratchFolder(const std::string& name)
-        : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchFolder() { fs::remove_all(path); }
-};
+using korvel::testsupport::TemporaryFolder;
 
-void write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
+void write(const fs::path& file, const std::string& text) { korvel::testsupport::writeFile(file, text); }
 
 TEST(HwmonTree, ListsTheLaptopsChipsWithTheirChannelsAndLabels) {
     const auto chips = HwmonTree(fixture("laptop")).chips();
@@ -43,19 +33,19 @@ TEST(HwmonTree, ListsTheLaptopsChipsWithTheirChannelsAndLabels) {
 }
 
 TEST(HwmonTree, ChipsSortByTheirDeviceThenByNumber) {
-    ScratchFolder root("hwmon-order");
-    const fs::path hwmon = root.path / "sys/class/hwmon";
+    TemporaryFolder root("hwmon-order");
+    const fs::path hwmon = root.path() / "sys/class/hwmon";
     // hwmon numbers follow probe order, which changes between boots; the device path does not.
     write(hwmon / "hwmon0/name", "nvme\n");
     write(hwmon / "hwmon1/name", "k10temp\n");
     write(hwmon / "hwmon2/name", "acpitz\n");
     write(hwmon / "hwmon10/name", "asus\n");
-    fs::create_directories(root.path / "sys/devices/pci0000:00/0000:00:18.3");
-    fs::create_directories(root.path / "sys/devices/pci0000:00/0000:02:00.0");
-    fs::create_directory_symlink(root.path / "sys/devices/pci0000:00/0000:02:00.0", hwmon / "hwmon0/device");
-    fs::create_directory_symlink(root.path / "sys/devices/pci0000:00/0000:00:18.3", hwmon / "hwmon1/device");
+    fs::create_directories(root.path() / "sys/devices/pci0000:00/0000:00:18.3");
+    fs::create_directories(root.path() / "sys/devices/pci0000:00/0000:02:00.0");
+    fs::create_directory_symlink(root.path() / "sys/devices/pci0000:00/0000:02:00.0", hwmon / "hwmon0/device");
+    fs::create_directory_symlink(root.path() / "sys/devices/pci0000:00/0000:00:18.3", hwmon / "hwmon1/device");
     std::vector<std::string> names;
-    for (const auto& chip : HwmonTree(root.path).chips()) names.push_back(chip.name);
+    for (const auto& chip : HwmonTree(root.path()).chips()) names.push_back(chip.name);
     EXPECT_EQ(names, (std::vector<std::string>{"acpitz", "asus", "k10temp", "nvme"}));
 }
 
@@ -82,7 +72,7 @@ TEST(HwmonTree, AMachineWithoutHwmonListsNothing) {
 }
 
 TEST(HwmonTree, ReadingTellsMissingFromUnreadable) {
-    ScratchFolder root("hwmon-read");
+    TemporaryFolder root("hwmon-read");
     struct Case {
         const char* content;  // nullptr: no file
         HwmonReadStatus status;
@@ -96,7 +86,7 @@ TEST(HwmonTree, ReadingTellsMissingFromUnreadable) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const fs::path file = root.path / ("attribute" + std::to_string(n++));
+        const fs::path file = root.path() / ("attribute" + std::to_string(n++));
         if (c.content) write(file, c.content);
         const auto reading = HwmonTree::readInteger(file);
         EXPECT_EQ(reading.status, c.status) << (c.content ? c.content : "(none)");

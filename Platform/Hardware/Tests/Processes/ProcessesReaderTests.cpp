@@ -7,6 +7,7 @@
 #include <random>
 
 #include "Platform/Hardware/Processes/ProcessTable.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -77,11 +78,9 @@ TEST(ProcessFileParsers, KernelThreads) {
 }
 
 TEST(ProcessFileParsers, KernelImage) {
-    const fs::path root = fs::temp_directory_path() / ("korvel-kernel-" + std::to_string(std::random_device{}()));
-    const auto write = [&](const std::string& relative, const std::string& text) {
-        fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << text;
-    };
+    const korvel::testsupport::TemporaryFolder scratch("korvel-kernel");
+    const fs::path& root = scratch.path();
+    const auto write = [&](const std::string& relative, const std::string& text) { scratch.write(relative, text); };
     write("proc/sys/kernel/osrelease", "6.1.0-13-amd64\n");
     EXPECT_EQ(platform::kernelImagePath(root), "");  // nothing on disk
     write("boot/vmlinuz-6.1.0-13-amd64", "image");
@@ -92,7 +91,6 @@ TEST(ProcessFileParsers, KernelImage) {
     EXPECT_EQ(platform::kernelImagePath(root), "/boot/vmlinuz-custom");
     write("proc/cmdline", "BOOT_IMAGE=/../../etc/shadow\n");
     EXPECT_EQ(platform::kernelImagePath(root), "/boot/vmlinuz-6.1.0-13-amd64");
-    fs::remove_all(root);
 }
 
 TEST(ProcessFileParsers, StatusAndIO) {

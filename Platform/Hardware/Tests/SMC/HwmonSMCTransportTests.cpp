@@ -10,6 +10,7 @@
 
 #include "Platform/Hardware/SMC/HwmonSMCTransport.hpp"
 #include "Platform/Hardware/SMC/SystemSMCTransport.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST(HwmonSMCTransport, OnlyTheMacDriversKeyLabelsAreControllerKeys) {
 }
 
 TEST(HwmonSMCTransport, FansBeyondTenAreCountedButNotServed) {
-    const fs::path root = fs::temp_directory_path() / ("hwmon-many-fans-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const korvel::testsupport::TemporaryFolder scratch("hwmon-many-fans");
+    const fs::path& root = scratch.path();
     const fs::path chip = root / "sys/class/hwmon/hwmon0";
     fs::create_directories(chip);
     std::ofstream(chip / "name") << "nct6798\n";
@@ -123,12 +124,11 @@ TEST(HwmonSMCTransport, FansBeyondTenAreCountedButNotServed) {
     EXPECT_EQ(call(transport, SMCCommand::readBytes, "FNum", 1)->bytes[0], 12);
     EXPECT_EQ(readFloat(transport, "F9Ac"), 1010.0f);
     EXPECT_EQ(allKeys(transport).size(), 11u);  // F0Ac ... F9Ac and FNum
-    fs::remove_all(root);
 }
 
 TEST(HwmonSMCTransport, AValueThatCannotBeReadNowIsRefusedWithoutClosing) {
-    const fs::path root = fs::temp_directory_path() / ("hwmon-flaky-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const korvel::testsupport::TemporaryFolder scratch("hwmon-flaky");
+    const fs::path& root = scratch.path();
     fs::copy(fixture("desktop"), root, fs::copy_options::recursive);
     HwmonSMCTransport transport(root);
     ASSERT_TRUE(transport.open());
@@ -137,7 +137,6 @@ TEST(HwmonSMCTransport, AValueThatCannotBeReadNowIsRefusedWithoutClosing) {
     fs::remove(root / "sys/class/hwmon/hwmon2/fan2_input");
     EXPECT_FALSE(readFloat(transport, "F1Ac"));
     EXPECT_EQ(readFloat(transport, "F1Mn"), 200.0f);
-    fs::remove_all(root);
 }
 
 TEST(HwmonSMCTransport, NoHwmonFolderMeansNoController) {

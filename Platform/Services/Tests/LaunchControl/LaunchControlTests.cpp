@@ -8,6 +8,7 @@
 
 #include "Platform/Core/ProcessError.hpp"
 #include "Platform/Services/LaunchControl/LaunchControl.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform {
 namespace {
@@ -26,9 +27,6 @@ std::string readText(const fs::path& path) {
 class LaunchControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvel-launch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         writeScript(folder / "systemctl",
                     "echo \"systemctl $*\" >> '" + (folder / "calls").string() + "'\n"
                     "echo \"runtime=$XDG_RUNTIME_DIR\" >> '" + (folder / "calls").string() + "'\n"
@@ -41,7 +39,6 @@ protected:
                     "echo \"setpriv $*\" >> '" + (folder / "calls").string() + "'\n"
                     "while [ \"$1\" != -- ]; do shift; done; shift; exec \"$@\"\n");
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     void writeScript(const fs::path& path, const std::string& body) {
         std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -52,7 +49,8 @@ protected:
     }
     std::string calls() { return readText(folder / "calls"); }
 
-    fs::path folder;
+    korvel::testsupport::TemporaryFolder scratch{"korvel-launch"};
+    fs::path folder = scratch.path();
 };
 
 TEST_F(LaunchControlTest, SystemCommandsRunTheToolDirectly) {

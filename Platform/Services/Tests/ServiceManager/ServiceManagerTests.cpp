@@ -8,6 +8,7 @@
 
 #include "Platform/Services/ServiceManager/ServiceManager.hpp"
 #include "Platform/Services/ServiceManager/SystemdServiceRegistrar.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform {
 namespace {
@@ -45,14 +46,11 @@ TEST(ServiceStatus, RawValuesAreTheManagersNumbers) {
 class UnitFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvel-units-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
         std::filesystem::create_directories(root_ / "etc");
         std::filesystem::create_directories(root_ / "lib");
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-    std::filesystem::path root_;
+    korvel::testsupport::TemporaryFolder scratch_{"korvel-units", "/tmp"};
+    std::filesystem::path root_ = scratch_.path();
 };
 
 TEST_F(UnitFolders, BackendIsSystemdOnlyWhenTheUnitFileIsInstalled) {
