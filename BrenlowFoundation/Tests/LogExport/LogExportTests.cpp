@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "BrenlowFoundation/LogExport/LogExport.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace brenlow {
 namespace {
@@ -63,18 +64,11 @@ TEST(LogOutputTest, SplitsAtEveryLineBreakAndDropsEmptyPieces) {
 class LogExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("log-export-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         tools.journalctl = (folder / "journalctl").string();
         tools.tail = (folder / "tail").string();
         tools.timeLimit = std::chrono::seconds(20);
         writeTool("tail", "exec /usr/bin/tail \"$@\"");
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     void writeFile(const std::string& name, const std::string& content) {
         std::ofstream(folder / name, std::ios::binary) << content;
     }
@@ -111,7 +105,8 @@ protected:
         return AppLogger::LogExportErrorCode::invalidArgument;
     }
 
-    fs::path folder;
+    korvel::testsupport::TemporaryFolder scratch{"log-export"};
+    fs::path folder = scratch.path();
     AppLogger::LogExportTools tools;
     std::string lastMessage;
 };

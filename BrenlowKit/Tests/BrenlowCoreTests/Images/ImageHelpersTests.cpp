@@ -8,6 +8,7 @@
 
 #include "BrenlowCore/Images/ImageError.hpp"
 #include "BrenlowCore/Images/ImageHelpers.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace brenlow {
 namespace {
@@ -22,12 +23,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     }
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("korvel-images-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    korvel::testsupport::TemporaryFolder scratch{"korvel-images"};
+    fs::path folder = scratch.path();
 };
 
 struct ResizeCase {

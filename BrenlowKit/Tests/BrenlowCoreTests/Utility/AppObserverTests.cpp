@@ -15,6 +15,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace brenlow {
 namespace {
@@ -25,23 +26,21 @@ namespace fs = std::filesystem;
 class ProcFixture : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("korvel-proc-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "opt/korvel");
         executable = root / "opt/korvel/korvel";
         std::ofstream(executable) << "binary";
         other = root / "opt/korvel/other";
         std::ofstream(other) << "binary";
     }
-    void TearDown() override { fs::remove_all(root); }
     void process(pid_t pid, const fs::path& exe, char state = 'S', const std::string& suffix = {}) {
         const fs::path folder = root / "proc" / std::to_string(pid);
         fs::create_directories(folder);
         fs::create_symlink(exe.string() + suffix, folder / "exe");
         std::ofstream(folder / "stat") << pid << " (korvel (x)) " << state << " 1 1 1\n";
     }
-    fs::path root, executable, other;
+    korvel::testsupport::TemporaryFolder scratch{"korvel-proc"};
+    fs::path root = scratch.path();
+    fs::path executable, other;
 };
 
 TEST_F(ProcFixture, FindsTheProcessesOfOneExecutableOnly) {

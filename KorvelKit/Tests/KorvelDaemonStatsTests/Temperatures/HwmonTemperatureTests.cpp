@@ -12,6 +12,7 @@
 #include "KorvelDaemonStats/Temperatures/TemperatureStatsCollector.hpp"
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/Hardware/SMC/HwmonSMCTransport.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace {
 
@@ -93,8 +94,8 @@ TEST(HwmonTemperatures, LaptopSensorsWithCategoriesAndMeans) {
 }
 
 TEST(HwmonTemperatures, ASensorThatDropsOutKeepsTheOthersIndices) {
-    const fs::path root = fs::temp_directory_path() / ("hwmon-dropout-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const korvel::testsupport::TemporaryFolder scratch("hwmon-dropout");
+    const fs::path& root = scratch.path();
     fs::copy(fixture("desktop"), root, fs::copy_options::recursive);
     const fs::path coretemp = root / "sys/class/hwmon/hwmon1";
     auto collector = collectorOn(root);
@@ -110,7 +111,6 @@ TEST(HwmonTemperatures, ASensorThatDropsOutKeepsTheOthersIndices) {
     const auto back = brief(collector->readings(cpu));
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0], (Brief{W::cpuTemperatureSensor, 1, "coretemp Core 0", 44}));
-    fs::remove_all(root);
 }
 
 TEST(HwmonTemperatures, TheMacDriversChipIsReadAsControllerKeys) {

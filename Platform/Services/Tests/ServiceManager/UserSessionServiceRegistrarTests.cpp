@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 #include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace platform {
 namespace {
@@ -54,9 +56,8 @@ TEST(UserSessionServiceRegistrar, RegisterStartsTheChildAndUnregisterStopsAndRea
 }
 
 TEST(UserSessionServiceRegistrar, AChildIgnoringTerminationIsKilledAfterTheGrace) {
-    char marker[] = "/tmp/korvel-trap-XXXXXX";
-    ASSERT_NE(::mkdtemp(marker), nullptr);
-    const std::string ready = std::string(marker) + "/ready";
+    auto marker = std::make_unique<korvel::testsupport::TemporaryFolder>("korvel-trap", "/tmp");
+    const std::string ready = (marker->path() / "ready").string();
     const std::string script = "trap '' TERM; : > " + ready + "; while :; do sleep 1; done";
     UserSessionServiceRegistrar registrar(shell(script.c_str()));
     registrar.registerService();
@@ -65,7 +66,7 @@ TEST(UserSessionServiceRegistrar, AChildIgnoringTerminationIsKilledAfterTheGrace
     // The trap must be set before the stop, or SIGTERM ends the shell at once and the grace is never tested.
     for (int i = 0; i < 3000 && !std::filesystem::exists(ready); ++i) std::this_thread::sleep_for(10ms);
     const bool trapped = std::filesystem::exists(ready);
-    std::filesystem::remove_all(marker);
+    marker.reset();
     ASSERT_TRUE(trapped) << "the child did not set its trap within 30 s";
     const auto started = std::chrono::steady_clock::now();
     registrar.unregisterService();
