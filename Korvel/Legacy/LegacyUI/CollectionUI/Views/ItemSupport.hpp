@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QString>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/AnyEquatable.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+
+class QBoxLayout;
+class QWidget;
+
+namespace brenlow {
+class BackgroundView;
+}
+
+// What the collection items share: the field-wise hash of their models, the list comparisons, plain-text labels
+// and the few colours the items name.
+namespace korvel::items {
+
+using ViewModelPtr = std::shared_ptr<DataSetupableViewModel>;
+using ViewModels = std::vector<ViewModelPtr>;
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+/// One field into a running hash: an optional adds a presence marker and then its value, a list its count and
+/// then each element, a view model its view type and data (what its equality compares, so that equal models
+/// hash alike; its identifier takes no part in either).
+template <class T>
+void hashField(std::size_t& seed, const T& value) {
+    if constexpr (IsOptional<T>::value) {
+        hashCombine(seed, value ? 1u : 0u);
+        if (value) hashField(seed, *value);
+    } else if constexpr (IsVector<T>::value) {
+        hashCombine(seed, value.size());
+        for (const auto& element : value) hashField(seed, element);
+    } else if constexpr (std::is_same_v<T, ViewModelPtr>) {
+        hashCombine(seed, value ? value->hashValue() : 0u);
+    } else {
+        hashCombine(seed, payloadHash(value));
+    }
+}
+
+template <class... T>
+std::size_t hashFields(const T&... values) {
+    std::size_t seed = 0;
+    (hashField(seed, values), ...);
+    return seed;
+}
+
+/// Same count and, position by position, the same view type with equal data (identifiers take no part).
+bool viewModelsEqual(const ViewModels& a, const ViewModels& b);
+
+/// A label that shows its text as written (file names and page texts are never read as markup).
+QLabel* makeLabel(QWidget* parent, double pointSize = 0, QFont::Weight weight = QFont::Normal,
+                  platform::SystemColor color = platform::SystemColor::label);
+/// The label's text colour follows the appearance.
+void setLabelColor(QLabel* label, platform::SystemColor color);
+/// An absent text shows as an empty one; the label keeps its visibility.
+void showText(QLabel* label, const std::optional<QString>& text);
+/// Shows the text and hides the label when it is absent or empty.
+void showTextOrHide(QLabel* label, const std::optional<QString>& text);
+/// A word-wrapped label cut to `lines` lines (elided at its end by its height).
+void setMaximumLines(QLabel* label, int lines);
+
+/// The second of the alternating content background colours.
+platform::DynamicColor alternatingBackground();
+/// The selection highlight: the unemphasized selection blended 5 % toward the accent, at alpha 0.8.
+platform::DynamicColor selectionHighlight();
+/// The hover background: the alternating colour blended 30 % (light) or not at all (dark) toward the selection
+/// highlight.
+platform::DynamicColor hoverBackground();
+
+/// Gives a background view a colour that follows the appearance (what painting resolves each time).
+void setDynamicBackground(brenlow::BackgroundView& view, platform::DynamicColor color);
+void setDynamicBorder(brenlow::BackgroundView& view, platform::DynamicColor color);
+
+/// Removes and deletes every child widget of a layout (and the layout's items).
+void removeAllSubviews(QBoxLayout* layout);
+
+/// The program's drawn artwork that the items name: "ram-icon", "heart-icon-small", "tiny-sharp-bolt" (a
+/// template shape, black on transparent), `side` pixels square.
+QImage artwork(const QString& name, int side = 64);
+/// An image's shape filled with a colour.
+QImage tinted(const QImage& image, const QColor& color);
+
+}  // namespace korvel::items
