@@ -9,6 +9,8 @@
 namespace korvel {
 namespace {
 
+using namespace korvel::items;
+
 template <class V>
 const typename V::Model& dataOf(const items::ViewModelPtr& model) {
     const auto* data = model->data->get<typename V::Model>();

@@ -18,6 +18,7 @@
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 
 using namespace korvel;
+using namespace korvel::items;
 
 namespace {
 

@@ -10,6 +10,8 @@
 namespace korvel {
 namespace {
 
+using namespace korvel::items;
+
 /// The height a page's cell model gives for an item class and model: computed, else static, else 100.
 template <class C>
 double cellHeight(typename C::Model model, double width) {

@@ -8,12 +8,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
@@ -27,6 +29,8 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
 
 namespace korvel::fixtures {
+
+using namespace korvel::items;
 
 /// A rounded tile in a colour with a white glyph: a stand-in for application and device pictures.
 inline QImage icon(QColor color, int kind = 0, int side = 96) {
@@ -274,7 +278,11 @@ inline std::vector<Fixture> all() {
         row.options = {{{"1 second", {}, std::nullopt}, {"2 seconds", {}, std::nullopt}}, {{"5 seconds", {}, std::nullopt}}};
         row.switchAction = [](bool) {};
         row.style = SettingViewItem::Model::Style::single;
-        list.push_back(make<SettingViewItem>(row, 520));
+        // The page sets the control states when the row is displayed.
+        list.push_back(make<SettingViewItem>(row, 520, std::nullopt, [](SettingViewItem& item) {
+            item.optionsButton()->setCurrentIndex(1);
+            item.switchButton()->setOn(true, false);
+        }));
     }
     list.push_back(make<SettingCardViewItem>({"Launch at login", "Starts when you log in", true, "Opens the monitor in the menu bar",
                                               icon(QColor(52, 199, 89), 1), std::nullopt},

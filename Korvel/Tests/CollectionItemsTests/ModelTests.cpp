@@ -8,6 +8,8 @@
 namespace korvel {
 namespace {
 
+using namespace korvel::items;
+
 /// Two models of one item class, whether they should be equal, and whether their hashes must agree.
 struct EqualityCase {
     std::string name;

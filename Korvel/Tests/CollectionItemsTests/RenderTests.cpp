@@ -11,6 +11,8 @@
 namespace korvel {
 namespace {
 
+using namespace korvel::items;
+
 class ItemRenderTest : public ItemTest, public testing::WithParamInterface<std::size_t> {};
 
 // Each item, set up with its fixture, draws something at its own size: a good share of pixels differ from the

@@ -22,6 +22,8 @@
 namespace korvel {
 namespace {
 
+using namespace korvel::items;
+
 using Option = SettingViewItem::Model::Option;
 
 TEST_F(ItemTest, CardBadgeHidesOnlyWhenItsTextIsAbsentAndAReusedCardClearsItsImage) {

@@ -9,7 +9,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::SystemColor;
 
@@ -216,4 +216,4 @@ void ArticleViewItem::setup(const Model& model) {
     items::showTextOrHide(contentLabel_, model.text);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -12,7 +12,7 @@
 class QLabel;
 
 // Titled cards and text blocks.
-namespace korvel {
+namespace korvel::items {
 
 /// Title, subtitle, image and an optional accent badge on a card.
 class CardViewItem : public CollectionViewItem {
@@ -144,4 +144,4 @@ private:
     QLabel* contentLabel_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

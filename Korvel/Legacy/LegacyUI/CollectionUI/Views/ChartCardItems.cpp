@@ -9,7 +9,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::DynamicColor;
 using platform::SystemColor;
@@ -172,4 +172,4 @@ void ModularBlockChartViewItem::setup(const Model& model) {
     }
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

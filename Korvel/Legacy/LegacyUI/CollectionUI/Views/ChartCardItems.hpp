@@ -16,7 +16,7 @@
 class QLabel;
 
 // Statistics as charts: a full-width line chart row and a card of block charts two to a row.
-namespace korvel {
+namespace korvel::items {
 
 class LargeLineChartViewItem : public CollectionViewItem {
 public:
@@ -100,4 +100,4 @@ private:
     QVBoxLayout* stack_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

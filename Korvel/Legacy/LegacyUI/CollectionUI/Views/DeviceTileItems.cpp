@@ -7,7 +7,7 @@
 #include "KorvelKit/Sources/KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 namespace {
 using platform::SystemColor;
@@ -108,4 +108,4 @@ DeviceOverviewView::Model RAMOverviewViewItem::Model::deviceModel() const {
     return card;
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

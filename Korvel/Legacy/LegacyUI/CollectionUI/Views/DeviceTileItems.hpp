@@ -14,7 +14,7 @@
 
 // The dashboard's device tiles: the processor, graphics and memory tiles convert their own models into the
 // device card's model; the device item shows that card model directly.
-namespace korvel {
+namespace korvel::items {
 
 /// The device card as an item of its own, set up with the card model.
 class DeviceOverviewViewItem : public CollectionViewItem {
@@ -144,4 +144,4 @@ private:
     DeviceOverviewView* deviceView_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

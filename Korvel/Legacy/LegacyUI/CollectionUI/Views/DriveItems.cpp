@@ -11,7 +11,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::DynamicColor;
 using platform::SystemColor;
@@ -135,4 +135,4 @@ void DiskBenchmarkResultViewItem::setup(const Model& model) {
                               platform::systemcolor::resolve(SystemColor::systemGreen)});
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -14,7 +14,7 @@
 
 class QLabel;
 
-namespace korvel {
+namespace korvel::items {
 
 /// One drive health attribute; rows of a block round only the block's outer corners.
 class SmartValueViewItem : public CollectionViewItem {
@@ -97,4 +97,4 @@ private:
     BenchmarkResultView* writeResultsView_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

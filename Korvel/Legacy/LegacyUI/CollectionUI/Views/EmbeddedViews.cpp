@@ -19,7 +19,7 @@
 #include "Platform/Core/Formatting/ByteCountFormatter.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::DynamicColor;
 using platform::SystemColor;
@@ -803,4 +803,4 @@ void BenchmarkResultView::setup(const Model& model) {
     background_->setBorderColor(border);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -23,7 +23,7 @@ class BackgroundView;
 
 // The small views that the collection items embed: bars, the ring gauge, block charts, legend and entry rows,
 // the device card, skeleton blocks and the shimmer, drive rows, the badge, the fan and the benchmark tile.
-namespace korvel {
+namespace korvel::items {
 
 /// A plain view filled with a colour, with optional rounded corners.
 class ColoredView : public QWidget {
@@ -462,4 +462,4 @@ private:
     QLabel* valueLabel_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

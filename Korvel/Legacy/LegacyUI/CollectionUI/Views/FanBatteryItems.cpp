@@ -11,7 +11,7 @@
 #include "KorvelKit/Sources/KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::SystemColor;
 
@@ -57,6 +57,16 @@ void FanViewItem::resizeEvent(QResizeEvent* event) {
     CollectionViewItem::resizeEvent(event);
     // The fan's area is 0.3 of the card's width; the drawing may reach beyond it.
     fanViewContainer_->setFixedWidth(std::max(0, int(backgroundView_->width() * 0.3)));
+    placeFan();
+}
+
+void FanViewItem::placeFan() {
+    // Centred, 15 points above the container's centre; the container's size is known only once laid out.
+    if (!fanView_ || fanView_->parentWidget() != fanViewContainer_) return;
+    if (QLayout* layout = backgroundView_->layout()) layout->activate();
+    const QSize size = fanView_->size();
+    fanView_->move((fanViewContainer_->width() - size.width()) / 2,
+                   (fanViewContainer_->height() - size.height()) / 2 - 15);
 }
 
 void FanViewItem::setup(const Model& model) {
@@ -75,10 +85,8 @@ void FanViewItem::setup(const Model& model) {
     if (model.fanView) {
         if (model.fanView->parentWidget() != fanViewContainer_) model.fanView->setParent(fanViewContainer_);
         model.fanView->show();
-        // Centred, 15 points above the container's centre.
-        const QSize size = model.fanView->size();
-        model.fanView->move((fanViewContainer_->width() - size.width()) / 2,
-                            (fanViewContainer_->height() - size.height()) / 2 - 15);
+        fanView_ = model.fanView;
+        placeFan();
         model.fanView->animate(model.currentRpm.value_or(0));
     }
     chartView_->setup(model.chartModel);
@@ -130,4 +138,4 @@ void BatteryOverviewViewItem::setup(const Model& model) {
     barView_->setup(bar);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -12,7 +12,7 @@
 
 class QLabel;
 
-namespace korvel {
+namespace korvel::items {
 
 /// One fan: name, speed, the turning fan drawing (the page's own view) and a block chart of readings.
 class FanViewItem : public CollectionViewItem {
@@ -46,7 +46,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeFan();
     brenlow::BackgroundView* backgroundView_;
+    QPointer<FanView> fanView_;
     QLabel* nameLabel_;
     QLabel* speedLabel_;
     QWidget* fanViewContainer_;
@@ -85,4 +87,4 @@ private:
     BarView* barView_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -7,7 +7,7 @@
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::SystemColor;
 
@@ -219,4 +219,4 @@ void CollectionEntityViewItem::setup(const Model& model) {
     items::showText(subtitleLabel_, model.subtitle);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -19,7 +19,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 
 // Items that frame a page: the large header, hosts of plain views, the spacer, action buttons, the entity row.
-namespace korvel {
+namespace korvel::items {
 
 class LargeEntityHeaderViewItem : public CollectionViewItem {
 public:
@@ -183,4 +183,4 @@ private:
     QLabel* subtitleLabel_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -9,7 +9,7 @@
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::SystemColor;
 
@@ -148,4 +148,4 @@ void SearchViewItem::place() {
     embedded_->setGeometry(0, height() - 5 - h, width(), h);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

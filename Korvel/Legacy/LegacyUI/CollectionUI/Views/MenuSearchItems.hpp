@@ -17,7 +17,7 @@ namespace brenlow {
 class VisualEffectView;
 }
 
-namespace korvel {
+namespace korvel::items {
 
 /// A sidebar menu row: icon, title, loading indicator; the selection material sits behind it while selected.
 class MenuViewItem : public CollectionViewItem {
@@ -85,4 +85,4 @@ private:
     QPointer<QWidget> embedded_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -6,7 +6,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 namespace {
 // The card with the shimmer 18 points inside it; the content goes into the shimmer.
@@ -141,4 +141,4 @@ std::vector<StorageOverviewEntryView*> StorageOverviewViewItem::entryViews() con
     return views;
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

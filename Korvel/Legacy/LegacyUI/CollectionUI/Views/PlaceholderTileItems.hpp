@@ -10,7 +10,7 @@
 class QVBoxLayout;
 
 // Skeleton tiles shown until the dashboard has data, and the storage tile.
-namespace korvel {
+namespace korvel::items {
 
 /// Grey blocks where a device tile's title, rows and bottom entries will be, an empty ring and a shimmer.
 class PlaceholderDeviceOverviewViewItem : public CollectionViewItem {
@@ -87,4 +87,4 @@ private:
     QVBoxLayout* stack_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

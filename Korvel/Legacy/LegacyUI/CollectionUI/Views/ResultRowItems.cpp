@@ -10,7 +10,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::DynamicColor;
 using platform::SystemColor;
@@ -261,4 +261,4 @@ void DiskChildViewItem::setup(const Model& model) {
     backgroundView_->setBorderColor(border);
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -22,9 +22,11 @@ class BackgroundView;
 }
 
 namespace korvel {
-
 class DisclosureButton;
 class TriStateCheckBox;
+}  // namespace korvel
+
+namespace korvel::items {
 
 /// A row with a check box that reports the user's clicks (true: now on).
 class SelectableViewItem {
@@ -243,4 +245,4 @@ private:
     double leading_ = 0;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

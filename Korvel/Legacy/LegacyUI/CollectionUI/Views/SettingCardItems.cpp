@@ -10,7 +10,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::SystemColor;
 
@@ -137,4 +137,4 @@ void AppSettingViewItem::showEvent(QShowEvent* event) {
     checkButton_->setChecked(isSelected());
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

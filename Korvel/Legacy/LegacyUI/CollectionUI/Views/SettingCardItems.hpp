@@ -16,8 +16,10 @@ class QLabel;
 class QPushButton;
 
 namespace korvel {
-
 class QvSwitch;
+}  // namespace korvel
+
+namespace korvel::items {
 
 /// A card with an image, title, subtitle, an optional check box mirroring the selection, a switch and an
 /// optional action button.
@@ -109,4 +111,4 @@ private:
     QLabel* textField_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items

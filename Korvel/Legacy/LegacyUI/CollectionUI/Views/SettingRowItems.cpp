@@ -15,7 +15,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
-namespace korvel {
+namespace korvel::items {
 
 using platform::DynamicColor;
 using platform::SystemColor;
@@ -193,4 +193,4 @@ void SettingViewItem::setup(const Model& m) {
     backgroundView_->update();
 }
 
-}  // namespace korvel
+}  // namespace korvel::items

@@ -23,8 +23,10 @@ class BackgroundView;
 }
 
 namespace korvel {
-
 class QvSwitch;
+}  // namespace korvel
+
+namespace korvel::items {
 
 /// A settings row: title, details and whatever controls its model asks for; rows of a block round the block's
 /// outer corners.
@@ -118,4 +120,4 @@ private:
     std::optional<Model> model_;
 };
 
-}  // namespace korvel
+}  // namespace korvel::items
