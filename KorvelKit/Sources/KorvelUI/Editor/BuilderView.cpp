@@ -121,7 +121,13 @@ QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, Widg
         QColor fill = description ? description->backgroundColor : QColor(Qt::black);
         fill.setAlphaF(fill.alphaF() * 0.5);
         const double radius = style.shape() == PanelStyle::Shape::rounded ? 10 : 4;
-        painter.fillPath(panelShape(QRectF(QPointF(0, 0), size), radius), fill);
+        const QPainterPath outline = panelShape(QRectF(QPointF(0, 0), size), radius);
+        // Over the live panel a nearly clear fill would leave the preview's text on top of the widgets' text:
+        // lay it on the panel's own base first.
+        painter.fillPath(outline, dark ? QColor(44, 44, 48, 235) : QColor(250, 250, 252, 235));
+        painter.fillPath(outline, fill);
+        painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
+        painter.drawPath(panelShape(QRectF(QPointF(0.5, 0.5), size - QSizeF(1, 1)), radius - 0.5));
     }
     painter.drawImage(QPointF(margin, margin), content.image);
     return image;
@@ -154,13 +160,14 @@ bool EditorDragController::begin(std::shared_ptr<BaseWidget> widget, QPointF sta
     payload_ = std::move(result.payload);
     dragging_ = true;
     inside_ = false;
-    std::weak_ptr<bool> alive;
     builder_->previewContextChanged = [this](WidgetContext) { renderPreview(); };
     QWidget* window = target_->window();
     preview_ = new DragPreview(window);
-    const QPointF originGlobal = target_->mapToGlobal(result.origin);
-    hotSpot_ = globalPosition - originGlobal.toPoint();
+    const bool adding = builder_->dragState() == DragState::adding;
+    hotSpot_ = globalPosition - target_->mapToGlobal(result.origin).toPoint();
     renderPreview();
+    // A new widget comes from the library, not from a place in the builder: hold it by its top middle.
+    if (adding) hotSpot_ = QPoint(preview_->width() / 2, std::min(preview_->height() / 2, 18));
     preview_->show();
     preview_->raise();
     qApp->installEventFilter(this);

@@ -124,6 +124,21 @@ private:
     bool hasSwitch_;
 };
 
+// A hairline between sections.
+class Divider : public QWidget {
+public:
+    Divider(bool dark, QWidget* parent) : QWidget(parent), dark_(dark) { setFixedHeight(21); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, height() / 2.0, width(), 1), dark_ ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 26));
+    }
+
+private:
+    bool dark_;
+};
+
 QLabel* header(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(systemFont(13, QFont::Medium));
@@ -407,9 +422,7 @@ void MenuEditorInspector::rebuildPanelList() {
     addRow(QStringLiteral("Settings"), QStringLiteral("gear"), nullptr);
     if (auto combined = store->combinedPanel())
         addRow(QStringLiteral("Combined"), QStringLiteral("rectangle.split.2x1"), combined);
-    auto* divider = new QFrame(panelList_);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(21);
+    auto* divider = new Divider(dark_, panelList_);
     panelRows_->addWidget(divider);
     auto* panels = header(QStringLiteral("Panels"), panelList_);
     panels->setContentsMargins(4, 12, 0, 10);
@@ -506,9 +519,7 @@ void MenuEditorInspector::rebuildSidebar() {
         }
     });
     settingsRows_->addWidget(showTitle);
-    auto* line = new QFrame(settingsPart_);
-    line->setFrameShape(QFrame::HLine);
-    settingsRows_->addWidget(line);
+    settingsRows_->addWidget(new Divider(dark_, settingsPart_));
 }
 
 }  // namespace korvel

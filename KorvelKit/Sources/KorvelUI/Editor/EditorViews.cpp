@@ -52,6 +52,21 @@ protected:
     }
 };
 
+// A setting row: the title at the leading edge, the switch at the trailing one.
+QWidget* toggleRow(const QString& title, QCheckBox* toggle) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title, row);
+    label->setBuddy(toggle);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    toggle->setParent(row);
+    toggle->setAccessibleName(title);
+    layout->addWidget(toggle);
+    return row;
+}
+
 QWidget* tiled(QWidget* content, QWidget* parent, std::vector<QWidget*>& tiles) {
     auto* tile = new SettingTile(parent);
     auto* layout = new QHBoxLayout(tile);
@@ -213,6 +228,8 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
     centre->addWidget(column, 0, Qt::AlignTop);
     centre->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -224,9 +241,8 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
         layout->addWidget(label);
     };
     header(QStringLiteral("Appearance"));
-    systemAppearance_ = new QCheckBox(QStringLiteral("System Appearance"));
-    systemAppearance_->setLayoutDirection(Qt::RightToLeft);
-    layout->addWidget(tiled(systemAppearance_, column, tiles_));
+    systemAppearance_ = new QCheckBox;
+    layout->addWidget(tiled(toggleRow(QStringLiteral("System Appearance"), systemAppearance_), column, tiles_));
     QObject::connect(systemAppearance_, &QCheckBox::toggled, this, [this](bool on) {
         auto appearance = style_->appearance();
         const auto mode = on ? PanelAppearance::Mode::system
@@ -256,9 +272,8 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
         if (style_->shape() != shape) style_->setShape(shape);
     });
     header(QStringLiteral("Behaviour"));
-    animate_ = new QCheckBox(QStringLiteral("Animated Panel updates"));
-    animate_->setLayoutDirection(Qt::RightToLeft);
-    layout->addWidget(tiled(animate_, column, tiles_));
+    animate_ = new QCheckBox;
+    layout->addWidget(tiled(toggleRow(QStringLiteral("Animated Panel updates"), animate_), column, tiles_));
     QObject::connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
         if (style_->animate() != on) style_->setAnimate(on);
     });
@@ -303,6 +318,10 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
     builderScroll->viewport()->setAutoFillBackground(false);
     builderView_ = new WidgetBuilderView(state_, provider);
     builderScroll->setWidget(builderView_);
+    // The host's wallpaper shows behind the builder (the scroll area fills its content by default).
+    builderView_->setAutoFillBackground(false);
+    builderScroll->setAutoFillBackground(false);
+    builderScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     main_->addWidget(settingsView_);
     main_->addWidget(builderScroll);
     layout->addWidget(main_, 1);
