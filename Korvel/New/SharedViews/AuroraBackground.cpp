@@ -1,0 +1,135 @@
+#include "Korvel/New/SharedViews/AuroraBackground.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <random>
+#include <QRadialGradient>
+
+#include "BrenlowCore/Curves/CubicBezierCurve.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+
+namespace korvel {
+
+namespace {
+
+/// A fixed pattern of faint light and dark specks: laid over the glow it breaks the bands that a soft gradient
+/// shows in 8-bit colour.
+const QPixmap& ditherPattern() {
+    static const QPixmap pattern = [] {
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        std::minstd_rand random(7);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, (random() & 1) ? qRgba(3, 3, 3, 3) : qRgba(0, 0, 0, 3));
+        return QPixmap::fromImage(image);
+    }();
+    return pattern;
+}
+
+}  // namespace
+
+AuroraGeometry auroraGeometry(QSizeF size, const AuroraValues& values) {
+    const double free = size.width() - values.leadingInset;
+    AuroraGeometry geometry;
+    geometry.centre = QPointF(values.leadingInset + free * 0.5, (0.5 + values.verticalOffset) * size.height());
+    geometry.radius = std::max(0.0, free * values.feather);
+    geometry.transform.translate(geometry.centre.x(), geometry.centre.y());
+    geometry.transform.scale(values.width, values.height);
+    geometry.transform.translate(-geometry.centre.x(), -geometry.centre.y());
+    return geometry;
+}
+
+const platform::DynamicColor& auroraBaseColor() {
+    static const platform::DynamicColor color([](const platform::Appearance& appearance) {
+        return appearance.dark ? QColor(10, 10, 10) : QColor(248, 247, 245);
+    });
+    return color;
+}
+
+brenlow::Gradient auroraMaskGradient(const platform::DynamicColor& first, const platform::DynamicColor& second) {
+    static constexpr std::array<double, 16> kOpacities{0.98, 0.95, 0.9, 0.85, 0.78, 0.7, 0.6, 0.5,
+                                                       0.4,  0.3,  0.22, 0.15, 0.1, 0.06, 0.03, 0.01};
+    brenlow::Gradient gradient;
+    gradient.stops.push_back({first, 0});
+    for (std::size_t i = 0; i < kOpacities.size(); ++i)
+        gradient.stops.push_back({first.withAlpha(kOpacities[i]), 0.05 * double(i + 1)});
+    gradient.stops.push_back({second, 0.85});
+    return gradient;
+}
+
+brenlow::Gradient easedFade(const platform::DynamicColor& first, const platform::DynamicColor& second) {
+    static const brenlow::CubicBezierCurve curve(0.25, 0.1, 0.75, 0.9);
+    brenlow::Gradient gradient;
+    for (int i = 0; i < 32; ++i) {
+        const double t = double(i) / 31.0;
+        gradient.stops.push_back({first.withAlpha(1.0 - curve.valueAt(t)), t * 0.85});
+    }
+    gradient.stops.push_back({second, 0.85});
+    return gradient;
+}
+
+AuroraBackgroundView::AuroraBackgroundView(AuroraValues values, QWidget* parent) : QWidget(parent), values_(values) {
+    setAttribute(Qt::WA_OpaquePaintEvent, drawsBaseColor_);
+    insetAnimation_.setDuration(200);
+    insetAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    QObject::connect(&insetAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        values_.leadingInset = value.toDouble();
+        update();
+    });
+}
+
+void AuroraBackgroundView::setLeadingInset(double inset, bool animated) {
+    insetAnimation_.stop();
+    if (!animated || !isVisible()) {
+        values_.leadingInset = inset;
+        update();
+        return;
+    }
+    insetAnimation_.setStartValue(values_.leadingInset);
+    insetAnimation_.setEndValue(inset);
+    insetAnimation_.start();
+}
+
+void AuroraBackgroundView::setDrawsBaseColor(bool draws) {
+    drawsBaseColor_ = draws;
+    setAttribute(Qt::WA_OpaquePaintEvent, draws);
+    update();
+}
+
+QColor AuroraBackgroundView::glowColor(const platform::Appearance& appearance) {
+    QColor accent = appearance.accent.toHsv();
+    const int saturation = std::min(255, accent.hsvSaturation() * 5);
+    return QColor::fromHsv(accent.hsvHue(), saturation, accent.value());
+}
+
+void AuroraBackgroundView::paintEvent(QPaintEvent*) {
+    const auto appearance = platform::Appearance::current();
+    QPainter painter(this);
+    if (drawsBaseColor_) painter.fillRect(rect(), auroraBaseColor().resolve(appearance));
+    if (values_.intensity <= 0) return;
+
+    const auto geometry = auroraGeometry(size(), values_);
+    if (geometry.radius <= 0) return;
+    const QColor glow = glowColor(appearance);
+    QRadialGradient shading(geometry.centre, geometry.radius);
+    shading.setStops(auroraMaskGradient(glow, QColor(glow.red(), glow.green(), glow.blue(), 0)).resolve(appearance));
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The desktop seen through a blur is mostly muted; the accent stands in for it at a fraction of its strength.
+    const double strength = appearance.dark ? 0.42 : 0.3;
+    painter.setOpacity(std::clamp(values_.intensity, 0.0, 1.0) * strength);
+    painter.setTransform(geometry.transform);
+    painter.fillRect(QRectF(0, -10, width(), height() + 20), shading);
+    // Specks only where the glow shows (inside 85 % of its radius), so no edge of them can be seen.
+    QPainterPath glowArea;
+    glowArea.addEllipse(geometry.centre, geometry.radius * 0.85, geometry.radius * 0.85);
+    painter.setClipPath(glowArea);
+    painter.setOpacity(1);
+    painter.drawTiledPixmap(QRectF(0, -10, width(), height() + 20), ditherPattern());
+}
+
+}  // namespace korvel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <QTransform>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include "BrenlowCore/Curves/Gradient.hpp"
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+
+namespace korvel {
+
+/// Where and how wide the glow of an aurora background lies.
+struct AuroraValues {
+    double leadingInset = 0;     // width at the leading edge the glow leaves aside
+    double intensity = 1;        // opacity of the glow
+    double width = 2.9;          // horizontal stretch of the glow's ellipse
+    double height = 1;           // vertical stretch
+    double verticalOffset = -0.44;  // centre at (0.5 + offset) of the height from the top
+    double feather = 0.5;        // radius as a fraction of the width right of the inset
+
+    /// The main window's values: a band of light across the top.
+    static AuroraValues mainWindow() { return {}; }
+};
+
+/// The glow's centre, its end radius before stretching, and the stretch about the centre.
+struct AuroraGeometry {
+    QPointF centre;
+    double radius = 0;
+    QTransform transform;
+};
+AuroraGeometry auroraGeometry(QSizeF size, const AuroraValues& values);
+
+/// Near-black in the dark appearance, a warm near-white in the light one.
+const platform::DynamicColor& auroraBaseColor();
+/// The glow's mask: 18 stops from `first` to `second`, fading out by 85 %.
+brenlow::Gradient auroraMaskGradient(const platform::DynamicColor& first, const platform::DynamicColor& second);
+/// 33 stops: `first` fading along an S-curve to transparent by 85 %, then `second`.
+brenlow::Gradient easedFade(const platform::DynamicColor& first, const platform::DynamicColor& second);
+
+/// The background of the main window: the base colour with the glow over it. The desktop behind the window
+/// cannot be read here, so the glow is the accent colour, saturated and softened, seen through the mask. A
+/// change of the leading inset slides the glow over 0.2 s.
+class AuroraBackgroundView : public QWidget {
+public:
+    explicit AuroraBackgroundView(AuroraValues values = AuroraValues::mainWindow(), QWidget* parent = nullptr);
+
+    const AuroraValues& values() const { return values_; }
+    void setLeadingInset(double inset, bool animated = true);
+    /// Draws without the base colour (the glow alone over what lies below).
+    void setDrawsBaseColor(bool draws);
+    /// The glow's colour: the accent, its saturation raised as a saturated blur would.
+    static QColor glowColor(const platform::Appearance& appearance);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AuroraValues values_;
+    bool drawsBaseColor_ = true;
+    QVariantAnimation insetAnimation_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include "Korvel/New/SharedViews/AuroraBackground.hpp"
+#include "Korvel/New/SharedViews/DragAndDropViews.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+
+namespace korvel {
+namespace {
+
+class QtEnvironment final : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "shared-views-tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+TEST(Aurora, TheMainWindowsGlowIsABandAcrossTheTop) {
+    const auto geometry = auroraGeometry(QSizeF(1000, 600), AuroraValues::mainWindow());
+    EXPECT_DOUBLE_EQ(geometry.centre.x(), 500);
+    EXPECT_NEAR(geometry.centre.y(), 36, 1e-9);  // 6 % of the height
+    EXPECT_DOUBLE_EQ(geometry.radius, 500);
+    // The ellipse reaches 1.45 widths to either side and half the width up and down.
+    const QPointF right = geometry.transform.map(geometry.centre + QPointF(geometry.radius, 0));
+    const QPointF below = geometry.transform.map(geometry.centre + QPointF(0, geometry.radius));
+    EXPECT_NEAR(right.x() - geometry.centre.x(), 1450, 1e-9);
+    EXPECT_NEAR(below.y() - geometry.centre.y(), 500, 1e-9);
+
+    AuroraValues inset = AuroraValues::mainWindow();
+    inset.leadingInset = 200;
+    EXPECT_DOUBLE_EQ(auroraGeometry(QSizeF(1000, 600), inset).centre.x(), 600);
+    EXPECT_DOUBLE_EQ(auroraGeometry(QSizeF(1000, 600), inset).radius, 400);
+}
+
+TEST(Aurora, TheBaseColourFollowsTheAppearance) {
+    EXPECT_EQ(auroraBaseColor().resolve(platform::Appearance::darkAppearance()), QColor(10, 10, 10));
+    EXPECT_EQ(auroraBaseColor().resolve(platform::Appearance::light()), QColor(248, 247, 245));
+}
+
+TEST(Aurora, TheMaskAndTheEasedFadeEndAt85Percent) {
+    const auto mask = auroraMaskGradient(QColor(Qt::white), QColor(Qt::transparent));
+    ASSERT_EQ(mask.stops.size(), 18u);
+    EXPECT_DOUBLE_EQ(mask.stops[17].location, 0.85);
+    EXPECT_NEAR(mask.stops[8].location, 0.4, 1e-12);
+    EXPECT_NEAR(mask.stops[8].color.resolve(platform::Appearance::light()).alphaF(), 0.5, 0.01);
+
+    const auto fade = easedFade(QColor(Qt::red), QColor(Qt::blue));
+    ASSERT_EQ(fade.stops.size(), 33u);
+    const auto light = platform::Appearance::light();
+    EXPECT_DOUBLE_EQ(fade.stops[0].location, 0);
+    EXPECT_NEAR(fade.stops[0].color.resolve(light).alphaF(), 1, 1e-3);
+    EXPECT_NEAR(fade.stops[31].location, 0.85, 1e-12);
+    EXPECT_NEAR(fade.stops[31].color.resolve(light).alphaF(), 0, 1e-3);
+    EXPECT_EQ(fade.stops[32].color.resolve(light), QColor(Qt::blue));
+    for (std::size_t i = 1; i < 32; ++i)
+        EXPECT_LE(fade.stops[i].color.resolve(light).alphaF(), fade.stops[i - 1].color.resolve(light).alphaF());
+}
+
+class RecordingDragDelegate final : public DragDelegate {
+public:
+    int begun = 0;
+    std::function<void()> completion;
+    void beginDrag(DragSourceView&, const std::function<QMimeData*()>&, const QMouseEvent&,
+                   std::function<void()> done) override {
+        ++begun;
+        completion = std::move(done);
+    }
+};
+
+/// Presses, moves by `steps` (each a distance in x), and releases.
+void gesture(QWidget& view, std::initializer_list<int> steps) {
+    QPoint at(20, 20);
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    for (int step : steps) {
+        at += QPoint(step, 0);
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+}
+
+TEST(DragSource, JitterOfSeparateTapsNeverAddsUpToADrag) {
+    DragSourceView view;
+    view.resize(100, 100);
+    auto delegate = std::make_shared<RecordingDragDelegate>();
+    int taps = 0;
+    view.setDelegate(delegate);
+    view.setData([] { return new QMimeData; });
+    view.setOnTap([&] { ++taps; });
+    for (int i = 0; i < 4; ++i) gesture(view, {2, 2, 1});  // 5 each: never more than 5 in one press
+    EXPECT_EQ(delegate->begun, 0);
+    EXPECT_EQ(taps, 4);
+
+    gesture(view, {3, 3, 1});  // 6, then the next movement starts the drag
+    EXPECT_EQ(delegate->begun, 1);
+    EXPECT_TRUE(view.isDragging());
+    EXPECT_EQ(taps, 4) << "the release of a drag is no tap";
+    delegate->completion();
+    EXPECT_FALSE(view.isDragging());
+    EXPECT_EQ(view.dragDistance(), 0);
+}
+
+TEST(DragSource, WithoutADelegateNothingSticks) {
+    DragSourceView view;
+    view.resize(100, 100);
+    int taps = 0;
+    view.setData([] { return new QMimeData; });
+    view.setOnTap([&] { ++taps; });
+    gesture(view, {10, 10});
+    EXPECT_FALSE(view.isDragging());
+    gesture(view, {});
+    EXPECT_EQ(taps, 2);
+}
+
+}  // namespace
+}  // namespace korvel
