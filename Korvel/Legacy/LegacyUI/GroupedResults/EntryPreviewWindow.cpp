@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -38,7 +39,8 @@ EntryPreviewWindow::Loaded load(const QString& path) {
     EntryPreviewWindow::Loaded result;
     const QFileInfo info(path);
     const auto mime = QMimeDatabase().mimeTypeForFile(info);
-    QStringList facts{QStringLiteral("<b>%1</b>").arg(info.fileName().toHtmlEscaped()), mime.comment().toHtmlEscaped()};
+    QStringList facts{QStringLiteral("<b>%1</b>").arg(info.fileName().toHtmlEscaped())};
+    if (info.exists()) facts << mime.comment().toHtmlEscaped();
     if (!info.exists()) {
         facts << QObject::tr("The file is no longer there.");
     } else {
@@ -129,10 +131,12 @@ void EntryPreviewWindow::showURL(const QUrl& url) {
     const quint64 request = ++request_;
     url_ = url;
     kind_ = Kind::loading;
-    open_->setEnabled(true);
     setWindowTitle(QFileInfo(url.toLocalFile()).fileName());
     const QFileInfo info(url.toLocalFile());
-    icon_->setPixmap(QFileIconProvider().icon(info).pixmap(QSize(96, 96), devicePixelRatioF()));
+    QIcon icon = info.exists() ? QFileIconProvider().icon(info) : QIcon();
+    if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_FileIcon);
+    icon_->setPixmap(icon.pixmap(QSize(96, 96), devicePixelRatioF()));
+    open_->setEnabled(info.exists());
     facts_->setText(QStringLiteral("<b>%1</b>").arg(info.fileName().toHtmlEscaped()));
     stack_->setCurrentIndex(0);
     QPointer<EntryPreviewWindow> self(this);

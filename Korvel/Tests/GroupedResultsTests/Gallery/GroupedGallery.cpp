@@ -4,10 +4,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QPainter>
+#include <QFile>
 #include <QTreeView>
 
 #include "../GroupedFixture.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/General/ThemeManager.hpp"
@@ -24,13 +28,39 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"state", "initial, ticked or search", "state", "ticked"});
+    parser.addOption({"state", "initial, ticked, search, preview-text, preview-image or preview-missing", "state", "ticked"});
     parser.addHelpOption();
     parser.process(app);
     QApplication::setStyle("Fusion");
     QApplication::setPalette(KorvelThemeManager::palette(parser.value("appearance") == "dark"));
     auto executor = platform::QtMainExecutor::install();
 
+    const QString state = parser.value("state");
+    if (state.startsWith("preview")) {
+        static QTemporaryDir dir;
+        EntryPreviewWindow* preview = new EntryPreviewWindow;
+        QString path = dir.filePath("notes.txt");
+        if (state == "preview-image") {
+            path = dir.filePath("gradient.png");
+            QImage image(900, 600, QImage::Format_ARGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 900, 600);
+            gradient.setColorAt(0, QColor(40, 120, 220));
+            gradient.setColorAt(1, QColor(230, 90, 140));
+            painter.fillRect(image.rect(), gradient);
+            painter.end();
+            image.save(path);
+        } else if (state == "preview-text") {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                for (int i = 0; i < 60; ++i) file.write(QByteArray("line ") + QByteArray::number(i) + " of a log file kept by the cleaner\n");
+        } else {
+            path = dir.filePath("gone.cache");
+        }
+        preview->showURL(QUrl::fromLocalFile(path));
+        preview->show();
+        return app.exec();
+    }
     auto groups = makeFixture(40, 125);
     auto provider = std::make_shared<FixtureProvider>(groups);
     GroupedResultsViewController browser;
@@ -39,7 +69,6 @@ int main(int argc, char** argv) {
     browser.setResultsProvider(provider);
     browser.show();
 
-    const QString state = parser.value("state");
     QTimer::singleShot(200, &browser, [&] {
         if (state == "initial") return;
         auto* list = browser.groupListViewController();
