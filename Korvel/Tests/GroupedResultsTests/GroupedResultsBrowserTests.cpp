@@ -16,6 +16,7 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 using namespace korvel;
@@ -95,6 +96,17 @@ TEST_F(GroupedResultsBrowser, BaseProviderShowsNoGroupAndNoSearch) {
     view.cancelSelection();
     view.removeItems({});
     EXPECT_TRUE(view.selectedTopItems().empty());
+}
+
+TEST_F(GroupedResultsBrowser, ScenesInstantiateAndTheBrowserSceneConfiguresItsProvider) {
+    auto base = std::make_shared<GroupedResultsProvider>();
+    base->title = QStringLiteral("Results");
+    auto browser = StoryboardScene::instantiate<StoryboardScene::GroupedResults>(base);
+    EXPECT_EQ(base->resultsViewController, browser.get());
+    EXPECT_EQ(browser->resultsProvider(), base);
+    EXPECT_EQ(browser->windowTitle().toStdString(), "Results");
+    EXPECT_NE(StoryboardScene::instantiate<StoryboardScene::GroupedResultsList>(), nullptr);
+    EXPECT_NE(StoryboardScene::instantiate<StoryboardScene::GroupedResultsEntries>(), nullptr);
 }
 
 TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet) {
