@@ -251,8 +251,10 @@ void MonitorController::showPanel(const std::shared_ptr<PanelItem>& panel, const
 }
 
 void MonitorController::hidePanel() {
+    // Also when the panel closed itself (a press outside it): the windows may already be hidden.
+    const bool shown = activeItem_ || panelWindow_->isVisible() || detailWindow_->isVisible();
     activeItem_.reset();
-    if (!panelWindow_->isVisible() && !detailWindow_->isVisible()) return;
+    if (!shown) return;
     detailWindow_->hide();
     panelWindow_->hide();
     hover_->reset();

@@ -109,6 +109,20 @@ TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt)
     EXPECT_EQ(controller->panelModel()->panel(), settings->panelStore()->panelItems().at(1));
 }
 
+TEST_F(MonitorControllerTest, APanelThatClosedItselfIsForgottenLikeOneClosedByAClick) {
+    auto settings = separate({0});
+    auto controller = make(settings);
+    host->click(id(*settings, 0));
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    controller->panelWindow()->close();  // as a press outside the popup does
+    EXPECT_FALSE(controller->activeStatusItem());
+    main->run();
+    queue->run();
+    EXPECT_FALSE(controller->panelModel()->panel());
+    host->click(id(*settings, 0));  // the next click opens it again
+    EXPECT_TRUE(controller->panelWindow()->isVisible());
+}
+
 TEST_F(MonitorControllerTest, ClicksThatNameNoPanelPassBy) {
     auto settings = separate({0});
     auto controller = make(settings);
