@@ -43,12 +43,10 @@ waitfor() {
   return 1
 }
 
-display=""
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+# A private X server; it picks a free display itself.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & pids+=($!)
+waitfor 60 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -n 1 "$work/display")"
 waitfor 60 env DISPLAY="$display" xwininfo -root || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY="$display"
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)

@@ -34,14 +34,13 @@ waitfor() {
 }
 
 # A private X server on a free display.
-display=""
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & pids+=($!)
-waitfor $patience test -e "/tmp/.X11-unix/X${display#:}" || fail "Xvfb did not start"
+# A private X server; it picks a free display itself, so runs side by side never share one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
+pids+=($xvfb_pid)
+waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
+display=":$(head -n 1 "$work/display")"
 waitfor $patience env DISPLAY="$display" xwininfo -root || fail "Xvfb does not answer"
+kill -0 "$xvfb_pid" || fail "Xvfb ended"
 export DISPLAY="$display"
 
 # A private session bus.
