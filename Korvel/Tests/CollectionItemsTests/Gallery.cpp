@@ -13,30 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Tests/CollectionItemsTests/ItemFixtures.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 
 using namespace korvel;
 using namespace korvel::items;
-
-namespace {
-
-QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
-    if (!dark) return palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 42));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(55, 55, 58));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
-    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    return palette;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -48,7 +31,7 @@ int main(int argc, char** argv) {
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(paletteFor(dark));
+    QApplication::setPalette(KorvelThemeManager::palette(dark));
     auto source = std::make_unique<platform::FixedAppearanceSource>();
     source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
     platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));

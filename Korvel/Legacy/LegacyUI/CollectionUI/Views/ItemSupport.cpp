@@ -5,6 +5,7 @@
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
@@ -94,6 +95,19 @@ void setMaximumLines(QLabel* label, int lines) {
     label->setWordWrap(lines > 1);
     const QFontMetrics metrics(label->font());
     label->setMaximumHeight(metrics.lineSpacing() * lines + 2);
+}
+
+void OutlinedCheckBox::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (palette().color(QPalette::Base).lightness() >= 128) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRectF box = QRectF(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this)).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Text).darker(170), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 2, 2);
 }
 
 DynamicColor alternatingBackground() { return DynamicColor(SystemColor::alternatingContentBackground); }

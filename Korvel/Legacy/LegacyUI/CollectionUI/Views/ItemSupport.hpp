@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <QCheckBox>
 #include <QColor>
 #include <QImage>
 #include <QLabel>
@@ -77,6 +78,15 @@ void showText(QLabel* label, const std::optional<QString>& text);
 void showTextOrHide(QLabel* label, const std::optional<QString>& text);
 /// A word-wrapped label cut to `lines` lines (elided at its end by its height).
 void setMaximumLines(QLabel* label, int lines);
+
+/// A check box whose empty box keeps a visible outline on dark backgrounds (the style's own edge fades there).
+class OutlinedCheckBox : public QCheckBox {
+public:
+    explicit OutlinedCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 /// The second of the alternating content background colours.
 platform::DynamicColor alternatingBackground();

@@ -45,7 +45,7 @@ ApplicationFileViewItem::ApplicationFileViewItem() {
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(0, 0, 8, 0);
     layout_->setSpacing(6);
-    checkButton_ = new QCheckBox(this);
+    checkButton_ = new OutlinedCheckBox(this);
     imageView_ = iconView(this, 16);
     textField_ = items::makeLabel(this);
     sizeLabel_ = items::makeLabel(this, 0, QFont::Normal, SystemColor::secondaryLabel);
@@ -80,7 +80,7 @@ ApplicationResourceGroupViewItem::ApplicationResourceGroupViewItem() {
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(0, 0, 8, 0);
     layout_->setSpacing(6);
-    checkButton_ = new QCheckBox(this);
+    checkButton_ = new OutlinedCheckBox(this);
     textField_ = items::makeLabel(this, 0, QFont::Medium);
     sizeLabel_ = items::makeLabel(this, 0, QFont::Normal, SystemColor::secondaryLabel);
     disclosureButton_ = new DisclosureButton(this);

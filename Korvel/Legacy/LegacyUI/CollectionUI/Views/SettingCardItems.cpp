@@ -36,7 +36,7 @@ SettingCardViewItem::SettingCardViewItem() {
     layout_ = new QHBoxLayout(backgroundView_);
     layout_->setContentsMargins(14, 8, 16, 8);
     layout_->setSpacing(12);
-    checkButton_ = new QCheckBox(backgroundView_);
+    checkButton_ = new OutlinedCheckBox(backgroundView_);
     imageView_ = new QLabel(backgroundView_);
     imageView_->setFixedSize(36, 36);
     auto* column = new QVBoxLayout;
@@ -110,7 +110,7 @@ AppSettingViewItem::AppSettingViewItem() {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(12);
-    checkButton_ = new QCheckBox(this);
+    checkButton_ = new OutlinedCheckBox(this);
     imageView_ = new QLabel(this);
     imageView_->setFixedSize(40, 40);
     textField_ = items::makeLabel(this, 0, QFont::Medium);
