@@ -394,13 +394,15 @@ void paintPanelSymbol(QPainter& painter, const QRectF& frame, const std::string&
     const double side = std::min(frame.width(), frame.height());
     QImage mask = platform::SymbolImage::mask(text(symbol), QSizeF(side, side), scale);
     if (mask.isNull()) return;
+    // The same pixel ratio as the mask, or a scaled screen would draw the symbol at half its size.
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(mask.devicePixelRatio());
     tinted.fill(Qt::transparent);
     {
         QPainter tint(&tinted);
         tint.drawImage(0, 0, mask);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QLinearGradient gradient(0, 0, 0, tinted.height());
+        QLinearGradient gradient(0, 0, 0, tinted.height() / tinted.devicePixelRatio());
         for (std::size_t i = 0; i < colors.size(); ++i)
             gradient.setColorAt(colors.size() > 1 ? static_cast<double>(i) / (colors.size() - 1) : 0, colors[i]);
         tint.fillRect(tinted.rect(), gradient);

@@ -17,6 +17,12 @@ void addRow(PaintStack& stack, Component component, const WidgetPaintContext& co
     });
 }
 
+// An icon that draws something, or none (an empty one would only leave a gap before the title).
+std::optional<WidgetIcon> drawable(const std::optional<WidgetIcon>& icon) {
+    if (!icon || icon->isNull() || icon->pixmap(16, 16).isNull()) return std::nullopt;
+    return icon;
+}
+
 void addGap(PaintStack& stack, double height) {
     stack.add(height, [](QPainter&, const QRectF&) {});
 }
@@ -54,12 +60,12 @@ PaintStack PanelStorageUsageView::panel(const WidgetPaintContext& context) const
         if (!first) addGap(stack, 2);
         first = false;
         if (model.compactStyle) {
-            addRow(stack, PanelBarIndicator{group->title(), group->icon(), group->latestFraction(), group->formattedFraction(),
+            addRow(stack, PanelBarIndicator{group->title(), drawable(group->icon()), group->latestFraction(), group->formattedFraction(),
                                             model.showValue, {}},
                    context);
         } else {
             PanelLargeBarIndicator large;
-            large.icon = group->icon();
+            large.icon = drawable(group->icon());
             large.topLeftTitle = group->title();
             if (group->latestHealth()) {
                 large.topRightSymbol = "heart.fill";
@@ -78,12 +84,12 @@ PaintStack PanelStorageUsageView::panel(const WidgetPaintContext& context) const
         for (const auto& volume : volumes) {
             addGap(stack, spacing);
             if (model.compactStyle) {
-                addRow(stack, PanelBarIndicator{volume->title(), volume->icon(), volume->latestFraction(), volume->formattedValue(),
+                addRow(stack, PanelBarIndicator{volume->title(), drawable(volume->icon()), volume->latestFraction(), volume->formattedValue(),
                                                 model.showValue, {}},
                        context, 8);
             } else {
                 PanelLargeBarIndicator large;
-                large.icon = volume->icon();
+                large.icon = drawable(volume->icon());
                 large.topLeftTitle = volume->title();
                 large.bottomLeftTitle = volume->freeText();
                 if (model.showValue) large.bottomRightTitle = volume->formattedValue();

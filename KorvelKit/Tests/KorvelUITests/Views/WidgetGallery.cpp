@@ -97,9 +97,12 @@ protected:
             double height = 8;
             for (const auto& widget : column) {
                 const WidgetView view(widget, fixture_.provider, preview_);
-                stacks.push_back(view.panel(context));
-                height += stacks.back().height();
+                auto stack = view.panel(context);
+                if (stack.count() == 0) continue;  // nothing for it on this machine
+                height += stack.height();
+                stacks.push_back(std::move(stack));
             }
+            if (stacks.empty()) continue;
             const QRectF frame(left, 38, panelWidth, height);
             QPainterPath shape;
             shape.addRoundedRect(frame, 12, 12);
@@ -119,15 +122,19 @@ private:
     void startLive(const std::filesystem::path& daemon) {
         StatsClient::Options options;
         options.endpoint = DaemonEndpoint::userSession(daemon);
-        options.mainApplicationProcess = true;
         auto client = std::make_shared<StatsClient>(std::nullopt, options);
         const auto tracked = fixture_.tracked;
         reader_ = std::thread([this, client, tracked, token = stop_.get_token()] {
             HardwareCatalogSnapshot catalog;
-            try {
-                catalog = client->hardwareCatalog(token);
-            } catch (const std::exception&) {
-                return;
+            // The daemon may still be starting: try for a few seconds.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    catalog = client->hardwareCatalog(token);
+                    break;
+                } catch (const std::exception&) {
+                    if (attempt == 50 || token.stop_requested()) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
             }
             auto stream = client->updatesForStatistics(tracked, StatisticUpdateFrequency::fast);
             while (auto batch = stream.next(token)) {
