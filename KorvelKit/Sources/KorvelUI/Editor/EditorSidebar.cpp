@@ -21,6 +21,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "KorvelUI/Settings/WidgetSettingsView.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -344,7 +345,7 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
     settingsPart_ = new QWidget(sidebar_);
     settingsRows_ = new QVBoxLayout(settingsPart_);
     settingsRows_->setContentsMargins(12, 16, 12, 12);
-    sidebarLayout->addWidget(settingsPart_);
+    sidebarLayout->addWidget(settingsPart_, 1);
     auto* libraryScroll = new QScrollArea(sidebar_);
     libraryScroll->setFrameShape(QFrame::NoFrame);
     libraryScroll->setWidgetResizable(true);
@@ -492,33 +493,38 @@ void MenuEditorInspector::askForCustomPanel() {
 }
 
 void MenuEditorInspector::rebuildSidebar() {
-    clearLayout(settingsRows_);
-    selectionSubscriptions_.clear();
     const auto& builder = state_->builder();
     if (!builder) return;
-    std::weak_ptr<bool> alive = alive_;
-    selectionSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(
-        [this, alive](platform::Void) {
-            QTimer::singleShot(0, this, [this, alive] {
-                if (auto a = alive.lock(); a && *a) rebuild();
-            });
-        }));
+    if (builder != sidebarBuilder_) {
+        sidebarBuilder_ = builder;
+        selectionSubscriptions_.clear();
+        std::weak_ptr<bool> alive = alive_;
+        selectionSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(
+            [this, alive](platform::Void) {
+                QTimer::singleShot(0, this, [this, alive] {
+                    if (auto a = alive.lock(); a && *a) rebuild();
+                });
+            }));
+    }
     const auto widget = builder->selectionState()->widget();
     settingsPart_->setVisible(widget != nullptr);
+    // The form of the widget being edited stays while its settings change; only another widget replaces it.
+    if (widget == shownWidget_.lock() && widget) return;
+    shownWidget_ = widget;
+    clearLayout(settingsRows_);
     if (!widget) return;
-    auto* title = header(QString::fromStdString(std::string(WidgetKindInfo::title(widget->kind()))), settingsPart_);
-    settingsRows_->addWidget(title);
-    auto* showTitle = new QCheckBox(QStringLiteral("Show Title"), settingsPart_);
-    showTitle->setChecked(widget->titleSettings().showTitle);
-    std::weak_ptr<BaseWidget> weakWidget = widget;
-    QObject::connect(showTitle, &QCheckBox::toggled, showTitle, [weakWidget](bool on) {
-        if (auto w = weakWidget.lock()) {
-            auto settings = w->titleSettings();
-            settings.showTitle = on;
-            w->setTitleSettings(settings);
-        }
+    auto* scroll = new QScrollArea(settingsPart_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    std::weak_ptr<WidgetEditorState> weak = state_;
+    auto* form = new WidgetSettingsView(widget, state_->model()->panelStore(), [weak]() -> std::optional<UUID> {
+        if (auto state = weak.lock(); state && state->selection().panel) return state->selection().panel->id();
+        return std::nullopt;
     });
-    settingsRows_->addWidget(showTitle);
+    form->setObjectName(QStringLiteral("selectedWidgetSettings"));
+    scroll->setWidget(form);
+    settingsRows_->addWidget(scroll, 1);
     settingsRows_->addWidget(new Divider(dark_, settingsPart_));
 }
 

@@ -85,6 +85,8 @@ private:
     WidgetLibraryView* library_;
     bool dark_ = false;
     bool rebuildPending_ = false;
+    std::shared_ptr<WidgetBuilder> sidebarBuilder_;
+    std::weak_ptr<BaseWidget> shownWidget_;
     std::vector<platform::AnyCancellable> subscriptions_;
     std::vector<platform::AnyCancellable> selectionSubscriptions_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -8,6 +8,7 @@
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "KorvelUI/Settings/WidgetSettingsView.hpp"
 
 namespace korvel {
 namespace {
@@ -139,6 +140,10 @@ TEST_F(EditorViewTest, ClickSelectsAndTheSideColumnShowsTheWidget) {
     QTest::mouseClick(builderView(), Qt::LeftButton, Qt::NoModifier, centre);
     ASSERT_NE(state->builder()->selectionState()->widget(), nullptr);
     EXPECT_EQ(state->builder()->selectionState()->widget(), working().panelWidgets()->items().front());
+    QApplication::processEvents();
+    auto* form = editor->inspector()->findChild<WidgetSettingsView*>(QStringLiteral("selectedWidgetSettings"));
+    ASSERT_NE(form, nullptr) << "the side column shows the selected widget's settings";
+    EXPECT_EQ(form->widget(), working().panelWidgets()->items().front());
     QTest::mouseClick(builderView(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 300));
     EXPECT_EQ(state->builder()->selectionState()->widget(), nullptr);
 }
