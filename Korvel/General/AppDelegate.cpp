@@ -21,6 +21,8 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/AppMenu.hpp"
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
+#include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
@@ -115,6 +117,9 @@ int runKorvel(int argc, char** argv) {
         auto& coordinator = AppCoordinator::shared();
         AppMenu::installShortcuts(&AppCoordinator::mainCoordinator().windowController());
         coordinator.start(login);
+        // Made here, on the GUI thread: it exports the monitor's configuration before the monitor starts.
+        MonitorCoordinator::shared();
+        MonitorAppController::shared().startMonitorAtLaunch();
     };
     if (!Launch::run(steps, atLogin)) return 0;
 

@@ -1,9 +1,11 @@
 #include "Korvel/New/ContentView.hpp"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QStackedLayout>
 
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Korvel/New/Sidebar.hpp"
 
 namespace korvel {
@@ -64,12 +66,21 @@ AppNavigationView::AppNavigationView(Router& router, const PageFactory& factory,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Made first, so the sidebar and the page column lie above it.
+    background_ = new AuroraBackgroundView(AuroraValues::mainWindow(), this);
     sidebar_ = new SidebarMenu(router, [&factory](AppRoute r) { return factory.hasPage(r); }, this);
     sidebar_->setFixedWidth(sidebarWidth);
     content_ = new ContentView(router, factory, this);
     layout->addWidget(sidebar_);
     layout->addWidget(content_, 1);
     sidebar_->setVisible(showSidebar());
+    background_->setLeadingInset(showSidebar() ? sidebarWidth : 0, false);
+    background_->lower();
+}
+
+void AppNavigationView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    background_->setGeometry(rect());
 }
 
 bool AppNavigationView::showSidebar() const { return defaults_->value(SettingsKeys::showSidebar); }
@@ -81,6 +92,7 @@ void AppNavigationView::setShowSidebar(bool show) {
         // Not stored: the column still follows the choice for this run.
     }
     sidebar_->setVisible(show);
+    background_->setLeadingInset(show ? sidebar_->minimumWidth() : 0);
 }
 
 }  // namespace korvel

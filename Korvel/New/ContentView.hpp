@@ -16,6 +16,7 @@ class QStackedLayout;
 
 namespace korvel {
 
+class AuroraBackgroundView;
 class SidebarMenu;
 
 /// The page column: the page of the router's route, with the top detail page of its path over it. A page is
@@ -42,7 +43,8 @@ private:
     platform::AnyCancellable routeSubscription_, pathSubscription_;
 };
 
-/// The window's content: the sidebar (200 wide, shown while "showSidebar" is true) beside the page column.
+/// The window's content: the sidebar (200 wide, shown while "showSidebar" is true) beside the page column, over
+/// the aurora background, whose glow starts at the page column.
 class AppNavigationView final : public QWidget {
 public:
     AppNavigationView(Router& router, const PageFactory& factory, std::shared_ptr<platform::UserDefaults> defaults,
@@ -51,9 +53,14 @@ public:
     ContentView* content() const { return content_; }
     bool showSidebar() const;
     void setShowSidebar(bool show);
+    AuroraBackgroundView* background() const { return background_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::shared_ptr<platform::UserDefaults> defaults_;
+    AuroraBackgroundView* background_;
     SidebarMenu* sidebar_;
     ContentView* content_;
 };

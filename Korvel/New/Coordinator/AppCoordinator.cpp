@@ -10,6 +10,23 @@ namespace korvel {
 
 namespace AppLogger = brenlow::AppLogger;
 
+DaemonDataHooks DaemonDataHooks::program() {
+    return {DaemonDataPreloader::shared(), HardwareCatalogStore::shared(), DisplayCatalogStore::shared(),
+            SystemInventoryStore::shared()};
+}
+
+void DaemonDataHooks::startLoads() const {
+    preloader.startStaticWarmup();
+    preloader.startStartupStatsCache();
+    preloader.startStorageSmartCache();
+}
+
+void DaemonDataHooks::refreshCatalogues() const {
+    hardware.refresh();
+    displays.refresh();
+    inventory.refresh();
+}
+
 AppCoordinator::AppCoordinator(Steps steps) : steps_(std::move(steps)) {}
 
 MainCoordinator& AppCoordinator::mainCoordinator() {
@@ -63,6 +80,7 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
                 }
             },
             [] {});
+        DaemonDataHooks::program().startLoads();
     };
     s.handleWake = [scheduler] {
         AppLogger::infoWithCategory("Wake detected; reconnecting app stats clients.", "lifecycle");
@@ -71,11 +89,14 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
         if (!manager) return;
         scheduler.background([manager] { manager->updateStatus(); },
                              [manager] {
-                                 if (manager->status() != DaemonStatus::connected)
+                                 if (manager->status() != DaemonStatus::connected) {
                                      AppLogger::warningWithCategory(
                                          "Skipping daemon-backed wake refresh while daemon status is " +
                                              std::string(rawValue(manager->status())),
                                          "lifecycle");
+                                     return;
+                                 }
+                                 DaemonDataHooks::program().refreshCatalogues();
                              });
     };
     s.refreshStatus = [scheduler] {

@@ -4,9 +4,27 @@
 #include <memory>
 
 #include "Korvel/New/Coordinator/MainCoordinator.hpp"
+#include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Korvel/New/Stores/DaemonDataPreloader.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
 namespace korvel {
+
+/// The daemon data several pages share: the first connection starts its loads, a wake refreshes the catalogues.
+/// GUI thread only.
+struct DaemonDataHooks {
+    DaemonDataPreloader& preloader;
+    HardwareCatalogStore& hardware;
+    DisplayCatalogStore& displays;
+    SystemInventoryStore& inventory;
+
+    /// The program's preloader and stores.
+    static DaemonDataHooks program();
+    /// The catalogue warm-up, the start-up statistics cache and the drive-health cache.
+    void startLoads() const;
+    /// A fresh copy of each catalogue: what was read before the sleep may be out of date.
+    void refreshCatalogues() const;
+};
 
 /// Korvel's top-level coordinator: starts the daemon manager, watches for wake, registers the main coordinator's
 /// routes, shows the window unless the start was at login, and runs the daemon start-up tasks once, the first

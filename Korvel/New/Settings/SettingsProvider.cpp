@@ -8,6 +8,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
@@ -133,7 +134,9 @@ SectionPtr SettingsProvider::appearanceSection() {
 
 QWidget* makeSettingsPage() {
     auto* controller = new CollectionEntitiesViewController;
-    auto provider = std::make_shared<SettingsProvider>();
+    // The controller stores the choice, hands it to KorvelMonitor and starts the monitor so it can act on it.
+    auto provider = std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
+        {}, nullptr, [](bool on) { MonitorAppController::shared().setRunMonitorAtLogin(on); }});
     controller->setEntitiesProvider(provider);
     return controller;
 }

@@ -4,6 +4,7 @@
 
 #include "Korvel/General/Launch.hpp"
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
+#include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
 
 namespace korvel {
 namespace {
@@ -152,6 +153,58 @@ TEST(AppCoordinatorTest, StartupTasksRunOnceAndWakeAndReopenReachTheirSteps) {
     EXPECT_TRUE(coordinator.startupTasksRan());
     EXPECT_EQ(steps.order,
               (std::vector<std::string>{"startupTasks", "handleWake", "handleWake", "window", "refresh"}));
+}
+
+struct DaemonDataRig {
+    using Stream = DaemonDataPreloader::Stream;
+    test::FakeScheduler scheduler;
+    std::map<std::string, int> catalogueLoads;
+    int statisticSubscriptions = 0;
+    int serviceSubscriptions = 0;
+
+    template <class Store>
+    typename Store::Loader countingLoader(std::string name) {
+        return [this, name](std::stop_token) {
+            ++catalogueLoads[name];
+            return std::decay_t<decltype(std::declval<Store&>().snapshot.get())>::empty();
+        };
+    }
+    HardwareCatalogStore hardware{countingLoader<HardwareCatalogStore>("hardware"), scheduler.make(), "Hardware"};
+    DisplayCatalogStore displays{countingLoader<DisplayCatalogStore>("displays"), scheduler.make(), "Displays"};
+    SystemInventoryStore inventory{countingLoader<SystemInventoryStore>("inventory"), scheduler.make(), "Inventory"};
+    DaemonDataPreloader preloader{[this] {
+                                      DaemonDataPreloader::Services services;
+                                      services.warmups = {
+                                          [this](std::function<void()> done) { hardware.loadIfNeeded(std::move(done)); },
+                                          [this](std::function<void()> done) { displays.loadIfNeeded(std::move(done)); },
+                                          [this](std::function<void()> done) { inventory.loadIfNeeded(std::move(done)); }};
+                                      services.statistics = [this](const std::set<WidgetStatistic>&, StatisticUpdateFrequency) {
+                                          ++statisticSubscriptions;
+                                          return Stream([](Stream::Continuation) {});
+                                      };
+                                      services.services = [this](const std::set<DaemonService>&, StatisticUpdateFrequency) {
+                                          ++serviceSubscriptions;
+                                          return Stream([](Stream::Continuation) {});
+                                      };
+                                      return services;
+                                  }(),
+                                  scheduler.make()};
+    DaemonDataHooks hooks() { return {preloader, hardware, displays, inventory}; }
+};
+
+TEST(DaemonDataHooksTest, TheFirstConnectionStartsEveryLoadAndAWakeRefreshesEachCatalogue) {
+    DaemonDataRig rig;
+    rig.hooks().startLoads();
+    EXPECT_EQ(rig.catalogueLoads, (std::map<std::string, int>{{"displays", 1}, {"hardware", 1}, {"inventory", 1}}));
+    EXPECT_EQ(rig.statisticSubscriptions, 1);
+    EXPECT_EQ(rig.serviceSubscriptions, 1);
+    EXPECT_TRUE(rig.preloader.startupStatsTaskPresent());
+    EXPECT_TRUE(rig.preloader.storageSmartTaskPresent());
+
+    rig.hooks().refreshCatalogues();
+    EXPECT_EQ(rig.catalogueLoads, (std::map<std::string, int>{{"displays", 2}, {"hardware", 2}, {"inventory", 2}}));
+    EXPECT_EQ(rig.statisticSubscriptions, 1);  // a wake leaves the running subscriptions alone
+    EXPECT_EQ(rig.serviceSubscriptions, 1);
 }
 
 }  // namespace
