@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-// The characters that make an argument need quotes (Desktop Entry Specification, "The Exec key").
+// The characters that make an argument need quotes (the Desktop Entry rules for the Exec key).
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
 // The characters escaped by a backslash inside quotes.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";

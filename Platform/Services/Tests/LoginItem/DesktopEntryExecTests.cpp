@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-// How a desktop environment reads an Exec value, written from the specification's rules: the string escapes
+// How a desktop environment reads an Exec value, written from the Desktop Entry rules: the string escapes
 // first, then the quoting, then the field codes ("%%" is a literal '%'). Used to check that every line gives
 // back exactly the program and arguments it was made from.
 std::vector<std::string> readExec(const std::string& value) {
