@@ -1,12 +1,16 @@
 #include "KorvelUI/Panel/PanelView.hpp"
 
+#include <utility>
+
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Data/DesktopEntry.hpp"
 
 namespace korvel {
 namespace {
@@ -37,7 +41,11 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
     : QWidget(parent),
       model_(std::move(model)),
       hoverCallback_(std::move(hoverCallback)),
-      framesCallback_(std::move(widgetFrames)) {
+      framesCallback_(std::move(widgetFrames)),
+      shortcutLauncher_([](const std::string& path) {
+          // Reading the entry and starting the program stay off the GUI thread.
+          QThreadPool::globalInstance()->start([path] { launchShortcut(path); });
+      }) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Movement is followed only for a host that listens; entering and leaving always are.
@@ -151,6 +159,12 @@ std::optional<UUID> PanelView::widgetAt(const QPointF& point) const {
     return std::nullopt;
 }
 
+std::optional<std::string> PanelView::shortcutAt(const QPointF& point) const {
+    for (const auto& row : rows_)
+        if (row.tile.contains(point) && row.painting.shortcutAt) return row.painting.shortcutAt(row.content, point);
+    return std::nullopt;
+}
+
 QSize PanelView::sizeHint() const {
     return QSize(static_cast<int>(std::ceil(model_->style()->panelWidth())),
                  static_cast<int>(std::ceil(containerHeight_)));
@@ -224,6 +238,20 @@ void PanelView::leaveEvent(QEvent* event) {
 void PanelView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     if (hoverCallback_) hoverCallback_(true, event->position());
+}
+
+void PanelView::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    pressedShortcut_.reset();
+    if (event->button() == Qt::LeftButton) pressedShortcut_ = shortcutAt(event->position());
+}
+
+void PanelView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    const auto pressed = std::exchange(pressedShortcut_, std::nullopt);
+    if (event->button() != Qt::LeftButton || !pressed || !shortcutLauncher_) return;
+    // Released off the icon it was pressed on: no click.
+    if (shortcutAt(event->position()) == pressed) shortcutLauncher_(*pressed);
 }
 
 }  // namespace korvel

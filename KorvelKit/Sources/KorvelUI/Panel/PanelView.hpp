@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QWidget>
@@ -51,6 +52,8 @@ public:
     // (inside, point): entering or leaving gives no point; movement inside gives the point.
     using HoverCallback = std::function<void(bool inside, std::optional<QPointF> point)>;
     using FramesCallback = std::function<void(const std::map<UUID, QRectF>& frames)>;
+    // Opens an application shortcut; called on the GUI thread, so it must hand the work elsewhere.
+    using ShortcutLauncher = std::function<void(const std::string& path)>;
 
     explicit PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverCallback = {},
                        FramesCallback widgetFrames = {}, QWidget* parent = nullptr);
@@ -66,6 +69,12 @@ public:
     const std::vector<std::pair<UUID, QRectF>>& widgetFrames() const { return frames_; }
     // The widget whose tile holds a point (a host's usual answer to a hover report).
     std::optional<UUID> widgetAt(const QPointF& point) const;
+    // The application shortcut under a point (none in previews, or between and around the icons).
+    std::optional<std::string> shortcutAt(const QPointF& point) const;
+    // A click (press and release on the same shortcut) opens it through the launcher; by default
+    // `launchShortcut` runs on a worker thread.
+    void setShortcutLauncher(ShortcutLauncher launcher) { shortcutLauncher_ = std::move(launcher); }
+
     // Lays out now instead of on the next turn of the event loop (tests and renders).
     void layoutNow();
     // The panel drawn into an image of its own size (transparent around the rounded outline).
@@ -81,6 +90,8 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Row {
@@ -99,6 +110,8 @@ private:
     std::shared_ptr<PanelViewModel> model_;
     HoverCallback hoverCallback_;
     FramesCallback framesCallback_;
+    ShortcutLauncher shortcutLauncher_;
+    std::optional<std::string> pressedShortcut_;
     PanelDrawingEnvironment environment_;
     std::vector<Row> rows_;
     std::vector<std::pair<UUID, QRectF>> frames_;

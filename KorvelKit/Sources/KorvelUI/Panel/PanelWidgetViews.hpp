@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QPainter>
+#include <QPointF>
 #include <QRectF>
 
 #include "KorvelUI/Components/WidgetPaintContext.hpp"
@@ -22,6 +24,8 @@ struct WidgetPainting {
     double extent = 0;
     std::function<void(QPainter&, const QRectF&)> paint;
     std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
+    // For a widget of application shortcuts: the shortcut's path under a point of the frame it was painted in.
+    std::function<std::optional<std::string>(const QRectF& frame, const QPointF& point)> shortcutAt;
 };
 
 // The seam between the panel and status views and the views of the widget kinds: each kind registers how it

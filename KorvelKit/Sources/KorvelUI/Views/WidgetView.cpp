@@ -3,6 +3,7 @@
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Views/NetworkViews.hpp"
+#include "KorvelUI/Views/ShortcutView.hpp"
 #include "KorvelUI/Views/StatusWidgetImage.hpp"
 #include "KorvelUI/Views/StorageViews.hpp"
 #include "KorvelUI/Views/WidgetContainers.hpp"
@@ -196,6 +197,14 @@ PanelWidgetViews::Maker WidgetView::panelMaker() {
             auto stack = std::make_shared<PaintStack>(view.panelContent(context));
             painting.extent = stack->height();
             painting.paint = [stack, data](QPainter& painter, const QRectF& frame) { stack->paint(painter, frame); };
+            // The icon row is the content's first row, so the painted frame is the row's frame.
+            if (const auto* shortcuts = modelOf<ShortcutWidget>(widget)) {
+                painting.shortcutAt = [model = *shortcuts, preview = context.previewMode](
+                                          const QRectF& frame, const QPointF& point) -> std::optional<std::string> {
+                    if (auto url = PanelShortcutView{model}.urlAt(frame, point, preview)) return url->path;
+                    return std::nullopt;
+                };
+            }
         } else {
             auto row = std::make_shared<PaintRow>(view.status(context, width));
             painting.extent = row->width();

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTextBoundaryFinder>
 
 #include "../Views/WidgetFixture.hpp"
@@ -13,6 +14,7 @@
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
+#include "KorvelUI/Panel/WidgetStore.hpp"
 #include "KorvelUI/MouseTrackingView.hpp"
 
 namespace korvel {
@@ -211,6 +213,82 @@ TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {
     // Without a hover callback movement is not followed.
     PanelView quiet(modelFor(combined));
     EXPECT_FALSE(quiet.hasMouseTracking());
+}
+
+// -- Shortcut clicks
+
+constexpr const char* kAlphaEntry = "/usr/share/applications/alpha-korvel-test.desktop";
+constexpr const char* kBetaEntry = "/usr/share/applications/beta-korvel-test.desktop";
+
+std::shared_ptr<PanelItem> shortcutPanel(const std::vector<std::string>& paths) {
+    return PanelItem::make(UUID::random(), PanelItemKind::custom, "Shortcuts",
+                           WidgetStore::make({Widgets::make(UUID::random(), ShortcutWidget::make(paths))}));
+}
+
+// Where two renders differ: found from the painting, not from the layout code under test.
+QRectF differingArea(const QImage& a, const QImage& b) {
+    QRect area;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    return QRectF(area);
+}
+
+TEST_F(PanelViewTest, AClickOnAShortcutIconLaunchesThatShortcutOnly) {
+    std::vector<std::string> launched;
+    PanelView view(modelFor(shortcutPanel({kAlphaEntry, kBetaEntry})));
+    view.setShortcutLauncher([&launched](const std::string& path) { launched.push_back(path); });
+    view.layoutNow();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // The second icon is what a panel with only the first lacks; the first is where alpha and beta alone differ.
+    PanelView alphaOnly(modelFor(shortcutPanel({kAlphaEntry})));
+    PanelView betaOnly(modelFor(shortcutPanel({kBetaEntry})));
+    const QImage both = view.render();
+    const QRectF betaIcon = differingArea(both, alphaOnly.render());
+    const QRectF alphaIcon = differingArea(alphaOnly.render(), betaOnly.render());
+    ASSERT_FALSE(betaIcon.isEmpty());
+    ASSERT_FALSE(alphaIcon.isEmpty());
+    ASSERT_LT(alphaIcon.right(), betaIcon.left());
+
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, alphaIcon.center().toPoint());
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, betaIcon.center().toPoint());
+    EXPECT_EQ(launched, (std::vector<std::string>{kAlphaEntry, kBetaEntry}));
+
+    launched.clear();
+    const QPoint between((alphaIcon.right() + betaIcon.left()) / 2, static_cast<int>(betaIcon.center().y()));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, between);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, betaIcon.center().toPoint());
+    // Pressed on one icon and released on the other is no click.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, alphaIcon.center().toPoint());
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, betaIcon.center().toPoint());
+    EXPECT_TRUE(launched.empty());
+
+    // A preview only shows the shortcuts.
+    view.setEnvironment({{}, true});
+    view.layoutNow();
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, betaIcon.center().toPoint());
+    EXPECT_TRUE(launched.empty());
+    EXPECT_FALSE(view.shortcutAt(betaIcon.center()));
+}
+
+TEST_F(PanelViewTest, OnlyTheShortcutTileAnswersAShortcut) {
+    // The memory panel: memory, its processes, then the shortcuts.
+    PanelView view(modelFor(PanelItem::defaultItem(PanelItemKind::memory, {})));
+    view.layoutNow();
+    const auto& frames = view.widgetFrames();
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        int answered = 0;
+        for (double y = frames[i].second.top(); y < frames[i].second.bottom(); y += 3)
+            for (double x = frames[i].second.left(); x < frames[i].second.right(); x += 3)
+                answered += view.shortcutAt(QPointF(x, y)).has_value();
+        EXPECT_EQ(answered, 0);
+    }
+    EXPECT_FALSE(view.shortcutAt(QPointF(-5, -5)));
 }
 
 // -- Status item
