@@ -247,7 +247,8 @@ void MonitorController::showPanel(const std::shared_ptr<PanelItem>& panel, const
     activeItem_ = panel->id();
     panelView_->layoutNow();
     panelWindow_->adjustSize();
-    panelWindow_->showUnder(itemRect.isEmpty() ? host_->itemRect(panel->id().uuidString()) : itemRect);
+    panelWindow_->showUnder(itemRect.isEmpty() ? host_->itemRect(panel->id().uuidString()) : itemRect,
+                            panelDistance);
 }
 
 void MonitorController::hidePanel() {

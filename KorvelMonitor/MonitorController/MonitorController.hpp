@@ -53,6 +53,8 @@ public:
         std::optional<platform::Publisher<platform::Void>> dataChanged;
         double itemHeight = 18;
     };
+    // How far below its status item a panel opens.
+    static constexpr int panelDistance = 6;
 
     MonitorController(std::shared_ptr<MonitorSettings> settings, bool enabled,
                       std::shared_ptr<WidgetDataProvider> dataProvider, TrackingUpdater trackingUpdater,

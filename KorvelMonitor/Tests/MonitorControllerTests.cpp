@@ -95,6 +95,7 @@ TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt)
     const QRect item = host->itemRect(first);
     const QRect panel = controller->panelWindow()->geometry();
     EXPECT_GT(panel.top(), item.bottom()) << "under the item";
+    EXPECT_EQ(panel.top(), item.bottom() + 1 + 6) << "six points below it";
     EXPECT_NEAR(panel.center().x(), item.center().x(), 1) << "centred on it";
 
     host->click(id(*settings, 1));  // any item on the same screen closes the open panel

@@ -19,15 +19,15 @@
 namespace platform::session {
 
 QPoint PanelPlacement::origin(const QRect& anchor, const QSize& panel, const QRect& screen, const QPoint& pointer,
-                              bool placementHonoured) {
+                              bool placementHonoured, int distance) {
     QPoint origin;
     if (anchor.isValid() && !anchor.isEmpty() && placementHonoured) {
-        origin = QPoint(anchor.x() + (anchor.width() - panel.width()) / 2, anchor.bottom() + 1 + gap);
+        origin = QPoint(anchor.x() + (anchor.width() - panel.width()) / 2, anchor.bottom() + 1 + distance);
         // No room below (an item at the bottom of the screen): above it.
-        if (origin.y() + panel.height() > screen.bottom() + 1) origin.setY(anchor.top() - gap - panel.height());
+        if (origin.y() + panel.height() > screen.bottom() + 1) origin.setY(anchor.top() - distance - panel.height());
     } else {
-        origin = QPoint(pointer.x() - panel.width() / 2, pointer.y() + gap);
-        if (origin.y() + panel.height() > screen.bottom() + 1) origin.setY(pointer.y() - gap - panel.height());
+        origin = QPoint(pointer.x() - panel.width() / 2, pointer.y() + distance);
+        if (origin.y() + panel.height() > screen.bottom() + 1) origin.setY(pointer.y() - distance - panel.height());
     }
     // Inside the screen, `margin` clear of its sides; a panel too large for that keeps its top left corner on it.
     const QRect inside = screen.adjusted(margin, 0, -margin, -margin);
@@ -61,7 +61,7 @@ PanelWindow::~PanelWindow() {
     if (kind_ == Kind::tool && qApp) qApp->removeEventFilter(this);
 }
 
-void PanelWindow::showUnder(const QRect& anchor) {
+void PanelWindow::showUnder(const QRect& anchor, int distance) {
     // The content's size, settled before the panel is placed.
     if (layout()) layout()->activate();
     adjustSize();
@@ -69,7 +69,7 @@ void PanelWindow::showUnder(const QRect& anchor) {
     QScreen* screen = QGuiApplication::screenAt(anchor.isEmpty() ? pointer : anchor.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(PanelPlacement::origin(anchor, size(), area, pointer, PanelPlacement::windowSystemHonoursPlacement()));
+    move(PanelPlacement::origin(anchor, size(), area, pointer, PanelPlacement::windowSystemHonoursPlacement(), distance));
     show();
     raise();
     activateWindow();

@@ -16,8 +16,9 @@ struct PanelPlacement {
     static constexpr int gap = 4;
     static constexpr int margin = 8;
 
+    /// `distance`: how far below (or above) the item or the pointer, for a program whose panels sit farther off.
     static QPoint origin(const QRect& anchor, const QSize& panel, const QRect& screen, const QPoint& pointer,
-                         bool placementHonoured);
+                         bool placementHonoured, int distance = gap);
     /// False where the window system refuses to let a program place its windows (Wayland).
     static bool windowSystemHonoursPlacement();
 };
@@ -39,7 +40,7 @@ public:
 
     Kind kind() const { return kind_; }
     /// Shows the panel by PanelPlacement for `anchor` (global coordinates) and the pointer, and activates it.
-    void showUnder(const QRect& anchor);
+    void showUnder(const QRect& anchor, int distance = PanelPlacement::gap);
     /// Called each time the panel closes, whatever closed it.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
     /// The corner radius of the content's rounded shape. Where no compositor runs, a translucent window's clear

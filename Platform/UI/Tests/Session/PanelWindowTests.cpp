@@ -28,6 +28,15 @@ TEST_P(PanelPlacementRule, OpensUnderTheItemInsideTheScreen) {
     EXPECT_EQ(PanelPlacement::origin(c.anchor, c.panel, kScreen, c.pointer, c.honoured), c.expected);
 }
 
+TEST(PanelPlacementDistance, AProgramsOwnDistanceHoldsBelowAboveAndAtThePointer) {
+    const QSize panel(300, 200);
+    EXPECT_EQ(PanelPlacement::origin(QRect(700, 0, 40, 30), panel, kScreen, QPoint(5, 5), true, 6), QPoint(570, 36));
+    // An item at the screen's bottom: the panel opens above it, as far off.
+    EXPECT_EQ(PanelPlacement::origin(QRect(700, 970, 40, 30), panel, kScreen, QPoint(5, 5), true, 6),
+              QPoint(570, 970 - 6 - 200));
+    EXPECT_EQ(PanelPlacement::origin(QRect(), panel, kScreen, QPoint(800, 100), true, 6), QPoint(650, 106));
+}
+
 // gap 4, margin 8; the anchor's bottom edge is y = top + height - 1
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelPlacementRule,
