@@ -328,6 +328,8 @@ void ValueLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaint
     } else if (image) {
         paintIcon(painter, QRectF(left, row.top(), 16, 16), *image);
         left += 20;
+    } else if (keepsImageSlot) {
+        left += 20;
     }
     const QFont valueFont = PanelText::valueFont(context);
     const double valueWidth = std::min(row.right() - left, PanelText::width(*value, valueFont));

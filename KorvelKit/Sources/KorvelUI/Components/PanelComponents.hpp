@@ -102,6 +102,9 @@ struct ValueLabel {
     std::optional<std::string> value;
     std::optional<WidgetIcon> image;
     std::optional<std::string> symbol;
+    // Keeps the image's place even without an image, so the titles of a list whose rows may or may not have
+    // one start at the same edge.
+    bool keepsImageSlot = false;
 
     double height() const { return value ? 16 : 0; }
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;

@@ -38,8 +38,9 @@ PaintStack PanelProcessUsageView::panel(const WidgetPaintContext& context) const
     for (const auto& process : data.items()) {
         if (!process) continue;
         auto value = process->displayValue();
-        addRow(stack, ValueLabel{process->title(), value ? value : std::optional<std::string>("-"), process->icon(), std::nullopt},
-               context);
+        ValueLabel row{process->title(), value ? value : std::optional<std::string>("-"), process->icon(), std::nullopt};
+        row.keepsImageSlot = true;
+        addRow(stack, std::move(row), context);
     }
     return stack;
 }

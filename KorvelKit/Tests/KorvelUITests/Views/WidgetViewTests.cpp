@@ -275,6 +275,39 @@ TEST_F(WidgetViewTest, TheStatusProcessIsTheTopOneAndOnlyWithIconAndValue) {
     EXPECT_EQ((StatusProcessUsageView{*list, m}.status(context, 22).width()), 0) << "no value";
 }
 
+TEST_F(WidgetViewTest, ProcessTitlesStartAtTheSameEdgeWithOrWithoutAnIcon) {
+    const auto m = ProcessUsageWidget::make(ProcessUsageWidget::Kind::cpu);
+    auto withIcon = std::make_shared<WidgetValueData>(S::processCPUUsage, "same");
+    auto withoutIcon = std::make_shared<WidgetValueData>(S::processCPUUsage, "same");
+    for (auto& process : {withIcon, withoutIcon}) process->append(WidgetValueData::Reading::make(0.25, 0.25, 1));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    withIcon->setIcon(QIcon(pixmap));
+    auto list = TimestampedObservableArray<WidgetValueData>::make({});
+    list->setItems({withIcon, withoutIcon});
+    const PaintStack stack = PanelProcessUsageView{*list, m}.panel(context);
+    ASSERT_EQ(stack.height(), 32);
+
+    QImage image(200, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        stack.paint(painter, QRectF(0, 0, 200, 32));
+    }
+    // The first painted column right of the icon's slot, in one row: where that row's title starts.
+    const auto titleStart = [&image](int top) {
+        for (int x = 17; x < 100; ++x)
+            for (int y = top; y < top + 16; ++y)
+                if (qAlpha(image.pixel(x, y)) > 0) return x;
+        return -1;
+    };
+    const auto iconPainted = [&image](int top) { return qAlpha(image.pixel(8, top + 8)) > 0; };
+    EXPECT_TRUE(iconPainted(0));
+    EXPECT_FALSE(iconPainted(16));
+    ASSERT_GE(titleStart(0), 18);
+    EXPECT_EQ(titleStart(16), titleStart(0));
+}
+
 TEST_F(WidgetViewTest, UptimeRowsComeInTheirOrderAndOnlyWithAValue) {
     const UptimeWidget m;
     auto group = fixture.provider->singleGroup(Widgets::fallback(WidgetKind::uptime)->statistics());
