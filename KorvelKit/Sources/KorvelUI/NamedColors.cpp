@@ -27,7 +27,7 @@ QColor withAlpha(QColor color, double alpha) {
 }
 
 // Only a plain dark appearance counts as dark here; a dark vibrant bar takes the light values.
-bool darkAqua(const platform::Appearance& appearance) { return appearance.dark && !appearance.vibrant; }
+bool plainDark(const platform::Appearance& appearance) { return appearance.dark && !appearance.vibrant; }
 
 const QColor kDarkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 
@@ -40,7 +40,7 @@ platform::DynamicColor dynamic(QColor (*resolve)(const platform::Appearance&)) {
 QColor statusLabel(const platform::Appearance& appearance) { return WidgetColors::statusForeground(appearance); }
 
 QColor highlight(SystemColor color, const platform::Appearance& appearance) {
-    return korvel::highlight(system(color, appearance), darkAqua(appearance));
+    return korvel::highlight(system(color, appearance), plainDark(appearance));
 }
 
 QColor accentHighlight(const platform::Appearance& appearance) { return highlight(SystemColor::controlAccent, appearance); }
@@ -56,11 +56,11 @@ QColor secondaryLabelBlend(const platform::Appearance& appearance) {
 }
 
 QColor subtleFill(const platform::Appearance& appearance) {
-    return darkAqua(appearance) ? withAlpha(Qt::white, 0.08) : withAlpha(kDarkGray, 0.11);
+    return plainDark(appearance) ? withAlpha(Qt::white, 0.08) : withAlpha(kDarkGray, 0.11);
 }
 
 QColor strongFill(const platform::Appearance& appearance) {
-    return darkAqua(appearance) ? withAlpha(Qt::white, 0.15) : withAlpha(kDarkGray, 0.15);
+    return plainDark(appearance) ? withAlpha(Qt::white, 0.15) : withAlpha(kDarkGray, 0.15);
 }
 
 QColor selectionHighlight(const platform::Appearance& appearance) {
