@@ -53,7 +53,7 @@ PaintRow StatusProcessUsageView::status(const WidgetPaintContext& context, doubl
     const auto value = top.formattedValue();
     if (!top.icon() || top.icon()->isNull() || !value) return row;
     const WidgetIcon icon = *top.icon();
-    row.add(18, [icon](QPainter& painter, const QRectF& frame) {
+    row.addInOwnColours(18, [icon](QPainter& painter, const QRectF& frame) {
         const QRectF square(frame.left(), frame.center().y() - 9, 18, 18);
         const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
         const QPixmap pixmap = icon.pixmap(QSize(static_cast<int>(18 * scale), static_cast<int>(18 * scale)));

@@ -38,23 +38,26 @@ private:
     std::vector<Row> rows_;
 };
 
-// A horizontal row of parts of known width, left to right (spacing 0).
+// A horizontal row of parts of known width, left to right (spacing 0). A part added with `addInOwnColours`
+// (an application icon) keeps its colours where the row is tinted into one colour.
 class PaintRow {
 public:
     using Paint = std::function<void(QPainter&, const QRectF&)>;
+    enum class Parts { all, tinted, ownColours };
 
-    void add(double width, Paint paint) {
-        if (width > 0) parts_.push_back({width, std::move(paint)});
-    }
+    void add(double width, Paint paint) { append(width, std::move(paint), false); }
+    void addInOwnColours(double width, Paint paint) { append(width, std::move(paint), true); }
     double width() const {
         double total = 0;
         for (const auto& part : parts_) total += part.width;
         return total;
     }
-    void paint(QPainter& painter, const QRectF& frame) const {
+    // Paints the parts of `which` in their places; the others leave their places empty.
+    void paint(QPainter& painter, const QRectF& frame, Parts which = Parts::all) const {
         double x = frame.left();
         for (const auto& part : parts_) {
-            part.paint(painter, QRectF(x, frame.top(), part.width, frame.height()));
+            const bool wanted = which == Parts::all || (which == Parts::ownColours) == part.ownColours;
+            if (wanted) part.paint(painter, QRectF(x, frame.top(), part.width, frame.height()));
             x += part.width;
         }
     }
@@ -63,7 +66,11 @@ private:
     struct Part {
         double width;
         Paint paint;
+        bool ownColours;
     };
+    void append(double width, Paint paint, bool ownColours) {
+        if (width > 0) parts_.push_back({width, std::move(paint), ownColours});
+    }
     std::vector<Part> parts_;
 };
 

@@ -24,10 +24,14 @@ QImage StatusWidgetImage::render(const PaintRow& row, const std::optional<std::s
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         if (titleWidth > 0) label.paint(painter, QRectF(0, 0, titleWidth, height), white);
-        row.paint(painter, QRectF(titleWidth, 0, row.width(), height));
+        const QRectF rowFrame(titleWidth, 0, row.width(), height);
+        row.paint(painter, rowFrame, PaintRow::Parts::tinted);
         // The mask: keep each pixel's coverage, take the item's colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(QRectF(0, 0, width, height), context.foreground);
+        // Application icons stay in colour rather than becoming silhouettes.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        row.paint(painter, rowFrame, PaintRow::Parts::ownColours);
     }
     return image;
 }

@@ -10,6 +10,7 @@
 #include "KorvelUI/Views/ListKindViews.hpp"
 #include "KorvelUI/Views/NetworkViews.hpp"
 #include "KorvelUI/Views/ShortcutView.hpp"
+#include "KorvelUI/Views/StatusWidgetImage.hpp"
 #include "KorvelUI/Views/StorageViews.hpp"
 #include "KorvelUI/Views/WidgetContainers.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
@@ -273,6 +274,32 @@ TEST_F(WidgetViewTest, TheStatusProcessIsTheTopOneAndOnlyWithIconAndValue) {
     EXPECT_GT((StatusProcessUsageView{*list, m}.status(context, 22).width()), 18);
     top->clearReadings();
     EXPECT_EQ((StatusProcessUsageView{*list, m}.status(context, 22).width()), 0) << "no value";
+}
+
+TEST_F(WidgetViewTest, TheStatusProcessIconKeepsItsColoursWhileTheValueTakesTheItemsColour) {
+    const auto m = ProcessUsageWidget::make(ProcessUsageWidget::Kind::cpu);
+    auto top = std::make_shared<WidgetValueData>(S::processCPUUsage, "top");
+    top->append(WidgetValueData::Reading::make(0.25, 0.25, 1));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    top->setIcon(QIcon(pixmap));
+    auto list = TimestampedObservableArray<WidgetValueData>::make({});
+    list->setItems({top});
+    WidgetPaintContext status = context;
+    status.foreground = QColor(30, 30, 200);
+    const PaintRow row = StatusProcessUsageView{*list, m}.status(status, 22);
+    const QImage image = StatusWidgetImage::render(row, std::nullopt, status, 22, 2);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(QColor::fromRgba(image.pixel(18, 22)).rgb(), QColor(Qt::red).rgb()) << "the icon is not a silhouette";
+    int valuePixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 2 * 18 + 1; x < image.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() < 255) continue;
+            ++valuePixels;
+            ASSERT_EQ(pixel.rgb(), status.foreground.rgb()) << x << "," << y;
+        }
+    EXPECT_GT(valuePixels, 20);
 }
 
 TEST_F(WidgetViewTest, ProcessTitlesStartAtTheSameEdgeWithOrWithoutAnIcon) {
