@@ -44,7 +44,7 @@ std::size_t payloadHash(const T& value) {
     } else if constexpr (std::is_same_v<T, QImage>) {
         return std::hash<long long>{}((static_cast<long long>(value.width()) << 32) ^ value.height());
     } else if constexpr (std::is_same_v<T, QColor>) {
-        return std::hash<unsigned>{}(value.rgba()) ^ static_cast<std::size_t>(value.spec());
+        return std::hash<unsigned>{}(value.rgba());  // equal colours have equal components
     } else if constexpr (std::is_same_v<T, QByteArray>) {
         return std::hash<std::string_view>{}(std::string_view(value.constData(), value.size()));
     } else if constexpr (detail::HasHashValue<T>) {
