@@ -261,7 +261,7 @@ inline std::vector<Fixture> all() {
         item.embed(field);
     }));
     list.push_back(make<ApplicationFileViewItem>({"Preferences.plist", "12 KB", icon(QColor(142, 142, 147), 0)}, 320, std::nullopt,
-                                                 [](ApplicationFileViewItem& item) { item.indent(1); }));
+                                                 [](ApplicationFileViewItem& item) { item.setIndentationLevel(1); }));
     list.push_back(make<ApplicationResourceGroupViewItem>({"Caches", "148 MB"}, 320, std::nullopt,
                                                           [](ApplicationResourceGroupViewItem& item) {
                                                               item.setHasChildren(true);

@@ -337,10 +337,10 @@ TEST_F(ItemTest, SearchFieldMovesToTheRowLastEmbeddedInto) {
 
 TEST_F(ItemTest, ResultRowsIndentByLevel) {
     ApplicationFileViewItem file;
-    file.indent(3);
+    file.setIndentationLevel(3);
     EXPECT_DOUBLE_EQ(file.indentConstant(), 48);
     ApplicationResourceGroupViewItem group;
-    group.indent(2);
+    group.setIndentationLevel(2);
     EXPECT_DOUBLE_EQ(group.indentConstant(), 32);
     DiskChildViewItem child;
     child.setup({"Volume", std::nullopt, std::nullopt, 2, Qt::blue, "1 GB", QString()});

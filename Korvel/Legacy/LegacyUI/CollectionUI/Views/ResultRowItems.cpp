@@ -64,7 +64,7 @@ void ApplicationFileViewItem::setup(const Model& model) {
     sizeLabel_->setText(model.size);
 }
 
-void ApplicationFileViewItem::indent(int level) {
+void ApplicationFileViewItem::setIndentationLevel(int level) {
     indent_ = level * indentationInset();
     layout_->setContentsMargins(int(indent_), 0, 8, 0);
 }
@@ -114,7 +114,7 @@ void ApplicationResourceGroupViewItem::updateState() {
     disclosureButton_->setHidden(!hasChildren_);
 }
 
-void ApplicationResourceGroupViewItem::indent(int level) {
+void ApplicationResourceGroupViewItem::setIndentationLevel(int level) {
     indent_ = level * indentationInset();
     layout_->setContentsMargins(int(indent_), 0, 8, 0);
 }

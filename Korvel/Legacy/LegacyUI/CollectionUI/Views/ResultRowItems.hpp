@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
@@ -33,23 +34,6 @@ class SelectableViewItem {
 public:
     virtual ~SelectableViewItem() = default;
     std::function<void(bool)> selectionChanged;
-};
-
-/// A row indented by nesting level.
-class IndentableViewItem {
-public:
-    virtual ~IndentableViewItem() = default;
-    virtual double indentationInset() const = 0;
-    virtual void indent(int level) = 0;
-};
-
-/// A row that can be expanded (true: now expanded).
-class ExpandableOutlineItem {
-public:
-    virtual ~ExpandableOutlineItem() = default;
-    virtual bool hasChildren() const = 0;
-    virtual void setHasChildren(bool hasChildren) = 0;
-    std::function<void(bool)> expansionChanged;
 };
 
 /// A row whose hover look its owner decides.
@@ -84,7 +68,7 @@ public:
     ApplicationFileViewItem();
     void setup(const Model& model);
     double indentationInset() const override { return 16; }
-    void indent(int level) override;
+    void setIndentationLevel(int level) override;
     double indentConstant() const { return indent_; }
     QCheckBox* checkButton() const { return checkButton_; }
     QLabel* textField() const { return textField_; }
@@ -126,7 +110,7 @@ public:
     void setSelected(bool selected) override;
     void updateState();
     double indentationInset() const override { return 16; }
-    void indent(int level) override;
+    void setIndentationLevel(int level) override;
     double indentConstant() const { return indent_; }
     bool hasChildren() const override { return hasChildren_; }
     void setHasChildren(bool hasChildren) override;
