@@ -12,7 +12,8 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
-#include "Korvel/New/Settings/SettingViewItem.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
 
 namespace korvel {
@@ -20,6 +21,11 @@ namespace korvel {
 namespace L = LocalizedString;
 
 namespace {
+
+using items::SettingViewItem;
+using items::SpacerViewItem;
+using Option = SettingViewItem::Model::Option;
+using Style = SettingViewItem::Model::Style;
 
 std::string freshIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
@@ -73,9 +79,9 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
         {.identifier = freshIdentifier(),
          .data = {.title = "Run KorvelMonitor on Login",
                   .switchAction = dependencies_.setRunMonitorAtLogin,
-                  .style = SettingViewItem::Style::single},
+                  .style = Style::single},
          .itemIsSelectable = false,
-         .cellConfigurator = [defaults](CollectionView&, SettingViewItem& item, CollectionViewCellModel&) {
+         .willDisplayHandler = [defaults](CollectionView&, const IndexPath&, SettingViewItem& item) {
              item.switchButton()->setOn(defaults->value(SettingsKeys::runMonitorAtLogin), false);
          }});
     result.push_back(makeSection(
@@ -91,9 +97,9 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
 
 SectionPtr SettingsProvider::appearanceSection() {
     auto defaults = dependencies_.defaults;
-    std::vector<SettingViewItem::Option> units;
+    std::vector<Option> units;
     for (TemperatureUnitFormat unit : temperatureUnits)
-        units.push_back({temperatureTitle(unit), [defaults, unit] {
+        units.push_back({QString::fromStdString(temperatureTitle(unit)), [defaults, unit] {
                              try {
                                  SettingsKeys::setTemperatureUnit(*defaults, unit);
                              } catch (const std::exception&) {
@@ -102,29 +108,29 @@ SectionPtr SettingsProvider::appearanceSection() {
                          }});
     auto temperatureRow = CollectionViewCellModel::make<SettingViewItem>(
         {.identifier = freshIdentifier(),
-         .data = {.title = L::settingsTemperatureTitle(), .options = units, .style = SettingViewItem::Style::top},
+         .data = {.title = QString::fromStdString(L::settingsTemperatureTitle()), .options = {units}, .style = Style::top},
          .itemIsSelectable = false,
-         .cellConfigurator = [defaults](CollectionView&, SettingViewItem& item, CollectionViewCellModel&) {
+         .willDisplayHandler = [defaults](CollectionView&, const IndexPath&, SettingViewItem& item) {
              const auto stored = SettingsKeys::temperatureUnit(*defaults);
              for (std::size_t i = 0; i < temperatureUnits.size(); ++i)
-                 if (temperatureUnits[i] == stored) item.selectOption(static_cast<int>(i));
+                 if (temperatureUnits[i] == stored) item.selectOptionWithTag(static_cast<int>(i));
          }});
 
     std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
     KorvelThemeManager* themes = dependencies_.themeManager;
-    std::vector<SettingViewItem::Option> themeOptions;
+    std::vector<Option> themeOptions;
     for (auto theme : KorvelThemeManager::allThemes)
-        themeOptions.push_back({KorvelThemeManager::title(theme), [weakSelf, themes, theme] {
+        themeOptions.push_back({QString::fromStdString(KorvelThemeManager::title(theme)), [weakSelf, themes, theme] {
                                     if (weakSelf.lock()) themes->setTheme(theme);
                                 }});
     auto themeRow = CollectionViewCellModel::make<SettingViewItem>(
         {.identifier = freshIdentifier(),
-         .data = {.title = L::settingsThemeTitle(), .options = themeOptions, .style = SettingViewItem::Style::bottom},
+         .data = {.title = QString::fromStdString(L::settingsThemeTitle()), .options = {themeOptions}, .style = Style::bottom},
          .itemIsSelectable = false,
-         .cellConfigurator = [themes](CollectionView&, SettingViewItem& item, CollectionViewCellModel&) {
+         .willDisplayHandler = [themes](CollectionView&, const IndexPath&, SettingViewItem& item) {
              for (std::size_t i = 0; i < KorvelThemeManager::allThemes.size(); ++i)
                  if (KorvelThemeManager::allThemes[i] == themes->theme())
-                     item.selectOption(static_cast<int>(i));
+                     item.selectOptionWithTag(static_cast<int>(i));
          }});
     return makeSection(
         freshIdentifier(), {temperatureRow, themeRow}, tableLayout(false),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -101,6 +103,26 @@ TEST_F(DataSourceTest, KeptIdentifiersKeepTheirItemsAndShowTheirNewPayloads) {
     EXPECT_EQ(a->shown, "new a");
     EXPECT_EQ(itemAt(0, 0)->shown, "new");
     EXPECT_EQ(view.frameForItem({0, 2})->top(), 80);
+}
+
+TEST_F(DataSourceTest, AKeptItemSetUpFromANewModelIsDisplayedAgain) {
+    // Pages give display-time state (a switch, a chosen option) in the display handler; a set-up from a new model
+    // clears it, so the handler runs again. An item whose model object stayed is left alone.
+    std::map<std::string, int> displayed;
+    const auto cell = [&](const std::string& identifier, const std::string& text) {
+        return CollectionViewCellModel::make<TextItem>(
+            {.identifier = identifier,
+             .data = {text, 40},
+             .willDisplayHandler = [&displayed, identifier](CollectionView&, const IndexPath&, TextItem&) { ++displayed[identifier]; }});
+    };
+    auto kept = cell("kept", "kept");
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "old a"), kept})}));
+    EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 1}, {"kept", 1}}));
+    TextItem* a = itemAt(0, 0);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "new a"), kept})}));
+    EXPECT_EQ(itemAt(0, 0), a);
+    EXPECT_EQ(a->shown, "new a");
+    EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 2}, {"kept", 1}}));
 }
 
 TEST_F(DataSourceTest, AnimatedChangesMoveKeptItemsToTheirNewPlaces) {

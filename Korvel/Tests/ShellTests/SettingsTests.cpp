@@ -15,7 +15,7 @@
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
-#include "Korvel/New/Settings/SettingViewItem.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
@@ -23,6 +23,7 @@ namespace korvel {
 namespace {
 
 using test::PrintTo;
+using items::SettingViewItem;
 
 namespace fs = std::filesystem;
 
@@ -149,7 +150,7 @@ TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     page.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
     auto shown = rows(page);
-    EXPECT_EQ(shown[0]->titleLabel()->text(), "Run KorvelMonitor on Login");
+    EXPECT_EQ(shown[0]->textField()->text(), "Run KorvelMonitor on Login");
     EXPECT_TRUE(shown[0]->switchButton()->isOn());
     EXPECT_EQ(shown[1]->optionsButton()->currentText(), "System");
     EXPECT_EQ(shown[2]->optionsButton()->currentText(), "System");

@@ -245,7 +245,9 @@ void CollectionView::updateRealisation() {
         auto found = realised_.find(key);
         const CellModelPtr& model = *w.model;
         bool fresh = false;
+        bool rebound = false;
         if (found == realised_.end() || found->second.model != model) {
+            rebound = true;
             CollectionViewItem* reuse = nullptr;
             if (found != realised_.end()) {
                 reuse = found->second.item;
@@ -276,12 +278,10 @@ void CollectionView::updateRealisation() {
             if (from != transitionFrom_.end()) frame = platform::interpolate(from->second, w.frame, progress);
         }
         placeWidget(r.item, frame);
-        if (fresh) {
-            r.item->show();
-            if (delegate_) delegate_->willDisplayItem(*this, *r.item, w.path);
-        } else if (!r.item->isVisible()) {
-            r.item->show();
-        }
+        if (fresh || !r.item->isVisible()) r.item->show();
+        // An item set up again from a new model is displayed anew: the page's display-time state (a switch, a
+        // chosen option) that the set-up cleared is given back.
+        if (rebound && delegate_) delegate_->willDisplayItem(*this, *r.item, w.path);
     }
 
     // Supplementary views.

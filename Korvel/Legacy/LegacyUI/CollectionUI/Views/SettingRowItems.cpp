@@ -74,6 +74,9 @@ SettingViewItem::SettingViewItem() {
     slider_->setFixedWidth(160);
     optionsButton_ = new QComboBox(backgroundView_);
     secondaryOptionsButton_ = new QComboBox(backgroundView_);
+    // Pop-ups of one block line up whatever their longest option.
+    optionsButton_->setMinimumWidth(150);
+    secondaryOptionsButton_->setMinimumWidth(150);
     switchButton_ = new QvSwitch(backgroundView_);
     pushButton_ = new QPushButton(backgroundView_);
 
@@ -153,6 +156,11 @@ void SettingViewItem::rebuild(QComboBox* button, const std::vector<std::vector<M
         if (s + 1 < sections.size()) button->insertSeparator(button->count());
     }
     button->setCurrentIndex(-1);
+}
+
+void SettingViewItem::selectTag(QComboBox* button, int tag) {
+    const QSignalBlocker blocker(button);
+    button->setCurrentIndex(button->findData(tag));
 }
 
 void SettingViewItem::setup(const Model& m) {

@@ -78,6 +78,10 @@ public:
     SettingViewItem();
     void setup(const Model& model);
     const std::optional<Model>& model() const { return model_; }
+    /// Shows the option a pop-up tag names as the chosen one, without running its callback; `setup` chooses none,
+    /// so a page calls this when the row is about to be displayed. A tag that names no option clears the choice.
+    void selectOptionWithTag(int tag) { selectTag(optionsButton_, tag); }
+    void selectSecondaryOptionWithTag(int tag) { selectTag(secondaryOptionsButton_, tag); }
 
     QLabel* textField() const { return textField_; }
     QLabel* detailLabel() const { return detailLabel_; }
@@ -100,6 +104,7 @@ public:
 
 private:
     void rebuild(QComboBox* button, const std::vector<std::vector<Model::Option>>& sections);
+    static void selectTag(QComboBox* button, int tag);
     void sliderMoved(Model::SliderAction phase);
 
     brenlow::BackgroundView* backgroundView_;
