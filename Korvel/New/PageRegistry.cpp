@@ -1,9 +1,11 @@
+#include "Korvel/New/MonitorPage/MonitorPage.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
 
 namespace korvel {
 
 void registerPages(PageFactory& factory) {
+    factory.registerPage(AppRoute::monitor, {makeMonitorPage, routeTitle(AppRoute::monitor)});
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
 }
 

@@ -5,6 +5,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
+#include "Korvel/New/MonitorPage/MonitorEditorDataProvider.hpp"
 #include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
@@ -47,6 +48,11 @@ MonitorCoordinator& MonitorCoordinator::shared() {
             MonitorConfigurationExporter::exportConfiguration(settings, runAtLogin);
         };
         environment.systemInventory = [](std::stop_token stop) { return StatsClient::shared()->systemInventory(stop); };
+        auto provider = makeMonitorEditorDataProvider();
+        environment.dataProvider = provider;
+        environment.trackStatistics = [provider](const std::set<WidgetStatistic>& statistics) {
+            provider->updateTrackedStatistics(statistics);
+        };
         return new MonitorCoordinator(std::move(environment), ShellScheduler::program());
     }();
     return *coordinator;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
@@ -34,8 +35,10 @@ public:
         std::function<SystemInventorySnapshot(std::stop_token)> systemInventory;
         /// Where the battery and chassis facts are read (also off the GUI thread).
         std::filesystem::path systemRoot = "/";
-        /// Tells the editor's preview data which statistics to follow; none: nothing follows them yet.
+        /// Tells the editor's preview data which statistics to follow; none: nothing follows them.
         std::function<void(const std::set<WidgetStatistic>&)> trackStatistics;
+        /// The live data the editor's previews show (the page hands it to the editor).
+        std::shared_ptr<WidgetDataProvider> dataProvider;
         std::shared_ptr<EditorScheduler> editorScheduler;  // none: the GUI loop's
     };
 
@@ -45,6 +48,7 @@ public:
     static MonitorCoordinator& shared();
 
     const std::shared_ptr<WidgetEditorState>& editorState() const { return editorState_; }
+    const std::shared_ptr<WidgetDataProvider>& dataProvider() const { return environment_.dataProvider; }
 
     /// Commits the edited panel into the layout, stores the layout and exports it.
     void saveChanges();

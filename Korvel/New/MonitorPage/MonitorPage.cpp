@@ -1,0 +1,334 @@
+#include "Korvel/New/MonitorPage/MonitorPage.hpp"
+
+#include <QInputDialog>
+#include <QEvent>
+#include <algorithm>
+#include <cmath>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
+#include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "KorvelUI/Editor/EditorViews.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int barHeight = 44;
+constexpr int buttonHeight = 28;
+constexpr int buttonPadding = 10;
+constexpr double symbolSize = 13;
+
+}  // namespace
+
+// -- The bar's button
+
+MonitorPageButton::MonitorPageButton(QString symbol, QString text, bool prominent, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbol)), prominent_(prominent) {
+    setText(text);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::TabFocus);
+    QFont f = font();
+    f.setPixelSize(13);
+    if (prominent_) f.setWeight(QFont::DemiBold);
+    setFont(f);
+}
+
+void MonitorPageButton::setSymbol(QString symbol) {
+    if (symbol == symbol_) return;
+    symbol_ = std::move(symbol);
+    updateGeometry();
+    update();
+}
+
+QSize MonitorPageButton::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    double width = 2 * buttonPadding + metrics.horizontalAdvance(text());
+    if (!symbol_.isEmpty()) width += symbolSize + 6;
+    return QSize(int(std::ceil(width)), buttonHeight);
+}
+
+void MonitorPageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const auto path = platform::roundedRectPath(bounds, 6, platform::allCorners, platform::CornerCurve::continuous);
+    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    QColor labelColor;
+    if (prominent_) {
+        QColor fill = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+        if (isDown()) fill = fill.darker(115);
+        else if (hovered_) fill = fill.lighter(108);
+        if (!isEnabled()) fill.setAlphaF(0.45f);
+        painter.fillPath(path, fill);
+        labelColor = Qt::white;
+    } else {
+        // A quiet fill at rest, so the items read as buttons; stronger under the pointer and while pressed.
+        double strength = isDown() ? 0.16 : hovered_ && isEnabled() ? 0.11 : 0.06;
+        QColor fill = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        fill.setAlphaF(float(strength));
+        painter.fillPath(path, fill);
+        labelColor = platform::systemcolor::resolve(isEnabled() ? platform::SystemColor::label
+                                                                : platform::SystemColor::tertiaryLabel);
+    }
+    const QFontMetricsF metrics(font());
+    const double textWidth = metrics.horizontalAdvance(text());
+    double x = (width() - (textWidth + (symbol_.isEmpty() ? 0 : symbolSize + 6))) / 2;
+    if (!symbol_.isEmpty()) {
+        const QRectF symbolRect(x, (height() - symbolSize) / 2, symbolSize, symbolSize);
+        platform::SymbolImage::paint(painter, symbol_, symbolRect, labelColor);
+        x += symbolSize + 6;
+    }
+    painter.setPen(labelColor);
+    painter.setFont(font());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void MonitorPageButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MonitorPageButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// -- The program's alerts
+
+MonitorPage::Alerts MonitorPage::Alerts::modal(QWidget* parent) {
+    Alerts alerts;
+    alerts.confirm = [parent](const std::string& message, const std::string& informative, const std::string& confirm) {
+        QMessageBox box(QMessageBox::Information, q(message), q(message), QMessageBox::NoButton, parent);
+        box.setInformativeText(q(informative));
+        auto* first = box.addButton(q(confirm), QMessageBox::AcceptRole);
+        box.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
+        box.setDefaultButton(first);
+        box.exec();
+        return box.clickedButton() == first;
+    };
+    alerts.askName = [parent](const std::string& message, const std::string& placeholder) -> std::optional<std::string> {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(q(message));
+        dialog.setLabelText(q(message));
+        dialog.setOkButtonText(q(L::generalOk()));
+        dialog.setCancelButtonText(q(L::generalCancel()));
+        if (auto* field = dialog.findChild<QLineEdit*>()) {
+            field->setPlaceholderText(q(placeholder));
+            field->setMinimumSize(140, 22);
+        }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue().toStdString();
+    };
+    alerts.warn = [parent](const std::string& message, const std::string& informative) {
+        QMessageBox box(QMessageBox::Warning, q(message), q(message), QMessageBox::Ok, parent);
+        box.setInformativeText(q(informative));
+        box.exec();
+    };
+    return alerts;
+}
+
+// -- The page
+
+MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& controller,
+                         std::optional<Alerts> alerts, QWidget* parent)
+    : QWidget(parent), coordinator_(coordinator), controller_(controller),
+      alerts_(alerts ? std::move(*alerts) : Alerts::modal(this)) {
+    setObjectName(QStringLiteral("monitorPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    bar_ = new QWidget(this);
+    bar_->setFixedHeight(barHeight);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    startStop_ = new MonitorPageButton(QStringLiteral("play.fill"), q(L::monitorStart()), false, bar_);
+    connect(startStop_, &QAbstractButton::clicked, this, [this] { toggleMonitor(); });
+    row->addWidget(startStop_);
+    status_ = new QLabel(bar_);
+    status_->setObjectName(QStringLiteral("monitorStatus"));
+    row->addSpacing(2);
+    row->addWidget(status_);
+    row->addStretch(1);
+
+    const auto add = [&](Item item, const std::string& text, bool prominent, auto action) {
+        auto* button = new MonitorPageButton(QString(), q(text), prominent, bar_);
+        connect(button, &QAbstractButton::clicked, this, action);
+        row->addWidget(button);
+        buttons_.emplace_back(item, button);
+    };
+    add(Item::deletePanel, L::generalDelete(), false, [this] { deletePanel(); });
+    add(Item::rename, L::monitorRename(), false, [this] { renamePanel(); });
+    add(Item::reset, L::monitorReset(), false, [this] { resetPanel(); });
+    add(Item::cancel, L::generalCancel(), false, [this] { coordinator_.editorState()->endEditing(); });
+    add(Item::save, L::monitorSaveChanges(), true, [this] { coordinator_.saveChanges(); });
+    add(Item::edit, L::monitorEditPanel(), false, [this] { coordinator_.editorState()->setEditorMode(true); });
+    column->addWidget(bar_);
+
+    editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), this);
+    editor_->setDark(isDark());
+    column->addWidget(editor_, 1);
+
+    // The publishers announce a change before it is made: the bar reads the new values on the next turn.
+    auto later = [this](const auto&) { scheduleRefresh(); };
+    const auto& state = coordinator_.editorState();
+    subscriptions_.push_back(state->objectWillChange().publisher().sink(later));
+    subscriptions_.push_back(state->changeState()->objectWillChange().publisher().sink(later));
+    subscriptions_.push_back(controller_.objectWillChange().publisher().sink(later));
+    refreshNow();
+}
+
+MonitorPage::~MonitorPage() {
+    *alive_ = false;
+    subscriptions_.clear();
+}
+
+bool MonitorPage::isDark() const { return palette().color(QPalette::Window).lightnessF() < 0.5; }
+
+void MonitorPage::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (!alive.lock()) return;
+        refreshPending_ = false;
+        refreshNow();
+    });
+}
+
+std::vector<MonitorPage::Item> MonitorPage::items() const {
+    std::vector<Item> shown{Item::startStop};
+    const auto& state = *coordinator_.editorState();
+    const auto& panel = state.selection().panel;
+    if (!panel) return shown;
+    if (!state.editorMode()) {
+        if (panel->kind() == PanelItemKind::custom) {
+            shown.push_back(Item::deletePanel);
+            shown.push_back(Item::rename);
+        }
+        if (state.changeState()->hasChangedFromDefault()) shown.push_back(Item::reset);
+        shown.push_back(Item::edit);
+    } else {
+        shown.push_back(Item::cancel);
+        if (state.changeState()->hasChanged()) shown.push_back(Item::save);
+    }
+    return shown;
+}
+
+MonitorPageButton* MonitorPage::button(Item item) const {
+    if (item == Item::startStop) return startStop_;
+    for (const auto& [which, button] : buttons_)
+        if (which == item) return button;
+    return nullptr;
+}
+
+QString MonitorPage::subtitle() const {
+    return q(controller_.isMonitorRunning.get() ? L::monitorRunning() : L::monitorStopped());
+}
+
+void MonitorPage::refreshNow() {
+    const bool running = controller_.isMonitorRunning.get();
+    startStop_->setText(q(running ? L::monitorStop() : L::monitorStart()));
+    startStop_->setSymbol(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
+    startStop_->setToolTip(q(running ? L::monitorStopHelp() : L::monitorStartHelp()));
+    startStop_->setEnabled(!controller_.isChangingMonitorRuntime.get());
+    startStop_->updateGeometry();
+    status_->setText(subtitle());
+    status_->setProperty("running", running);
+    QPalette statusPalette = status_->palette();
+    statusPalette.setColor(QPalette::WindowText,
+                           platform::systemcolor::resolve(running ? platform::SystemColor::systemGreen
+                                                                  : platform::SystemColor::secondaryLabel));
+    status_->setPalette(statusPalette);
+
+    const auto& state = *coordinator_.editorState();
+    const bool combined = state.selection().panel && state.selection().panel->kind() == PanelItemKind::combined;
+    if (auto* edit = button(Item::edit)) {
+        edit->setText(q(combined ? L::monitorEditCombinedPanel() : L::monitorEditPanel()));
+        edit->updateGeometry();
+    }
+    const auto shown = items();
+    for (const auto& [item, widget] : buttons_)
+        widget->setVisible(std::find(shown.begin(), shown.end(), item) != shown.end());
+}
+
+void MonitorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    controller_.refreshRunningState();
+}
+
+void MonitorPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        editor_->setDark(isDark());
+        refreshNow();
+    }
+}
+
+void MonitorPage::paintEvent(QPaintEvent*) {
+    // A hairline under the bar sets it apart from the editor.
+    QPainter painter(this);
+    QColor line = platform::systemcolor::resolve(platform::SystemColor::separator);
+    painter.fillRect(QRectF(0, barHeight - 1, width(), 1), line);
+}
+
+void MonitorPage::toggleMonitor() {
+    // The controller's wait runs on the GUI loop; the button stays disabled until it ends.
+    if (controller_.isMonitorRunning.get())
+        controller_.stopMonitor();
+    else
+        controller_.startMonitor();
+    refreshNow();
+}
+
+void MonitorPage::deletePanel() {
+    const auto panel = coordinator_.editorState()->selection().panel;
+    if (!panel) return;
+    if (!alerts_.confirm(L::monitorDeletePanelTitle(), L::monitorDeletePanelMessage(panel->title()),
+                         L::generalDelete()))
+        return;
+    // The coordinator saves and exports the shorter list itself.
+    coordinator_.editorState()->deletePanel(panel);
+}
+
+void MonitorPage::renamePanel() {
+    const auto panel = coordinator_.editorState()->selection().panel;
+    if (!panel) return;
+    const auto name = alerts_.askName(L::monitorRenameTitle(), panel->customName());
+    if (!name) return;
+    if (!coordinator_.renameEditedPanel(*name))
+        alerts_.warn(L::monitorRenameFailedTitle(), L::monitorRenameFailedMessage());
+}
+
+void MonitorPage::resetPanel() {
+    const auto panel = coordinator_.editorState()->selection().panel;
+    if (!panel) return;
+    if (!alerts_.confirm(L::monitorResetTitle(panel->title()), L::monitorResetMessage(), L::generalOk())) return;
+    coordinator_.editorState()->resetToDefault();
+    coordinator_.saveChanges();
+}
+
+QWidget* makeMonitorPage() {
+    return new MonitorPage(MonitorCoordinator::shared(), MonitorAppController::shared());
+}
+
+}  // namespace korvel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
+
+class QLabel;
+class QHBoxLayout;
+
+namespace korvel {
+
+class MonitorAppController;
+class MonitorCoordinator;
+class MonitorEditorView;
+class WidgetDataProvider;
+
+/// A flat button of the monitor page's bar: an optional symbol and a text, 28 points high, with a rounded
+/// highlight under the pointer; the prominent one (Save changes) is filled with the accent colour.
+class MonitorPageButton final : public QAbstractButton {
+public:
+    MonitorPageButton(QString symbol, QString text, bool prominent = false, QWidget* parent = nullptr);
+    void setSymbol(QString symbol);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    QString symbol_;
+    bool prominent_;
+    bool hovered_ = false;
+};
+
+/// The page of the monitor route: the monitor editor over the user's layout, below a bar that tells whether
+/// KorvelMonitor runs, starts and stops it, and edits, renames, resets and deletes the shown panel. The page
+/// keeps no state: the layout and the editor's state are the coordinator's, the running state the controller's.
+/// Every appearance reads again whether KorvelMonitor runs. GUI thread only.
+class MonitorPage final : public QWidget {
+public:
+    /// The modal questions the page asks; the program's are message boxes over the page's window.
+    struct Alerts {
+        /// Asks `message` (with `informative` text); true when the first button (`confirm`) was pressed.
+        std::function<bool(const std::string& message, const std::string& informative, const std::string& confirm)>
+            confirm;
+        /// Asks for a panel's new name; none when cancelled.
+        std::function<std::optional<std::string>(const std::string& message, const std::string& placeholder)>
+            askName;
+        /// Warns, with one button.
+        std::function<void(const std::string& message, const std::string& informative)> warn;
+
+        static Alerts modal(QWidget* parent);
+    };
+
+    /// The bar's items, in order.
+    enum class Item { startStop, deletePanel, rename, reset, cancel, save, edit };
+
+    MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& controller,
+                std::optional<Alerts> alerts = std::nullopt, QWidget* parent = nullptr);
+    ~MonitorPage() override;
+
+    /// The items shown now, in order.
+    std::vector<Item> items() const;
+    MonitorPageButton* button(Item item) const;
+    /// "Running" or "Stopped".
+    QString subtitle() const;
+    MonitorEditorView* editor() const { return editor_; }
+
+    /// The bar follows the editor and the controller on the next turn of the GUI loop; this does it now.
+    void refreshNow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void toggleMonitor();
+    void deletePanel();
+    void renamePanel();
+    void resetPanel();
+    bool isDark() const;
+
+    MonitorCoordinator& coordinator_;
+    MonitorAppController& controller_;
+    Alerts alerts_;
+    QWidget* bar_;
+    MonitorPageButton* startStop_;
+    QLabel* status_;
+    std::vector<std::pair<Item, MonitorPageButton*>> buttons_;
+    MonitorEditorView* editor_;
+    bool refreshPending_ = false;
+    std::vector<platform::AnyCancellable> subscriptions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+/// The program's monitor page, over the shared coordinator and controller.
+QWidget* makeMonitorPage();
+
+}  // namespace korvel

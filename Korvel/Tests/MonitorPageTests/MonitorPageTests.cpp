@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QTest>
+
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
+#include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "Korvel/New/MonitorPage/MonitorEditorDataProvider.hpp"
+#include "Korvel/New/MonitorPage/MonitorPage.hpp"
+#include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
+#include "KorvelUI/Editor/EditorScheduler.hpp"
+#include "KorvelUI/Panel/PanelStore.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Item = MonitorPage::Item;
+
+class ManualEditorScheduler final : public EditorScheduler {
+public:
+    Token schedule(double, std::function<void()> work) override {
+        work_.emplace(++next_, std::move(work));
+        return next_;
+    }
+    void cancel(Token token) override { work_.erase(token); }
+    void runAll() {
+        while (!work_.empty()) {
+            auto node = work_.extract(work_.begin());
+            node.mapped()();
+        }
+    }
+
+private:
+    Token next_ = 0;
+    std::map<Token, std::function<void()>> work_;
+};
+
+/// A daemon that never answers and streams nothing, for the preview data.
+class SilentSource final : public MonitorStatsSource {
+public:
+    std::mutex mutex;
+    std::vector<std::set<WidgetStatistic>> subscriptions;
+    std::vector<StatsClient::Stream::Continuation> streams;
+    HardwareCatalogSnapshot hardwareCatalog(std::stop_token) override { throw std::runtime_error("no daemon"); }
+    SystemInventorySnapshot systemInventory(std::stop_token) override { throw std::runtime_error("no daemon"); }
+    StatsClient::Stream updates(const std::set<WidgetStatistic>& statistics) override {
+        auto [stream, continuation] = StatsClient::Stream::makeStream();
+        std::lock_guard lock(mutex);
+        subscriptions.push_back(statistics);
+        streams.push_back(continuation);
+        return std::move(stream);
+    }
+    void handleSystemWake() override {}
+    ~SilentSource() override {
+        for (auto& stream : streams) stream.finish();
+    }
+};
+
+/// A monitor process that goes away when asked to quit.
+class FakeHandle final : public ProcessHandle {
+public:
+    explicit FakeHandle(std::shared_ptr<bool> running) : running_(std::move(running)) {}
+    bool signal(int) override {
+        *running_ = false;
+        return true;
+    }
+    bool hasExited() override { return !*running_; }
+
+private:
+    std::shared_ptr<bool> running_;
+};
+
+struct Alerted {
+    std::string message, informative, confirm;
+};
+
+class MonitorPageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(root / "defaults");
+        defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.tests", root / "defaults");
+
+        MonitorCoordinator::Environment e;
+        e.defaults = defaults;
+        e.backupFolder = root / "backup";
+        e.exportConfiguration = [this](const MonitorSettings& settings, bool) { exported.push_back(settings.encode()); };
+        e.systemRoot = root / "system";
+        e.editorScheduler = editorScheduler;
+        e.dataProvider = provider;
+        e.trackStatistics = [this](const std::set<WidgetStatistic>& s) { provider->updateTrackedStatistics(s); };
+        coordinator = std::make_unique<MonitorCoordinator>(std::move(e), scheduler.make());
+
+        MonitorAppController::Environment c;
+        c.monitorExecutable = "/usr/bin/korvel-monitor";
+        c.runningMonitors = [this] {
+            std::vector<RunningMonitor> list;
+            if (*monitorRunning)
+                list.push_back({700, "/usr/bin/korvel-monitor", false, FileIdentity{1, 2},
+                                std::make_shared<FakeHandle>(monitorRunning)});
+            return list;
+        };
+        c.identify = [](const fs::path&) -> std::optional<FileIdentity> { return FileIdentity{1, 2}; };
+        c.launch = [this](const fs::path&) {
+            ++launches;
+            *monitorRunning = true;
+            return true;
+        };
+        c.postQuit = [this] { *monitorRunning = false; };
+        c.exportConfiguration = [](bool) {};
+        c.runAtLogin = [] { return true; };
+        c.storeRunAtLogin = [](bool) {};
+        // Work off the GUI thread waits until the test lets it run, so a start can be seen under way.
+        auto shell = scheduler.make();
+        shell.background = [this](std::function<void()> work, std::function<void()> done) {
+            pendingBackground.push_back([work = std::move(work), done = std::move(done)] {
+                work();
+                done();
+            });
+        };
+        controller = std::make_unique<MonitorAppController>(std::move(c), shell);
+
+        MonitorPage::Alerts alerts;
+        alerts.confirm = [this](const std::string& m, const std::string& i, const std::string& c) {
+            confirms.push_back({m, i, c});
+            return answer;
+        };
+        alerts.askName = [this](const std::string& m, const std::string& placeholder) {
+            confirms.push_back({m, placeholder, ""});
+            return typedName;
+        };
+        alerts.warn = [this](const std::string& m, const std::string& i) { warnings.push_back({m, i, ""}); };
+        page = std::make_unique<MonitorPage>(*coordinator, *controller, alerts);
+        page->resize(1000, 700);
+        runBackground();
+    }
+    void TearDown() override {
+        page.reset();
+        fs::remove_all(root);
+    }
+
+    void runBackground() {
+        while (!pendingBackground.empty()) {
+            auto work = std::move(pendingBackground.front());
+            pendingBackground.pop_front();
+            work();
+        }
+        page->refreshNow();
+    }
+    WidgetEditorState& state() { return *coordinator->editorState(); }
+    std::shared_ptr<PanelItem> panelOfKind(PanelItemKind kind) {
+        for (const auto& panel : state().model()->panelStore()->panelItems())
+            if (panel->kind() == kind) return panel;
+        return nullptr;
+    }
+    void select(const std::shared_ptr<PanelItem>& panel) {
+        state().setSelection(panel ? WidgetEditorState::Selection::of(panel) : WidgetEditorState::Selection::settings());
+        editorScheduler->runAll();
+        page->refreshNow();
+    }
+    void click(Item item) {
+        auto* button = page->button(item);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisibleTo(page.get()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        editorScheduler->runAll();
+        runBackground();
+    }
+    // Adds a custom panel and shows it.
+    std::shared_ptr<PanelItem> addCustom(const std::string& name) {
+        EXPECT_TRUE(state().addCustomPanel(name));
+        scheduler.advance(1);
+        auto panel = state().model()->panelStore()->panelItems().back();
+        select(panel);
+        return panel;
+    }
+    std::size_t panelCount() { return state().model()->panelStore()->panelItems().size(); }
+
+    fs::path root = fs::temp_directory_path() / ("korvel-monitor-page-" + std::to_string(::getpid()));
+    std::shared_ptr<platform::UserDefaults> defaults;
+    test::FakeScheduler scheduler;
+    std::shared_ptr<ManualEditorScheduler> editorScheduler = std::make_shared<ManualEditorScheduler>();
+    std::shared_ptr<SilentSource> source = std::make_shared<SilentSource>();
+    std::shared_ptr<MonitorEditorDataProvider> provider =
+        makeMonitorEditorDataProvider(source, [](std::function<void()> work) { work(); });
+    std::vector<JSON> exported;
+    std::unique_ptr<MonitorCoordinator> coordinator;
+    std::shared_ptr<bool> monitorRunning = std::make_shared<bool>(false);
+    int launches = 0;
+    std::deque<std::function<void()>> pendingBackground;
+    std::unique_ptr<MonitorAppController> controller;
+    std::vector<Alerted> confirms, warnings;
+    bool answer = true;
+    std::optional<std::string> typedName;
+    std::unique_ptr<MonitorPage> page;
+};
+
+TEST_F(MonitorPageTest, TheBarOffersWhatTheSelectionAndTheEditModeAllow) {
+    select(nullptr);
+    EXPECT_EQ(page->items(), std::vector<Item>{Item::startStop}) << "the settings page: only start and stop";
+
+    const auto memory = panelOfKind(PanelItemKind::memory);
+    ASSERT_NE(memory, nullptr);
+    select(memory);
+    EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::edit})) << "built in, as its default";
+    EXPECT_EQ(page->button(Item::edit)->text(), "Edit Panel");
+
+    click(Item::edit);
+    EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::cancel})) << "no Save before a change";
+    state().builder()->panel()->widgetStore()->statusWidgets()->setItems({});
+    editorScheduler->runAll();
+    page->refreshNow();
+    EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::cancel, Item::save}));
+    click(Item::save);
+    EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::reset, Item::edit}))
+        << "saved away from its default: Reset, never Delete or Rename";
+    EXPECT_TRUE(memory->widgetStore()->statusWidgets()->items().empty()) << "the edit reached the layout";
+
+    select(panelOfKind(PanelItemKind::combined));
+    EXPECT_EQ(page->button(Item::edit)->text(), "Edit Combined Panel");
+
+    addCustom("Mine");
+    EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::deletePanel, Item::rename, Item::edit}));
+}
+
+TEST_F(MonitorPageTest, SaveAndCancelEndEditingKeepingOrDroppingTheEdits) {
+    const auto memory = panelOfKind(PanelItemKind::memory);
+    select(memory);
+    const auto before = memory->widgetStore()->panelWidgets()->count();
+    const auto exports = exported.size();
+
+    click(Item::edit);
+    state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
+    editorScheduler->runAll();
+    click(Item::cancel);
+    EXPECT_FALSE(state().editorMode());
+    EXPECT_EQ(memory->widgetStore()->panelWidgets()->count(), before);
+    EXPECT_EQ(exported.size(), exports) << "a cancel saves nothing";
+
+    click(Item::edit);
+    state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
+    editorScheduler->runAll();
+    page->refreshNow();
+    click(Item::save);
+    EXPECT_FALSE(state().editorMode());
+    EXPECT_EQ(memory->widgetStore()->panelWidgets()->count(), 0u);
+    ASSERT_EQ(exported.size(), exports + 1) << "the save exports at once";
+    EXPECT_TRUE(defaults->object(std::string(MonitorSettingsStorage::defaultsKey)).has_value());
+}
+
+TEST_F(MonitorPageTest, RenameAsksForTheNameAndRefusesATakenOne) {
+    addCustom("Mine");
+    const auto exports = exported.size();
+
+    typedName = "Memory";  // another panel's title
+    click(Item::rename);
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_EQ(confirms[0].message, "Rename your Panel");
+    EXPECT_EQ(confirms[0].informative, "Mine") << "the field shows the current name";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "Unable to rename panel");
+    EXPECT_EQ(warnings[0].informative, "Panel names must be unique and contain 1-20 characters.");
+    EXPECT_EQ(state().selection().panel->customName(), "Mine");
+    EXPECT_EQ(exported.size(), exports);
+
+    typedName = std::nullopt;  // cancelled
+    click(Item::rename);
+    EXPECT_EQ(warnings.size(), 1u);
+
+    typedName = "Work";
+    click(Item::rename);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(state().selection().panel->customName(), "Work");
+    EXPECT_EQ(exported.size(), exports + 1);
+}
+
+TEST_F(MonitorPageTest, DeleteAndResetAskFirstAndDoNothingWhenCancelled) {
+    const auto mine = addCustom("Mine");
+    const auto count = panelCount();
+
+    answer = false;
+    click(Item::deletePanel);
+    ASSERT_EQ(confirms.size(), 1u);
+    EXPECT_EQ(confirms[0].message, "Delete Panel");
+    EXPECT_EQ(confirms[0].informative, "Do you want to delete Mine? This action cannot be reversed.");
+    EXPECT_EQ(confirms[0].confirm, "Delete");
+    EXPECT_EQ(panelCount(), count);
+
+    answer = true;
+    click(Item::deletePanel);
+    EXPECT_EQ(panelCount(), count - 1);
+    EXPECT_NE(state().selection().panel, mine) << "a neighbour is shown";
+    const auto exports = exported.size();
+    scheduler.advance(1);
+    EXPECT_EQ(exported.size(), exports + 1) << "the shorter list is saved and exported";
+
+    const auto memory = panelOfKind(PanelItemKind::memory);
+    select(memory);
+    click(Item::edit);
+    state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
+    editorScheduler->runAll();
+    page->refreshNow();
+    click(Item::save);
+    answer = false;
+    click(Item::reset);
+    EXPECT_EQ(confirms.back().message, "Reset Memory");
+    EXPECT_EQ(confirms.back().informative, "Resetting this panel will reset all its widgets to default settings.");
+    EXPECT_EQ(memory->widgetStore()->panelWidgets()->count(), 0u);
+    answer = true;
+    click(Item::reset);
+    EXPECT_GT(memory->widgetStore()->panelWidgets()->count(), 0u) << "the default widgets are back and saved";
+    EXPECT_FALSE(state().changeState()->hasChangedFromDefault());
+}
+
+TEST_F(MonitorPageTest, StartAndStopFollowTheControllerAndRefuseASecondPressWhileBusy) {
+    EXPECT_EQ(page->subtitle(), "Stopped");
+    EXPECT_EQ(page->button(Item::startStop)->text(), "Start Monitor");
+    EXPECT_EQ(page->button(Item::startStop)->toolTip(), "Start KorvelMonitor");
+
+    QTest::mouseClick(page->button(Item::startStop), Qt::LeftButton);
+    QApplication::processEvents();
+    page->refreshNow();
+    EXPECT_FALSE(page->button(Item::startStop)->isEnabled()) << "disabled while the start runs";
+    QTest::mouseClick(page->button(Item::startStop), Qt::LeftButton);
+    runBackground();
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(page->button(Item::startStop)->isEnabled());
+    EXPECT_EQ(page->subtitle(), "Running");
+    EXPECT_EQ(page->button(Item::startStop)->text(), "Stop Monitor");
+    EXPECT_EQ(page->button(Item::startStop)->toolTip(), "Stop KorvelMonitor");
+
+    QTest::mouseClick(page->button(Item::startStop), Qt::LeftButton);
+    runBackground();
+    EXPECT_FALSE(page->button(Item::startStop)->isEnabled()) << "the stop waits for the monitor to go";
+    scheduler.advance(2);
+    runBackground();
+    EXPECT_FALSE(*monitorRunning);
+    EXPECT_EQ(page->subtitle(), "Stopped");
+    EXPECT_TRUE(page->button(Item::startStop)->isEnabled());
+
+    // The monitor started again elsewhere and ended: showing the page reads what runs now.
+    *monitorRunning = true;
+    page->show();
+    runBackground();
+    EXPECT_EQ(page->subtitle(), "Running");
+    page->hide();
+    *monitorRunning = false;
+    page->show();
+    runBackground();
+    EXPECT_EQ(page->subtitle(), "Stopped");
+    EXPECT_EQ(page->button(Item::startStop)->text(), "Start Monitor");
+}
+
+TEST_F(MonitorPageTest, ThePreviewDataFollowsTheStatisticsTheEditorNeeds) {
+    EXPECT_EQ(coordinator->dataProvider(), provider);
+    EXPECT_EQ(provider->trackedStatistics(), state().requiredStatistics());
+    EXPECT_TRUE(provider->isSubscribed());
+    {
+        std::lock_guard lock(source->mutex);
+        ASSERT_FALSE(source->subscriptions.empty());
+        EXPECT_EQ(source->subscriptions.back(), state().requiredStatistics());
+    }
+    // Placeholders give the previews titles before the daemon answers.
+    EXPECT_EQ(provider->dataCount(WidgetStatistic::cpuUsage), 1u);
+    EXPECT_EQ(provider->dataCount(WidgetStatistic::cpuCore), 1u);
+    EXPECT_EQ(provider->dataCount(WidgetStatistic::processCPUUsage), 0u) << "live rows only come with a batch";
+}
+
+}  // namespace
+}  // namespace korvel
