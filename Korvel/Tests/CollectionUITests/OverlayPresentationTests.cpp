@@ -2,7 +2,12 @@
 
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FadeAnimators.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/Presentation.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+
+#include <QLabel>
+#include <QPushButton>
 
 namespace korvel {
 namespace {
@@ -23,6 +28,19 @@ public:
         bool operator==(const Model&) const = default;
     };
     void setup(const Model&) {}
+};
+
+// A content view with a size of its own, as the overlay views have.
+class SizedView : public QWidget {
+public:
+    struct Model {
+        int value = 0;
+        bool operator==(const Model&) const = default;
+    };
+    void setup(const Model& model) { value = model.value; ++setups; }
+    QSize sizeHint() const override { return {200, 120}; }
+    int value = 0;
+    int setups = 0;
 };
 
 class OverlayPresentationTest : public ::testing::Test {
@@ -50,14 +68,17 @@ protected:
 
 TEST_F(OverlayPresentationTest, SameViewClassUpdatesTheShownOverlayInPlace) {
     presentOverlay(&page, DataSetupableViewModel::make<MessageView>("one", MessageView::Model{"first"}));
-    QWidget* view = presentedOverlay(&page)->contentView();
+    QWidget* view = presentedOverlay(&page)->shownView();
     presentOverlay(&page, DataSetupableViewModel::make<MessageView>("two", MessageView::Model{"second"}));
     settle();
     ASSERT_EQ(overlays(), 1);
     EXPECT_EQ(presentedOverlay(&page)->presentingOverlayIdentifier, "two");
-    EXPECT_EQ(presentedOverlay(&page)->contentView(), view);
+    EXPECT_EQ(presentedOverlay(&page)->shownView(), view);
     EXPECT_EQ(static_cast<MessageView*>(view)->message, "second");
-    EXPECT_TRUE(presentedOverlay(&page)->geometry() == page.rect());
+    // The overlay animator centres the panel over the page at the size it had when it was presented.
+    const OverlayViewController* overlay = presentedOverlay(&page);
+    EXPECT_EQ(overlay->size(), overlay->sizeForContent(QSize(0, 0)));
+    EXPECT_EQ(overlay->geometry().center(), page.rect().center());
 }
 
 TEST_F(OverlayPresentationTest, AnotherViewClassReplacesTheOverlay) {
@@ -97,6 +118,98 @@ TEST_F(OverlayPresentationTest, TransientOverlayGoesUnlessReplacedMeanwhile) {
     presentOverlay(&page, DataSetupableViewModel::make<ProgressView>("loading", ProgressView::Model{0.1}));
     timers[2]();  // a loading overlay took its place: it stays
     EXPECT_EQ(presentedOverlay(&page)->presentingOverlayIdentifier, "loading");
+}
+
+TEST_F(OverlayPresentationTest, OverlaysFadeWithTheControllersOneOverlayAnimator) {
+    auto animator = overlayAnimator(&page);
+    EXPECT_EQ(overlayAnimator(&page), animator);  // made once, then kept
+    presentOverlay(&page, DataSetupableViewModel::make<SizedView>("a", SizedView::Model{1}));
+    OverlayViewController* first = presentedOverlay(&page);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), first->sizeForContent(QSize(200, 120)));
+    EXPECT_EQ(first->geometry().center(), page.rect().center());
+    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(first), 0.0);  // fades in from nothing
+    clock->advance(OverlayAnimator::fadeInDuration / 2);
+    EXPECT_GT(FadePresentationAnimator::opacity(first), 0.0);
+    EXPECT_LT(FadePresentationAnimator::opacity(first), 1.0);
+    clock->advance(OverlayAnimator::fadeInDuration);
+    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(first), 1.0);
+    const auto tokenBefore = animator->token();
+
+    // Another view class: the shown overlay fades out and a new one comes, through the same animator.
+    presentOverlay(&page, DataSetupableViewModel::make<MessageView>("b", MessageView::Model{"m"}));
+    OverlayViewController* second = presentedOverlay(&page);
+    EXPECT_NE(second, first);
+    EXPECT_GT(animator->token(), tokenBefore);
+    QPointer<OverlayViewController> leaving = first;
+    clock->advance(OverlayAnimator::fadeOutDuration / 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(leaving.isNull());  // still fading out
+    settle();
+    EXPECT_TRUE(leaving.isNull());   // deleted once its fade-out took it away
+    EXPECT_EQ(overlays(), 1);
+}
+
+TEST_F(OverlayPresentationTest, SetContentKeepsTheViewOfTheSameClassAndReplacesAnother) {
+    OverlayViewController overlay;
+    EXPECT_TRUE(overlay.needsNewContentView(*DataSetupableViewModel::make<SizedView>("x")));  // empty: always new
+    int configured = 0;
+    overlay.setContent(DataSetupableViewModel::make<SizedView>("x", std::nullopt, [&](SizedView&) { ++configured; }));
+    auto* view = dynamic_cast<SizedView*>(overlay.shownView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(configured, 1);   // no model: the configurator runs, the set-up does not
+    EXPECT_EQ(view->setups, 0);
+    overlay.setContent(DataSetupableViewModel::make<SizedView>("y", SizedView::Model{7}));
+    EXPECT_EQ(overlay.shownView(), view);
+    EXPECT_EQ(view->value, 7);
+    EXPECT_EQ(overlay.presentingOverlayIdentifier, "y");
+    overlay.setContent(DataSetupableViewModel::make<MessageView>("z", MessageView::Model{"text"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* message = dynamic_cast<MessageView*>(overlay.shownView());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->message, "text");
+    int shown = 0;
+    for (QObject* child : overlay.contentView()->children()) shown += qobject_cast<QWidget*>(child) ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(OverlayPresentationTest, MessageOverlayGoesAfterItsDelayAndRunsItsCompletionAfterThePlay) {
+    std::vector<std::pair<double, std::function<void()>>> timers;
+    auto scheduler = [&](double seconds, std::function<void()> work) { timers.emplace_back(seconds, std::move(work)); };
+    int completions = 0;
+    MessageOverlayView::Model model{KorvelAnimationKind::success, QString("Items deleted"), [&] { ++completions; }};
+    // The view's own timer is the test's too (the configurator runs before the set-up).
+    auto content = DataSetupableViewModel::make<MessageOverlayView>("", model, [&](MessageOverlayView& view) { view.setScheduler(scheduler); });
+    showTransientOverlay(&page, content, scheduler);
+    auto* view = dynamic_cast<MessageOverlayView*>(presentedOverlay(&page)->shownView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->titleLabel()->text(), "Items deleted");
+    EXPECT_TRUE(view->continueButton()->isHidden());
+    ASSERT_EQ(timers.size(), 1u);  // the dismissal, 1.5 s
+    EXPECT_DOUBLE_EQ(timers[0].first, 1.5);
+    clock->advance(korvelanimationkind::duration(KorvelAnimationKind::success) + 0.01);
+    ASSERT_EQ(timers.size(), 2u);  // the play ended: its completion 1 s later
+    EXPECT_DOUBLE_EQ(timers[1].first, MessageOverlayView::completionDelay);
+    EXPECT_EQ(completions, 0);
+    timers[1].second();
+    EXPECT_EQ(completions, 1);
+    timers[0].second();
+    EXPECT_EQ(presentedOverlay(&page), nullptr);
+    settle();
+    EXPECT_EQ(overlays(), 0);
+}
+
+TEST_F(OverlayPresentationTest, PresentingAnotherControllerWithTheOverlayAnimatorCentresItAtItsSize) {
+    auto* other = new QWidget;
+    other->resize(120, 80);
+    presentWithOverlayAnimator(&page, other);
+    EXPECT_EQ(other->parentWidget(), &page);
+    EXPECT_EQ(other->size(), QSize(120, 80));
+    page.resize(600, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other->geometry().center(), page.rect().center());
+    EXPECT_EQ(other->size(), QSize(120, 80));
+    EXPECT_EQ(presentation::presentingController(other), &page);
 }
 
 }  // namespace

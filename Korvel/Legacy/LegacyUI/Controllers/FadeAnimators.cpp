@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/FadeAnimators.hpp"
 
+#include <vector>
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 
@@ -46,15 +48,38 @@ QGraphicsOpacityEffect* effectOf(QWidget* view) {
     return effect;
 }
 
+// One view's fade: its own token and opacity, so views faded by the same animator do not disturb each other.
+struct Fade {
+    QPointer<QWidget> view;
+    std::uint64_t token = 0;
+    QPointer<PlacementWatcher> watcher;
+    platform::AnimatedValue<double> alpha{1.0};
+};
+
 }  // namespace
 
 struct FadePresentationAnimator::State {
     Placement placement;
     double fadeIn, fadeOut;
     std::uint64_t token = 0;
-    QPointer<QWidget> presented;
-    QPointer<PlacementWatcher> watcher;
-    platform::AnimatedValue<double> alpha{0.0};
+    std::vector<std::shared_ptr<Fade>> fades;
+
+    // The fade of `view`, made when there is none; fades of views that are gone are dropped on the way.
+    std::shared_ptr<Fade> fadeOf(QWidget* view) {
+        std::erase_if(fades, [](const std::shared_ptr<Fade>& fade) { return fade->view.isNull(); });
+        for (const auto& fade : fades)
+            if (fade->view == view) return fade;
+        auto fade = std::make_shared<Fade>();
+        fade->view = view;
+        fade->alpha.set(opacity(view), std::nullopt);
+        std::weak_ptr<Fade> weak = fade;
+        fade->alpha.setOnChange([weak] {
+            auto locked = weak.lock();
+            if (locked && locked->view) effectOf(locked->view)->setOpacity(locked->alpha.value());
+        });
+        fades.push_back(fade);
+        return fade;
+    }
 };
 
 FadePresentationAnimator::FadePresentationAnimator(Placement placement, double fadeIn, double fadeOut)
@@ -62,11 +87,6 @@ FadePresentationAnimator::FadePresentationAnimator(Placement placement, double f
     state_->placement = placement;
     state_->fadeIn = fadeIn;
     state_->fadeOut = fadeOut;
-    std::weak_ptr<State> weak = state_;
-    state_->alpha.setOnChange([weak] {
-        auto state = weak.lock();
-        if (state && state->presented) effectOf(state->presented)->setOpacity(state->alpha.value());
-    });
 }
 
 FadePresentationAnimator::~FadePresentationAnimator() = default;
@@ -81,34 +101,34 @@ double FadePresentationAnimator::opacity(const QWidget* view) {
 void FadePresentationAnimator::animatePresentation(QWidget* presented, QWidget* container) {
     if (!presented || !container) return;
     auto& s = *state_;
-    // A presentation renews the token too, so a fade-out still running for this view cannot remove it.
-    ++s.token;
-    s.presented = presented;
+    auto fade = s.fadeOf(presented);
+    // A presentation renews the view's token too, so a fade-out still running for it cannot remove it.
+    fade->token = ++s.token;
     if (presented->parentWidget() != container) presented->setParent(container);
     const QSize size = presented->size();
-    delete s.watcher;
-    s.watcher = new PlacementWatcher(presented, container, s.placement, size);
-    s.alpha.set(0.0, std::nullopt);
+    delete fade->watcher;
+    fade->watcher = new PlacementWatcher(presented, container, s.placement, size);
+    fade->alpha.set(0.0, std::nullopt);
     effectOf(presented)->setOpacity(0.0);
     presented->show();
     presented->raise();
-    s.alpha.set(1.0, platform::ViewAnimation::easeInOut(s.fadeIn));
+    fade->alpha.set(1.0, platform::ViewAnimation::easeInOut(s.fadeIn));
 }
 
 void FadePresentationAnimator::animateDismissal(QWidget* presented, QWidget*) {
     if (!presented) return;
     auto& s = *state_;
-    const auto token = ++s.token;
-    if (s.presented != presented) {
-        s.presented = presented;
-        s.alpha.set(opacity(presented), std::nullopt);
-    }
-    std::weak_ptr<State> weak = state_;
+    auto fade = s.fadeOf(presented);
+    const auto token = fade->token = ++s.token;
+    std::weak_ptr<State> weakState = state_;
+    std::weak_ptr<Fade> weakFade = fade;
     QPointer<QWidget> view = presented;
-    s.alpha.set(0.0, platform::ViewAnimation::easeInOut(s.fadeOut), [weak, token, view] {
-        auto state = weak.lock();
-        if (!state || state->token != token || !view) return;
-        delete state->watcher;
+    fade->alpha.set(0.0, platform::ViewAnimation::easeInOut(s.fadeOut), [weakState, weakFade, token, view] {
+        auto state = weakState.lock();
+        auto fade = weakFade.lock();
+        if (!state || !fade || fade->token != token || !view) return;
+        delete fade->watcher;
+        std::erase(state->fades, fade);
         view->hide();
         view->setParent(nullptr);
     });

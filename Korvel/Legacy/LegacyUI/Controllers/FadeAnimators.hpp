@@ -11,16 +11,17 @@
 namespace korvel {
 
 /// Fades a presented view in over its container and out again, removing it at the end of the fade-out. Every
-/// presentation and dismissal renews the animator's token, and a fade-out removes the view only while its own
-/// token is still the latest: a view presented again before its fade-out ended stays. The removal happens
-/// only while the animator lives (the owner keeps it as long as it presents with it). Main thread only.
+/// presentation and dismissal of a view renews that view's token, and a fade-out removes the view only while
+/// its own token is still the view's latest: a view presented again before its fade-out ended stays, and one
+/// animator can fade one view out while it fades another in (an overlay replaced by the next). The removal
+/// happens only while the animator lives (the owner keeps it as long as it presents with it). Main thread only.
 class FadePresentationAnimator : public PresentationAnimator {
 public:
     enum class Placement { fill, centreAtOwnSize };
     ~FadePresentationAnimator() override;
     void animatePresentation(QWidget* presented, QWidget* container) override;
     void animateDismissal(QWidget* presented, QWidget* container) override;
-    /// The latest token (0 before any presentation or dismissal).
+    /// The latest token of any view (0 before any presentation or dismissal).
     std::uint64_t token() const;
     /// The presented view's current opacity (1 for a view this animator has not faded).
     static double opacity(const QWidget* view);

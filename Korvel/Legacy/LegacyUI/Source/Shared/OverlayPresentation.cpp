@@ -1,112 +1,67 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 
-#include <QEvent>
+#include <QPointer>
 #include <QUuid>
 
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
-#include "Platform/UI/Views/ViewAnimationContext.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FadeAnimators.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/Presentation.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 
 namespace korvel {
 
 namespace {
 
-constexpr double kFade = 0.2;
 constexpr double kTransientDelay = 1.5;
-constexpr const char* kPresentedOverlay = "korvelPresentedOverlay";
+constexpr const char* kAnimatorHolder = "kOverlayAnimatorKey";
 
-// Keeps a presented overlay the size of its controller.
-class Follower final : public QObject {
+// Keeps a controller's overlay animator with it, for as long as the controller lives.
+class AnimatorHolder final : public QObject {
 public:
-    Follower(QWidget* host, QWidget* overlay) : QObject(overlay), host_(host), overlay_(overlay) {
-        host->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == host_ && event->type() == QEvent::Resize && overlay_) overlay_->setGeometry(host_->rect());
-        return false;
-    }
-
-private:
-    QPointer<QWidget> host_;
-    QPointer<QWidget> overlay_;
+    explicit AnimatorHolder(QObject* owner) : QObject(owner) { setObjectName(kAnimatorHolder); }
+    std::shared_ptr<OverlayAnimator> animator;
 };
 
-void present(QWidget* controller, const std::shared_ptr<DataSetupableViewModel>& content) {
-    auto* overlay = new OverlayViewController(controller);
-    overlay->setProperty(kPresentedOverlay, true);
-    overlay->setGeometry(controller->rect());
-    overlay->setContent(content);
-    new Follower(controller, overlay);
-    platform::ViewAnimationContext::setAlpha(overlay, 0);
-    overlay->show();
-    overlay->raise();
-    platform::ViewAnimationContext::runAnimationGroup(kFade, platform::TimingFunction::easeInEaseOut(),
-                                                      [overlay] { platform::ViewAnimationContext::animator(overlay).setAlpha(1); });
+AnimatorHolder* holderOf(QWidget* controller, bool create) {
+    auto* holder = controller->findChild<AnimatorHolder*>(kAnimatorHolder, Qt::FindDirectChildrenOnly);
+    if (!holder && create) holder = new AnimatorHolder(controller);
+    return holder;
 }
 
-void dismiss(OverlayViewController* overlay) {
-    overlay->setProperty(kPresentedOverlay, false);
-    QPointer<OverlayViewController> weak = overlay;
-    platform::ViewAnimationContext::runAnimationGroup(
-        kFade, platform::TimingFunction::easeInEaseOut(),
-        [overlay] { platform::ViewAnimationContext::animator(overlay).setAlpha(0); },
-        [weak] {
-            if (weak) weak->deleteLater();
-        });
+void presentNew(QWidget* controller, const std::shared_ptr<DataSetupableViewModel>& content) {
+    // The presentation owns the overlay from here on and deletes it once its fade-out has taken it away.
+    OverlayViewController* overlay = instantiateOverlay(content).release();
+    presentation::present(controller, overlay, overlayAnimator(controller), true);
 }
 
 }  // namespace
 
-OverlayViewController::OverlayViewController(QWidget* parent) : QWidget(parent) {}
-
-bool OverlayViewController::needsNewContent(const DataSetupableViewModel& model) const {
-    return !content_ || !contentType_ || *contentType_ != model.viewType;
-}
-
-void OverlayViewController::setContent(const std::shared_ptr<DataSetupableViewModel>& model) {
-    if (!model) return;
-    presentingOverlayIdentifier = model->identifier;
-    if (needsNewContent(*model)) {
-        if (content_) content_->deleteLater();
-        content_ = model->makeView ? model->makeView() : nullptr;
-        contentType_ = model->viewType;
-        if (content_) {
-            content_->setParent(this);
-            content_->setGeometry(rect());
-            content_->show();
-        }
-    }
-    if (content_ && model->viewConfigurator) model->viewConfigurator(*content_, *model);
-}
-
-void OverlayViewController::resizeEvent(QResizeEvent*) {
-    if (content_) content_->setGeometry(rect());
+std::unique_ptr<OverlayViewController> instantiateOverlay(const std::shared_ptr<DataSetupableViewModel>& content) {
+    return StoryboardScene::instantiate<StoryboardScene::Overlay>(content);
 }
 
 OverlayViewController* presentedOverlay(const QWidget* controller) {
-    if (!controller) return nullptr;
-    for (QObject* child : controller->children()) {
-        auto* overlay = dynamic_cast<OverlayViewController*>(child);
-        if (overlay && overlay->property(kPresentedOverlay).toBool()) return overlay;
-    }
+    for (QWidget* presented : presentation::presentedControllers(controller))
+        if (auto* overlay = dynamic_cast<OverlayViewController*>(presented)) return overlay;
     return nullptr;
 }
 
 void presentOverlay(QWidget* controller, const std::shared_ptr<DataSetupableViewModel>& content) {
     if (!controller || !content) return;
     OverlayViewController* shown = presentedOverlay(controller);
-    if (shown && !shown->needsNewContent(*content)) {
+    if (shown && !shown->needsNewContentView(*content)) {
         shown->setContent(content);
         return;
     }
-    if (shown) dismiss(shown);
-    present(controller, content);
+    if (shown) presentation::dismiss(shown);
+    presentNew(controller, content);
 }
 
 void dismissOverlay(QWidget* controller, const std::optional<std::string>& identifier) {
     OverlayViewController* shown = presentedOverlay(controller);
     if (!shown) return;
     if (identifier && shown->presentingOverlayIdentifier != identifier) return;
-    dismiss(shown);
+    presentation::dismiss(shown);
 }
 
 void showTransientOverlay(QWidget* controller, std::shared_ptr<DataSetupableViewModel> content,
@@ -121,6 +76,27 @@ void showTransientOverlay(QWidget* controller, std::shared_ptr<DataSetupableView
         if (!weak) return;
         dismissOverlay(weak, identifier);
     });
+}
+
+void showMessageOverlay(QWidget* controller, const MessageOverlayView::Model& message, MainQueueScheduler scheduler) {
+    showTransientOverlay(controller, DataSetupableViewModel::make<MessageOverlayView>("", message), std::move(scheduler));
+}
+
+void presentWithOverlayAnimator(QWidget* controller, QWidget* presented) {
+    if (!controller) return;
+    presentation::present(controller, presented, overlayAnimator(controller));
+}
+
+std::shared_ptr<OverlayAnimator> overlayAnimator(QWidget* controller) {
+    if (!controller) return nullptr;
+    AnimatorHolder* holder = holderOf(controller, true);
+    if (!holder->animator) holder->animator = std::make_shared<OverlayAnimator>();
+    return holder->animator;
+}
+
+void setOverlayAnimator(QWidget* controller, std::shared_ptr<OverlayAnimator> animator) {
+    if (!controller) return;
+    holderOf(controller, true)->animator = std::move(animator);
 }
 
 }  // namespace korvel
