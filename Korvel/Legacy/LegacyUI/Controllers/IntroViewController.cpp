@@ -1,0 +1,259 @@
+#include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "BrenlowCore/Layout/AutoLayout.hpp"
+#include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kFeatureIcon = 32;
+
+QLabel* makeLabel(QWidget* parent, double pointSize, QFont::Weight weight, bool wrap) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
+void setSecondary(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, platform::systemcolor::resolve(platform::SystemColor::secondaryLabel));
+    label->setPalette(palette);
+}
+
+// Empties a stack: its widgets are deleted, its spacers dropped.
+void removeAllSubviews(QBoxLayout* stack) {
+    while (QLayoutItem* item = stack->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+std::size_t mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+}  // namespace
+
+IntroFeatureView::IntroFeatureView(QWidget* parent)
+    : QWidget(parent), imageView_(new QLabel(this)), titleLabel_(makeLabel(this, 13, QFont::DemiBold, true)),
+      descriptionLabel_(makeLabel(this, 12, QFont::Normal, true)) {
+    setObjectName("IntroFeatureView");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    imageView_->setFixedSize(kFeatureIcon, kFeatureIcon);
+    imageView_->setAlignment(Qt::AlignCenter);
+    row->addWidget(imageView_, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(titleLabel_);
+    setSecondary(descriptionLabel_);
+    texts->addWidget(descriptionLabel_);
+    row->addLayout(texts, 1);
+}
+
+void IntroFeatureView::setImage(const std::optional<QImage>& image) {
+    if (!image || image->isNull()) {
+        imageView_->clear();
+        return;
+    }
+    const double scale = devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(image->scaled(QSize(kFeatureIcon, kFeatureIcon) * scale, Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(scale);
+    imageView_->setPixmap(pixmap);
+}
+
+std::size_t IntroProvider::Action::hashValue() const {
+    return mix(std::hash<QString>{}(title), static_cast<std::size_t>(style));
+}
+
+IntroViewController::IntroViewController(QWidget* parent)
+    : QWidget(parent), background_(new QWidget(this)), content_(new QWidget(this)),
+      titleLabel_(makeLabel(content_, 26, QFont::Bold, true)), descriptionLabel_(makeLabel(content_, 13, QFont::Normal, true)),
+      separator_(new brenlow::BackgroundView(content_)), featureStack_(new QVBoxLayout), accessoryStack_(new QHBoxLayout),
+      actionStack_(new QHBoxLayout), sideContent_(new QWidget(content_)) {
+    setObjectName("IntroViewController");
+    background_->setObjectName("backgroundView");
+    sideContent_->setObjectName("sideContentView");
+    auto* columns = new QHBoxLayout(content_);
+    columns->setContentsMargins(48, 44, 32, 36);
+    columns->setSpacing(32);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(titleLabel_);
+    column->addSpacing(8);
+    setSecondary(descriptionLabel_);
+    column->addWidget(descriptionLabel_);
+    column->addSpacing(22);
+    separator_->setFixedHeight(1);
+    column->addWidget(separator_);
+    column->addSpacing(22);
+    featureStack_->setSpacing(18);
+    column->addLayout(featureStack_);
+    column->addStretch(1);
+    accessoryStack_->setSpacing(12);
+    column->addLayout(accessoryStack_);
+    column->addSpacing(20);
+    actionStack_->setSpacing(10);
+    column->addLayout(actionStack_);
+    auto* columnHost = new QWidget(content_);
+    columnHost->setLayout(column);
+    columnHost->setMinimumWidth(320);
+    columnHost->setMaximumWidth(460);
+    columns->addWidget(columnHost, 0);
+    columns->addWidget(sideContent_, 1);
+    applyColors();
+}
+
+IntroViewController::~IntroViewController() {
+    // What the provider owns leaves the page first, so the page's destruction does not take it along.
+    detachProviderViews();
+}
+
+void IntroViewController::applyColors() {
+    separator_->setBackgroundColor(platform::systemcolor::resolve(platform::SystemColor::separator));
+    setSecondary(descriptionLabel_);
+}
+
+void IntroViewController::detachProviderViews() {
+    for (QWidget* child : brenlow::AutoLayout::childControllers(this)) brenlow::AutoLayout::detachFromParent(child);
+    for (QObject* object : sideContent_->children())
+        if (auto* view = qobject_cast<QWidget*>(object)) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+}
+
+void IntroViewController::setIntroProvider(std::shared_ptr<IntroProvider> provider) {
+    provider_ = std::move(provider);
+    if (provider_) setup(provider_);
+}
+
+void IntroViewController::setup(const std::shared_ptr<IntroProvider>& provider) {
+    if (!provider) return;
+    provider->introViewController = this;
+    title_ = provider->title;
+    setWindowTitle(provider->title.value_or(QString()));
+    titleLabel_->setText(provider->title.value_or(QString()));
+    descriptionLabel_->setText(provider->description.value_or(QString()));
+
+    removeAllSubviews(featureStack_);
+    for (const auto& feature : provider->features) {
+        auto* row = new IntroFeatureView(content_);
+        row->titleLabel()->setText(feature.title.value_or(QString()));
+        row->descriptionLabel()->setText(feature.description.value_or(QString()));
+        row->setImage(feature.image);
+        featureStack_->addWidget(row);
+    }
+
+    // The views of the previous provider leave (the side area shows one artwork at a time).
+    detachProviderViews();
+    if (provider->backgroundViewController) {
+        brenlow::AutoLayout::embedChild(this, provider->backgroundViewController.get(), background_);
+        provider->backgroundViewController->setGeometry(background_->rect());
+    }
+    if (provider->artworkView) {
+        QWidget* artwork = provider->artworkView.get();
+        artwork->setParent(sideContent_);
+        brenlow::AutoLayout::applyConstraints(artwork, brenlow::ConstraintsSet::fillSuperview);
+        artwork->setGeometry(sideContent_->rect());
+        artwork->show();
+    }
+}
+
+void IntroViewController::updateActions() {
+    if (!provider_) return;
+    removeAllSubviews(actionStack_);
+    for (const auto& action : provider_->actions()) {
+        auto* button = new KorvelButtonView(content_);
+        button->setTitle(action.title);
+        button->action = action.didPerformCallback;
+        button->setStyle(action.style);
+        button->setSize(KorvelButtonView::Size::standard);
+        button->cornerRadius = 6;
+        actionStack_->addWidget(button);
+    }
+    actionStack_->addStretch(1);
+
+    removeAllSubviews(accessoryStack_);
+    const auto accessory = provider_->accessoryAction();
+    if (!accessory) return;
+    auto* warning = new QLabel(content_);
+    warning->setFixedSize(32, 32);
+    warning->setAccessibleDescription("Warning");
+    const double scale = devicePixelRatioF();
+    QPixmap triangle = QPixmap::fromImage(platform::SymbolImage::image(
+        "exclamationmark.triangle", QSizeF(28, 28), platform::systemcolor::resolve(platform::SystemColor::systemYellow), scale));
+    triangle.setDevicePixelRatio(scale);
+    warning->setPixmap(triangle);
+    warning->setAlignment(Qt::AlignCenter);
+    accessoryStack_->addWidget(warning, 0, Qt::AlignTop);
+
+    auto* texts = new QWidget(content_);
+    auto* stack = new QVBoxLayout(texts);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    auto* title = makeLabel(texts, 13, QFont::Medium, false);
+    title->setText(warningTitle);
+    auto* description = makeLabel(texts, 12, QFont::Normal, true);
+    description->setText(warningDescription);
+    setSecondary(description);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);  // at most two lines
+    auto* button = new QPushButton(accessory->title, texts);
+    auto callback = accessory->didPerformCallback;
+    setActionClosure<QPushButton>(button, [callback](QPushButton&) {
+        if (callback) callback();
+    });
+    stack->addWidget(title);
+    stack->addWidget(description);
+    stack->addWidget(button, 0, Qt::AlignLeft);
+    accessoryStack_->addWidget(texts, 1);
+}
+
+std::vector<QWidget*> IntroViewController::arrangedSubviews(const QBoxLayout* stack) {
+    std::vector<QWidget*> views;
+    for (int i = 0; i < stack->count(); ++i)
+        if (QWidget* widget = stack->itemAt(i)->widget()) views.push_back(widget);
+    return views;
+}
+
+void IntroViewController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // the window coming back from the dock is no new appearance
+    updateActions();
+    if (provider_) provider_->viewWillAppear();
+}
+
+void IntroViewController::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    if (provider_) provider_->viewDidDisappear();
+}
+
+void IntroViewController::resizeEvent(QResizeEvent* event) {
+    background_->setGeometry(rect());
+    content_->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void IntroViewController::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyColors();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace korvel

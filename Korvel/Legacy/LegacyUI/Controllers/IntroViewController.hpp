@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace brenlow {
+class BackgroundView;
+}
+
+namespace korvel {
+
+class IntroViewController;
+
+/// One feature row of an intro page: an icon beside a title and a short description.
+class IntroFeatureView final : public QWidget {
+public:
+    struct Model {
+        std::optional<QString> title;
+        std::optional<QImage> image;
+        std::optional<QString> description;
+        bool operator==(const Model&) const = default;
+    };
+
+    explicit IntroFeatureView(QWidget* parent = nullptr);
+    QLabel* imageView() const { return imageView_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* descriptionLabel() const { return descriptionLabel_; }
+    /// Shows the row's icon (none: an empty place of the same size, so titles line up).
+    void setImage(const std::optional<QImage>& image);
+
+private:
+    QLabel* imageView_;
+    QLabel* titleLabel_;
+    QLabel* descriptionLabel_;
+};
+
+/// Describes the intro page of a tool before it has results: title, description, feature rows, action
+/// buttons, optionally a warning with its own button, an artwork at the side and a controller in the
+/// background. Tools subclass it for their actions and the appearance hooks.
+class IntroProvider {
+public:
+    /// A button of the page; it hashes and compares its title and style.
+    struct Action {
+        QString title;
+        KorvelButtonView::Style style = KorvelButtonView::Style::standard;
+        std::function<void()> didPerformCallback;
+        bool operator==(const Action& other) const { return title == other.title && style == other.style; }
+        std::size_t hashValue() const;
+    };
+
+    virtual ~IntroProvider() = default;
+
+    /// The page that shows this provider (set by the page).
+    QPointer<IntroViewController> introViewController;
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QImage> image;
+    std::vector<IntroFeatureView::Model> features;
+    /// Shown behind the page. The provider owns it; the page only embeds it while it shows this provider.
+    std::shared_ptr<QWidget> backgroundViewController;
+    /// Shown in the page's side area, owned like the background.
+    std::shared_ptr<QWidget> artworkView;
+
+    virtual std::vector<Action> actions() const { return {}; }
+    virtual std::optional<Action> accessoryAction() const { return std::nullopt; }
+    virtual void viewWillAppear() {}
+    virtual void viewDidDisappear() {}
+};
+
+/// The intro page: filled from its provider when the provider is written; its buttons and the warning are
+/// built again each time the page is about to appear, so a provider can change them between appearances.
+class IntroViewController final : public QWidget {
+public:
+    static constexpr const char* warningTitle = "Enable Disk Access";
+    static constexpr const char* warningDescription =
+        "Korvel needs Full Disk Access to scan for certain items such as Email Attachments.";
+
+    explicit IntroViewController(QWidget* parent = nullptr);
+    ~IntroViewController() override;
+
+    const std::shared_ptr<IntroProvider>& introProvider() const { return provider_; }
+    /// Writing a provider (not none) fills the page from it.
+    void setIntroProvider(std::shared_ptr<IntroProvider> provider);
+    /// Fills title, description, features, background and artwork from the provider.
+    void setup(const std::shared_ptr<IntroProvider>& provider);
+    /// Rebuilds the action buttons and the warning from the provider's current answers.
+    void updateActions();
+
+    /// The page's title (the provider's; none when it has none).
+    const std::optional<QString>& title() const { return title_; }
+
+    QHBoxLayout* actionStackView() const { return actionStack_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* descriptionLabel() const { return descriptionLabel_; }
+    QVBoxLayout* featureStackView() const { return featureStack_; }
+    QHBoxLayout* accessoryActionStackView() const { return accessoryStack_; }
+    brenlow::BackgroundView* separatorView() const { return separator_; }
+    QWidget* sideContentView() const { return sideContent_; }
+    QWidget* backgroundView() const { return background_; }
+
+    /// The widgets in a stack, in order (its spacers left out).
+    static std::vector<QWidget*> arrangedSubviews(const QBoxLayout* stack);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void detachProviderViews();
+    void applyColors();
+
+    std::shared_ptr<IntroProvider> provider_;
+    std::optional<QString> title_;
+    QWidget* background_;
+    QWidget* content_;
+    QLabel* titleLabel_;
+    QLabel* descriptionLabel_;
+    brenlow::BackgroundView* separator_;
+    QVBoxLayout* featureStack_;
+    QHBoxLayout* accessoryStack_;
+    QHBoxLayout* actionStack_;
+    QWidget* sideContent_;
+};
+
+}  // namespace korvel
