@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "KorvelUI/Components/WidgetAnimations.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
@@ -177,7 +178,8 @@ Model modelOf(WidgetKind kind) {
     return static_cast<const MonitorWidget<Model>&>(*Widgets::fallback(kind)).model();
 }
 
-void paintPanel(benchmark::State& state, const Shape& shape) {
+// `animate`: the panel's style animates, so every bar and the chart look up their animation state.
+void paintPanel(benchmark::State& state, const Shape& shape, bool animate = false) {
     const Fixture fixture = makeFixture(shape);
     auto provider = std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
     for (int warm = 0; warm < 100; ++warm) provider->apply(fixture.batch, fixture.tracked, fixture.catalog);
@@ -189,7 +191,8 @@ void paintPanel(benchmark::State& state, const Shape& shape) {
     const auto fans = modelOf<FanSensorWidget>(WidgetKind::fanSensor);
     QImage image(QSize(300, 1000) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
-    const WidgetPaintContext context;
+    WidgetPaintContext context;
+    if (animate) context.animations = std::make_shared<WidgetAnimations>([] {});
     for (auto _ : state) {
         state.PauseTiming();
         provider->apply(fixture.batch, fixture.tracked, fixture.catalog);
@@ -209,6 +212,7 @@ void paintPanel(benchmark::State& state, const Shape& shape) {
             stack.paint(painter, QRectF(10, y, 280, stack.height()));
             y += stack.height() + 14;
         }
+        if (context.animations) context.animations->sweep();
         benchmark::DoNotOptimize(y);
     }
 }
@@ -218,8 +222,13 @@ BENCHMARK(BM_ApplyFastBatch_Workstation)->Unit(benchmark::kMicrosecond);
 void BM_PaintPanel_ThisMachine(benchmark::State& state) { paintPanel(state, thisMachine()); }
 void BM_PaintPanel_Workstation(benchmark::State& state) { paintPanel(state, {32, 8, 4}); }
 
+void BM_PaintPanel_ThisMachine_Animated(benchmark::State& state) { paintPanel(state, thisMachine(), true); }
+void BM_PaintPanel_Workstation_Animated(benchmark::State& state) { paintPanel(state, {32, 8, 4}, true); }
+
 BENCHMARK(BM_PaintPanel_ThisMachine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPanel_Workstation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPanel_ThisMachine_Animated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintPanel_Workstation_Animated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvel

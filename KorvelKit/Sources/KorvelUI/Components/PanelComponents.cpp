@@ -371,9 +371,11 @@ void PanelBarChart::paint(QPainter& painter, const QRectF& frame, const WidgetPa
     painter.drawImage(strip.topLeft(), gridImage);
 
     std::vector<double> values;
-    values.reserve(readings.size());
-    for (const auto& reading : readings) values.push_back(reading.fraction ? static_cast<double>(*reading.fraction) : 0.0);
-    const auto bars = PanelGeometry::barChartBars(values, strip.width(), strip.height());
+    if (!heights) {
+        values.reserve(readings.size());
+        for (const auto& reading : readings) values.push_back(reading.fraction ? static_cast<double>(*reading.fraction) : 0.0);
+    }
+    const auto bars = PanelGeometry::barChartBars(heights ? *heights : values, strip.width(), strip.height());
     QLinearGradient fill(0, strip.bottom(), 0, strip.top());
     fill.setColorAt(0, WidgetColors::accentGradientStart(context.appearance));
     fill.setColorAt(1, WidgetColors::accentGradientEnd(context.appearance));

@@ -114,6 +114,8 @@ struct ValueLabel {
 // dashed grid; 32 points high with its padding. Reads the readings in place.
 struct PanelBarChart {
     const std::vector<WidgetValueData::Reading>& readings;
+    // The heights to draw instead of the readings' fractions (oldest first), while an animation moves them.
+    const std::vector<double>* heights = nullptr;
 
     double height() const { return 32; }
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;

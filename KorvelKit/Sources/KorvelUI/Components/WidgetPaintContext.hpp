@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 
 #include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
+
+class WidgetAnimations;
 
 // The panel look the widget components read: the theme of the panel's appearance.
 enum class PanelTheme { macOS, minimal };
@@ -19,6 +23,8 @@ struct WidgetPaintContext {
     bool previewMode = false;  // the monitor editor's previews
     // The colour status components paint in (the status item's foreground); panels leave it to the label colour.
     QColor foreground{0, 0, 0};
+    // The panel host's animation state while its style animates; none: new readings are drawn at once.
+    std::shared_ptr<WidgetAnimations> animations;
 };
 
 }  // namespace korvel

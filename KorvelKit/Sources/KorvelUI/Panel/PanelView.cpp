@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThreadPool>
@@ -46,6 +47,10 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
           // Reading the entry and starting the program stay off the GUI thread.
           QThreadPool::globalInstance()->start([path] { launchShortcut(path); });
       }) {
+    std::weak_ptr<bool> alive = alive_;
+    animations_ = std::make_shared<WidgetAnimations>([this, alive] {
+        if (!alive.expired()) update();
+    });
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Movement is followed only for a host that listens; entering and leaving always are.
@@ -84,6 +89,7 @@ WidgetPaintContext PanelView::paintContext() const {
     context.theme = style.appearance().theme == PanelAppearance::Theme::macOS ? PanelTheme::macOS : PanelTheme::minimal;
     context.previewMode = environment_.previewMode;
     context.foreground = PanelText::primary(context);
+    if (style.animate()) context.animations = animations_;
     return context;
 }
 
@@ -105,6 +111,9 @@ void PanelView::layoutNow() {
     const auto& style = *model_->style();
     const auto padding = style.panelPadding();
     const auto context = paintContext();
+    // Switched off and on again, values start from the readings rather than from what was shown before.
+    if (animating_ != style.animate()) animations_->clear();
+    animating_ = style.animate();
     double y = padding.top;
     if (const auto& panel = model_->panel()) {
         const auto widgetPadding = style.widgetPadding();
@@ -128,9 +137,11 @@ void PanelView::layoutNow() {
             row.content = QRectF(padding.leading + widgetPadding.leading, y + widgetPadding.top + titleHeight, inner,
                                  row.painting.extent);
             y += height;
+            // A reading is announced before it is stored, and the paint routines are made from the readings:
+            // they are made again on the next turn (the extent may change too, when a row comes or goes).
             for (const auto& source : row.painting.sources)
                 dataSubscriptions_.push_back(
-                    source->objectWillChange().publisher().sink([this](platform::Void) { update(); }));
+                    source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(); }));
             rows_.push_back(std::move(row));
         }
     } else {
@@ -205,6 +216,7 @@ void PanelView::paintPanel(QPainter& painter) {
         }
     }
     painter.restore();
+    animations_->sweep();
 }
 
 void PanelView::paintEvent(QPaintEvent*) {
@@ -233,6 +245,12 @@ void PanelView::enterEvent(QEnterEvent* event) {
 void PanelView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     if (hoverCallback_) hoverCallback_(false, std::nullopt);
+}
+
+void PanelView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // What was on screen is gone: shown again, the bars start from the readings of that moment.
+    animations_->clear();
 }
 
 void PanelView::mouseMoveEvent(QMouseEvent* event) {

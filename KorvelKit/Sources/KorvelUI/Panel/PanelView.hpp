@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "KorvelFoundation/Coding/UUID.hpp"
+#include "KorvelUI/Components/WidgetAnimations.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
@@ -79,6 +80,8 @@ public:
     void layoutNow();
     // The panel drawn into an image of its own size (transparent around the rounded outline).
     QImage render(qreal devicePixelRatio = 1);
+    // The widgets' animation state: its values move only while the style animates.
+    const WidgetAnimations& animations() const { return *animations_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -89,6 +92,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -120,6 +124,8 @@ private:
     std::vector<platform::AnyCancellable> modelSubscriptions_;
     std::vector<platform::AnyCancellable> dataSubscriptions_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<WidgetAnimations> animations_;
+    bool animating_ = false;  // the style's switch as last laid out
 };
 
 }  // namespace korvel

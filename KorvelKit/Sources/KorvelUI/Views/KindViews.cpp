@@ -4,6 +4,7 @@
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
+#include "KorvelUI/Views/AnimatedRows.hpp"
 
 namespace korvel {
 namespace {
@@ -15,12 +16,31 @@ std::shared_ptr<WidgetValueData> member(const WidgetDataGroup& group, S statisti
     return found == group.data().end() ? nullptr : found->second;
 }
 
+using rows::addAnimated;
+using Quantity = WidgetAnimations::Quantity;
+
 template <class Component>
 void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context) {
-    const double height = component.height();
-    stack.add(height, [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-        component.paint(painter, frame, context);
-    });
+    rows::add(stack, std::move(component), context);
+}
+
+// A bar row whose fraction eases while the panel animates.
+void addBarRow(PaintStack& stack, PanelBarIndicator row, const WidgetPaintContext& context,
+               std::shared_ptr<const WidgetData> object, double timestamp) {
+    addAnimated(stack, std::move(row), context, std::move(object), Quantity::fraction, timestamp, &PanelBarIndicator::value);
+}
+
+void addLargeBar(PaintStack& stack, PanelLargeBarIndicator large, const WidgetPaintContext& context,
+                 std::shared_ptr<const WidgetData> object, double timestamp) {
+    addAnimated(stack, std::move(large), context, std::move(object), Quantity::fraction, timestamp,
+                &PanelLargeBarIndicator::fraction);
+}
+
+std::vector<double> chartHeights(const std::vector<WidgetValueData::Reading>& readings) {
+    std::vector<double> heights;
+    heights.reserve(readings.size());
+    for (const auto& reading : readings) heights.push_back(reading.fraction ? static_cast<double>(*reading.fraction) : 0.0);
+    return heights;
 }
 
 // A bar row of a value data object with the panel's usual inputs.
@@ -41,14 +61,20 @@ void addIndicator(PaintRow& row, StatusIndicatorView indicator, const WidgetPain
 
 PaintStack PanelCPUUsageView::panel(const WidgetPaintContext& context) const {
     PaintStack stack;
+    const double timestamp = data.changeTimestamp();
     if (auto usage = member(data, S::cpuUsage)) {
-        stack.add(32, [usage, context](QPainter& painter, const QRectF& frame) {
-            PanelBarChart{usage->readings()}.paint(painter, frame, context);
+        stack.add(32, [usage, context, timestamp](QPainter& painter, const QRectF& frame) {
+            if (!context.animations) {
+                PanelBarChart{usage->readings()}.paint(painter, frame, context);
+                return;
+            }
+            const auto heights = context.animations->shownChart(*usage, chartHeights(usage->readings()), timestamp);
+            PanelBarChart{usage->readings(), &heights}.paint(painter, frame, context);
         });
     }
     // User before system, whatever order the statistics were listed in.
     for (const auto statistic : {S::cpuUserUsage, S::cpuSystemUsage})
-        if (auto object = member(data, statistic)) addRow(stack, barRow(*object, true, true), context);
+        if (auto object = member(data, statistic)) addBarRow(stack, barRow(*object, true, true), context, object, timestamp);
     return stack;
 }
 
@@ -65,7 +91,7 @@ PaintRow StatusCPUUsageView::status(const WidgetPaintContext& context, double) c
 PaintStack PanelCPUCoreView::panel(const WidgetPaintContext& context) const {
     PaintStack stack;
     for (const auto& core : data.items())
-        if (core) addRow(stack, barRow(*core, model.showValue, true), context);
+        if (core) addBarRow(stack, barRow(*core, model.showValue, true), context, core, data.changeTimestamp);
     return stack;
 }
 
@@ -114,14 +140,14 @@ PaintStack PanelGPUUsageView::panel(const WidgetPaintContext& context) const {
             large.bottomLeftTitle = usage->displayValue();
             large.bottomRightTitle = usage->formattedFraction();
             large.fraction = usage->latestFraction();
-            addRow(stack, std::move(large), context);
+            addLargeBar(stack, std::move(large), context, usage, dataGroups.changeTimestamp);
         }
         if (auto memory = member(*group, S::gpuMemoryUsage)) {
             // Every row of a processor carries the processor's name; under its usage bar the memory row says
             // what it measures.
             auto row = barRow(*memory, true, false);
             row.title = std::string(StatisticPresentation::title(S::gpuMemoryUsage));
-            addRow(stack, std::move(row), context);
+            addBarRow(stack, std::move(row), context, memory, dataGroups.changeTimestamp);
         }
     }
     return stack;
@@ -144,7 +170,8 @@ PaintStack PanelFanSensorView::panel(const WidgetPaintContext& context) const {
         if (!fan) continue;
         const auto latest = fan->latestReading();
         // A fan that turns shows a bar; one that stands still (or says nothing) only its label.
-        if (latest && latest->value && *latest->value != 0) addRow(stack, barRow(*fan, true, false), context);
+        if (latest && latest->value && *latest->value != 0)
+            addBarRow(stack, barRow(*fan, true, false), context, fan, data.changeTimestamp);
         else addRow(stack, ValueLabel{fan->title(), fan->displayValue(), std::nullopt, std::nullopt}, context);
     }
     return stack;
@@ -169,13 +196,14 @@ PaintStack PanelRAMUsageView::panel(const WidgetPaintContext& context) const {
         large.bottomLeftTitle = pressure->title();
         large.bottomRightTitle = pressure->displayValue();
         large.fraction = pressure->latestFraction();
-        addRow(stack, std::move(large), context);
+        addLargeBar(stack, std::move(large), context, pressure, data.changeTimestamp());
     }
     if (!model.detailed) return stack;
     for (const auto statistic : {S::ramActive, S::ramWired, S::ramAvailable, S::ramCompressed})
         if (auto object = member(data, statistic))
             addRow(stack, ValueLabel{object->title(), object->displayValue(), std::nullopt, std::nullopt}, context);
-    if (auto swap = member(data, S::memorySwapFile)) addRow(stack, barRow(*swap, true, false), context);
+    if (auto swap = member(data, S::memorySwapFile))
+        addBarRow(stack, barRow(*swap, true, false), context, swap, data.changeTimestamp());
     return stack;
 }
 

@@ -4,6 +4,7 @@
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/Views/AnimatedRows.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -94,8 +95,10 @@ PaintStack PanelTemperatureSensorView::panel(const WidgetPaintContext& context) 
         if (!sensor) continue;
         auto text = sensor->displayValue();
         if (!text) continue;
-        addRow(stack, PanelContinuousGradientBarIndicator{sensor->title(), sensor->latestValue(), std::move(text), true, colors},
-               context);
+        rows::addAnimated(stack,
+                          PanelContinuousGradientBarIndicator{sensor->title(), sensor->latestValue(), std::move(text), true, colors},
+                          context, sensor, WidgetAnimations::Quantity::value, data.changeTimestamp,
+                          &PanelContinuousGradientBarIndicator::value);
     }
     return stack;
 }

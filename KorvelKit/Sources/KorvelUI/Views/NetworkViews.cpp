@@ -4,6 +4,7 @@
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "KorvelUI/Views/AnimatedRows.hpp"
 
 namespace korvel {
 namespace {
@@ -93,7 +94,8 @@ PaintStack PanelNetworkInterfaceView::panel(const WidgetPaintContext& context) c
             head.bottomLeftTitle = text("network_signal_strength", "Signal Strength");
             head.bottomRightTitle = interface->formattedValue();
             head.fraction = latest ? latest->linkQuality : std::nullopt;
-            addRow(stack, std::move(head), context);
+            rows::addAnimated(stack, std::move(head), context, interface, WidgetAnimations::Quantity::fraction,
+                              data.changeTimestamp, &PanelLargeBarIndicator::fraction);
             if (!model.detailed) continue;
             const std::pair<std::string, std::optional<std::string>> rows[] = {
                 {text("network_transmit_rate", "Transmit Rate"), interface->formattedTransmitRate()},

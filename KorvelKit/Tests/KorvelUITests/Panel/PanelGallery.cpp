@@ -1,6 +1,7 @@
 // A window with a status item and a panel of the default layout, for looking at them:
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-panel-gallery [--dark] [--panel combined]
-//       [--theme macOS|minimal] [--contrast] [--reduce] [--rectangular] [--live]
+//       [--theme macOS|minimal] [--contrast] [--reduce] [--rectangular] [--animate] [--live]
+//       [--frames STRIP.png]  (the fixture's next batch animating, five frames side by side, then exits)
 // With --live the data comes from a korvel-daemon --user that the gallery starts in a runtime folder of its own;
 // otherwise from the fixture's batches.
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
 #include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "../Views/WidgetFixture.hpp"
 
 namespace korvel {
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
                                                                   : PanelAppearance::Theme::macOS,
                           dark ? PanelAppearance::Mode::dark : PanelAppearance::Mode::light});
     if (arguments.contains("--rectangular")) style->setShape(PanelStyle::Shape::rectangular);
+    style->setAnimate(arguments.contains("--animate"));
     std::shared_ptr<PanelItem> panel;
     const auto kind = kindNamed(option("--panel", "combined"));
     for (const auto& item : settings->panelStore()->panelItems())
@@ -163,6 +166,33 @@ int main(int argc, char** argv) {
         {}, &window);
     view->setEnvironment({environment, false});
     view->move(12, 36);
+    if (const QString frames = option("--frames", ""); !frames.isEmpty() && fixture) {
+        // One batch's animation as a strip of five frames, a tenth of its length apart from the start to the end,
+        // on a clock that moves only when told.
+        auto clock = std::make_shared<platform::TestAnimationClock>();
+        platform::AnimationClock::setShared(clock);
+        style->setAnimate(true);
+        QCoreApplication::processEvents();
+        view->render(2);
+        for (int step = 40; step < 44; ++step) fixture->applyBatch(step);
+        QCoreApplication::processEvents();
+        std::vector<QImage> shots;
+        for (int frame = 0; frame < 5; ++frame) {
+            if (frame > 0) clock->advance(frame == 4 ? 0.2 : 0.0875);
+            QCoreApplication::processEvents();
+            shots.push_back(view->render(2));
+        }
+        const QSize shot = shots.front().deviceIndependentSize().toSize();
+        QImage strip(QSize(shot.width() * 5 + 40, shot.height()) * 2, QImage::Format_ARGB32_Premultiplied);
+        strip.setDevicePixelRatio(2);
+        strip.fill(dark ? QColor(40, 40, 46) : QColor(200, 205, 215));
+        QPainter painter(&strip);
+        for (int frame = 0; frame < 5; ++frame)
+            painter.drawImage(QPointF(frame * (shot.width() + 10), 0), shots[static_cast<std::size_t>(frame)]);
+        painter.end();
+        platform::AnimationClock::setShared(nullptr);
+        return strip.save(frames) ? 0 : 1;
+    }
     window.show();
     const int code = app.exec();
     if (reader.joinable()) reader.request_stop();
