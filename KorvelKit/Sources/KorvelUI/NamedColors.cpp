@@ -1,6 +1,5 @@
 #include "KorvelUI/NamedColors.hpp"
 
-#include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/ViewGeometry.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -26,9 +25,6 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-// Only a plain dark appearance counts as dark here; a dark vibrant bar takes the light values.
-bool plainDark(const platform::Appearance& appearance) { return appearance.dark && !appearance.vibrant; }
-
 const QColor kDarkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 
 platform::DynamicColor dynamic(QColor (*resolve)(const platform::Appearance&)) {
@@ -37,10 +33,16 @@ platform::DynamicColor dynamic(QColor (*resolve)(const platform::Appearance&)) {
 
 }  // namespace
 
-QColor statusLabel(const platform::Appearance& appearance) { return WidgetColors::statusForeground(appearance); }
+bool isPlainDark(const platform::Appearance& appearance) { return appearance.dark && !appearance.vibrant; }
+bool isVibrantDark(const platform::Appearance& appearance) { return appearance.dark && appearance.vibrant; }
+
+QColor statusLabel(const platform::Appearance& appearance) {
+    return blend(system(SystemColor::label, appearance), isVibrantDark(appearance) ? QColor(Qt::white) : QColor(Qt::black),
+                 0.5);
+}
 
 QColor highlight(SystemColor color, const platform::Appearance& appearance) {
-    return korvel::highlight(system(color, appearance), plainDark(appearance));
+    return korvel::highlight(system(color, appearance), isPlainDark(appearance));
 }
 
 QColor accentHighlight(const platform::Appearance& appearance) { return highlight(SystemColor::controlAccent, appearance); }
@@ -56,11 +58,11 @@ QColor secondaryLabelBlend(const platform::Appearance& appearance) {
 }
 
 QColor subtleFill(const platform::Appearance& appearance) {
-    return plainDark(appearance) ? withAlpha(Qt::white, 0.08) : withAlpha(kDarkGray, 0.11);
+    return isPlainDark(appearance) ? withAlpha(Qt::white, 0.08) : withAlpha(kDarkGray, 0.11);
 }
 
 QColor strongFill(const platform::Appearance& appearance) {
-    return plainDark(appearance) ? withAlpha(Qt::white, 0.15) : withAlpha(kDarkGray, 0.15);
+    return isPlainDark(appearance) ? withAlpha(Qt::white, 0.15) : withAlpha(kDarkGray, 0.15);
 }
 
 QColor selectionHighlight(const platform::Appearance& appearance) {
@@ -71,7 +73,7 @@ QColor selectionHighlight(const platform::Appearance& appearance) {
 
 QColor hoverBackground(const platform::Appearance& appearance) {
     return blend(system(SystemColor::alternatingContentBackground, appearance), selectionHighlight(appearance),
-                 appearance.dark ? 0.0 : 0.3);
+                 isPlainDark(appearance) ? 0.0 : 0.3);
 }
 
 platform::DynamicColor dynamicStatusLabel() { return dynamic(&statusLabel); }

@@ -1,17 +1,11 @@
 #include "KorvelUI/Components/WidgetColors.hpp"
 
-#include "BrenlowCore/Color/ColorHelpers.hpp"
+#include "KorvelUI/NamedColors.hpp"
+#include "KorvelUI/ViewGeometry.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel::WidgetColors {
 namespace {
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
-const QColor kDarkGray = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 
 QColor blend(const QColor& a, const QColor& b, double fraction) {
     const auto mix = [fraction](float x, float y) { return static_cast<float>(x + (y - x) * fraction); };
@@ -31,26 +25,16 @@ QColor yellowGreen(const platform::Appearance& appearance) {
 
 }  // namespace
 
-QColor panelTrack(const platform::Appearance& appearance) {
-    return appearance.dark ? withAlpha(Qt::white, 0.08) : withAlpha(kDarkGray, 0.11);
-}
+// The panel colours are the shared named colours (one rule for what counts as dark).
+QColor panelTrack(const platform::Appearance& appearance) { return NamedColors::subtleFill(appearance); }
 
-QColor panelTrackBorder(const platform::Appearance& appearance) {
-    return appearance.dark ? withAlpha(Qt::white, 0.15) : withAlpha(kDarkGray, 0.15);
-}
+QColor panelTrackBorder(const platform::Appearance& appearance) { return NamedColors::strongFill(appearance); }
 
-QColor accentGradientStart(const platform::Appearance& appearance) {
-    return brenlow::adjusted(appearance.accent, 0, 0, appearance.dark ? 0.6 : 0.1);
-}
+QColor accentGradientStart(const platform::Appearance& appearance) { return NamedColors::accentHighlight(appearance); }
 
-QColor accentGradientEnd(const platform::Appearance& appearance) {
-    return brenlow::adjusted(appearance.accent, 0, 0.2, -0.025);
-}
+QColor accentGradientEnd(const platform::Appearance& appearance) { return NamedColors::accentShade(appearance); }
 
-QColor statusForeground(const platform::Appearance& appearance) {
-    const QColor label = system(platform::SystemColor::label, appearance);
-    return blend(label, appearance.dark && appearance.vibrant ? QColor(Qt::white) : QColor(Qt::black), 0.5);
-}
+QColor statusForeground(const platform::Appearance& appearance) { return NamedColors::statusLabel(appearance); }
 
 std::vector<QColor> defaultBarGradient(const platform::Appearance& appearance) {
     return {accentGradientStart(appearance), accentGradientEnd(appearance)};
@@ -78,8 +62,8 @@ std::optional<std::vector<QColor>> batteryLevelGradient(LevelColor color, std::o
                                                         const platform::Appearance& appearance) {
     if (!fraction || !color) return std::nullopt;
     const QColor end = color(*fraction, appearance);
-    const double brighten = (appearance.dark ? 0.4 : 0.1) * static_cast<double>(*fraction);
-    return std::vector<QColor>{brenlow::adjusted(end, 0, 0, brighten), end};
+    const double brighten = (NamedColors::isPlainDark(appearance) ? 0.4 : 0.1) * static_cast<double>(*fraction);
+    return std::vector<QColor>{adjusted(end, 0, 0, brighten), end};
 }
 
 }  // namespace korvel::WidgetColors

@@ -7,7 +7,9 @@
 
 #include "Platform/UI/Appearance/Appearance.hpp"
 
-// The colours of the widget components, resolved for an appearance when they are drawn.
+// The colours of the widget components, resolved for an appearance when they are drawn. The panel colours are
+// the named colours of KorvelUI/NamedColors under the names the components use; "dark" means a plain dark
+// appearance throughout (NamedColors::isPlainDark).
 namespace korvel::WidgetColors {
 
 // Unfilled bar tracks and the bar chart grid.
@@ -17,8 +19,8 @@ QColor panelTrackBorder(const platform::Appearance& appearance);
 // The two ends of the default bar gradient, from the accent colour.
 QColor accentGradientStart(const platform::Appearance& appearance);
 QColor accentGradientEnd(const platform::Appearance& appearance);
-// What the status item's content is painted in: the label colour mixed half with white on a dark bar, with
-// black otherwise.
+// What the status item's content is painted in: the label colour mixed half with white on a dark vibrant bar,
+// with black otherwise.
 QColor statusForeground(const platform::Appearance& appearance);
 
 std::vector<QColor> defaultBarGradient(const platform::Appearance& appearance);

@@ -4,6 +4,7 @@
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/NamedColors.hpp"
 #include "KorvelUI/Views/AnimatedRows.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -70,7 +71,7 @@ std::vector<QColor> temperatureGradientColors(const platform::Appearance& appear
     const auto resolve = [&](SystemColor color) { return platform::systemcolor::resolve(color, appearance); };
     const QColor blue = resolve(SystemColor::systemBlue);
     const QColor deepBlue = blend(blue, Qt::black, 0.5);
-    const bool dark = appearance.dark;
+    const bool dark = NamedColors::isPlainDark(appearance);
     const QColor cyan(0, 255, 255);
     const QColor fifth = dark ? blend(cyan, blue, 0.5) : darker(blend(cyan, blue, 0.5), 0.15);
     const QColor sixth = blend(blend(dark ? cyan : darker(cyan, 0.15), resolve(SystemColor::systemGreen), 0.5),

@@ -4,6 +4,7 @@
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/NamedColors.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -44,12 +45,7 @@ std::vector<std::shared_ptr<DiskWidgetData>> storageVolumes(const StorageWidgetD
     return volumes;
 }
 
-QColor storageHealthRed(const platform::Appearance& appearance) {
-    const QColor red = platform::systemcolor::resolve(platform::SystemColor::systemRed, appearance).toHsv();
-    const float raise = appearance.dark ? 0.6f : 0.1f;
-    return QColor::fromHsvF(std::max(0.0f, red.hsvHueF()), red.hsvSaturationF(), std::min(1.0f, red.valueF() + raise),
-                            red.alphaF());
-}
+QColor storageHealthRed(const platform::Appearance& appearance) { return NamedColors::redHighlight(appearance); }
 
 PaintStack PanelStorageUsageView::panel(const WidgetPaintContext& context) const {
     PaintStack stack;

@@ -4,7 +4,10 @@
 #include <ostream>
 #include <string>
 
+#include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/NamedColors.hpp"
+#include "KorvelUI/Views/ListKindViews.hpp"
+#include "KorvelUI/Views/StorageViews.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -89,6 +92,34 @@ TEST_P(NamedColorsByAppearance, DynamicColorsResolveForTheAppearanceDrawnIn) {
     for (std::size_t i = 0; i < named.size(); ++i) {
         EXPECT_EQ(named[i].dynamic.resolve(), named[i].direct(appearance)) << "colour " << i;
         EXPECT_EQ(named[i].dynamic.resolve(appearance), named[i].direct(appearance)) << "colour " << i;
+    }
+}
+
+// The widget components' colours are the named colours, and every colour that depends on darkness counts a
+// dark vibrant surface as light.
+TEST_P(NamedColorsByAppearance, WidgetColorsAreTheNamedColoursUnderTheSameRule) {
+    const auto& [name, appearance, countsAsDark] = GetParam();
+    EXPECT_EQ(NamedColors::isPlainDark(appearance), countsAsDark);
+    EXPECT_EQ(WidgetColors::panelTrack(appearance), NamedColors::subtleFill(appearance));
+    EXPECT_EQ(WidgetColors::panelTrackBorder(appearance), NamedColors::strongFill(appearance));
+    EXPECT_EQ(WidgetColors::accentGradientStart(appearance), NamedColors::accentHighlight(appearance));
+    EXPECT_EQ(WidgetColors::accentGradientEnd(appearance), NamedColors::accentShade(appearance));
+    EXPECT_EQ(WidgetColors::statusForeground(appearance), NamedColors::statusLabel(appearance));
+    EXPECT_EQ(storageHealthRed(appearance), NamedColors::redHighlight(appearance));
+
+    // A battery bar at 0.5 starts 0.2 brighter than its colour in plain dark, 0.05 otherwise.
+    const auto gradient = WidgetColors::batteryLevelGradient(&WidgetColors::batteryChargeColor, 0.5f, appearance);
+    ASSERT_TRUE(gradient);
+    EXPECT_NEAR(gradient->front().toHsv().valueF(), std::min(1.0, gradient->back().toHsv().valueF() + (countsAsDark ? 0.2 : 0.05)),
+                0.002);
+
+    // The temperature scale's fifth colour is darkened by 0.15 except in plain dark.
+    if (appearance.dark) {
+        Appearance plainDark = appearance;
+        plainDark.vibrant = false;
+        const QColor fifth = temperatureGradientColors(appearance)[4], ofPlainDark = temperatureGradientColors(plainDark)[4];
+        if (countsAsDark) EXPECT_EQ(fifth, ofPlainDark);
+        else EXPECT_NEAR(fifth.toHsv().valueF(), ofPlainDark.toHsv().valueF() - 0.15, 0.01);
     }
 }
 
