@@ -195,7 +195,9 @@ void CollectionViewDataSource::didDeselectItems(CollectionView& view, const std:
 std::vector<IndexPath> CollectionViewDataSource::shouldSelectItems(CollectionView&, const std::vector<IndexPath>& paths) {
     std::vector<IndexPath> kept;
     for (const auto& path : paths)
-        if (auto model = cellModel(path); model && model->cellReuseIdentifier != kSpacerItem) kept.push_back(path);
+        // A row refused the press highlight must not become selected by the release either.
+        if (auto model = cellModel(path); model && model->itemIsSelectable && model->cellReuseIdentifier != kSpacerItem)
+            kept.push_back(path);
     return kept;
 }
 

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "ControllerTestSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
+
+namespace korvel {
+namespace {
+
+using testing::PrintTo;
+using Chart = items::LargeLineChartViewItem::Model;
+
+StatisticsChartModel statistic(const std::string& identifier, std::optional<QString> title, double value) {
+    Chart chart;
+    chart.values = {value, value + 1};
+    chart.title = std::move(title);
+    return {chart, identifier};
+}
+
+/// A provider whose statistics the test writes; it counts starts and stops.
+class FakeProvider : public StatisticsDataProvider {
+public:
+    explicit FakeProvider(std::vector<std::string> identifiers, QString name = "Graphics") : name_(std::move(name)) {
+        publish(identifiers, 1);
+    }
+    QString title() const override { return name_; }
+    void startUpdating() override { ++starts; }
+    void stopUpdating() override { ++stops; }
+    /// Replaces the statistics (each value `value`) and asks the viewer to reload.
+    void publish(const std::vector<std::string>& identifiers, double value) {
+        statistics.clear();
+        for (const auto& id : identifiers) statistics.push_back(statistic(id, QString::fromStdString(id), value));
+        if (viewerViewController) viewerViewController->reloadData();
+    }
+    int starts = 0;
+    int stops = 0;
+
+private:
+    QString name_;
+};
+
+class StatisticsViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::ensureApplication(); }
+    void SetUp() override { viewer.resize(900, 700); }
+
+    /// The chart models the charts section holds now.
+    std::vector<Chart> charts() const {
+        std::vector<Chart> shown;
+        const auto& snapshot = const_cast<StatisticsViewerViewController&>(viewer).dataSource().currentSnapshot();
+        if (!snapshot || snapshot->numberOfSections() == 0) return shown;
+        for (int i = 0; i < snapshot->numberOfItems(0); ++i)
+            if (const auto* model = snapshot->item({0, i}); model && (*model)->data)
+                if (const auto* chart = (*model)->data->get<Chart>()) shown.push_back(*chart);
+        return shown;
+    }
+    std::vector<QString> chartTitles() const {
+        std::vector<QString> titles;
+        for (const auto& chart : charts()) titles.push_back(chart.title.value_or("-"));
+        return titles;
+    }
+    /// Waits until the charts show `titles` (the reloads run on later turns).
+    bool chartsBecome(const std::vector<QString>& titles) {
+        return testing::eventually([&] { return chartTitles() == titles; });
+    }
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        auto* table = viewer.tableView();
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    QString rowText(int row) const {
+        auto* table = viewer.tableView();
+        auto* cell = dynamic_cast<StatisticsListCellView*>(table->indexWidget(table->model()->index(row, 0)));
+        return cell ? cell->textField()->text() : QString("<none>");
+    }
+
+    StatisticsViewerViewController viewer;
+};
+
+TEST_F(StatisticsViewerTest, FirstProviderSelectsEveryRowAndShowsAChartForEach) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"load", "memory", "temperature"});
+    provider->statistics[2].statisticsModel.title.reset();
+    viewer.setProvider(provider);
+    EXPECT_EQ(provider->viewerViewController, &viewer);
+    EXPECT_EQ(viewer.windowTitle(), "Graphics");
+    EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(rowText(0), "load");
+    EXPECT_EQ(rowText(2), "");  // a statistic without a title
+    EXPECT_EQ(viewer.tableView()->rowHeight(0), StatisticsViewerViewController::rowHeight);
+    EXPECT_TRUE(chartsBecome({"load", "memory", "-"}));
+    // Every chart is 180 high, 12 below the previous one, inside the insets.
+    viewer.collectionView()->layoutNow();
+    auto first = viewer.collectionView()->frameForItem({0, 0});
+    auto second = viewer.collectionView()->frameForItem({0, 1});
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(first->height(), 180);
+    EXPECT_DOUBLE_EQ(first->top(), 20);
+    EXPECT_DOUBLE_EQ(second->top() - first->bottom(), 12);
+    EXPECT_DOUBLE_EQ(first->left(), 40);
+}
+
+TEST_F(StatisticsViewerTest, NewValuesUnderTheSameIdentifiersKeepTheListAndItsSelection) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b", "c", "d", "e"});
+    viewer.setProvider(provider);
+    viewer.show();
+    ASSERT_TRUE(chartsBecome({"a", "b", "c", "d", "e"}));
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    ASSERT_EQ(viewer.selectedRows(), (std::vector<int>{1, 3}));
+    ASSERT_TRUE(chartsBecome({"b", "d"}));
+    const int reloads = viewer.listReloadCount();
+
+    provider->publish({"a", "b", "c", "d", "e"}, 42);
+    ASSERT_TRUE(testing::eventually([&] {
+        auto shown = charts();
+        return shown.size() == 2 && shown[0].values.front() == 42 && shown[1].values.front() == 42;
+    }));
+    EXPECT_EQ(viewer.listReloadCount(), reloads);
+    EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(chartTitles(), (std::vector<QString>{"b", "d"}));
+}
+
+struct ChangeCase {
+    const char* name;
+    std::vector<int> userSelection;  // rows of a, b, c, d
+    std::vector<std::string> published;
+    std::vector<int> selectedAfter;
+    std::vector<QString> chartsAfter;
+};
+
+class StatisticsSelectionTest : public StatisticsViewerTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(StatisticsSelectionTest, SelectionFollowsTheIdentifiers) {
+    const auto& c = GetParam();
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b", "c", "d"});
+    viewer.setProvider(provider);
+    viewer.show();
+    ASSERT_TRUE(chartsBecome({"a", "b", "c", "d"}));
+    for (std::size_t i = 0; i < c.userSelection.size(); ++i)
+        clickRow(c.userSelection[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    ASSERT_EQ(viewer.selectedRows(), c.userSelection);
+    const int reloads = viewer.listReloadCount();
+    provider->publish(c.published, 1);
+    ASSERT_TRUE(testing::eventually([&] { return viewer.listReloadCount() == reloads + 1; }));
+    EXPECT_EQ(viewer.selectedRows(), c.selectedAfter);
+    EXPECT_TRUE(chartsBecome(c.chartsAfter));
+    EXPECT_EQ(viewer.tableView()->model()->rowCount(), static_cast<int>(c.published.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, StatisticsSelectionTest,
+    ::testing::Values(
+        // b (selected) goes: d stays selected at its new index.
+        ChangeCase{"SelectedRowRemoved", {1, 3}, {"a", "c", "d"}, {2}, {"d"}},
+        // Every selected row goes: nothing is selected and no chart shows (not every row).
+        ChangeCase{"AllSelectedRowsRemoved", {1}, {"a", "c", "d"}, {}, {}},
+        // A statistic comes: it joins unselected; the others keep their selection by identifier.
+        ChangeCase{"StatisticAdded", {0, 2}, {"new", "a", "b", "c", "d"}, {1, 3}, {"a", "c"}},
+        // Reordered: the selection moves with its identifiers.
+        ChangeCase{"Reordered", {0}, {"d", "c", "b", "a"}, {3}, {"a"}},
+        ChangeCase{"EverythingGone", {0, 1}, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StatisticsViewerTest, ProvidersStartWhileShownAndAReplacedOneStops) {
+    auto first = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b"});
+    viewer.setProvider(first);
+    EXPECT_EQ(first->starts, 0);
+    viewer.show();
+    EXPECT_EQ(first->starts, 1);
+    clickRow(1);
+    ASSERT_TRUE(chartsBecome({"b"}));
+
+    // A new provider starts with every row selected; the one it replaces stops and forgets the viewer.
+    auto second = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b", "c"}, "Drive");
+    viewer.setProvider(second);
+    EXPECT_EQ(first->stops, 1);
+    EXPECT_EQ(first->viewerViewController, nullptr);
+    EXPECT_EQ(second->starts, 1);
+    EXPECT_EQ(viewer.windowTitle(), "Drive");
+    EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(chartsBecome({"a", "b", "c"}));
+
+    viewer.hide();
+    EXPECT_EQ(second->stops, 1);
+    viewer.show();
+    EXPECT_EQ(second->starts, 2);
+
+    // No provider: no rows, no charts.
+    viewer.setProvider(nullptr);
+    EXPECT_EQ(second->stops, 2);
+    EXPECT_EQ(viewer.tableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(chartsBecome({}));
+}
+
+TEST_F(StatisticsViewerTest, EmptyProviderShowsNothingSelectedAndAnEmptyChartsSection) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{});
+    viewer.setProvider(provider);
+    viewer.reloadData();
+    ASSERT_TRUE(testing::eventually([&] {
+        const auto& snapshot = viewer.dataSource().currentSnapshot();
+        return snapshot && snapshot->numberOfSections() == 1;
+    }));
+    EXPECT_EQ(viewer.tableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(viewer.selectedRows().empty());
+    EXPECT_TRUE(charts().empty());
+    EXPECT_EQ(viewer.dataSource().currentSnapshot()->section(0)->identifier, "statistics");
+}
+
+TEST_F(StatisticsViewerTest, SceneStoresAndConfiguresTheProvider) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b"});
+    auto scene = StoryboardScene::instantiate<StoryboardScene::StatisticsViewer>(
+        std::static_pointer_cast<StatisticsDataProvider>(provider));
+    EXPECT_EQ(scene->provider(), provider);
+    EXPECT_EQ(provider->viewerViewController, scene.get());
+    EXPECT_EQ(scene->selectedRows(), (std::vector<int>{0, 1}));
+}
+
+}  // namespace
+}  // namespace korvel
