@@ -221,3 +221,38 @@ TEST_F(StatisticsViewerTest, SceneStoresAndConfiguresTheProvider) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST_F(StatisticsViewerTest, SelectedRowsTextTurnsLightOnTheAccentTileWhileTheListHasTheFocus) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"Memory Used", "Processor Usage"});
+    viewer.setProvider(provider);
+    viewer.show();
+    clickRow(1);
+    viewer.activateWindow();
+    viewer.tableView()->setFocus();
+    ASSERT_TRUE(testing::eventually([&] { return viewer.tableView()->hasFocus(); }));
+    auto colourOf = [&](int row) {
+        auto* table = viewer.tableView();
+        auto* cell = dynamic_cast<StatisticsListCellView*>(table->indexWidget(table->model()->index(row, 0)));
+        return cell->textField()->palette().color(cell->textField()->foregroundRole());
+    };
+    EXPECT_EQ(colourOf(1), QColor(Qt::white));
+    EXPECT_NE(colourOf(0), QColor(Qt::white));
+    // More light than dark pixels in the selected row: the text is drawn light on the tile.
+    QImage shot = viewer.grab().toImage();
+    const QRect rect = viewer.tableView()->visualRect(viewer.tableView()->model()->index(1, 0))
+                           .translated(viewer.tableView()->viewport()->mapTo(&viewer, QPoint(0, 0)));
+    int light = 0;
+    for (int x = rect.left(); x < rect.right(); ++x)
+        for (int y = rect.top(); y < rect.bottom(); ++y) {
+            const int grey = qGray(shot.pixel(x, y));
+            if (grey > 200) ++light;
+            else if (grey < 60) --light;
+        }
+    EXPECT_GT(light, 20);
+}
+
+}  // namespace
+}  // namespace korvel

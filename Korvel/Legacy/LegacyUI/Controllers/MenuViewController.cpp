@@ -84,7 +84,7 @@ void MenuViewController::loadViewIfNeeded() {
 
 void MenuViewController::viewDidLoad() {
     dataSource_.setup(*collectionView_, true);
-    collectionView_->setGeometry(rect().adjusted(0, topContentInset, 0, 0));
+    collectionView_->setGeometry(rect().adjusted(sideInset, topContentInset, -sideInset, 0));
     // A selected row stays selected.
     dataSource_.momentarySelection = false;
     // A state given before the view existed is shown now rather than with the owner's next change: the menu
@@ -99,7 +99,7 @@ void MenuViewController::showEvent(QShowEvent* event) {
 
 void MenuViewController::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    collectionView_->setGeometry(rect().adjusted(0, topContentInset, 0, 0));
+    collectionView_->setGeometry(rect().adjusted(sideInset, topContentInset, -sideInset, 0));
 }
 
 void MenuViewController::setState(State state) {

@@ -122,6 +122,8 @@ public:
 
     /// The top inset of the list's content.
     static constexpr int topContentInset = 8;
+    /// The rows' selection tiles keep this far from the sidebar's edges.
+    static constexpr int sideInset = 10;
 
 protected:
     void showEvent(QShowEvent* event) override;

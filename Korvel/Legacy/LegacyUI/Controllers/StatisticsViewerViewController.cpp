@@ -55,7 +55,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QPainterPath tile;
-        tile.addRoundedRect(QRectF(option.rect).adjusted(8, 1, -8, -1), 5, 5);
+        tile.addRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), 5, 5);
         painter->fillPath(tile, sc::resolve(focused ? SystemColor::selectedContentBackground
                                                     : SystemColor::unemphasizedSelectedContentBackground));
         painter->restore();
@@ -93,6 +93,12 @@ void StatisticsViewerViewController::viewDidLoad() {
     tableView_->verticalHeader()->setDefaultSectionSize(rowHeight);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setFocusPolicy(Qt::StrongFocus);
+    // The list lies on the window's own background, and only the delegate draws selected rows (the style would
+    // paint a full-width highlight under the tiles).
+    QPalette palette = tableView_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Highlight, Qt::transparent);
+    tableView_->setPalette(palette);
     tableView_->setAutoFillBackground(false);
     tableView_->viewport()->setAutoFillBackground(false);
     tableView_->installEventFilter(this);
@@ -114,9 +120,9 @@ void StatisticsViewerViewController::viewDidLoad() {
 void StatisticsViewerViewController::resizeEvent(QResizeEvent* event) {
     if (event) QWidget::resizeEvent(event);
     if (!loaded_) return;
-    // The list and the charts both start at the top edge; a hairline parts them.
+    // The list's rows start level with the first chart's title; a hairline parts the list from the charts.
     const int list = std::min(listWidth, width() / 2);
-    tableView_->setGeometry(0, 0, list, height());
+    tableView_->setGeometry(listInset, listTopInset, std::max(0, list - 2 * listInset), std::max(0, height() - listTopInset));
     separatorView_->setGeometry(list, 0, 1, height());
     collectionView_->setGeometry(list + 1, 0, std::max(0, width() - list - 1), height());
 }
@@ -243,7 +249,9 @@ void StatisticsViewerViewController::refreshRowLooks() {
         if (!cell) continue;
         const bool selected = tableView_->selectionModel()->isRowSelected(row, {});
         QPalette palette = cell->textField()->palette();
+        // A label in an item view's viewport draws in the text role (the viewport's background is the base role).
         palette.setColor(QPalette::WindowText, selected && focused ? onAccent : normal);
+        palette.setColor(QPalette::Text, selected && focused ? onAccent : normal);
         cell->textField()->setPalette(palette);
     }
     tableView_->viewport()->update();

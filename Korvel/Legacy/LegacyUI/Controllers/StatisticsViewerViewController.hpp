@@ -79,6 +79,8 @@ public:
 
     static constexpr int rowHeight = 28;
     static constexpr int listWidth = 220;
+    static constexpr int listInset = 6;
+    static constexpr int listTopInset = 14;
 
     /// The one charts section: the selected statistics, each under a fresh identity.
     std::vector<SectionPtr> makeChartSections() const;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 #include <QCommandLineParser>
@@ -18,10 +20,15 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/MenuViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+#include <cmath>
 
 using namespace korvel;
 using platform::SystemColor;
@@ -245,6 +252,131 @@ QWidget* sheetContent() {
     return content;
 }
 
+// Live statistics of a graphics processor: five curves of 60 samples that move on by one sample a second.
+class GraphicsStatistics final : public StatisticsDataProvider {
+public:
+    GraphicsStatistics() {
+        timer_.setInterval(1000);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            ++tick_;
+            refresh();
+        });
+        refresh();
+    }
+    QString title() const override { return "Graphics"; }
+    void startUpdating() override { timer_.start(); }
+    void stopUpdating() override { timer_.stop(); }
+
+private:
+    struct Curve {
+        const char* identifier;
+        const char* title;
+        const char* description;
+        const char* unit;
+        double base, swing, period;
+    };
+    void refresh() {
+        static const Curve curves[] = {
+            {"usage", "Processor Usage", "Share of time the graphics processor was busy", "%", 38, 30, 11},
+            {"memory", "Memory Used", "Video memory in use by all programs", "MB", 1460, 240, 23},
+            {"temperature", "Temperature", "Read from the card's own sensor", "\u00B0C", 58, 9, 17},
+            {"power", "Power Draw", "Board power as the driver reports it", "W", 24, 14, 7},
+            {"clock", "Core Clock", "Current shader clock", "MHz", 1340, 420, 13},
+        };
+        statistics.clear();
+        for (const Curve& c : curves) {
+            items::LargeLineChartViewItem::Model chart;
+            for (int i = 0; i < 60; ++i) {
+                const double t = tick_ + i;
+                chart.values.push_back(std::max(0.0, c.base + c.swing * std::sin(t / c.period) +
+                                                         c.swing * 0.35 * std::sin(t / 2.3 + c.period)));
+            }
+            chart.maxCount = 60;
+            chart.title = QString::fromUtf8(c.title);
+            chart.description = QString::fromUtf8(c.description);
+            const std::string unit = c.unit;
+            chart.formatter = {[unit](double v) {
+                return std::isfinite(v) ? std::to_string(static_cast<long long>(v)) + " " + unit : std::string("\u2013");
+            }};
+            statistics.push_back({chart, c.identifier});
+        }
+        if (viewerViewController) viewerViewController->reloadData();
+    }
+    QTimer timer_;
+    int tick_ = 0;
+};
+
+QImage menuIcon(const char* symbol) {
+    return platform::SymbolImage::image(symbol, {20, 20}, Qt::black, 3);
+}
+
+// The sidebar menu beside the statistics viewer: the controllers of the legacy screens over the list engine.
+class ControllersPage : public QWidget {
+public:
+    explicit ControllersPage(const QString& rows) {
+        setAutoFillBackground(true);
+        sidebar_ = new brenlow::VisualEffectView(brenlow::VisualEffectMaterial::sidebar,
+                                                 brenlow::VisualEffectBlendingMode::behindWindow,
+                                                 brenlow::VisualEffectState::followsWindowActiveState, false, this);
+        separator_ = new brenlow::BackgroundView(this);
+        separator_->setBackgroundColorProvider([] { return sc::resolve(SystemColor::separator); });
+        menu_ = new MenuViewController(this);
+        viewer_ = new StatisticsViewerViewController(this);
+
+        using Item = MenuItem;
+        auto item = [](const char* title, const char* symbol, bool enabled = true, bool loading = false) {
+            return Item({.title = title, .state = loading ? Item::State::loading : Item::State::normal,
+                         .icon = menuIcon(symbol), .isEnabled = enabled});
+        };
+        MenuViewController::State state;
+        state.menuSections = {
+            MenuSection({.title = "Hardware",
+                         .menuItems = {item("Overview", "chart.bar.xaxis"), item("Processor", "cpu"), item("Graphics", "gpu"),
+                                       item("Memory", "memorychip"), item("Storage", "internaldrive", true, true),
+                                       item("Battery", "battery.100.bolt", false)}}),
+            MenuSection({.title = "Maintenance", .menuItems = {item("Disk Cleaner", "tray"), item("Uninstaller", "xmark.circle.fill")}}),
+        };
+        state.bottomSections = {MenuSection({.title = "Settings", .menuItems = {item("Settings", "gearshape.fill")}, .showsHeader = false})};
+        menu_->show();
+        menu_->callbacks.dataSourceDidUpdate = [this] {
+            if (!selectedOnce_) menu_->selectItem(2);
+            selectedOnce_ = true;
+        };
+        menu_->setState(std::move(state));
+
+        viewer_->setProvider(std::make_shared<GraphicsStatistics>());
+        if (!rows.isEmpty()) {
+            // Narrow the list's selection as a user would.
+            QItemSelection selection;
+            for (const QString& r : rows.split(',')) {
+                const QModelIndex index = viewer_->tableView()->model()->index(r.toInt(), 0);
+                selection.select(index, index);
+            }
+            viewer_->tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QTimer::singleShot(200, viewer_, [this] {
+                activateWindow();
+                viewer_->tableView()->setFocus();
+            });
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        constexpr int side = 230;
+        sidebar_->setGeometry(0, 0, side, height());
+        menu_->setGeometry(0, 0, side, height());
+        separator_->setGeometry(side, 0, 1, height());
+        viewer_->setGeometry(side + 1, 0, width() - side - 1, height());
+    }
+
+private:
+    brenlow::VisualEffectView* sidebar_;
+    brenlow::BackgroundView* separator_;
+    MenuViewController* menu_;
+    StatisticsViewerViewController* viewer_;
+    bool selectedOnce_ = false;
+};
+
 QPalette paletteFor(bool dark) {
     QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
     if (!dark) {
@@ -267,7 +399,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "layouts, empty, failed or about", "page", "layouts"});
+    parser.addOption({"page", "layouts, empty, failed, about, sheet or controllers", "page", "layouts"});
+    parser.addOption({"rows", "controllers page: the statistics rows to select (0,2)", "rows"});
     parser.addOption({"height", "window height", "points", "760"});
     parser.addOption({"output", "write a screenshot of the window (PNG) and quit", "file"});
     parser.addHelpOption();
@@ -300,6 +433,9 @@ int main(int argc, char** argv) {
         auto* raw = controller.get();
         QTimer::singleShot(300, raw, [raw] { raw->showSheet(sheetContent()); });
         window = std::move(controller);
+    } else if (page == "controllers") {
+        window = std::make_unique<ControllersPage>(parser.value("rows"));
+        window->resize(1100, parser.value("height").toInt());
     } else {
         window = std::make_unique<Page>(page);
         window->resize(1100, parser.value("height").toInt());
