@@ -165,6 +165,10 @@ TEST_F(MenuViewControllerTest, HeadersOnlyWhereAskedAndBottomSectionsFollowTheTo
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->titleLabel->text(), "Hardware");
     EXPECT_EQ(menu.collectionView()->supplementaryView("header", 1), nullptr);
+    auto lastOfFirst = menu.collectionView()->frameForItem({0, 1});
+    auto firstOfSecond = menu.collectionView()->frameForItem({1, 0});
+    ASSERT_TRUE(lastOfFirst && firstOfSecond);
+    EXPECT_DOUBLE_EQ(firstOfSecond->top(), lastOfFirst->bottom());  // no band for the missing header
     EXPECT_EQ(menu.collectionView()->supplementaryView("header", 2), nullptr);
     const auto& snapshot = menu.dataSource().currentSnapshot();
     ASSERT_EQ(snapshot->numberOfSections(), 3);

@@ -150,8 +150,14 @@ SectionPtr MenuViewController::makeSection(const MenuSection& section, bool bott
              }}));
     }
     std::shared_ptr<const CollectionViewSectionLayout> layout;
-    if (bottom) layout = std::make_shared<const MenuSectionBottomLayout>();
-    else layout = std::make_shared<const MenuSectionLayout>();
+    if (bottom) {
+        layout = std::make_shared<const MenuSectionBottomLayout>();
+    } else {
+        // A section without a header leaves no empty band where the header would be.
+        MenuSectionLayout menuLayout;
+        menuLayout.hasHeader = static_cast<bool>(header);
+        layout = std::make_shared<const MenuSectionLayout>(menuLayout);
+    }
     return std::make_shared<CollectionViewSection>(section.identifier, std::move(rows), std::move(layout), std::move(header));
 }
 

@@ -122,8 +122,9 @@ LayoutSection MenuSectionLayout::layout(const LayoutEnvironment&, const LayoutCo
     LayoutSection s;
     s.group = countGroup(Axis::vertical, D::fractionalWidth(1), D::estimated(r),
                          item(D::fractionalWidth(1), D::absolute(r)), 1);
-    s.boundaryItems.push_back({{D::fractionalWidth(1), D::absolute(SidebarMenuHeaderView::staticHeight())}, "header",
-                               BoundarySupplementaryItem::Alignment::top, {}});
+    if (hasHeader)
+        s.boundaryItems.push_back({{D::fractionalWidth(1), D::absolute(SidebarMenuHeaderView::staticHeight())}, "header",
+                                   BoundarySupplementaryItem::Alignment::top, {}});
     return s;
 }
 

@@ -66,8 +66,9 @@ struct GridThreeLayout final : CollectionViewSectionLayout {
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override;
 };
 
-/// A sidebar menu section under its header.
+/// A sidebar menu section under its header (a section shown without one leaves no room for it).
 struct MenuSectionLayout final : CollectionViewSectionLayout {
+    bool hasHeader = true;
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override;
 };
 
