@@ -7,12 +7,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
+#include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "KorvelUI/SharedViews.hpp"
 
 namespace korvel {
 namespace {
@@ -32,9 +37,13 @@ WidgetPaintContext paintContextFor(const PanelStyle& style, bool dark) {
 
 QColor accentColor() { return platform::Appearance::current().accent; }
 
+QString text(const char* key, const char* english) {
+    return QString::fromStdString(LocalizedText::text(key, english));
+}
+
 class DragPreview : public QWidget {
 public:
-    explicit DragPreview(QWidget* parent) : QWidget(parent) {
+    explicit DragPreview(QWidget* parent) : QWidget(parent), position_(QPointF(), [this] { follow(); }) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("editorDragPreview"));
@@ -43,6 +52,15 @@ public:
         image_ = std::move(image);
         resize((QSizeF(image_.size()) / image_.devicePixelRatio()).toSize());
         update();
+    }
+    void place(QPoint topLeft) { position_.set(QPointF(topLeft), std::nullopt); }
+    // Goes back to where the drag began, then goes away.
+    void slideBack(QPoint topLeft, double seconds) {
+        setObjectName(QStringLiteral("editorDragPreviewSlidingBack"));
+        QPointer<DragPreview> self(this);
+        position_.set(QPointF(topLeft), platform::ViewAnimation::easeInOut(seconds), [self] {
+            if (self) self->deleteLater();
+        });
     }
 
 protected:
@@ -53,7 +71,58 @@ protected:
     }
 
 private:
+    void follow() { move(position_.value().toPoint()); }
     QImage image_;
+    platform::AnimatedValue<QPointF> position_;
+};
+
+// The puff of smoke of a widget dragged out of the editor: a few soft clouds that swell and fade.
+class PoofView : public QWidget {
+public:
+    static constexpr int size = 50;
+    PoofView(QWidget* parent, QPoint centre, double seconds) : QWidget(parent), progress_(0.0, [this] { update(); }) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("editorPoof"));
+        // Room for the clouds to swell past the 50-point square.
+        setGeometry(QRect(centre - QPoint(size, size), QSize(2 * size, 2 * size)));
+        show();
+        raise();
+        QPointer<PoofView> self(this);
+        progress_.set(1.0, platform::ViewAnimation::easeOut(seconds), [self] {
+            if (self) self->deleteLater();
+        });
+    }
+    double progress() const { return progress_.value(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const double t = std::clamp(progress_.value(), 0.0, 1.0);
+        if (t >= 1) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        const double fade = std::pow(1 - t, 1.2);
+        // Six clouds around a seventh, drifting outwards as they grow: white with grey shading, so that the puff
+        // reads on light and dark surfaces alike.
+        for (int i = 0; i < 7; ++i) {
+            const double angle = i * 2 * M_PI / 6 + 0.4;
+            const double drift = i == 6 ? 0 : (7 + 17 * t);
+            const QPointF c = centre + QPointF(std::cos(angle), std::sin(angle)) * drift;
+            const double r = (i == 6 ? 14 : 10) + 12 * t;
+            QRadialGradient cloud(c - QPointF(r * 0.25, r * 0.3), r * 1.1);
+            cloud.setColorAt(0, QColor(255, 255, 255, int(250 * fade)));
+            cloud.setColorAt(0.55, QColor(226, 226, 232, int(240 * fade)));
+            cloud.setColorAt(0.85, QColor(168, 168, 178, int(190 * fade)));
+            cloud.setColorAt(1, QColor(140, 140, 150, 0));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(cloud);
+            painter.drawEllipse(c, r, r);
+        }
+    }
+
+private:
+    platform::AnimatedValue<double> progress_;
 };
 
 }  // namespace
@@ -168,6 +237,9 @@ bool EditorDragController::begin(std::shared_ptr<BaseWidget> widget, QPointF sta
     renderPreview();
     // A new widget comes from the library, not from a place in the builder: hold it by its top middle.
     if (adding) hotSpot_ = QPoint(preview_->width() / 2, std::min(preview_->height() / 2, 18));
+    startGlobal_ = globalPosition - hotSpot_;
+    lastGlobal_ = globalPosition;
+    static_cast<DragPreview*>(preview_.data())->place(window->mapFromGlobal(startGlobal_));
     preview_->show();
     preview_->raise();
     qApp->installEventFilter(this);
@@ -188,7 +260,9 @@ void EditorDragController::renderPreview() {
 
 void EditorDragController::move(QPoint globalPosition) {
     if (!dragging_ || !builder_ || !target_) return;
-    if (preview_) preview_->move(preview_->parentWidget()->mapFromGlobal(globalPosition - hotSpot_));
+    lastGlobal_ = globalPosition;
+    if (preview_)
+        static_cast<DragPreview*>(preview_.data())->place(preview_->parentWidget()->mapFromGlobal(globalPosition - hotSpot_));
     const QPointF local = target_->mapFromGlobal(QPointF(globalPosition));
     const bool inside = target_->rect().contains(local.toPoint());
     if (inside && !inside_) builder_->draggingEntered();
@@ -240,17 +314,44 @@ void EditorDragController::cancel() {
 void EditorDragController::finish(bool escape) {
     dragging_ = false;
     qApp->removeEventFilter(this);
+    bool slideBack = false, poof = false;
     if (builder_) {
         builder_->previewContextChanged = nullptr;
+        auto held = [this] {
+            return widget_ && builder_->panel() && builder_->panel()->widgetStore()->allWidgets().count(widget_->id()) > 0;
+        };
+        const bool wasHeld = held();
+        // The image goes back where it came from when the widget could not go where it was released: a new
+        // widget that did not land, a forbidden place, or a drag cancelled with Escape.
+        slideBack = builder_->slidesBackOnCancel() &&
+                    (escape || !inside_ || builder_->dragState() == DragState::forbidden || !wasHeld);
         builder_->endDragging(escape);
+        poof = wasHeld && !held();
     }
     builder_.reset();
     widget_.reset();
     payload_.clear();
     if (cursorSet_) QGuiApplication::restoreOverrideCursor();
     cursorSet_ = false;
-    if (preview_) preview_->deleteLater();
+    if (poof) showPoof(lastGlobal_);
+    if (preview_) {
+        if (slideBack && !poof)
+            static_cast<DragPreview*>(preview_.data())
+                ->slideBack(preview_->parentWidget()->mapFromGlobal(startGlobal_), slideBackSeconds);
+        else
+            preview_->deleteLater();
+    }
     preview_.clear();
+}
+
+void EditorDragController::showPoof(QPoint globalPosition) {
+    if (!target_) return;
+    QWidget* window = target_->window();
+    // The puff shows where the widget was let go; a release outside the window puffs at its nearest edge.
+    QPoint centre = window->mapFromGlobal(globalPosition);
+    centre.setX(std::clamp(centre.x(), 0, std::max(0, window->width())));
+    centre.setY(std::clamp(centre.y(), 0, std::max(0, window->height())));
+    new PoofView(window, centre, poofSeconds);
 }
 
 bool EditorDragController::eventFilter(QObject* watched, QEvent* event) {
@@ -262,14 +363,65 @@ bool EditorDragController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+// -- Help
+
+BuilderHelpText builderHelpText(bool combinedPanel) {
+    if (combinedPanel)
+        return {text("monitor_editor_help_combined_title", "Editing the Combined Panel"),
+                {text("monitor_editor_help_combined_1",
+                      "The Combined Panel offers a way to show a single status item and panel, while still allowing "
+                      "you to access your other panels."),
+                 text("monitor_editor_help_combined_2",
+                      "You can edit widgets to create Links to other panels, making them appear once the widget is "
+                      "hovered."),
+                 text("monitor_editor_help_combined_3",
+                      "Linked panels will only show if they are enabled in your panel list. This means that you can "
+                      "quickly disable groups of statistics by simply toggling their respective panel in the panel "
+                      "list.")}};
+    return {text("monitor_editor_help_panel_title", "Editing a Panel"),
+            {text("monitor_editor_help_panel_1",
+                  "You can edit the Monitor panel and its status item by dragging and dropping widgets from the "
+                  "library. To remove an item, simply drop it outside the panel area. You can also drag widgets "
+                  "between the status bar and panel area."),
+             text("monitor_editor_help_panel_2",
+                  "Clicking on a widget will allow you to configure its appearance and tracking."),
+             // Where a status item sits in the tray is the desktop's choice, not a drag with a modifier key.
+             text("monitor_editor_help_panel_3",
+                  "The place of the status item in your top bar is chosen by your desktop; its panel or tray "
+                  "settings let you move it while Monitor is running.")}};
+}
+
 // -- The builder area
+
+namespace {
+constexpr double kLayoutSeconds = 0.3;
+const platform::ViewAnimation& layoutAnimation() {
+    static const auto animation = platform::ViewAnimation::easeInOut(kLayoutSeconds);
+    return animation;
+}
+}  // namespace
 
 WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
                                      std::shared_ptr<WidgetDataProvider> provider, QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), provider_(std::move(provider)) {
+    : QWidget(parent), state_(std::move(state)), provider_(std::move(provider)),
+      presentedPanel_(QRectF(), [this] { update(); }), clipGrowth_(0.0, [this] { update(); }) {
     drag_ = std::make_unique<EditorDragController>(this, state_, provider_);
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetBuilderView"));
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar_->setObjectName(QStringLiteral("builderScrollBar"));
+    scrollBar_->setRange(0, 0);
+    scrollBar_->hide();
+    QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int) {
+        writeFrames();
+        placeHelpButton();
+        update();
+    });
+    helpButton_ = new HelpButton({}, this);
+    helpButton_->setObjectName(QStringLiteral("builderHelpButton"));
+    helpButton_->hide();
+    shownEditorMode_ = state_->editorMode();
+    clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, std::nullopt);
     observe();
     layoutNow();
 }
@@ -289,6 +441,8 @@ void WidgetBuilderView::setSystemDark(bool dark) {
     scheduleLayout();
 }
 
+double WidgetBuilderView::scrollOffset() const { return scrollBar_->value(); }
+
 void WidgetBuilderView::observe() {
     subscriptions_.clear();
     auto redo = [this](platform::Void) { scheduleLayout(); };
@@ -301,7 +455,17 @@ void WidgetBuilderView::scheduleLayout() {
     layoutPending_ = true;
     std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(0, this, [this, alive] {
-        if (alive.lock() && *alive.lock()) layoutNow();
+        if (auto a = alive.lock(); a && *a) layoutNow();
+    });
+}
+
+// The states announce before they change: look at them once the change is made.
+void WidgetBuilderView::scheduleFeedback() {
+    if (feedbackPending_) return;
+    feedbackPending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (auto a = alive.lock(); a && *a) syncFeedback();
     });
 }
 
@@ -309,19 +473,28 @@ void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }
 
 void WidgetBuilderView::layoutNow() {
     layoutPending_ = false;
+    const bool animate = std::exchange(animateLayout_, false);
     items_.clear();
     dataSubscriptions_.clear();
     const auto& builder = state_->builder();
     if (builder != observedBuilder_) {
         builderSubscriptions_.clear();
         observedBuilder_ = builder;
+        feedback_.clear();
         if (builder) {
-            auto redo = [this](platform::Void) { scheduleLayout(); };
-            auto repaint = [this](platform::Void) { update(); };
-            builderSubscriptions_.push_back(builder->objectWillChange().publisher().sink(redo));
-            builderSubscriptions_.push_back(builder->interactionState()->objectWillChange().publisher().sink(repaint));
-            builderSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(repaint));
+            // A change of the edited lists moves widgets: that layout animates.
+            builderSubscriptions_.push_back(builder->objectWillChange().publisher().sink([this](platform::Void) {
+                animateLayout_ = true;
+                scheduleLayout();
+            }));
+            auto feedback = [this](platform::Void) { scheduleFeedback(); };
+            builderSubscriptions_.push_back(builder->interactionState()->objectWillChange().publisher().sink(feedback));
+            builderSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(feedback));
         }
+    }
+    if (state_->editorMode() != shownEditorMode_) {
+        shownEditorMode_ = state_->editorMode();
+        clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, platform::ViewAnimation::easeInOut());
     }
     const auto& style = *state_->model()->panelStyle();
     const double w = width();
@@ -331,6 +504,9 @@ void WidgetBuilderView::layoutNow() {
     const double top = PanelMetrics::statusBandHeight + panelTopInset;
     if (!builder) {
         panelRect_ = QRectF();
+        contentHeight_ = 0;
+        updateScrollRange();
+        placeHelpButton();
         update();
         return;
     }
@@ -350,12 +526,8 @@ void WidgetBuilderView::layoutNow() {
     }
     if (!status.empty()) total += 2 * (status.size() - 1);
     double x = std::round((w - total) / 2);
-    builder->statusWidgetFrames.clear();
     for (auto& item : status) {
-        item.frame = QRectF(x, 0, item.image.size.width() + 8, kStatusWidgetHeight + 8).adjusted(0, 0, 0, 0);
-        item.frame = QRectF(x, 4 - 4, item.image.size.width() + 8, PanelMetrics::statusBandHeight);
         item.frame = QRectF(x, 4, item.image.size.width() + 8, kStatusWidgetHeight);
-        builder->statusWidgetFrames.emplace_back(item.widget->id(), item.frame);
         x += item.frame.width() + 2;
         items_.push_back(std::move(item));
     }
@@ -366,7 +538,6 @@ void WidgetBuilderView::layoutNow() {
     const double padV = macOS ? 10 : 8;
     const double padH = macOS ? 10 : 0;
     double y = top + padV;
-    builder->panelWidgetFrames.clear();
     bool first = true;
     for (const auto& widget : store->panelWidgets()->items()) {
         if (!first) y += spacing;
@@ -375,106 +546,249 @@ void WidgetBuilderView::layoutNow() {
                   renderBuilderWidget(*widget, WidgetContext::panel, style, *provider_, dark, ratio)};
         item.frame = QRectF(left + padH, y, item.image.size.width(), item.image.size.height());
         y += item.frame.height();
-        builder->panelWidgetFrames.emplace_back(widget->id(), item.frame);
         items_.push_back(std::move(item));
     }
     if (store->panelWidgets()->count() == 0) y += 12 + QFontMetricsF(font()).height() + 12;
     panelRect_ = QRectF(left, top, panelWidth, y + padV - top);
-    builder->panelBuilderFrame = panelRect_;
+    contentHeight_ = panelRect_.bottom() + panelTopInset;
+    if (presentedPanel_.target() != panelRect_)
+        presentedPanel_.set(panelRect_, animate && !presentedPanel_.target().isNull()
+                                            ? std::optional(layoutAnimation()) : std::nullopt);
+
+    // Each widget glides from where it was to its new place; one that arrives (from the library or the other
+    // area) fades in where it lands.
+    std::map<UUID, std::unique_ptr<Feedback>> kept;
+    for (const auto& item : items_) {
+        auto found = feedback_.find(item.widget->id());
+        std::unique_ptr<Feedback> feedback;
+        if (found != feedback_.end()) feedback = std::move(found->second);
+        const bool arrives = !feedback || feedback->context != item.context;
+        if (!feedback) feedback = std::make_unique<Feedback>([this] { update(); });
+        if (arrives) {
+            feedback->context = item.context;
+            feedback->frame.set(item.frame, std::nullopt);
+            if (animate) {
+                feedback->appear.set(0.0, std::nullopt);
+                feedback->appear.set(1.0, layoutAnimation());
+            }
+        } else if (feedback->frame.target() != item.frame) {
+            feedback->frame.set(item.frame, animate ? std::optional(layoutAnimation()) : std::nullopt);
+        }
+        kept[item.widget->id()] = std::move(feedback);
+    }
+    feedback_ = std::move(kept);
+
     for (const auto& item : items_)
         for (const auto& source : item.image.sources)
             dataSubscriptions_.push_back(
                 source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(); }));
-    const int wanted = static_cast<int>(std::ceil(panelRect_.bottom() + panelTopInset));
-    if (minimumHeight() != wanted) setMinimumHeight(wanted);
+    updateScrollRange();
+    writeFrames();
+    placeHelpButton();
+    syncFeedback();
     update();
 }
 
-void WidgetBuilderView::paintItem(QPainter& painter, const Item& item) const {
-    const auto& builder = *state_->builder();
-    const auto& interaction = *builder.interactionState();
-    const auto& style = *state_->model()->panelStyle();
-    const bool hovered = interaction.hoveredWidget() == item.widget->id();
-    const QPointF p = hovered ? interaction.hoverPoint() : QPointF();
-    const auto& selectedWidget = builder.selectionState()->widget();
-    const bool selected = selectedWidget && selectedWidget->id() == item.widget->id();
+void WidgetBuilderView::updateScrollRange() {
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_);
+    const int band = static_cast<int>(PanelMetrics::statusBandHeight);
+    const int range = std::max(0, static_cast<int>(std::ceil(contentHeight_)) - height());
+    scrollBar_->setGeometry(width() - extent, band, extent, std::max(0, height() - band));
+    scrollBar_->setPageStep(std::max(1, height() - band));
+    scrollBar_->setSingleStep(20);
+    scrollBar_->setRange(0, range);
+    scrollBar_->setVisible(range > 0);
+}
+
+QRectF WidgetBuilderView::onScreen(const QRectF& frame, WidgetContext context) const {
+    return context == WidgetContext::panel ? frame.translated(0, -scrollOffset()) : frame;
+}
+
+void WidgetBuilderView::writeFrames() {
+    const auto& builder = state_->builder();
+    if (!builder) return;
+    builder->statusWidgetFrames.clear();
+    builder->panelWidgetFrames.clear();
+    for (const auto& item : items_)
+        (item.context == WidgetContext::status ? builder->statusWidgetFrames : builder->panelWidgetFrames)
+            .emplace_back(item.widget->id(), onScreen(item.frame, item.context));
+    builder->panelBuilderFrame = onScreen(panelRect_, WidgetContext::panel);
+}
+
+void WidgetBuilderView::placeHelpButton() {
+    if (!state_->builder() || panelRect_.isNull()) {
+        helpButton_->hide();
+        return;
+    }
+    const QRectF panel = onScreen(panelRect_, WidgetContext::panel);
+    const QSize size = helpButton_->size();
+    // Beside the panel's trailing edge, at its middle: over the panel it would cover the widgets' values.
+    const QPoint at(static_cast<int>(std::round(panel.right() + 20)),
+                    static_cast<int>(std::round(panel.center().y() - size.height() / 2.0)));
+    helpButton_->move(at);
+    const auto& selected = state_->selection().panel;
+    const auto help = builderHelpText(selected && PanelItem::isCombined(selected));
+    helpButton_->setToolTip(infoPopoverText(help.title, help.sections));
+    helpButton_->setAccessibleName(help.title);
+    // Under the status row the button would float over the status widgets.
+    helpButton_->setVisible(at.y() >= PanelMetrics::statusBandHeight && at.y() + size.height() <= height());
+}
+
+void WidgetBuilderView::syncFeedback() {
+    feedbackPending_ = false;
+    const auto& builder = state_->builder();
+    if (!builder) return;
+    const auto& interaction = *builder->interactionState();
+    const auto& selectedWidget = builder->selectionState()->widget();
     const auto& draggedWidget = interaction.draggedWidget();
-    const bool dragged = draggedWidget && draggedWidget->id() == item.widget->id();
+    const auto hoverAnimation = platform::ViewAnimation::easeIn(0.2);
+    for (auto& [id, feedback] : feedback_) {
+        const bool hovered = interaction.hoveredWidget() == id;
+        const double hover = hovered ? 1.0 : 0.0;
+        if (feedback->hover.target() != hover) feedback->hover.set(hover, hoverAnimation);
+        const QPointF point = hovered ? interaction.hoverPoint() : QPointF();
+        if (feedback->point.target() != point) feedback->point.set(point, hoverAnimation);
+        const double selection = selectedWidget && selectedWidget->id() == id ? 1.0 : 0.0;
+        if (feedback->selection.target() != selection)
+            feedback->selection.set(selection, selection > 0 ? platform::ViewAnimation::easeOut(0.25)
+                                                             : platform::ViewAnimation::easeIn(0.2));
+        const double opacity = draggedWidget && draggedWidget->id() == id ? 0.65 : 1.0;
+        if (feedback->opacity.target() != opacity) feedback->opacity.set(opacity, platform::ViewAnimation::easeOut(0.2));
+    }
+    update();
+}
+
+std::optional<QRectF> WidgetBuilderView::presentedFrame(const UUID& id) const {
+    auto found = feedback_.find(id);
+    if (found == feedback_.end()) return std::nullopt;
+    return onScreen(found->second->frame.value(), found->second->context);
+}
+
+double WidgetBuilderView::presentedHover(const UUID& id) const {
+    auto found = feedback_.find(id);
+    return found == feedback_.end() ? 0 : found->second->hover.value();
+}
+
+double WidgetBuilderView::presentedSelection(const UUID& id) const {
+    auto found = feedback_.find(id);
+    return found == feedback_.end() ? 0 : found->second->selection.value();
+}
+
+void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Feedback& feedback) const {
+    const auto& style = *state_->model()->panelStyle();
+    const double hover = std::clamp(feedback.hover.value(), 0.0, 1.0);
+    const QPointF p = feedback.point.value();
+    const double selection = std::clamp(feedback.selection.value(), 0.0, 1.0);
     const bool panel = item.context == WidgetContext::panel;
     const bool dark = panel ? panelDark() : state_->statusBarColorScheme() == EditorColorScheme::dark;
     const double radius = panel ? (style.shape() == PanelStyle::Shape::rectangular ? 4 : 10) : 6;
-    const QRectF frame = item.frame;
+    const QRectF frame = onScreen(feedback.frame.value(), item.context);
 
     painter.save();
-    painter.setOpacity(dragged ? 0.65 : 1);
-    // The tilt: 3 degrees about the axis (p.y, p.x), towards the pointer, seen in perspective.
+    painter.setOpacity(std::clamp(feedback.opacity.value() * feedback.appear.value(), 0.0, 1.0));
     const double magnitude = std::hypot(p.x(), p.y());
-    if (hovered && magnitude > 0) {
-        QTransform tilt;
-        tilt.translate(frame.center().x(), frame.center().y());
-        tilt.rotate(-3.0 * p.y() / magnitude, Qt::XAxis);
-        tilt.rotate(3.0 * p.x() / magnitude, Qt::YAxis);
-        tilt.translate(-frame.center().x(), -frame.center().y());
-        painter.setTransform(tilt, true);
-    }
     const QPainterPath shape = panelShape(frame, radius);
-    // Shadow, drawn outside the shape only.
-    double shadowOpacity = 0, shadowRadius = 0, shadowOffset = 0;
-    if (!panel && hovered) shadowOpacity = 0.25, shadowRadius = 4, shadowOffset = 2;
-    if (panel && hovered) shadowOpacity = dark ? 0.5 : 0.4, shadowRadius = 12, shadowOffset = 8;
-    if (panel && !hovered && style.appearance().theme == PanelAppearance::Theme::macOS)
-        shadowOpacity = dark ? 0.3 : 0.2, shadowRadius = 4, shadowOffset = 3;
-    if (shadowOpacity > 0) {
+    // Shadow, drawn outside the shape only; it deepens with the hover.
+    struct Shadow {
+        double opacity = 0, radius = 0, offset = 0;
+    };
+    Shadow rest, hovered;
+    if (panel) {
+        hovered = {dark ? 0.5 : 0.4, 12, 8};
+        if (style.appearance().theme == PanelAppearance::Theme::macOS) rest = {dark ? 0.3 : 0.2, 4, 3};
+        else rest = {0, 4, 3};
+    } else {
+        hovered = {0.25, 4, 2};
+    }
+    const Shadow shadow{rest.opacity + (hovered.opacity - rest.opacity) * hover,
+                        rest.radius + (hovered.radius - rest.radius) * hover,
+                        rest.offset + (hovered.offset - rest.offset) * hover};
+    if (shadow.opacity > 0.001 && shadow.radius > 0) {
         painter.save();
         QPainterPath outside;
         outside.addRect(frame.adjusted(-40, -40, 40, 40));
-        painter.setClipPath(outside.subtracted(shape));
+        painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
         const int steps = 6;
         for (int i = steps; i >= 1; --i) {
-            const double grow = shadowRadius * i / steps;
+            const double grow = shadow.radius * i / steps;
             QColor colour(8, 8, 8);
-            colour.setAlphaF(shadowOpacity / steps);
-            painter.fillPath(panelShape(frame.adjusted(-grow, -grow + shadowOffset, grow, grow + shadowOffset),
+            colour.setAlphaF(shadow.opacity / steps);
+            painter.fillPath(panelShape(frame.adjusted(-grow, -grow + shadow.offset, grow, grow + shadow.offset),
                                         radius + grow),
                              colour);
         }
         painter.restore();
     }
-    if (panel) {
-        PanelDrawingEnvironment environment;
-        environment.appearance.darkColorScheme = dark;
-        environment.previewMode = true;
-        paintPanelWidgetBackground(painter, frame, style, environment, hovered ? 0.95 : 1, false, radius);
+    // The tile, its highlight, the widget and the glare, as one layer.
+    auto paintBody = [&](QPainter& body, const QRectF& at) {
+        const QPainterPath outline = panelShape(at, radius);
+        if (panel) {
+            PanelDrawingEnvironment environment;
+            environment.appearance.darkColorScheme = dark;
+            environment.previewMode = true;
+            paintPanelWidgetBackground(body, at, style, environment, 1 - 0.05 * hover, false, radius);
+        }
+        const QColor accent = accentColor();
+        if (selection > 0) {
+            QColor fill = accent;
+            fill.setAlphaF((panel ? 0.05 : 0.2) * selection);
+            body.fillPath(outline, fill);
+            QColor stroke = accent;
+            stroke.setAlphaF(selection);
+            body.setPen(QPen(stroke, panel ? 2 : 1));
+            body.setBrush(Qt::NoBrush);
+            body.drawPath(panel ? outline : panelShape(at.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+        }
+        if (!panel && state_->editorMode() && hover * (1 - selection) > 0) {
+            QColor border(255, 255, 255);
+            border.setAlphaF((dark ? 0.15 : 0.3) * hover * (1 - selection));
+            body.setPen(QPen(border, 1));
+            body.setBrush(Qt::NoBrush);
+            body.drawPath(panelShape(at.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+        }
+        const QPointF contentOrigin = panel ? at.topLeft() : at.topLeft() + QPointF(4, 0);
+        body.drawImage(contentOrigin + QPointF(8 * p.x(), p.y()), item.image.image);
+        // Glare: a soft white light that moves opposite to the pointer.
+        if (hover > 0 && magnitude > 0) {
+            const double w = at.width(), h = at.height(), m = std::max(w, h);
+            const QPointF centre = at.topLeft() + QPointF(m / 2 - 2 * w * p.x(), m / 2 + 2 * h * p.y());
+            const double blur = panel ? 40 + m * 40 / 200 : 16;
+            QRadialGradient gradient(centre, m / 2 + blur);
+            QColor white(255, 255, 255);
+            white.setAlphaF((dark ? 0.1 : 0.35) * hover);
+            gradient.setColorAt(0, white);
+            white.setAlphaF(0);
+            gradient.setColorAt(1, white);
+            body.fillPath(outline, gradient);
+        }
+    };
+    if (hover <= 0 || magnitude <= 0) {
+        paintBody(painter, frame);
+        painter.restore();
+        return;
     }
-    const QColor accent = accentColor();
-    if (selected) {
-        QColor fill = accent;
-        fill.setAlphaF(panel ? 0.05 : 0.2);
-        painter.fillPath(shape, fill);
-        painter.setPen(QPen(accent, panel ? 2 : 1));
-        painter.drawPath(panel ? shape : panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
-    } else if (!panel && state_->editorMode() && hovered) {
-        QColor border(255, 255, 255);
-        border.setAlphaF(dark ? 0.15 : 0.3);
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+    // The tilt: 3 degrees about the axis (p.y, p.x), towards the pointer, seen in perspective. The layer is
+    // drawn flat first (materials and clips are not exact under a perspective transform), then tilted; the
+    // shadow stays flat.
+    const qreal ratio = devicePixelRatioF();
+    const double margin = 2;
+    QImage layer((frame.size() * ratio + QSizeF(2 * margin, 2 * margin) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter body(&layer);
+        body.setRenderHint(QPainter::Antialiasing);
+        body.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintBody(body, QRectF(QPointF(margin, margin), frame.size()));
     }
-    const QPointF contentOrigin = panel ? frame.topLeft() : frame.topLeft() + QPointF(4, 0);
-    painter.drawImage(contentOrigin + QPointF(8 * p.x(), p.y()), item.image.image);
-    // Glare: a soft white light that moves opposite to the pointer.
-    if (hovered && magnitude > 0) {
-        const double w = frame.width(), h = frame.height(), m = std::max(w, h);
-        const QPointF centre = frame.topLeft() + QPointF(m / 2 - 2 * w * p.x(), m / 2 + 2 * h * p.y());
-        const double blur = panel ? 40 + m * 40 / 200 : 16;
-        QRadialGradient gradient(centre, m / 2 + blur);
-        QColor white(255, 255, 255);
-        white.setAlphaF(dark ? 0.1 : 0.35);
-        gradient.setColorAt(0, white);
-        white.setAlphaF(0);
-        gradient.setColorAt(1, white);
-        painter.setClipPath(shape);
-        painter.fillRect(frame, gradient);
-    }
+    QTransform tilt;
+    tilt.translate(frame.center().x(), frame.center().y());
+    tilt.rotate(-3.0 * hover * p.y() / magnitude, Qt::XAxis);
+    tilt.rotate(3.0 * hover * p.x() / magnitude, Qt::YAxis);
+    tilt.translate(-frame.center().x(), -frame.center().y());
+    painter.setTransform(tilt, true);
+    painter.drawImage(frame.topLeft() - QPointF(margin, margin), layer);
     painter.restore();
 }
 
@@ -487,29 +801,48 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     const auto& style = *state_->model()->panelStyle();
     const bool statusDark = state_->statusBarColorScheme() == EditorColorScheme::dark;
     const double areaRadius = style.shape() == PanelStyle::Shape::rectangular ? 6 : 16;
+    const double growth = std::max(0.0, clipGrowth_.value());
+    const auto& store = builder->panel()->widgetStore();
+    const auto context = paintContextFor(style, panelDark());
 
-    // The status row: a translucent bar like the menu bar's.
-    painter.fillRect(statusRect_, statusDark ? QColor(30, 30, 32, 215) : QColor(246, 246, 248, 205));
-    painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
-                     statusDark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30));
-
+    // The panel first: it scrolls under the status row.
+    const QRectF panelRect = onScreen(presentedPanel_.value(), WidgetContext::panel);
     PanelDrawingEnvironment environment;
     environment.appearance.darkColorScheme = panelDark();
     environment.previewMode = true;
-    paintPanelBackground(painter, panelRect_, style, environment, areaRadius);
-
-    const auto& store = builder->panel()->widgetStore();
-    const auto context = paintContextFor(style, panelDark());
+    paintPanelBackground(painter, panelRect, style, environment, areaRadius);
+    painter.save();
+    // While editing, widgets may lean out of the panel (tilt, hover shadow); otherwise the panel clips them.
+    painter.setClipPath(panelShape(panelRect.adjusted(-growth, -growth, growth, growth), areaRadius + growth));
     painter.setFont(PanelText::titleFont(context));
-    if (store->statusWidgets()->count() == 0) {
-        painter.setPen(statusDark ? QColor(255, 255, 255, 200) : QColor(0, 0, 0, 180));
-        painter.drawText(statusRect_, Qt::AlignCenter, QStringLiteral("No widgets"));
-    }
     if (store->panelWidgets()->count() == 0) {
         painter.setPen(PanelText::secondary(context));
-        painter.drawText(panelRect_, Qt::AlignCenter, QStringLiteral("No widgets"));
+        painter.drawText(panelRect, Qt::AlignCenter, text("no_widgets", "No widgets"));
     }
-    for (const auto& item : items_) paintItem(painter, item);
+    for (const auto& item : items_)
+        if (item.context == WidgetContext::panel)
+            if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
+                paintItem(painter, item, *found->second);
+    painter.restore();
+
+    // The status row: a translucent bar like the menu bar's, fixed at the top.
+    painter.fillRect(statusRect_, statusDark ? QColor(30, 30, 32, 215) : QColor(246, 246, 248, 205));
+    painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
+                     statusDark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30));
+    painter.save();
+    painter.setClipRect(statusRect_.adjusted(-growth, -growth, growth, growth));
+    if (store->statusWidgets()->count() == 0) {
+        QFont subheadline = PanelText::titleFont(context);
+        subheadline.setPixelSize(11);
+        painter.setFont(subheadline);
+        painter.setPen(statusDark ? QColor(255, 255, 255, 200) : QColor(0, 0, 0, 180));
+        painter.drawText(statusRect_, Qt::AlignCenter, text("no_widgets", "No widgets"));
+    }
+    for (const auto& item : items_)
+        if (item.context == WidgetContext::status)
+            if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
+                paintItem(painter, item, *found->second);
+    painter.restore();
 }
 
 void WidgetBuilderView::mousePressEvent(QMouseEvent* event) {
@@ -554,6 +887,17 @@ void WidgetBuilderView::mouseReleaseEvent(QMouseEvent* event) {
 
 void WidgetBuilderView::leaveEvent(QEvent*) {
     if (const auto& builder = state_->builder(); builder && !drag_->isDragging()) builder->updateHover({-1, -1e6});
+}
+
+void WidgetBuilderView::wheelEvent(QWheelEvent* event) {
+    if (scrollBar_->maximum() > 0) {
+        QCoreApplication::sendEvent(scrollBar_, event);
+        // The pointer now rests over another part of the panel.
+        if (const auto& builder = state_->builder(); builder && state_->editorMode() && !drag_->isDragging())
+            builder->updateHover(event->position());
+        return;
+    }
+    event->ignore();
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,8 +14,13 @@
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
+
+class QScrollBar;
 
 namespace korvel {
+
+class HelpButton;
 
 class WidgetBuilderView;
 
@@ -53,6 +59,11 @@ public:
     const std::string& payload() const { return payload_; }
     QWidget* preview() const;
 
+    // How long a preview released where it cannot go takes to slide back, and how long the puff of a widget
+    // dragged out lasts.
+    static constexpr double slideBackSeconds = 0.3;
+    static constexpr double poofSeconds = 0.4;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +71,7 @@ private:
     void finish(bool escape);
     void renderPreview();
     void applyCursor();
+    void showPoof(QPoint globalPosition);
 
     QPointer<WidgetBuilderView> target_;
     std::shared_ptr<WidgetEditorState> state_;
@@ -68,16 +80,20 @@ private:
     std::shared_ptr<BaseWidget> widget_;
     QPointer<QWidget> preview_;
     QPoint hotSpot_;
+    QPoint startGlobal_;  // where the preview's top left was when the drag began
+    QPoint lastGlobal_;
     bool dragging_ = false;
     bool inside_ = false;
     bool cursorSet_ = false;
     std::string payload_;
 };
 
-// The editor's builder area: the status row across the top (34 points) and the panel below it, both drawn from
-// the working copy with the editor's feedback (hover tilt and glare, selection, the dragged widget at 65 %).
-// In editor mode it takes the pointer: a click selects, a drag from a widget moves it, the pointer's moves hover.
-// Its coordinates are the builder's; after each layout it writes the frames into the builder.
+// The editor's builder area: the status row fixed across the top (34 points) and, below it, the panel, which
+// scrolls under the status row when it is taller than the area. Both are drawn from the working copy with the
+// editor's feedback (hover tilt and glare, selection, the dragged widget at 65 %), each change animated on the
+// shared animation clock. In editor mode it takes the pointer: a click selects, a drag from a widget moves it, the
+// pointer's moves hover. Its coordinates are the builder's (the panel's frames move as it scrolls); after each
+// layout and scroll it writes the frames into the builder.
 class WidgetBuilderView : public QWidget {
 public:
     WidgetBuilderView(std::shared_ptr<WidgetEditorState> state, std::shared_ptr<WidgetDataProvider> provider,
@@ -91,8 +107,23 @@ public:
     void setSystemDark(bool dark);
     void layoutNow();
     QSize sizeHint() const override { return {520, 560}; }
+    QSize minimumSizeHint() const override { return {320, 160}; }
+
+    // The panel's scrolling: the bar on the trailing edge below the status row, and how far it is scrolled.
+    QScrollBar* scrollBar() const { return scrollBar_; }
+    double scrollOffset() const;
+    // The height the status row and the panel with its margins need.
+    double contentHeight() const { return contentHeight_; }
+    HelpButton* helpButton() const { return helpButton_; }
+    // What is drawn now (the animated values), for tests and the gallery.
+    std::optional<QRectF> presentedFrame(const UUID& id) const;
+    double presentedHover(const UUID& id) const;
+    double presentedSelection(const UUID& id) const;
+    double clipGrowth() const { return clipGrowth_.value(); }
 
     static constexpr double panelTopInset = 22;
+    // While editing, widgets may lean out of their area by this much (hover shadows, tilt).
+    static constexpr double editingClipGrowth = 40;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,26 +132,55 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Item {
         std::shared_ptr<BaseWidget> widget;
         WidgetContext context;
-        QRectF frame;
+        QRectF frame;  // where the layout puts it; panel frames in content coordinates (not scrolled)
         BuilderWidgetImage image;
+    };
+    // The animated feedback of one widget, kept across layouts by id.
+    struct Feedback {
+        explicit Feedback(const std::function<void()>& changed)
+            : frame({}, changed), hover(0.0, changed), point({}, changed), selection(0.0, changed),
+              opacity(1.0, changed), appear(1.0, changed) {}
+        platform::AnimatedValue<QRectF> frame;
+        platform::AnimatedValue<double> hover;
+        platform::AnimatedValue<QPointF> point;
+        platform::AnimatedValue<double> selection;
+        platform::AnimatedValue<double> opacity;
+        platform::AnimatedValue<double> appear;
+        WidgetContext context = WidgetContext::panel;
     };
     void observe();
     void scheduleLayout();
-    void paintItem(QPainter& painter, const Item& item) const;
+    void scheduleFeedback();
+    void syncFeedback();
+    void writeFrames();
+    void placeHelpButton();
+    void updateScrollRange();
+    QRectF onScreen(const QRectF& frame, WidgetContext context) const;
+    void paintItem(QPainter& painter, const Item& item, const Feedback& feedback) const;
 
     std::shared_ptr<WidgetEditorState> state_;
     std::shared_ptr<WidgetDataProvider> provider_;
     std::unique_ptr<EditorDragController> drag_;
     std::vector<Item> items_;
+    std::map<UUID, std::unique_ptr<Feedback>> feedback_;
     QRectF statusRect_;
-    QRectF panelRect_;
+    QRectF panelRect_;  // content coordinates
+    platform::AnimatedValue<QRectF> presentedPanel_;
+    platform::AnimatedValue<double> clipGrowth_;
+    QScrollBar* scrollBar_ = nullptr;
+    HelpButton* helpButton_ = nullptr;
+    double contentHeight_ = 0;
     bool systemDark_ = false;
     bool layoutPending_ = false;
+    bool feedbackPending_ = false;
+    bool animateLayout_ = false;
+    bool shownEditorMode_ = false;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     std::shared_ptr<WidgetBuilder> observedBuilder_;
@@ -129,5 +189,12 @@ private:
     std::vector<platform::AnyCancellable> dataSubscriptions_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The help texts of the panel area: about the combined panel while it is edited, about any panel otherwise.
+struct BuilderHelpText {
+    QString title;
+    std::vector<QString> sections;
+};
+BuilderHelpText builderHelpText(bool combinedPanel);
 
 }  // namespace korvel

@@ -22,6 +22,7 @@
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
+#include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -158,6 +159,45 @@ void clearLayout(QVBoxLayout* layout) {
 
 }  // namespace
 
+// -- Inset scroll area
+
+InsetScrollArea::InsetScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    spacer_ = new QWidget;
+    spacer_->setFixedHeight(0);
+    scrollerInset_ = new QWidget;
+    scrollerInset_->setFixedHeight(0);
+    scrollerInset_->hide();
+    // A widget at the top of the scroll bar's place pushes the bar itself down.
+    addScrollBarWidget(scrollerInset_, Qt::AlignTop);
+}
+
+void InsetScrollArea::setContent(QWidget* content, QMargins padding) {
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(padding);
+    layout->setSpacing(0);
+    spacer_->setParent(holder);
+    layout->addWidget(spacer_);
+    layout->addWidget(content);
+    layout->addStretch(1);
+    setWidget(holder);
+}
+
+void InsetScrollArea::setInsets(double topPadding, double scrollInset) {
+    topPadding_ = topPadding;
+    scrollInset_ = scrollInset;
+    spacer_->setFixedHeight(static_cast<int>(std::lround(topPadding)));
+    spacer_->setVisible(topPadding > 0);
+    scrollerInset_->setFixedHeight(static_cast<int>(std::lround(scrollInset)));
+    scrollerInset_->setVisible(scrollInset > 0);
+}
+
 // -- Library
 
 WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
@@ -165,12 +205,40 @@ WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, W
     : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetLibraryView"));
-    hoverSubscription_ = coordinator_.interactionState()->objectWillChange().publisher().sink(
-        [this](platform::Void) { update(); });
+    // The state announces before it changes: look at it once the change is made.
+    hoverSubscription_ = coordinator_.interactionState()->objectWillChange().publisher().sink([this](platform::Void) {
+        if (hoverPending_) return;
+        hoverPending_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        QTimer::singleShot(0, this, [this, alive] {
+            if (auto a = alive.lock(); a && *a) syncHover();
+        });
+    });
     layoutNow();
 }
 
-WidgetLibraryView::~WidgetLibraryView() = default;
+WidgetLibraryView::~WidgetLibraryView() { *alive_ = false; }
+
+void WidgetLibraryView::syncHover() {
+    hoverPending_ = false;
+    const auto& interaction = *coordinator_.interactionState();
+    const auto animation = platform::ViewAnimation::easeIn(0.2);
+    for (const auto& [item, frame] : coordinator_.itemFrames) {
+        auto& tile = tiles_[item];
+        if (!tile) tile = std::make_unique<TileFeedback>([this] { update(); });
+        const bool hovered = interaction.hoveredItem() == item;
+        const double hover = hovered ? 1.0 : 0.0;
+        if (tile->hover.target() != hover) tile->hover.set(hover, animation);
+        const QPointF point = hovered ? interaction.hoverPoint() : QPointF();
+        if (tile->point.target() != point) tile->point.set(point, animation);
+    }
+    update();
+}
+
+double WidgetLibraryView::presentedHover(WidgetLibraryItem item) const {
+    auto found = tiles_.find(item);
+    return found == tiles_.end() ? 0 : found->second->hover.value();
+}
 
 void WidgetLibraryView::setDark(bool dark) {
     dark_ = dark;
@@ -219,37 +287,39 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         painter.drawText(header.frame.adjusted(25, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(libraryGroupTitle(header.group)));
     }
-    const auto& interaction = *coordinator_.interactionState();
     for (const auto& [item, frame] : coordinator_.itemFrames) {
-        const bool hovered = interaction.hoveredItem() == item;
-        const QPointF p = hovered ? interaction.hoverPoint() : QPointF();
+        const auto found = tiles_.find(item);
+        const double hover = found == tiles_.end() ? 0 : std::clamp(found->second->hover.value(), 0.0, 1.0);
+        const QPointF p = found == tiles_.end() ? QPointF() : found->second->point.value();
+        const bool hovered = hover > 0;
         painter.save();
         const double magnitude = std::hypot(p.x(), p.y());
-        if (hovered && magnitude > 0) {
-            QTransform tilt;
-            tilt.translate(frame.center().x(), frame.center().y());
-            tilt.rotate(-3.0 * p.y() / magnitude, Qt::XAxis);
-            tilt.rotate(3.0 * p.x() / magnitude, Qt::YAxis);
-            tilt.translate(-frame.center().x(), -frame.center().y());
-            painter.setTransform(tilt, true);
-        }
         const QPainterPath shape = panelShape(frame, 8);
-        // Shadow below, then the tile's overlay background.
+        // Shadow below (flat: clipping under a perspective transform is not exact), then the tilted tile.
         for (int i = 4; i >= 1; --i) {
             QColor shadow(0, 0, 0);
             shadow.setAlphaF((dark_ ? 0.25 : 0.2) / 4);
             painter.fillPath(panelShape(frame.adjusted(-i, -i + 2, i, i + 2), 8 + i), shadow);
         }
+        if (hovered && magnitude > 0) {
+            QTransform tilt;
+            tilt.translate(frame.center().x(), frame.center().y());
+            tilt.rotate(-3.0 * hover * p.y() / magnitude, Qt::XAxis);
+            tilt.rotate(3.0 * hover * p.x() / magnitude, Qt::YAxis);
+            tilt.translate(-frame.center().x(), -frame.center().y());
+            painter.setTransform(tilt, true);
+        }
         painter.fillPath(shape, dark_ ? QColor(58, 58, 62) : QColor(255, 255, 255));
         if (hovered) {
             QColor outline(255, 255, 255);
-            outline.setAlphaF(dark_ ? 0.15 : 0.3);
-            if (!dark_) outline = QColor(0, 0, 0, 30);
+            outline.setAlphaF((dark_ ? 0.15 : 0.3) * hover);
+            // White on a white tile would not show: the light tile takes a faint dark line instead.
+            if (!dark_) outline = QColor(0, 0, 0, int(30 * hover));
             painter.setPen(QPen(outline, 1));
             painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
         }
         const QPointF shift(8 * p.x(), p.y());
-        const QColor colour = textColour(dark_, hovered ? 1 : 0.8);
+        const QColor colour = textColour(dark_, 0.8 + 0.2 * hover);
         const auto kind = libraryItemKind(item);
         paintSymbol(painter, QString::fromStdString(std::string(WidgetKindInfo::iconName(kind))),
                     QRectF(frame.center().x() - 12, frame.top() + 8, 24, 24).translated(shift), colour);
@@ -263,12 +333,11 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
             QRadialGradient gradient(frame.topLeft() + QPointF(m / 2 - 2 * w * p.x(), m / 2 + 2 * h * p.y()),
                                      m / 2 + m * 50 / 200);
             QColor white(255, 255, 255);
-            white.setAlphaF(dark_ ? 0.08 : 0.35);
+            white.setAlphaF((dark_ ? 0.08 : 0.35) * hover);
             gradient.setColorAt(0, white);
             white.setAlphaF(0);
             gradient.setColorAt(1, white);
-            painter.setClipPath(shape);
-            painter.fillRect(frame, gradient);
+            painter.fillPath(shape, gradient);
         }
         painter.restore();
     }
@@ -331,7 +400,7 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
     panelList_ = new QWidget;
     panelList_->setObjectName(QStringLiteral("widgetPanelList"));
     panelRows_ = new QVBoxLayout(panelList_);
-    panelRows_->setContentsMargins(12, 20, 12, 10);
+    panelRows_->setContentsMargins(12, static_cast<int>(topInset_) + 1 + 10, 12, 10);
     panelRows_->setSpacing(0);
     listScroll->setWidget(panelList_);
     stack_->addWidget(listScroll);
@@ -344,20 +413,14 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
     sidebarLayout->setSpacing(0);
     settingsPart_ = new QWidget(sidebar_);
     settingsRows_ = new QVBoxLayout(settingsPart_);
-    settingsRows_->setContentsMargins(12, 16, 12, 12);
+    settingsRows_->setContentsMargins(0, 0, 0, 0);
+    settingsRows_->setSpacing(0);
     sidebarLayout->addWidget(settingsPart_, 1);
-    auto* libraryScroll = new QScrollArea(sidebar_);
-    libraryScroll->setFrameShape(QFrame::NoFrame);
-    libraryScroll->setWidgetResizable(true);
-    libraryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* libraryHolder = new QWidget;
-    auto* holderLayout = new QVBoxLayout(libraryHolder);
-    holderLayout->setContentsMargins(12, 16, 12, 12);
-    library_ = new WidgetLibraryView(state_, builderView_, libraryHolder);
-    holderLayout->addWidget(library_);
-    holderLayout->addStretch(1);
-    libraryScroll->setWidget(libraryHolder);
-    sidebarLayout->addWidget(libraryScroll, 1);
+    libraryScroll_ = new InsetScrollArea(sidebar_);
+    libraryScroll_->setObjectName(QStringLiteral("libraryScrollArea"));
+    library_ = new WidgetLibraryView(state_, builderView_);
+    libraryScroll_->setContent(library_, QMargins(12, 12, 12, 12));
+    sidebarLayout->addWidget(libraryScroll_, 1);
     stack_->addWidget(sidebar_);
 
     auto later = [this](platform::Void) {
@@ -376,6 +439,12 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
 }
 
 MenuEditorInspector::~MenuEditorInspector() { *alive_ = false; }
+
+void MenuEditorInspector::setTopInset(double inset) {
+    topInset_ = std::max(0.0, inset);
+    panelRows_->setContentsMargins(12, static_cast<int>(std::lround(topInset_)) + 1 + 10, 12, 10);
+    rebuild();
+}
 
 void MenuEditorInspector::setDark(bool dark) {
     dark_ = dark;
@@ -443,7 +512,7 @@ void MenuEditorInspector::rebuildPanelList() {
     add->setAccessibleName(QStringLiteral("Add Panel"));
     add->setToolTip(QStringLiteral("Add Panel"));
     add->setFlat(true);
-    add->setFixedSize(24, 24);
+    add->setFixedSize(22, 18);
     add->setFont(systemFont(17, QFont::Medium));
     QObject::connect(add, &QPushButton::clicked, this, [this] { askForCustomPanel(); });
     customLayout->addWidget(add, 0, Qt::AlignTop);
@@ -508,24 +577,30 @@ void MenuEditorInspector::rebuildSidebar() {
     }
     const auto widget = builder->selectionState()->widget();
     settingsPart_->setVisible(widget != nullptr);
+    // The top scroll area of the column carries the toolbar's inset: the settings while a widget is selected,
+    // else the library.
+    libraryScroll_->setInsets(widget ? 0 : topInset_, widget ? 0 : topInset_);
+    if (settingsScroll_) settingsScroll_->setInsets(topInset_, topInset_);
     // The form of the widget being edited stays while its settings change; only another widget replaces it.
     if (widget == shownWidget_.lock() && widget) return;
     shownWidget_ = widget;
     clearLayout(settingsRows_);
+    settingsScroll_ = nullptr;
     if (!widget) return;
-    auto* scroll = new QScrollArea(settingsPart_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsScroll_ = new InsetScrollArea(settingsPart_);
+    settingsScroll_->setObjectName(QStringLiteral("settingsScrollArea"));
     std::weak_ptr<WidgetEditorState> weak = state_;
     auto* form = new WidgetSettingsView(widget, state_->model()->panelStore(), [weak]() -> std::optional<UUID> {
         if (auto state = weak.lock(); state && state->selection().panel) return state->selection().panel->id();
         return std::nullopt;
     });
     form->setObjectName(QStringLiteral("selectedWidgetSettings"));
-    scroll->setWidget(form);
-    settingsRows_->addWidget(scroll, 1);
-    settingsRows_->addWidget(new Divider(dark_, settingsPart_));
+    settingsScroll_->setContent(form, QMargins(12, 12, 12, 12));
+    settingsScroll_->setInsets(topInset_, topInset_);
+    settingsRows_->addWidget(settingsScroll_, 1);
+    auto* separator = new Separator(Qt::Horizontal, 1, settingsPart_);
+    separator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    settingsRows_->addWidget(separator);
 }
 
 }  // namespace korvel

@@ -3,19 +3,37 @@
 #include <memory>
 #include <vector>
 
+#include <QScrollArea>
 #include <QWidget>
 
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Editor/WidgetLibrary.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QStackedWidget;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace korvel {
 
 class WidgetBuilderView;
+
+// A vertical scroll area whose content starts `topPadding` below its top (so it can scroll under a toolbar laid
+// over the column) and whose scroll bar starts `scrollInset` below it (so the bar never goes under it).
+class InsetScrollArea : public QScrollArea {
+public:
+    explicit InsetScrollArea(QWidget* parent = nullptr);
+    void setContent(QWidget* content, QMargins padding);
+    void setInsets(double topPadding, double scrollInset);
+    double topPadding() const { return topPadding_; }
+    double scrollInset() const { return scrollInset_; }
+
+private:
+    QWidget* spacer_;
+    QWidget* scrollerInset_;
+    double topPadding_ = 0;
+    double scrollInset_ = 0;
+};
 
 // The widget library: group by group, tiles in rows of two with the kind's symbol and the entry's title. A tile
 // tilts towards the pointer and glares; pressing one and dragging starts the editor's in-process drag of a new
@@ -29,6 +47,8 @@ public:
     void setDark(bool dark);
     void layoutNow();
     QSize sizeHint() const override;
+    // How far the tile leans towards the pointer now (0 at rest, 1 hovered), animated.
+    double presentedHover(WidgetLibraryItem item) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +63,15 @@ private:
         WidgetLibraryGroup group;
         QRectF frame;
     };
+    struct TileFeedback {
+        explicit TileFeedback(const std::function<void()>& changed) : hover(0.0, changed), point(QPointF(), changed) {}
+        platform::AnimatedValue<double> hover;
+        platform::AnimatedValue<QPointF> point;
+    };
+    void syncHover();
+    std::map<WidgetLibraryItem, std::unique_ptr<TileFeedback>> tiles_;
+    bool hoverPending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<WidgetEditorState> state_;
     WidgetBuilderView* builderView_;
     WidgetLibraryCoordinator coordinator_;
@@ -64,9 +93,17 @@ public:
     MenuEditorInspector(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
                         QWidget* parent = nullptr);
     ~MenuEditorInspector() override;
+    // How much of the column's top a toolbar laid over it covers (52 points unless the host says otherwise): the
+    // panel list starts below it, and the top scroll area of the widget sidebar scrolls under it.
+    static constexpr double defaultTopInset = 52;
+    void setTopInset(double inset);
+    double topInset() const { return topInset_; }
     void setDark(bool dark);
     WidgetLibraryView* library() const { return library_; }
     QWidget* panelList() const { return panelList_; }
+    InsetScrollArea* libraryScrollArea() const { return libraryScroll_; }
+    // The scroll area of the selected widget's settings (none while nothing is selected).
+    InsetScrollArea* settingsScrollArea() const { return settingsScroll_; }
     void rebuild();
 
 private:
@@ -82,7 +119,10 @@ private:
     QWidget* sidebar_;
     QWidget* settingsPart_;
     QVBoxLayout* settingsRows_;
+    InsetScrollArea* settingsScroll_ = nullptr;
+    InsetScrollArea* libraryScroll_ = nullptr;
     WidgetLibraryView* library_;
+    double topInset_ = defaultTopInset;
     bool dark_ = false;
     bool rebuildPending_ = false;
     std::shared_ptr<WidgetBuilder> sidebarBuilder_;

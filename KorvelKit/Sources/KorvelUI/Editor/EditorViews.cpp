@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -15,6 +16,7 @@
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
+#include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -31,10 +33,6 @@ QFont pixelFont(double pixels, QFont::Weight weight = QFont::Normal) {
     font.setPixelSize(static_cast<int>(std::lround(pixels)));
     font.setWeight(weight);
     return font;
-}
-
-QString themeTitle(PanelAppearance::Theme theme) {
-    return theme == PanelAppearance::Theme::macOS ? QStringLiteral("macOS") : QStringLiteral("Minimal");
 }
 
 double sampleHeight(PanelAppearance::Theme theme) { return theme == PanelAppearance::Theme::macOS ? 67 : 55; }
@@ -81,14 +79,68 @@ QWidget* tiled(QWidget* content, QWidget* parent, std::vector<QWidget*>& tiles) 
 
 // -- Style picker
 
+QString WidgetStylePicker::themeTitle(PanelAppearance::Theme theme) {
+    // The stored name of the tiled theme is another platform's; users read our own.
+    return QString::fromStdString(theme == PanelAppearance::Theme::macOS
+                                      ? LocalizedText::text("monitor_theme_tiled", "Tiled")
+                                      : LocalizedText::text("monitor_theme_minimal", "Minimal"));
+}
+
+QString WidgetStylePicker::previewCaption(PanelAppearance::Theme theme, PanelAppearance::Mode mode) {
+    const std::string& modeTitle = mode == PanelAppearance::Mode::dark    ? LocalizedText::text("monitor_mode_dark", "Dark")
+                                   : mode == PanelAppearance::Mode::light ? LocalizedText::text("monitor_mode_light", "Light")
+                                                                          : LocalizedText::text("monitor_mode_system", "System");
+    return QString::fromStdString(LocalizedText::text("monitor_theme_caption", "%1 (%2)"))
+        .arg(themeTitle(theme), QString::fromStdString(modeTitle));
+}
+
 WidgetStylePicker::WidgetStylePicker(std::shared_ptr<PanelStyle> style, QWidget* parent)
-    : QWidget(parent), style_(std::move(style)) {
+    : QWidget(parent), style_(std::move(style)), highlight_(QRectF(), [this] { update(); }) {
     setObjectName(QStringLiteral("widgetStylePicker"));
-    subscription_ = style_->objectWillChange().publisher().sink([this](platform::Void) {
-        QTimer::singleShot(0, this, [this] { update(); });
+    // The style announces before it changes: look at it once the change is made.
+    std::weak_ptr<bool> alive = alive_;
+    subscription_ = style_->objectWillChange().publisher().sink([this, alive](platform::Void) {
+        QTimer::singleShot(0, this, [this, alive] {
+            if (auto a = alive.lock(); a && *a) syncHighlight(true);
+        });
     });
     setMinimumSize(sizeHint());
+    syncHighlight(false);
 }
+
+WidgetStylePicker::~WidgetStylePicker() { *alive_ = false; }
+
+QRectF WidgetStylePicker::chosenFrame() const {
+    const auto active = style_->appearance();
+    return active.mode == PanelAppearance::Mode::system ? groupFrame(active.theme)
+                                                        : previewFrame(active.theme, active.mode);
+}
+
+void WidgetStylePicker::syncHighlight(bool animated) {
+    const QRectF target = chosenFrame();
+    // The first placement, or a change of size, puts it there at once; a new choice glides.
+    const bool glide = animated && !highlight_.target().isNull();
+    if (highlight_.target() != target)
+        highlight_.set(target, glide ? std::optional(platform::ViewAnimation::easeInOut()) : std::nullopt);
+    update();
+}
+
+QRectF WidgetStylePicker::sampleFrame(PanelAppearance::Theme theme, PanelAppearance::Mode mode) const {
+    const QRectF frame = previewFrame(theme, mode);
+    return QRectF(frame.left() + kPreviewInset, frame.top() + kPreviewInset, kPreviewWidth, sampleHeight(theme));
+}
+
+QPainterPath WidgetStylePicker::highlightArea(const QRectF& frame) const {
+    QPainterPath area = panelShape(frame, 8);
+    const double radius = style_->shape() == PanelStyle::Shape::rectangular ? 6 : 16;
+    QPainterPath samples;
+    for (auto theme : {PanelAppearance::Theme::macOS, PanelAppearance::Theme::minimal})
+        for (auto mode : {PanelAppearance::Mode::light, PanelAppearance::Mode::dark})
+            samples.addPath(panelShape(sampleFrame(theme, mode), radius));
+    return area.subtracted(samples);
+}
+
+void WidgetStylePicker::resizeEvent(QResizeEvent*) { syncHighlight(false); }
 
 void WidgetStylePicker::setDark(bool dark) {
     dark_ = dark;
@@ -151,31 +203,23 @@ void WidgetStylePicker::paintEvent(QPaintEvent*) {
     const bool system = active.mode == PanelAppearance::Mode::system;
     const QColor accent = platform::Appearance::current().accent;
     const QColor caption = dark_ ? QColor(255, 255, 255, 150) : QColor(0, 0, 0, 140);
+    // The highlight behind the chosen preview (or group), leaving its sample panels uncovered.
+    const QRectF highlight = highlight_.value();
+    if (!highlight.isNull())
+        painter.fillPath(highlightArea(highlight), dark_ ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 14));
     for (auto theme : {PanelAppearance::Theme::macOS, PanelAppearance::Theme::minimal}) {
         const QRectF group = groupFrame(theme);
-        if (system && active.theme == theme)
-            painter.fillPath(panelShape(group, 8), dark_ ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
         for (auto mode : {PanelAppearance::Mode::light, PanelAppearance::Mode::dark}) {
             const QRectF frame = previewFrame(theme, mode);
-            const bool chosen = !system && active.theme == theme && active.mode == mode;
-            if (chosen) painter.fillPath(panelShape(frame, 8), dark_ ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
             auto sample = style_->copy();
             sample->setAppearance({theme, mode});
-            const QRectF panel(frame.left() + kPreviewInset, frame.top() + kPreviewInset, kPreviewWidth,
-                               sampleHeight(theme));
+            const QRectF panel = sampleFrame(theme, mode);
             paintSample(painter, panel, *sample);
             if (!system) {
                 painter.setFont(pixelFont(13.5));
                 painter.setPen(caption);
                 painter.drawText(QRectF(frame.left(), panel.bottom() + 3, frame.width(), kCaptionHeight - 3),
-                                 Qt::AlignHCenter | Qt::AlignTop,
-                                 themeTitle(theme) + (mode == PanelAppearance::Mode::dark ? QStringLiteral(" (Dark)")
-                                                                                         : QStringLiteral(" (Light)")));
-            }
-            if (chosen) {
-                painter.setPen(QPen(accent, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(panelShape(frame.adjusted(1, 1, -1, -1), 7));
+                                 Qt::AlignHCenter | Qt::AlignTop, previewCaption(theme, mode));
             }
         }
         if (system) {
@@ -183,12 +227,12 @@ void WidgetStylePicker::paintEvent(QPaintEvent*) {
             painter.setPen(caption);
             painter.drawText(QRectF(group.left(), group.bottom() - kCaptionHeight, group.width(), kCaptionHeight),
                              Qt::AlignHCenter | Qt::AlignTop, themeTitle(theme));
-            if (active.theme == theme) {
-                painter.setPen(QPen(accent, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(panelShape(group.adjusted(1, 1, -1, -1), 7));
-            }
         }
+    }
+    if (!highlight.isNull()) {
+        painter.setPen(QPen(accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(panelShape(highlight.adjusted(1, 1, -1, -1), 7));
     }
 }
 
@@ -310,21 +354,19 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    main_ = new QStackedWidget(this);
+    mainHolder_ = new QWidget(this);
+    auto* mainLayout = new QVBoxLayout(mainHolder_);
+    mainLayout->setContentsMargins(0, static_cast<int>(MenuEditorInspector::defaultTopInset), 0, 0);
+    main_ = new QStackedWidget(mainHolder_);
+    mainLayout->addWidget(main_);
     settingsView_ = new MonitorSettingsView(state_->model()->panelStyle(), main_);
-    auto* builderScroll = new QScrollArea(main_);
-    builderScroll->setFrameShape(QFrame::NoFrame);
-    builderScroll->setWidgetResizable(true);
-    builderScroll->viewport()->setAutoFillBackground(false);
-    builderView_ = new WidgetBuilderView(state_, provider);
-    builderScroll->setWidget(builderView_);
-    // The host's wallpaper shows behind the builder (the scroll area fills its content by default).
+    // The builder scrolls its panel itself, under the status row that stays at the top.
+    builderView_ = new WidgetBuilderView(state_, provider, main_);
+    // The host's wallpaper shows behind the builder.
     builderView_->setAutoFillBackground(false);
-    builderScroll->setAutoFillBackground(false);
-    builderScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     main_->addWidget(settingsView_);
-    main_->addWidget(builderScroll);
-    layout->addWidget(main_, 1);
+    main_->addWidget(builderView_);
+    layout->addWidget(mainHolder_, 1);
     inspector_ = new MenuEditorInspector(state_, builderView_, this);
     layout->addWidget(inspector_);
     std::weak_ptr<bool> alive = alive_;
@@ -343,6 +385,14 @@ void MonitorEditorView::setDark(bool dark) {
     settingsView_->setDark(dark);
     inspector_->setDark(dark);
 }
+
+void MonitorEditorView::setToolbarHeight(double height) {
+    height = std::max(0.0, height);
+    mainHolder_->layout()->setContentsMargins(0, static_cast<int>(std::lround(height)), 0, 0);
+    inspector_->setTopInset(height);
+}
+
+double MonitorEditorView::toolbarHeight() const { return inspector_->topInset(); }
 
 void MonitorEditorView::refresh() {
     main_->setCurrentIndex(state_->selection().isSettings() ? 0 : 1);

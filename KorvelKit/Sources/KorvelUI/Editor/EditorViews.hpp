@@ -8,10 +8,12 @@
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QStackedWidget;
 class QCheckBox;
 class QComboBox;
+class QPainterPath;
 
 namespace korvel {
 
@@ -24,21 +26,36 @@ class MenuEditorInspector;
 class WidgetStylePicker : public QWidget {
 public:
     explicit WidgetStylePicker(std::shared_ptr<PanelStyle> style, QWidget* parent = nullptr);
+    ~WidgetStylePicker() override;
     void setDark(bool dark);
     // The preview (or, in system mode, the group) frames, theme by theme, light then dark.
     QRectF previewFrame(PanelAppearance::Theme theme, PanelAppearance::Mode mode) const;
     QRectF groupFrame(PanelAppearance::Theme theme) const;
+    // The frame of one sample panel inside its preview.
+    QRectF sampleFrame(PanelAppearance::Theme theme, PanelAppearance::Mode mode) const;
+    // Where the highlight and the ring are drawn now (they glide to the chosen preview or group).
+    QRectF presentedHighlight() const { return highlight_.value(); }
+    // The highlight's area: its rounded frame with the sample panels left uncovered.
+    QPainterPath highlightArea(const QRectF& frame) const;
     QSize sizeHint() const override;
+    // Our names of the themes and modes as users read them.
+    static QString themeTitle(PanelAppearance::Theme theme);
+    static QString previewCaption(PanelAppearance::Theme theme, PanelAppearance::Mode mode);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void paintSample(QPainter& painter, const QRectF& frame, const PanelStyle& sample) const;
+    QRectF chosenFrame() const;
+    void syncHighlight(bool animated);
     std::shared_ptr<PanelStyle> style_;
     platform::AnyCancellable subscription_;
+    platform::AnimatedValue<QRectF> highlight_;
     bool dark_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The general settings page: the panels' appearance (system appearance, the style picker, the shape) and
@@ -71,6 +88,11 @@ public:
     ~MonitorEditorView() override;
     // The host's light or dark appearance (panels in system mode follow it).
     void setDark(bool dark);
+    // How tall the host's toolbar laid over the editor's top is (52 points unless the host says otherwise; 0
+    // when its toolbar sits above the editor): the main area starts below it, while the side column's list and
+    // its top scroll area run under it.
+    void setToolbarHeight(double height);
+    double toolbarHeight() const;
     WidgetBuilderView* builderView() const { return builderView_; }
     MenuEditorInspector* inspector() const { return inspector_; }
     MonitorSettingsView* settingsView() const { return settingsView_; }
@@ -79,6 +101,7 @@ private:
     void refresh();
     std::shared_ptr<WidgetEditorState> state_;
     QStackedWidget* main_;
+    QWidget* mainHolder_;
     WidgetBuilderView* builderView_;
     MonitorSettingsView* settingsView_;
     MenuEditorInspector* inspector_;

@@ -1,8 +1,10 @@
 // The monitor editor on its own, for looking at it:
-//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings]
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof]
+// (--scene editing takes --scrolled to show the panel scrolled under the status row.)
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
 #include "KorvelUI/Editor/WidgetLibrary.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
 namespace {
@@ -31,6 +34,30 @@ protected:
         // The side column's own surface.
         painter.fillRect(QRect(width() - 270, 0, 270, height()), dark_ ? QColor(38, 38, 42) : QColor(242, 242, 245));
         painter.fillRect(QRect(width() - 271, 0, 1, height()), dark_ ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
+    }
+
+private:
+    bool dark_;
+};
+
+// A stand-in for the monitor page's toolbar, laid over the top of the editor as the page lays it.
+class Toolbar : public QWidget {
+public:
+    Toolbar(bool dark, QWidget* parent) : QWidget(parent), dark_(dark) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), dark_ ? QColor(44, 44, 48, 235) : QColor(250, 250, 252, 235));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), dark_ ? QColor(0, 0, 0, 140) : QColor(0, 0, 0, 36));
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(dark_ ? QColor(236, 236, 240) : QColor(30, 30, 34));
+        painter.drawText(rect().adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Monitor"));
     }
 
 private:
@@ -80,6 +107,9 @@ int main(int argc, char** argv) {
     auto* editor = new MonitorEditorView(state, fixture.provider, &window);
     editor->setDark(dark);
     layout->addWidget(editor);
+    auto* toolbar = new Toolbar(dark, &window);
+    toolbar->setGeometry(0, 0, window.width(), static_cast<int>(editor->toolbarHeight()));
+    toolbar->raise();
     window.show();
 
     if (scene == QStringLiteral("settings")) {
@@ -101,6 +131,24 @@ int main(int argc, char** argv) {
             auto& coordinator = editor->inspector()->library()->coordinator();
             const QRectF tile = coordinator.itemFrames[WidgetLibraryItem::ramUsage];
             coordinator.updateHover(tile.topLeft() + QPointF(tile.width() * 0.75, tile.height() * 0.3));
+            if (arguments.contains(QStringLiteral("--scrolled")))
+                builderView->scrollBar()->setValue(builderView->scrollBar()->maximum() / 2);
+        }
+        if (scene == QStringLiteral("poof") && state->builder()) {
+            // The puff a moment after a widget was dragged out over the side column, time held there.
+            builderView->layoutNow();
+            auto clock = std::make_shared<platform::TestAnimationClock>();
+            platform::AnimationClock::setShared(clock);
+            auto& builder = *state->builder();
+            const QRectF frame = builder.panelWidgetFrames.front().second;
+            const auto widget = builder.panel()->widgetStore()->panelWidgets()->items().front();
+            auto& drag = builderView->dragController();
+            drag.begin(widget, frame.center(), builderView->mapToGlobal(frame.center()).toPoint());
+            auto* library = editor->inspector()->library();
+            const QPoint out = library->mapToGlobal(QPoint(120, 200));
+            drag.move(out);
+            drag.release(out);
+            clock->advance(EditorDragController::poofSeconds * 0.3);
         }
         if (scene == QStringLiteral("drag") && state->builder()) {
             builderView->layoutNow();

@@ -1,17 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "../Views/WidgetFixture.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
+#include "KorvelUI/SharedViews.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+
+// Readable values in failure messages.
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QPointF& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+    *os << "(" << r.x() << ", " << r.y() << " " << r.width() << "x" << r.height() << ")";
+}
 
 namespace korvel {
 namespace {
+
+std::vector<std::string> editor_testing_ids(const WidgetStore::Widgets& list) {
+    std::vector<std::string> out;
+    for (const auto& widget : list.items()) out.push_back(widgetIDText(widget->id()));
+    return out;
+}
 
 // The editor in an offscreen window, driven with QTest's pointer; layout events wait on a manual clock.
 class EditorViewTest : public testing::Test {
@@ -24,6 +41,7 @@ protected:
     }
 
     void SetUp() override {
+        platform::AnimationClock::setShared(animations);
         window.resize(900, 700);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -35,6 +53,15 @@ protected:
         QApplication::processEvents();
         relayout();
     }
+
+    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+
+    // Lets the views see what changed (they look after the announcement), then moves the animation clock.
+    void settle(double seconds) {
+        QApplication::processEvents();
+        animations->advance(seconds);
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void relayout() {
         QApplication::processEvents();
@@ -67,6 +94,7 @@ protected:
     QPoint tileCentre(WidgetLibraryItem item) { return library()->coordinator().itemFrames.at(item).center().toPoint(); }
 
     std::shared_ptr<ManualEditorScheduler> clock = std::make_shared<ManualEditorScheduler>();
+    std::shared_ptr<platform::TestAnimationClock> animations = std::make_shared<platform::TestAnimationClock>();
     testing_support::WidgetFixture fixture =
         testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
     std::shared_ptr<MonitorSettings> settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
@@ -173,6 +201,221 @@ TEST_F(EditorViewTest, StylePickerChoosesThemeAndMode) {
     QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier,
                       picker->groupFrame(PanelAppearance::Theme::minimal).center().toPoint());
     EXPECT_EQ(style->appearance(), (PanelAppearance{PanelAppearance::Theme::minimal, PanelAppearance::Mode::system}));
+}
+
+TEST_F(EditorViewTest, StatusRowStaysWhileThePanelScrollsUnderIt) {
+    window.resize(900, 420);
+    relayout();
+    auto* bar = builderView()->scrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the default panel is taller than the area";
+    EXPECT_GE(bar->geometry().top(), 34) << "the bar runs below the status row only";
+    EXPECT_DOUBLE_EQ(state->builder()->panelBuilderFrame.top(), 34 + WidgetBuilderView::panelTopInset);
+    const auto status = state->builder()->statusWidgetFrames;
+    const auto panel = state->builder()->panelWidgetFrames;
+
+    QWheelEvent wheel(QPointF(300, 300), builderView()->mapToGlobal(QPointF(300, 300)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(builderView(), &wheel);
+    const int offset = bar->value();
+    ASSERT_GT(offset, 0) << "the wheel scrolls the panel";
+    EXPECT_EQ(state->builder()->statusWidgetFrames, status) << "the status row does not move";
+    ASSERT_EQ(state->builder()->panelWidgetFrames.size(), panel.size());
+    for (std::size_t i = 0; i < panel.size(); ++i)
+        EXPECT_EQ(state->builder()->panelWidgetFrames[i].second, panel[i].second.translated(0, -offset));
+    // A point of the status band belongs to the status row even where the panel lies under it.
+    const auto first = state->builder()->panelWidgetFrames.front();
+    if (first.second.top() < 34) {
+        const auto hit = state->builder()->widgetHit(QPointF(first.second.center().x(), 20));
+        EXPECT_TRUE(!hit || hit->context == WidgetContext::status);
+    }
+    // Dragging onto the scrolled panel lands where the pointer is: past the middle of a widget in view.
+    const auto& frames = state->builder()->panelWidgetFrames;
+    auto visible = std::find_if(frames.begin(), frames.end(), [&](const auto& entry) {
+        return entry.second.top() >= 34 && entry.second.bottom() < builderView()->height();
+    });
+    ASSERT_NE(visible, frames.end());
+    const auto beside = visible->first;
+    const QPoint target = (visible->second.topLeft() + QPointF(40, visible->second.height() - 4)).toPoint();
+    const auto moved = working().statusWidgets()->items().front()->id();
+    dragAndRest(builderView(), status.front().second.center().toPoint(), target);
+    QTest::mouseRelease(builderView(), Qt::LeftButton, Qt::NoModifier, target);
+    const auto ids = editor_testing_ids(*working().panelWidgets());
+    const auto at = std::find(ids.begin(), ids.end(), widgetIDText(beside));
+    ASSERT_NE(at, ids.end());
+    ASSERT_NE(at + 1, ids.end());
+    EXPECT_EQ(*(at + 1), widgetIDText(moved)) << "just after the widget it was dropped on";
+}
+
+TEST_F(EditorViewTest, HelpButtonSpeaksOfThePanelOrOfTheCombinedPanel) {
+    auto* help = builderView()->helpButton();
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Editing a Panel\n\nYou can edit the Monitor panel")));
+    EXPECT_EQ(help->toolTip(), infoPopoverText(builderHelpText(false).title, builderHelpText(false).sections));
+    const auto panelArea = state->builder()->panelBuilderFrame;
+    EXPECT_NEAR(help->geometry().center().y(), panelArea.center().y(), 1) << "at the middle of the trailing edge";
+    EXPECT_GE(help->geometry().left(), panelArea.right()) << "beside the panel, not over its widgets";
+
+    state->setSelection(WidgetEditorState::Selection::of(settings->panelStore()->combinedPanel()));
+    relayout();
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Editing the Combined Panel\n\n")));
+    EXPECT_EQ(builderHelpText(true).sections.size(), 3u);
+}
+
+TEST_F(EditorViewTest, ClipGrowsWhileEditingAndShrinksAfter) {
+    settle(0.5);
+    EXPECT_DOUBLE_EQ(builderView()->clipGrowth(), WidgetBuilderView::editingClipGrowth);
+    state->endEditing();
+    relayout();
+    settle(0.1);
+    const double midway = builderView()->clipGrowth();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, WidgetBuilderView::editingClipGrowth);
+    settle(0.5);
+    EXPECT_DOUBLE_EQ(builderView()->clipGrowth(), 0);
+    EXPECT_FALSE(animations->needsFrames()) << "no frames once nothing moves";
+}
+
+TEST_F(EditorViewTest, HoverAndSelectionEaseInAndFramesStopAfterwards) {
+    settle(1);
+    const auto [id, frame] = state->builder()->panelWidgetFrames.front();
+    QTest::mouseMove(builderView(), (frame.topLeft() + QPointF(frame.width() * 0.8, frame.height() * 0.3)).toPoint());
+    settle(0);
+    EXPECT_DOUBLE_EQ(builderView()->presentedHover(id), 0) << "the hover starts from rest";
+    EXPECT_TRUE(animations->needsFrames());
+    settle(0.1);
+    EXPECT_GT(builderView()->presentedHover(id), 0);
+    EXPECT_LT(builderView()->presentedHover(id), 1);
+    settle(0.15);
+    EXPECT_DOUBLE_EQ(builderView()->presentedHover(id), 1);
+    EXPECT_FALSE(animations->needsFrames());
+
+    QTest::mouseClick(builderView(), Qt::LeftButton, Qt::NoModifier, frame.center().toPoint());
+    settle(0.1);
+    EXPECT_GT(builderView()->presentedSelection(id), 0);
+    EXPECT_LT(builderView()->presentedSelection(id), 1);
+    settle(0.2);
+    EXPECT_DOUBLE_EQ(builderView()->presentedSelection(id), 1);
+}
+
+TEST_F(EditorViewTest, WidgetsGlideToTheirNewPlaces) {
+    settle(1);
+    const auto [firstID, before] = state->builder()->panelWidgetFrames.front();
+    dragAndRest(library(), tileCentre(WidgetLibraryItem::uptime), over(library(), builderView(), panelTop()));
+    QTest::mouseRelease(library(), Qt::LeftButton, Qt::NoModifier, over(library(), builderView(), panelTop()));
+    relayout();
+    QRectF after;
+    for (const auto& [id, frame] : state->builder()->panelWidgetFrames)
+        if (id == firstID) after = frame;
+    ASSERT_GT(after.top(), before.top()) << "the new widget went above it";
+    EXPECT_EQ(*builderView()->presentedFrame(firstID), before) << "it starts from where it was";
+    settle(0.15);
+    const QRectF midway = *builderView()->presentedFrame(firstID);
+    EXPECT_GT(midway.top(), before.top());
+    EXPECT_LT(midway.top(), after.top());
+    settle(0.2);
+    EXPECT_EQ(*builderView()->presentedFrame(firstID), after);
+}
+
+TEST_F(EditorViewTest, NewWidgetLetGoOutsideSlidesBackAndAddsNothing) {
+    const auto before = working().allWidgets().size();
+    const QPoint start = tileCentre(WidgetLibraryItem::fanSensor);
+    dragAndRest(library(), start, start + QPoint(30, 60));
+    auto* preview = builderView()->dragController().preview();
+    ASSERT_NE(preview, nullptr);
+    const QPoint away = preview->pos();
+    QTest::mouseRelease(library(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 60));
+    EXPECT_EQ(working().allWidgets().size(), before);
+    QPointer<QWidget> sliding = window.findChild<QWidget*>(QStringLiteral("editorDragPreviewSlidingBack"));
+    ASSERT_NE(sliding, nullptr) << "the image goes back to the library";
+    settle(EditorDragController::slideBackSeconds / 2);
+    EXPECT_NE(sliding->pos(), away);
+    settle(EditorDragController::slideBackSeconds);
+    flushDeletes();
+    EXPECT_TRUE(sliding.isNull()) << "and goes away once it is there";
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("editorPoof")), nullptr);
+}
+
+TEST_F(EditorViewTest, WidgetDraggedOutPuffsAwayButNotWhenCancelled) {
+    const QPoint outside = builderView()->mapFromGlobal(library()->mapToGlobal(QPoint(40, 40)));
+    dragAndRest(builderView(), state->builder()->panelWidgetFrames.back().second.center().toPoint(), outside);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::mouseRelease(builderView(), Qt::LeftButton, Qt::NoModifier, outside);
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("editorPoof")), nullptr) << "Escape keeps the widget";
+    relayout();
+
+    dragAndRest(builderView(), state->builder()->panelWidgetFrames.back().second.center().toPoint(), outside);
+    QTest::mouseRelease(builderView(), Qt::LeftButton, Qt::NoModifier, outside);
+    QPointer<QWidget> poof = window.findChild<QWidget*>(QStringLiteral("editorPoof"));
+    ASSERT_NE(poof, nullptr);
+    EXPECT_LE((poof->geometry().center() - window.mapFromGlobal(builderView()->mapToGlobal(outside))).manhattanLength(), 2)
+        << "the puff is where the widget was let go";
+    EXPECT_EQ(builderView()->dragController().preview(), nullptr);
+    settle(EditorDragController::poofSeconds + 0.05);
+    flushDeletes();
+    EXPECT_TRUE(poof.isNull());
+    EXPECT_FALSE(animations->needsFrames());
+}
+
+TEST_F(EditorViewTest, TheTopScrollAreaOfTheColumnCarriesTheToolbarInset) {
+    auto* inspector = editor->inspector();
+    const double inset = MenuEditorInspector::defaultTopInset;
+    EXPECT_EQ(inspector->libraryScrollArea()->topPadding(), inset);
+    EXPECT_EQ(inspector->libraryScrollArea()->scrollInset(), inset);
+    EXPECT_EQ(inspector->settingsScrollArea(), nullptr);
+    auto* bar = inspector->libraryScrollArea()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->mapTo(inspector->libraryScrollArea(), QPoint(0, 0)).y(), inset) << "the bar starts below it";
+
+    QTest::mouseClick(builderView(), Qt::LeftButton, Qt::NoModifier,
+                      state->builder()->panelWidgetFrames.front().second.center().toPoint());
+    QApplication::processEvents();
+    ASSERT_NE(inspector->settingsScrollArea(), nullptr);
+    EXPECT_EQ(inspector->settingsScrollArea()->topPadding(), inset);
+    EXPECT_EQ(inspector->settingsScrollArea()->scrollInset(), inset);
+    EXPECT_EQ(inspector->libraryScrollArea()->topPadding(), 0);
+    EXPECT_EQ(inspector->libraryScrollArea()->scrollInset(), 0);
+
+    editor->setToolbarHeight(0);
+    QApplication::processEvents();
+    EXPECT_EQ(inspector->settingsScrollArea()->topPadding(), 0);
+    EXPECT_EQ(builderView()->mapTo(editor, QPoint(0, 0)).y(), 0);
+}
+
+TEST_F(EditorViewTest, StylePickerHighlightGlidesAndLeavesTheSamplesUncovered) {
+    auto style = settings->panelStyle();
+    style->setAppearance({PanelAppearance::Theme::macOS, PanelAppearance::Mode::light});
+    state->setSelection(WidgetEditorState::Selection::settings());
+    settle(1);
+    auto* picker = editor->settingsView()->picker();
+    using T = PanelAppearance::Theme;
+    using M = PanelAppearance::Mode;
+    EXPECT_EQ(picker->presentedHighlight(), picker->previewFrame(T::macOS, M::light));
+    QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, picker->previewFrame(T::minimal, M::dark).center().toPoint());
+    settle(0.15);
+    const QRectF midway = picker->presentedHighlight();
+    EXPECT_NE(midway, picker->previewFrame(T::macOS, M::light));
+    EXPECT_NE(midway, picker->previewFrame(T::minimal, M::dark));
+    settle(0.5);
+    EXPECT_EQ(picker->presentedHighlight(), picker->previewFrame(T::minimal, M::dark));
+
+    const auto area = picker->highlightArea(picker->previewFrame(T::minimal, M::dark));
+    EXPECT_FALSE(area.contains(picker->sampleFrame(T::minimal, M::dark).center())) << "the sample stays uncovered";
+    EXPECT_TRUE(area.contains(picker->previewFrame(T::minimal, M::dark).bottomLeft() + QPointF(20, -6)));
+    style->setAppearance({T::macOS, M::system});
+    settle(0.5);
+    const auto group = picker->highlightArea(picker->groupFrame(T::macOS));
+    EXPECT_FALSE(group.contains(picker->sampleFrame(T::macOS, M::light).center()));
+    EXPECT_FALSE(group.contains(picker->sampleFrame(T::macOS, M::dark).center()));
+    EXPECT_EQ(picker->presentedHighlight(), picker->groupFrame(T::macOS));
+}
+
+TEST(StylePickerWording, ThemesReadAsOurOwnNames) {
+    using T = PanelAppearance::Theme;
+    using M = PanelAppearance::Mode;
+    EXPECT_EQ(WidgetStylePicker::themeTitle(T::macOS), QStringLiteral("Tiled"));
+    EXPECT_EQ(WidgetStylePicker::themeTitle(T::minimal), QStringLiteral("Minimal"));
+    EXPECT_EQ(WidgetStylePicker::previewCaption(T::macOS, M::dark), QStringLiteral("Tiled (Dark)"));
+    EXPECT_EQ(WidgetStylePicker::previewCaption(T::minimal, M::light), QStringLiteral("Minimal (Light)"));
 }
 
 }  // namespace
