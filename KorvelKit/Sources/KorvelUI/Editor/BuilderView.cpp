@@ -712,7 +712,8 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
         for (int i = steps; i >= 1; --i) {
             const double grow = shadow.radius * i / steps;
             QColor colour(8, 8, 8);
-            colour.setAlphaF(shadow.opacity / steps);
+            // Half the opacity at the edge, fading out over the radius, as a blurred shadow does.
+            colour.setAlphaF(shadow.opacity * 0.5 / steps);
             painter.fillPath(panelShape(frame.adjusted(-grow, -grow + shadow.offset, grow, grow + shadow.offset),
                                         radius + grow),
                              colour);

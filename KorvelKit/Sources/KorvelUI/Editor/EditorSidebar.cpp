@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QScrollArea>
@@ -124,6 +125,28 @@ private:
     QString title_;
     QString symbol_;
     bool hasSwitch_;
+};
+
+// A borderless button showing one symbol at 15 points (the add button of the Custom section).
+class SymbolButton : public QAbstractButton {
+public:
+    SymbolButton(QString symbol, bool dark, QWidget* parent) : QAbstractButton(parent), symbol_(std::move(symbol)), dark_(dark) {
+        setFixedSize(18, 18);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor colour = textColour(dark_, isDown() ? 1 : 0.7);
+        paintSymbol(painter, symbol_, QRectF(1.5, 1.5, 15, 15), colour);
+    }
+
+private:
+    QString symbol_;
+    bool dark_;
 };
 
 // A hairline between sections.
@@ -507,15 +530,13 @@ void MenuEditorInspector::rebuildPanelList() {
     auto* custom = header(QStringLiteral("Custom"), customHeader);
     customLayout->addWidget(custom);
     customLayout->addStretch(1);
-    auto* add = new QPushButton(QStringLiteral("+"), customHeader);
+    auto* add = new SymbolButton(QStringLiteral("plus.circle.fill"), dark_, customHeader);
     add->setObjectName(QStringLiteral("addCustomPanel"));
     add->setAccessibleName(QStringLiteral("Add Panel"));
     add->setToolTip(QStringLiteral("Add Panel"));
-    add->setFlat(true);
-    add->setFixedSize(22, 18);
-    add->setFont(systemFont(17, QFont::Medium));
-    QObject::connect(add, &QPushButton::clicked, this, [this] { askForCustomPanel(); });
+    QObject::connect(add, &QAbstractButton::clicked, this, [this] { askForCustomPanel(); });
     customLayout->addWidget(add, 0, Qt::AlignTop);
+    customLayout->addSpacing(4);
     panelRows_->addWidget(customHeader);
     for (const auto& panel : store->panelItems())
         if (panel->kind() == PanelItemKind::custom)
