@@ -45,15 +45,19 @@ QImage ImageAsset::image(const QSizeF& size, double scale) const {
     return out;
 }
 
+QSizeF ImageAsset::size() const { return renderer(name).defaultSize(); }
+
+QImage ImageAsset::templateImage(const QSizeF& size, double scale, const QColor& color) const {
+    QImage shape = image(size, scale);
+    QPainter tint(&shape);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(QRectF(QPointF(), size), color);
+    return shape;
+}
+
 void ImageAsset::paintTemplate(QPainter& painter, const QRectF& rect, const QColor& color) const {
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage shape = image(rect.size(), scale);
-    {
-        QPainter tint(&shape);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRectF(QPointF(), rect.size()), color);
-    }
-    painter.drawImage(rect.topLeft(), shape);
+    painter.drawImage(rect.topLeft(), templateImage(rect.size(), scale, color));
 }
 
 AppearanceObserver& AppearanceObserver::shared() {

@@ -17,10 +17,14 @@ struct ImageAsset {
     std::string name;
 
     static bool exists(const std::string& name);
+    /// The artwork's own size in points (the proportions it is fitted with).
+    QSizeF size() const;
     /// Draws the image as a template: its shape in `color`, fitted to `rect` with its aspect ratio kept.
     void paintTemplate(QPainter& painter, const QRectF& rect, const QColor& color) const;
     /// The image at its own colours, `size` logical pixels at `scale` device pixels per pixel.
     QImage image(const QSizeF& size, double scale = 1) const;
+    /// The image as a template, its shape in `color`, `size` logical pixels at `scale` device pixels per pixel.
+    QImage templateImage(const QSizeF& size, double scale, const QColor& color) const;
 };
 
 /// Announces every change of the program's effective appearance (light or dark) with the in-process
