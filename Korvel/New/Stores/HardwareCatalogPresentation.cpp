@@ -19,6 +19,12 @@ std::string gpuIconName(const HardwareGPUCatalogItem& gpu) {
     return "generic-gpu-icon";
 }
 
+std::optional<ImageAsset> gpuIcon(const HardwareGPUCatalogItem& gpu) {
+    std::string name = gpuIconName(gpu);
+    if (!ImageAsset::exists(name)) return std::nullopt;
+    return ImageAsset{std::move(name)};
+}
+
 std::optional<std::string> primaryGPUName(const HardwareCatalogSnapshot& snapshot) {
     for (const auto& gpu : snapshot.gpus)
         if (!gpu.isRemovable && !gpu.isLowPower) return gpu.name;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Korvel/Resources/Assets.hpp"
 #include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -10,6 +11,9 @@ namespace korvel::hardwarepresentation {
 
 /// The image name of a graphics processor: removable, then by vendor or name, else the generic one.
 std::string gpuIconName(const HardwareGPUCatalogItem& gpu);
+/// The artwork of that name, drawn as a template (its lines in the colour the view chooses, sharp at any scale:
+/// `paintTemplate` or `templateImage`); none when the program has no image of the name.
+std::optional<ImageAsset> gpuIcon(const HardwareGPUCatalogItem& gpu);
 /// The processor shown first: the first built-in, not low-power one; else the first built-in; else the first.
 std::optional<std::string> primaryGPUName(const HardwareCatalogSnapshot& snapshot);
 /// The summed size of the internal physical drives ("500 GB"); none when no internal drive reports a size.
