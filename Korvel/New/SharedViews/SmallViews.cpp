@@ -116,7 +116,12 @@ HighlightButton* SegmentedControlView::button(int id) const {
 }
 
 void SegmentedControlView::rebuild() {
-    for (auto* button : buttons_) delete button;
+    // Later, not now: the segments may be replaced from inside a button's own click.
+    for (auto* button : buttons_) {
+        button->hide();
+        button->removeEventFilter(this);
+        button->deleteLater();
+    }
     buttons_.clear();
     while (QLayoutItem* item = layout_->takeAt(0)) delete item;
     if (hovered_ && !std::any_of(segments_.begin(), segments_.end(), [&](const Segment& s) { return s.id == *hovered_; }))

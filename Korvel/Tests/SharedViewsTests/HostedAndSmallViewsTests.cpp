@@ -253,6 +253,21 @@ TEST_F(SegmentsFixture, AClickSelectsThroughTheBindingAndMovesTheHighlight) {
     EXPECT_FALSE(control.button(3)->highlightStyle().isSelected);
 }
 
+TEST_F(SegmentsFixture, AClickMayReplaceTheSegments) {
+    SegmentedControlView* control = nullptr;
+    brenlow::Binding<int> replacing([this] { return selected; }, [&](const int& id) {
+        selected = id;
+        control->setSegments({{"Only", 7}});
+    });
+    SegmentedControlView view(replacing, segments);
+    control = &view;
+    QTest::mouseClick(view.button(3), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(selected, 3);
+    ASSERT_NE(view.button(7), nullptr);
+    EXPECT_EQ(view.findChildren<HighlightButton*>().size(), 1);
+}
+
 TEST_F(SegmentsFixture, TheHoverFollowsThePointerAndEndsWhenItLeavesTheControl) {
     SegmentedControlView control(binding, segments);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
