@@ -46,6 +46,7 @@ TEST_F(VisualTest, BlendFactorsMapToTheirOpenGLConstants) {
         {BlendFactor::oneMinusDestinationColor, GL_ONE_MINUS_DST_COLOR},
         {BlendFactor::destinationAlpha, GL_DST_ALPHA},
         {BlendFactor::oneMinusDestinationAlpha, GL_ONE_MINUS_DST_ALPHA},
+        {BlendFactor::blendColor, GL_CONSTANT_COLOR},
     };
     for (const auto& [factor, constant] : cases) EXPECT_EQ(glBlendFactor(factor), constant);
 }

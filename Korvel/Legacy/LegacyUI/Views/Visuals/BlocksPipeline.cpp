@@ -56,6 +56,7 @@ unsigned int glBlendFactor(BlendFactor factor) {
     case BlendFactor::oneMinusDestinationColor: return GL_ONE_MINUS_DST_COLOR;
     case BlendFactor::destinationAlpha: return GL_DST_ALPHA;
     case BlendFactor::oneMinusDestinationAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::blendColor: return GL_CONSTANT_COLOR;
     }
     return GL_ONE;
 }

@@ -17,7 +17,9 @@ namespace korvel {
 /// The blend factors a pipeline's colour output is combined with.
 enum class BlendFactor {
     zero, one, sourceColor, oneMinusSourceColor, sourceAlpha, oneMinusSourceAlpha,
-    destinationColor, oneMinusDestinationColor, destinationAlpha, oneMinusDestinationAlpha
+    destinationColor, oneMinusDestinationColor, destinationAlpha, oneMinusDestinationAlpha,
+    /// The context's constant blend colour (transparent black unless someone sets it).
+    blendColor
 };
 /// The OpenGL constant of a factor.
 unsigned int glBlendFactor(BlendFactor factor);

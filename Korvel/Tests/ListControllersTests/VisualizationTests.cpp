@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include <QApplication>
+
+#include "BrenlowCore/Color/ColorHelpers.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+
+using namespace korvel;
+using Visualization = VisualizationViewController::Visualization;
+using Kind = VisualizationViewController::PipelineKind;
+
+namespace {
+
+class VisualizationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "list-controllers-tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+
+bool samePalette(std::vector<QColor> a, std::vector<QColor> b) {
+    auto key = [](const QColor& c) { return c.rgba64().toArgb32(); };
+    auto less = [&](const QColor& x, const QColor& y) { return key(x) < key(y); };
+    std::sort(a.begin(), a.end(), less);
+    std::sort(b.begin(), b.end(), less);
+    return a == b;
+}
+
+TEST_F(VisualizationTest, SwitchingVisualsReplacesThePipelinesAndTheSameVisualKeepsThem) {
+    VisualizationViewController controller(nullptr, true);
+    EXPECT_TRUE(controller.pipelineKinds().empty());
+    const auto start = controller.pipelineGeneration();
+
+    controller.setVisualization(Visualization::prism);
+    EXPECT_EQ(controller.pipelineKinds(), std::vector<Kind>{Kind::prism});
+    EXPECT_EQ(controller.pipelineGeneration(), start + 1);
+    controller.refresh();  // the same visual: kept, only the parameters change
+    EXPECT_EQ(controller.pipelineGeneration(), start + 1);
+
+    controller.setVisualization(Visualization::blocks);
+    EXPECT_EQ(controller.pipelineKinds(), (std::vector<Kind>{Kind::prism, Kind::blocks}));
+    EXPECT_EQ(controller.pipelineGeneration(), start + 2);  // a new prism and new blocks
+    controller.refresh();
+    EXPECT_EQ(controller.pipelineGeneration(), start + 2);
+
+    controller.setVisualization(Visualization::prism);
+    EXPECT_EQ(controller.pipelineKinds(), std::vector<Kind>{Kind::prism});
+    EXPECT_EQ(controller.pipelineGeneration(), start + 3);  // both replaced by a single new prism
+
+    const auto opacities = controller.currentOpacities();
+    controller.setVisualization(std::nullopt);
+    EXPECT_TRUE(controller.pipelineKinds().empty());  // no pass drawn any more
+    EXPECT_EQ(controller.currentOpacities(), opacities);  // the opacities keep their last values
+}
+
+TEST_F(VisualizationTest, EveryRefreshShufflesTheAccentStepsAnew) {
+    VisualizationViewController controller(nullptr, true);
+    controller.setVisualization(Visualization::prism);
+    ASSERT_EQ(controller.currentPalette().size(), 5u);
+    const auto first = controller.currentPalette();
+    bool reordered = false;
+    for (int i = 0; i < 40 && !reordered; ++i) {
+        controller.refresh();
+        EXPECT_TRUE(samePalette(controller.currentPalette(), first));  // the same five colours
+        reordered = controller.currentPalette() != first;
+    }
+    EXPECT_TRUE(reordered);
+    EXPECT_EQ(controller.prismStyle(), PrismPipeline::Style::center);
+
+    std::mt19937 random(7);
+    const QColor accent(0, 122, 255);
+    EXPECT_TRUE(samePalette(VisualizationViewController::palette(accent, random), brenlow::brightnessSteps(accent, 5)));
+}
+
+struct AppearanceCase {
+    std::string name;
+    Visualization visualization;
+    bool dark;
+    VisualizationViewController::Opacities opacities;
+};
+void PrintTo(const AppearanceCase& c, std::ostream* os) { *os << c.name; }
+
+class VisualizationAppearance : public VisualizationTest, public ::testing::WithParamInterface<AppearanceCase> {};
+
+TEST_P(VisualizationAppearance, OpacitiesFollowTheAppearanceOfTheRefresh) {
+    const auto& c = GetParam();
+    VisualizationViewController controller(nullptr, false);  // no device: the opacities are still set
+    platform::Appearance appearance = c.dark ? platform::Appearance::darkAppearance() : platform::Appearance::light();
+    {
+        platform::AppearanceScope scope(appearance);
+        controller.setVisualization(c.visualization);
+    }
+    EXPECT_EQ(controller.currentOpacities(), c.opacities);
+    EXPECT_TRUE(controller.pipelineKinds().empty());
+    EXPECT_EQ(VisualizationViewController::opacities(c.visualization, c.dark), c.opacities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visuals, VisualizationAppearance,
+    ::testing::Values(AppearanceCase{"BlocksDark", Visualization::blocks, true, {0.02, 0.2}},
+                      AppearanceCase{"BlocksLight", Visualization::blocks, false, {0.01, 0.5}},
+                      AppearanceCase{"PrismDark", Visualization::prism, true, {0.04, 0.5}},
+                      AppearanceCase{"PrismLight", Visualization::prism, false, {0.02, 1.0}}),
+    [](const ::testing::TestParamInfo<AppearanceCase>& info) { return info.param.name; });
+
+TEST_F(VisualizationTest, BlocksTakeTheAppearancesBlendOrTheGivenValues) {
+    VisualizationViewController controller(nullptr, true);
+    {
+        platform::AppearanceScope scope(platform::Appearance::darkAppearance());
+        controller.setVisualization(Visualization::blocks);
+    }
+    auto blocks = controller.blocksConfiguration();
+    ASSERT_TRUE(blocks.has_value());
+    EXPECT_EQ(blocks->blendFactors, (std::array<BlendFactor, 4>{BlendFactor::blendColor, BlendFactor::destinationColor,
+                                                                BlendFactor::sourceAlpha, BlendFactor::destinationAlpha}));
+    EXPECT_EQ(blocks->color, (std::array<float, 3>{0.5f, 1.3f, 2.2f}));
+    EXPECT_FLOAT_EQ(blocks->alpha, 0.5f);
+    EXPECT_EQ(blocks->palette, controller.currentPalette());
+    {
+        platform::AppearanceScope scope(platform::Appearance::light());
+        controller.refresh();  // the appearance counts from the next refresh on
+    }
+    blocks = controller.blocksConfiguration();
+    EXPECT_EQ(blocks->blendFactors, (std::array<BlendFactor, 4>{BlendFactor::sourceColor, BlendFactor::sourceAlpha,
+                                                                BlendFactor::destinationColor, BlendFactor::destinationAlpha}));
+    EXPECT_EQ(blocks->color, (std::array<float, 3>{0.7f, 0.7f, 0.7f}));
+
+    const auto opacities = controller.currentOpacities();
+    const auto generation = controller.pipelineGeneration();
+    VisualizationViewController::BlocksConfiguration given{{Qt::red, Qt::green}, PrismPipeline::Style::left,
+                                                           {BlendFactor::one, BlendFactor::one, BlendFactor::zero, BlendFactor::one},
+                                                           {1, 2, 3}, 0.25f};
+    controller.configureBlocks(given);
+    EXPECT_EQ(controller.blocksConfiguration(), given);
+    EXPECT_EQ(controller.prismStyle(), PrismPipeline::Style::left);
+    EXPECT_EQ(controller.currentPalette(), given.palette);
+    EXPECT_EQ(controller.pipelineGeneration(), generation);  // the blocks pipelines are reused
+    EXPECT_EQ(controller.currentOpacities(), opacities);     // and no opacity changes
+}
+
+TEST_F(VisualizationTest, WithoutADeviceNothingIsMadeAndTheViewStillShows) {
+    VisualizationViewController controller(nullptr, false);
+    controller.resize(400, 300);
+    controller.setVisualization(Visualization::blocks);
+    EXPECT_TRUE(controller.pipelineKinds().empty());
+    controller.configureBlocks({});
+    EXPECT_FALSE(controller.blocksConfiguration().has_value());
+    const QImage picture = controller.grab().toImage();
+    EXPECT_FALSE(picture.isNull());  // paints its plain background and grain without OpenGL
+}
+
+}  // namespace
