@@ -106,15 +106,15 @@ IntroViewController::IntroViewController(QWidget* parent)
     featureStack_->setSpacing(18);
     column->addLayout(featureStack_);
     column->addStretch(1);
-    accessoryStack_->setSpacing(12);
+    accessoryStack_->setSpacing(14);  // the warning text starts where the feature texts do
     column->addLayout(accessoryStack_);
     column->addSpacing(20);
     actionStack_->setSpacing(10);
     column->addLayout(actionStack_);
     auto* columnHost = new QWidget(content_);
     columnHost->setLayout(column);
-    columnHost->setMinimumWidth(320);
-    columnHost->setMaximumWidth(460);
+    columnHost->setMinimumWidth(440);
+    columnHost->setMaximumWidth(500);
     columns->addWidget(columnHost, 0);
     columns->addWidget(sideContent_, 1);
     applyColors();
@@ -213,8 +213,11 @@ void IntroViewController::updateActions() {
     auto* description = makeLabel(texts, 12, QFont::Normal, true);
     description->setText(warningDescription);
     setSecondary(description);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);  // at most two lines
     auto* button = new QPushButton(accessory->title, texts);
+    button->setMinimumHeight(28);
+    button->setMinimumWidth(button->sizeHint().width() + 20);
     auto callback = accessory->didPerformCallback;
     setActionClosure<QPushButton>(button, [callback](QPushButton&) {
         if (callback) callback();

@@ -30,6 +30,8 @@ struct VisualizationViewController::Parameters {
     std::optional<BlocksConfiguration> blocks;
     std::uint64_t blocksVersion = 0;
     Opacities opacities;
+    /// The view's own background, premultiplied, laid under what the prism drew.
+    std::array<float, 4> backdrop{0, 0, 0, 0};
 };
 
 namespace {
@@ -97,17 +99,21 @@ varying highp vec2 uv;
 uniform sampler2D noise;
 uniform highp vec2 repeat;
 uniform highp float amount;
+uniform highp vec4 flat;
 void main() {
     highp float n = texture2D(noise, uv * repeat).r;
-    gl_FragColor = vec4(vec3(n) * amount, amount);
+    gl_FragColor = flat + vec4(vec3(n), 1.0) * amount;
 }
 )";
 
-// The film grain over the visual, then the whole view's opacity: what the noise layer and the view's own
-// opacity do where the view is a layer.
-class FinishStage final : public GLPipeline {
+// Full-view passes without geometry of their own. As the backdrop, it lays the view's background under what
+// the prism drew, so the blocks blend with an opaque picture as on a layer of their own. As the finish, the film
+// grain over the visual, then the whole view's opacity: what the noise layer and the view's own opacity do
+// where the view is a layer.
+class FlatStage final : public GLPipeline {
 public:
-    explicit FinishStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {
+    enum class Role { backdrop, finish };
+    FlatStage(std::weak_ptr<Parameters> parameters, Role role) : parameters_(std::move(parameters)), role_(role) {
         if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, finishVertexShader) ||
             !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, finishFragmentShader)) {
             throw PipelineError("the noise shaders do not compile: " + program_.log().toStdString());
@@ -138,12 +144,20 @@ public:
         quad_.bind();
         program_.enableAttributeArray(0);
         program_.setAttributeBuffer(0, GL_FLOAT, 0, 2, 2 * sizeof(float));
-        if (p->opacities.noise > 0) {
+        program_.setUniformValue("flat", 0.0f, 0.0f, 0.0f, 0.0f);
+        if (role_ == Role::backdrop) {
+            gl->glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_ONE);  // premultiplied "under"
+            const auto& c = p->backdrop;
+            program_.setUniformValue("flat", c[0], c[1], c[2], c[3]);
+            program_.setUniformValue("amount", 0.0f);
+            gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        if (role_ == Role::finish && p->opacities.noise > 0) {
             gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over"
             program_.setUniformValue("amount", static_cast<float>(p->opacities.noise));
             gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
-        if (p->opacities.view < 1) {
+        if (role_ == Role::finish && p->opacities.view < 1) {
             gl->glBlendColor(0, 0, 0, static_cast<float>(p->opacities.view));
             gl->glBlendFunc(GL_ZERO, GL_CONSTANT_ALPHA);  // everything drawn so far, times the view's opacity
             program_.setUniformValue("amount", 0.0f);
@@ -160,6 +174,7 @@ public:
 
 private:
     std::weak_ptr<Parameters> parameters_;
+    Role role_;
     QOpenGLShaderProgram program_;
     QOpenGLBuffer quad_{QOpenGLBuffer::VertexBuffer};
     QOpenGLTexture noise_{QOpenGLTexture::Target2D};
@@ -252,9 +267,17 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     std::weak_ptr<Parameters> weak = parameters_;
     visual_->setPipelineFactory([weak, kinds] {
         std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        auto flat = [&](FlatStage::Role role) {
+            try {
+                pipelines.push_back(std::make_unique<FlatStage>(weak, role));
+            } catch (const PipelineError& error) {
+                brenlow::AppLogger::warningWithCategory(std::string("The visual leaves out a pass: ") + error.what(), "visuals");
+            }
+        };
         for (Kind kind : kinds) {
             if (kind == Kind::prism) {
                 pipelines.push_back(std::make_unique<PrismStage>(weak));
+                flat(FlatStage::Role::backdrop);
                 continue;
             }
             try {
@@ -264,11 +287,7 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
                 brenlow::AppLogger::warningWithCategory(std::string("The blocks visual is left out: ") + error.what(), "visuals");
             }
         }
-        try {
-            pipelines.push_back(std::make_unique<FinishStage>(weak));
-        } catch (const PipelineError& error) {
-            brenlow::AppLogger::warningWithCategory(std::string("The visual has no grain: ") + error.what(), "visuals");
-        }
+        flat(FlatStage::Role::finish);
         return pipelines;
     });
 }
@@ -291,6 +310,9 @@ void VisualizationViewController::refresh() {
     const bool dark = platform::Appearance::current().dark;
     opacities_ = opacities(*visualization_, dark);
     parameters_->opacities = opacities_;
+    const QColor background = platform::systemcolor::resolve(platform::SystemColor::controlBackground);
+    parameters_->backdrop = {static_cast<float>(background.redF()), static_cast<float>(background.greenF()),
+                             static_cast<float>(background.blueF()), 1.0f};
     static_cast<NoiseLayer*>(noise_)->opacity = opacities_.noise * opacities_.view;
     noise_->update();
     if (!device_) return;

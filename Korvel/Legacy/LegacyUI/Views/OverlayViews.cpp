@@ -256,8 +256,9 @@ MessageOverlayView::MessageOverlayView(QWidget* parent)
       continueButton_(new QPushButton(QString::fromStdString(LocalizedString::generalOk()), this)) {
     setObjectName("MessageOverlayView");
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 26, 28, 24);
+    layout->setContentsMargins(28, 24, 28, 24);
     layout->setSpacing(14);
+    layout->addStretch(1);
     artworkContainer_->setFixedSize(88, 88);
     layout->addWidget(artworkContainer_, 0, Qt::AlignHCenter);
     // At most four lines of message.
@@ -272,7 +273,7 @@ MessageOverlayView::MessageOverlayView(QWidget* parent)
 }
 
 QSize MessageOverlayView::sizeHint() const {
-    return {280, continueButton_->isHidden() ? 212 : 252};
+    return {280, continueButton_->isHidden() ? 200 : 240};
 }
 
 void MessageOverlayView::setPressedContinueCallback(std::function<void()> callback) {
