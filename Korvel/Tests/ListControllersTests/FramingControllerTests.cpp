@@ -11,9 +11,11 @@
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "BrenlowCore/Layout/AutoLayout.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/EmbeddedViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/ControllerHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/Presentation.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OverlayViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/PresentationAnimators.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
@@ -173,6 +175,25 @@ TEST_F(FramingControllers, MessageOverlayHoldsOneAnimationAndEachSetupRunsItsOwn
     EXPECT_TRUE(view.continueButton()->isVisible());
     QTest::mouseClick(view.continueButton(), Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The plain-view models of the views pages show: each takes its class's height rule (a model's own height,
+// else the class's fixed height, else 100 with a warning).
+TEST_F(FramingControllers, ConcreteViewModelsEstimateTheirHeightsByClass) {
+    using namespace korvel::items;
+    auto legendRow = DataSetupableViewModel::make<ChartEntriesEntryView>("row", ChartEntriesEntryView::Model{"Used", "4 GB", Qt::blue});
+    auto legend = DataSetupableViewModel::make<ChartEntriesWidgetView>("legend", ChartEntriesWidgetView::Model{{legendRow, legendRow, legendRow}});
+    EXPECT_DOUBLE_EQ(legend->estimatedHeight(300), 3 * 16 + 2 * 2);
+    EXPECT_DOUBLE_EQ(DataSetupableViewModel::make<DeviceBarWidgetView>("bar", DeviceBarWidgetView::Model{})->estimatedHeight(300), 41);
+    EXPECT_DOUBLE_EQ(DataSetupableViewModel::make<BlockChartWidgetView>("blocks", BlockChartWidgetView::Model{})->estimatedHeight(300), 63);
+    EXPECT_DOUBLE_EQ(DataSetupableViewModel::make<BlockChartWidgetView>("blocks")->estimatedHeight(300), 63);  // no model
+    // The overlays state no height of their own.
+    EXPECT_DOUBLE_EQ(DataSetupableViewModel::make<MessageOverlayView>("m", MessageOverlayView::Model{})->estimatedHeight(300), 100);
+    EXPECT_DOUBLE_EQ(DataSetupableViewModel::make<LoadingOverlayView>("l", LoadingOverlayView::Model{"Scanning…"})->estimatedHeight(300), 100);
 }
 
 }  // namespace
