@@ -210,6 +210,13 @@ std::string BlurredWallpaperView::imageName(const platform::Appearance& appearan
     return appearance.dark && ImageAsset::exists("sonoma-dark") ? "sonoma-dark" : "sonoma";
 }
 
+void BlurredWallpaperView::setOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
 const BlurredWallpaperView::Blurred& BlurredWallpaperView::blurred(const std::string& name, QSizeF filled) const {
     const QSize key = filled.toSize();
     if (cache_.name == name && cache_.size == key && !cache_.image.isNull()) return cache_;
@@ -232,6 +239,7 @@ const BlurredWallpaperView::Blurred& BlurredWallpaperView::blurred(const std::st
 }
 
 void BlurredWallpaperView::paintEvent(QPaintEvent*) {
+    if (opacity_ <= 0) return;
     const std::string name = imageName(platform::Appearance::current());
     const QSizeF own = ImageAsset{name}.size();
     const QRectF drawn = blurredWallpaperRect(own, QSizeF(size()));
@@ -241,6 +249,7 @@ void BlurredWallpaperView::paintEvent(QPaintEvent*) {
     const double margin = art.margin * enlargement;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity_);
     painter.drawImage(drawn.adjusted(-margin, -margin, margin, margin), art.image);
 }
 

@@ -138,6 +138,9 @@ public:
 
     /// The name of the artwork drawn in `appearance`.
     static std::string imageName(const platform::Appearance& appearance);
+    /// How strongly it is drawn over what lies below (the monitor page uses 0.75); cheaper than an opacity effect.
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -152,6 +155,7 @@ private:
     const Blurred& blurred(const std::string& name, QSizeF filled) const;
 
     mutable Blurred cache_;
+    double opacity_ = 1;
 };
 
 }  // namespace korvel

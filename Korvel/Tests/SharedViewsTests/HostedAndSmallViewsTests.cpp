@@ -372,5 +372,15 @@ TEST(BlurredWallpaper, CoversItsViewWithTheArtworkOfTheAppearance) {
     EXPECT_GT(meanLightness(platform::Appearance::light()), meanLightness(platform::Appearance::darkAppearance()) + 0.3);
 }
 
+TEST(BlurredWallpaper, DrawsAtItsOpacity) {
+    const platform::AppearanceScope scope(platform::Appearance::light());
+    BlurredWallpaperView view;
+    view.resize(200, 200);
+    view.setOpacity(0.75);
+    EXPECT_NEAR(rendered(view).pixelColor(100, 100).alphaF(), 0.75, 0.01);
+    view.setOpacity(0);
+    EXPECT_EQ(rendered(view).pixelColor(100, 100).alpha(), 0);
+}
+
 }  // namespace
 }  // namespace korvel

@@ -4,7 +4,6 @@
 // or, without a display, QT_QPA_PLATFORM=offscreen korvel-shared-views-gallery --grab out.png [--dark]
 #include <QApplication>
 #include <QEnterEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -163,9 +162,7 @@ int main(int argc, char** argv) {
     auto* right = new QVBoxLayout;
     right->addWidget(caption("Blurred wallpaper at 0.75"));
     auto* wallpaper = new korvel::BlurredWallpaperView;
-    auto* opacity = new QGraphicsOpacityEffect(wallpaper);
-    opacity->setOpacity(0.75);
-    wallpaper->setGraphicsEffect(opacity);
+    wallpaper->setOpacity(0.75);
     wallpaper->setMinimumSize(300, 420);
     right->addWidget(wallpaper, 1);
     columns->addLayout(right, 2);
