@@ -1,7 +1,5 @@
 #include "KorvelUI/Editor/EditorViews.hpp"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,6 +15,7 @@
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -50,25 +49,11 @@ protected:
     }
 };
 
-// A setting row: the title at the leading edge, the switch at the trailing one.
-QWidget* toggleRow(const QString& title, QCheckBox* toggle) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
-    label->setBuddy(toggle);
-    layout->addWidget(label);
-    layout->addStretch(1);
-    toggle->setParent(row);
-    toggle->setAccessibleName(title);
-    layout->addWidget(toggle);
-    return row;
-}
-
 QWidget* tiled(QWidget* content, QWidget* parent, std::vector<QWidget*>& tiles) {
     auto* tile = new SettingTile(parent);
     auto* layout = new QHBoxLayout(tile);
-    layout->setContentsMargins(12, 12, 12, 12);
+    // The rows keep their own height (38 points): the tile adds the sides and a little above and below.
+    layout->setContentsMargins(12, 2, 12, 2);
     content->setParent(tile);
     layout->addWidget(content);
     tiles.push_back(tile);
@@ -284,43 +269,50 @@ MonitorSettingsView::MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWid
         label->setContentsMargins(12, 8, 0, 4);
         layout->addWidget(label);
     };
-    header(QStringLiteral("Appearance"));
-    systemAppearance_ = new QCheckBox;
-    layout->addWidget(tiled(toggleRow(QStringLiteral("System Appearance"), systemAppearance_), column, tiles_));
-    QObject::connect(systemAppearance_, &QCheckBox::toggled, this, [this](bool on) {
-        auto appearance = style_->appearance();
-        const auto mode = on ? PanelAppearance::Mode::system
-                             : (dark_ ? PanelAppearance::Mode::dark : PanelAppearance::Mode::light);
-        if (appearance.mode == mode) return;
-        appearance.mode = mode;
-        style_->setAppearance(appearance);
-    });
+    header(QString::fromStdString(LocalizedText::text("appearance", "Appearance")));
+    std::weak_ptr<PanelStyle> weak = style_;
+    systemAppearance_ = new WidgetToggleSetting(
+        "System Appearance",
+        [weak] { return weak.lock() && weak.lock()->appearance().mode == PanelAppearance::Mode::system; },
+        [this](bool on) {
+            // Off keeps the look the panels have at that moment.
+            auto appearance = style_->appearance();
+            const auto mode = on ? PanelAppearance::Mode::system
+                                 : (dark_ ? PanelAppearance::Mode::dark : PanelAppearance::Mode::light);
+            if (appearance.mode == mode) return;
+            appearance.mode = mode;
+            style_->setAppearance(appearance);
+        },
+        {}, true);
+    layout->addWidget(tiled(systemAppearance_, column, tiles_));
     picker_ = new WidgetStylePicker(style_, column);
     auto* pickerHolder = new QWidget(column);
     auto* pickerLayout = new QHBoxLayout(pickerHolder);
     pickerLayout->setContentsMargins(12, 12, 12, 12);
     pickerLayout->addWidget(picker_);
     layout->addWidget(pickerHolder);
-    auto* shapeRow = new QWidget;
-    auto* shapeLayout = new QHBoxLayout(shapeRow);
-    shapeLayout->setContentsMargins(0, 0, 0, 0);
-    shapeLayout->addWidget(new QLabel(QStringLiteral("Shape")));
-    shapeLayout->addStretch(1);
-    shape_ = new QComboBox;
-    shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rounded)));
-    shape_->addItem(QString::fromStdString(localizedTitle(PanelStyle::Shape::rectangular)));
-    shapeLayout->addWidget(shape_);
-    layout->addWidget(tiled(shapeRow, column, tiles_));
-    QObject::connect(shape_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const auto shape = index == 1 ? PanelStyle::Shape::rectangular : PanelStyle::Shape::rounded;
-        if (style_->shape() != shape) style_->setShape(shape);
-    });
-    header(QStringLiteral("Behaviour"));
-    animate_ = new QCheckBox;
-    layout->addWidget(tiled(toggleRow(QStringLiteral("Animated Panel updates"), animate_), column, tiles_));
-    QObject::connect(animate_, &QCheckBox::toggled, this, [this](bool on) {
-        if (style_->animate() != on) style_->setAnimate(on);
-    });
+    shape_ = new WidgetPickerSetting(
+        "Shape",
+        [] {
+            return std::vector<PickerOption>{{localizedTitle(PanelStyle::Shape::rounded), std::nullopt},
+                                             {localizedTitle(PanelStyle::Shape::rectangular), std::nullopt}};
+        },
+        [weak] { return weak.lock() && weak.lock()->shape() == PanelStyle::Shape::rectangular ? 1 : 0; },
+        [weak](int index) {
+            auto style = weak.lock();
+            const auto shape = index == 1 ? PanelStyle::Shape::rectangular : PanelStyle::Shape::rounded;
+            if (style && style->shape() != shape) style->setShape(shape);
+        },
+        true);
+    layout->addWidget(tiled(shape_, column, tiles_));
+    header(QString::fromStdString(LocalizedText::text("behaviour", "Behaviour")));
+    animate_ = new WidgetToggleSetting(
+        "Animated Panel updates", [weak] { return weak.lock() && weak.lock()->animate(); },
+        [weak](bool on) {
+            if (auto style = weak.lock(); style && style->animate() != on) style->setAnimate(on);
+        },
+        {}, true);
+    layout->addWidget(tiled(animate_, column, tiles_));
     layout->addStretch(1);
     subscription_ = style_->objectWillChange().publisher().sink([this](platform::Void) {
         QTimer::singleShot(0, this, [this] { refresh(); });
@@ -338,10 +330,9 @@ void MonitorSettingsView::setDark(bool dark) {
 }
 
 void MonitorSettingsView::refresh() {
-    const QSignalBlocker a(systemAppearance_), b(shape_), c(animate_);
-    systemAppearance_->setChecked(style_->appearance().mode == PanelAppearance::Mode::system);
-    shape_->setCurrentIndex(style_->shape() == PanelStyle::Shape::rectangular ? 1 : 0);
-    animate_->setChecked(style_->animate());
+    systemAppearance_->refresh();
+    shape_->refresh();
+    animate_->refresh();
     picker_->update();
 }
 

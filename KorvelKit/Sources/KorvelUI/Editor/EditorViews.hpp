@@ -11,14 +11,14 @@
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QStackedWidget;
-class QCheckBox;
-class QComboBox;
 class QPainterPath;
 
 namespace korvel {
 
 class WidgetBuilderView;
 class MenuEditorInspector;
+class WidgetToggleSetting;
+class WidgetPickerSetting;
 
 // Live previews of the panel look, one group per theme with a light and a dark sample panel. In light or dark
 // mode a click picks theme and mode together (each preview is captioned, the chosen one ringed); in system mode
@@ -65,14 +65,16 @@ public:
     MonitorSettingsView(std::shared_ptr<PanelStyle> style, QWidget* parent = nullptr);
     void setDark(bool dark);
     WidgetStylePicker* picker() const { return picker_; }
+    WidgetToggleSetting* systemAppearanceRow() const { return systemAppearance_; }
+    WidgetPickerSetting* shapeRow() const { return shape_; }
 
 private:
     void refresh();
     std::shared_ptr<PanelStyle> style_;
     WidgetStylePicker* picker_;
-    QCheckBox* systemAppearance_;
-    QComboBox* shape_;
-    QCheckBox* animate_;
+    WidgetToggleSetting* systemAppearance_;
+    WidgetPickerSetting* shape_;
+    WidgetToggleSetting* animate_;
     std::vector<QWidget*> tiles_;
     bool dark_ = false;
     platform::AnyCancellable subscription_;

@@ -1,5 +1,5 @@
 // The monitor editor on its own, for looking at it:
-//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof]
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty]
 // (--scene editing takes --scrolled to show the panel scrolled under the status row.)
 #include <QApplication>
 #include <QPainter>
@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
 
     if (scene == QStringLiteral("settings")) {
         state->setSelection(WidgetEditorState::Selection::settings());
+    } else if (scene == QStringLiteral("empty")) {
+        state->addCustomPanel("My Panel");
+        state->setEditorMode(true);
     } else if (scene != QStringLiteral("list")) {
         state->setEditorMode(true);
     }

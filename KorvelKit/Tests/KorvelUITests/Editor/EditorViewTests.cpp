@@ -10,6 +10,7 @@
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
 #include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
@@ -407,6 +408,36 @@ TEST_F(EditorViewTest, StylePickerHighlightGlidesAndLeavesTheSamplesUncovered) {
     EXPECT_FALSE(group.contains(picker->sampleFrame(T::macOS, M::light).center()));
     EXPECT_FALSE(group.contains(picker->sampleFrame(T::macOS, M::dark).center()));
     EXPECT_EQ(picker->presentedHighlight(), picker->groupFrame(T::macOS));
+}
+
+TEST_F(EditorViewTest, SystemAppearanceSwitchKeepsTheLookThePanelsHave) {
+    auto style = settings->panelStyle();
+    state->setSelection(WidgetEditorState::Selection::settings());
+    QApplication::processEvents();
+    auto* view = editor->settingsView();
+    auto* toggle = view->systemAppearanceRow()->toggle();
+    struct Case {
+        bool dark;
+        PanelAppearance::Mode expected;
+    };
+    for (const Case c : {Case{true, PanelAppearance::Mode::dark}, Case{false, PanelAppearance::Mode::light}}) {
+        style->setAppearance({PanelAppearance::Theme::minimal, PanelAppearance::Mode::system});
+        editor->setDark(c.dark);
+        QApplication::processEvents();
+        ASSERT_TRUE(toggle->isChecked());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(style->appearance(), (PanelAppearance{PanelAppearance::Theme::minimal, c.expected}))
+            << (c.dark ? "dark desktop" : "light desktop");
+        QApplication::processEvents();
+        EXPECT_FALSE(toggle->isChecked()) << "a light or dark mode reads as off";
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(style->appearance().mode, PanelAppearance::Mode::system);
+    }
+    // What choosing the second item of the pop-up does.
+    auto* menu = view->shapeRow()->menu();
+    menu->setCurrentIndex(1);
+    emit menu->activated(1);
+    EXPECT_EQ(style->shape(), PanelStyle::Shape::rectangular);
 }
 
 TEST(StylePickerWording, ThemesReadAsOurOwnNames) {
