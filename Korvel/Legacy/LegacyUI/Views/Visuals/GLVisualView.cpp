@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -54,6 +55,17 @@ protected:
             owner_->reportFallback("no OpenGL context");
             return;
         }
+        // Moving the view to another window (or out of one) ends its context: the pipelines' GL objects go with
+        // it, in it; the next context makes them anew.
+        if (watched_ != context()) {
+            watched_ = context();
+            QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+                makeCurrent();
+                pipelines_.clear();
+                doneCurrent();
+                ready_ = false;
+            });
+        }
         build();
     }
     void paintGL() override {
@@ -85,6 +97,7 @@ private:
     }
 
     GLVisualView* owner_;
+    QPointer<QOpenGLContext> watched_;
     GLVisualView::PipelineFactory factory_;
     QTimer timer_;
 };
