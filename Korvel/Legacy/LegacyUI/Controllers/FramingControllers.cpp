@@ -174,9 +174,8 @@ void SheetViewController::setup(const Model& model) {
         delete item;
     }
     if (!model.view) return;
-    stack_->addStretch(1);
-    stack_->addWidget(model.view, 0, Qt::AlignCenter);
-    stack_->addStretch(1);
+    // The panel takes the view's size, so the view in the centre fills it at the size it was given.
+    stack_->addWidget(model.view, 1);
     model.view->show();
 }
 
