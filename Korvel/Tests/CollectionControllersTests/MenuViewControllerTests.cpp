@@ -132,8 +132,12 @@ TEST_P(MenuSelectionRestoreTest, SelectedPlaceSurvivesARebuildThatStillHasIt) {
     for (auto& r : renamed) r.title += " (new)";
     setAndWait({.menuSections = {section("Hardware", renamed)}, .selectedMenuItem = menu.state().selectedMenuItem});
     // The selection is restored on a later turn than the update report.
-    testing::settle();
-    EXPECT_EQ(selection(), c.selected);
+    if (c.selected.empty()) {
+        testing::settle();
+        EXPECT_TRUE(selection().empty());
+    } else {
+        EXPECT_TRUE(testing::eventually([&] { return selection() == c.selected; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rebuilds, MenuSelectionRestoreTest,
