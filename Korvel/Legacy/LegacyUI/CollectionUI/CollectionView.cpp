@@ -29,6 +29,9 @@ CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    // Items lie on the page, not on a text base: with the scroll area's base role their labels would draw in
+    // the text role and ignore the label colours the items give them.
+    viewport()->setBackgroundRole(QPalette::Window);
     setAutoFillBackground(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
