@@ -22,7 +22,7 @@ struct RouteInfo {
 };
 
 constexpr std::array<RouteInfo, 12> routeTable{{
-    {AppRoute::dashboard, "dashboard", "dashboard-macbook"},
+    {AppRoute::dashboard, "dashboard", "dashboard-computer"},
     {AppRoute::monitor, "monitor", "monitor"},
     {AppRoute::clean, "clean", "clean"},
     {AppRoute::trim, "trim", "trim"},

@@ -207,7 +207,7 @@ BlurredWallpaperView::BlurredWallpaperView(QWidget* parent) : QWidget(parent) {
 }
 
 std::string BlurredWallpaperView::imageName(const platform::Appearance& appearance) {
-    return appearance.dark && ImageAsset::exists("sonoma-dark") ? "sonoma-dark" : "sonoma";
+    return appearance.dark && ImageAsset::exists("wallpaper-dark") ? "wallpaper-dark" : "wallpaper";
 }
 
 void BlurredWallpaperView::setOpacity(double opacity) {

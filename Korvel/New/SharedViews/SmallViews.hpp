@@ -126,7 +126,7 @@ private:
 /// space on every side.
 QRectF blurredWallpaperRect(QSizeF image, QSizeF space);
 
-/// The wallpaper artwork ("sonoma", with its own dark variant), blurred by a radius of 50 and enlarged, filling
+/// The wallpaper artwork ("wallpaper", with its own dark variant), blurred by a radius of 50 and enlarged, filling
 /// the view from the top. Its edges fade into transparency, as a blur of an image on nothing does. The blurred
 /// image is made once per size and appearance.
 class BlurredWallpaperView : public QWidget {

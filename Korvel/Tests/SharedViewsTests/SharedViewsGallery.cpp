@@ -89,7 +89,7 @@ QWidget* imageScalings() {
     layout->setContentsMargins(0, 0, 0, 0);
     const double scale = qApp->devicePixelRatio();
     // Smaller than the views on one side: shrinking alone leaves it so, the other scalings enlarge it.
-    const QImage art = korvel::ImageAsset{"sonoma"}.image(QSizeF(96, 60), scale);
+    const QImage art = korvel::ImageAsset{"wallpaper"}.image(QSizeF(96, 60), scale);
     const std::pair<korvel::ImageScaling, const char*> scalings[] = {
         {korvel::ImageScaling::proportionallyDown, "Down"},
         {korvel::ImageScaling::proportionallyUpOrDown, "Up or down"},
@@ -110,7 +110,7 @@ QWidget* imageScalings() {
         layout->addLayout(column);
     }
     auto* column = new QVBoxLayout;
-    auto* fill = new korvel::AnimatingImageView(korvel::ImageAsset{"sonoma"}.image(QSizeF(160, 100), scale), true);
+    auto* fill = new korvel::AnimatingImageView(korvel::ImageAsset{"wallpaper"}.image(QSizeF(160, 100), scale), true);
     fill->setFixedSize(120, 120);
     column->addWidget(fill);
     column->addWidget(caption("Aspect fill"));

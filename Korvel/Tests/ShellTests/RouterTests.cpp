@@ -33,7 +33,7 @@ TEST_P(RouteTableTest, IdIconAndRoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllRoutes, RouteTableTest,
-    testing::Values(RouteRow{AppRoute::dashboard, "dashboard", "dashboard-macbook"},
+    testing::Values(RouteRow{AppRoute::dashboard, "dashboard", "dashboard-computer"},
                     RouteRow{AppRoute::monitor, "monitor", "monitor"}, RouteRow{AppRoute::clean, "clean", "clean"},
                     RouteRow{AppRoute::trim, "trim", "trim"}, RouteRow{AppRoute::optimizer, "optimizer", "optimize"},
                     RouteRow{AppRoute::uninstaller, "uninstaller", "uninstaller"},
