@@ -12,20 +12,18 @@
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "KorvelUI/Views/WidgetView.hpp"
 
 namespace korvel {
 namespace {
 
-constexpr double kTitleHeight = 15;
-constexpr double kTitleGap = 4;
-
-Qt::Alignment alignmentOf(PanelStyle::TitleAlignment alignment) {
+PanelTitleAlignment alignmentOf(PanelStyle::TitleAlignment alignment) {
     switch (alignment) {
-    case PanelStyle::TitleAlignment::leading: return Qt::AlignLeft | Qt::AlignVCenter;
-    case PanelStyle::TitleAlignment::center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case PanelStyle::TitleAlignment::trailing: return Qt::AlignRight | Qt::AlignVCenter;
+    case PanelStyle::TitleAlignment::leading: return PanelTitleAlignment::leading;
+    case PanelStyle::TitleAlignment::center: return PanelTitleAlignment::center;
+    case PanelStyle::TitleAlignment::trailing: return PanelTitleAlignment::trailing;
     }
-    return Qt::AlignLeft | Qt::AlignVCenter;
+    return PanelTitleAlignment::leading;
 }
 
 }  // namespace
@@ -87,6 +85,7 @@ WidgetPaintContext PanelView::paintContext() const {
     context.appearance.reduceTransparency = environment_.appearance.reduceTransparency;
     context.appearance.vibrant = false;
     context.theme = style.appearance().theme == PanelAppearance::Theme::macOS ? PanelTheme::macOS : PanelTheme::minimal;
+    context.titleAlignment = alignmentOf(style.titleAlignment());
     context.previewMode = environment_.previewMode;
     context.foreground = PanelText::primary(context);
     if (style.animate()) context.animations = animations_;
@@ -126,12 +125,14 @@ void PanelView::layoutNow() {
             first = false;
             Row row;
             row.id = widget->id();
+            // The widget view's title header (the title is drawn in upper case, whatever case it is stored in).
             if (widget->titleSettings().showTitle) {
                 const auto title = provider.widgetTitle(*widget);
-                if (title && !title->empty()) row.title = QString::fromStdString(*title);
+                if (title && !title->empty())
+                    row.header = PanelTitleHeaderView{*title, WidgetView::symbolOf(*widget), context.titleAlignment};
             }
             row.painting = PanelWidgetViews::make(*widget, provider, context, WidgetContext::panel, inner);
-            const double titleHeight = row.title ? kTitleHeight + kTitleGap : 0;
+            const double titleHeight = row.header ? row.header->height() : 0;
             const double height = widgetPadding.top + titleHeight + row.painting.extent + widgetPadding.bottom;
             row.tile = QRectF(padding.leading, y, style.contentWidth(), height);
             row.content = QRectF(padding.leading + widgetPadding.leading, y + widgetPadding.top + titleHeight, inner,
@@ -201,13 +202,10 @@ void PanelView::paintPanel(QPainter& painter) {
     for (const auto& row : rows_) {
         paintPanelWidgetBackground(painter, row.tile, style, environment_, 1, hovered && *hovered == row.id,
                                    style.tileCornerRadius());
-        if (row.title) {
-            painter.setFont(PanelText::titleFont(context));
-            painter.setPen(PanelText::primary(context));
-            const QRectF titleRect(row.content.left(), row.content.top() - kTitleHeight - kTitleGap,
-                                   row.content.width(), kTitleHeight);
-            painter.drawText(titleRect, alignmentOf(style.titleAlignment()),
-                             QFontMetricsF(painter.font()).elidedText(*row.title, Qt::ElideRight, titleRect.width()));
+        if (row.header) {
+            const double height = row.header->height();
+            row.header->paint(painter, QRectF(row.content.left(), row.content.top() - height, row.content.width(), height),
+                              context);
         }
         if (row.painting.paint) {
             painter.save();

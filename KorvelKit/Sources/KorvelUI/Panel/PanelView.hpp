@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "KorvelFoundation/Coding/UUID.hpp"
+#include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/WidgetAnimations.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
@@ -102,7 +103,7 @@ private:
         UUID id;
         QRectF tile;
         QRectF content;
-        std::optional<QString> title;
+        std::optional<PanelTitleHeaderView> header;
         WidgetPainting painting;
     };
 

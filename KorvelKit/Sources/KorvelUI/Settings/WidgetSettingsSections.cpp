@@ -120,21 +120,19 @@ WidgetTitleSettingsSection::WidgetTitleSettingsSection(std::shared_ptr<BaseWidge
     layout->addWidget(field_);
     row->setFixedHeight(38);
     row->setCondition([this] { return widget_->titleSettings().showTitle && widget_->titleSettings().customOverride; });
+    // Upper case is how titles are shown, not what is stored: the field draws its text in capitals and keeps
+    // the user's own casing.
+    QFont capitals = field_->font();
+    capitals.setCapitalization(QFont::AllUppercase);
+    field_->setFont(capitals);
     row->onRefresh = [this] {
         const QString stored = QString::fromStdString(widget_->titleSettings().customTitle);
-        // Shown in upper case, as the title is drawn; the cursor stays where the user types.
-        if (field_->text() != stored.toUpper()) field_->setText(stored.toUpper());
+        if (field_->text() != stored) field_->setText(stored);
     };
     QObject::connect(field_, &QLineEdit::textEdited, row, [this](const QString& typed) {
-        // The field writes in upper case, as titles are shown.
         auto settings = widget_->titleSettings();
-        settings.customTitle = typed.toUpper().toStdString();
+        settings.customTitle = typed.toStdString();
         widget_->setTitleSettings(settings);
-        const int cursor = field_->cursorPosition();
-        if (typed != typed.toUpper()) {
-            field_->setText(typed.toUpper());
-            field_->setCursorPosition(cursor);
-        }
     });
     add(row);
     refresh();

@@ -28,7 +28,7 @@ private:
     std::function<std::optional<UUID>()> editedPanel_;
 };
 
-// "Show title", "Custom title" and the custom title field (upper case, at most 140 wide).
+// "Show title", "Custom title" and the custom title field (drawn in capitals, stored as typed; at most 140 wide).
 class WidgetTitleSettingsSection : public WidgetSettingsSection {
 public:
     explicit WidgetTitleSettingsSection(std::shared_ptr<BaseWidget> widget, QWidget* parent = nullptr);

@@ -87,9 +87,11 @@ void WidgetView::refresh() {
     }
 }
 
-std::string WidgetView::symbol() const {
-    if (auto name = widget_->iconName()) return *name;
-    return std::string(WidgetKindInfo::iconName(widget_->kind()));
+std::string WidgetView::symbol() const { return symbolOf(*widget_); }
+
+std::string WidgetView::symbolOf(const BaseWidget& widget) {
+    if (auto name = widget.iconName()) return *name;
+    return std::string(WidgetKindInfo::iconName(widget.kind()));
 }
 
 std::optional<std::string> WidgetView::shownTitle() const {

@@ -51,6 +51,7 @@ public:
     // The provider's title for the widget, and the symbol before it in a panel (the model's, else the kind's).
     const std::optional<std::string>& title() const { return title_; }
     std::string symbol() const;
+    static std::string symbolOf(const BaseWidget& widget);
     // The title when the widget shows one.
     std::optional<std::string> shownTitle() const;
 

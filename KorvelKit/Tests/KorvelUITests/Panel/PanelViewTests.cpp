@@ -169,6 +169,21 @@ TEST_F(PanelViewTest, ChangesOfThePanelReachTheViewOnTheNextTurn) {
     EXPECT_TRUE(view.widgetFrames().empty());
 }
 
+TEST_F(PanelViewTest, ACustomTitleIsDrawnInCapitalsAndKeptAsTyped) {
+    const auto render = [&](const std::string& title) {
+        auto widget = Widgets::fallback(WidgetKind::ramUsage);
+        widget->setTitleSettings({true, title, true});
+        auto panel = PanelItem::make(UUID::random(), PanelItemKind::custom, "Memory", WidgetStore::make({widget}));
+        PanelView view(modelFor(panel, {PanelAppearance::Theme::macOS, PanelAppearance::Mode::light}));
+        view.layoutNow();
+        EXPECT_EQ(widget->titleSettings().customTitle, title);
+        return view.render();
+    };
+    const QImage typed = render("Memory left"), capitals = render("MEMORY LEFT"), other = render("Swap");
+    EXPECT_EQ(typed, capitals);
+    EXPECT_NE(typed, other);
+}
+
 // -- Hover and frames
 
 TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {

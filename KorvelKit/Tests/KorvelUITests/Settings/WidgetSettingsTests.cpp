@@ -158,8 +158,11 @@ TEST_F(SettingsTest, TheTitleSectionForgetsACustomTitleSwitchedOffAndTakesEachKe
     turn();
     auto* field = static_cast<WidgetTitleSettingsSection*>(section)->titleField();
     ASSERT_TRUE(field->isVisible());
-    QTest::keyClicks(field, "ab");
-    EXPECT_EQ(widget->titleSettings().customTitle, "AB");
+    QTest::keyClicks(field, "aB");
+    // Drawn in capitals, stored as typed.
+    EXPECT_EQ(widget->titleSettings().customTitle, "aB");
+    EXPECT_EQ(field->text(), "aB");
+    EXPECT_EQ(field->font().capitalization(), QFont::AllUppercase);
     turn();
     QTest::mouseClick(custom->toggle(), Qt::LeftButton);
     EXPECT_FALSE(widget->titleSettings().customOverride);
