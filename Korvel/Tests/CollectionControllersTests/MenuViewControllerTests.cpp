@@ -163,7 +163,7 @@ TEST_F(MenuViewControllerTest, RefusingHandlerKeepsTheSelectedItemAndHandlersSee
 
 TEST_F(MenuViewControllerTest, HeadersOnlyWhereAskedAndBottomSectionsFollowTheTopOnes) {
     State state{.menuSections = {section("Hardware", rows(2)), section("Hidden", rows(1), false)},
-                .bottomSections = {section("Settings", rows(1))}};
+                .bottomSections = {section("Settings", rows(2))}};
     setAndWait(state);
     auto* header = dynamic_cast<SidebarMenuHeaderView*>(menu.collectionView()->supplementaryView("header", 0));
     ASSERT_NE(header, nullptr);
@@ -176,11 +176,13 @@ TEST_F(MenuViewControllerTest, HeadersOnlyWhereAskedAndBottomSectionsFollowTheTo
     EXPECT_EQ(menu.collectionView()->supplementaryView("header", 2), nullptr);
     const auto& snapshot = menu.dataSource().currentSnapshot();
     ASSERT_EQ(snapshot->numberOfSections(), 3);
-    // The bottom section sits at the bottom of the visible area.
+    // The bottom section sits at the bottom of the visible area, its rows together.
     auto bottom = menu.collectionView()->frameForItem({2, 0});
-    ASSERT_TRUE(bottom);
+    auto last = menu.collectionView()->frameForItem({2, 1});
+    ASSERT_TRUE(bottom && last);
     EXPECT_GT(bottom->top(), menu.collectionView()->viewport()->height() / 2);
-    EXPECT_LE(bottom->bottom(), menu.collectionView()->viewport()->height());
+    EXPECT_DOUBLE_EQ(last->top(), bottom->bottom());
+    EXPECT_LE(last->bottom(), menu.collectionView()->viewport()->height());
 
     menu.selectItem(1);
     EXPECT_EQ(selection(), (std::vector<IndexPath>{{0, 1}}));

@@ -336,7 +336,7 @@ public:
                                        item("Battery", "battery.100.bolt", false)}}),
             MenuSection({.title = "Maintenance", .menuItems = {item("Disk Cleaner", "tray"), item("Uninstaller", "xmark.circle.fill")}}),
         };
-        state.bottomSections = {MenuSection({.title = "Settings", .menuItems = {item("Settings", "gearshape.fill")}, .showsHeader = false})};
+        state.bottomSections = {MenuSection({.title = "Settings", .menuItems = {item("Help", "questionmark.circle.fill"), item("Settings", "gearshape.fill")}, .showsHeader = false})};
         menu_->show();
         menu_->callbacks.dataSourceDidUpdate = [this] {
             if (!selectedOnce_) menu_->selectItem(2);

@@ -136,7 +136,10 @@ LayoutSection MenuSectionBottomLayout::layout(const LayoutEnvironment& env, cons
         total += (section.header ? hh : 0) + r * static_cast<double>(section.section ? section.section->items.size() : 0);
     total += hh + 8;
     LayoutSection s;
-    s.group = countGroup(Axis::vertical, D::fractionalWidth(1), D::absolute(r), item(D::fractionalWidth(1), D::absolute(r)), 1);
+    // All the rows in one group, so that the spacing above them comes once, not above every row.
+    const int rows = std::max<int>(1, static_cast<int>(context.section.items.size()));
+    s.group = countGroup(Axis::vertical, D::fractionalWidth(1), D::absolute(r * rows),
+                         item(D::fractionalWidth(1), D::absolute(r)), rows);
     // A sidebar too short for all its rows keeps them in order instead of pushing them above the top.
     s.group.edgeSpacing.top = std::max(0.0, env.containerSize.height() - total);
     return s;
