@@ -165,6 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"EverythingGone", {0, 1}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+TEST_F(StatisticsViewerTest, ArrowKeysMoveAndExtendTheSelectionAndTheChartsFollow) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b", "c", "d"});
+    viewer.setProvider(provider);
+    viewer.show();
+    clickRow(0);
+    ASSERT_TRUE(chartsBecome({"a"}));
+    QTest::keyClick(viewer.tableView(), Qt::Key_Down);
+    EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{1}));
+    EXPECT_TRUE(chartsBecome({"b"}));
+    QTest::keyClick(viewer.tableView(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(chartsBecome({"b", "c"}));
+}
+
 TEST_F(StatisticsViewerTest, ProvidersStartWhileShownAndAReplacedOneStops) {
     auto first = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b"});
     viewer.setProvider(first);
