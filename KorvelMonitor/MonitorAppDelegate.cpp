@@ -94,6 +94,7 @@ void MonitorAppDelegate::apply(const MonitorDeviceCapabilities& capabilities) {
 }
 
 void MonitorAppDelegate::configurationChanged() {
+    brenlow::AppLogger::infoWithCategory("Configuration changed; reading the monitor's files again.", "monitor");
     synchronizeLoginItemRegistration();
     // The device is the one the inventory showed: a change while the file is missing keeps its defaults.
     apply(capabilities_);

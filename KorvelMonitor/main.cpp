@@ -10,7 +10,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -23,6 +26,8 @@
 #include "MonitorWidgetDataProvider.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/InstallLayout.hpp"
+#include "Platform/Core/Logging/StreamLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 #include "Platform/Services/LoginItem/AutostartLoginItem.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -96,6 +101,15 @@ int main(int argc, char** argv) {
     brenlow::AppLogger::configure(
         korvel::MonitorAppIdentity::monitorBundleIdentifier(korvel::MonitorAppIdentity::isDebugBuild()),
         std::string("monitor"), std::nullopt);
+    // Korvel starts the monitor without arguments, so a copy of the log for tests and bug reports is asked for
+    // through the environment: KORVEL_MONITOR_LOG_FILE names a file that receives every line from info up.
+    if (const char* logFile = std::getenv("KORVEL_MONITOR_LOG_FILE"); logFile && *logFile) {
+        const int fd = ::open(logFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            platform::UnifiedLog::addSink(std::make_shared<platform::StreamLogSink>(fd, platform::LogMessageType::info));
+        else
+            std::fprintf(stderr, "korvel-monitor: cannot write the log to %s\n", logFile);
+    }
     auto executor = platform::QtMainExecutor::install();
     if (parser.isSet(QStringLiteral("appearance"))) {
         const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");

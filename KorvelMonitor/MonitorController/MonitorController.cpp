@@ -148,6 +148,7 @@ void MonitorController::updateModel(std::shared_ptr<MonitorSettings> settings, b
         for (const auto& panel : StatusItemPlan::initialPanels(store)) makeStatusItem(panel);
         model_ = std::move(settings);
         updateLinks();
+        logStatusItems();
         return;
     }
 
@@ -170,6 +171,21 @@ void MonitorController::updateModel(std::shared_ptr<MonitorSettings> settings, b
     brenlow::AppLogger::info(plan.summary());
     model_ = std::move(settings);
     updateLinks();
+    logStatusItems();
+}
+
+void MonitorController::logStatusItems() const {
+    // What the menu bar shows now, in layout order: "Status items: Combined (4 widgets)."
+    std::string text = "Status items:";
+    bool first = true;
+    for (const auto& panel : model_->panelStore()->panelItems()) {
+        if (!panel || !statusItems_.count(panel->id())) continue;
+        text += (first ? " " : ", ") + panel->title() + " (" +
+                std::to_string(panel->widgetStore()->statusWidgets()->count()) + " widgets)";
+        first = false;
+    }
+    if (first) text += " none";
+    brenlow::AppLogger::info(text + ".");
 }
 
 void MonitorController::updateLinks() {

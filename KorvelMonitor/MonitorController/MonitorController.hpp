@@ -91,6 +91,7 @@ private:
     void renderStatusItem(const UUID& id, StatusItem& item);
     void scheduleRender();
     void updateLinks();
+    void logStatusItems() const;
     void presentDetail(const std::shared_ptr<PanelItem>& panel, const UUID& widget);
     void hideDetail();
     void placeDetail();
