@@ -25,9 +25,14 @@ MonitorCoordinator::MonitorCoordinator(Environment environment, ShellScheduler s
     auto loaded = MonitorSettingsStorage::loadFromDefaults(*environment_.defaults, environment_.backupFolder,
                                                            capabilities);
     auto model = loaded.settings;
+    using Status = MonitorSettingsLoadResult::Status;
     if (model->version() != MonitorSettings::currentVersion) {
         info("Migrating Monitor model version.");
         model->migrate(MonitorSettings::currentVersion, capabilities);
+        MonitorSettingsStorage::saveToDefaults(*model, *environment_.defaults);
+    } else if (loaded.status == Status::missing || loaded.status == Status::unreadable) {
+        // Defaults made afresh get new panel ids each time: stored now, every later export (the monitor
+        // controller's too) names the panels this editor shows.
         MonitorSettingsStorage::saveToDefaults(*model, *environment_.defaults);
     }
     environment_.exportConfiguration(*model, runAtLogin());

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -111,6 +110,45 @@ void MonitorPageButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+// -- The running state
+
+MonitorStatusBadge::MonitorStatusBadge(QWidget* parent) : QWidget(parent) {
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void MonitorStatusBadge::setRunning(bool running, QString text) {
+    if (running == running_ && text == text_) return;
+    running_ = running;
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
+QSize MonitorStatusBadge::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(8 + 6 + metrics.horizontalAdvance(text_) + 2)), buttonHeight);
+}
+
+void MonitorStatusBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font());
+    // The dot sits on the text's x-height centre, not the box's, so it lines up with the lower-case letters.
+    const double baseline = (height() + metrics.capHeight()) / 2;
+    const double centreY = baseline - metrics.xHeight() / 2;
+    const QColor dot = platform::systemcolor::resolve(running_ ? platform::SystemColor::systemGreen
+                                                               : platform::SystemColor::tertiaryLabel);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dot);
+    painter.drawEllipse(QPointF(4, centreY), 4, 4);
+    painter.setPen(platform::systemcolor::resolve(platform::SystemColor::secondaryLabel));
+    painter.setFont(font());
+    painter.drawText(QPointF(8 + 6, baseline), text_);
+}
+
 // -- The program's alerts
 
 MonitorPage::Alerts MonitorPage::Alerts::modal(QWidget* parent) {
@@ -164,9 +202,9 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     startStop_ = new MonitorPageButton(QStringLiteral("play.fill"), q(L::monitorStart()), false, bar_);
     connect(startStop_, &QAbstractButton::clicked, this, [this] { toggleMonitor(); });
     row->addWidget(startStop_);
-    status_ = new QLabel(bar_);
+    status_ = new MonitorStatusBadge(bar_);
     status_->setObjectName(QStringLiteral("monitorStatus"));
-    row->addSpacing(2);
+    row->addSpacing(4);
     row->addWidget(status_);
     row->addStretch(1);
 
@@ -252,13 +290,7 @@ void MonitorPage::refreshNow() {
     startStop_->setToolTip(q(running ? L::monitorStopHelp() : L::monitorStartHelp()));
     startStop_->setEnabled(!controller_.isChangingMonitorRuntime.get());
     startStop_->updateGeometry();
-    status_->setText(subtitle());
-    status_->setProperty("running", running);
-    QPalette statusPalette = status_->palette();
-    statusPalette.setColor(QPalette::WindowText,
-                           platform::systemcolor::resolve(running ? platform::SystemColor::systemGreen
-                                                                  : platform::SystemColor::secondaryLabel));
-    status_->setPalette(statusPalette);
+    status_->setRunning(running, subtitle());
 
     const auto& state = *coordinator_.editorState();
     const bool combined = state.selection().panel && state.selection().panel->kind() == PanelItemKind::combined;

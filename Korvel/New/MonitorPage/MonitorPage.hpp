@@ -11,7 +11,6 @@
 
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
-class QLabel;
 class QHBoxLayout;
 
 namespace korvel {
@@ -39,6 +38,23 @@ private:
     QString symbol_;
     bool prominent_;
     bool hovered_ = false;
+};
+
+/// Whether KorvelMonitor runs: a green dot (grey while stopped) before "Running" or "Stopped".
+class MonitorStatusBadge final : public QWidget {
+public:
+    explicit MonitorStatusBadge(QWidget* parent = nullptr);
+    void setRunning(bool running, QString text);
+    bool isRunning() const { return running_; }
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool running_ = false;
+    QString text_;
 };
 
 /// The page of the monitor route: the monitor editor over the user's layout, below a bar that tells whether
@@ -96,7 +112,7 @@ private:
     Alerts alerts_;
     QWidget* bar_;
     MonitorPageButton* startStop_;
-    QLabel* status_;
+    MonitorStatusBadge* status_;
     std::vector<std::pair<Item, MonitorPageButton*>> buttons_;
     MonitorEditorView* editor_;
     bool refreshPending_ = false;

@@ -111,6 +111,18 @@ TEST_F(MonitorCoordinatorTest, ACurrentLayoutIsExportedButNotRewrittenAndCreatio
     EXPECT_EQ(coordinator->savesOnEdit(), 0);
 }
 
+TEST_F(MonitorCoordinatorTest, AFirstStartStoresTheDefaultLayoutSoEveryExportNamesTheSamePanels) {
+    auto coordinator = make();
+    const auto stored = defaults->object(std::string(MonitorSettingsStorage::defaultsKey));
+    ASSERT_TRUE(stored.has_value()) << "defaults made afresh get new ids at each load";
+    const auto reread = MonitorSettings::decode(JSON::parse(stored->get<std::string>()));
+    const auto& shown = coordinator->editorState()->model()->panelStore()->panelItems();
+    const auto& saved = reread->panelStore()->panelItems();
+    ASSERT_EQ(saved.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(saved[i]->id(), shown[i]->id());
+    EXPECT_EQ(coordinator->savesOnEdit(), 0);
+}
+
 TEST_F(MonitorCoordinatorTest, ABurstOfStyleAndPanelChangesSavesOnceAfterTheLast) {
     auto coordinator = make();
     const auto& model = *coordinator->editorState()->model();
