@@ -2,6 +2,8 @@
 
 #include <QInputDialog>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QStackedLayout>
 #include <algorithm>
 #include <cmath>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "Korvel/New/SharedViews/SmallViews.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
@@ -222,9 +225,23 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     add(Item::edit, L::monitorEditPanel(), false, [this] { coordinator_.editorState()->setEditorMode(true); });
     column->addWidget(bar_);
 
-    editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), this);
+    // The editor over the blurred wallpaper at 0.75: panels are previewed on something like a desktop.
+    auto* stage = new QWidget(this);
+    auto* layers = new QStackedLayout(stage);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    auto* wallpaper = new BlurredWallpaperView(stage);
+    wallpaper->setObjectName(QStringLiteral("monitorWallpaper"));
+    wallpaper->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* fade = new QGraphicsOpacityEffect(wallpaper);
+    fade->setOpacity(0.75);
+    wallpaper->setGraphicsEffect(fade);
+    editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), stage);
     editor_->setDark(isDark());
-    column->addWidget(editor_, 1);
+    layers->addWidget(wallpaper);
+    layers->addWidget(editor_);
+    layers->setCurrentWidget(editor_);
+    editor_->raise();
+    column->addWidget(stage, 1);
 
     // The publishers announce a change before it is made: the bar reads the new values on the next turn.
     auto later = [this](const auto&) { scheduleRefresh(); };
