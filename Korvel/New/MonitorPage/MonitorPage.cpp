@@ -2,7 +2,6 @@
 
 #include <QInputDialog>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QStackedLayout>
 #include <algorithm>
 #include <cmath>
@@ -232,9 +231,7 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     auto* wallpaper = new BlurredWallpaperView(stage);
     wallpaper->setObjectName(QStringLiteral("monitorWallpaper"));
     wallpaper->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* fade = new QGraphicsOpacityEffect(wallpaper);
-    fade->setOpacity(0.75);
-    wallpaper->setGraphicsEffect(fade);
+    wallpaper->setOpacity(0.75);
     editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), stage);
     editor_->setDark(isDark());
     layers->addWidget(wallpaper);
