@@ -52,20 +52,23 @@ double WidgetAnimations::shown(const WidgetData& object, Quantity quantity, doub
     return entry.number->value();
 }
 
-std::vector<double> WidgetAnimations::shownChart(const WidgetData& object, const std::vector<double>& readings,
-                                                 double timestamp) {
+const std::vector<double>& WidgetAnimations::shownChart(const WidgetData& object, const std::vector<double>& readings,
+                                                        double timestamp) {
     bool isNew = false, moved = false;
     Entry& entry = entryFor(object, Quantity::chart, timestamp, isNew, moved);
-    AnimatableVector target{readings};
-    if (!entry.heights || (!moved && entry.heights->target() != target)) {
-        entry.heights = std::make_unique<platform::AnimatedValue<AnimatableVector>>(std::move(target));
-        return readings;
+    const bool changed = !entry.heights || entry.heights->target().values != readings;
+    if (!entry.heights || (!moved && changed)) {
+        entry.heights = std::make_unique<platform::AnimatedValue<AnimatableVector>>(AnimatableVector{readings});
+        return entry.heights->target().values;
     }
-    if (entry.heights->target() != target) {
+    if (changed) {
         entry.heights->setOnChange(onFrame_);
-        entry.heights->set(std::move(target), animation_);
+        entry.heights->set(AnimatableVector{readings}, animation_);
     }
-    return entry.heights->value().values;
+    // At rest the target itself, without a copy; moving, the frame's heights.
+    if (!entry.heights->isAnimating()) return entry.heights->target().values;
+    entry.shownHeights = entry.heights->value().values;
+    return entry.shownHeights;
 }
 
 bool WidgetAnimations::isAnimating() const {

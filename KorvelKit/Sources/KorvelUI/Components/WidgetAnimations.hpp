@@ -40,7 +40,8 @@ public:
 
     double shown(const WidgetData& object, Quantity quantity, double reading, double timestamp);
     // The chart's heights, paired by position from the oldest: a position the old list lacks grows from 0.
-    std::vector<double> shownChart(const WidgetData& object, const std::vector<double>& readings, double timestamp);
+    // The reference holds until the next call for the same chart.
+    const std::vector<double>& shownChart(const WidgetData& object, const std::vector<double>& readings, double timestamp);
 
     bool isAnimating() const;
     std::size_t count() const { return entries_.size(); }
@@ -58,6 +59,7 @@ private:
         bool drawn = true;
         std::unique_ptr<platform::AnimatedValue<double>> number;
         std::unique_ptr<platform::AnimatedValue<AnimatableVector>> heights;
+        std::vector<double> shownHeights;
     };
 
     Entry& entryFor(const WidgetData& object, Quantity quantity, double timestamp, bool& isNew, bool& moved);

@@ -68,7 +68,7 @@ PaintStack PanelCPUUsageView::panel(const WidgetPaintContext& context) const {
                 PanelBarChart{usage->readings()}.paint(painter, frame, context);
                 return;
             }
-            const auto heights = context.animations->shownChart(*usage, chartHeights(usage->readings()), timestamp);
+            const auto& heights = context.animations->shownChart(*usage, chartHeights(usage->readings()), timestamp);
             PanelBarChart{usage->readings(), &heights}.paint(painter, frame, context);
         });
     }
