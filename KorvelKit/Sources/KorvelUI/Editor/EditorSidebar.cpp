@@ -82,6 +82,13 @@ public:
     bool selected = false;
     bool on = false;
     bool dark = false;
+    // The row is made afresh with each change of the list: the wash fades from how the row looked before.
+    void setSelected(bool now, bool before) {
+        selected = now;
+        wash_.set(before ? 1.0 : 0.0, std::nullopt);
+        if (now != before) wash_.set(now ? 1.0 : 0.0, platform::ViewAnimation::easeOut(0.15));
+    }
+    double wash() const { return wash_.value(); }
 
     QRectF switchRect() const { return QRectF(width() - 10 - 34, (height() - 20) / 2.0, 34, 20); }
 
@@ -90,8 +97,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF row = QRectF(rect()).adjusted(0, 1, 0, -1);
-        if (selected) painter.fillPath(panelShape(row, 5), dark ? QColor(255, 255, 255, 34) : QColor(0, 0, 0, 22));
-        const QColor colour = textColour(dark, selected ? 1 : 0.85);
+        const double wash = std::clamp(wash_.value(), 0.0, 1.0);
+        if (wash > 0)
+            painter.fillPath(panelShape(row, 5), dark ? QColor(255, 255, 255, int(34 * wash)) : QColor(0, 0, 0, int(22 * wash)));
+        const QColor colour = textColour(dark, 0.85 + 0.15 * wash);
         paintSymbol(painter, symbol_, QRectF(10, (height() - 22) / 2.0, 22, 22), colour);
         painter.setFont(systemFont(15));
         painter.setPen(colour);
@@ -125,6 +134,7 @@ private:
     QString title_;
     QString symbol_;
     bool hasSwitch_;
+    platform::AnimatedValue<double> wash_{0.0, [this] { update(); }};
 };
 
 // A borderless button showing one symbol at 15 points (the add button of the Custom section).
@@ -497,10 +507,14 @@ void MenuEditorInspector::rebuildPanelList() {
             store->setEnabledIds(std::move(ids));
         };
     };
+    QString nowSelected;
     auto addRow = [&](const QString& title, const QString& symbol, std::shared_ptr<PanelItem> panel) {
         auto* row = new SidebarRow(title, symbol, panel != nullptr, panelList_);
         row->dark = dark_;
-        row->selected = panel ? (selected && selected->id() == panel->id()) : state_->selection().isSettings();
+        const QString key = panel ? QString::fromStdString(widgetIDText(panel->id())) : QStringLiteral("settings");
+        const bool isSelected = panel ? (selected && selected->id() == panel->id()) : state_->selection().isSettings();
+        row->setSelected(isSelected, key == selectedRowKey_);
+        if (isSelected) nowSelected = key;
         if (panel) {
             row->on = store->enabledIds().count(panel->id()) > 0;
             row->onToggle = toggle(panel->id());
@@ -542,6 +556,7 @@ void MenuEditorInspector::rebuildPanelList() {
         if (panel->kind() == PanelItemKind::custom)
             addRow(QString::fromStdString(panel->title()), panelSymbol(panel->kind()), panel);
     panelRows_->addStretch(1);
+    selectedRowKey_ = nowSelected;
 }
 
 void MenuEditorInspector::askForCustomPanel() {

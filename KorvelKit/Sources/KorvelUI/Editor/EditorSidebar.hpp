@@ -123,6 +123,7 @@ private:
     InsetScrollArea* libraryScroll_ = nullptr;
     WidgetLibraryView* library_;
     double topInset_ = defaultTopInset;
+    QString selectedRowKey_;  // the row that was selected when the list was last made
     bool dark_ = false;
     bool rebuildPending_ = false;
     std::shared_ptr<WidgetBuilder> sidebarBuilder_;
