@@ -1,5 +1,5 @@
 // Settings forms of a few kinds side by side, as the editor's sidebar shows them: for screenshots.
-//   korvel-settings-gallery [--dark] [--output FILE.png] [kind ...]   (default: processUsage temperatureSensor shortcuts)
+//   korvel-settings-gallery [--dark] [--output FILE.png] [--custom-title TEXT] [kind ...]   (default: processUsage temperatureSensor shortcuts)
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::vector<korvel::WidgetKind> kinds;
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i].startsWith("--")) {
-            if (arguments[i] == "--output") ++i;
+            if (arguments[i] == "--output" || arguments[i] == "--custom-title") ++i;
             continue;
         }
         if (auto kind = korvel::fromRawValue<korvel::WidgetKind>(arguments[i].toStdString())) kinds.push_back(*kind);
@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         if (kind == WidgetKind::temperatureSensor)
             static_cast<MonitorWidget<TemperatureSensorWidget>&>(*widget).modifyModel([](TemperatureSensorWidget& m) { m.setFilter(true); });
         widget->setLinkedPanel(store->panelItems()[1]->id());
+        if (const int custom = static_cast<int>(arguments.indexOf("--custom-title")); custom > 0 && custom + 1 < arguments.size())
+            widget->setTitleSettings({true, arguments[custom + 1].toStdString(), true});
         widgets.push_back(widget);
         auto* form = new WidgetSettingsView(widget, store, [edited] { return std::optional<UUID>(edited->id()); });
         form->setFixedWidth(280);
