@@ -30,7 +30,8 @@ struct VisualizationViewController::Parameters {
     std::optional<BlocksConfiguration> blocks;
     std::uint64_t blocksVersion = 0;
     Opacities opacities;
-    /// The view's own background, premultiplied, laid under what the prism drew.
+    /// The colour behind the view (opaque): laid under what the prism drew, and what the view's opacity lets
+    /// through.
     std::array<float, 4> backdrop{0, 0, 0, 0};
 };
 
@@ -158,11 +159,15 @@ public:
             gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         }
         if (role_ == Role::finish && p->opacities.view < 1) {
-            gl->glBlendColor(0, 0, 0, static_cast<float>(p->opacities.view));
-            gl->glBlendFunc(GL_ZERO, GL_CONSTANT_ALPHA);  // everything drawn so far, times the view's opacity
+            // The view at its opacity over what lies behind it (the backdrop's colour): the picture stays
+            // opaque, so widgets laid over the view draw over it as over any other widget.
+            const double cover = 1 - p->opacities.view;
+            const auto& c = p->backdrop;
+            gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            program_.setUniformValue("flat", static_cast<float>(c[0] * cover), static_cast<float>(c[1] * cover),
+                                     static_cast<float>(c[2] * cover), static_cast<float>(cover));
             program_.setUniformValue("amount", 0.0f);
             gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            gl->glBlendColor(0, 0, 0, 0);
         }
         program_.disableAttributeArray(0);
         quad_.release();
@@ -236,6 +241,10 @@ VisualizationViewController::VisualizationViewController(QWidget* parent, std::o
     // Drawn with OpenGL, the grain is the last pass; otherwise a layer over the plain background.
     noise_->setVisible(!device_);
     noise_->raise();
+    // The visual draws an opaque picture, so it can sit in its place among its siblings: a page laid over it
+    // (an intro page over its background visual) stays visible.
+    visual_->setStacksOnTop(false);
+    updateBackdrop();
     ensurePipelines({});
 }
 
@@ -287,6 +296,8 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
                 brenlow::AppLogger::warningWithCategory(std::string("The blocks visual is left out: ") + error.what(), "visuals");
             }
         }
+        // Without a prism the backdrop alone makes the picture opaque.
+        if (std::find(kinds.begin(), kinds.end(), Kind::prism) == kinds.end()) flat(FlatStage::Role::backdrop);
         flat(FlatStage::Role::finish);
         return pipelines;
     });
@@ -301,7 +312,14 @@ void VisualizationViewController::applyBlocks(const BlocksConfiguration& configu
     ++p.prismVersion;
 }
 
+void VisualizationViewController::updateBackdrop() {
+    const QColor background = platform::systemcolor::resolve(platform::SystemColor::windowBackground);
+    parameters_->backdrop = {static_cast<float>(background.redF()), static_cast<float>(background.greenF()),
+                             static_cast<float>(background.blueF()), 1.0f};
+}
+
 void VisualizationViewController::refresh() {
+    updateBackdrop();
     if (!visualization_) {
         ensurePipelines({});
         return;
@@ -310,9 +328,6 @@ void VisualizationViewController::refresh() {
     const bool dark = platform::Appearance::current().dark;
     opacities_ = opacities(*visualization_, dark);
     parameters_->opacities = opacities_;
-    const QColor background = platform::systemcolor::resolve(platform::SystemColor::controlBackground);
-    parameters_->backdrop = {static_cast<float>(background.redF()), static_cast<float>(background.greenF()),
-                             static_cast<float>(background.blueF()), 1.0f};
     static_cast<NoiseLayer*>(noise_)->opacity = opacities_.noise * opacities_.view;
     noise_->update();
     if (!device_) return;

@@ -83,6 +83,7 @@ protected:
 private:
     void ensurePipelines(const std::vector<PipelineKind>& kinds);
     void applyBlocks(const BlocksConfiguration& configuration);
+    void updateBackdrop();
 
     std::optional<Visualization> visualization_;
     bool device_;

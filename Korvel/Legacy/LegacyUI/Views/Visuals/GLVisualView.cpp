@@ -139,6 +139,10 @@ void GLVisualView::setPipelineFactory(PipelineFactory factory) {
     if (surface_) surface_->setFactory(std::move(factory));
 }
 
+void GLVisualView::setStacksOnTop(bool onTop) {
+    if (surface_) surface_->setAttribute(Qt::WA_AlwaysStackOnTop, onTop);
+}
+
 std::size_t GLVisualView::pipelineCount() const { return surface_ ? surface_->pipelines_.size() : 0; }
 
 bool GLVisualView::hasContext() const { return surface_ && surface_->ready_; }

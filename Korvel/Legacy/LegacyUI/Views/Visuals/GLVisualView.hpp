@@ -32,6 +32,10 @@ public:
     /// Replaces the pipelines: the factory runs in the view's context, now when it has one, else when it gets one.
     void setPipelineFactory(PipelineFactory factory);
     std::size_t pipelineCount() const;
+    /// Whether the OpenGL surface is composed above the view's sibling widgets (the default: what the pipelines
+    /// leave clear shows what lies below), or in its place among them (widgets over it stay visible, and the
+    /// pipelines must then draw an opaque picture). Set it before the view is first shown.
+    void setStacksOnTop(bool onTop);
     /// Whether frames are drawn by OpenGL; false: the plain background is shown.
     bool hasContext() const;
     std::uint64_t frameCount() const;
