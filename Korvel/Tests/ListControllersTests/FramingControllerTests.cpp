@@ -65,6 +65,16 @@ TEST_F(FramingControllers, SheetIsPresentedOnceAndRisesFromTheBottomEdge) {
     EXPECT_EQ(sheet->parentWidget(), nullptr);  // taken out, still the page's to reuse
     sheet->present(&page);
     EXPECT_TRUE(sheet->isPresented());
+    // Dismissed and presented again before the dismissal ended: the sheet stays.
+    clock->advance(1);
+    sheet->dismiss();
+    clock->advance(0.05);
+    sheet->present(&page);
+    clock->advance(1);
+    EXPECT_TRUE(sheet->isPresented());
+    EXPECT_EQ(sheet->parentWidget(), &page);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->geometry().bottom(), page.rect().bottom());
     sheet->dismiss();
     clock->advance(1);
 }
