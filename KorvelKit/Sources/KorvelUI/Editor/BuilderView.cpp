@@ -404,7 +404,8 @@ const platform::ViewAnimation& layoutAnimation() {
 WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
                                      std::shared_ptr<WidgetDataProvider> provider, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), provider_(std::move(provider)),
-      presentedPanel_(QRectF(), [this] { update(); }), clipGrowth_(0.0, [this] { update(); }) {
+      presentedPanel_(QRectF(), [this] { update(); }), clipGrowth_(0.0, [this] { update(); }),
+      entrance_(1.0, [this] { update(); }) {
     drag_ = std::make_unique<EditorDragController>(this, state_, provider_);
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetBuilderView"));
@@ -473,12 +474,18 @@ void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }
 
 void WidgetBuilderView::layoutNow() {
     layoutPending_ = false;
+    const bool laidOutBefore = std::exchange(laidOut_, true);
     const bool animate = std::exchange(animateLayout_, false);
     items_.clear();
     dataSubscriptions_.clear();
     const auto& builder = state_->builder();
     if (builder != observedBuilder_) {
         builderSubscriptions_.clear();
+        // Coming from the settings page: the panel fades in and the status row slides in from the top.
+        if (builder && !observedBuilder_ && laidOutBefore) {
+            entrance_.set(0.0, std::nullopt);
+            entrance_.set(1.0, platform::ViewAnimation::easeInOut());
+        }
         observedBuilder_ = builder;
         feedback_.clear();
         if (builder) {
@@ -685,7 +692,7 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     const QRectF frame = onScreen(feedback.frame.value(), item.context);
 
     painter.save();
-    painter.setOpacity(std::clamp(feedback.opacity.value() * feedback.appear.value(), 0.0, 1.0));
+    painter.setOpacity(painter.opacity() * std::clamp(feedback.opacity.value() * feedback.appear.value(), 0.0, 1.0));
     const double magnitude = std::hypot(p.x(), p.y());
     const QPainterPath shape = panelShape(frame, radius);
     // Shadow, drawn outside the shape only; it deepens with the hover.
@@ -806,6 +813,8 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     const auto& store = builder->panel()->widgetStore();
     const auto context = paintContextFor(style, panelDark());
 
+    const double entrance = std::clamp(entrance_.value(), 0.0, 1.0);
+    painter.setOpacity(entrance);
     // The panel first: it scrolls under the status row.
     const QRectF panelRect = onScreen(presentedPanel_.value(), WidgetContext::panel);
     PanelDrawingEnvironment environment;
@@ -827,6 +836,7 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     painter.restore();
 
     // The status row: a translucent bar like the menu bar's, fixed at the top.
+    painter.translate(0, -(1 - entrance) * PanelMetrics::statusBandHeight);
     painter.fillRect(statusRect_, statusDark ? QColor(30, 30, 32, 215) : QColor(246, 246, 248, 205));
     painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
                      statusDark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30));

@@ -120,6 +120,8 @@ public:
     double presentedHover(const UUID& id) const;
     double presentedSelection(const UUID& id) const;
     double clipGrowth() const { return clipGrowth_.value(); }
+    // 0 to 1 while the area comes in from the settings page.
+    double entrance() const { return entrance_.value(); }
 
     static constexpr double panelTopInset = 22;
     // While editing, widgets may lean out of their area by this much (hover shadows, tilt).
@@ -173,6 +175,7 @@ private:
     QRectF panelRect_;  // content coordinates
     platform::AnimatedValue<QRectF> presentedPanel_;
     platform::AnimatedValue<double> clipGrowth_;
+    platform::AnimatedValue<double> entrance_;
     QScrollBar* scrollBar_ = nullptr;
     HelpButton* helpButton_ = nullptr;
     double contentHeight_ = 0;
@@ -181,6 +184,7 @@ private:
     bool feedbackPending_ = false;
     bool animateLayout_ = false;
     bool shownEditorMode_ = false;
+    bool laidOut_ = false;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     std::shared_ptr<WidgetBuilder> observedBuilder_;

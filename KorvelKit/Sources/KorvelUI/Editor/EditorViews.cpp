@@ -62,6 +62,34 @@ QWidget* tiled(QWidget* content, QWidget* parent, std::vector<QWidget*>& tiles) 
 
 }  // namespace
 
+// The editor's main area: over the host's wallpaper it lays a soft wash of the control background while the
+// settings page is shown, fading in and out.
+class EditorMainArea : public QWidget {
+public:
+    explicit EditorMainArea(QWidget* parent) : QWidget(parent), wash_(0.0, [this] { update(); }) {
+        setObjectName(QStringLiteral("editorMainArea"));
+    }
+    void showSettings(bool settings, bool animated) {
+        const double target = settings ? 1.0 : 0.0;
+        if (wash_.target() == target) return;
+        wash_.set(target, animated ? std::optional(platform::ViewAnimation::easeOut(0.35)) : std::nullopt);
+    }
+    double wash() const { return wash_.value(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const double wash = std::clamp(wash_.value(), 0.0, 1.0);
+        if (wash <= 0) return;
+        QPainter painter(this);
+        QColor colour = palette().color(QPalette::Base);
+        colour.setAlphaF(0.5 * wash);
+        painter.fillRect(rect(), colour);
+    }
+
+private:
+    platform::AnimatedValue<double> wash_;
+};
+
 // -- Style picker
 
 QString WidgetStylePicker::themeTitle(PanelAppearance::Theme theme) {
@@ -345,7 +373,7 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    mainHolder_ = new QWidget(this);
+    mainHolder_ = new EditorMainArea(this);
     auto* mainLayout = new QVBoxLayout(mainHolder_);
     mainLayout->setContentsMargins(0, static_cast<int>(MenuEditorInspector::defaultTopInset), 0, 0);
     main_ = new QStackedWidget(mainHolder_);
@@ -385,8 +413,12 @@ void MonitorEditorView::setToolbarHeight(double height) {
 
 double MonitorEditorView::toolbarHeight() const { return inspector_->topInset(); }
 
+double MonitorEditorView::settingsWash() const { return static_cast<EditorMainArea*>(mainHolder_)->wash(); }
+
 void MonitorEditorView::refresh() {
-    main_->setCurrentIndex(state_->selection().isSettings() ? 0 : 1);
+    const bool settings = state_->selection().isSettings();
+    static_cast<EditorMainArea*>(mainHolder_)->showSettings(settings, main_->currentIndex() != (settings ? 0 : 1));
+    main_->setCurrentIndex(settings ? 0 : 1);
 }
 
 }  // namespace korvel

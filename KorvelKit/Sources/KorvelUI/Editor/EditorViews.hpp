@@ -95,6 +95,8 @@ public:
     // its top scroll area run under it.
     void setToolbarHeight(double height);
     double toolbarHeight() const;
+    // How far the settings page's background wash has faded in (0 on a panel, 1 on the settings page).
+    double settingsWash() const;
     WidgetBuilderView* builderView() const { return builderView_; }
     MenuEditorInspector* inspector() const { return inspector_; }
     MonitorSettingsView* settingsView() const { return settingsView_; }

@@ -440,6 +440,27 @@ TEST_F(EditorViewTest, SystemAppearanceSwitchKeepsTheLookThePanelsHave) {
     EXPECT_EQ(style->shape(), PanelStyle::Shape::rectangular);
 }
 
+TEST_F(EditorViewTest, SettingsPageWashAndThePanelsEntranceFade) {
+    settle(1);
+    EXPECT_DOUBLE_EQ(builderView()->entrance(), 1) << "the first panel is simply there";
+    state->setSelection(WidgetEditorState::Selection::settings());
+    settle(0.1);
+    EXPECT_GT(editor->settingsWash(), 0);
+    EXPECT_LT(editor->settingsWash(), 1);
+    settle(0.5);
+    EXPECT_DOUBLE_EQ(editor->settingsWash(), 1);
+
+    state->setSelection(WidgetEditorState::Selection::of(settings->panelStore()->panelItems().front()));
+    settle(0.1);
+    EXPECT_LT(editor->settingsWash(), 1);
+    EXPECT_GT(builderView()->entrance(), 0);
+    EXPECT_LT(builderView()->entrance(), 1) << "the panel fades in and the status row slides down";
+    settle(0.5);
+    EXPECT_DOUBLE_EQ(builderView()->entrance(), 1);
+    EXPECT_DOUBLE_EQ(editor->settingsWash(), 0);
+    EXPECT_FALSE(animations->needsFrames());
+}
+
 TEST(StylePickerWording, ThemesReadAsOurOwnNames) {
     using T = PanelAppearance::Theme;
     using M = PanelAppearance::Mode;
