@@ -41,7 +41,7 @@ struct ViewAnimation {
     bool isFinished(double elapsed) const { return elapsed >= totalDuration(); }
 };
 
-/// The animation that state changes inside withAnimation use: SwiftUI's transaction, for widgets.
+/// The animation current while state changes inside `withAnimation` run: widgets read it to animate their change.
 class ViewTransaction {
 public:
     static const std::optional<ViewAnimation>& current();
