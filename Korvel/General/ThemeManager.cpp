@@ -1,5 +1,7 @@
 #include "Korvel/General/ThemeManager.hpp"
 
+#include <memory>
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -80,7 +82,9 @@ void KorvelThemeManager::setTheme(Theme theme) {
 }
 
 QPalette KorvelThemeManager::palette(bool dark) {
-    QPalette p = QStyleFactory::create("Fusion")->standardPalette();
+    // The style only lends its standard palette; it is made once per call and not kept.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QPalette p = fusion ? fusion->standardPalette() : QApplication::palette();
     if (!dark) {
         p.setColor(QPalette::Window, QColor(246, 246, 247));
         p.setColor(QPalette::Base, QColor(255, 255, 255));

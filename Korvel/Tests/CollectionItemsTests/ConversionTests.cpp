@@ -45,7 +45,8 @@ TEST_F(ItemTest, ProcessorTileWithoutTemperatureShowsUnknownAndAnEmptyBar) {
     auto model = fixtures::cpu();
     model.temperature.reset();
     model.formattedTemperature.reset();
-    const auto& row = dataOf<DeviceBarWidgetView>(model.deviceModel().widgetViewModels[1]);
+    const auto device = model.deviceModel();  // the row's data lives in the device model
+    const auto& row = dataOf<DeviceBarWidgetView>(device.widgetViewModels[1]);
     EXPECT_EQ(row.value, "Unknown");
     EXPECT_DOUBLE_EQ(row.fraction, 0);
 }

@@ -36,7 +36,7 @@ using namespace korvel;
 namespace {
 
 QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     if (!dark) return palette;
     palette.setColor(QPalette::Window, QColor(40, 40, 42));
     palette.setColor(QPalette::WindowText, QColor(235, 235, 235));

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <memory>
+
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -230,7 +232,7 @@ protected:
 };
 
 QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     if (!dark) return palette;
     palette.setColor(QPalette::Window, QColor(40, 40, 42));
     palette.setColor(QPalette::WindowText, QColor(235, 235, 235));

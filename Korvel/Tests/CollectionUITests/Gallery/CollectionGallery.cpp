@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QPainter>
 #include <QScreen>
+#include <memory>
+
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -378,7 +380,7 @@ private:
 };
 
 QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     if (!dark) {
         palette.setColor(QPalette::Window, QColor(246, 246, 247));
         return palette;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <memory>
+
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -29,7 +31,7 @@ namespace sc = platform::systemcolor;
 namespace {
 
 QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     if (!dark) {
         palette.setColor(QPalette::Window, QColor(246, 246, 247));
         return palette;

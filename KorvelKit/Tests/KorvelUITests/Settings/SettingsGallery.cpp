@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <memory>
+
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "KorvelUI/Core/AnyWidget.hpp"
@@ -15,7 +18,7 @@ namespace {
 QPalette paletteFor(const platform::Appearance& appearance) {
     using platform::SystemColor;
     const auto c = [&](SystemColor name) { return platform::systemcolor::resolve(name, appearance); };
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
     palette.setColor(QPalette::Window, c(SystemColor::windowBackground));
     palette.setColor(QPalette::WindowText, c(SystemColor::label));
     palette.setColor(QPalette::Text, c(SystemColor::text));
