@@ -391,6 +391,14 @@ BuilderHelpText builderHelpText(bool combinedPanel) {
                   "settings let you move it while Monitor is running.")}};
 }
 
+QString builderHelpToolTip(const BuilderHelpText& help) {
+    // As rich text, so that the tooltip wraps its long paragraphs instead of running across the screen.
+    QString html = QStringLiteral("<p><b>") + help.title.toHtmlEscaped() + QStringLiteral("</b></p>");
+    for (const auto& section : help.sections)
+        if (!section.isEmpty()) html += QStringLiteral("<p>") + section.toHtmlEscaped() + QStringLiteral("</p>");
+    return html;
+}
+
 // -- The builder area
 
 namespace {
@@ -635,7 +643,7 @@ void WidgetBuilderView::placeHelpButton() {
     helpButton_->move(at);
     const auto& selected = state_->selection().panel;
     const auto help = builderHelpText(selected && PanelItem::isCombined(selected));
-    helpButton_->setToolTip(infoPopoverText(help.title, help.sections));
+    helpButton_->setToolTip(builderHelpToolTip(help));
     helpButton_->setAccessibleName(help.title);
     // Under the status row the button would float over the status widgets.
     helpButton_->setVisible(at.y() >= PanelMetrics::statusBandHeight && at.y() + size.height() <= height());

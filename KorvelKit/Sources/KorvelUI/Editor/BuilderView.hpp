@@ -200,5 +200,7 @@ struct BuilderHelpText {
     std::vector<QString> sections;
 };
 BuilderHelpText builderHelpText(bool combinedPanel);
+// The help button's tooltip: the title, then each section as a paragraph.
+QString builderHelpToolTip(const BuilderHelpText& help);
 
 }  // namespace korvel

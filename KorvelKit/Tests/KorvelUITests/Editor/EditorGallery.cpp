@@ -1,12 +1,13 @@
 // The monitor editor on its own, for looking at it:
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty]
-// (--scene editing takes --scrolled to show the panel scrolled under the status row.)
+// (--scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help.)
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "../Views/WidgetFixture.hpp"
@@ -14,6 +15,7 @@
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
 #include "KorvelUI/Editor/WidgetLibrary.hpp"
+#include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
@@ -134,6 +136,10 @@ int main(int argc, char** argv) {
             auto& coordinator = editor->inspector()->library()->coordinator();
             const QRectF tile = coordinator.itemFrames[WidgetLibraryItem::ramUsage];
             coordinator.updateHover(tile.topLeft() + QPointF(tile.width() * 0.75, tile.height() * 0.3));
+            if (arguments.contains(QStringLiteral("--help-tip"))) {
+                auto* help = builderView->helpButton();
+                QToolTip::showText(help->mapToGlobal(QPoint(8, 20)), help->toolTip(), help);
+            }
             if (arguments.contains(QStringLiteral("--scrolled")))
                 builderView->scrollBar()->setValue(builderView->scrollBar()->maximum() / 2);
         }

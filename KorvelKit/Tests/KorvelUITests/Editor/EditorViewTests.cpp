@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -250,15 +251,18 @@ TEST_F(EditorViewTest, StatusRowStaysWhileThePanelScrollsUnderIt) {
 TEST_F(EditorViewTest, HelpButtonSpeaksOfThePanelOrOfTheCombinedPanel) {
     auto* help = builderView()->helpButton();
     ASSERT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Editing a Panel\n\nYou can edit the Monitor panel")));
-    EXPECT_EQ(help->toolTip(), infoPopoverText(builderHelpText(false).title, builderHelpText(false).sections));
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("<p><b>Editing a Panel</b></p><p>You can edit the Monitor panel")));
+    EXPECT_EQ(help->toolTip(), builderHelpToolTip(builderHelpText(false)));
+    EXPECT_EQ(builderHelpText(false).sections.size(), 3u);
     const auto panelArea = state->builder()->panelBuilderFrame;
     EXPECT_NEAR(help->geometry().center().y(), panelArea.center().y(), 1) << "at the middle of the trailing edge";
     EXPECT_GE(help->geometry().left(), panelArea.right()) << "beside the panel, not over its widgets";
 
     state->setSelection(WidgetEditorState::Selection::of(settings->panelStore()->combinedPanel()));
     relayout();
-    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Editing the Combined Panel\n\n")));
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("<p><b>Editing the Combined Panel</b></p>")));
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(help->toolTip()).toPlainText().contains(
+        QStringLiteral("Linked panels will only show if they are enabled in your panel list.")));
     EXPECT_EQ(builderHelpText(true).sections.size(), 3u);
 }
 
