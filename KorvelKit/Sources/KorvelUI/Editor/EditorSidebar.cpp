@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QRadialGradient>
@@ -157,6 +159,33 @@ protected:
 private:
     QString symbol_;
     bool dark_;
+};
+
+// The picture of the column's previous page, fading out over the new one, then gone.
+class ColumnCrossfade : public QWidget {
+public:
+    ColumnCrossfade(QWidget* parent, QPixmap picture)
+        : QWidget(parent), picture_(std::move(picture)), opacity_(1.0, [this] { update(); }) {
+        setObjectName(QStringLiteral("columnCrossfade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        show();
+        QPointer<ColumnCrossfade> self(this);
+        opacity_.set(0.0, platform::ViewAnimation::easeInOut(), [self] {
+            if (self) self->deleteLater();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(std::clamp(opacity_.value(), 0.0, 1.0));
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    platform::AnimatedValue<double> opacity_;
 };
 
 // A hairline between sections.
@@ -488,7 +517,14 @@ void MenuEditorInspector::setDark(bool dark) {
 void MenuEditorInspector::rebuild() {
     rebuildPending_ = false;
     const bool editing = state_->editorMode() && state_->builder();
-    stack_->setCurrentIndex(editing ? 1 : 0);
+    const int page = editing ? 1 : 0;
+    if (stack_->currentIndex() != page && stack_->isVisible()) {
+        // The column changes between the list and the sidebar in a cross-fade: the old page's picture fades out
+        // over the new page.
+        auto* fade = new ColumnCrossfade(stack_, stack_->currentWidget()->grab());
+        fade->raise();
+    }
+    stack_->setCurrentIndex(page);
     if (editing) rebuildSidebar();
     else rebuildPanelList();
 }

@@ -465,6 +465,20 @@ TEST_F(EditorViewTest, SettingsPageWashAndThePanelsEntranceFade) {
     EXPECT_FALSE(animations->needsFrames());
 }
 
+TEST_F(EditorViewTest, ColumnCrossFadesBetweenListAndSidebar) {
+    settle(1);
+    flushDeletes();
+    state->endEditing();
+    QApplication::processEvents();
+    QPointer<QWidget> fade = editor->inspector()->findChild<QWidget*>(QStringLiteral("columnCrossfade"));
+    ASSERT_NE(fade, nullptr) << "the sidebar's picture fades out over the list";
+    EXPECT_TRUE(editor->inspector()->panelList()->isVisible());
+    settle(0.5);
+    flushDeletes();
+    EXPECT_TRUE(fade.isNull());
+    EXPECT_FALSE(animations->needsFrames());
+}
+
 TEST(StylePickerWording, ThemesReadAsOurOwnNames) {
     using T = PanelAppearance::Theme;
     using M = PanelAppearance::Mode;
