@@ -234,6 +234,7 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     wallpaper->setOpacity(0.75);
     editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), stage);
     editor_->setDark(isDark());
+    editor_->setToolbarHeight(0);  // the page's bar sits above the editor, not over it
     layers->addWidget(wallpaper);
     layers->addWidget(editor_);
     layers->setCurrentWidget(editor_);
