@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <stdexcept>
 
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
@@ -245,17 +248,61 @@ TEST_F(PageControllerTest, SheetSlidesInOverTheBottomAndItsInsetGoesAfterItHid) 
     controller.showSheet(content);
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller.isSheetPresented());
-    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), 84);
+    // The page's one sheet, at the size of what it shows.
+    ASSERT_NE(controller.sheet(), nullptr);
+    const int h = controller.sheet()->sizeForContent(QSize(200, 60)).height();
+    EXPECT_GT(h, 60);
+    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), h);
     controller.showSheet(new QWidget);  // already shown: nothing changes
     clock->advance(0.5);
-    EXPECT_EQ(controller.sheet()->geometry().top(), 400 - 84);
+    EXPECT_EQ(controller.sheet()->geometry().top(), 400 - h);
+    EXPECT_EQ(controller.sheet()->geometry().center().x(), controller.rect().center().x());
+    EXPECT_EQ(content->window(), controller.window());
     controller.hideSheet();
     QCoreApplication::processEvents();
     clock->advance(0.1);
-    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), 84);
+    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), h);
     clock->advance(0.2);
     EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), 0);
     EXPECT_FALSE(controller.sheet()->isVisible());
+}
+
+TEST_F(PageControllerTest, SheetShownAgainWhileLeavingStaysWithItsInsetAndANewViewReplacesTheOld) {
+    controller.setEntitiesProvider(page);
+    controller.show();
+    auto* first = new QWidget;
+    first->setFixedSize(200, 60);
+    controller.showSheet(first);
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    const int h = controller.sheet()->height();
+    controller.hideSheet();
+    QCoreApplication::processEvents();
+    clock->advance(0.05);
+    controller.showSheet(first);  // asked again before the sheet has gone
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    EXPECT_TRUE(controller.isSheetPresented());
+    EXPECT_TRUE(controller.sheet()->isVisible());
+    EXPECT_EQ(controller.sheet()->parentWidget(), &controller);
+    EXPECT_EQ(controller.sheet()->geometry().top(), 400 - h);
+    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), h);
+
+    // Once gone, a new view takes the old one's place and the page lets the old one go.
+    controller.hideSheet();
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    ASSERT_FALSE(controller.isSheetPresented());
+    QPointer<QWidget> old = first;
+    auto* second = new QWidget;
+    second->setFixedSize(300, 40);
+    controller.showSheet(second);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock->advance(1);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(controller.sheet()->size(), controller.sheet()->sizeForContent(QSize(300, 40)));
+    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), controller.sheet()->height());
 }
 
 }  // namespace

@@ -7,16 +7,19 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest/QTest>
 
 #include "GroupedFixture.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 using namespace korvel;
@@ -155,6 +158,46 @@ TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet)
     list().searchField()->clear();
     EXPECT_TRUE(provider->filter.isEmpty());
     EXPECT_EQ(list().groupsModel()->rowCount(), 40);
+}
+
+TEST_F(GroupedResultsBrowser, DeleteSheetIsTheBrowsersOneSheetAndATickWhileItLeavesKeepsIt) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct ClockReset {
+        ~ClockReset() { platform::AnimationClock::setShared(nullptr); }
+    } reset;
+    open(makeFixture(4, 3));
+    EXPECT_EQ(browser->sheetViewController(), nullptr);  // made on first use
+    tickGroupRow(2);
+    ASSERT_TRUE(sheetShows());
+    SheetViewController* sheet = browser->sheetViewController();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isAncestorOf(browser->deleteView()));
+    clock->advance(1);
+    EXPECT_EQ(sheet->parentWidget(), browser.get());
+    EXPECT_EQ(sheet->geometry().bottom(), browser->rect().bottom());
+    EXPECT_EQ(sheet->geometry().center().x(), browser->rect().center().x());
+    // The panes' last rows stay above the sheet.
+    EXPECT_TRUE(waitUntil([&] { return browser->splitView()->geometry().bottom() < sheet->geometry().top(); }));
+
+    // Unticked, then ticked again before the sheet has gone: it stays, and no second sheet is made.
+    tickGroupRow(2);
+    ASSERT_TRUE(sheetGone());
+    clock->advance(0.05);
+    tickGroupRow(2);
+    ASSERT_TRUE(sheetShows());
+    clock->advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(browser->sheetViewController(), sheet);
+    EXPECT_EQ(sheet->parentWidget(), browser.get());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->geometry().bottom(), browser->rect().bottom());
+
+    tickGroupRow(2);
+    ASSERT_TRUE(sheetGone());
+    clock->advance(1);
+    EXPECT_EQ(sheet->parentWidget(), nullptr);  // taken out, kept for the next tick
+    EXPECT_TRUE(waitUntil([&] { return browser->splitView()->geometry().bottom() == browser->rect().bottom(); }));
 }
 
 TEST_F(GroupedResultsBrowser, CancelClearsTicksInGroupsASearchHides) {

@@ -1,60 +1,28 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 
-#include <QPainter>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
-#include "Platform/UI/Appearance/Appearance.hpp"
-#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 
 namespace korvel {
 
 namespace {
 
+// The page's insets and scrolling follow a sheet in 0.4 s and out in 0.2 s.
 constexpr double kShowDuration = 0.4;
 constexpr double kHideDuration = 0.2;
 
-// The bottom sheet: a raised panel with rounded top corners that holds one content view in its centre.
-class BottomSheet final : public QWidget {
-public:
-    explicit BottomSheet(QWidget* parent) : QWidget(parent) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 12, 16, 12);
-        hide();
-    }
-    void setContent(QWidget* content) {
-        auto* layout = static_cast<QVBoxLayout*>(this->layout());
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-        if (content) layout->addWidget(content, 0, Qt::AlignCenter);
-        const int contentHeight = content ? std::max(content->height(), content->sizeHint().height()) : 0;
-        sheetHeight = contentHeight + 24;
-    }
-    int sheetHeight = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 12);
-        p.setPen(QPen(platform::systemcolor::resolve(platform::SystemColor::separator), 1));
-        // A raised surface: a little lighter than the page it covers, in either appearance.
-        const QColor page = platform::systemcolor::resolve(platform::SystemColor::windowBackground);
-        p.setBrush(platform::Appearance::current().dark ? page.lighter(135) : page.lighter(104));
-        p.drawRoundedRect(r, 12, 12);
-    }
-};
-
 }  // namespace
 
-CollectionEntitiesViewController::CollectionEntitiesViewController(QWidget* parent) : QWidget(parent) {
-    sheetProgress_.setOnChange([this] { placeSheet(); });
-}
+CollectionEntitiesViewController::CollectionEntitiesViewController(QWidget* parent) : QWidget(parent) {}
 
 CollectionEntitiesViewController::~CollectionEntitiesViewController() {
     if (provider_ && appeared_) provider_->stopUpdating();
+    // A view the sheet no longer shows is ours to let go; the one it shows goes with the sheet.
+    if (sheetContent_ && !sheetContent_->parent()) delete sheetContent_.data();
 }
 
 void CollectionEntitiesViewController::loadViewIfNeeded() {
@@ -67,7 +35,6 @@ void CollectionEntitiesViewController::viewDidLoad() {
     collectionView_ = new CollectionView(this);
     collectionView_->setGeometry(rect());
     dataSource_.setup(*collectionView_, true);
-    sheet_ = new BottomSheet(this);
     if (provider_) {
         // A listed entity with a detail page opens it through the window's navigation.
         QPointer<CollectionEntitiesViewController> weak = this;
@@ -134,10 +101,17 @@ void CollectionEntitiesViewController::updateViewsForCurrentState(bool animate) 
         Qt::QueuedConnection);
 }
 
+bool CollectionEntitiesViewController::isSheetPresented() const { return sheet_ && sheet_->isPresented(); }
+
 void CollectionEntitiesViewController::showSheet(QWidget* content) {
     loadViewIfNeeded();
-    if (sheetPresented_) return;
-    static_cast<BottomSheet*>(sheet_.data())->setContent(content);
+    if (!sheet_) sheet_ = StoryboardScene::instantiate<StoryboardScene::Sheet>();
+    if (sheet_->isPresented()) return;
+    QPointer<QWidget> previous = sheetContent_;
+    StoryboardScene::configureSheet(*sheet_, content);
+    if (content) sheetContent_ = content;
+    // The view shown before was handed back: it was given to the page, so the page lets it go.
+    if (previous && previous != sheetContent_ && !previous->parent()) previous->deleteLater();
     QPointer<CollectionEntitiesViewController> weak = this;
     QMetaObject::invokeMethod(this, [weak] { if (weak) weak->setSheetPresented(true); }, Qt::QueuedConnection);
 }
@@ -148,34 +122,35 @@ void CollectionEntitiesViewController::hideSheet() {
 }
 
 void CollectionEntitiesViewController::setSheetPresented(bool show) {
-    if (!show && !sheetPresented_) return;
-    sheetPresented_ = show;
-    const double h = static_cast<BottomSheet*>(sheet_.data())->sheetHeight;
+    if (!sheet_) return;
+    if (show) {
+        sheet_->present(this);  // once: presented already, it stays as it is and the insets are set again
+    } else {
+        if (!sheet_->isPresented()) return;
+        sheet_->dismiss();
+    }
+    const double h = sheet_->height();
+    const double visibleHeight = collectionView_->viewport()->height();
+    const double visibleTop = collectionView_->scrollOffset();
+    // What the document holds below the visible part (negative when the view reaches past its end).
+    const double below = collectionView_->contentHeight() - (visibleTop + visibleHeight);
     const auto curve = platform::TimingFunction::easeInEaseOut();
     if (show) {
-        sheet_->show();
-        sheet_->raise();
         collectionView_->setBottomContentInset(h);
         // Content that ends less than a sheet's height below the visible part is lifted above the sheet.
-        const double below = collectionView_->contentHeight() - (collectionView_->scrollOffset() + collectionView_->viewport()->height());
-        if (below - h < 0 && collectionView_->contentHeight() > collectionView_->viewport()->height() - h)
-            collectionView_->setScrollOffset(collectionView_->scrollOffset() + std::min(h, h - below));
+        if (below - h < 0 && collectionView_->contentHeight() > visibleHeight - h)
+            collectionView_->setScrollOffset(visibleTop + std::min(h, h - below), true);
         sheetProgress_.set(1.0, platform::ViewAnimation::timingCurve(curve, kShowDuration));
     } else {
+        // The end of the document comes back down to the bottom edge while the sheet leaves.
+        if (below < 0) collectionView_->setScrollOffset(visibleTop - std::abs(below), true);
         QPointer<CollectionEntitiesViewController> weak = this;
         sheetProgress_.set(0.0, platform::ViewAnimation::timingCurve(curve, kHideDuration), [weak] {
-            if (!weak || weak->sheetPresented_) return;
-            weak->sheet_->hide();
+            // Presented again meanwhile: the sheet stays, and so does the room it needs.
+            if (!weak || weak->isSheetPresented()) return;
             weak->collectionView_->setBottomContentInset(0);
         });
     }
-}
-
-void CollectionEntitiesViewController::placeSheet() {
-    if (!sheet_) return;
-    const int h = static_cast<BottomSheet*>(sheet_.data())->sheetHeight;
-    const double progress = sheetProgress_.value();
-    sheet_->setGeometry(0, static_cast<int>(height() - h * progress), width(), h);
 }
 
 void CollectionEntitiesViewController::showEvent(QShowEvent* event) {
@@ -199,7 +174,6 @@ void CollectionEntitiesViewController::resizeEvent(QResizeEvent* event) {
         collectionView_->setGeometry(rect());
         collectionView_->invalidateLayout();
     }
-    placeSheet();
 }
 
 void CollectionEntitiesViewController::mousePressEvent(QMouseEvent*) {

@@ -13,6 +13,8 @@
 
 namespace korvel {
 
+class SheetViewController;
+
 /// Shows one page provider: binds it, feeds its sections to the data source, covers the page with the
 /// provider's empty view when there is nothing to show (and stops scrolling meanwhile), starts and stops the
 /// provider as the page is shown and hidden, and slides a bottom sheet over the page. Selecting an entity the
@@ -34,10 +36,14 @@ public:
 
     void setDetailPresenter(DetailPresenter presenter) { detailPresenter_ = std::move(presenter); }
 
+    /// Shows `content` in the page's sheet, raised on the next turn of the main loop; nothing while the sheet
+    /// is presented. The page keeps the views it was given and lets one go when another replaces it.
     void showSheet(QWidget* content);
+    /// Lowers the sheet on the next turn of the main loop.
     void hideSheet();
-    bool isSheetPresented() const { return sheetPresented_; }
-    QWidget* sheet() const { return sheet_; }
+    bool isSheetPresented() const;
+    /// The page's sheet, made on first use and kept (none before).
+    SheetViewController* sheet() const { return sheet_.get(); }
 
     CollectionView* collectionView() const { return collectionView_; }
     CollectionViewDataSource& collectionViewDataSource() { return dataSource_; }
@@ -53,15 +59,15 @@ protected:
 private:
     void viewDidLoad();
     void setSheetPresented(bool show);
-    void placeSheet();
 
     std::shared_ptr<CollectionEntitiesProvider> provider_;
     CollectionViewDataSource dataSource_;
     QPointer<CollectionView> collectionView_;
-    QPointer<QWidget> sheet_;
+    std::unique_ptr<SheetViewController> sheet_;
+    QPointer<QWidget> sheetContent_;
     DetailPresenter detailPresenter_;
+    // Times the page's part of a sheet's coming and going (the sheet itself moves with its own animator).
     platform::AnimatedValue<double> sheetProgress_{0.0};
-    bool sheetPresented_ = false;
     bool loaded_ = false;
     bool appeared_ = false;
 };

@@ -9,7 +9,8 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
-#include "Korvel/Legacy/LegacyUI/Views/PresentationAnimators.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 
 namespace korvel {
 
@@ -21,7 +22,7 @@ constexpr double entriesShare = 1.2;  // the entries pane is at least this many 
 
 GroupedResultsViewController::GroupedResultsViewController(QWidget* parent)
     : QWidget(parent), split_(new QSplitter(Qt::Horizontal, this)), list_(new GroupedResultsListViewController),
-      entries_(new GroupedResultsEntriesViewController), animator_(std::make_unique<SheetAnimator>()) {
+      entries_(new GroupedResultsEntriesViewController) {
     setObjectName("GroupedResultsViewController");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,18 +97,24 @@ void GroupedResultsViewController::togglePreview() { entries_->togglePreview(); 
 
 void GroupedResultsViewController::reloadItem(const GroupedNodePtr& node) { entries_->reloadItems({node}); }
 
+bool GroupedResultsViewController::isSheetPresented() const { return sheet_ && sheet_->isPresented(); }
+
 void GroupedResultsViewController::updateDeleteView() {
+    // Each step reads the ticks and the sheet when it runs, not when it was asked for.
     QPointer<GroupedResultsViewController> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         if (self->selectedTopItems_.empty()) {
-            self->dismissSheet();
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->dismissSheet();
+            });
             return;
         }
         auto model = self->provider_ ? self->provider_->deleteViewModel() : std::nullopt;
         if (!model) return;
         if (!self->deleteView_) {
-            self->deleteView_ = new LoginItemDeleteView(self);
+            self->sheet_ = StoryboardScene::instantiate<StoryboardScene::Sheet>();
+            self->deleteView_ = new LoginItemDeleteView(self->sheet_.get());
             self->deleteView_->hide();
             self->deleteView_->callbacks.deleteAction = [self] {
                 if (self && self->provider_) self->provider_->deleteAction();
@@ -117,25 +124,27 @@ void GroupedResultsViewController::updateDeleteView() {
             };
         }
         self->deleteView_->setup(*model);
-        self->presentSheet();
+        if (self->sheet_->isPresented()) return;  // the shown sheet shows the refreshed view
+        // One width whatever the content, so a sheet refreshed in place never leaves its centre.
+        self->deleteView_->resize(std::max(self->deleteView_->minimumSizeHint().width(), LoginItemDeleteView::sheetWidth),
+                                  self->deleteView_->sizeHint().height());
+        StoryboardScene::configureSheet(*self->sheet_, self->deleteView_.data());
+        QTimer::singleShot(0, self, [self] {
+            if (self && !self->selectedTopItems_.empty()) self->presentSheet();
+        });
     });
 }
 
 void GroupedResultsViewController::presentSheet() {
-    if (sheetPresented_ || !deleteView_) return;
-    sheetPresented_ = true;
-    // One width whatever the content, so refreshing the sheet in place never leaves it off centre.
-    deleteView_->resize(std::max(deleteView_->minimumSizeHint().width(), 580), deleteView_->sizeHint().height());
-    animator_->animatePresentation(deleteView_, this);
-    deleteView_->raise();
+    if (!sheet_ || sheet_->isPresented()) return;
+    sheet_->present(this);
     // The last rows of both panes stay reachable above the sheet.
-    layout()->setContentsMargins(0, 0, 0, deleteView_->height() + 12);
+    layout()->setContentsMargins(0, 0, 0, sheet_->height());
 }
 
 void GroupedResultsViewController::dismissSheet() {
-    if (!sheetPresented_ || !deleteView_) return;
-    sheetPresented_ = false;
-    animator_->animateDismissal(deleteView_, this);
+    if (!sheet_ || !sheet_->isPresented()) return;
+    sheet_->dismiss();
     layout()->setContentsMargins(0, 0, 0, 0);
 }
 

@@ -15,7 +15,7 @@ namespace korvel {
 
 class GroupedResultsEntriesViewController;
 class GroupedResultsListViewController;
-class SheetAnimator;
+class SheetViewController;
 
 /// The browser of one feature's grouped results: the group list on the left, the highlighted group's entries
 /// on the right, and a delete sheet while anything is ticked. Everything feature-specific comes from the
@@ -52,7 +52,9 @@ public:
     GroupedResultsListViewController* groupListViewController() const { return list_; }
     GroupedResultsEntriesViewController* entriesListViewController() const { return entries_; }
     LoginItemDeleteView* deleteView() const { return deleteView_; }
-    bool isSheetPresented() const { return sheetPresented_; }
+    /// The sheet that shows the delete view, made on first use and kept (none before).
+    SheetViewController* sheetViewController() const { return sheet_.get(); }
+    bool isSheetPresented() const;
     QSplitter* splitView() const { return split_; }
 
 protected:
@@ -71,9 +73,9 @@ private:
     GroupedResultsListViewController* list_;
     GroupedResultsEntriesViewController* entries_;
     GroupedNodeList selectedTopItems_;
+    // The sheet owns the delete view from its making on, shown or not.
+    std::unique_ptr<SheetViewController> sheet_;
     QPointer<LoginItemDeleteView> deleteView_;
-    std::unique_ptr<SheetAnimator> animator_;
-    bool sheetPresented_ = false;
 };
 
 }  // namespace korvel

@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -34,7 +32,7 @@ LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (callbacks.cancelAction) callbacks.cancelAction();
     });
-    setMinimumWidth(580);
+    setMinimumWidth(sheetWidth);
 }
 
 void LoginItemDeleteView::setup(const Model& model) {
@@ -59,17 +57,6 @@ void LoginItemDeleteView::setup(const Model& model) {
         icons_->addWidget(label);
         ++iconCount_;
     }
-    adjustSize();
-}
-
-void LoginItemDeleteView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(path, palette().color(QPalette::Window).lighter(palette().color(QPalette::Window).lightness() < 128 ? 150 : 103));
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-    painter.drawPath(path);
 }
 
 }  // namespace korvel

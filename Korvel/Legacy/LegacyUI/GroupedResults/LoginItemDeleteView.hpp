@@ -13,7 +13,7 @@ class QPushButton;
 namespace korvel {
 
 /// The delete sheet's content: the icons of what goes (at most a handful, then "+N"), a title and the Cancel
-/// and Delete buttons.
+/// and Delete buttons. It lies on the sheet's panel and draws no surface of its own.
 class LoginItemDeleteView : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ public:
         std::function<void()> cancelAction;
     };
     static constexpr int shownIcons = 4;
+    /// The width the browser gives the view in its sheet, whatever it shows.
+    static constexpr int sheetWidth = 580;
 
     explicit LoginItemDeleteView(QWidget* parent = nullptr);
     void setup(const Model& model);
@@ -32,9 +34,6 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* cancelButton() const { return cancel_; }
     int iconCount() const { return iconCount_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QHBoxLayout* icons_;

@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
 
 #include <QStyle>
@@ -237,20 +238,22 @@ public:
     std::optional<std::vector<SectionPtr>> sections() override { return Page::sections(); }
 };
 
-// What the bottom sheet shows: a count and two buttons.
+// What the bottom sheet shows: a count and two buttons, with the room a sheet's content keeps around itself.
 QWidget* sheetContent() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(24, 16, 18, 16);
     row->setSpacing(12);
     auto* label = new QLabel("3 items selected, 1.2 GB");
-    row->addWidget(label);
-    row->addSpacing(24);
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    row->addWidget(label, 1);
     row->addWidget(new QPushButton("Cancel"));
     auto* remove = new QPushButton("Remove");
     remove->setDefault(true);
     row->addWidget(remove);
-    content->adjustSize();
+    content->resize(std::max(content->sizeHint().width(), 560), content->sizeHint().height());
     return content;
 }
 
