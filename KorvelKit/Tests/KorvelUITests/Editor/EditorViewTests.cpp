@@ -283,6 +283,8 @@ TEST_F(EditorViewTest, ClipGrowsWhileEditingAndShrinksAfter) {
 TEST_F(EditorViewTest, HoverAndSelectionEaseInAndFramesStopAfterwards) {
     settle(1);
     const auto [id, frame] = state->builder()->panelWidgetFrames.front();
+    // From elsewhere first: a move to where the pointer already is (left there by an earlier test) is no move.
+    QTest::mouseMove(builderView(), QPoint(2, builderView()->height() - 2));
     QTest::mouseMove(builderView(), (frame.topLeft() + QPointF(frame.width() * 0.8, frame.height() * 0.3)).toPoint());
     settle(0);
     EXPECT_DOUBLE_EQ(builderView()->presentedHover(id), 0) << "the hover starts from rest";
