@@ -267,6 +267,42 @@ TEST_F(PageControllerTest, SheetSlidesInOverTheBottomAndItsInsetGoesAfterItHid) 
     EXPECT_FALSE(controller.sheet()->isVisible());
 }
 
+TEST_F(PageControllerTest, SheetLiftsTheEndOfTheListAboveItselfAndLetsItBackDown) {
+    std::vector<CellModelPtr> cells;
+    for (int i = 0; i < 20; ++i) cells.push_back(textCell("row " + std::to_string(i)));  // 800 points of rows
+    page->content = std::vector<SectionPtr>{section("s", std::move(cells))};
+    controller.setEntitiesProvider(page);
+    controller.show();
+    update();
+    auto* list = controller.collectionView();
+    list->setScrollOffset(1000);  // the end of the list at the bottom edge
+    const double end = list->scrollOffset();
+    ASSERT_GT(end, 0);
+    auto* content = new QWidget;
+    content->setFixedSize(300, 60);
+    controller.showSheet(content);
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    const double h = controller.sheet()->height();
+    EXPECT_DOUBLE_EQ(list->scrollOffset(), end + h);  // the last row sits right above the sheet
+
+    controller.hideSheet();
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    EXPECT_DOUBLE_EQ(list->bottomContentInset(), 0);
+    EXPECT_DOUBLE_EQ(list->scrollOffset(), end);
+}
+
+TEST_F(PageControllerTest, ASheetWithoutAViewIsNeverRaised) {
+    controller.setEntitiesProvider(page);
+    controller.show();
+    controller.showSheet(nullptr);
+    QCoreApplication::processEvents();
+    clock->advance(1);
+    EXPECT_FALSE(controller.isSheetPresented());
+    EXPECT_DOUBLE_EQ(controller.collectionView()->bottomContentInset(), 0);
+}
+
 TEST_F(PageControllerTest, SheetShownAgainWhileLeavingStaysWithItsInsetAndANewViewReplacesTheOld) {
     controller.setEntitiesProvider(page);
     controller.show();

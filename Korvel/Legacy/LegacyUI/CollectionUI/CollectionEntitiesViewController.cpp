@@ -105,11 +105,12 @@ bool CollectionEntitiesViewController::isSheetPresented() const { return sheet_ 
 
 void CollectionEntitiesViewController::showSheet(QWidget* content) {
     loadViewIfNeeded();
+    if (!content) return;  // nothing to show: an empty panel would only cover the page
     if (!sheet_) sheet_ = StoryboardScene::instantiate<StoryboardScene::Sheet>();
     if (sheet_->isPresented()) return;
     QPointer<QWidget> previous = sheetContent_;
     StoryboardScene::configureSheet(*sheet_, content);
-    if (content) sheetContent_ = content;
+    sheetContent_ = content;
     // The view shown before was handed back: it was given to the page, so the page lets it go.
     if (previous && previous != sheetContent_ && !previous->parent()) previous->deleteLater();
     QPointer<CollectionEntitiesViewController> weak = this;
