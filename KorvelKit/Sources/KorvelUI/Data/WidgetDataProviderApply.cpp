@@ -184,7 +184,14 @@ void WidgetDataProvider::applyProcessUsages(const StatsUpdateBatch& batch, const
             object->setIcon(icon);
             next[snapshot->index] = std::move(object);
         }
+        // A process that changed rank brings its object to another slot. A list handed out earlier would
+        // take the new order only on a later turn, while its objects already carry the new readings, so a view
+        // built in between would list the old ranks with the new values (a 0 % row above a busy one). The
+        // answers of a statistic whose slots changed are dropped, and the next query builds them in rank order.
+        const auto found = data_.find(statistic);
+        const bool moved = found == data_.end() || found->second != next;
         setData(statistic, std::move(next));
+        if (moved) invalidateCaches({statistic});
     }
 }
 

@@ -116,6 +116,66 @@ TEST_F(BatchApplicationTest, AServiceWithoutSnapshotsRemovesItsTrackedProcessMap
     EXPECT_FALSE(provider->data().count(S::processRAMUsage));
 }
 
+// A widget's list asked for right after each batch, before the main queue turns (as a panel lays out on the
+// turn after a batch), lists the daemon's ranks of that batch with their values, for every process kind.
+struct ProcessKind {
+    S statistic;
+    const char* name;
+    friend void PrintTo(const ProcessKind& kind, std::ostream* out) { *out << kind.name; }
+};
+
+class ProcessRanking : public BatchApplicationTest, public testing::WithParamInterface<ProcessKind> {
+protected:
+    using Ranks = std::vector<std::pair<std::string, double>>;  // identifier and value, index 0 first
+
+    void applyRanks(const Ranks& ranks) {
+        StatsUpdateBatch batch;
+        batch.services = {requiredService(GetParam().statistic)};
+        for (std::size_t rank = 0; rank < ranks.size(); ++rank)
+            batch.processUsages.push_back(
+                process(GetParam().statistic, static_cast<std::int64_t>(rank), ranks[rank].first, ranks[rank].second));
+        apply(batch, {GetParam().statistic});
+    }
+    Ranks listed(const WidgetStatisticsSet& set) {
+        Ranks shown;
+        if (const auto list = provider->cachedDataList<WidgetValueData>(set))
+            for (const auto& object : list->items()) shown.emplace_back(object->id(), object->latestValue().value_or(-1));
+        return shown;
+    }
+};
+
+TEST_P(ProcessRanking, AListAskedForAfterABatchIsInThatBatchsRankOrder) {
+    const WidgetStatisticsSet panel({{GetParam().statistic, {0, 1, 2}}});
+    const WidgetStatisticsSet status({{GetParam().statistic, {0}}});
+    const std::vector<Ranks> batches{
+        {{"a", 40}, {"b", 20}, {"c", 10}, {"d", 5}},
+        {{"d", 54.6}, {"a", 30}, {"c", 12}, {"b", 0}},  // d climbs from outside the list, b falls out of it
+        {{"d", 50}, {"a", 31}, {"c", 11}, {"b", 0}},    // the same ranks, new values
+        {{"c", 70}, {"b", 2}},                          // fewer processes than the list asks for
+    };
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE("batch " + std::to_string(i));
+        const auto& ranks = batches[i];
+        const auto before = provider->cachedDataList<WidgetValueData>(panel);
+        applyRanks(ranks);
+        const Ranks top(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, ranks.size())));
+        EXPECT_EQ(listed(panel), top);
+        EXPECT_EQ(listed(status), Ranks{ranks.front()});
+        // Readings that keep their ranks change the list's objects in place: views observing it stay.
+        if (i == 2) {
+            EXPECT_EQ(provider->cachedDataList<WidgetValueData>(panel), before);
+        }
+        runTurns();
+        EXPECT_EQ(listed(panel), top);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProcessKind, ProcessRanking,
+                         testing::Values(ProcessKind{S::processCPUUsage, "CPU"}, ProcessKind{S::processRAMUsage, "RAM"},
+                                         ProcessKind{S::processRAMRealUsage, "RealRAM"},
+                                         ProcessKind{S::processEnergyUsage, "Energy"}),
+                         [](const testing::TestParamInfo<ProcessKind>& info) { return std::string(info.param.name); });
+
 TEST_F(BatchApplicationTest, GPURowsNeedTheirSourceAndFansTheirMaximum) {
     catalog.fans.push_back({0, "fan0", "Left Fan", std::nullopt, 6000});
     StatsUpdateBatch batch;

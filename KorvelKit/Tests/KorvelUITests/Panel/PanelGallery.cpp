@@ -27,6 +27,7 @@
 #include "KorvelUI/Panel/StatusView.hpp"
 #include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "../Views/WidgetFixture.hpp"
 
 namespace korvel {
@@ -72,6 +73,8 @@ void requestQuit(int) {
 int main(int argc, char** argv) {
     using namespace korvel;
     QApplication app(argc, argv);
+    // The provider hands new list contents out on a later turn of the main queue, which Qt's loop runs.
+    auto executor = platform::QtMainExecutor::install();
     // The screenshot tool ends us with SIGTERM: leave through the event loop, so the daemon we started is stopped.
     if (::pipe(quitPipe) == 0) {
         auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);

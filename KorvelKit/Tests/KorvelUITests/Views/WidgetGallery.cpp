@@ -17,6 +17,7 @@
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "WidgetFixture.hpp"
 
@@ -160,6 +161,8 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The provider hands new list contents out on a later turn of the main queue, which Qt's loop runs.
+    auto executor = platform::QtMainExecutor::install();
     const QStringList arguments = app.arguments();
     std::optional<std::filesystem::path> daemon;
     if (const int live = static_cast<int>(arguments.indexOf("--live")); live > 0 && live + 1 < arguments.size())
