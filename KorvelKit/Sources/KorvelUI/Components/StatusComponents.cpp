@@ -5,6 +5,9 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPaintDevice>
+
+#include "KorvelUI/Panel/StatusView.hpp"
 
 namespace korvel {
 namespace {
@@ -225,23 +228,20 @@ void StatusIndicatorView::paint(QPainter& painter, const QRectF& frame, const Wi
     }
 }
 
-double StatusTitleLabel::width() const {
-    QFont font;
-    font.setPixelSize(6);
-    font.setBold(true);
-    return QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title).left(3)) + 2;
-}
+double StatusTitleLabel::width() const { return StatusTitleImage::width + 2; }
 
 void StatusTitleLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
-    QFont font;
-    font.setPixelSize(6);
-    font.setBold(true);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(context.foreground);
-    painter.drawText(QRectF(frame.left(), frame.center().y() - 9, width() - 2, 18), Qt::AlignCenter,
-                     QString::fromStdString(title).left(3));
-    painter.restore();
+    // The stacked title image, 18 high and centred, shown as a mask in the item's colour; 2 to spare after it.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage image = StatusTitleImage::image(QString::fromStdString(title), scale);
+    {
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(QRectF(0, 0, StatusTitleImage::width, StatusTitleImage::height), context.foreground);
+    }
+    painter.drawImage(QRectF(frame.left(), frame.center().y() - StatusTitleImage::height / 2, StatusTitleImage::width,
+                             StatusTitleImage::height),
+                      image);
 }
 
 }  // namespace korvel

@@ -74,7 +74,8 @@ struct StatusIndicatorView {
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
 };
 
-// The widget title as three tiny bold letters in front of a status widget, 18 high.
+// The widget title in front of a status widget: its first three characters stacked in the 6 × 18 title image
+// (StatusTitleImage), in the item's colour, with 2 points after it.
 struct StatusTitleLabel {
     std::string title;
     double width() const;

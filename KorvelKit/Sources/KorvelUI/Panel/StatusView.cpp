@@ -71,10 +71,13 @@ void StatusView::layoutNow() {
     const auto context = paintContext();
     double x = sideInset;
     if (panel_) {
+        bool drawn = false;
         for (const auto& widget : panel_->widgetStore()->statusWidgets()->items()) {
             if (!widget) continue;
-            if (!paintings_.empty()) x += spacing;
             auto painting = PanelWidgetViews::make(*widget, *provider_, context, WidgetContext::status, itemHeight_);
+            // A widget that draws nothing (no data and no title) takes no room and no spacing.
+            if (drawn && painting.extent > 0) x += spacing;
+            drawn = drawn || painting.extent > 0;
             frames_.emplace_back(x, 0, painting.extent, itemHeight_);
             x += painting.extent;
             for (const auto& source : painting.sources)

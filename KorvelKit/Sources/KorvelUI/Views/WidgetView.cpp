@@ -1,6 +1,7 @@
 #include "KorvelUI/Views/WidgetView.hpp"
 
 #include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Views/NetworkViews.hpp"
 #include "KorvelUI/Views/ShortcutView.hpp"
@@ -180,16 +181,34 @@ PaintRow WidgetView::status(const WidgetPaintContext& context, double height) co
     return {};
 }
 
+WidgetPainting WidgetView::statusPainting(const WidgetPaintContext& context, double height) const {
+    WidgetPainting painting;
+    if (form() != WidgetContext::status) return painting;
+    auto row = std::make_shared<PaintRow>(status(context, height));
+    const auto title = shownTitle();
+    painting.extent = (title ? StatusTitleLabel{*title}.width() : 0) + row->width();
+    if (observed_) painting.sources.push_back(observed_);
+    if (painting.extent <= 0) return painting;
+    // The answer stays alive with the routine: the kind views read it in place.
+    painting.paint = [row, title, context, data = observed_](QPainter& painter, const QRectF& frame) {
+        const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+        const QImage image = StatusWidgetImage::render(*row, title, context, frame.height(), scale);
+        if (!image.isNull()) painter.drawImage(frame.topLeft(), image);
+    };
+    return painting;
+}
+
 QImage WidgetView::statusImage(const WidgetPaintContext& context, double height, double scale) const {
-    const PaintRow row = status(context, height);
-    if (row.width() <= 0) return {};
-    return StatusWidgetImage::render(row, shownTitle(), context, height, scale);
+    if (form() != WidgetContext::status) return {};
+    return StatusWidgetImage::render(status(context, height), shownTitle(), context, height, scale);
 }
 
 PanelWidgetViews::Maker WidgetView::panelMaker() {
     return [](const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
                           WidgetContext where, double width) -> std::optional<WidgetPainting> {
         const WidgetView view(widget, provider, context.previewMode, where);
+        // A status widget is its title and its content, whatever the content is (nothing while data is missing).
+        if (where == WidgetContext::status) return view.statusPainting(context, width);
         if (view.content() == Content::nothing) return std::nullopt;
         WidgetPainting painting;
         // The paint routine keeps the answer alive: the kind views read it in place.
@@ -207,10 +226,6 @@ PanelWidgetViews::Maker WidgetView::panelMaker() {
                     return std::nullopt;
                 };
             }
-        } else {
-            auto row = std::make_shared<PaintRow>(view.status(context, width));
-            painting.extent = row->width();
-            painting.paint = [row, data](QPainter& painter, const QRectF& frame) { row->paint(painter, frame); };
         }
         return painting;
     };

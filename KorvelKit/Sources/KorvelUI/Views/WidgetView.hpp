@@ -61,6 +61,10 @@ public:
     PaintStack panelContent(const WidgetPaintContext& context) const;
     // The status form without the title (which StatusWidgetImage puts in front).
     PaintRow status(const WidgetPaintContext& context, double height) const;
+    // The whole status form as the status items and the editor's status row draw it: the title label (when the
+    // widget shows one) and the content, through StatusWidgetImage. Without data the content is nothing, or
+    // "Missing data" in previews, and the title stays. Its extent is 0 when nothing at all is drawn.
+    WidgetPainting statusPainting(const WidgetPaintContext& context, double height) const;
     // The status item's image of this widget, title included; null when it draws nothing.
     QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;
 

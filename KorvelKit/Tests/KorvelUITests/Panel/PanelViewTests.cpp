@@ -9,12 +9,15 @@
 #include <QTextBoundaryFinder>
 
 #include "../Views/WidgetFixture.hpp"
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
 #include "KorvelUI/Panel/WidgetStore.hpp"
+#include "KorvelUI/Views/WidgetView.hpp"
 #include "KorvelUI/MouseTrackingView.hpp"
 
 namespace korvel {
@@ -341,6 +344,76 @@ TEST_F(PanelViewTest, StatusViewPlacesItsWidgetsEightApartAndPaintsThemExactly) 
         }
     }
     EXPECT_EQ(image, reference);
+}
+
+// The painted columns of an image, in its pixels: the first and one past the last; {0, 0} when it is blank.
+std::pair<int, int> paintedColumns(const QImage& image) {
+    int first = image.width(), last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = x;
+                break;
+            }
+    return last < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
+// A status widget without data (the temperatures of a machine without sensors): the menu bar's status item
+// and the editor's status row both draw it through the widget view's status form. The title stays; the
+// content is nothing in the menu bar and "Missing data" in the editor's previews.
+TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingData) {
+    const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
+    const auto widget = Widgets::fallback(WidgetKind::temperatureSensor);
+    widget->setContext(WidgetContext::status);
+    const auto panel = PanelItem::make(UUID::random(), PanelItemKind::custom, "Sensors", WidgetStore::make({}, {widget}));
+    const WidgetView view(widget, empty);
+    ASSERT_EQ(view.content(), WidgetView::Content::nothing);
+    ASSERT_TRUE(view.shownTitle());
+    const double title = StatusTitleLabel{*view.shownTitle()}.width();
+    ASSERT_EQ(title, StatusTitleImage::width + 2);
+
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "editor" : "menu bar");
+        // The status item of the monitor (the editor's previews set preview mode on the same view).
+        StatusView item(panel, empty);
+        item.setAppearance(platform::Appearance::light());
+        item.setPreviewMode(preview);
+        item.layoutNow();
+        ASSERT_EQ(item.widgetFrames().size(), 1u);
+        EXPECT_FALSE(item.showsMissingWidgets());
+        const double extent = item.widgetFrames().front().width();
+        if (preview) {
+            EXPECT_DOUBLE_EQ(extent, title + MissingDataLabel{false}.width());
+        } else {
+            EXPECT_DOUBLE_EQ(extent, title);
+        }
+        const QImage image = item.render(2);
+        const auto [first, last] = paintedColumns(image);
+        EXPECT_GE(first, 2 * 8) << "nothing before the title";
+        EXPECT_LE(first, 2 * 9) << "the title comes first";
+        if (preview) {
+            EXPECT_GT(last, 2 * (8 + title + 10)) << "Missing data follows the title";
+        } else {
+            EXPECT_LE(last, 2 * (8 + StatusTitleImage::width)) << "the title alone";
+        }
+
+        // The editor's status row asks the panels' seam with its own context: the same form, the same extent.
+        WidgetPaintContext editor;
+        editor.previewMode = preview;
+        const auto painting = PanelWidgetViews::make(*widget, *empty, editor, WidgetContext::status, 18);
+        EXPECT_DOUBLE_EQ(painting.extent, extent);
+        ASSERT_TRUE(painting.paint);
+    }
+
+    // Without its title there is nothing to draw, and the widget takes no room in the item.
+    widget->setTitleSettings(WidgetTitleSettings{false, "", false});
+    StatusView item(panel, empty);
+    item.layoutNow();
+    ASSERT_EQ(item.widgetFrames().size(), 1u);
+    EXPECT_EQ(item.widgetFrames().front().width(), 0);
+    EXPECT_EQ(item.sizeHint().width(), 16);
+    EXPECT_EQ(paintedColumns(item.render(1)), (std::pair{0, 0}));
 }
 
 TEST_F(PanelViewTest, StatusViewWithoutWidgetsSaysMissingWidgets) {

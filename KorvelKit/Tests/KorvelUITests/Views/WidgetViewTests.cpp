@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Views/ListKindViews.hpp"
 #include "KorvelUI/Views/NetworkViews.hpp"
@@ -48,6 +50,12 @@ int paintedRows(const PaintStack& stack, int width) {
     return rows;
 }
 
+// The width of the status title label in front of a widget's status form (0 without a title).
+double titleWidth(const WidgetView& view) {
+    const auto title = view.shownTitle();
+    return title ? StatusTitleLabel{*title}.width() : 0;
+}
+
 std::shared_ptr<BaseWidget> widgetIn(WidgetKind kind, WidgetContext context) {
     auto widget = Widgets::fallback(kind);
     widget->setContext(context);
@@ -74,7 +82,7 @@ struct KindCase {
     WidgetKind kind;
     Content panel;
     Content status;
-    bool statusDraws;  // whether the status form paints anything from the fixture
+    bool statusDraws;  // whether the status form's content paints anything from the fixture (the title aside)
     friend void PrintTo(const KindCase& c, std::ostream* out) { *out << rawValue(c.kind); }
 };
 
@@ -91,8 +99,18 @@ TEST_P(EveryKind, ReachesItsViewInAPanelAndInAStatusItem) {
     WidgetView status(statusWidget, fixture.provider);
     EXPECT_EQ(status.content(), c.status);
     EXPECT_EQ(status.panel(context).count(), 0u) << "a status widget has no panel form";
+    // The title label in front (when there is one), then the content, which may draw nothing.
     const auto image = status.statusImage(context, 22, 2);
-    EXPECT_EQ(!image.isNull(), c.statusDraws);
+    const double title = status.form() == WidgetContext::status ? titleWidth(status) : 0;
+    if (c.statusDraws) {
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), std::ceil(title * 2));
+    } else if (title > 0) {
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), std::ceil(title * 2)) << "the title alone";
+    } else {
+        EXPECT_TRUE(image.isNull());
+    }
     if (!image.isNull()) {
         EXPECT_EQ(image.height(), 44);
     }
@@ -132,16 +150,24 @@ TEST_P(WithoutData, ShowsNothingOrMissingDataInPreviews) {
     WidgetView view(widgetIn(c.kind, c.context), empty, c.preview);
     EXPECT_EQ(view.content(), c.expected);
     EXPECT_EQ(view.observedData(), nullptr);
+    const auto image = view.statusImage(context, 22, 1);
     if (c.expected == Content::missingData) {
         if (c.context == WidgetContext::panel) {
             EXPECT_GT(paintedRows(view.panel(context), 260), 5);
         } else {
-            EXPECT_FALSE(view.statusImage(context, 22, 1).isNull());
+            ASSERT_FALSE(image.isNull());
+            EXPECT_GT(image.width(), titleWidth(view) + MissingDataLabel{false}.width() - 1);
         }
     }
     if (c.expected == Content::nothing) {
         EXPECT_EQ(view.panel(context).count(), 0u);
-        EXPECT_TRUE(view.statusImage(context, 22, 1).isNull());
+        // A status widget keeps its title in front of the content that is not there.
+        if (c.context == WidgetContext::status && titleWidth(view) > 0) {
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.width(), std::ceil(titleWidth(view)));
+        } else {
+            EXPECT_TRUE(image.isNull());
+        }
     }
 }
 
