@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
 #include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "KorvelUI/SharedViews.hpp"
@@ -22,8 +23,6 @@
 namespace korvel {
 namespace {
 
-constexpr double kTitleHeight = 16;
-constexpr double kTitleGap = 4;
 constexpr double kStatusWidgetHeight = PanelMetrics::statusBandHeight - 8;
 
 WidgetPaintContext paintContextFor(const PanelStyle& style, bool dark) {
@@ -128,27 +127,31 @@ private:
 }  // namespace
 
 BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
-                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio) {
+                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
+                                       std::shared_ptr<WidgetAnimations> animations) {
     BuilderWidgetImage result;
-    const auto paintContext = paintContextFor(style, dark);
-    std::optional<QString> title;
-    if (context == WidgetContext::panel && widget.titleSettings().showTitle) {
-        if (auto text = provider.widgetTitle(widget); text && !text->empty()) title = QString::fromStdString(*text);
-    }
+    // A panel widget is drawn by the panel's own row, title header included, so the preview shows it as the
+    // monitor's panel does.
+    std::optional<PanelWidgetRow> row;
+    WidgetPaintContext paintContext;
     QSizeF size;
-    QRectF content;
-    WidgetPainting painting;
     if (context == WidgetContext::panel) {
-        const auto padding = style.widgetPadding();
-        const double inner = style.contentWidth() - padding.leading - padding.trailing;
-        painting = PanelWidgetViews::make(widget, provider, paintContext, WidgetContext::panel, inner);
-        const double titleHeight = title ? kTitleHeight + kTitleGap : 0;
-        size = QSizeF(style.contentWidth(), padding.top + titleHeight + painting.extent + padding.bottom);
-        content = QRectF(padding.leading, padding.top + titleHeight, inner, painting.extent);
+        PanelDrawingEnvironment environment;
+        environment.appearance.darkColorScheme = dark;
+        environment.previewMode = true;
+        paintContext = panelPaintContext(style, environment);
+        paintContext.animations = std::move(animations);
+        row = PanelWidgetRow::make(widget, provider, paintContext, style);
+        size = row->tile;
+        result.sources = row->painting.sources;
     } else {
+        paintContext = paintContextFor(style, dark);
+    }
+    WidgetPainting painting;
+    if (!row) {
         painting = PanelWidgetViews::make(widget, provider, paintContext, WidgetContext::status, kStatusWidgetHeight);
         size = QSizeF(std::max(8.0, painting.extent), kStatusWidgetHeight);
-        content = QRectF(0, 0, size.width(), size.height());
+        result.sources = painting.sources;
     }
     QImage image((size * devicePixelRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -157,18 +160,11 @@ BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext c
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         platform::AppearanceScope scope(paintContext.appearance);
-        if (title) {
-            const auto padding = style.widgetPadding();
-            painter.setFont(PanelText::titleFont(paintContext));
-            painter.setPen(PanelText::primary(paintContext));
-            painter.drawText(QRectF(padding.leading, padding.top, content.width(), kTitleHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, *title);
-        }
-        if (painting.paint) painting.paint(painter, content);
+        if (row) row->paint(painter, QPointF(0, 0), paintContext);
+        else if (painting.paint) painting.paint(painter, QRectF(QPointF(0, 0), size));
     }
     result.image = std::move(image);
     result.size = size;
-    result.sources = std::move(painting.sources);
     return result;
 }
 
@@ -413,8 +409,13 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
                                      std::shared_ptr<WidgetDataProvider> provider, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), provider_(std::move(provider)),
       presentedPanel_(QRectF(), [this] { update(); }), clipGrowth_(0.0, [this] { update(); }),
-      entrance_(1.0, [this] { update(); }) {
+      entrance_(1.0, [this] { update(); }),
+      statusDarkness_(state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0, [this] { update(); }) {
     drag_ = std::make_unique<EditorDragController>(this, state_, provider_);
+    std::weak_ptr<bool> alive = alive_;
+    animations_ = std::make_shared<WidgetAnimations>([this, alive] {
+        if (!alive.expired()) scheduleAnimationFrame();
+    });
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetBuilderView"));
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
@@ -478,6 +479,38 @@ void WidgetBuilderView::scheduleFeedback() {
     });
 }
 
+// A frame of the value animation is drawn on the next turn: the frame is announced from inside the animation
+// state, which a render changes.
+void WidgetBuilderView::scheduleAnimationFrame() {
+    if (animationFramePending_) return;
+    animationFramePending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (auto a = alive.lock(); a && *a) renderPanelWidgets();
+    });
+}
+
+// The panel widgets drawn again with the values shown now; their sizes do not move with the values.
+void WidgetBuilderView::renderPanelWidgets() {
+    animationFramePending_ = false;
+    if (!state_->builder()) return;
+    const auto& style = *state_->model()->panelStyle();
+    const bool dark = panelDark();
+    const qreal ratio = devicePixelRatioF();
+    for (auto& item : items_)
+        if (item.context == WidgetContext::panel)
+            item.image = renderBuilderWidget(*item.widget, WidgetContext::panel, style, *provider_, dark, ratio,
+                                             style.animate() ? animations_ : nullptr);
+    animations_->sweep();
+    update();
+}
+
+void WidgetBuilderView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // What was on screen is gone: shown again, the values start from the readings of that moment.
+    animations_->clear();
+}
+
 void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }
 
 void WidgetBuilderView::layoutNow() {
@@ -507,11 +540,17 @@ void WidgetBuilderView::layoutNow() {
             builderSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(feedback));
         }
     }
+    if (const double darkness = state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0;
+        statusDarkness_.target() != darkness)
+        statusDarkness_.set(darkness, platform::ViewAnimation::easeInOut());
     if (state_->editorMode() != shownEditorMode_) {
         shownEditorMode_ = state_->editorMode();
         clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, platform::ViewAnimation::easeInOut());
     }
     const auto& style = *state_->model()->panelStyle();
+    // Switched off and on again, values start from the readings rather than from what was shown before.
+    if (animating_ != style.animate() || !builder) animations_->clear();
+    animating_ = style.animate();
     const double w = width();
     statusRect_ = QRectF(0, 0, w, PanelMetrics::statusBandHeight);
     const double panelWidth = style.panelWidth();
@@ -558,11 +597,13 @@ void WidgetBuilderView::layoutNow() {
         if (!first) y += spacing;
         first = false;
         Item item{widget, WidgetContext::panel, {},
-                  renderBuilderWidget(*widget, WidgetContext::panel, style, *provider_, dark, ratio)};
+                  renderBuilderWidget(*widget, WidgetContext::panel, style, *provider_, dark, ratio,
+                                      animating_ ? animations_ : nullptr)};
         item.frame = QRectF(left + padH, y, item.image.size.width(), item.image.size.height());
         y += item.frame.height();
         items_.push_back(std::move(item));
     }
+    animations_->sweep();
     if (store->panelWidgets()->count() == 0) y += 12 + QFontMetricsF(font()).height() + 12;
     panelRect_ = QRectF(left, top, panelWidth, y + padV - top);
     contentHeight_ = panelRect_.bottom() + panelTopInset;
@@ -845,9 +886,16 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
 
     // The status row: a translucent bar like the menu bar's, fixed at the top.
     painter.translate(0, -(1 - entrance) * PanelMetrics::statusBandHeight);
-    painter.fillRect(statusRect_, statusDark ? QColor(30, 30, 32, 215) : QColor(246, 246, 248, 205));
+    // Its colours ease between the light and the dark bar when the scheme changes.
+    const double darkness = std::clamp(statusDarkness_.value(), 0.0, 1.0);
+    auto mix = [darkness](QColor light, QColor dark) {
+        auto channel = [darkness](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * darkness)); };
+        return QColor(channel(light.red(), dark.red()), channel(light.green(), dark.green()),
+                      channel(light.blue(), dark.blue()), channel(light.alpha(), dark.alpha()));
+    };
+    painter.fillRect(statusRect_, mix(QColor(246, 246, 248, 205), QColor(30, 30, 32, 215)));
     painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
-                     statusDark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30));
+                     mix(QColor(0, 0, 0, 30), QColor(255, 255, 255, 30)));
     painter.save();
     painter.setClipRect(statusRect_.adjusted(-growth, -growth, growth, growth));
     if (store->statusWidgets()->count() == 0) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "KorvelUI/Components/WidgetAnimations.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
@@ -24,15 +25,17 @@ class HelpButton;
 
 class WidgetBuilderView;
 
-// One widget drawn as the editor shows it, without its tile: the content with its title (panel) or the status
-// item's look (status). The image is transparent around the content.
+// One widget drawn as the editor shows it, without its tile: the panel's row with its title header (panel) or
+// the status item's look (status). The image is transparent around the content. With animation state, panel
+// values ease as in the monitor's panel.
 struct BuilderWidgetImage {
     QImage image;
     QSizeF size;
     std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
 };
 BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
-                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio);
+                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
+                                       std::shared_ptr<WidgetAnimations> animations = nullptr);
 // The image that follows the pointer: a status widget with a 4-point margin on clear, or a panel widget at the
 // panel's content width on the half-transparent material colour of the panel's look.
 QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, WidgetDataProvider& provider,
@@ -122,6 +125,10 @@ public:
     double clipGrowth() const { return clipGrowth_.value(); }
     // 0 to 1 while the area comes in from the settings page.
     double entrance() const { return entrance_.value(); }
+    // 0 to 1 while the status row's background goes from light to dark.
+    double statusDarkness() const { return statusDarkness_.value(); }
+    // The panel widgets' value animation: its values move only while the style animates.
+    const WidgetAnimations& animations() const { return *animations_; }
 
     static constexpr double panelTopInset = 22;
     // While editing, widgets may lean out of their area by this much (hover shadows, tilt).
@@ -135,6 +142,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Item {
@@ -159,6 +167,8 @@ private:
     void observe();
     void scheduleLayout();
     void scheduleFeedback();
+    void scheduleAnimationFrame();
+    void renderPanelWidgets();
     void syncFeedback();
     void writeFrames();
     void placeHelpButton();
@@ -176,6 +186,7 @@ private:
     platform::AnimatedValue<QRectF> presentedPanel_;
     platform::AnimatedValue<double> clipGrowth_;
     platform::AnimatedValue<double> entrance_;
+    platform::AnimatedValue<double> statusDarkness_;  // the status row's background, 0 light to 1 dark
     QScrollBar* scrollBar_ = nullptr;
     HelpButton* helpButton_ = nullptr;
     double contentHeight_ = 0;
@@ -185,6 +196,9 @@ private:
     bool animateLayout_ = false;
     bool shownEditorMode_ = false;
     bool laidOut_ = false;
+    std::shared_ptr<WidgetAnimations> animations_;
+    bool animating_ = false;  // the style's switch as last laid out
+    bool animationFramePending_ = false;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     std::shared_ptr<WidgetBuilder> observedBuilder_;

@@ -400,6 +400,9 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
 MonitorEditorView::~MonitorEditorView() { *alive_ = false; }
 
 void MonitorEditorView::setDark(bool dark) {
+    // The status row shows the status item as the desktop's top bar would in this appearance: a light row in
+    // a dark editor looked like a hole in it.
+    state_->setStatusBarColorScheme(dark ? EditorColorScheme::dark : EditorColorScheme::light);
     builderView_->setSystemDark(dark);
     settingsView_->setDark(dark);
     inspector_->setDark(dark);

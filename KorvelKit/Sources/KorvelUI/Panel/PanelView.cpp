@@ -76,18 +76,54 @@ void PanelView::scheduleLayout() {
     });
 }
 
-WidgetPaintContext PanelView::paintContext() const {
+WidgetPaintContext panelPaintContext(const PanelStyle& style, const PanelDrawingEnvironment& environment) {
     WidgetPaintContext context;
-    const auto& style = *model_->style();
     context.appearance = platform::Appearance::current();
-    context.appearance.dark = style.appearance().isDark(environment_.appearance.darkColorScheme);
-    context.appearance.highContrast = environment_.appearance.increasedContrast;
-    context.appearance.reduceTransparency = environment_.appearance.reduceTransparency;
+    context.appearance.dark = style.appearance().isDark(environment.appearance.darkColorScheme);
+    context.appearance.highContrast = environment.appearance.increasedContrast;
+    context.appearance.reduceTransparency = environment.appearance.reduceTransparency;
     context.appearance.vibrant = false;
     context.theme = style.appearance().theme == PanelAppearance::Theme::macOS ? PanelTheme::macOS : PanelTheme::minimal;
     context.titleAlignment = alignmentOf(style.titleAlignment());
-    context.previewMode = environment_.previewMode;
+    context.previewMode = environment.previewMode;
     context.foreground = PanelText::primary(context);
+    return context;
+}
+
+PanelWidgetRow PanelWidgetRow::make(const BaseWidget& widget, WidgetDataProvider& provider,
+                                    const WidgetPaintContext& context, const PanelStyle& style) {
+    PanelWidgetRow row;
+    const auto padding = style.widgetPadding();
+    const double inner = style.contentWidth() - padding.leading - padding.trailing;
+    // The widget view's title header (the title is drawn in upper case, whatever case it is stored in).
+    if (widget.titleSettings().showTitle) {
+        const auto title = provider.widgetTitle(widget);
+        if (title && !title->empty())
+            row.header = PanelTitleHeaderView{*title, WidgetView::symbolOf(widget), context.titleAlignment};
+    }
+    row.painting = PanelWidgetViews::make(widget, provider, context, WidgetContext::panel, inner);
+    const double titleHeight = row.header ? row.header->height() : 0;
+    row.tile = QSizeF(style.contentWidth(), padding.top + titleHeight + row.painting.extent + padding.bottom);
+    row.content = QRectF(padding.leading, padding.top + titleHeight, inner, row.painting.extent);
+    return row;
+}
+
+void PanelWidgetRow::paint(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const {
+    const QRectF at = content.translated(origin);
+    if (header) {
+        const double height = header->height();
+        header->paint(painter, QRectF(at.left(), at.top() - height, at.width(), height), context);
+    }
+    if (painting.paint) {
+        painter.save();
+        painting.paint(painter, at);
+        painter.restore();
+    }
+}
+
+WidgetPaintContext PanelView::paintContext() const {
+    const auto& style = *model_->style();
+    auto context = panelPaintContext(style, environment_);
     if (style.animate()) context.animations = animations_;
     return context;
 }
@@ -115,8 +151,6 @@ void PanelView::layoutNow() {
     animating_ = style.animate();
     double y = padding.top;
     if (const auto& panel = model_->panel()) {
-        const auto widgetPadding = style.widgetPadding();
-        const double inner = style.contentWidth() - widgetPadding.leading - widgetPadding.trailing;
         auto& provider = *model_->dataProvider();
         bool first = true;
         for (const auto& widget : panel->widgetStore()->panelWidgets()->items()) {
@@ -125,22 +159,13 @@ void PanelView::layoutNow() {
             first = false;
             Row row;
             row.id = widget->id();
-            // The widget view's title header (the title is drawn in upper case, whatever case it is stored in).
-            if (widget->titleSettings().showTitle) {
-                const auto title = provider.widgetTitle(*widget);
-                if (title && !title->empty())
-                    row.header = PanelTitleHeaderView{*title, WidgetView::symbolOf(*widget), context.titleAlignment};
-            }
-            row.painting = PanelWidgetViews::make(*widget, provider, context, WidgetContext::panel, inner);
-            const double titleHeight = row.header ? row.header->height() : 0;
-            const double height = widgetPadding.top + titleHeight + row.painting.extent + widgetPadding.bottom;
-            row.tile = QRectF(padding.leading, y, style.contentWidth(), height);
-            row.content = QRectF(padding.leading + widgetPadding.leading, y + widgetPadding.top + titleHeight, inner,
-                                 row.painting.extent);
-            y += height;
+            row.widget = PanelWidgetRow::make(*widget, provider, context, style);
+            row.tile = QRectF(QPointF(padding.leading, y), row.widget.tile);
+            row.content = row.widget.content.translated(row.tile.topLeft());
+            y += row.tile.height();
             // A reading is announced before it is stored, and the paint routines are made from the readings:
             // they are made again on the next turn (the extent may change too, when a row comes or goes).
-            for (const auto& source : row.painting.sources)
+            for (const auto& source : row.widget.painting.sources)
                 dataSubscriptions_.push_back(
                     source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(); }));
             rows_.push_back(std::move(row));
@@ -173,7 +198,8 @@ std::optional<UUID> PanelView::widgetAt(const QPointF& point) const {
 
 std::optional<std::string> PanelView::shortcutAt(const QPointF& point) const {
     for (const auto& row : rows_)
-        if (row.tile.contains(point) && row.painting.shortcutAt) return row.painting.shortcutAt(row.content, point);
+        if (row.tile.contains(point) && row.widget.painting.shortcutAt)
+            return row.widget.painting.shortcutAt(row.content, point);
     return std::nullopt;
 }
 
@@ -202,16 +228,7 @@ void PanelView::paintPanel(QPainter& painter) {
     for (const auto& row : rows_) {
         paintPanelWidgetBackground(painter, row.tile, style, environment_, 1, hovered && *hovered == row.id,
                                    style.tileCornerRadius());
-        if (row.header) {
-            const double height = row.header->height();
-            row.header->paint(painter, QRectF(row.content.left(), row.content.top() - height, row.content.width(), height),
-                              context);
-        }
-        if (row.painting.paint) {
-            painter.save();
-            row.painting.paint(painter, row.content);
-            painter.restore();
-        }
+        row.widget.paint(painter, row.tile.topLeft(), context);
     }
     painter.restore();
     animations_->sweep();

@@ -45,6 +45,24 @@ private:
     std::shared_ptr<WidgetDataProvider> dataProvider_;
 };
 
+// One panel widget as a panel draws it, at the style's content width: the widget view's title header (the title
+// in capitals with the kind's symbol) above the kind's paint routine, inside the widget padding. Frames are
+// relative to the tile's top left. The panel and the editor's previews both draw their widgets with it.
+struct PanelWidgetRow {
+    std::optional<PanelTitleHeaderView> header;
+    WidgetPainting painting;
+    QSizeF tile;
+    QRectF content;
+
+    static PanelWidgetRow make(const BaseWidget& widget, WidgetDataProvider& provider,
+                               const WidgetPaintContext& context, const PanelStyle& style);
+    // The header and the content (the tile is the host's) with the tile's top left at `origin`.
+    void paint(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const;
+};
+
+// What the widgets of a panel with this style are painted with in this environment (no animation state).
+WidgetPaintContext panelPaintContext(const PanelStyle& style, const PanelDrawingEnvironment& environment);
+
 // One panel of the menu-bar monitor: the panel widgets stacked on their tiles over the panel background, at the
 // theme's width and the height its content measures. Points and frames it reports are in its own coordinates,
 // origin at the top left. Paints everything itself; repaints when the model, the panel, the style, the provider
@@ -103,8 +121,7 @@ private:
         UUID id;
         QRectF tile;
         QRectF content;
-        std::optional<PanelTitleHeaderView> header;
-        WidgetPainting painting;
+        PanelWidgetRow widget;
     };
 
     void observeModel();

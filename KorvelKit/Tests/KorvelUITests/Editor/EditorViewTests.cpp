@@ -8,9 +8,11 @@
 #include <QWheelEvent>
 
 #include "../Views/WidgetFixture.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
 #include "KorvelUI/SharedViews.hpp"
@@ -26,14 +28,26 @@ inline void PrintTo(const QRectF& r, std::ostream* os) {
 namespace korvel {
 namespace {
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 std::vector<std::string> editor_testing_ids(const WidgetStore::Widgets& list) {
     std::vector<std::string> out;
     for (const auto& widget : list.items()) out.push_back(widgetIDText(widget->id()));
     return out;
 }
 
-// The editor in an offscreen window, driven with QTest's pointer; layout events wait on a manual clock.
-class EditorViewTest : public testing::Test {
+// Tests of widgets: one application for the whole program.
+class WidgetTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -41,6 +55,11 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
+};
+
+// The editor in an offscreen window, driven with QTest's pointer; layout events wait on a manual clock.
+class EditorViewTest : public WidgetTest {
+protected:
 
     void SetUp() override {
         platform::AnimationClock::setShared(animations);
@@ -479,6 +498,190 @@ TEST_F(EditorViewTest, ColumnCrossFadesBetweenListAndSidebar) {
     flushDeletes();
     EXPECT_TRUE(fade.isNull());
     EXPECT_FALSE(animations->needsFrames());
+}
+
+TEST_F(EditorViewTest, StatusRowFollowsTheEditorsAppearance) {
+    const auto lightness = [&](QPoint at) { return builderView()->grab().toImage().pixelColor(at).lightness(); };
+    // The brightest and the darkest pixel of the status widgets: their text stands out from the row.
+    const auto statusInk = [&] {
+        const QImage image = builderView()->grab().toImage();
+        QRect frame;
+        for (const auto& [id, widget] : state->builder()->statusWidgetFrames) frame |= widget.toAlignedRect();
+        frame &= image.rect();
+        int brightest = 0, darkest = 255;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                brightest = std::max(brightest, image.pixelColor(x, y).lightness());
+                darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+            }
+        return std::pair(brightest, darkest);
+    };
+    ASSERT_FALSE(state->builder()->statusWidgetFrames.empty());
+    const QPoint row(4, 17);  // the row's own background, left of the centred widgets
+    EXPECT_GT(lightness(row), 200);
+    EXPECT_LT(statusInk().second, 90) << "dark text on the light row";
+
+    editor->setDark(true);
+    EXPECT_EQ(state->statusBarColorScheme(), EditorColorScheme::dark);
+    settle(0.15);
+    const int between = lightness(row);
+    EXPECT_GT(between, 40);
+    EXPECT_LT(between, 200) << "the row eases to the dark bar";
+    settle(0.5);
+    relayout();
+    EXPECT_LT(lightness(row), 90);
+    EXPECT_GT(statusInk().first, 180) << "light text on the dark row";
+    EXPECT_FALSE(animations->needsFrames());
+
+    editor->setDark(false);
+    settle(1);
+    relayout();
+    EXPECT_EQ(state->statusBarColorScheme(), EditorColorScheme::light);
+    EXPECT_GT(lightness(row), 200);
+}
+
+// The builder's previews draw each panel widget as the monitor's panel does: its title header and its values
+// easing to a new reading. One CPU cores widget over a provider that gets only the one core's readings.
+class BuilderPreviewTest : public WidgetTest {
+protected:
+    void SetUp() override { platform::AnimationClock::setShared(clock); }
+    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+
+    struct Editor {
+        std::shared_ptr<MonitorSettings> settings;
+        std::shared_ptr<WidgetEditorState> state;
+        std::unique_ptr<WidgetBuilderView> view;
+    };
+    Editor editorWith(bool animate, std::shared_ptr<BaseWidget> widget = Widgets::fallback(WidgetKind::cpuCores)) {
+        Editor editor;
+        editor.settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+        editor.settings->panelStyle()->setAppearance({PanelAppearance::Theme::macOS, PanelAppearance::Mode::light});
+        editor.settings->panelStyle()->setAnimate(animate);
+        editor.settings->panelStore()->setPanels(
+            {PanelItem::make(UUID::random(), PanelItemKind::custom, "Cores", WidgetStore::make({std::move(widget)}))});
+        editor.state = WidgetEditorState::make(editor.settings, MonitorDeviceCapabilities{true},
+                                               std::make_shared<ManualEditorScheduler>());
+        editor.view = std::make_unique<WidgetBuilderView>(editor.state, provider);
+        editor.view->resize(520, 400);
+        editor.view->layoutNow();
+        return editor;
+    }
+    void feed(double fraction) {
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::cpu};
+        batch.values.push_back({WidgetStatistic::cpuCore, 0, fraction, fraction, std::nullopt,
+                                Date::fromUnixTime(1'700'000'000 + ++step)});
+        provider->apply(batch, {WidgetStatistic::cpuCore}, {});
+        turn();
+    }
+    // A turn of the event loop, with what it posts: a frame's render posts its repaint.
+    static void turn() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // The length of the core's bar: the accent-coloured pixels along a line of the widget's tile.
+    static int fillLength(const Editor& editor) {
+        const QImage image = editor.view->grab().toImage();
+        const auto& frames = editor.state->builder()->panelWidgetFrames;
+        if (frames.empty()) return -1;
+        const QRect tile = frames.front().second.toAlignedRect() & image.rect();
+        int longest = 0;
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            int count = 0;
+            for (int x = tile.left(); x <= tile.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 60) ++count;
+            }
+            longest = std::max(longest, count);
+        }
+        return longest;
+    }
+
+    std::shared_ptr<platform::TestAnimationClock> clock = std::make_shared<platform::TestAnimationClock>();
+    std::shared_ptr<WidgetDataProvider> provider =
+        std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
+    int step = 0;
+};
+
+TEST_F(BuilderPreviewTest, ACustomTitleIsDrawnInCapitalsWithTheRowThePanelLaysOut) {
+    const auto render = [&](WidgetTitleSettings title) {
+        auto widget = Widgets::fallback(WidgetKind::ramUsage);
+        widget->setTitleSettings(title);
+        const auto image = renderBuilderWidget(*widget, WidgetContext::panel, *PanelStyle::make(), *provider, false, 1);
+        PanelDrawingEnvironment preview;
+        preview.previewMode = true;
+        const auto row = PanelWidgetRow::make(*widget, *provider, panelPaintContext(*PanelStyle::make(), preview),
+                                              *PanelStyle::make());
+        EXPECT_EQ(image.size, row.tile) << "the preview is the panel's row";
+        return image.image;
+    };
+    const QImage typed = render(WidgetTitleSettings{true, "Memory left", true});
+    EXPECT_EQ(typed, render(WidgetTitleSettings{true, "MEMORY LEFT", true}));
+    EXPECT_NE(typed, render(WidgetTitleSettings{true, "Swap", true}));
+    EXPECT_LT(render(WidgetTitleSettings{false, "Memory left", true}).height(), typed.height()) << "no title, no header";
+}
+
+TEST_F(BuilderPreviewTest, ANewReadingEasesInThePreviewAndThenStopsAskingForFrames) {
+    feed(0.2);
+    auto animated = editorWith(true);
+    auto still = editorWith(false);
+    const int from = fillLength(animated);
+    ASSERT_GT(from, 0);
+    EXPECT_EQ(fillLength(still), from);
+
+    PaintCounter counter;
+    animated.view->installEventFilter(&counter);
+    animated.view->show();
+    turn();
+
+    feed(0.8);
+    const int to = fillLength(still);
+    EXPECT_GT(to, from + 30) << "without animation the bar jumps";
+    EXPECT_EQ(fillLength(animated), from) << "the first frame still shows the old reading";
+    EXPECT_TRUE(animated.view->animations().isAnimating());
+
+    clock->advance(0.175);
+    turn();
+    const int middle = fillLength(animated);
+    EXPECT_GT(middle, from);
+    EXPECT_LT(middle, to);
+    EXPECT_GT(counter.paints, 0) << "the frame repainted the preview";
+
+    clock->advance(0.2);
+    turn();
+    EXPECT_FALSE(animated.view->animations().isAnimating());
+    EXPECT_EQ(fillLength(animated), to) << "the last frame is the new reading";
+    const int paintsAtTheEnd = counter.paints;
+    for (int frame = 0; frame < 5; ++frame) {
+        clock->advance(0.1);
+        turn();
+    }
+    EXPECT_EQ(counter.paints, paintsAtTheEnd) << "nothing after the end";
+    EXPECT_FALSE(clock->needsFrames());
+}
+
+TEST_F(BuilderPreviewTest, SwitchedOffOrHiddenThePreviewShowsTheReadingAtOnce) {
+    feed(0.2);
+    auto animated = editorWith(true);
+    auto still = editorWith(false);
+    animated.view->show();
+    turn();
+    feed(0.8);
+    ASSERT_TRUE(animated.view->animations().isAnimating());
+    animated.settings->panelStyle()->setAnimate(false);
+    turn();
+    EXPECT_EQ(fillLength(animated), fillLength(still));
+    EXPECT_EQ(animated.view->animations().count(), 0u);
+
+    animated.settings->panelStyle()->setAnimate(true);
+    turn();
+    animated.view->hide();
+    EXPECT_EQ(animated.view->animations().count(), 0u) << "hidden, it forgets what it showed";
+    feed(0.4);
+    animated.view->show();
+    turn();
+    EXPECT_FALSE(animated.view->animations().isAnimating()) << "shown again from the reading of that moment";
+    EXPECT_EQ(fillLength(animated), fillLength(still));
 }
 
 TEST(StylePickerWording, ThemesReadAsOurOwnNames) {
