@@ -542,7 +542,8 @@ void WidgetBuilderView::layoutNow() {
     }
     if (const double darkness = state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0;
         statusDarkness_.target() != darkness)
-        statusDarkness_.set(darkness, platform::ViewAnimation::easeInOut());
+        // Eased only on screen: an editor made for a dark window starts dark, with no flash of the light row.
+        statusDarkness_.set(darkness, isVisible() ? std::optional(platform::ViewAnimation::easeInOut()) : std::nullopt);
     if (state_->editorMode() != shownEditorMode_) {
         shownEditorMode_ = state_->editorMode();
         clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, platform::ViewAnimation::easeInOut());

@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
     auto style = settings->panelStyle();
     style->setAppearance({PanelAppearance::Theme::macOS, PanelAppearance::Mode::system});
     auto state = WidgetEditorState::make(settings, MonitorDeviceCapabilities{true});
-    if (dark) state->setStatusBarColorScheme(EditorColorScheme::dark);
 
     Wallpaper window(dark);
     window.resize(1000, 720);

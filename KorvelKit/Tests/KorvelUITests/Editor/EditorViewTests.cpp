@@ -538,6 +538,13 @@ TEST_F(EditorViewTest, StatusRowFollowsTheEditorsAppearance) {
     relayout();
     EXPECT_EQ(state->statusBarColorScheme(), EditorColorScheme::light);
     EXPECT_GT(lightness(row), 200);
+
+    // An editor made for a dark window starts with the dark row: no light row easing out on the first frames.
+    window.hide();
+    editor->setDark(true);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(builderView()->statusDarkness(), 1);
+    EXPECT_FALSE(animations->needsFrames());
 }
 
 // The builder's previews draw each panel widget as the monitor's panel does: its title header and its values
