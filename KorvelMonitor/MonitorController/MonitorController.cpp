@@ -9,6 +9,7 @@
 #include "MonitorController/StatusItemPlan.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/QualityOfService.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Session/PanelWindow.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
@@ -49,6 +50,14 @@ constexpr int renderDelayMilliseconds = 60;
 }  // namespace
 
 std::shared_ptr<SerialExecutor> makeHoverQueue() { return std::make_shared<DispatchQueueExecutor>(); }
+
+platform::Appearance MonitorController::barAppearance() {
+    // A menu bar is a vibrant surface in either appearance: its labels take the vibrant colours, which in dark
+    // are light enough to read on the dark bar.
+    platform::Appearance appearance = platform::Appearance::current();
+    appearance.vibrant = true;
+    return appearance;
+}
 
 MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, bool enabled,
                                      std::shared_ptr<WidgetDataProvider> dataProvider,
@@ -109,6 +118,11 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
     connect(renderTimer_, &QTimer::timeout, this, [this] { renderStatusItems(); });
     if (options_.dataChanged)
         subscriptions_.push_back(options_.dataChanged->sink([this](platform::Void) { scheduleRender(); }));
+    appearanceObserver_ = platform::AppearanceService::shared().observe([this, alive](const platform::Appearance&) {
+        if (alive.expired()) return;
+        for (auto& [id, item] : statusItems_) item.view->setAppearance(barAppearance());
+        renderStatusItems();
+    });
 
     host_->setClickHandler([this, alive](const std::string& id, const QRect& rect) {
         if (!alive.expired()) handleStatusItemClick(id, rect);
@@ -120,6 +134,7 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
 
 MonitorController::~MonitorController() {
     *alive_ = false;
+    platform::AppearanceService::shared().removeObserver(appearanceObserver_);
     host_->setClickHandler({});
     statusItems_.clear();
     delete detailWindow_;
@@ -166,6 +181,7 @@ void MonitorController::updateModel(std::shared_ptr<MonitorSettings> settings, b
         found->second.panel = panel;
         found->second.view = std::make_unique<StatusView>(panel, dataProvider_);
         found->second.view->setItemHeight(options_.itemHeight);
+        found->second.view->setAppearance(barAppearance());
         renderStatusItem(found->first, found->second);
     }
     brenlow::AppLogger::info(plan.summary());
@@ -210,6 +226,7 @@ void MonitorController::makeStatusItem(const std::shared_ptr<PanelItem>& panel) 
     item.panel = panel;
     item.view = std::make_unique<StatusView>(panel, dataProvider_);
     item.view->setItemHeight(options_.itemHeight);
+    item.view->setAppearance(barAppearance());
     auto& stored = statusItems_[panel->id()];
     stored = std::move(item);
     renderStatusItem(panel->id(), stored);

@@ -85,6 +85,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    /// The appearance status items draw in: the desktop's, as a vibrant bar.
+    static platform::Appearance barAppearance();
+
 private:
     void makeStatusItem(const std::shared_ptr<PanelItem>& panel);
     void removeStatusItem(const UUID& id);
@@ -115,6 +118,7 @@ private:
     std::shared_ptr<HoverDetail> hover_;
     QTimer* renderTimer_ = nullptr;
     std::vector<platform::AnyCancellable> subscriptions_;
+    std::uint64_t appearanceObserver_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,8 @@
 
 #include "MonitorController/MonitorController.hpp"
 #include "MonitorController/StatusItemPlan.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Session/PanelWindow.hpp"
 #include "TestSupport.hpp"
 
@@ -59,6 +61,36 @@ TEST_F(MonitorControllerTest, FirstLayoutWithTheCombinedPanelHasExactlyItsItem) 
     EXPECT_EQ(host->item(combined)->toolTip.toStdString(), settings->panelStore()->combinedPanel()->title());
     ASSERT_EQ(tracked.size(), 1u) << "the tracking updater runs once at construction";
     EXPECT_EQ(tracked[0], monitoredStatistics(*settings->panelStore()));
+}
+
+// The lightest opaque pixel of an item's image: its labels, since nothing else draws without data.
+double lightestInk(const QImage& image) {
+    double lightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alphaF() > 0.5) lightest = std::max(lightest, double(c.lightnessF()));
+        }
+    return lightest;
+}
+
+TEST_F(MonitorControllerTest, StatusItemsDrawAsAVibrantBarAndFollowTheDesktopsAppearance) {
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    auto* desktop = source.get();
+    desktop->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+    auto controller = make(settings);
+    const auto combined = settings->panelStore()->combinedPanel()->id().uuidString();
+    ASSERT_NE(host->item(combined), nullptr);
+    EXPECT_LT(lightestInk(host->item(combined)->image), 0.5) << "dark labels on a light bar";
+
+    // The desktop turns dark: the item is drawn again, its labels light enough to read on a dark bar (a plain
+    // dark label colour would be mid grey).
+    desktop->set(platform::ColorSchemePreference::dark);
+    EXPECT_GT(lightestInk(host->item(combined)->image), 0.8);
+    controller.reset();
+    platform::AppearanceService::setShared(nullptr);
 }
 
 TEST_F(MonitorControllerTest, LaterLayoutsChangeOnlyTheItemsThatChanged) {
