@@ -6,7 +6,9 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/MenuSearchItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 
 namespace korvel {
 namespace {
@@ -77,6 +79,24 @@ TEST_F(TypedConfigurationTest, SpacerAndSearchRowsTakeOnlyTheirFlags) {
     // A spacer is never selected.
     ASSERT_TRUE(testing::clickItem(view, {0, 0}));
     EXPECT_TRUE(view.selectionIndexPaths().empty());
+}
+
+TEST_F(TypedConfigurationTest, OutlineRowsOfResultItemsAreIndentedByDepthAndShowWhetherTheyExpand) {
+    auto file = OutlineViewCellModel::make<items::ApplicationFileViewItem>(
+        {.identifier = "file", .data = {"Preferences.json", "4 KB"}});
+    auto group = OutlineViewCellModel::make<items::ApplicationResourceGroupViewItem>(
+        {.identifier = "group", .children = {file}, .isExpanded = true, .data = {"Settings", "4 KB"}});
+    auto lone = OutlineViewCellModel::make<items::ApplicationResourceGroupViewItem>(
+        {.identifier = "lone", .data = {"Caches", "0 KB"}});
+    ASSERT_TRUE(applyAndWait({group, lone}));
+    auto* shownGroup = itemAt<items::ApplicationResourceGroupViewItem>(0);
+    auto* shownFile = itemAt<items::ApplicationFileViewItem>(1);
+    auto* shownLone = itemAt<items::ApplicationResourceGroupViewItem>(2);
+    ASSERT_TRUE(shownGroup && shownFile && shownLone) << "the expanded group's child follows it";
+    EXPECT_EQ(shownGroup->indentConstant(), 0);
+    EXPECT_EQ(shownFile->indentConstant(), shownFile->indentationInset());
+    EXPECT_TRUE(shownGroup->hasChildren());
+    EXPECT_FALSE(shownLone->hasChildren());
 }
 
 }  // namespace
