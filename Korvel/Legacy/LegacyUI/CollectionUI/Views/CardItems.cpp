@@ -14,14 +14,6 @@ namespace korvel::items {
 using platform::SystemColor;
 
 namespace {
-brenlow::BackgroundView* cardIn(QWidget* item) {
-    auto* outer = new QVBoxLayout(item);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new brenlow::BackgroundView(item);
-    outer->addWidget(card);
-    applyCardStyle(*card);
-    return card;
-}
 void showPicture(QLabel* view, const std::optional<QImage>& image) {
     if (!image || image->isNull()) {
         view->clear();
@@ -62,7 +54,7 @@ private:
 }  // namespace
 
 CardViewItem::CardViewItem() {
-    backgroundView_ = cardIn(this);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QHBoxLayout(backgroundView_);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(12);
@@ -105,7 +97,7 @@ void CardViewItem::setup(const Model& model) {
 }
 
 BadgeCardViewItem::BadgeCardViewItem() {
-    backgroundView_ = cardIn(this);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QHBoxLayout(backgroundView_);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(16);
@@ -135,7 +127,7 @@ void BadgeCardViewItem::setup(const Model& model) {
 }
 
 LargeThumbnailViewItem::LargeThumbnailViewItem() {
-    backgroundView_ = cardIn(this);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QVBoxLayout(backgroundView_);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(1);

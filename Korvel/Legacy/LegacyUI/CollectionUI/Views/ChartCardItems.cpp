@@ -89,11 +89,7 @@ std::optional<double> ModularBlockChartViewItem::heightFor(const Model& model, d
 }
 
 ModularBlockChartViewItem::ModularBlockChartViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QVBoxLayout(backgroundView_);
     layout->setContentsMargins(18, 14, 18, 18);
     layout->setSpacing(12);

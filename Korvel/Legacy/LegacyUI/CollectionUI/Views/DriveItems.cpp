@@ -89,11 +89,7 @@ QString DiskBenchmarkResultViewItem::speedText(std::uint64_t bytesPerSecond) {
 }
 
 DiskBenchmarkResultViewItem::DiskBenchmarkResultViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QHBoxLayout(backgroundView_);
     layout->setContentsMargins(12, 6, 8, 6);
     layout->setSpacing(10);

@@ -444,11 +444,7 @@ std::optional<double> DeviceOverviewView::heightFor(const Model& model, double w
 }
 
 DeviceOverviewView::DeviceOverviewView(QWidget* parent) : QWidget(parent) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
 
     cardLayout_ = new QVBoxLayout(backgroundView_);
     cardLayout_->setContentsMargins(18, 18, 18, 18);

@@ -25,11 +25,7 @@ QString FanViewItem::speedText(const std::optional<int>& rpm) {
 }
 
 FanViewItem::FanViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QHBoxLayout(backgroundView_);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(16);
@@ -93,11 +89,7 @@ void FanViewItem::setup(const Model& model) {
 }
 
 BatteryOverviewViewItem::BatteryOverviewViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     auto* layout = new QVBoxLayout(backgroundView_);
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(6);

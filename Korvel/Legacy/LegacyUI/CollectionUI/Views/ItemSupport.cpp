@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -131,6 +132,15 @@ void setDynamicBackground(brenlow::BackgroundView& view, DynamicColor color) {
 }
 
 void setDynamicBorder(brenlow::BackgroundView& view, DynamicColor color) { view.setBorderColor(color.resolve()); }
+
+brenlow::BackgroundView* makeCard(QWidget& item) {
+    auto* outer = new QVBoxLayout(&item);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new brenlow::BackgroundView(&item);
+    outer->addWidget(card);
+    applyCardStyle(*card);
+    return card;
+}
 
 void removeAllSubviews(QBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -100,6 +100,9 @@ platform::DynamicColor hoverBackground();
 void setDynamicBackground(brenlow::BackgroundView& view, platform::DynamicColor color);
 void setDynamicBorder(brenlow::BackgroundView& view, platform::DynamicColor color);
 
+/// A card filling `item` edge to edge (the card style's colour, border and corners), for the item's content.
+brenlow::BackgroundView* makeCard(QWidget& item);
+
 /// Removes and deletes every child widget of a layout (and the layout's items).
 void removeAllSubviews(QBoxLayout* layout);
 

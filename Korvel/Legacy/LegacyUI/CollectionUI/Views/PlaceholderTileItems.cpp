@@ -10,12 +10,8 @@ namespace korvel::items {
 
 namespace {
 // The card with the shimmer 18 points inside it; the content goes into the shimmer.
-brenlow::BackgroundView* makeCard(QWidget* item, ShimmerView*& shimmer, QWidget*& content) {
-    auto* outer = new QVBoxLayout(item);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new brenlow::BackgroundView(item);
-    outer->addWidget(card);
-    applyCardStyle(*card);
+brenlow::BackgroundView* makeShimmerCard(QWidget* item, ShimmerView*& shimmer, QWidget*& content) {
+    auto* card = makeCard(*item);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(18, 18, 18, 18);
     shimmer = new ShimmerView(card);
@@ -52,7 +48,7 @@ std::optional<double> PlaceholderDeviceOverviewViewItem::heightFor(const Model& 
 
 PlaceholderDeviceOverviewViewItem::PlaceholderDeviceOverviewViewItem() {
     QWidget* content = nullptr;
-    backgroundView_ = makeCard(this, shimmerView_, content);
+    backgroundView_ = makeShimmerCard(this, shimmerView_, content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,7 +91,7 @@ void PlaceholderDeviceOverviewViewItem::setup(const Model& model) {
 
 PlaceholderStorageOverviewViewItem::PlaceholderStorageOverviewViewItem() {
     QWidget* content = nullptr;
-    backgroundView_ = makeCard(this, shimmerView_, content);
+    backgroundView_ = makeShimmerCard(this, shimmerView_, content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -115,11 +111,7 @@ std::optional<double> StorageOverviewViewItem::heightFor(const Model& model, dou
 }
 
 StorageOverviewViewItem::StorageOverviewViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     stack_ = new QVBoxLayout(backgroundView_);
     stack_->setContentsMargins(18, 18, 18, 18);
     stack_->setSpacing(18);

@@ -28,11 +28,7 @@ void showIcon(QLabel* view, const std::optional<QImage>& image) {
 }  // namespace
 
 SettingCardViewItem::SettingCardViewItem() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    backgroundView_ = new brenlow::BackgroundView(this);
-    outer->addWidget(backgroundView_);
-    applyCardStyle(*backgroundView_);
+    backgroundView_ = makeCard(*this);
     layout_ = new QHBoxLayout(backgroundView_);
     layout_->setContentsMargins(14, 8, 16, 8);
     layout_->setSpacing(12);
