@@ -17,26 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The editor's deferred work, run when the test says.
-class ManualEditorScheduler final : public EditorScheduler {
-public:
-    Token schedule(double, std::function<void()> work) override {
-        work_.emplace(++next_, std::move(work));
-        return next_;
-    }
-    void cancel(Token token) override { work_.erase(token); }
-    void runAll() {
-        while (!work_.empty()) {
-            auto node = work_.extract(work_.begin());
-            node.mapped()();
-        }
-    }
-
-private:
-    Token next_ = 0;
-    std::map<Token, std::function<void()>> work_;
-};
-
 struct Export {
     std::int64_t version;
     bool runAtLogin;

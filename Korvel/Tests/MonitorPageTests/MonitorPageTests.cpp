@@ -26,25 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Item = MonitorPage::Item;
 
-class ManualEditorScheduler final : public EditorScheduler {
-public:
-    Token schedule(double, std::function<void()> work) override {
-        work_.emplace(++next_, std::move(work));
-        return next_;
-    }
-    void cancel(Token token) override { work_.erase(token); }
-    void runAll() {
-        while (!work_.empty()) {
-            auto node = work_.extract(work_.begin());
-            node.mapped()();
-        }
-    }
-
-private:
-    Token next_ = 0;
-    std::map<Token, std::function<void()>> work_;
-};
-
 /// A daemon that never answers and streams nothing, for the preview data.
 class SilentSource final : public MonitorStatsSource {
 public:
@@ -172,7 +153,7 @@ protected:
     }
     void select(const std::shared_ptr<PanelItem>& panel) {
         state().setSelection(panel ? WidgetEditorState::Selection::of(panel) : WidgetEditorState::Selection::settings());
-        editorScheduler->runAll();
+        editorScheduler->advance(60);  // past every delay of the editor
         page->refreshNow();
     }
     void click(Item item) {
@@ -180,7 +161,7 @@ protected:
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisibleTo(page.get()));
         QTest::mouseClick(button, Qt::LeftButton);
-        editorScheduler->runAll();
+        editorScheduler->advance(60);  // past every delay of the editor
         runBackground();
     }
     // Adds a custom panel and shows it.
@@ -225,7 +206,7 @@ TEST_F(MonitorPageTest, TheBarOffersWhatTheSelectionAndTheEditModeAllow) {
     click(Item::edit);
     EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::cancel})) << "no Save before a change";
     state().builder()->panel()->widgetStore()->statusWidgets()->setItems({});
-    editorScheduler->runAll();
+    editorScheduler->advance(60);  // past every delay of the editor
     page->refreshNow();
     EXPECT_EQ(page->items(), (std::vector<Item>{Item::startStop, Item::cancel, Item::save}));
     click(Item::save);
@@ -248,7 +229,7 @@ TEST_F(MonitorPageTest, SaveAndCancelEndEditingKeepingOrDroppingTheEdits) {
 
     click(Item::edit);
     state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
-    editorScheduler->runAll();
+    editorScheduler->advance(60);  // past every delay of the editor
     click(Item::cancel);
     EXPECT_FALSE(state().editorMode());
     EXPECT_EQ(memory->widgetStore()->panelWidgets()->count(), before);
@@ -256,7 +237,7 @@ TEST_F(MonitorPageTest, SaveAndCancelEndEditingKeepingOrDroppingTheEdits) {
 
     click(Item::edit);
     state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
-    editorScheduler->runAll();
+    editorScheduler->advance(60);  // past every delay of the editor
     page->refreshNow();
     click(Item::save);
     EXPECT_FALSE(state().editorMode());
@@ -315,7 +296,7 @@ TEST_F(MonitorPageTest, DeleteAndResetAskFirstAndDoNothingWhenCancelled) {
     select(memory);
     click(Item::edit);
     state().builder()->panel()->widgetStore()->panelWidgets()->setItems({});
-    editorScheduler->runAll();
+    editorScheduler->advance(60);  // past every delay of the editor
     page->refreshNow();
     click(Item::save);
     answer = false;
