@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QApplication>
 #include <QPainter>
 
 #include "MaterialView/Declarative/MaterialView.hpp"
+#include "MaterialView/View/BackdropFilter.hpp"
 #include "MaterialView/View/NSMaterialView.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
@@ -262,6 +266,39 @@ TEST_F(NSMaterialViewTest, TheNormalLookBlursWhatLiesBelowSoASharpEdgeBecomesARa
     }
     EXPECT_GE(between, 8);  // a ramp, not a step
 }
+
+TEST(PaintedBlurRadiusTest, KeepsARadiusWithinTheBoundAndNumbers) {
+    EXPECT_EQ(paintedBlurRadius(30), 30);
+    EXPECT_EQ(paintedBlurRadius(-4), 0);
+    EXPECT_EQ(paintedBlurRadius(1e4), maximumBackdropBlurRadius);
+    EXPECT_EQ(paintedBlurRadius(std::numeric_limits<double>::infinity()), maximumBackdropBlurRadius);
+    EXPECT_EQ(paintedBlurRadius(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+class MaterialHugeRadiusTest : public NSMaterialViewTest, public ::testing::WithParamInterface<double> {};
+
+// A radius far beyond any panel still paints the backdrop (brightened here, so it shows over black), with the
+// view reporting the radius it was given.
+TEST_P(MaterialHugeRadiusTest, AnOutOfBoundRadiusStillPaintsTheBackdrop) {
+    QWidget window;
+    NSMaterialView* view = scene(window, Qt::black, Qt::black);
+    MaterialEffect bright;
+    bright.active.backgroundColor = [] { return QColor(0, 0, 0, 0); };
+    bright.active.tintColor = [] { return QColor(0, 0, 0, 0); };
+    bright.active.saturationFactor = 1;
+    bright.active.brightnessFactor = 0.5;
+    bright.active.blurRadius = GetParam();
+    view->setEffect(bright);
+    if (!std::isnan(GetParam())) {
+        EXPECT_EQ(view->blurRadius(), GetParam());
+    }
+    const QImage image = window.grab().toImage();
+    EXPECT_GT(at(image, 100, 50).red(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, MaterialHugeRadiusTest,
+                         ::testing::Values(1e12, std::numeric_limits<double>::infinity(),
+                                           std::numeric_limits<double>::quiet_NaN()));
 
 struct TintCase {
     const char* name;

@@ -40,6 +40,11 @@ void applyColorMatrix(QImage& image, double saturation, double brightness) {
 
 }  // namespace
 
+double paintedBlurRadius(double radius) {
+    if (std::isnan(radius)) return 0;
+    return std::clamp(radius, 0.0, maximumBackdropBlurRadius);
+}
+
 void filterBackdrop(QImage& image, double saturation, double blurRadius, double brightness) {
     if (image.isNull()) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)

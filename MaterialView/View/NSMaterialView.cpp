@@ -455,12 +455,13 @@ void NSMaterialView::paintEvent(QPaintEvent*) {
                 const double s = std::clamp(backdrop_.scale, 0.05, 1.0);
                 // Grab a margin of one blur radius around the material, so its edges blur with what lies
                 // beyond them instead of fading out.
-                const int margin = static_cast<int>(std::ceil(std::max(0.0, backdrop_.blurRadius)));
+                const double radius = paintedBlurRadius(backdrop_.blurRadius);
+                const int margin = static_cast<int>(std::ceil(radius));
                 const QRect grabbed = area.adjusted(-margin, -margin, margin, margin);
                 QImage below = grabBelow(grabbed, 1.0);
                 const QSize small = (QSizeF(grabbed.size()) * s).toSize().expandedTo(QSize(1, 1));
                 QImage sampled = below.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                filterBackdrop(sampled, backdrop_.saturation, backdrop_.blurRadius * s, backdrop_.brightness);
+                filterBackdrop(sampled, backdrop_.saturation, radius * s, backdrop_.brightness);
                 const double kx = double(small.width()) / grabbed.width(), ky = double(small.height()) / grabbed.height();
                 const QRectF source(margin * kx, margin * ky, area.width() * kx, area.height() * ky);
                 g.setOpacity(backdrop_.opacity);
