@@ -1,7 +1,6 @@
 #include "Korvel/New/Settings/SettingsProvider.hpp"
 
 #include <QComboBox>
-#include <QUuid>
 
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -27,7 +26,19 @@ using items::SpacerViewItem;
 using Option = SettingViewItem::Model::Option;
 using Style = SettingViewItem::Model::Style;
 
-std::string freshIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+// Rows are their setting keys and sections their topics, so a page built again from unchanged settings shows
+// the same items: no widget is made anew and nothing moves.
+constexpr const char* topSpacerIdentifier = "spacer";
+constexpr const char* topSectionIdentifier = "top";
+constexpr const char* monitorSectionIdentifier = "monitor";
+constexpr const char* appearanceSectionIdentifier = "appearance";
+
+template <class Sequence, class Value>
+std::optional<int> tagOf(const Sequence& values, const Value& value) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] == value) return static_cast<int>(i);
+    return std::nullopt;
+}
 
 constexpr std::array<TemperatureUnitFormat, 4> temperatureUnits{
     TemperatureUnitFormat::system, TemperatureUnitFormat::celsius, TemperatureUnitFormat::fahrenheit,
@@ -67,25 +78,32 @@ SettingsProvider::SettingsProvider(Dependencies dependencies) : dependencies_(st
     navigationBarStyle = NavigationBarStyle::collapsingHeader;
 }
 
+void SettingsProvider::reload() {
+    if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
+}
+
 std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
     std::vector<SectionPtr> result;
 
     auto spacer = CollectionViewCellModel::make<SpacerViewItem>(
-        {.identifier = freshIdentifier(), .data = {10, false}, .itemIsSelectable = false});
-    result.push_back(makeSection(freshIdentifier(), {spacer}, FullWidthLayout(std::nullopt, false, std::nullopt, {0, 20, 20, 20}, 20)));
+        {.identifier = topSpacerIdentifier, .data = {10, false}, .itemIsSelectable = false});
+    result.push_back(makeSection(topSectionIdentifier, {spacer}, FullWidthLayout(std::nullopt, false, std::nullopt, {0, 20, 20, 20}, 20)));
 
-    auto defaults = dependencies_.defaults;
+    std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
+    auto write = dependencies_.setRunMonitorAtLogin;
     auto monitorRow = CollectionViewCellModel::make<SettingViewItem>(
-        {.identifier = freshIdentifier(),
+        {.identifier = SettingsKeys::runMonitorAtLogin.name,
          .data = {.title = "Run KorvelMonitor on Login",
-                  .switchAction = dependencies_.setRunMonitorAtLogin,
-                  .style = Style::single},
-         .itemIsSelectable = false,
-         .willDisplayHandler = [defaults](CollectionView&, const IndexPath&, SettingViewItem& item) {
-             item.switchButton()->setOn(defaults->value(SettingsKeys::runMonitorAtLogin), false);
-         }});
+                  .switchAction = [weakSelf, write](bool on) {
+                      write(on);
+                      // The row shows what was stored, which is the new value unless storing it failed.
+                      if (auto self = std::static_pointer_cast<SettingsProvider>(weakSelf.lock())) self->reload();
+                  },
+                  .style = Style::single,
+                  .isOn = dependencies_.defaults->value(SettingsKeys::runMonitorAtLogin)},
+         .itemIsSelectable = false});
     result.push_back(makeSection(
-        freshIdentifier(), {monitorRow}, tableLayout(true),
+        monitorSectionIdentifier, {monitorRow}, tableLayout(true),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, L::monitorTitle(), false),
         CollectionHeaderFooterViewModel::make(
             CollectionHeaderFooterViewModel::Style::smallFooter,
@@ -97,43 +115,45 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
 
 SectionPtr SettingsProvider::appearanceSection() {
     auto defaults = dependencies_.defaults;
+    std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
+    auto reloadSelf = [weakSelf] {
+        if (auto self = std::static_pointer_cast<SettingsProvider>(weakSelf.lock())) self->reload();
+    };
     std::vector<Option> units;
     for (TemperatureUnitFormat unit : temperatureUnits)
-        units.push_back({QString::fromStdString(temperatureTitle(unit)), [defaults, unit] {
+        units.push_back({QString::fromStdString(temperatureTitle(unit)), [defaults, unit, reloadSelf] {
                              try {
                                  SettingsKeys::setTemperatureUnit(*defaults, unit);
                              } catch (const std::exception&) {
                                  // Not stored; the defaults logged why.
                              }
+                             reloadSelf();
                          }});
     auto temperatureRow = CollectionViewCellModel::make<SettingViewItem>(
-        {.identifier = freshIdentifier(),
-         .data = {.title = QString::fromStdString(L::settingsTemperatureTitle()), .options = {units}, .style = Style::top},
-         .itemIsSelectable = false,
-         .willDisplayHandler = [defaults](CollectionView&, const IndexPath&, SettingViewItem& item) {
-             const auto stored = SettingsKeys::temperatureUnit(*defaults);
-             for (std::size_t i = 0; i < temperatureUnits.size(); ++i)
-                 if (temperatureUnits[i] == stored) item.selectOptionWithTag(static_cast<int>(i));
-         }});
+        {.identifier = SettingsKeys::temperatureUnitFormat,
+         .data = {.title = QString::fromStdString(L::settingsTemperatureTitle()),
+                  .options = {units},
+                  .style = Style::top,
+                  .selectedOptionTag = tagOf(temperatureUnits, SettingsKeys::temperatureUnit(*defaults))},
+         .itemIsSelectable = false});
 
-    std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
     KorvelThemeManager* themes = dependencies_.themeManager;
     std::vector<Option> themeOptions;
     for (auto theme : KorvelThemeManager::allThemes)
-        themeOptions.push_back({QString::fromStdString(KorvelThemeManager::title(theme)), [weakSelf, themes, theme] {
-                                    if (weakSelf.lock()) themes->setTheme(theme);
+        themeOptions.push_back({QString::fromStdString(KorvelThemeManager::title(theme)), [weakSelf, themes, theme, reloadSelf] {
+                                    if (!weakSelf.lock()) return;
+                                    themes->setTheme(theme);
+                                    reloadSelf();
                                 }});
     auto themeRow = CollectionViewCellModel::make<SettingViewItem>(
-        {.identifier = freshIdentifier(),
-         .data = {.title = QString::fromStdString(L::settingsThemeTitle()), .options = {themeOptions}, .style = Style::bottom},
-         .itemIsSelectable = false,
-         .willDisplayHandler = [themes](CollectionView&, const IndexPath&, SettingViewItem& item) {
-             for (std::size_t i = 0; i < KorvelThemeManager::allThemes.size(); ++i)
-                 if (KorvelThemeManager::allThemes[i] == themes->theme())
-                     item.selectOptionWithTag(static_cast<int>(i));
-         }});
+        {.identifier = SettingsKeys::settingsTheme.name,
+         .data = {.title = QString::fromStdString(L::settingsThemeTitle()),
+                  .options = {themeOptions},
+                  .style = Style::bottom,
+                  .selectedOptionTag = tagOf(KorvelThemeManager::allThemes, themes->theme())},
+         .itemIsSelectable = false});
     return makeSection(
-        freshIdentifier(), {temperatureRow, themeRow}, tableLayout(false),
+        appearanceSectionIdentifier, {temperatureRow, themeRow}, tableLayout(false),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
                                               L::settingsAppearanceTitle(), false));
 }

@@ -13,7 +13,8 @@ class QWidget;
 namespace korvel {
 
 /// The settings page: whether KorvelMonitor runs at login, the temperature unit and the theme. Every control
-/// acts at once; the rows read their values from the defaults and the theme manager each time they are built.
+/// acts at once and builds the page again; the rows (identified by their setting keys) carry the values read
+/// from the defaults and the theme manager when they are built, so an unchanged build changes nothing.
 class SettingsProvider final : public CollectionEntitiesProvider {
 public:
     /// What the page writes through; every field has the program's default.
@@ -29,6 +30,8 @@ public:
 
 private:
     SectionPtr appearanceSection();
+    /// Builds the page again in its controller, if it is shown.
+    void reload();
     Dependencies dependencies_;
 };
 

@@ -48,12 +48,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SnapshotTest, RebuiltModelsWithTheSameIdentifiersAreReplacementsNotInserts) {
-    auto before = Snapshot::build({section("s", cells("ab"))});
-    auto after = Snapshot::build({section("s", cells("ab"))});
+    auto before = Snapshot::build({section("s", cells("abc"))});
+    auto after = Snapshot::build({section("s", {textCell("a", "changed"), textCell("b"), textCell("c", "too")})});
     auto d = diff(*before, *after);
     EXPECT_TRUE(d.insertedItems.empty());
     EXPECT_TRUE(d.deletedItems.empty());
-    EXPECT_EQ(d.replacedItems, (std::vector<IndexPath>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(d.replacedItems, (std::vector<IndexPath>{{0, 0}, {0, 2}}));
+}
+
+TEST(SnapshotTest, AnUnchangedRebuildIsAnEmptyDiff) {
+    auto before = Snapshot::build({section("one", cells("ab")), section("two", cells("c"))});
+    auto after = Snapshot::build({section("one", cells("ab")), section("two", cells("c"))});
+    EXPECT_TRUE(diff(*before, *after).isEmpty());
+    // The same identifier drawn by another item class is a replacement.
+    auto other = Snapshot::build({section("one", {textCell("a"), CollectionViewCellModel::make<testing::TallItem>(
+                                                                     {.identifier = "b", .data = {1}})}),
+                                  section("two", cells("c"))});
+    EXPECT_EQ(diff(*before, *other).replacedItems, (std::vector<IndexPath>{{0, 1}}));
 }
 
 TEST(SnapshotTest, SectionsAreDiffedByIdentifierAndMovesAcrossSectionsCount) {

@@ -14,6 +14,7 @@
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
@@ -171,6 +172,66 @@ TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     const QColor after = page.grab().toImage().pixelColor(page.width() - 5, page.height() - 5);
     EXPECT_GT(before.lightnessF(), 0.5);
     EXPECT_LT(after.lightnessF(), 0.5);
+}
+
+const SettingViewItem::Model& payload(const SnapshotPtr& snapshot, const std::string& identifier) {
+    auto path = snapshot->indexPath(identifier);
+    if (!path) throw std::runtime_error("no row " + identifier);
+    return *(*snapshot->item(*path))->data->get<SettingViewItem::Model>();
+}
+
+TEST_F(SettingsFixture, AnUnchangedRebuildIsAnEmptyDiffAndRowsAreTheirSettingKeys) {
+    writeDocument(R"({"settingsTheme": "light", "temperatureUnitFormat": "fahrenheit", "runMonitorAtLogin": false})");
+    KorvelThemeManager themes(defaults_, source_);
+    auto provider = std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}});
+    auto first = Snapshot::build(*provider->sections());
+    auto second = Snapshot::build(*provider->sections());
+    EXPECT_TRUE(diff(*first, *second).isEmpty());
+    for (const char* key : {"runMonitorAtLogin", "temperatureUnitFormat", "settingsTheme"})
+        EXPECT_TRUE(first->indexPath(key).has_value()) << key;
+
+    // The state is in the rows' models, not given to the widgets when they are shown.
+    EXPECT_EQ(payload(first, "runMonitorAtLogin").isOn, false);
+    EXPECT_EQ(payload(first, "temperatureUnitFormat").selectedOptionTag, 2);
+    EXPECT_EQ(payload(first, "settingsTheme").selectedOptionTag, 1);
+    for (const auto& section : first->sections())
+        for (const auto& row : section.items) EXPECT_FALSE(row->willDisplayHandler) << row->identifier;
+
+    // One stored change is one replaced row, nothing inserted or deleted.
+    SettingsKeys::setTemperatureUnit(*defaults_, TemperatureUnitFormat::kelvin);
+    auto third = Snapshot::build(*provider->sections());
+    const auto change = diff(*second, *third);
+    EXPECT_EQ(change.replacedItems, std::vector<IndexPath>{*third->indexPath("temperatureUnitFormat")});
+    EXPECT_EQ(change.changeCount(), 0u);
+    EXPECT_EQ(payload(third, "temperatureUnitFormat").selectedOptionTag, 3);
+}
+
+TEST_F(SettingsFixture, ASwitchedRowKeepsItsWidgetAndItsModelFollowsTheStoredValue) {
+    KorvelThemeManager themes(defaults_, source_);
+    CollectionEntitiesViewController page;
+    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
+    page.resize(980, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    const auto before = rows(page);
+    auto& source = page.collectionViewDataSource();
+    ASSERT_EQ(payload(source.currentSnapshot(), "runMonitorAtLogin").isOn, true);
+
+    QTest::mouseClick(before[0]->switchButton(), Qt::LeftButton);
+    EXPECT_FALSE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return payload(source.currentSnapshot(), "runMonitorAtLogin").isOn == false; }, 10000));
+    EXPECT_EQ(rows(page), before);  // the same widgets, set up again in place
+    EXPECT_FALSE(before[0]->switchButton()->isOn());
+
+    // A build that changes nothing keeps every widget and its state.
+    const auto shown = source.currentSnapshot();
+    bool applied = false;
+    source.apply(*page.entitiesProvider()->sections(), false, [&] { applied = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return applied; }, 10000));
+    EXPECT_NE(source.currentSnapshot(), shown);
+    EXPECT_TRUE(diff(*shown, *source.currentSnapshot()).isEmpty());
+    EXPECT_EQ(rows(page), before);
+    EXPECT_FALSE(before[0]->switchButton()->isOn());
 }
 
 struct FrameText {

@@ -98,7 +98,12 @@ SnapshotDiff diff(const Snapshot& before, const Snapshot& after) {
                 continue;
             }
             kept.push_back({*from, to, oldOffsets[static_cast<std::size_t>(from->section)] + from->item});
-            if (*before.item(*from) != items[static_cast<std::size_t>(ii)]) d.replacedItems.push_back(to);
+            // A rebuilt model that shows the same (same class, equal payload) is the same item: an unchanged
+            // rebuild is no change at all.
+            const CellModelPtr& was = *before.item(*from);
+            const CellModelPtr& now = items[static_cast<std::size_t>(ii)];
+            if (was != now && (was->cellType != now->cellType || !anyEquatableEqual(was->data, now->data)))
+                d.replacedItems.push_back(to);
         }
     }
     for (int si = 0; si < before.numberOfSections(); ++si) {

@@ -50,13 +50,13 @@ private:
 using SnapshotPtr = std::shared_ptr<const Snapshot>;
 
 /// What changed between two snapshots, by identifier: items of the new snapshot that are new, items of the old
-/// one that are gone, kept items whose order relative to the other kept items changed, and kept items whose
-/// model object was replaced (a page rebuilt it, so its payload may differ).
+/// one are gone, kept items whose order relative to the other kept items changed, and kept items whose
+/// model was rebuilt with another payload or item class. A rebuild that shows the same is an empty diff.
 struct SnapshotDiff {
     std::vector<IndexPath> insertedItems;  // positions in the new snapshot
     std::vector<IndexPath> deletedItems;   // positions in the old snapshot
     std::vector<std::pair<IndexPath, IndexPath>> movedItems;  // old -> new
-    std::vector<IndexPath> replacedItems;  // positions in the new snapshot
+    std::vector<IndexPath> replacedItems;  // positions in the new snapshot; payload or class changed
     std::vector<int> insertedSections;
     std::vector<int> deletedSections;
 

@@ -193,6 +193,11 @@ void SettingViewItem::setup(const Model& m) {
     inputTextField_->setHidden(!m.textAction);
     rebuild(optionsButton_, m.options);
     rebuild(secondaryOptionsButton_, m.secondaryOptions);
+    if (m.selectedOptionTag) selectTag(optionsButton_, *m.selectedOptionTag);
+    if (m.selectedSecondaryOptionTag) selectTag(secondaryOptionsButton_, *m.selectedSecondaryOptionTag);
+    // A row set up again keeps its switch where the user left it when the stored value agrees; a new row
+    // shows the stored value without sliding to it.
+    if (m.isOn && switchButton_->isOn() != *m.isOn) switchButton_->setOn(*m.isOn, false);
     backgroundView_->setRoundedCorners(corners(m.style));
     separatorView_->setHidden(m.style == Model::Style::bottom || m.style == Model::Style::single);
     slider_->setEnabled(m.isEnabled);

@@ -57,16 +57,25 @@ public:
         std::function<void(const QString&)> textAction;
         Style style = Style::single;
         bool isEnabled = true;
+        /// The state the row shows, read from where it is stored when the page builds the row: the switch's
+        /// value and the chosen option of each pop-up (by tag). None leaves the control as it is.
+        std::optional<bool> isOn;
+        std::optional<int> selectedOptionTag;
+        std::optional<int> selectedSecondaryOptionTag;
 
         bool operator==(const Model& o) const {
             return title == o.title && detailTitle == o.detailTitle && secondaryDetailTitle == o.secondaryDetailTitle &&
                    options == o.options && style == o.style && isEnabled == o.isEnabled &&
                    sliderTickSteps == o.sliderTickSteps && pushAction == o.pushAction &&
-                   bool(removeAction) == bool(o.removeAction) && secondaryOptions == o.secondaryOptions;
+                   bool(removeAction) == bool(o.removeAction) && secondaryOptions == o.secondaryOptions &&
+                   isOn == o.isOn && selectedOptionTag == o.selectedOptionTag &&
+                   selectedSecondaryOptionTag == o.selectedSecondaryOptionTag;
         }
         std::size_t hashValue() const {
             return items::hashFields(title, detailTitle, secondaryDetailTitle, options, style, isEnabled,
-                                     sliderTickSteps, pushAction, !removeAction, secondaryOptions);
+                                     sliderTickSteps, pushAction, !removeAction, secondaryOptions,
+                                     isOn.value_or(false), isOn.has_value(), selectedOptionTag.value_or(-1),
+                                     selectedSecondaryOptionTag.value_or(-1));
         }
     };
     static double staticHeight() { return 46; }
@@ -78,8 +87,8 @@ public:
     SettingViewItem();
     void setup(const Model& model);
     const std::optional<Model>& model() const { return model_; }
-    /// Shows the option a pop-up tag names as the chosen one, without running its callback; `setup` chooses none,
-    /// so a page calls this when the row is about to be displayed. A tag that names no option clears the choice.
+    /// Shows the option a pop-up tag names as the chosen one, without running its callback. `setup` chooses the
+    /// model's `selectedOptionTag` (none: no choice). A tag that names no option clears the choice.
     void selectOptionWithTag(int tag) { selectTag(optionsButton_, tag); }
     void selectSecondaryOptionWithTag(int tag) { selectTag(secondaryOptionsButton_, tag); }
 
