@@ -27,6 +27,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Tests/LegacyViewsTests/GalleryDrawnViews.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"output", "where to write the screenshot (PNG)", "file"});
+    parser.addOption({"page", "controls (the default) or drawn (gauges, charts, cards and animations)", "page", "controls"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -77,6 +79,20 @@ int main(int argc, char** argv) {
     auto source = std::make_unique<platform::FixedAppearanceSource>();
     source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
     platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+
+    if (parser.value("page") == "drawn") {
+        std::unique_ptr<QWidget> page(gallery::makeDrawnViewsPage(dark));
+        page->setWindowTitle("Korvel drawn views");
+        page->show();
+        const QString output = parser.value("output");
+        if (output.isEmpty()) return app.exec();
+        QTimer::singleShot(800, [&] {
+            QPixmap shot = page->screen()->grabWindow(page->winId());
+            if (shot.isNull()) shot = page->grab();
+            app.exit(shot.save(output, "PNG") ? 0 : 1);
+        });
+        return app.exec();
+    }
 
     QWidget window;
     window.setWindowTitle("Korvel views");

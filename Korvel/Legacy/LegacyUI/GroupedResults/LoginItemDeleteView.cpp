@@ -10,8 +10,8 @@ namespace korvel {
 
 LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
     : QWidget(parent), icons_(new QHBoxLayout), title_(new QLabel(this)),
-      cancel_(new QPushButton(QString::fromStdString(LocalizedString::generalCancel()), this)),
-      delete_(new QPushButton(QString::fromStdString(LocalizedString::generalDelete()), this)) {
+      cancel_(new QPushButton(QString::fromStdString(LocalizedString::generalActionCancel()), this)),
+      delete_(new QPushButton(QString::fromStdString(LocalizedString::generalActionDelete()), this)) {
     setObjectName("LoginItemDeleteView");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 12, 14, 12);
@@ -21,39 +21,64 @@ LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
     QFont font = title_->font();
     font.setWeight(QFont::DemiBold);
     title_->setFont(font);
+    title_->setTextFormat(Qt::PlainText);
     title_->setObjectName("deleteTitle");
     layout->addWidget(title_, 1);
     layout->addWidget(cancel_);
     layout->addWidget(delete_);
     delete_->setDefault(true);
-    connect(delete_, &QPushButton::clicked, this, [this] {
-        if (callbacks.deleteAction) callbacks.deleteAction();
-    });
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (callbacks.cancelAction) callbacks.cancelAction();
-    });
+    connect(delete_, &QPushButton::clicked, this, [this] { deletePress(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelPress(); });
     setMinimumWidth(sheetWidth);
 }
 
+void LoginItemDeleteView::deletePress() {
+    if (callbacks.deleteAction) callbacks.deleteAction();
+}
+
+void LoginItemDeleteView::cancelPress() {
+    if (callbacks.cancelAction) callbacks.cancelAction();
+}
+
+QLabel* LoginItemDeleteView::exceedingLabel() {
+    if (!exceeding_) {
+        exceeding_ = new QLabel(this);
+        exceeding_->setTextFormat(Qt::PlainText);
+        exceeding_->setWordWrap(false);
+        exceeding_->setMinimumSize(23, 16);
+        exceeding_->setForegroundRole(QPalette::WindowText);
+        exceeding_->hide();
+    }
+    return exceeding_;
+}
+
+bool LoginItemDeleteView::showsExceedingCount() const { return exceeding_ && icons_->indexOf(exceeding_) >= 0; }
+
 void LoginItemDeleteView::setup(const Model& model) {
+    model_ = model;
     title_->setText(model.title);
+    // The row is rebuilt from scratch; the count label is kept for the next time.
+    if (exceeding_) {
+        icons_->removeWidget(exceeding_);
+        exceeding_->hide();
+    }
     while (auto* item = icons_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     iconCount_ = 0;
-    const int extent = 28;
+    const int items = static_cast<int>(model.icons.size());
     for (const auto& icon : model.icons) {
-        if (icon.isNull()) continue;
-        if (iconCount_ == shownIcons) {
-            auto* more = new QLabel(QStringLiteral("+%1").arg(static_cast<int>(model.icons.size()) - shownIcons), this);
-            more->setForegroundRole(QPalette::PlaceholderText);
+        if (iconCount_ >= maxIconCount) {
+            QLabel* more = exceedingLabel();
+            more->setText(QStringLiteral("+%1").arg(items - maxIconCount));
             icons_->addWidget(more);
+            more->show();
             break;
         }
         auto* label = new QLabel(this);
-        label->setPixmap(icon.pixmap(QSize(extent, extent), devicePixelRatioF()));
-        label->setFixedSize(extent, extent);
+        label->setFixedSize(iconSide, iconSide);
+        if (!icon.isNull()) label->setPixmap(icon.pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
         icons_->addWidget(label);
         ++iconCount_;
     }

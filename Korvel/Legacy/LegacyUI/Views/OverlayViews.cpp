@@ -14,6 +14,7 @@
 
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 
@@ -80,10 +81,13 @@ void OverlayAnimationView::play(KorvelAnimationKind kind, Completion completion)
 
 void OverlayAnimationView::runPlay(std::uint64_t play) {
     progress_.set(0.0, std::nullopt);
-    progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_)), [this, play] {
+    const double started = platform::AnimationClock::shared().now();
+    progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_)), [this, play, started] {
         if (play != plays_ || !playing_) return;  // a later play or a stop took over
+        // A play that took no time ran with animation switched off: a repeating kind then rests at its end
+        // picture instead of starting over at once, again and again.
         if (korvelanimationkind::repeats(*kind_)) {
-            runPlay(play);
+            if (platform::AnimationClock::shared().now() > started) runPlay(play);
         } else {
             end(true);
         }

@@ -1,0 +1,362 @@
+// Card surfaces, widget adaptations, state and badge views, the info table and the deletion confirmations.
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/DeleteActionView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
+#include "Korvel/Tests/LegacyViewsTests/TestSupport.hpp"
+#include "Platform/UI/Layers/GradientLayer.hpp"
+
+namespace korvel {
+namespace {
+
+using Style = InfoTableView::Model::Style;
+
+class SurfaceTest : public testing::ViewTest {};
+
+QImage grab(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(SurfaceTest, BorderViewDrawsNothingWithoutColourAndFillsWhenNotHairline) {
+    BorderView border;
+    border.resize(40, 10);
+    EXPECT_EQ(grab(border).pixelColor(20, 9).alpha(), 0);
+    border.setColor(platform::DynamicColor(QColor(Qt::red)));
+    border.setHairline(false);
+    const QImage filled = grab(border);
+    EXPECT_EQ(filled.pixelColor(20, 0), QColor(Qt::red));
+    EXPECT_EQ(filled.pixelColor(20, 9), QColor(Qt::red));
+    border.setHairline(true);
+    const QImage hairline = grab(border);
+    EXPECT_EQ(hairline.pixelColor(20, 0).alpha(), 0);  // only the bottom edge
+    EXPECT_GT(hairline.pixelColor(20, 9).red(), 0);
+}
+
+TEST_F(SurfaceTest, CardBackgroundKeepsTheLayersOfTheAppearanceItWasMadeIn) {
+    struct Case {
+        bool dark;
+        bool vibrant;
+        double fillOpacity;
+        double stripOpacity;
+        bool extra;
+        QString fillFilter;
+    };
+    for (const Case& c : {Case{true, true, 0.2, 1, false, {}}, Case{true, false, 1, 0.7, false, {}},
+                          Case{false, true, 0.5, 1, true, "plusL"}, Case{false, false, 1, 0.2, false, {}}}) {
+        setDark(c.dark);
+        CardBackgroundView card(nullptr, c.vibrant);
+        card.resize(200, 100);
+        card.show();
+        SCOPED_TRACE(std::string(c.dark ? "dark " : "light ") + (c.vibrant ? "vibrant" : "plain"));
+        EXPECT_DOUBLE_EQ(card.fillLayer()->opacity(), c.fillOpacity);
+        EXPECT_DOUBLE_EQ(card.topStripLayer()->opacity(), c.stripOpacity);
+        EXPECT_EQ(card.extraLayer() != nullptr, c.extra);
+        EXPECT_EQ(card.fillLayer()->compositingFilter(), c.fillFilter);
+        EXPECT_EQ(card.layer().cornerRadius(), 10);
+        // The strip keeps 26 points at the top (upward coordinates) whatever the size.
+        EXPECT_EQ(card.topStripLayer()->frame(), QRectF(0, 74, 200, 26));
+        setDark(!c.dark);
+        EXPECT_EQ(card.builtDark(), c.dark);
+        EXPECT_DOUBLE_EQ(card.fillLayer()->opacity(), c.fillOpacity);
+    }
+}
+
+TEST_F(SurfaceTest, MaterialDescriptionNamesOurMaterial) {
+    EXPECT_EQ(CardMaterialView::renamedMaterial("<V: 0x1; material: Sidebar; other: Sidebar; end>"),
+              "<V: 0x1; material: KorvelMaterial; other: KorvelMaterial; end>");
+    EXPECT_EQ(CardMaterialView::renamedMaterial("<V: 0x1; blending: 1>"), "<V: 0x1; blending: 1>");
+    EXPECT_EQ(CardMaterialView::renamedMaterial("<V material:"), "<V material:");
+    CardMaterialView material;
+    EXPECT_TRUE(material.debugDescription().contains("KorvelMaterial;"));
+}
+
+TEST_F(SurfaceTest, DisabledScrollViewPassesTheWheelOn) {
+    // An ignored wheel event is what the toolkit hands on to the parent (an enclosing scroll area).
+    DisablableScrollView view;
+    auto* content = new QWidget;
+    content->setFixedSize(200, 2000);
+    view.setWidget(content);
+    view.resize(200, 200);
+    view.show();
+    QApplication::processEvents();
+    auto wheel = [&] {
+        QWheelEvent event(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &event);
+        return event.isAccepted();
+    };
+    view.setProperty("scrollEnabled", false);
+    EXPECT_FALSE(view.scrollEnabled());
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    view.setScrollEnabled(true);
+    EXPECT_TRUE(wheel());
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(SurfaceTest, AnimatedScrollArrivesOnTheClock) {
+    AnimatingScrollView view;
+    auto* content = new QWidget;
+    content->setMinimumSize(200, 2000);
+    view.setWidget(content);
+    view.resize(200, 200);
+    view.show();
+    view.animateScroll(QPoint(0, 600), 0.5);
+    advance(0.25);
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_LT(view.verticalScrollBar()->value(), 600);
+    advance(0.3);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 600);
+}
+
+TEST_F(SurfaceTest, VibrancyFollowsTheToggleAnnouncement) {
+    VibrantTextField field;
+    VibrantImageView image;
+    struct Case {
+        std::optional<QVariantMap> info;
+        bool vibrant;
+    };
+    for (const Case& c : {Case{QVariantMap{{"enableVibrancy", true}}, true}, Case{std::nullopt, false},
+                          Case{QVariantMap{{"enableVibrancy", true}}, true}, Case{QVariantMap{{"enableVibrancy", "true"}}, false},
+                          Case{QVariantMap{{"other", true}}, false}}) {
+        VibrancyToggle::shared().post(c.info);
+        EXPECT_EQ(field.isVibrant(), c.vibrant);
+        EXPECT_EQ(image.allowsVibrancy(), c.vibrant);
+    }
+}
+
+TEST_F(SurfaceTest, HeightHuggingFieldReportsTheLinesItsTextTakes) {
+    RSHeightHuggingTextField field;
+    field.resize(120, 20);
+    field.setText("one");
+    const QSize single = field.intrinsicContentSize();
+    EXPECT_EQ(single.width(), -1);
+    field.setText("a longer text that certainly wraps onto three lines at this width here");
+    const QSize three = field.intrinsicContentSize();
+    const int line = QFontMetrics(field.font()).lineSpacing();
+    EXPECT_GE(three.height(), single.height() + line);
+    RSWidthHuggingTextField width;
+    width.setText("wide");
+    EXPECT_EQ(width.intrinsicContentSize().height(), -1);
+    EXPECT_GT(width.intrinsicContentSize().width(), 0);
+}
+
+TEST_F(SurfaceTest, NavigationWrapperReplacesItsContentAndTitle) {
+    NavigationHeaderWrappingView wrapper;
+    QPointer<QWidget> first = new QLabel("first");
+    wrapper.setup({first, "One"});
+    EXPECT_EQ(first->parentWidget(), wrapper.contentView());
+    auto* second = new QLabel("second");
+    wrapper.setup({second, "Two"});
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(wrapper.contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(wrapper.navigationTitleView()->titleLabel()->text(), "Two");
+    EXPECT_EQ(wrapper.navigationTitleView()->height(), static_cast<int>(NavigationTitleView::staticHeight));
+}
+
+// ---- state views -------------------------------------------------------------------------------------------------
+
+TEST_F(SurfaceTest, EmptyStateShowsItsImageOnlyWhenGiven) {
+    EmptyStateView view;
+    view.setup(EmptyStateView::Model::make());
+    EXPECT_TRUE(view.imageView()->isHidden());
+    EXPECT_EQ(view.titleLabel()->text(), "Empty Collection");
+    EXPECT_EQ(view.descriptionLabel()->text(), "There is nothing to show here right now.");
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    view.setup(EmptyStateView::Model::make(QString("No S.M.A.R.T data found"), QString(), image));
+    EXPECT_FALSE(view.imageView()->isHidden());
+    EXPECT_EQ(view.titleLabel()->text(), "No S.M.A.R.T data found");
+}
+
+TEST_F(SurfaceTest, GroupHeaderPromptsUntilSetUpAndEmptiesAbsentTexts) {
+    GroupResultHeaderView header;
+    EXPECT_EQ(header.titleLabel()->text(), "No group selected");
+    EXPECT_EQ(header.descriptionLabel()->text(), "Choose a group in the list to the left.");
+    EXPECT_EQ(header.descriptionLabel()->maximumNumberOfLines(), 4);
+    header.setup({});
+    EXPECT_EQ(header.titleLabel()->text(), "");
+    EXPECT_EQ(header.descriptionLabel()->text(), "");
+}
+
+TEST_F(SurfaceTest, BadgeGeometryIsFixedAtCreation) {
+    LargeBadgeView badge(nullptr, {120, 120});
+    EXPECT_EQ(badge.imageMask()->frame(), QRectF(26, 26, 68, 68));
+    EXPECT_EQ(badge.borderLayer()->frame(), QRectF(0, 0, 120, 120));
+    QImage glyph(32, 32, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::black);
+    badge.setup({glyph, Qt::red, Qt::blue});
+    // Colours at once, bottom colour first, without animation.
+    EXPECT_EQ(badge.borderLayer()->colors(), (std::vector<QColor>{Qt::blue, Qt::red}));
+    EXPECT_EQ(badge.imageLayer()->colors(), (std::vector<QColor>{Qt::blue, Qt::red}));
+    EXPECT_FALSE(badge.borderLayer()->hasAnimations());
+    const QImage shot = badge.renderLayers();
+    // The image's centre shows the gradient halfway from blue (bottom) to red (top) through the glyph.
+    EXPECT_GT(shot.pixelColor(60, 60).blue(), 100);
+    EXPECT_GT(shot.pixelColor(60, 60).red(), 100);
+    EXPECT_GT(shot.pixelColor(60, 90).blue(), shot.pixelColor(60, 30).blue());
+    EXPECT_GT(shot.pixelColor(60, 2).alpha(), 200);   // the ring at the top
+    EXPECT_EQ(shot.pixelColor(1, 1).alpha(), 0);      // outside the disc
+}
+
+// ---- info table --------------------------------------------------------------------------------------------------
+
+InfoTableView::Column column(int count, const QString& prefix) {
+    InfoTableView::Column result;
+    for (int i = 0; i < count; ++i) result.entries.push_back({prefix + QString::number(i), "v" + QString::number(i)});
+    return result;
+}
+
+TEST_F(SurfaceTest, InfoTableHeightsRowsAndSeparators) {
+    struct Case {
+        std::string name;
+        InfoTableView::Model model;
+        double height;
+        std::vector<QString> columns;
+        std::size_t separators;
+    };
+    const std::vector<Case> cases = {
+        {"no columns", {{}, Style::standard}, 0, {}, 0},
+        {"one column", {{column(3, "a")}, Style::compact}, 54, {"0"}, 0},
+        {"standard 5 and 3", {{column(5, "a"), column(3, "b")}, Style::standard}, 160, {"0", "1"}, 1},
+        {"compact 5 and 3", {{column(5, "a"), column(3, "b")}, Style::compact}, 90, {"0", "empty", "1"}, 1},
+        {"compact three", {{column(1, "a"), column(2, "b"), column(1, "c")}, Style::compact}, 36, {"0", "empty", "1", "empty", "2"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InfoTableView table;
+        table.resize(400, 10);
+        table.setup(c.model);
+        EXPECT_DOUBLE_EQ(InfoTableView::height(c.model), c.height);
+        EXPECT_DOUBLE_EQ(table.heightConstraint(), c.height);
+        EXPECT_EQ(table.tableColumnIdentifiers(), c.columns);
+        EXPECT_EQ(table.separators().size(), c.separators);
+    }
+}
+
+TEST_F(SurfaceTest, InfoTableCellsFollowTheStyle) {
+    InfoTableView table;
+    table.resize(400, 10);
+    InfoTableView::Model model{{column(5, "a"), column(3, "b")}, Style::standard};
+    table.setup(model);
+    EXPECT_EQ(table.numberOfRows(), 5);
+    EXPECT_EQ(table.cell(3, "1"), nullptr);  // the shorter column's last rows stay empty
+    EXPECT_EQ(table.cell(4, "1"), nullptr);
+    EXPECT_TRUE(table.cellModel(0, "0")->showSeparator);
+    EXPECT_FALSE(table.cellModel(4, "0")->showSeparator);  // last entry
+    EXPECT_FALSE(table.cellModel(2, "1")->showSeparator);
+    EXPECT_FALSE(table.cellModel(0, "0")->isFaded);
+    EXPECT_EQ(table.cell(1, "0")->valueText(), "v1");
+    EXPECT_FALSE(table.cellModel(0, "x").has_value());
+    EXPECT_FALSE(table.cellModel(0, "+7").has_value());
+    EXPECT_TRUE(table.cellModel(0, "+1").has_value());
+    EXPECT_EQ(table.backgroundView()->borderWidth(), 1);
+    EXPECT_EQ(table.intercellSpacing(), 24);
+    // The one separator stands on the middle.
+    EXPECT_NEAR(table.separators()[0]->geometry().center().x(), 200, 1);
+    EXPECT_EQ(table.separators()[0]->height(), 160 - 18);
+
+    // An entry equal to its column's last one shows no line, wherever it stands.
+    InfoTableView::Model repeated{{InfoTableView::Column{{{"x", "1"}, {"y", "2"}, {"x", "1"}}}}, Style::standard};
+    table.setup(repeated);
+    EXPECT_FALSE(table.cellModel(0, "0")->showSeparator);
+    EXPECT_TRUE(table.cellModel(1, "0")->showSeparator);
+
+    InfoTableView::Model compact{{column(5, "a"), column(3, "b")}, Style::compact};
+    table.setup(compact);
+    EXPECT_TRUE(table.cellModel(0, "0")->isFaded);
+    EXPECT_FALSE(table.cellModel(0, "0")->showSeparator);
+    EXPECT_EQ(table.backgroundView()->borderWidth(), 0);
+    EXPECT_EQ(table.intercellSpacing(), 0);
+    EXPECT_EQ(table.separators()[0]->height(), 90 - 8);
+}
+
+TEST_F(SurfaceTest, InfoTableKeepsItsColumnsWhileTheirCountIsUnchanged) {
+    InfoTableView table;
+    table.setup({{column(2, "a"), column(2, "b")}, Style::compact});
+    const int rebuilds = table.columnRebuildCount();
+    table.setup({{column(4, "c"), column(1, "d")}, Style::compact});
+    EXPECT_EQ(table.columnRebuildCount(), rebuilds);
+    EXPECT_EQ(table.tableColumnIdentifiers(), (std::vector<QString>{"0", "empty", "1"}));
+    EXPECT_EQ(table.cell(3, "0")->titleLabel()->text(), "c3");
+    table.setup({{column(1, "e")}, Style::compact});
+    EXPECT_EQ(table.columnRebuildCount(), rebuilds + 1);
+    EXPECT_EQ(InfoTableView::Model::styleFromRawValue(1), Style::compact);
+    EXPECT_FALSE(InfoTableView::Model::styleFromRawValue(2).has_value());
+}
+
+// ---- deletion confirmations --------------------------------------------------------------------------------------
+
+LoginItemDeleteView::Model deleteModel(int count) {
+    LoginItemDeleteView::Model model;
+    model.title = QString("%1 items").arg(count);
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::blue);
+    for (int i = 0; i < count; ++i) model.icons.push_back(QIcon(pixmap));
+    return model;
+}
+
+TEST_F(SurfaceTest, DeleteViewShowsSevenIconsThenTheCountOfTheOthers) {
+    struct Case {
+        int items;
+        int icons;
+        std::optional<QString> more;
+    };
+    LoginItemDeleteView view;
+    for (const Case& c : {Case{0, 0, std::nullopt}, Case{7, 7, std::nullopt}, Case{8, 7, "+1"}, Case{10, 7, "+3"},
+                          Case{2, 2, std::nullopt}}) {
+        SCOPED_TRACE(c.items);
+        view.setup(deleteModel(c.items));
+        EXPECT_EQ(view.iconCount(), c.icons);
+        EXPECT_EQ(view.showsExceedingCount(), c.more.has_value());
+        if (c.more) {
+            EXPECT_EQ(view.exceedingIconCountLabel()->text(), *c.more);
+        }
+    }
+    EXPECT_EQ(view.deleteButton()->text(), "Delete");
+    EXPECT_EQ(view.cancelButton()->text(), "Cancel");
+}
+
+TEST_F(SurfaceTest, DeleteButtonsRunOnlyTheirCallbacks) {
+    LoginItemDeleteView view;
+    int standalone = 0;
+    view.deleteCallback = [&] { ++standalone; };
+    QTest::mouseClick(view.deleteButton(), Qt::LeftButton);  // nothing installed: nothing happens
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
+    int deleted = 0;
+    int cancelled = 0;
+    view.callbacks = {[&] { ++deleted; }, [&] { ++cancelled; }};
+    QTest::mouseClick(view.deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(standalone, 0);
+
+    DeleteActionView action;
+    action.setup({"Left", "L", "Right", "R"});
+    action.setup({});
+    for (auto* label : {action.leftTitleLabel(), action.leftDetailLabel(), action.rightTitleLabel(), action.rightDetailLabel()})
+        EXPECT_EQ(label->text(), "");
+    std::optional<bool> reported;
+    action.didPressDelete = [&](bool confirmed) { reported = confirmed; };
+    QTest::mouseClick(action.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(reported, true);
+}
+
+}  // namespace
+}  // namespace korvel
