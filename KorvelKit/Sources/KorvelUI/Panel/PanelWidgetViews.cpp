@@ -134,17 +134,10 @@ WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, c
             for (const auto& url : shortcuts->urls) rows.emplace_back(applicationName(url.path), std::string());
     }
     if (rows.empty()) {
-        // Data for this widget has not arrived (or the system has none): say so in one quiet row.
-        const QColor colour = PanelText::secondary(context);
-        const QFont font = PanelText::titleFont(context);
-        painting.extent = 16;
-        painting.paint = [colour, font](QPainter& painter, const QRectF& frame) {
-            painter.save();
-            painter.setFont(font);
-            painter.setPen(colour);
-            painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("No data"));
-            painter.restore();
-        };
+        // Data for this widget has not arrived (or the system has none): say so as the editor's preview does.
+        const MissingDataLabel label{true};
+        painting.extent = label.height();
+        painting.paint = [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); };
         return painting;
     }
     auto labels = std::make_shared<std::vector<ValueLabel>>();

@@ -88,6 +88,15 @@ void WidgetView::refresh() {
     }
 }
 
+bool WidgetView::hasStatusForm(WidgetKind kind) {
+    switch (kind) {
+    case WidgetKind::shortcuts:
+    case WidgetKind::uptime:
+    case WidgetKind::networkInterface: return false;
+    default: return true;
+    }
+}
+
 std::string WidgetView::symbol() const { return symbolOf(*widget_); }
 
 std::string WidgetView::symbolOf(const BaseWidget& widget) {
@@ -181,11 +190,27 @@ PaintRow WidgetView::status(const WidgetPaintContext& context, double height) co
     return {};
 }
 
+PaintRow WidgetView::statusForm(const WidgetPaintContext& context, double height,
+                                std::optional<std::string>& title) const {
+    title = shownTitle();
+    PaintRow row = status(context, height);
+    if (row.width() > 0 || !title) return row;
+    // A title alone tells nothing: a widget whose figures are missing says so, the way the editor's preview
+    // does; a kind that never draws anything in a status item (shortcuts, uptime) draws nothing at all.
+    if (!hasStatusForm(widget_->kind())) {
+        title.reset();
+        return row;
+    }
+    const MissingDataLabel label{false};
+    row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+    return row;
+}
+
 WidgetPainting WidgetView::statusPainting(const WidgetPaintContext& context, double height) const {
     WidgetPainting painting;
     if (form() != WidgetContext::status) return painting;
-    auto row = std::make_shared<PaintRow>(status(context, height));
-    const auto title = shownTitle();
+    std::optional<std::string> title;
+    auto row = std::make_shared<PaintRow>(statusForm(context, height, title));
     painting.extent = (title ? StatusTitleLabel{*title}.width() : 0) + row->width();
     if (observed_) painting.sources.push_back(observed_);
     if (painting.extent <= 0) return painting;
@@ -200,7 +225,9 @@ WidgetPainting WidgetView::statusPainting(const WidgetPaintContext& context, dou
 
 QImage WidgetView::statusImage(const WidgetPaintContext& context, double height, double scale) const {
     if (form() != WidgetContext::status) return {};
-    return StatusWidgetImage::render(status(context, height), shownTitle(), context, height, scale);
+    std::optional<std::string> title;
+    const PaintRow row = statusForm(context, height, title);
+    return StatusWidgetImage::render(row, title, context, height, scale);
 }
 
 PanelWidgetViews::Maker WidgetView::panelMaker() {

@@ -62,11 +62,16 @@ public:
     // The status form without the title (which StatusWidgetImage puts in front).
     PaintRow status(const WidgetPaintContext& context, double height) const;
     // The whole status form as the status items and the editor's status row draw it: the title label (when the
-    // widget shows one) and the content, through StatusWidgetImage. Without data the content is nothing, or
-    // "Missing data" in previews, and the title stays. Its extent is 0 when nothing at all is drawn.
+    // widget shows one) and the content, through StatusWidgetImage. A title is never drawn alone: while the
+    // content is empty a widget that reads data shows "Missing data" after it (in every host, so the menu bar
+    // and the editor agree); a kind without a status form draws nothing. Without a title and content its
+    // extent is 0.
     WidgetPainting statusPainting(const WidgetPaintContext& context, double height) const;
     // The status item's image of this widget, title included; null when it draws nothing.
     QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;
+
+    // Whether a status item can show anything of the kind (shortcuts, uptime and network interfaces cannot).
+    static bool hasStatusForm(WidgetKind kind);
 
     // The padding around every panel widget: 7 × 10 points in the standard theme, 4 × 12 in the minimal one.
     static QMarginsF panelPadding(PanelTheme theme);
@@ -78,6 +83,8 @@ public:
     panelMaker();
 
 private:
+    // The status content with the missing-data rule applied; `title` is the title to draw in front, if any.
+    PaintRow statusForm(const WidgetPaintContext& context, double height, std::optional<std::string>& title) const;
     template <class Data, class Model>
     void lookUpModelList();
 

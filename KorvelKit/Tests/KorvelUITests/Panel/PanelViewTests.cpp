@@ -360,9 +360,9 @@ std::pair<int, int> paintedColumns(const QImage& image) {
 }
 
 // A status widget without data (the temperatures of a machine without sensors): the menu bar's status item
-// and the editor's status row both draw it through the widget view's status form. The title stays; the
-// content is nothing in the menu bar and "Missing data" in the editor's previews.
-TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingData) {
+// and the editor's status row both draw it through the widget view's status form. A title is never drawn
+// alone: in the menu bar as in the editor's previews, "Missing data" follows it, at the same extent.
+TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndMissingDataInEveryHost) {
     const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
     const auto widget = Widgets::fallback(WidgetKind::temperatureSensor);
     widget->setContext(WidgetContext::status);
@@ -373,6 +373,7 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingD
     const double title = StatusTitleLabel{*view.shownTitle()}.width();
     ASSERT_EQ(title, StatusTitleImage::width + 2);
 
+    std::vector<std::pair<int, int>> drawn;
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "editor" : "menu bar");
         // The status item of the monitor (the editor's previews set preview mode on the same view).
@@ -383,20 +384,12 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingD
         ASSERT_EQ(item.widgetFrames().size(), 1u);
         EXPECT_FALSE(item.showsMissingWidgets());
         const double extent = item.widgetFrames().front().width();
-        if (preview) {
-            EXPECT_DOUBLE_EQ(extent, title + MissingDataLabel{false}.width());
-        } else {
-            EXPECT_DOUBLE_EQ(extent, title);
-        }
+        EXPECT_DOUBLE_EQ(extent, title + MissingDataLabel{false}.width());
         const QImage image = item.render(2);
         const auto [first, last] = paintedColumns(image);
         EXPECT_GE(first, 2 * 8) << "nothing before the title";
         EXPECT_LE(first, 2 * 9) << "the title comes first";
-        if (preview) {
-            EXPECT_GT(last, 2 * (8 + title + 10)) << "Missing data follows the title";
-        } else {
-            EXPECT_LE(last, 2 * (8 + StatusTitleImage::width)) << "the title alone";
-        }
+        EXPECT_GT(last, 2 * (8 + title + 10)) << "Missing data follows the title";
 
         // The editor's status row asks the panels' seam with its own context: the same form, the same extent.
         WidgetPaintContext editor;
@@ -404,7 +397,9 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingD
         const auto painting = PanelWidgetViews::make(*widget, *empty, editor, WidgetContext::status, 18);
         EXPECT_DOUBLE_EQ(painting.extent, extent);
         ASSERT_TRUE(painting.paint);
+        drawn.push_back(paintedColumns(image));
     }
+    EXPECT_EQ(drawn[0], drawn[1]) << "the menu bar and the editor draw the same extent";
 
     // Without its title there is nothing to draw, and the widget takes no room in the item.
     widget->setTitleSettings(WidgetTitleSettings{false, "", false});
@@ -414,6 +409,33 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndInPreviewsMissingD
     EXPECT_EQ(item.widgetFrames().front().width(), 0);
     EXPECT_EQ(item.sizeHint().width(), 16);
     EXPECT_EQ(paintedColumns(item.render(1)), (std::pair{0, 0}));
+}
+
+// A panel widget whose data has not arrived says so in the monitor's panel with the editor's words and room.
+TEST_F(PanelViewTest, APanelWidgetWithoutDataSaysMissingDataInTheMonitorAsInTheEditor) {
+    const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
+    const auto widget = Widgets::fallback(WidgetKind::gpuUsage);
+    widget->setContext(WidgetContext::panel);
+    std::vector<QImage> drawn;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "editor" : "monitor");
+        WidgetPaintContext context;
+        context.appearance = platform::Appearance::light();
+        context.previewMode = preview;
+        const auto painting = PanelWidgetViews::make(*widget, *empty, context, WidgetContext::panel, 260);
+        EXPECT_DOUBLE_EQ(painting.extent, MissingDataLabel{true}.height());
+        ASSERT_TRUE(painting.paint);
+        QImage image(260, static_cast<int>(painting.extent), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            platform::AppearanceScope scope(context.appearance);
+            painting.paint(painter, QRectF(0, 0, 260, painting.extent));
+        }
+        drawn.push_back(image);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << "one text in both hosts";
+    EXPECT_EQ(paintedColumns(drawn[0]).first > 0, true) << "the words are drawn";
 }
 
 TEST_F(PanelViewTest, StatusViewWithoutWidgetsSaysMissingWidgets) {

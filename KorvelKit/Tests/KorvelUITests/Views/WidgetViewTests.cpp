@@ -50,6 +50,14 @@ int paintedRows(const PaintStack& stack, int width) {
     return rows;
 }
 
+// One past the last image column that holds something (0 when blank).
+int lastPaintedColumn(const QImage& image) {
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 0) return x + 1;
+    return 0;
+}
+
 // The width of the status title label in front of a widget's status form (0 without a title).
 double titleWidth(const WidgetView& view) {
     const auto title = view.shownTitle();
@@ -105,9 +113,9 @@ TEST_P(EveryKind, ReachesItsViewInAPanelAndInAStatusItem) {
     if (c.statusDraws) {
         ASSERT_FALSE(image.isNull());
         EXPECT_GT(image.width(), std::ceil(title * 2));
-    } else if (title > 0) {
+    } else if (title > 0 && c.kind != WidgetKind::shortcuts && c.kind != WidgetKind::uptime) {
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.width(), std::ceil(title * 2)) << "the title alone";
+        EXPECT_EQ(image.width(), std::ceil((title + MissingDataLabel{false}.width()) * 2)) << "never the title alone";
     } else {
         EXPECT_TRUE(image.isNull());
     }
@@ -161,10 +169,13 @@ TEST_P(WithoutData, ShowsNothingOrMissingDataInPreviews) {
     }
     if (c.expected == Content::nothing) {
         EXPECT_EQ(view.panel(context).count(), 0u);
-        // A status widget keeps its title in front of the content that is not there.
-        if (c.context == WidgetContext::status && titleWidth(view) > 0) {
+        // A status widget never shows its title alone: "Missing data" follows it, as in the editor's preview,
+        // unless the kind has no status form at all.
+        const bool neverInStatus = c.kind == WidgetKind::shortcuts || c.kind == WidgetKind::uptime;
+        if (c.context == WidgetContext::status && titleWidth(view) > 0 && !neverInStatus) {
             ASSERT_FALSE(image.isNull());
-            EXPECT_EQ(image.width(), std::ceil(titleWidth(view)));
+            EXPECT_EQ(image.width(), std::ceil(titleWidth(view) + MissingDataLabel{false}.width()));
+            EXPECT_GT(lastPaintedColumn(image), titleWidth(view) + 10) << "the label is drawn, not only reserved";
         } else {
             EXPECT_TRUE(image.isNull());
         }
@@ -186,6 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{WidgetKind::gpuUsage, WidgetContext::panel, true, Content::missingData},
                     MissingCase{WidgetKind::storageUsage, WidgetContext::panel, true, Content::nothing},
                     MissingCase{WidgetKind::networkService, WidgetContext::status, true, Content::nothing},
+                    MissingCase{WidgetKind::networkService, WidgetContext::status, false, Content::nothing},
+                    MissingCase{WidgetKind::temperatureSensor, WidgetContext::status, false, Content::nothing},
+                    MissingCase{WidgetKind::processUsage, WidgetContext::status, false, Content::nothing},
+                    MissingCase{WidgetKind::gpuUsage, WidgetContext::status, false, Content::nothing},
+                    MissingCase{WidgetKind::batteryUsage, WidgetContext::status, false, Content::nothing},
+                    MissingCase{WidgetKind::uptime, WidgetContext::status, false, Content::nothing},
                     MissingCase{WidgetKind::networkInterface, WidgetContext::panel, true, Content::nothing},
                     MissingCase{WidgetKind::shortcuts, WidgetContext::status, true, Content::nothing}),
     missingName);
