@@ -33,7 +33,7 @@ std::shared_ptr<platform::UserDefaults> appDefaults() {
     std::lock_guard lock(defaultsMutex);
     auto& slot = defaultsSlot();
     if (!slot) {
-        slot = std::make_shared<platform::UserDefaults>(
+        slot = platform::UserDefaults::shared(
             MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()));
         // The widgets' temperature texts read the same key through their own setting: one store for both.
         TemperatureUnitSetting::useDefaults(slot);

@@ -71,14 +71,17 @@ KorvelThemeManager& KorvelThemeManager::shared() {
     return *manager;
 }
 
-void KorvelThemeManager::setTheme(Theme theme) {
+std::optional<std::string> KorvelThemeManager::setTheme(Theme theme) {
     theme_ = theme;
+    std::optional<std::string> failure;
     try {
         defaults_->set(SettingsKeys::settingsTheme.name, std::string(rawValue(theme)));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A preference that cannot be written still applies for this run; the defaults logged why.
+        failure = error.what();
     }
     applyTheme();
+    return failure;
 }
 
 QPalette KorvelThemeManager::palette(bool dark) {

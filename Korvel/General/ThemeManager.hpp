@@ -48,8 +48,8 @@ public:
     static KorvelThemeManager& shared();
 
     Theme theme() const { return theme_; }
-    /// Stores the raw value and applies it.
-    void setTheme(Theme theme);
+    /// Stores the raw value and applies it (also when it cannot be stored: then the reason is given back).
+    std::optional<std::string> setTheme(Theme theme);
     void applyTheme();
 
     /// The palette the widgets draw with for a dark or light appearance.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
 #include "Korvel/New/MonitorPage/MonitorEditorDataProvider.hpp"
@@ -29,11 +30,11 @@ MonitorCoordinator::MonitorCoordinator(Environment environment, ShellScheduler s
     if (model->version() != MonitorSettings::currentVersion) {
         info("Migrating Monitor model version.");
         model->migrate(MonitorSettings::currentVersion, capabilities);
-        MonitorSettingsStorage::saveToDefaults(*model, *environment_.defaults);
+        store(*model, false);
     } else if (loaded.status == Status::missing || loaded.status == Status::unreadable) {
         // Defaults made afresh get new panel ids each time: stored now, every later export (the monitor
         // controller's too) names the panels this editor shows.
-        MonitorSettingsStorage::saveToDefaults(*model, *environment_.defaults);
+        store(*model, false);
     }
     environment_.exportConfiguration(*model, runAtLogin());
     editorState_ = WidgetEditorState::make(model, capabilities, environment_.editorScheduler);
@@ -55,6 +56,7 @@ MonitorCoordinator& MonitorCoordinator::shared() {
         environment.systemInventory = [](std::stop_token stop) { return StatsClient::shared()->systemInventory(stop); };
         auto provider = makeMonitorEditorDataProvider();
         environment.dataProvider = provider;
+        environment.reportSaveFailure = [](const std::string& detail) { showSaveFailureAlert(detail); };
         environment.trackStatistics = [provider](const std::set<WidgetStatistic>& statistics) {
             provider->updateTrackedStatistics(statistics);
         };
@@ -69,7 +71,14 @@ void MonitorCoordinator::trackStatistics() {
     if (environment_.trackStatistics) environment_.trackStatistics(editorState_->requiredStatistics());
 }
 
-void MonitorCoordinator::store() { MonitorSettingsStorage::saveToDefaults(*editorState_->model(), *environment_.defaults); }
+void MonitorCoordinator::store(const MonitorSettings& model, bool userChange) {
+    try {
+        MonitorSettingsStorage::saveToDefaults(model, *environment_.defaults);
+    } catch (const std::exception& error) {
+        // The layout stays as the user sees it for this run; the old file is kept and the defaults logged why.
+        if (userChange && environment_.reportSaveFailure) environment_.reportSaveFailure(error.what());
+    }
+}
 
 void MonitorCoordinator::debounce(std::shared_ptr<std::uint64_t> generation, std::function<void()> work) {
     const auto mine = ++*generation;
@@ -105,13 +114,13 @@ void MonitorCoordinator::saveOnEdit() {
     ++savesOnEdit_;
     trackStatistics();
     info("Saved Monitor model due to editing.");
-    store();
+    store(*editorState_->model(), true);
     environment_.exportConfiguration(*editorState_->model(), runAtLogin());
 }
 
 void MonitorCoordinator::saveChanges() {
     editorState_->saveChanges();
-    store();
+    store(*editorState_->model(), true);
     environment_.exportConfiguration(*editorState_->model(), runAtLogin());
     info("Saved Monitor model due to save action.");
 }

@@ -40,6 +40,8 @@ public:
         /// The live data the editor's previews show (the page hands it to the editor).
         std::shared_ptr<WidgetDataProvider> dataProvider;
         std::shared_ptr<EditorScheduler> editorScheduler;  // none: the GUI loop's
+        /// Told, with the reason, when a change the user made could not be saved; none: only the log says so.
+        std::function<void(const std::string&)> reportSaveFailure;
     };
 
     MonitorCoordinator(Environment environment, ShellScheduler scheduler);
@@ -65,7 +67,8 @@ private:
     /// Runs `work` once `debounceInterval` has passed with no newer call for the same `generation`.
     void debounce(std::shared_ptr<std::uint64_t> generation, std::function<void()> work);
     void saveOnEdit();
-    void store();
+    /// Saves the layout; a failure is logged by the defaults and, after the user's own change, reported.
+    void store(const MonitorSettings& model, bool userChange);
     void trackStatistics();
     bool runAtLogin() const;
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
@@ -63,13 +64,16 @@ SettingsProvider::SettingsProvider() : SettingsProvider(Dependencies{}) {}
 SettingsProvider::SettingsProvider(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
     if (!dependencies_.defaults) dependencies_.defaults = appDefaults();
     if (!dependencies_.themeManager) dependencies_.themeManager = &KorvelThemeManager::shared();
+    if (!dependencies_.reportSaveFailure)
+        dependencies_.reportSaveFailure = [](const std::string& detail) { showSaveFailureAlert(detail); };
     if (!dependencies_.setRunMonitorAtLogin) {
         auto defaults = dependencies_.defaults;
-        dependencies_.setRunMonitorAtLogin = [defaults](bool on) {
+        dependencies_.setRunMonitorAtLogin = [defaults, report = dependencies_.reportSaveFailure](bool on) {
             try {
                 defaults->set(SettingsKeys::runMonitorAtLogin, on);
-            } catch (const std::exception&) {
-                // The defaults logged why; the switch shows the stored value when the page is built again.
+            } catch (const std::exception& error) {
+                // The switch shows the stored value when the page is built again.
+                report(error.what());
             }
         };
     }
@@ -121,11 +125,12 @@ SectionPtr SettingsProvider::appearanceSection() {
     };
     std::vector<Option> units;
     for (TemperatureUnitFormat unit : temperatureUnits)
-        units.push_back({QString::fromStdString(temperatureTitle(unit)), [defaults, unit, reloadSelf] {
+        units.push_back({QString::fromStdString(temperatureTitle(unit)),
+                         [defaults, unit, reloadSelf, report = dependencies_.reportSaveFailure] {
                              try {
                                  SettingsKeys::setTemperatureUnit(*defaults, unit);
-                             } catch (const std::exception&) {
-                                 // Not stored; the defaults logged why.
+                             } catch (const std::exception& error) {
+                                 report(error.what());
                              }
                              reloadSelf();
                          }});
@@ -140,9 +145,10 @@ SectionPtr SettingsProvider::appearanceSection() {
     KorvelThemeManager* themes = dependencies_.themeManager;
     std::vector<Option> themeOptions;
     for (auto theme : KorvelThemeManager::allThemes)
-        themeOptions.push_back({QString::fromStdString(KorvelThemeManager::title(theme)), [weakSelf, themes, theme, reloadSelf] {
+        themeOptions.push_back({QString::fromStdString(KorvelThemeManager::title(theme)),
+                                [weakSelf, themes, theme, reloadSelf, report = dependencies_.reportSaveFailure] {
                                     if (!weakSelf.lock()) return;
-                                    themes->setTheme(theme);
+                                    if (const auto failure = themes->setTheme(theme)) report(*failure);
                                     reloadSelf();
                                 }});
     auto themeRow = CollectionViewCellModel::make<SettingViewItem>(

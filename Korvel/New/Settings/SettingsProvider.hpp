@@ -22,6 +22,8 @@ public:
         std::shared_ptr<platform::UserDefaults> defaults;   // none: appDefaults()
         KorvelThemeManager* themeManager = nullptr;         // none: KorvelThemeManager::shared()
         std::function<void(bool)> setRunMonitorAtLogin;     // none: store the flag
+        /// Told when a choice could not be saved, with the reason; none: an alert over the page's window.
+        std::function<void(const std::string&)> reportSaveFailure;
     };
 
     SettingsProvider();

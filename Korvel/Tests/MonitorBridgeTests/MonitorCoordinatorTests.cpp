@@ -30,6 +30,7 @@ protected:
     std::shared_ptr<ManualEditorScheduler> editorScheduler = std::make_shared<ManualEditorScheduler>();
     std::vector<Export> exports;
     std::vector<std::set<WidgetStatistic>> tracked;
+    std::vector<std::string> reported;
     std::function<SystemInventorySnapshot()> inventory = []() -> SystemInventorySnapshot {
         throw std::runtime_error("daemon not reachable");
     };
@@ -64,6 +65,7 @@ protected:
         e.systemRoot = root / "system";
         e.trackStatistics = [this](const std::set<WidgetStatistic>& s) { tracked.push_back(s); };
         e.editorScheduler = editorScheduler;
+        e.reportSaveFailure = [this](const std::string& detail) { reported.push_back(detail); };
         return std::make_unique<MonitorCoordinator>(std::move(e), scheduler.make());
     }
 };
@@ -131,6 +133,24 @@ TEST_F(MonitorCoordinatorTest, SaveChangesStoresAndExportsWithTheStoredChoice) {
     EXPECT_EQ(storedVersion(), 2);
     EXPECT_FALSE(coordinator->renameEditedPanel(""));
     EXPECT_EQ(exports.size(), 2u);
+}
+
+TEST_F(MonitorCoordinatorTest, ALayoutThatCannotBeSavedIsReportedAfterTheUsersChangeOnly) {
+    // A settings folder that refuses every write (full or read-only).
+    defaults = std::make_shared<platform::UserDefaults>(
+        "org.brenlow.Korvel.tests", root / "defaults",
+        [](const fs::path&, std::string_view) { throw std::runtime_error("Read-only file system"); });
+    auto coordinator = make();  // the first start's save fails: nothing to tell, the start goes on
+    EXPECT_TRUE(reported.empty());
+    ASSERT_EQ(exports.size(), 1u);
+    coordinator->saveChanges();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("Read-only file system"), std::string::npos);
+    EXPECT_EQ(exports.size(), 2u) << "the export still runs";
+    coordinator->editorState()->model()->panelStore()->setEnabledIds({});
+    scheduler.advance(1);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_FALSE(storedVersion().has_value());
 }
 
 TEST_F(MonitorCoordinatorTest, TheDeviceCapabilitiesComeFromTheDaemonOrStayTheDefault) {

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include "Korvel/General/MainWindowController.hpp"
+#include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -232,6 +234,41 @@ TEST_F(SettingsFixture, ASwitchedRowKeepsItsWidgetAndItsModelFollowsTheStoredVal
     EXPECT_TRUE(diff(*shown, *source.currentSnapshot()).isEmpty());
     EXPECT_EQ(rows(page), before);
     EXPECT_FALSE(before[0]->switchButton()->isOn());
+}
+
+TEST_F(SettingsFixture, AChoiceThatCannotBeSavedIsShownToTheUserAndStillApplies) {
+    // A settings folder that refuses every write (full or read-only).
+    auto refusing = std::make_shared<platform::UserDefaults>(
+        "org.brenlow.Korvel-test", folder_,
+        [](const fs::path&, std::string_view) { throw std::runtime_error("No space left on device"); });
+    KorvelThemeManager themes(refusing, source_);
+    std::vector<std::string> reported;
+    CollectionEntitiesViewController page;
+    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
+        refusing, &themes, {}, [&](const std::string& detail) { reported.push_back(detail); }}));
+    page.resize(980, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    auto shown = rows(page);
+    QTest::mouseClick(shown[0]->switchButton(), Qt::LeftButton);
+    emit shown[1]->optionsButton()->activated(2);
+    emit shown[2]->optionsButton()->activated(2);
+    ASSERT_EQ(reported.size(), 3u);
+    for (const auto& detail : reported) EXPECT_NE(detail.find("No space left on device"), std::string::npos);
+    EXPECT_EQ(themes.theme(), KorvelThemeManager::Theme::dark) << "the theme applies for this run";
+    EXPECT_FALSE(fs::exists(refusing->file()));
+}
+
+TEST_F(SettingsFixture, TheSaveFailureAlertShowsTheReasonAsPlainText) {
+    QWidget window;
+    window.show();
+    showSaveFailureAlert("<b>/home/u/.config</b>: No space left on device", &window);
+    auto* alert = window.findChild<QMessageBox*>("saveFailureAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "Korvel could not save this change");
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_EQ(alert->detailedText(), "<b>/home/u/.config</b>: No space left on device");
+    alert->close();
 }
 
 struct FrameText {

@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -16,13 +19,41 @@
 
 namespace platform {
 
+namespace {
+
+// What identifies one version of the document: an atomic write always makes a new file.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::filesystem::path& path) {
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {true,
+            status.st_dev,
+            status.st_ino,
+            status.st_size,
+            status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+            status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
 struct UserDefaults::State {
     std::mutex mutex;
     std::map<std::string, Json> values;
     std::map<std::string, Json> registered;
     std::multimap<std::string, std::pair<std::uint64_t, std::shared_ptr<Observer>>> observers;
     std::uint64_t nextObserver = 1;
+    FileStamp stamp;             // the version of the file that `values` show
     bool writesRefused = false;  // a broken document could not be moved aside; writing would destroy it
+    bool failing = false;        // the last change could not be saved (logged once until one is saved again)
 };
 
 namespace {
@@ -62,6 +93,84 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
     }
 }
 
+enum class ReadOutcome { read, brokenKeptAside, brokenInPlace };
+
+// Reads the document into `into`. A document that does not parse is moved aside (and `into` is empty).
+ReadOutcome readDocument(const std::filesystem::path& file, std::map<std::string, nlohmann::json>& into) {
+    into.clear();
+    std::string failure;
+    const auto bytes = readFile(file, failure);
+    if (!bytes) {
+        if (!failure.empty()) logError("Could not read user defaults " + file.string() + ": " + failure);
+        return ReadOutcome::read;
+    }
+    nlohmann::json document = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!document.is_discarded() && document.is_object()) {
+        for (auto& [key, value] : document.items()) into.emplace(key, value);
+        return ReadOutcome::read;
+    }
+    // Keep the broken document for the user (or a newer version of us) instead of overwriting it later.
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    auto backup = file;
+    backup += ".broken-" + std::to_string(stamp);
+    for (int n = 1; std::filesystem::exists(backup); ++n) {
+        backup = file;
+        backup += ".broken-" + std::to_string(stamp) + "-" + std::to_string(n);
+    }
+    std::error_code error;
+    std::filesystem::rename(file, backup, error);
+    if (error) {
+        logError("User defaults " + file.string() + " do not parse and could not be moved aside (" +
+                 error.message() + "); using none of them");
+        return ReadOutcome::brokenInPlace;
+    }
+    logError("User defaults " + file.string() + " do not parse; kept as " + backup.string() + ", starting empty");
+    return ReadOutcome::brokenKeptAside;
+}
+
+std::vector<std::string> changedKeys(const std::map<std::string, nlohmann::json>& before,
+                                     const std::map<std::string, nlohmann::json>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [key, value] : after) {
+        const auto old = before.find(key);
+        if (old == before.end() || old->second != value) changed.push_back(key);
+    }
+    for (const auto& [key, value] : before)
+        if (!after.contains(key)) changed.push_back(key);
+    return changed;
+}
+
+// Holds the domain's lock file exclusively while it lives.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& path) {
+        fd_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd_) throw std::runtime_error("cannot open the lock file " + path.string() + ": " + std::strerror(errno));
+        while (::flock(fd_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR)
+                throw std::runtime_error("cannot lock " + path.string() + ": " + std::strerror(errno));
+        }
+    }
+    ~FileLock() {
+        if (fd_) ::flock(fd_.get(), LOCK_UN);
+    }
+
+private:
+    UniqueFd fd_;
+};
+
+struct SharedDefaults {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<UserDefaults>> byFile;
+};
+
+SharedDefaults& sharedDefaults() {
+    static auto* shared = new SharedDefaults;  // never destroyed: objects may be released during exit
+    return *shared;
+}
+
 }  // namespace
 
 UserDefaults::Observation& UserDefaults::Observation::operator=(Observation&& other) noexcept {
@@ -79,54 +188,59 @@ void UserDefaults::Observation::cancel() {
     if (auto stop = std::exchange(cancel_, nullptr)) stop();
 }
 
-UserDefaults::UserDefaults(std::string domain, std::optional<std::filesystem::path> folder)
-    : domain_(std::move(domain)), state_(std::make_shared<State>()) {
+UserDefaults::UserDefaults(std::string domain, std::optional<std::filesystem::path> folder, Writer writer)
+    : domain_(std::move(domain)), writer_(std::move(writer)), state_(std::make_shared<State>()) {
     if (!isPlainFileName(domain_))
         throw UserDefaultsError(UserDefaultsErrorCode::invalidDomain, "Invalid user defaults domain: " + domain_);
-    file_ = (folder ? *folder : defaultFolder()) / (domain_ + ".json");
-    load(state_->values);
+    const auto directory = folder ? *folder : defaultFolder();
+    file_ = directory / (domain_ + ".json");
+    lockFile_ = directory / ("." + domain_ + ".json.lock");
+    if (!writer_) writer_ = [](const std::filesystem::path& path, std::string_view bytes) { AtomicFile::write(path, bytes); };
+    std::lock_guard lock(state_->mutex);
+    loadLocked(false);
 }
 
 UserDefaults::~UserDefaults() = default;
 
+std::shared_ptr<UserDefaults> UserDefaults::shared(const std::string& domain,
+                                                   std::optional<std::filesystem::path> folder) {
+    if (!isPlainFileName(domain))
+        throw UserDefaultsError(UserDefaultsErrorCode::invalidDomain, "Invalid user defaults domain: " + domain);
+    const auto directory = folder ? *folder : defaultFolder();
+    const auto file = (directory / (domain + ".json")).lexically_normal().string();
+    auto& shared = sharedDefaults();
+    std::lock_guard lock(shared.mutex);
+    if (auto existing = shared.byFile[file].lock()) return existing;
+    auto made = std::make_shared<UserDefaults>(domain, directory);
+    shared.byFile[file] = made;
+    return made;
+}
+
 std::filesystem::path UserDefaults::defaultFolder() { return KnownFolders().preferences() / "org.brenlow"; }
 
-void UserDefaults::load(std::map<std::string, Json>& into) {
-    into.clear();
-    std::string failure;
-    const auto bytes = readFile(file_, failure);
-    if (!bytes) {
-        if (!failure.empty()) logError("Could not read user defaults " + file_.string() + ": " + failure);
-        return;
-    }
-    Json document = Json::parse(*bytes, nullptr, false);
-    if (!document.is_discarded() && document.is_object()) {
-        for (auto& [key, value] : document.items()) into.emplace(key, value);
-        return;
-    }
-    // Keep the broken document for the user (or a newer version of us) instead of overwriting it later.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    auto backup = file_;
-    backup += ".broken-" + std::to_string(stamp);
-    for (int n = 1; std::filesystem::exists(backup); ++n) {
-        backup = file_;
-        backup += ".broken-" + std::to_string(stamp) + "-" + std::to_string(n);
-    }
-    std::error_code error;
-    std::filesystem::rename(file_, backup, error);
-    if (error) {
-        logError("User defaults " + file_.string() + " do not parse and could not be moved aside (" +
-                 error.message() + "); using none of them");
+std::vector<std::string> UserDefaults::loadLocked(bool onlyWhenReplaced) const {
+    const auto stamp = stampOf(file_);
+    if (onlyWhenReplaced && stamp == state_->stamp) return {};
+    std::map<std::string, Json> fresh;
+    const auto outcome = readDocument(file_, fresh);
+    state_->writesRefused = outcome == ReadOutcome::brokenInPlace;
+    state_->stamp = outcome == ReadOutcome::read ? stamp : stampOf(file_);
+    auto changed = changedKeys(state_->values, fresh);
+    state_->values = std::move(fresh);
+    return changed;
+}
+
+void UserDefaults::refresh() const {
+    std::vector<std::string> changed;
+    {
         std::lock_guard lock(state_->mutex);
-        state_->writesRefused = true;
-        return;
+        changed = loadLocked(true);
     }
-    logError("User defaults " + file_.string() + " do not parse; kept as " + backup.string() + ", starting empty");
+    notifyAll(changed);
 }
 
 std::optional<UserDefaults::Json> UserDefaults::object(const std::string& key) const {
+    refresh();
     std::lock_guard lock(state_->mutex);
     if (const auto found = state_->values.find(key); found != state_->values.end()) return found->second;
     if (const auto found = state_->registered.find(key); found != state_->registered.end()) return found->second;
@@ -143,30 +257,63 @@ void UserDefaults::registerDefaults(const std::map<std::string, Json>& defaults)
 }
 
 void UserDefaults::store(const std::string& key, std::optional<Json> value) {
+    std::vector<std::string> changed;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->writesRefused)
-            throw UserDefaultsError(UserDefaultsErrorCode::writeFailed,
-                                    "User defaults " + file_.string() +
-                                        " do not parse and could not be moved aside; not overwriting them");
-        auto updated = state_->values;
-        if (value) updated.insert_or_assign(key, *value);
-        else updated.erase(key);
-        Json document = Json::object();
-        for (const auto& [name, item] : updated) document[name] = item;
+        auto fail = [&](const std::string& message) {
+            // Logged once per run of failures: a full disk must not fill the journal with one line a change.
+            if (!std::exchange(state_->failing, true)) logError(message);
+            throw UserDefaultsError(UserDefaultsErrorCode::writeFailed, message);
+        };
         try {
             std::filesystem::create_directories(file_.parent_path());
-            AtomicFile::write(file_, document.dump(2) + "\n");
+            FileLock fileLock(lockFile_);
+            // The document as the other writers left it: only this key changes.
+            std::map<std::string, Json> updated;
+            const auto stamp = stampOf(file_);
+            if (stamp == state_->stamp && !state_->writesRefused) {
+                updated = state_->values;
+            } else {
+                const auto outcome = readDocument(file_, updated);
+                state_->writesRefused = outcome == ReadOutcome::brokenInPlace;
+                if (outcome != ReadOutcome::read) state_->stamp = stampOf(file_);
+            }
+            if (state_->writesRefused)
+                fail("User defaults " + file_.string() +
+                     " do not parse and could not be moved aside; not overwriting them");
+            if (value) updated.insert_or_assign(key, *value);
+            else updated.erase(key);
+            Json document = Json::object();
+            for (const auto& [name, item] : updated) document[name] = item;
+            writer_(file_, document.dump(2) + "\n");
+            state_->stamp = stampOf(file_);
+            changed = changedKeys(state_->values, updated);
+            state_->values = std::move(updated);
+        } catch (const UserDefaultsError&) {
+            throw;
         } catch (const std::exception& error) {
-            throw UserDefaultsError(UserDefaultsErrorCode::writeFailed,
-                                    "Could not save user defaults " + file_.string() + ": " + error.what());
+            fail("Could not save user defaults " + file_.string() + ": " + error.what());
         }
-        state_->values = std::move(updated);
+        state_->failing = false;
     }
-    notify(key, object(key));
+    if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.push_back(key);
+    notifyAll(changed);
 }
 
-void UserDefaults::notify(const std::string& key, const std::optional<Json>& value) {
+void UserDefaults::notifyAll(const std::vector<std::string>& keys) const {
+    for (const auto& key : keys) {
+        std::optional<Json> value;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (const auto found = state_->values.find(key); found != state_->values.end()) value = found->second;
+            else if (const auto found = state_->registered.find(key); found != state_->registered.end())
+                value = found->second;
+        }
+        notify(key, value);
+    }
+}
+
+void UserDefaults::notify(const std::string& key, const std::optional<Json>& value) const {
     std::vector<std::shared_ptr<Observer>> targets;
     {
         std::lock_guard lock(state_->mutex);
@@ -199,20 +346,12 @@ UserDefaults::Observation UserDefaults::observe(const std::string& key, Observer
 }
 
 void UserDefaults::reload() {
-    std::map<std::string, Json> fresh;
-    load(fresh);
     std::vector<std::string> changed;
     {
         std::lock_guard lock(state_->mutex);
-        for (const auto& [key, value] : fresh) {
-            const auto old = state_->values.find(key);
-            if (old == state_->values.end() || old->second != value) changed.push_back(key);
-        }
-        for (const auto& [key, value] : state_->values)
-            if (!fresh.contains(key)) changed.push_back(key);
-        state_->values = std::move(fresh);
+        changed = loadLocked(false);
     }
-    for (const auto& key : changed) notify(key, object(key));
+    notifyAll(changed);
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,19 +56,25 @@ struct UserDefaultsKey {
 /// The user defaults of one domain: one JSON object in "<folder>/<domain>.json", by default under
 /// $XDG_CONFIG_HOME/org.brenlow/.
 ///
-/// - The document is read when the defaults are made and again on reload(); each change is written at once,
-///   atomically. A change that cannot be written throws UserDefaultsError(writeFailed) and changes nothing.
+/// - Several writers share one file (objects of one process, other processes): a change takes the domain's
+///   lock file ("<folder>/.<domain>.json.lock", flock), reads the document as it is on disk now, changes only
+///   its own key and writes the result atomically, so no writer erases another's keys. Reads notice when the
+///   file was replaced since it was last read and read it again.
+/// - A change that cannot be written throws UserDefaultsError(writeFailed), changes nothing (the old file stays
+///   as it was) and is logged once until a later change is saved again.
 /// - A document that does not parse (or is not a JSON object) is moved aside to "<domain>.json.broken-<time>",
 ///   logged, and the domain starts empty; the broken file is never overwritten (when it cannot be moved, changes
 ///   are refused with writeFailed).
 /// - Observers of a key are called after the new value is stored, on the thread that made the change (or that
-///   called reload()), never under the defaults' lock.
+///   read the defaults first after another writer's change, or called reload()), never under the defaults' lock.
 ///
-/// All methods may be called from any thread. Other processes' changes are seen after reload().
+/// All methods may be called from any thread. A process should hold one object per domain: shared().
 class UserDefaults {
 public:
     using Json = nlohmann::json;
     using Observer = std::function<void(const std::optional<Json>& newValue)>;
+    /// Writes the document's bytes to its path; AtomicFile::write unless a test stands in.
+    using Writer = std::function<void(const std::filesystem::path& path, std::string_view bytes)>;
 
     /// Removes its observer when destroyed.
     class Observation {
@@ -85,8 +92,14 @@ public:
 
     /// Throws UserDefaultsError(invalidDomain) for a domain that is not a plain file name (letters, digits, ".",
     /// "-" and "_"; not "." or "..").
-    explicit UserDefaults(std::string domain, std::optional<std::filesystem::path> folder = std::nullopt);
+    explicit UserDefaults(std::string domain, std::optional<std::filesystem::path> folder = std::nullopt,
+                          Writer writer = nullptr);
     ~UserDefaults();
+
+    /// The process's one object for a domain (and folder): everyone who reads or writes the domain shares it, so
+    /// registered defaults and observers are seen by all. Made on first use; throws like the constructor.
+    static std::shared_ptr<UserDefaults> shared(const std::string& domain,
+                                                std::optional<std::filesystem::path> folder = std::nullopt);
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -125,12 +138,17 @@ public:
 
 private:
     struct State;
-    void load(std::map<std::string, Json>& into);
+    // Reads the document into the cache (under the state's lock) and gives the keys whose value changed.
+    std::vector<std::string> loadLocked(bool onlyWhenReplaced) const;
+    void refresh() const;
     void store(const std::string& key, std::optional<Json> value);
-    void notify(const std::string& key, const std::optional<Json>& value);
+    void notify(const std::string& key, const std::optional<Json>& value) const;
+    void notifyAll(const std::vector<std::string>& keys) const;
 
     std::string domain_;
     std::filesystem::path file_;
+    std::filesystem::path lockFile_;
+    Writer writer_;
     std::shared_ptr<State> state_;
 };
 

@@ -90,7 +90,8 @@ DaemonManager::DaemonManager(std::optional<std::string> identifier, Dependencies
         defaults_ = std::move(dependencies.defaults);
     } else {
         const auto& bundleIdentifier = brenlow::Bundle::main().bundleIdentifier();
-        defaults_ = std::make_shared<platform::UserDefaults>(
+        // The program's one object for its domain: a second one would write its own copy over the others' keys.
+        defaults_ = platform::UserDefaults::shared(
             bundleIdentifier.value_or(std::string(MonitorAppIdentity::mainAppReleaseIdentifier)));
     }
     if (!hostBuild_) hostBuild_ = [] { return brenlow::Bundle::main().textValue("CFBundleVersion"); };

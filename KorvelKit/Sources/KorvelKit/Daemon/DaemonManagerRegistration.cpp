@@ -159,7 +159,12 @@ void DaemonManager::unregisterService() {
 void DaemonManager::recordCurrentHostBuild() {
     const std::optional<std::string> build = hostBuild();
     if (!build || build->empty()) return;
-    defaults_->set(registeredHostBuildKey_, *build);
+    try {
+        defaults_->set(registeredHostBuildKey_, *build);
+    } catch (const platform::UserDefaultsError&) {
+        // A full or read-only settings folder: the defaults logged it; the next start records the build again.
+        return;
+    }
     AppLogger::infoWithCategory("Recorded daemon host build " + *build + " for " + daemonIdentifier_ + ".",
                                 kCategory);
 }

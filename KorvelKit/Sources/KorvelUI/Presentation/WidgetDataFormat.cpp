@@ -103,7 +103,7 @@ std::shared_ptr<platform::UserDefaults> settingDefaults() {
     auto& state = settingState();
     std::lock_guard lock(state.mutex);
     if (!state.defaults) {
-        state.defaults = std::make_shared<platform::UserDefaults>(
+        state.defaults = platform::UserDefaults::shared(
             MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()));
         state.defaults->registerDefaults({{TemperatureUnitSetting::key, "system"}});
     }

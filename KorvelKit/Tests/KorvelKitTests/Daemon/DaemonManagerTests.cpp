@@ -258,6 +258,28 @@ TEST_F(DaemonManagerTest, AFailedUnregistrationDoesNotStopTheRegistration) {
     EXPECT_EQ(manager->status(), DaemonStatus::connected);
 }
 
+TEST_F(DaemonManagerTest, ABuildThatCannotBeRecordedLeavesTheManagerWorking) {
+    // A settings folder that refuses every write (full or read-only).
+    auto refusing = std::make_shared<platform::UserDefaults>(
+        "org.brenlow.Korvel", folder.path(), [](const std::filesystem::path&, std::string_view) {
+            throw std::runtime_error("No space left on device");
+        });
+    DaemonManager::Dependencies dependencies;
+    dependencies.service = registrar;
+    dependencies.clock = clock;
+    dependencies.defaults = refusing;
+    dependencies.endpoint = testEndpoint(folder.path());
+    dependencies.hostBuild = [] { return std::optional<std::string>("340"); };
+    dependencies.checkPrivileged = [check = privileged](const std::string&) { return check->next(); };
+    dependencies.checkStats = [check = stats](const std::string&) { return check->next(); };
+    auto refused = DaemonManager::create("org.test.Daemon", std::move(dependencies));
+    driving([&] { refused->runStartupCheck(); });
+    driving([&] { refused->reinstall(true)->wait(); });
+    EXPECT_EQ(refused->status(), DaemonStatus::connected);
+    EXPECT_FALSE(refusing->object(refused->registeredHostBuildKey()).has_value());
+    EXPECT_EQ(log.count("No space left on device"), 1u) << "logged once, not at every attempt";
+}
+
 TEST_F(DaemonManagerTest, StaleAndCurrentRegistrations) {
     registrar->current = ServiceStatus::enabled;
     defaults()->set(manager->registeredHostBuildKey(), "339");

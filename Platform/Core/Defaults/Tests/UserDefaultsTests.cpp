@@ -1,3 +1,5 @@
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -5,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 
+#include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/Core/Logging/MemoryLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
@@ -163,6 +167,127 @@ TEST_F(UserDefaultsTest, DomainMustBeAPlainFileName) {
         }
     }
     EXPECT_NO_THROW(UserDefaults("org.brenlow.Korvel-debug_2", folder));
+}
+
+TEST_F(UserDefaultsTest, OneSharedObjectPerDomainAndFolder) {
+    const auto first = UserDefaults::shared("org.example.app", folder);
+    first->registerDefaults({{"mode", "auto"}});
+    EXPECT_EQ(UserDefaults::shared("org.example.app", folder / "." ), first);
+    EXPECT_EQ(UserDefaults::shared("org.example.app", folder)->object("mode"), Json("auto"));
+    EXPECT_NE(UserDefaults::shared("org.example.other", folder), first);
+}
+
+TEST_F(UserDefaultsTest, TwoWritersOfOneFileKeepEachOthersKeys) {
+    UserDefaults first("org.example.app", folder);
+    UserDefaults second("org.example.app", folder);
+    first.set("layout", "panels");
+    second.set("registeredHostBuild", "340");
+    first.set("theme", "dark");
+    second.remove("missing");
+    EXPECT_EQ(Json::parse(contents(first.file())),
+              (Json{{"layout", "panels"}, {"registeredHostBuild", "340"}, {"theme", "dark"}}));
+    // Each one reads the other's change without being asked to reload.
+    EXPECT_EQ(first.object("registeredHostBuild"), Json("340"));
+    EXPECT_EQ(second.object("theme"), Json("dark"));
+}
+
+TEST_F(UserDefaultsTest, ReadersHearOfAnotherWritersChange) {
+    UserDefaults reader("org.example.app", folder);
+    UserDefaults writer("org.example.app", folder);
+    std::vector<std::optional<Json>> seen;
+    auto observation = reader.observe("mode", [&](const std::optional<Json>& value) { seen.push_back(value); });
+    writer.set("mode", "manual");
+    EXPECT_EQ(reader.object("mode"), Json("manual"));
+    EXPECT_EQ(reader.object("mode"), Json("manual"));
+    EXPECT_EQ(seen, (std::vector<std::optional<Json>>{Json("manual")})) << "told once";
+}
+
+TEST_F(UserDefaultsTest, WritersInSeveralProcessesLoseNoKey) {
+    constexpr int processes = 4;
+    constexpr int keysEach = 25;
+    fs::create_directories(folder);
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int status = 0;
+            try {
+                UserDefaults defaults("org.example.app", folder);
+                for (int k = 0; k < keysEach; ++k)
+                    defaults.set("p" + std::to_string(p) + "-" + std::to_string(k), k);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto document = Json::parse(contents(folder / "org.example.app.json"));
+    EXPECT_EQ(document.size(), static_cast<std::size_t>(processes * keysEach));
+    UserDefaults reader("org.example.app", folder);
+    for (int p = 0; p < processes; ++p)
+        for (int k = 0; k < keysEach; ++k)
+            EXPECT_EQ(reader.object("p" + std::to_string(p) + "-" + std::to_string(k)), Json(k));
+}
+
+TEST_F(UserDefaultsTest, AFailedSaveKeepsTheOldFileAndIsLoggedOnce) {
+    bool refuse = false;
+    UserDefaults defaults("org.example.app", folder, [&](const fs::path& path, std::string_view bytes) {
+        if (refuse) throw std::runtime_error("No space left on device");
+        AtomicFile::write(path, bytes);
+    });
+    defaults.set("kept", 1);
+    const auto before = contents(defaults.file());
+    refuse = true;
+    sink->clear();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            defaults.set("lost", attempt);
+            ADD_FAILURE() << "the save was reported as done";
+        } catch (const UserDefaultsError& error) {
+            EXPECT_EQ(error.code(), UserDefaultsErrorCode::writeFailed);
+            EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(contents(defaults.file()), before);
+    EXPECT_EQ(defaults.object("lost"), std::nullopt);
+    EXPECT_EQ(sink->records().size(), 1u) << "one line for a run of failures";
+    refuse = false;
+    defaults.set("saved", true);
+    refuse = true;
+    EXPECT_THROW(defaults.set("lost", 9), UserDefaultsError);
+    EXPECT_EQ(sink->records().size(), 2u) << "a new run of failures after a save is logged again";
+}
+
+// A real full file system: a small tmpfs mounted for the test (needs the right to mount).
+TEST_F(UserDefaultsTest, AFullFileSystemKeepsTheOldFile) {
+    fs::create_directories(folder / "full");
+    if (::mount("tmpfs", (folder / "full").c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "); the injected failure covers it";
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{folder / "full"};
+    UserDefaults defaults("org.example.app", folder / "full");
+    defaults.set("kept", "small");
+    const auto before = contents(defaults.file());
+    {
+        std::ofstream filler(folder / "full" / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i) filler << block;
+    }
+    EXPECT_THROW(defaults.set("big", std::string(32 * 1024, 'y')), UserDefaultsError);
+    EXPECT_EQ(contents(defaults.file()), before);
+    EXPECT_EQ(defaults.object("kept"), Json("small"));
+    EXPECT_EQ(defaults.object("big"), std::nullopt);
+    for (const auto& entry : fs::directory_iterator(folder / "full"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "no temporary file left";
 }
 
 TEST(UserDefaultsFolderTest, DefaultFolderIsUnderTheConfigurationHome) {
