@@ -96,11 +96,9 @@ TEST_F(TemperatureSettingTest, RoundsBeforeConvertingAndCompactDropsTheUnitLette
     EXPECT_EQ(format(F::temperature, 21.6, true), "22°");
 }
 
-TEST_F(TemperatureSettingTest, AnotherProgramsChangeIsSeenAfterReload) {
+TEST_F(TemperatureSettingTest, AnotherProgramsChangeIsSeenAtTheNextRead) {
     platform::UserDefaults writer("org.brenlow.Korvel", folder_);
     writer.set(TemperatureUnitSetting::key, "kelvin");
-    EXPECT_EQ(TemperatureUnitSetting::current(), TemperatureUnitFormat::system);
-    TemperatureUnitSetting::reload();
     EXPECT_EQ(TemperatureUnitSetting::current(), TemperatureUnitFormat::kelvin);
     writer.set(TemperatureUnitSetting::key, "rankine");  // unknown to this build
     TemperatureUnitSetting::reload();
