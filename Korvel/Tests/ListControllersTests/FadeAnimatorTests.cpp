@@ -100,6 +100,19 @@ TEST_F(FadeAnimators, ViewStaysWhenTheAnimatorIsGoneBeforeTheFadeOutEnds) {
     animator.reset();
     clock->advance(1);
     EXPECT_EQ(presented->parentWidget(), &container());
+    // The dismissal is seen through, not left half faded over the container.
+    EXPECT_TRUE(presented->isHidden());
+    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(presented), 1.0);
+}
+
+TEST_F(FadeAnimators, ViewStaysOpaqueWhenTheAnimatorIsGoneDuringTheFadeIn) {
+    auto animator = std::make_unique<OverlayAnimator>();
+    animator->animatePresentation(presented, &container());
+    clock->advance(OverlayAnimator::fadeInDuration / 2);
+    animator.reset();
+    clock->advance(1);
+    EXPECT_TRUE(shown());
+    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(presented), 1.0);
 }
 
 }  // namespace

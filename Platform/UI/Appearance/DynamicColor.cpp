@@ -12,6 +12,10 @@ DynamicColor::DynamicColor(SystemColor named)
     : provider_(std::make_shared<const std::function<QColor(const Appearance&)>>(
           [named](const Appearance& appearance) { return systemcolor::resolve(named, appearance); })) {}
 
+DynamicColor::DynamicColor(PaletteColor named)
+    : provider_(std::make_shared<const std::function<QColor(const Appearance&)>>(
+          [named](const Appearance& appearance) { return palettecolor::resolve(named, appearance); })) {}
+
 DynamicColor::DynamicColor(std::function<QColor(const Appearance&)> provider)
     : provider_(std::make_shared<const std::function<QColor(const Appearance&)>>(std::move(provider))) {}
 

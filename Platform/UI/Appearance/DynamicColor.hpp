@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace platform {
@@ -20,6 +21,7 @@ public:
     DynamicColor(const QColor& fixed);  // NOLINT: a fixed colour is a dynamic one that never changes
     DynamicColor(Qt::GlobalColor fixed) : DynamicColor(QColor(fixed)) {}  // NOLINT
     DynamicColor(SystemColor named);  // NOLINT
+    DynamicColor(PaletteColor named);  // NOLINT
     explicit DynamicColor(std::function<QColor(const Appearance&)> provider);
 
     QColor resolve(const Appearance& appearance) const;

@@ -6,6 +6,7 @@
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Animation/BasicAnimation.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/Transaction.hpp"
 
 namespace platform {
@@ -451,7 +452,19 @@ void Layer::implicitAction(std::string_view keyPath, const LayerValue& newValue)
 void Layer::addAnimation(const std::shared_ptr<LayerAnimation>& animation, const std::string& key) {
     if (!animation) return;
     auto copy = animation->clone();
-    copy->prepareForAdding(AnimationClock::shared().now(), Transaction::animationDuration());
+    const double now = AnimationClock::shared().now();
+    const bool instant = !MotionPreference::animationsEnabled();
+    if (instant && !std::isfinite(copy->activeDuration())) {
+        // One pass of an endless animation, which then ends where it would at any pass's end.
+        copy->setRepeatCount(0);
+        copy->setRepeatDuration(0);
+    }
+    copy->prepareForAdding(now, Transaction::animationDuration());
+    // With animation off the animation has already run its course: its end is what is shown, now.
+    // (A paused animation, speed 0, stays where its time offset puts it.) The margin covers the rounding of the
+    // clock's sums.
+    if (instant && copy->speed() != 0)
+        copy->setBeginTime(now - (copy->activeDuration() - copy->timeOffset()) / std::abs(copy->speed()) - 1e-6);
     auto groups = Transaction::openGroups();
     for (const auto& group : groups) group->animationAdded();
     copy->attachTransactions(std::move(groups));
@@ -461,6 +474,16 @@ void Layer::addAnimation(const std::shared_ptr<LayerAnimation>& animation, const
     animations_.emplace_back(name, std::move(copy));
     ensureTicking();
     setNeedsDisplay();
+    if (instant) {
+        // Its delegate and transactions hear of the end in this turn too. A delegate that adds the next
+        // animation from its end comes back here: past a few rounds the rest waits for the next frame.
+        static int depth = 0;
+        if (depth < 8) {
+            ++depth;
+            runAnimations(now);
+            --depth;
+        }
+    }
 }
 
 std::shared_ptr<LayerAnimation> Layer::animation(const std::string& key) const {

@@ -8,6 +8,7 @@
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/AnimationEngine.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Views/Interpolation.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 
@@ -39,8 +40,8 @@ public:
 
     /// Sets the target with the animation of the current ViewTransaction (none: at once).
     void set(T target) { set(std::move(target), ViewTransaction::current()); }
-    /// Sets the target with `animation` (none: at once). `completion` runs once the value has arrived (at once
-    /// without animation), also when a later change interrupts this one.
+    /// Sets the target with `animation` (none, or animation switched off: at once). `completion` runs once the
+    /// value has arrived (at once without animation), also when a later change interrupts this one.
     void set(T target, std::optional<ViewAnimation> animation, std::function<void()> completion = {}) {
         auto& s = *state_;
         const double now = AnimationClock::shared().now();
@@ -49,7 +50,7 @@ public:
         auto interrupted = std::move(s.completions);
         s.completions.clear();
         if (completion) s.completions.push_back(std::move(completion));
-        if (!animation || animation->totalDuration() <= 0) {
+        if (!animation || animation->totalDuration() <= 0 || !MotionPreference::animationsEnabled()) {
             s.from = s.to;
             s.animation.reset();
             if (s.ticker) AnimationEngine::shared().remove(std::exchange(s.ticker, 0));

@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QWidget>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/AnimationEngine.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Views/Interpolation.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace platform {
 
@@ -47,13 +48,9 @@ std::vector<Frame>& frames() {
     return stack;
 }
 
-enum class Property { alpha, frame };
-
-// A running animation of one property of one widget.
+// A running animation of one widget's frame. Alphas are faded by ViewFade.
 struct Running {
     QPointer<QWidget> widget;
-    Property property;
-    double fromAlpha = 1, toAlpha = 1;
     QRect fromFrame, toFrame;
     double start = 0, duration = 0;
     TimingFunction timing;
@@ -61,30 +58,24 @@ struct Running {
     AnimationEngine::TickerId ticker = 0;
 };
 
-std::map<std::pair<const QWidget*, Property>, std::shared_ptr<Running>>& running() {
-    static std::map<std::pair<const QWidget*, Property>, std::shared_ptr<Running>> table;
+std::map<const QWidget*, std::shared_ptr<Running>>& running() {
+    static std::map<const QWidget*, std::shared_ptr<Running>> table;
     return table;
 }
 
-double shownAlpha(const QWidget* widget) {
-    if (widget->isWindow()) return widget->windowOpacity();
-    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect())) return effect->opacity();
-    return 1;
+// Changes inside the innermost group animate only with a duration and with animation on.
+bool groupAnimates() {
+    return !frames().empty() && frames().back().duration > 0 && MotionPreference::animationsEnabled();
 }
 
-void showAlpha(QWidget* widget, double alpha) {
-    alpha = std::clamp(alpha, 0.0, 1.0);
-    if (widget->isWindow()) {
-        widget->setWindowOpacity(alpha);
-        return;
+// The open groups, each waiting for one more animation.
+std::vector<std::shared_ptr<Group>> joinOpenGroups() {
+    std::vector<std::shared_ptr<Group>> groups;
+    for (const auto& f : frames()) {
+        ++f.group->pending;
+        groups.push_back(f.group);
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        if (alpha == 1) return;
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    return groups;
 }
 
 double progressOf(const Running& r, double now) {
@@ -94,9 +85,7 @@ double progressOf(const Running& r, double now) {
 
 void apply(Running& r, double now) {
     if (!r.widget) return;
-    const double t = progressOf(r, now);
-    if (r.property == Property::alpha) showAlpha(r.widget, interpolate(r.fromAlpha, r.toAlpha, t));
-    else r.widget->setGeometry(interpolate(QRectF(r.fromFrame), QRectF(r.toFrame), t).toRect());
+    r.widget->setGeometry(interpolate(QRectF(r.fromFrame), QRectF(r.toFrame), progressOf(r, now)).toRect());
 }
 
 void end(const std::shared_ptr<Running>& r) {
@@ -105,31 +94,29 @@ void end(const std::shared_ptr<Running>& r) {
     for (auto& group : groups) group->finishOne(group);
 }
 
-void animate(QWidget* widget, Property property, double toAlpha, const QRect& toFrame) {
-    const auto key = std::make_pair(static_cast<const QWidget*>(widget), property);
+void endFrameAnimation(const QWidget* widget) {
     auto& table = running();
-    const double now = AnimationClock::shared().now();
-    auto r = std::make_shared<Running>();
-    r->widget = widget;
-    r->property = property;
-    r->fromAlpha = shownAlpha(widget);
-    r->toAlpha = std::clamp(toAlpha, 0.0, 1.0);
-    r->fromFrame = widget->geometry();
-    r->toFrame = toFrame;
-    if (auto it = table.find(key); it != table.end()) {
+    if (auto it = table.find(widget); it != table.end()) {
         auto old = it->second;
         table.erase(it);
         end(old);  // replaced: its groups no longer wait for it
     }
+}
+
+void animateFrame(QWidget* widget, const QRect& toFrame) {
+    const double now = AnimationClock::shared().now();
+    auto r = std::make_shared<Running>();
+    r->widget = widget;
+    r->fromFrame = widget->geometry();
+    r->toFrame = toFrame;
+    endFrameAnimation(widget);
     const Frame& frame = frames().back();
     r->start = now;
     r->duration = frame.duration;
     r->timing = frame.timing.value_or(TimingFunction::defaultTiming());
-    for (const auto& f : frames()) {
-        ++f.group->pending;
-        r->groups.push_back(f.group);
-    }
-    table[key] = r;
+    r->groups = joinOpenGroups();
+    const QWidget* key = widget;
+    running()[key] = r;
     std::weak_ptr<Running> weak = r;
     r->ticker = AnimationEngine::shared().add([weak, key](double time) {
         auto locked = weak.lock();
@@ -145,15 +132,19 @@ void animate(QWidget* widget, Property property, double toAlpha, const QRect& to
     apply(*r, now);
 }
 
-void setImmediately(QWidget* widget, Property property, double alpha, const QRect& frame) {
-    auto& table = running();
-    if (auto it = table.find({widget, property}); it != table.end()) {
-        auto old = it->second;
-        table.erase(it);
-        end(old);
-    }
-    if (property == Property::alpha) showAlpha(widget, alpha);
-    else widget->setGeometry(frame);
+void setFrameImmediately(QWidget* widget, const QRect& frame) {
+    endFrameAnimation(widget);
+    widget->setGeometry(frame);
+}
+
+void fadeInGroup(QWidget* widget, double alpha) {
+    const Frame& frame = frames().back();
+    auto groups = joinOpenGroups();
+    ViewFade::fade(widget, alpha,
+                   ViewAnimation::timingCurve(frame.timing.value_or(TimingFunction::defaultTiming()), frame.duration),
+                   [groups](bool) {
+                       for (const auto& group : groups) group->finishOne(group);
+                   });
 }
 
 }  // namespace
@@ -174,55 +165,45 @@ bool ViewAnimationContext::isGrouping() { return !frames().empty(); }
 double ViewAnimationContext::duration() { return frames().empty() ? 0 : frames().back().duration; }
 bool ViewAnimationContext::allowsImplicitAnimation() { return !frames().empty() && frames().back().implicit; }
 
-double ViewAnimationContext::alpha(const QWidget* widget) {
-    if (!widget) return 0;
-    auto& table = running();
-    if (auto it = table.find({widget, Property::alpha}); it != table.end()) return it->second->toAlpha;
-    return shownAlpha(widget);
-}
+double ViewAnimationContext::alpha(const QWidget* widget) { return ViewFade::target(widget); }
 
-double ViewAnimationContext::presentedAlpha(const QWidget* widget) { return widget ? shownAlpha(widget) : 0; }
+double ViewAnimationContext::presentedAlpha(const QWidget* widget) { return ViewFade::shown(widget); }
 
 QRect ViewAnimationContext::frame(const QWidget* widget) {
     if (!widget) return {};
     auto& table = running();
-    if (auto it = table.find({widget, Property::frame}); it != table.end()) return it->second->toFrame;
+    if (auto it = table.find(widget); it != table.end()) return it->second->toFrame;
     return widget->geometry();
 }
 
 void ViewAnimationContext::setAlpha(QWidget* widget, double alpha) {
     if (!widget) return;
-    if (allowsImplicitAnimation() && duration() > 0) animate(widget, Property::alpha, alpha, {});
-    else setImmediately(widget, Property::alpha, alpha, {});
+    if (allowsImplicitAnimation() && groupAnimates()) fadeInGroup(widget, alpha);
+    else ViewFade::set(widget, alpha);
 }
 
 void ViewAnimationContext::setFrame(QWidget* widget, const QRect& frame) {
     if (!widget) return;
-    if (allowsImplicitAnimation() && duration() > 0) animate(widget, Property::frame, 0, frame);
-    else setImmediately(widget, Property::frame, 0, frame);
+    if (allowsImplicitAnimation() && groupAnimates()) animateFrame(widget, frame);
+    else setFrameImmediately(widget, frame);
 }
 
 void ViewAnimationContext::removeAllAnimations(QWidget* widget) {
-    for (const Property property : {Property::alpha, Property::frame}) {
-        auto& table = running();
-        auto it = table.find({widget, property});
-        if (it == table.end()) continue;
-        auto old = it->second;
-        table.erase(it);
-        end(old);
-    }
+    if (!widget) return;
+    ViewFade::stop(widget);
+    endFrameAnimation(widget);
 }
 
 void ViewAnimationContext::Animator::setAlpha(double alpha) {
     if (!widget_) return;
-    if (isGrouping() && duration() > 0) animate(widget_, Property::alpha, alpha, {});
-    else setImmediately(widget_, Property::alpha, alpha, {});
+    if (groupAnimates()) fadeInGroup(widget_, alpha);
+    else ViewFade::set(widget_, alpha);
 }
 
 void ViewAnimationContext::Animator::setFrame(const QRect& frame) {
     if (!widget_) return;
-    if (isGrouping() && duration() > 0) animate(widget_, Property::frame, 0, frame);
-    else setImmediately(widget_, Property::frame, 0, frame);
+    if (groupAnimates()) animateFrame(widget_, frame);
+    else setFrameImmediately(widget_, frame);
 }
 
 }  // namespace platform

@@ -1,11 +1,9 @@
 #include "BrenlowCore/Navigation/Toolbar.hpp"
 
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include "BrenlowCore/Palette/Palette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -13,6 +11,7 @@
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace brenlow {
 
@@ -90,43 +89,13 @@ ToolbarView::ToolbarView(Toolbar::Model& model, QWidget* parent)
     built_ = true;
 }
 
-namespace {
-// Owns the animated opacity of one fade; a child of the faded widget, so it goes with it.
-class Fade final : public QObject {
-public:
-    Fade(QWidget* widget, bool in, std::function<void()> done)
-        : QObject(widget), effect_(new QGraphicsOpacityEffect(widget)), opacity_(in ? 0.0 : 1.0) {
-        setObjectName(QStringLiteral("toolbarFade"));
-        effect_->setOpacity(in ? 0 : 1);
-        widget->setGraphicsEffect(effect_);
-        QPointer<QGraphicsOpacityEffect> effect(effect_);
-        opacity_.setOnChange([this, effect] {
-            if (effect) effect->setOpacity(opacity_.value());
-        });
-        QPointer<QWidget> weak(widget);
-        QPointer<Fade> self(this);
-        opacity_.set(in ? 1.0 : 0.0, Animation::quickEaseInOut(), [weak, self, in, done = std::move(done)] {
-            // Tidied up after the frame that finished the fade.
-            QTimer::singleShot(0, [weak, self, in, done] {
-                if (weak && in && self && weak->graphicsEffect() == self->effect_) weak->setGraphicsEffect(nullptr);
-                if (self) self->deleteLater();
-                if (done) done();
-            });
-        });
-    }
-
-private:
-    QGraphicsOpacityEffect* effect_;
-    platform::AnimatedValue<double> opacity_;
-};
-}  // namespace
-
 void fadeToolbarItem(QWidget* widget, bool in, std::function<void()> done) {
     if (!widget) return;
-    // A new fade replaces a running one (Fade has no meta-object of its own: found by name, checked by type).
-    for (QObject* child : widget->findChildren<QObject*>(QStringLiteral("toolbarFade"), Qt::FindDirectChildrenOnly))
-        if (dynamic_cast<Fade*>(child)) delete child;
-    new Fade(widget, in, std::move(done));
+    // A new fade replaces a running one, whose `done` then never runs.
+    platform::ViewFade::set(widget, in ? 0 : 1);
+    platform::ViewFade::fade(widget, in ? 1 : 0, Animation::quickEaseInOut(), [done = std::move(done)](bool finished) {
+        if (finished && done) done();
+    });
 }
 
 QRectF ToolbarView::barRect() const {

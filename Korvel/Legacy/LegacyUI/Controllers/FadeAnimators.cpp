@@ -3,9 +3,8 @@
 #include <vector>
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 
-#include "Platform/UI/Views/AnimatedValue.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
 
@@ -39,21 +38,11 @@ private:
     QSize size_;
 };
 
-QGraphicsOpacityEffect* effectOf(QWidget* view) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    return effect;
-}
-
-// One view's fade: its own token and opacity, so views faded by the same animator do not disturb each other.
+// One view this animator fades: its token, and the watcher that keeps it placed.
 struct Fade {
     QPointer<QWidget> view;
     std::uint64_t token = 0;
     QPointer<PlacementWatcher> watcher;
-    platform::AnimatedValue<double> alpha{1.0};
 };
 
 }  // namespace
@@ -71,12 +60,6 @@ struct FadePresentationAnimator::State {
             if (fade->view == view) return fade;
         auto fade = std::make_shared<Fade>();
         fade->view = view;
-        fade->alpha.set(opacity(view), std::nullopt);
-        std::weak_ptr<Fade> weak = fade;
-        fade->alpha.setOnChange([weak] {
-            auto locked = weak.lock();
-            if (locked && locked->view) effectOf(locked->view)->setOpacity(locked->alpha.value());
-        });
         fades.push_back(fade);
         return fade;
     }
@@ -93,26 +76,23 @@ FadePresentationAnimator::~FadePresentationAnimator() = default;
 
 std::uint64_t FadePresentationAnimator::token() const { return state_->token; }
 
-double FadePresentationAnimator::opacity(const QWidget* view) {
-    auto* effect = view ? qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
-    return effect ? effect->opacity() : 1.0;
-}
+double FadePresentationAnimator::opacity(const QWidget* view) { return view ? platform::ViewFade::shown(view) : 1.0; }
 
 void FadePresentationAnimator::animatePresentation(QWidget* presented, QWidget* container) {
     if (!presented || !container) return;
     auto& s = *state_;
     auto fade = s.fadeOf(presented);
-    // A presentation renews the view's token too, so a fade-out still running for it cannot remove it.
+    // A presentation renews the view's token too; its fade-in takes over from a fade-out still running, which
+    // therefore never removes the view.
     fade->token = ++s.token;
     if (presented->parentWidget() != container) presented->setParent(container);
     const QSize size = presented->size();
     delete fade->watcher;
     fade->watcher = new PlacementWatcher(presented, container, s.placement, size);
-    fade->alpha.set(0.0, std::nullopt);
-    effectOf(presented)->setOpacity(0.0);
+    platform::ViewFade::set(presented, 0);
     presented->show();
     presented->raise();
-    fade->alpha.set(1.0, platform::ViewAnimation::easeInOut(s.fadeIn));
+    platform::ViewFade::fade(presented, 1, platform::ViewAnimation::easeInOut(s.fadeIn));
 }
 
 void FadePresentationAnimator::animateDismissal(QWidget* presented, QWidget*) {
@@ -123,15 +103,24 @@ void FadePresentationAnimator::animateDismissal(QWidget* presented, QWidget*) {
     std::weak_ptr<State> weakState = state_;
     std::weak_ptr<Fade> weakFade = fade;
     QPointer<QWidget> view = presented;
-    fade->alpha.set(0.0, platform::ViewAnimation::easeInOut(s.fadeOut), [weakState, weakFade, token, view] {
-        auto state = weakState.lock();
-        auto fade = weakFade.lock();
-        if (!state || !fade || fade->token != token || !view) return;
-        delete fade->watcher;
-        std::erase(state->fades, fade);
-        view->hide();
-        view->setParent(nullptr);
-    });
+    platform::ViewFade::fade(presented, 0, platform::ViewAnimation::easeInOut(s.fadeOut),
+                             [weakState, weakFade, token, view](bool finished) {
+                                 if (!finished || !view) return;
+                                 auto state = weakState.lock();
+                                 auto fade = weakFade.lock();
+                                 if (!state || !fade) {
+                                     // The animator is gone, and with it the removal: the view stays where it
+                                     // is, hidden as the fade-out left it and back at rest.
+                                     view->hide();
+                                     platform::ViewFade::set(view, 1);
+                                     return;
+                                 }
+                                 if (fade->token != token) return;
+                                 delete fade->watcher;
+                                 std::erase(state->fades, fade);
+                                 view->hide();
+                                 view->setParent(nullptr);
+                             });
 }
 
 }  // namespace korvel

@@ -13,8 +13,10 @@ namespace korvel {
 /// Fades a presented view in over its container and out again, removing it at the end of the fade-out. Every
 /// presentation and dismissal of a view renews that view's token, and a fade-out removes the view only while
 /// its own token is still the view's latest: a view presented again before its fade-out ended stays, and one
-/// animator can fade one view out while it fades another in (an overlay replaced by the next). The removal
-/// happens only while the animator lives (the owner keeps it as long as it presents with it). Main thread only.
+/// animator can fade one view out while it fades another in (an overlay replaced by the next). The fades are
+/// platform::ViewFade's. The removal happens only while the animator lives (the owner keeps it as long as it
+/// presents with it): a fade-out that ends after the animator is gone hides the view where it is, at rest. Main
+/// thread only.
 class FadePresentationAnimator : public PresentationAnimator {
 public:
     enum class Placement { fill, centreAtOwnSize };

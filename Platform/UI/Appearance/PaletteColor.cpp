@@ -1,0 +1,60 @@
+#include "Platform/UI/Appearance/PaletteColor.hpp"
+
+#include <algorithm>
+
+namespace platform::palettecolor {
+
+namespace {
+
+constexpr QRgb rgba(int red, int green, int blue, int alpha) {
+    return (QRgb(alpha & 0xff) << 24) | (QRgb(red & 0xff) << 16) | (QRgb(green & 0xff) << 8) | QRgb(blue & 0xff);
+}
+
+// The palette: light value, dark value.
+constexpr std::array<std::pair<PaletteColor, Values>, 22> table{{
+    {PaletteColor::windowBackground, {rgba(246, 246, 247, 255), rgba(36, 36, 38, 255)}},
+    {PaletteColor::contentBackground, {rgba(255, 255, 255, 255), rgba(28, 28, 30, 255)}},
+    {PaletteColor::alternateBackground, {rgba(240, 240, 242, 255), rgba(44, 44, 46, 255)}},
+    {PaletteColor::sidebarBackground, {rgba(234, 234, 237, 255), rgba(44, 44, 47, 255)}},
+    {PaletteColor::cardFill, {rgba(255, 255, 255, 190), rgba(255, 255, 255, 20)}},
+    {PaletteColor::raisedFill, {rgba(255, 255, 255, 255), rgba(58, 58, 62, 255)}},
+    {PaletteColor::floatingFill, {rgba(250, 250, 252, 235), rgba(44, 44, 48, 235)}},
+    {PaletteColor::hairline, {rgba(0, 0, 0, 28), rgba(255, 255, 255, 36)}},
+    {PaletteColor::controlBorder, {rgba(0, 0, 0, 51), rgba(255, 255, 255, 51)}},
+    {PaletteColor::subtleWash, {rgba(0, 0, 0, 12), rgba(255, 255, 255, 18)}},
+    {PaletteColor::selectionWash, {rgba(0, 0, 0, 22), rgba(255, 255, 255, 32)}},
+    {PaletteColor::primaryText, {rgba(0, 0, 0, 220), rgba(255, 255, 255, 235)}},
+    {PaletteColor::secondaryText, {rgba(0, 0, 0, 140), rgba(255, 255, 255, 150)}},
+    {PaletteColor::switchTrackOff, {rgba(0, 0, 0, 40), rgba(255, 255, 255, 50)}},
+    {PaletteColor::switchKnob, {rgba(255, 255, 255, 255), rgba(255, 255, 255, 255)}},
+    {PaletteColor::controlShadow, {rgba(0, 0, 0, 40), rgba(0, 0, 0, 40)}},
+    {PaletteColor::windowShadow, {rgba(0, 0, 0, 89), rgba(0, 0, 0, 89)}},
+    {PaletteColor::success, {rgba(48, 196, 110, 255), rgba(48, 196, 110, 255)}},
+    {PaletteColor::failure, {rgba(230, 60, 50, 255), rgba(230, 60, 50, 255)}},
+    {PaletteColor::brand, {rgba(59, 140, 255, 255), rgba(59, 140, 255, 255)}},
+    {PaletteColor::brandDeep, {rgba(23, 71, 201, 255), rgba(23, 71, 201, 255)}},
+    {PaletteColor::brandSymbol, {rgba(58, 110, 230, 255), rgba(236, 236, 240, 255)}},
+}};
+
+static_assert(table.size() == rawValues.size());
+static_assert([] {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].first != rawValues[i].first) return false;
+    return true;
+}(), "the table lists every colour once, in the order of the enumeration");
+
+}  // namespace
+
+Values values(PaletteColor color) {
+    const auto it = std::find_if(table.begin(), table.end(), [color](const auto& entry) { return entry.first == color; });
+    return it == table.end() ? Values{0, 0} : it->second;
+}
+
+QColor resolve(PaletteColor color, const Appearance& appearance) {
+    const Values v = values(color);
+    return QColor::fromRgba(appearance.dark ? v.dark : v.light);
+}
+
+QColor resolve(PaletteColor color) { return resolve(color, Appearance::current()); }
+
+}  // namespace platform::palettecolor
