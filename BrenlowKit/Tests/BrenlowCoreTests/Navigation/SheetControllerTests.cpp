@@ -141,6 +141,20 @@ TEST_F(SheetControllerTest, AHostWithoutAWindowDefersAndPresentsOnceWhenShown) {
     EXPECT_EQ(builds, 1);
 }
 
+TEST_F(SheetControllerTest, ARouteWithdrawnWhileTheHostWasHiddenNeverComesUp) {
+    auto c = make();
+    c->show(Onboarding::daemon);
+    drain();
+    ASSERT_EQ(c->controller->pendingRoute(), AnyRoute(Onboarding::daemon));
+    c->dismissAll();
+    drain();
+    EXPECT_FALSE(c->controller->pendingRoute());
+    window.show();
+    drain();
+    EXPECT_EQ(c->controller->presentedSheet(), nullptr);
+    EXPECT_EQ(builds, 0);
+}
+
 TEST_F(SheetControllerTest, ASheetTakesItsContentsPreferredSizeOr400By300) {
     EXPECT_EQ(SheetController::sheetSize({320, 220}), QSize(320, 220));
     for (QSize empty : {QSize(0, 200), QSize(200, 0), QSize(-1, -1)}) EXPECT_EQ(SheetController::sheetSize(empty), QSize(400, 300));

@@ -87,8 +87,13 @@ void SheetController::hostWindowMayHaveChanged() {
 
 void SheetController::handleRouteChange(const std::optional<AnyRoute>& route) {
     AppLogger::debug("Route changed: " + describe(route));
-    if (route) present(*route);
-    else dismissCurrentSheet();
+    if (route) {
+        present(*route);
+        return;
+    }
+    // A route deferred for a hidden host was withdrawn with the rest of the queue: nothing is left to show.
+    pendingRoute_.reset();
+    dismissCurrentSheet();
 }
 
 void SheetController::present(const AnyRoute& route) {
