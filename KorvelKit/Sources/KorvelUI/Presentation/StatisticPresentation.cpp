@@ -126,7 +126,9 @@ std::optional<std::string> StatisticPresentation::indexedTitle(WidgetStatistic s
     case WidgetStatistic::networkInterface: base = "Network Interface #"; break;
     default: return std::nullopt;
     }
-    return base + std::to_string(index + 1);
+    // Counted from 1, in unsigned arithmetic so the top of the range does not overflow.
+    if (index < 0) return base + std::to_string(index + 1);
+    return base + std::to_string(static_cast<std::uint64_t>(index) + 1);
 }
 
 std::string_view StatisticPresentation::panelTitle(WidgetStatistic statistic) {

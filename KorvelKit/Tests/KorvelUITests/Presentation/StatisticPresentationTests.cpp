@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
@@ -100,6 +102,11 @@ TEST(StatisticPresentation, IndexedTitlesCountFromOne) {
     EXPECT_EQ(P::indexedTitle(S::networkInterface, 0), "Network Interface #1");
     EXPECT_FALSE(P::indexedTitle(S::cpuUsage, 0));
     EXPECT_FALSE(P::indexedTitle(S::fanSpeed, 0));
+}
+
+TEST(StatisticPresentation, TheLastIndexCountsOnWithoutOverflowing) {
+    EXPECT_EQ(P::indexedTitle(S::cpuCore, std::numeric_limits<std::int64_t>::max()), "Core #9223372036854775808");
+    EXPECT_EQ(P::indexedTitle(S::processCPUUsage, -1), "CPU Usage #0");
 }
 
 TEST(StatisticPresentation, IndexedStatisticsAndTheirKinds) {
