@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelUI/Core/BaseWidget.hpp"
 #include "KorvelUI/Core/CodableDefault.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
@@ -358,7 +359,8 @@ void from_json(const JSON& json, TemperatureSensorWidget& model) {
 
 void to_json(JSON& json, const ShortcutWidget::URLOption& option) {
     KeyedEncoder encoder(json);
-    encoder.required("id", option.id);
+    // Upper case like every other identifier of the layout file; either case reads.
+    encoder.required("id", widgetIDText(option.id));
     encoder.required("url", fileURLText(option.path));
 }
 void from_json(const JSON& json, ShortcutWidget::URLOption& option) {

@@ -132,6 +132,19 @@ TEST(AnyWidget, NormalisationRebuildsDerivedStatistics) {
     EXPECT_EQ(model.urls[0].path, ShortcutWidget::defaultURLs().back());
 }
 
+TEST(ShortcutOption, WritesItsIdInUpperCaseAndReadsEitherCase) {
+    const UUID id = *UUID::fromString("7d3b1f0c-1b2a-4c3d-8e9f-0123456789ab");
+    JSON json;
+    to_json(json, ShortcutWidget::URLOption{id, "/usr/share/applications/org.gnome.Terminal.desktop"});
+    EXPECT_EQ(json["id"], "7D3B1F0C-1B2A-4C3D-8E9F-0123456789AB");
+    for (const char* stored : {"7d3b1f0c-1b2a-4c3d-8e9f-0123456789ab", "7D3B1F0C-1B2A-4C3D-8E9F-0123456789AB"}) {
+        json["id"] = stored;
+        ShortcutWidget::URLOption decoded;
+        from_json(json, decoded);
+        EXPECT_EQ(decoded.id, id) << stored;
+    }
+}
+
 TEST(WidgetBoxList, AnUnknownBoxIsSkippedAndWrittenBackInItsPlace) {
     const JSON stranger = JSON::parse(R"({"kind":"weather","widget":{"city":"Oslo"}})");
     JSON list = JSON::array({encode(Widgets::fallback(WidgetKind::cpuUsage)), stranger,
