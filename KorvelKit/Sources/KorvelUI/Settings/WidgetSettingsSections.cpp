@@ -142,11 +142,16 @@ WidgetTitleSettingsSection::WidgetTitleSettingsSection(std::shared_ptr<BaseWidge
 
 std::string shortcutApplicationName(const std::string& path) {
     if (const auto entry = DesktopEntry::read(path); entry && !entry->name.empty()) return entry->name;
-    // Not installed: the last part of its identifier ("org.gnome.Terminal.desktop" is "Terminal").
+    // Not installed: a desktop entry by the last part of its identifier ("org.gnome.Terminal.desktop" is
+    // "Terminal"); an image by its file name without the extension, version dots and all.
     std::string name = std::filesystem::path(path).filename().string();
-    for (const std::string suffix : {".desktop", ".AppImage"})
-        if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot + 1 < name.size()) name = name.substr(dot + 1);
+    const std::string entrySuffix = ".desktop", imageSuffix = ".AppImage";
+    if (name.size() > entrySuffix.size() && name.ends_with(entrySuffix)) {
+        name.resize(name.size() - entrySuffix.size());
+        if (const auto dot = name.rfind('.'); dot != std::string::npos && dot + 1 < name.size()) name = name.substr(dot + 1);
+    } else if (name.size() > imageSuffix.size() && name.ends_with(imageSuffix)) {
+        name.resize(name.size() - imageSuffix.size());
+    }
     std::replace(name.begin(), name.end(), '-', ' ');
     return name;
 }

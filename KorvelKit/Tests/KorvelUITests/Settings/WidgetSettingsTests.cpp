@@ -196,6 +196,28 @@ TEST_F(SettingsTest, TheLinkOffersOtherPanelsButNotTheCombinedOrTheEditedOne) {
     EXPECT_TRUE(link->rows()[1]->isHidden());
 }
 
+struct NameCase {
+    const char* name;
+    const char* path;
+    const char* shown;
+    friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ShortcutNames : public testing::TestWithParam<NameCase> {};
+
+// Paths without an entry on disk: the name comes from the file name.
+TEST_P(ShortcutNames, AFileWithoutAnEntryIsNamedAfterItsFileName) {
+    EXPECT_EQ(shortcutApplicationName(GetParam().path), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ShortcutNames,
+    testing::Values(NameCase{"VersionedImage", "/nonexistent/opt/Notes-1.4.16.AppImage", "Notes 1.4.16"},
+                    NameCase{"PlainImage", "/nonexistent/opt/Tool.AppImage", "Tool"},
+                    NameCase{"EntryIdentifier", "/nonexistent/org.gnome.Terminal.desktop", "Terminal"},
+                    NameCase{"DashedEntry", "/nonexistent/gnome-system-monitor.desktop", "gnome system monitor"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SettingsTest, ShortcutListAddsRemovesAndReplaces) {
     auto widget = std::static_pointer_cast<MonitorWidget<ShortcutWidget>>(
         Widgets::make(UUID::random(), ShortcutWidget::make({ShortcutWidget::defaultURLs().front()})));
