@@ -185,5 +185,46 @@ TEST_F(ItemTest, ChartItemInstallsThePagesFormatterOnTheLeftAxisAndEmptyTextWith
     EXPECT_TRUE(item.chartView()->data().at(0).drawFilled);
 }
 
+struct AxisLabelCase {
+    std::string name;
+    std::vector<double> values;
+};
+
+void PrintTo(const AxisLabelCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeNumberAxisTest : public ItemTest, public testing::WithParamInterface<AxisLabelCase> {};
+
+// The default formatter writes whole numbers, so the axis steps by whole numbers and no label repeats.
+TEST_P(WholeNumberAxisTest, LabelsOfTheDefaultFormatterNeverRepeat) {
+    LargeLineChartViewItem item;
+    LargeLineChartViewItem::Model model;
+    model.values = GetParam().values;
+    item.setup(model);
+    const auto scale = item.chartView()->yScale();
+    ASSERT_GE(scale.labels.size(), 2u);
+    std::vector<std::string> texts;
+    for (const double value : scale.labels) texts.push_back(item.chartView()->leftAxis().valueFormatter(value));
+    for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_NE(texts[i], texts[i - 1]) << "at label " << i;
+    EXPECT_GE(scale.step, 1);
+    EXPECT_EQ(scale.step, std::floor(scale.step));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, WholeNumberAxisTest,
+    testing::Values(AxisLabelCase{"TwoDegreesOfTemperature", {40.2, 41.0, 41.7}},
+                    AxisLabelCase{"OneToTwoPercent", {1.1, 1.9, 1.4}},
+                    AxisLabelCase{"FlatValue", {3, 3, 3}},
+                    AxisLabelCase{"TwelveWatts", {0, 12}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ItemTest, APagesOwnFormatterKeepsFineSteps) {
+    LargeLineChartViewItem item;
+    LargeLineChartViewItem::Model model;
+    model.values = {0.2, 0.9};
+    model.formatter = {[](double v) { return std::to_string(v); }};
+    item.setup(model);
+    EXPECT_LT(item.chartView()->yScale().step, 1);
+}
+
 }  // namespace
 }  // namespace korvel

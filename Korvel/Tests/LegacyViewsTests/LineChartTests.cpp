@@ -135,6 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"NotFinite", nan, 1, {0, 1, 1, {}}}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
+class WholeNumberScales : public LineChartTest, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WholeNumberScales, StepByWholeNumbers) {
+    const auto& c = GetParam();
+    const auto scale = LineChartView::niceScale(c.low, c.high, 5, true);
+    EXPECT_DOUBLE_EQ(scale.minimum, c.expected.minimum);
+    EXPECT_DOUBLE_EQ(scale.maximum, c.expected.maximum);
+    EXPECT_DOUBLE_EQ(scale.step, c.expected.step);
+    EXPECT_EQ(scale.labels, c.expected.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, WholeNumberScales,
+    testing::Values(ScaleCase{"UnderTwo", 40.2, 41.7, {40, 42, 1, {40, 41, 42}}},
+                    ScaleCase{"FlatWidensByOnes", 5, 5, {4, 6, 1, {4, 5, 6}}},
+                    ScaleCase{"TwoAndAHalfBecomesFive", 0, 12, {0, 15, 5, {0, 5, 10, 15}}},
+                    ScaleCase{"CoarseStepsStay", 0, 100, {0, 100, 20, {0, 20, 40, 60, 80, 100}}},
+                    ScaleCase{"TwentyFiveIsWhole", 0, 120, {0, 125, 25, {0, 25, 50, 75, 100, 125}}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+
 TEST_F(LineChartTest, PointsMapOntoTheContentRectangle) {
     LineChartView chart;
     chart.resize(300, 150);

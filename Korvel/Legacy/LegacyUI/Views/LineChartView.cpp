@@ -55,7 +55,7 @@ void LineChartView::setData(std::vector<LineChartDataSet> dataSets) {
     update();
 }
 
-ChartAxisScale LineChartView::niceScale(double low, double high, int count) {
+ChartAxisScale LineChartView::niceScale(double low, double high, int count, bool wholeNumbers) {
     ChartAxisScale scale;
     if (!std::isfinite(low) || !std::isfinite(high) || low > high) return scale;
     if (high - low <= std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(high))) {
@@ -73,7 +73,10 @@ ChartAxisScale LineChartView::niceScale(double low, double high, int count) {
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
     const double residual = rough / magnitude;
     const double factor = residual <= 1 ? 1 : residual <= 2 ? 2 : residual <= 2.5 ? 2.5 : residual <= 5 ? 5 : 10;
-    const double step = factor * magnitude;
+    double step = factor * magnitude;
+    // Whole-number labels of a finer step would repeat ("40 40 41 41 42"); 2.5 is not whole below 10.
+    if (wholeNumbers && step < 1) step = 1;
+    else if (wholeNumbers && step < 10 && step != std::floor(step)) step = 5;
     const double first = std::floor(low / step) * step;
     const double last = std::ceil(high / step) * step;
     if (!std::isfinite(first) || !std::isfinite(last) || !(step > 0)) {
@@ -143,7 +146,7 @@ std::pair<double, double> LineChartView::finiteRange(bool horizontal) const {
 
 ChartAxisScale LineChartView::xScale() const {
     const auto [low, high] = finiteRange(true);
-    auto scale = niceScale(low, high, xLabelCount);
+    auto scale = niceScale(low, high, xLabelCount, xAxis_.wholeNumberSteps);
     if (!hasFiniteEntries()) scale.labels.clear();  // no made-up labels on an empty chart
     if (high > low) {
         // The series spans the whole width; labels are the nice values inside it.
@@ -156,7 +159,7 @@ ChartAxisScale LineChartView::xScale() const {
 
 ChartAxisScale LineChartView::yScale() const {
     const auto [low, high] = finiteRange(false);
-    auto scale = niceScale(low, high, yLabelCount);
+    auto scale = niceScale(low, high, yLabelCount, leftAxis_.wholeNumberSteps);
     if (!hasFiniteEntries()) scale.labels.clear();
     return scale;
 }

@@ -52,6 +52,8 @@ struct ChartAxis {
     LabelPosition labelPosition = LabelPosition::bottom;
     /// Writes a label; unset: defaultFormatter with the decimals the label step needs.
     ValueFormatter valueFormatter;
+    /// The formatter writes whole numbers: the labels then step by whole numbers too, so no two read alike.
+    bool wholeNumberSteps = false;
 };
 
 /// The value range and the labelled values of one axis.
@@ -97,8 +99,9 @@ public:
 
     /// The scale of an axis covering [low, high] (finite; low <= high) with about `count` labels at a
     /// 1-2-2.5-5 step. An empty range widens to one unit around its value. A range whose labels would not
-    /// fit a double (beyond about 1e300) keeps its bounds and gets no labels.
-    static ChartAxisScale niceScale(double low, double high, int count);
+    /// fit a double (beyond about 1e300) keeps its bounds and gets no labels. With `wholeNumbers` the step is a
+    /// whole number of at least 1 (1-2-5 below 10), so whole-number labels never repeat.
+    static ChartAxisScale niceScale(double low, double high, int count, bool wholeNumbers = false);
     /// A label for `value` with `decimals` decimals in the current locale's digits; "–" for a value that is
     /// not finite.
     static std::string defaultFormatter(double value, int decimals);

@@ -66,6 +66,7 @@ void LargeLineChartViewItem::setup(const Model& model) {
     items::showTextOrHide(titleLabel_, model.title);
     items::showTextOrHide(descriptionLabel_, model.description);
     chartView_->leftAxis().valueFormatter = [formatter = model.formatter](double value) { return formatter.text(value); };
+    chartView_->leftAxis().wholeNumberSteps = model.formatter.wholeNumbers;
     LineChartDataSet set;
     const std::vector<double> values = series(model);
     for (std::size_t i = 0; i < values.size(); ++i) set.entries.push_back({double(i), values[i]});

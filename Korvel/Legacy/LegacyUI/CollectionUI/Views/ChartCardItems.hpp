@@ -25,10 +25,12 @@ public:
     /// Writes the left axis's values; without a closure every label is empty.
     struct ValueFormatter {
         std::function<std::string(double)> formatter;
+        /// The closure writes whole numbers only: the axis then steps by whole numbers.
+        bool wholeNumbers = false;
         std::string text(double value) const { return formatter ? formatter(value) : std::string(); }
         /// The whole-number default: truncated toward zero, "–" for a value that is not finite, clamped to the
         /// 64-bit range beyond it (the chart's own whole-number label).
-        static ValueFormatter wholeNumber() { return {&LineChartView::wholeNumberText}; }
+        static ValueFormatter wholeNumber() { return {&LineChartView::wholeNumberText, true}; }
     };
 
     struct Model {
