@@ -352,4 +352,70 @@ TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughE
     EXPECT_FALSE(preview->isVisible());
 }
 
+TEST_F(GroupedResultsBrowser, TheHeaderShowsAGroupsNamesAsTheyAreNotAsMarkup) {
+    const std::string markup = "<font size=7 color=red>x</font>";
+    auto group = std::make_shared<IconGroup>(markup, "<b>bold</b> &amp; more");
+    group->appendChild(std::make_shared<IconEntry>("file"));
+    settle(group);
+    open({group});
+    highlight(1);
+    QLabel* title = entries().headerTitle();
+    QLabel* subtitle = entries().headerSubtitle();
+    EXPECT_EQ(title->text().toStdString(), markup);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(subtitle->textFormat(), Qt::PlainText);
+    // Drawn as text, the title is as wide as its characters, not one big red "x".
+    const QFontMetrics metrics(title->font());
+    EXPECT_GE(title->sizeHint().width(), metrics.horizontalAdvance(QString::fromStdString(markup)));
+}
+
+struct DeleteIconsCase {
+    const char* name;
+    int icons;
+    std::vector<int> missing;  // positions without an icon
+    int shown;
+    const char* more;  // the "+N" label, or "" without one
+    friend void PrintTo(const DeleteIconsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DeleteViewIcons : public ::testing::TestWithParam<DeleteIconsCase> {
+protected:
+    void SetUp() override { ensureApplication(); }
+};
+
+// Up to seven icons of 20 points, then "+" and the count of the icons not drawn; missing icons are neither.
+TEST_P(DeleteViewIcons, ShowsSevenIconsThenTheCountOfTheRest) {
+    const auto& c = GetParam();
+    LoginItemDeleteView view;
+    LoginItemDeleteView::Model model;
+    model.title = QStringLiteral("3 MB selected");
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    for (int i = 0; i < c.icons; ++i)
+        model.icons.push_back(std::find(c.missing.begin(), c.missing.end(), i) == c.missing.end() ? icon : QIcon());
+    view.setup(model);
+    EXPECT_EQ(view.iconCount(), c.shown);
+    QString more;
+    int drawn = 0;
+    for (QLabel* label : view.findChildren<QLabel*>()) {
+        if (label == view.titleLabel()) continue;
+        if (!label->pixmap().isNull()) {
+            ++drawn;
+            EXPECT_EQ(label->size(), QSize(20, 20));
+        } else {
+            more = label->text();
+        }
+    }
+    EXPECT_EQ(drawn, c.shown);
+    EXPECT_EQ(more.toStdString(), c.more);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DeleteViewIcons,
+    ::testing::Values(DeleteIconsCase{"Three", 3, {}, 3, ""}, DeleteIconsCase{"Seven", 7, {}, 7, ""},
+                      DeleteIconsCase{"Ten", 10, {}, 7, "+3"},
+                      DeleteIconsCase{"SixWithTheFirstMissing", 6, {0}, 5, ""},
+                      DeleteIconsCase{"NineWithTwoMissing", 9, {1, 4}, 7, ""},
+                      DeleteIconsCase{"TwelveWithOneMissing", 12, {11}, 7, "+4"}),
+    [](const ::testing::TestParamInfo<DeleteIconsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

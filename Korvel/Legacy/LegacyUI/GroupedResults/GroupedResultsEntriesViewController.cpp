@@ -171,6 +171,9 @@ GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget
     title_->setFont(titleFont);
     title_->setObjectName("groupTitle");
     subtitle_->setObjectName("groupSubtitle");
+    // Group names come from disk (an application's name, a folder's): shown as they are, never as markup.
+    title_->setTextFormat(Qt::PlainText);
+    subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setWordWrap(true);
     subtitle_->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(title_);

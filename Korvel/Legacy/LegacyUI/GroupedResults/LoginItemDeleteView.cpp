@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 
+#include <vector>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -67,8 +69,12 @@ void LoginItemDeleteView::setup(const Model& model) {
         delete item;
     }
     iconCount_ = 0;
-    const int items = static_cast<int>(model.icons.size());
-    for (const auto& icon : model.icons) {
+    // Only the icons that exist are drawn and counted: a missing one leaves no gap and is not in the "+N".
+    std::vector<const QIcon*> present;
+    for (const auto& icon : model.icons)
+        if (!icon.isNull()) present.push_back(&icon);
+    const int items = static_cast<int>(present.size());
+    for (const QIcon* icon : present) {
         if (iconCount_ >= maxIconCount) {
             QLabel* more = exceedingLabel();
             more->setText(QStringLiteral("+%1").arg(items - maxIconCount));
@@ -78,7 +84,7 @@ void LoginItemDeleteView::setup(const Model& model) {
         }
         auto* label = new QLabel(this);
         label->setFixedSize(iconSide, iconSide);
-        if (!icon.isNull()) label->setPixmap(icon.pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
+        label->setPixmap(icon->pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
         icons_->addWidget(label);
         ++iconCount_;
     }
