@@ -17,6 +17,7 @@
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/SingleInstance.hpp"
 #include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyKit/Extensions/URLExtensions.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/AppMenu.hpp"
@@ -38,13 +39,6 @@ namespace {
 std::optional<std::string> env(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-std::string readFile(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string executablePath() {
@@ -94,9 +88,9 @@ int runKorvel(int argc, char** argv) {
             "lifecycle");
     };
     steps.isOnDiskImage = [&] {
-        std::optional<std::filesystem::path> appDir;
-        if (env("APPIMAGE") && env("APPDIR")) appDir = *env("APPDIR");
-        return Launch::isOnDiskImage(exe, readFile("/proc/self/mountinfo"), appDir);
+        url::SystemRoots roots;
+        if (env("APPIMAGE") && env("APPDIR")) roots.ownImageMount = *env("APPDIR");
+        return url::isOnDiskImage(exe, roots);
     };
     steps.refuseDiskImage = [] {
         AppLogger::warningWithCategory("Korvel launched from disk image; terminating before daemon setup.",

@@ -23,12 +23,6 @@ std::string launchLogLine(const std::optional<std::string>& version, const std::
                           const std::optional<std::string>& minimumSystem, const std::string& path,
                           const std::string& os, bool launchedAtLogin);
 
-/// Whether `path` lies on a mounted disk image (a loop device, or an optical or squashfs image), going by the
-/// mount table `mountInfo` (the text of /proc/self/mountinfo). An AppImage's own squashfs mount (`appDir`, from
-/// $APPDIR while $APPIMAGE is set) is its normal home and does not count. Unreadable input answers false.
-bool isOnDiskImage(const std::filesystem::path& path, const std::string& mountInfo,
-                   const std::optional<std::filesystem::path>& appDir);
-
 /// The journal predicate with which feedback reports collect the product's lines.
 std::string feedbackLogPredicate();
 

@@ -28,10 +28,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void writeMount(const std::string& fsType, const std::string& source) {
+    void writeMount(const std::string& fsType, const std::string& source, const std::string& mountPoint = "/media/image") {
         std::ofstream out(roots.mountInfo);
         out << "22 1 0:20 / /proc rw,nosuid - proc proc rw\n";
-        out << "36 25 " << device << " / /media/image rw,relatime shared:1 - " << fsType << " " << source << " rw\n";
+        out << "36 25 " << device << " / " << mountPoint << " rw,relatime shared:1 - " << fsType << " " << source
+            << " rw\n";
     }
     void writeBlockDevice(const std::string& name, bool backed, bool partition = false) {
         const fs::path disk = root / "sys" / "devices" / "virtual" / "block" / name;
@@ -80,6 +81,25 @@ TEST_F(DiskImageTest, OrdinaryDisksAndUnreadableSystemsAreNot) {
     fs::remove(roots.mountInfo);
     EXPECT_FALSE(isOnDiskImage(file(), roots));
 }
+
+TEST_F(DiskImageTest, TheRunningAppImagesOwnMountIsItsHomeAndAnyOtherImageIsNot) {
+    writeMount("squashfs", "/dev/loop5", "/tmp/.mount_Korvel\\040x");  // mountinfo escapes the blank
+    roots.ownImageMount = "/tmp/.mount_Korvel x/";
+    EXPECT_FALSE(isOnDiskImage(file(), roots));
+    roots.ownImageMount = "/tmp/.mount_Other";
+    EXPECT_TRUE(isOnDiskImage(file(), roots));
+}
+
+TEST_F(DiskImageTest, AnImageMountedThroughFuseOrALoopNameAloneIsNot) {
+    writeMount("fuse.korvel", "Korvel.AppImage");
+    EXPECT_FALSE(isOnDiskImage(file(), roots));
+    // A mount whose source reads like a loop device but whose device has no backing file is a disk.
+    writeMount("ext4", "/dev/loop1");
+    writeBlockDevice("sdb", false);
+    EXPECT_FALSE(isOnDiskImage(file(), roots));
+}
+
+TEST_F(DiskImageTest, ARelativeLocationIsNoImage) { EXPECT_FALSE(isOnDiskImage("korvel", roots)); }
 
 TEST(FileTypeTest, ClassifiesWithoutFollowingLinks) {
     const fs::path dir = fs::temp_directory_path() / ("korvel-file-type-" + std::to_string(::getpid()));

@@ -41,43 +41,6 @@ TEST(LaunchLogTest, MissingValuesReadAsQuestionMarks) {
               "Korvel ? (?) launched from /x; minimumSystem=?; os=os; launchedAtLogin=false");
 }
 
-const char* mountInfo =
-    "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-    "30 22 7:0 / /media/user/Korvel\\0401.0 ro,nosuid shared:2 - iso9660 /dev/sr0 ro\n"
-    "31 22 7:1 / /mnt/image rw shared:3 - ext4 /dev/loop1 rw\n"
-    "32 22 7:2 / /tmp/.mount_KorvelXYZ ro,nosuid shared:4 - fuse.korvel Korvel.AppImage ro\n"
-    "33 22 7:3 / /tmp/.mount_squash ro shared:5 - squashfs /dev/loop3 ro\n"
-    "malformed line\n";
-
-struct ImageCase {
-    const char* name;
-    const char* path;
-    std::optional<std::string> appDir;
-    bool onImage;
-};
-
-class DiskImageTest : public testing::TestWithParam<ImageCase> {};
-
-TEST_P(DiskImageTest, FindsTheMountThatHoldsThePath) {
-    std::optional<std::filesystem::path> appDir;
-    if (GetParam().appDir) appDir = *GetParam().appDir;
-    EXPECT_EQ(Launch::isOnDiskImage(GetParam().path, mountInfo, appDir), GetParam().onImage);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DiskImageTest,
-    testing::Values(ImageCase{"InstalledProgram", "/usr/bin/korvel", std::nullopt, false},
-                    ImageCase{"OpticalImageWithEscapedBlank", "/media/user/Korvel 1.0/korvel", std::nullopt, true},
-                    ImageCase{"LoopDevice", "/mnt/image/bin/korvel", std::nullopt, true},
-                    ImageCase{"PrefixThatIsNotTheFolder", "/mnt/imagery/korvel", std::nullopt, false},
-                    ImageCase{"SquashfsImage", "/tmp/.mount_squash/usr/bin/korvel", std::nullopt, true},
-                    ImageCase{"AppImageOwnMount", "/tmp/.mount_squash/usr/bin/korvel", std::string("/tmp/.mount_squash"), false},
-                    ImageCase{"FuseAppImage", "/tmp/.mount_KorvelXYZ/usr/bin/korvel", std::nullopt, false},
-                    ImageCase{"RelativePath", "bin/korvel", std::nullopt, false}),
-    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
-
-TEST(DiskImageTest, UnreadableTableAnswersFalse) { EXPECT_FALSE(Launch::isOnDiskImage("/usr/bin/korvel", "", std::nullopt)); }
-
 TEST(FeedbackPredicateTest, SixClausesInOrder) {
     const std::string predicate = Launch::feedbackLogPredicate();
     EXPECT_EQ(predicate.rfind("(subsystem BEGINSWITH \"org.brenlow.Korvel\") OR (subsystem BEGINSWITH", 0), 0u);

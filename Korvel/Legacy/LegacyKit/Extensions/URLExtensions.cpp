@@ -41,6 +41,7 @@ std::string unescape(const std::string& field) {
 struct Mount {
     std::string fsType;
     std::string source;
+    std::filesystem::path mountPoint;
 };
 
 std::optional<Mount> mountOfDevice(const std::filesystem::path& mountInfo, unsigned major, unsigned minor) {
@@ -51,17 +52,24 @@ std::optional<Mount> mountOfDevice(const std::filesystem::path& mountInfo, unsig
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::string id, parent, device;
-        if (!(fields >> id >> parent >> device) || device != wanted) continue;
+        std::string id, parent, device, root, mountPoint;
+        if (!(fields >> id >> parent >> device >> root >> mountPoint) || device != wanted) continue;
         const auto separator = line.find(" - ");
         if (separator == std::string::npos) continue;
         std::istringstream tail(line.substr(separator + 3));
         Mount m;
         if (!(tail >> m.fsType >> m.source)) continue;
         m.source = unescape(m.source);
+        m.mountPoint = unescape(mountPoint);
         found = m;  // a later mount of the same device is the one in effect
     }
     return found;
+}
+
+std::filesystem::path withoutTrailingSeparator(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();
+    return normal;
 }
 
 bool hasBackingFile(const std::filesystem::path& blockDir) {
@@ -93,6 +101,11 @@ bool isOnDiskImage(const std::filesystem::path& location, const SystemRoots& roo
         return false;
     }
     info("isOnDiskImage media type: " + mount->fsType);
+    if (roots.ownImageMount && !roots.ownImageMount->empty() &&
+        withoutTrailingSeparator(mount->mountPoint) == withoutTrailingSeparator(*roots.ownImageMount)) {
+        info("isOnDiskImage: the program's own AppImage mount");
+        return false;
+    }
     if (mount->fsType == "iso9660" || mount->fsType == "udf" || mount->fsType == "squashfs") return true;
     // A loop device (or a partition of one) with a backing file is a mounted image.
     std::error_code error;

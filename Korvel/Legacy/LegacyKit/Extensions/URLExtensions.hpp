@@ -27,11 +27,14 @@ inline constexpr std::array<std::pair<FileType, std::string_view>, 8> kFileTypeR
 struct SystemRoots {
     std::filesystem::path mountInfo = "/proc/self/mountinfo";
     std::filesystem::path sys = "/sys";
+    /// The running AppImage's own mount ($APPDIR while $APPIMAGE is set): the program's normal home, which
+    /// does not count as a disk image.
+    std::optional<std::filesystem::path> ownImageMount;
 };
 
 /// Whether the folder holding `location` lies on a disk image: its file system is a loop device backed by a
-/// file, or an image file system (iso9660, udf, squashfs). Anything that cannot be read answers false, with a
-/// warning in the log.
+/// file, or an image file system (iso9660, udf, squashfs), other than `roots.ownImageMount`. Anything that
+/// cannot be read answers false, with a warning in the log. The one rule for "started from a disk image".
 bool isOnDiskImage(const std::filesystem::path& location, const SystemRoots& roots = {});
 
 /// `unknown` also when the path cannot be examined.
