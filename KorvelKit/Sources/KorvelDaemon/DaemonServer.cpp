@@ -31,10 +31,13 @@ AppLogger::Location at(std::string_view function, brenlow::CallSite site = brenl
 }
 
 // The layer's error as the log shows errors: its code's case name as description ("insecure"), then its text.
-// Named like the layer's own type, since the log line begins with the type's name.
+// Named like the layer's own type, since the log line begins with the type's name. The text carries what a
+// client controls (a refused peer's executable path, a route's path and type names), so it is escaped: no
+// client can break a line or forge one of its own, nor turn the line around with bidirectional controls.
 class IPCError final : public platform::ipc::IPCError, public AppLogger::DescribedError {
 public:
-    explicit IPCError(const platform::ipc::IPCError& error) : platform::ipc::IPCError(error) {}
+    explicit IPCError(const platform::ipc::IPCError& error)
+        : platform::ipc::IPCError(error.code(), AppLogger::escaped(error.detail())) {}
     std::string errorDescription() const override { return std::string(rawValue(code())); }
 };
 

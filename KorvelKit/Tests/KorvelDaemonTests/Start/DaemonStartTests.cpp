@@ -159,6 +159,32 @@ TEST_F(DaemonStartTests, ClientThatIsNoAcceptedProgramIsRefusedAsInsecure) {
     EXPECT_EQ(log.find("Ping from a stranger"), std::string::npos) << log;
 }
 
+TEST_F(DaemonStartTests, ARefusedClientsPathCannotForgeLinesInTheLog) {
+    DaemonProcess daemon(runtime, {"--program-path", "korvel=" + kProbe});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+
+    // Any local user can name a folder like this and run a copy of a client from it.
+    const std::filesystem::path folder = runtime.path() / "x\nFAKE LINE \u202Ereversed";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / "korvel";
+    std::filesystem::copy_file(kProbe, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    run(copy.string(), {kDaemon, "ping", kPrivileged, kStats});
+    ASSERT_EQ(probe({"ping", kStats}).status.exitCode, 0);
+
+    const std::string log = daemon.log();
+    std::istringstream lines(log);
+    int refusals = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.rfind("FAKE LINE", 0), 0u) << "a forged line: " << line;
+        if (line.find("Peer refused (insecure)") != std::string::npos &&
+            line.find("x\\nFAKE LINE \\u{202e}reversed/korvel") != std::string::npos)
+            ++refusals;
+    }
+    EXPECT_EQ(refusals, 2) << log;  // one refusal by each service, each on one line
+    EXPECT_EQ(log.find("\u202E"), std::string::npos) << "a raw bidirectional control";
+}
+
 TEST_F(DaemonStartTests, MonitorIsServedByTheStatisticsServiceOnly) {
     DaemonProcess daemon(runtime, {"--program-path", "korvel-monitor=" + kProbe});
     ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
