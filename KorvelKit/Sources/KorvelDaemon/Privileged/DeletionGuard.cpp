@@ -1,5 +1,7 @@
 #include "KorvelDaemon/Privileged/DeletionGuard.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -75,6 +77,48 @@ DeletionGuard::DeletionGuard(std::filesystem::path root, std::optional<CallerAcc
     environment.home = *home_;
     const std::string keyrings = (platform::KnownFolders(environment).applicationSupport() / "keyrings").string();
     protectedHomeFolders_.push_back(keyrings);
+    // A protected folder may be a link (~/.ssh to ~/dotfiles/ssh, kept in a repository of dotfiles): its real
+    // folder is protected too, by its text and by what it is on disk.
+    const std::size_t written = protectedHomeFolders_.size();
+    for (std::size_t i = 0; i < written; ++i) {
+        const std::optional<std::string> real = normaliser_.resolveFully(protectedHomeFolders_[i]);
+        if (!real) continue;
+        if (*real != protectedHomeFolders_[i] &&
+            std::find(protectedHomeFolders_.begin(), protectedHomeFolders_.end(), *real) == protectedHomeFolders_.end())
+            protectedHomeFolders_.push_back(*real);
+        struct stat info {};
+        if (::stat(normaliser_.onDisk(*real).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        ProtectedIdentity identity{*real, info.st_dev, info.st_ino, {}};
+        for (std::filesystem::path holder = std::filesystem::path(*real).parent_path();; holder = holder.parent_path()) {
+            struct stat held {};
+            if (::stat(normaliser_.onDisk(holder.string()).c_str(), &held) == 0)
+                identity.holders.emplace_back(held.st_dev, held.st_ino);
+            if (holder == holder.parent_path()) break;
+        }
+        protectedIdentities_.push_back(std::move(identity));
+    }
+}
+
+const DeletionGuard::ProtectedIdentity* DeletionGuard::protectedIdentityHolding(std::string_view path) const {
+    if (protectedIdentities_.empty()) return nullptr;
+    // The path and each folder above it; the last component as it is (a link is judged as the link).
+    for (std::filesystem::path at(path); !at.empty(); at = at.parent_path()) {
+        struct stat info {};
+        if (::lstat(normaliser_.onDisk(at.string()).c_str(), &info) == 0)
+            for (const ProtectedIdentity& identity : protectedIdentities_)
+                if (identity.device == info.st_dev && identity.inode == info.st_ino) return &identity;
+        if (at == at.parent_path()) break;
+    }
+    return nullptr;
+}
+
+const DeletionGuard::ProtectedIdentity* DeletionGuard::protectedIdentityBelow(std::string_view path) const {
+    struct stat info {};
+    if (protectedIdentities_.empty() || ::lstat(normaliser_.onDisk(path).c_str(), &info) != 0) return nullptr;
+    for (const ProtectedIdentity& identity : protectedIdentities_)
+        for (const auto& [device, inode] : identity.holders)
+            if (device == info.st_dev && inode == info.st_ino) return &identity;
+    return nullptr;
 }
 
 bool DeletionGuard::isPermittedPath(std::string_view path) {
@@ -92,7 +136,7 @@ bool DeletionGuard::isInsideUserHome(std::string_view path, std::string_view hom
 }
 
 bool DeletionGuard::isInsideCallerHome(std::string_view path) const {
-    return home_ && isInsideUserHome(path, *home_, protectedHomeFolders_);
+    return home_ && isInsideUserHome(path, *home_, protectedHomeFolders_) && !protectedIdentityHolding(path);
 }
 
 bool DeletionGuard::isApplicationUninstallPath(std::string_view path) const {
@@ -109,6 +153,7 @@ std::optional<std::string> DeletionGuard::containedProtectedFolder(std::string_v
     const std::string below = std::string(path) + "/";
     for (const std::string& folder : protectedHomeFolders_)
         if (startsWith(folder, below)) return folder;
+    if (const ProtectedIdentity* identity = protectedIdentityBelow(path)) return identity->folder;
     for (std::string_view folder : kProtectedRootPaths)
         if (startsWith(folder, below)) return std::string(folder);
     return std::nullopt;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "KorvelDaemon/Privileged/CallerAccount.hpp"
@@ -26,8 +29,10 @@ namespace korvel {
 /// | legacyMigration      | exactly one of the legacy install's paths (LegacyInstall)                         |
 ///
 /// Another user's home is never allowed, nor an item that holds a protected folder (a parent of the keyrings
-/// such as ~/.local, or of a folder of the system). What lies outside the caller's home is a system location:
-/// the route deletes it only for an administrator.
+/// such as ~/.local, or of a folder of the system). A protected folder of the home is known by its text, by
+/// the folder it resolves to (~/.ssh may be a link to ~/dotfiles/ssh) and by that folder's device and inode, so
+/// no other path to it (a bind mount, another spelling) deletes it either. What lies outside the caller's home
+/// is a system location: the route deletes it only for an administrator.
 class DeletionGuard {
 public:
     enum class Scope { callerHome, system };
@@ -62,17 +67,31 @@ public:
                                  const std::vector<std::string>& protectedFolders);
     bool isApplicationUninstallPath(std::string_view path) const;
 
-    /// The caller's normalised home and its protected folders (none without a caller).
+    /// The caller's normalised home and its protected folders (none without a caller): as written below the
+    /// home, then the real folders of those that resolve elsewhere.
     const std::optional<std::string>& home() const { return home_; }
     const std::vector<std::string>& protectedHomeFolders() const { return protectedHomeFolders_; }
     const PathNormaliser& normaliser() const { return normaliser_; }
 
 private:
+    /// A protected folder that exists, by device and inode, with those of the folders that hold it.
+    struct ProtectedIdentity {
+        std::string folder;  // the real folder, for the refusal's text
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::vector<std::pair<dev_t, ino_t>> holders;  // its parents up to the root
+    };
+
     bool isInsideCallerHome(std::string_view path) const;
+    /// The protected folder that `path` is, or lies in, by device and inode.
+    const ProtectedIdentity* protectedIdentityHolding(std::string_view path) const;
+    /// The protected folder that lies strictly below `path`, by device and inode.
+    const ProtectedIdentity* protectedIdentityBelow(std::string_view path) const;
 
     PathNormaliser normaliser_;
     std::optional<std::string> home_;
     std::vector<std::string> protectedHomeFolders_;
+    std::vector<ProtectedIdentity> protectedIdentities_;
 };
 
 }  // namespace korvel

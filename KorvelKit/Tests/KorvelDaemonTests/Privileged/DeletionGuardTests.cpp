@@ -179,6 +179,40 @@ TEST_F(DeletionGuardTest, AHomeThatIsALinkIsComparedResolved) {
     EXPECT_FALSE(guard.validatedDeletionPath("/home/carol/.ssh/key", cleanup));
 }
 
+TEST_F(DeletionGuardTest, AProtectedFolderThatIsALinkProtectsItsRealFolder) {
+    // dave keeps his keys in a repository of dotfiles, ~/.ssh and ~/.gnupg linking into it.
+    root.file("/home/dave/dotfiles/ssh/id_ed25519");
+    root.file("/home/dave/dotfiles/vimrc");
+    root.file("/home/dave/dotfiles/gnupg/pubring.kbx");
+    root.link("/home/dave/.ssh", "dotfiles/ssh");
+    root.link("/home/dave/.gnupg", "/home/dave/dotfiles/gnupg");
+    root.folder("/home/dave/.cache");
+    const DeletionGuard guard(root.path(), testing::account(1003, "dave", "/home/dave"));
+    EXPECT_EQ(guard.judge("/home/dave/dotfiles", cleanup).refusal,
+              "containing the protected folder /home/dave/dotfiles/gnupg");
+    EXPECT_EQ(guard.judge("/home/dave/dotfiles/ssh", cleanup).refusal, "outside allowlist");
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/ssh", cleanup));
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/ssh/id_ed25519", uninstall));
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/gnupg/pubring.kbx", cleanup));
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/.ssh/id_ed25519", cleanup));  // through the link
+    // What is not the keys is the caller's as before.
+    EXPECT_TRUE(guard.validatedDeletionPath("/home/dave/dotfiles/vimrc", cleanup));
+    EXPECT_TRUE(guard.validatedDeletionPath("/home/dave/.cache", cleanup));
+}
+
+TEST_F(DeletionGuardTest, AProtectedFolderIsKnownByWhatItIsOnDiskWhateverThePath) {
+    // erin's home is reached through a link of its own; the guard resolves it, and the folder of keys is the
+    // same directory whichever path names it.
+    root.file("/srv/homes/erin/.ssh/id_ed25519");
+    root.file("/srv/homes/erin/notes.txt");
+    root.link("/home/erin", "/srv/homes/erin");
+    const DeletionGuard guard(root.path(), testing::account(1004, "erin", "/home/erin"));
+    EXPECT_FALSE(guard.validatedDeletionPath("/home/erin/.ssh", cleanup));
+    EXPECT_FALSE(guard.validatedDeletionPath("/srv/homes/erin/.ssh/id_ed25519", cleanup));
+    EXPECT_TRUE(guard.validatedDeletionPath("/home/erin/notes.txt", cleanup));
+    EXPECT_EQ(guard.containedProtectedFolder("/srv/homes/erin"), "/srv/homes/erin/.gnupg");
+}
+
 TEST(PathNormaliserTest, ResolvesOnlyTheParentFolders) {
     FakeRoot root;
     root.folder("/real/inner");
