@@ -106,7 +106,10 @@ public:
     void stopAccepting();
     /// Ends the server: stops accepting, lets every connection write what is queued for it for at most
     /// `drainTime` (without reading more requests), then disconnects the rest and waits for the handlers in
-    /// progress. Reply sequences still held afterwards fail their sends quietly.
+    /// progress. With a drain time, a connection whose handler is still at work (a long deletion) is not cut
+    /// off: it is closed once the handler has answered and the answer was written (again within `drainTime`),
+    /// so the client learns what was done. A request that comes in meanwhile is answered that the service is
+    /// stopping. Reply sequences still held afterwards fail their sends quietly.
     void stop(std::chrono::milliseconds drainTime = {});
 
 private:

@@ -161,10 +161,33 @@ void ServerState::closeAllAndWait(std::chrono::milliseconds drainTime) {
         connectionsChanged_.wait_for(lock, drainTime, [this] { return connections_.empty(); });
         live = liveConnections();
     }
+    // A handler still at work keeps its connection until it has answered and the answer had its drain time:
+    // cutting it off would lose an answer whose work (a deletion) is done.
+    while (drainTime.count() > 0) {
+        std::vector<std::shared_ptr<ServerConnection>> busy;
+        for (const auto& connection : live)
+            if (!connection->closeUnlessHandling()) busy.push_back(connection);
+        live.clear();
+        if (busy.empty()) break;
+        std::unique_lock lock(connectionsMutex_);
+        connectionsChanged_.wait(lock, [&] {
+            return std::none_of(busy.begin(), busy.end(), [](const auto& c) { return c->isHandling(); });
+        });
+        connectionsChanged_.wait_for(lock, drainTime, [&] {
+            return std::none_of(busy.begin(), busy.end(), [this](const auto& c) { return connections_.count(c.get()) != 0; });
+        });
+        for (const auto& connection : busy)
+            if (connections_.count(connection.get()) != 0) live.push_back(connection);
+    }
     for (const auto& connection : live) connection->close();
     live.clear();
     std::unique_lock lock(connectionsMutex_);
     connectionsChanged_.wait(lock, [this] { return connections_.empty(); });
+}
+
+void ServerState::handlerReturned() {
+    std::lock_guard lock(connectionsMutex_);
+    connectionsChanged_.notify_all();
 }
 
 // ServerConnection
@@ -345,27 +368,52 @@ void ServerConnection::handle(const WireRequest& request) {
         respond(WireResponse::failure(request.id, error));
         return;
     }
+    const bool sequence = route->descriptor.replyKind == ReplyKind::sequence;
+    bool stopping = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        stopping = draining_;
+        if (!stopping && !sequence) handling_ = true;
+    }
+    if (stopping) {
+        // The server is stopping: no new work, but an answer instead of silence.
+        respond(WireResponse::failure(request.id, IPCError(IPCErrorCode::connectionInterrupted,
+                                                           state_->name + " is stopping; try again later")));
+        return;
+    }
+    if (!sequence) {
+        handleRequest(request, *route);
+        {
+            std::lock_guard lock(mutex_);
+            handling_ = false;
+        }
+        state_->handlerReturned();
+        return;
+    }
     const CallContext context{peer_, route->descriptor};
     const nlohmann::json body = request.body.value_or(nlohmann::json());
     const std::string where = "route " + route->descriptor.pathText() + " on " + state_->name + ": ";
 
-    if (route->descriptor.replyKind == ReplyKind::sequence) {
-        auto sequence = std::make_shared<ReplySequence>(shared_from_this(), request.id, route->descriptor.pathText());
-        try {
-            route->sequenceHandler(body, sequence, context);
-        } catch (...) {
-            const IPCError error = callError(std::current_exception());
-            state_->report(IPCError(error.code(), where + error.detail()));
-            sequence->fail(error);
-        }
-        return;
-    }
-
+    auto replies = std::make_shared<ReplySequence>(shared_from_this(), request.id, route->descriptor.pathText());
     try {
-        std::optional<nlohmann::json> reply = route->requestHandler(body, context);
+        route->sequenceHandler(body, replies, context);
+    } catch (...) {
+        const IPCError error = callError(std::current_exception());
+        state_->report(IPCError(error.code(), where + error.detail()));
+        replies->fail(error);
+    }
+}
+
+void ServerConnection::handleRequest(const WireRequest& request, const RegisteredRoute& route) {
+    const CallContext context{peer_, route.descriptor};
+    const nlohmann::json body = request.body.value_or(nlohmann::json());
+    const std::string where = "route " + route.descriptor.pathText() + " on " + state_->name + ": ";
+    try {
+        std::optional<nlohmann::json> reply = route.requestHandler(body, context);
         WireResponse response;
         response.id = request.id;
-        if (route->descriptor.replyKind == ReplyKind::single) {
+        if (route.descriptor.replyKind == ReplyKind::single) {
             if (!reply) throw IPCError(IPCErrorCode::encodingFailed, "the handler gave no reply");
             response.type = WireResponseType::reply;
             response.body = std::move(reply);
@@ -456,6 +504,20 @@ void ServerConnection::drain() {
     std::lock_guard lock(mutex_);
     draining_ = true;
     wakeLocked();
+}
+
+bool ServerConnection::closeUnlessHandling() {
+    {
+        std::lock_guard lock(mutex_);
+        if (handling_) return false;
+    }
+    close();
+    return true;
+}
+
+bool ServerConnection::isHandling() {
+    std::lock_guard lock(mutex_);
+    return handling_;
 }
 
 bool ServerConnection::isOpen() {

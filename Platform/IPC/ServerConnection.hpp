@@ -57,8 +57,11 @@ struct ServerState {
     void connectionEnded(ServerConnection* connection);
     std::size_t connectionCount();
     /// Lets every connection write what is queued for it for at most `drainTime`, then closes the rest and
-    /// waits for their threads. No connection is admitted afterwards.
+    /// waits for their threads; with a drain time, a connection whose handler is at work is closed only once
+    /// its answer is written (or `drainTime` after the handler returned). No connection is admitted afterwards.
     void closeAllAndWait(std::chrono::milliseconds drainTime = {});
+    /// A connection's handler returned; wakes a stop that waits for it.
+    void handlerReturned();
 
 private:
     mutable std::mutex handlerMutex_;
@@ -93,6 +96,10 @@ public:
     void close();
     /// Stops reading requests and ends the connection once what is queued has been written; from any thread.
     void drain();
+    /// Ends the connection unless a request's handler is at work on it (then nothing changes); from any thread.
+    bool closeUnlessHandling();
+    /// Whether a request's handler is at work on the connection now.
+    bool isHandling();
     /// False once the connection has ended (the client went away, or it was closed).
     bool isOpen();
 
@@ -107,6 +114,7 @@ private:
     void refuse(const IPCError& reason);
     FirstBytes waitForFirstBytes();
     void handle(const WireRequest& request);
+    void handleRequest(const WireRequest& request, const RegisteredRoute& route);
     void respond(const WireResponse& response);
     bool readAvailable(FrameDecoder& decoder);
     bool flush();
@@ -128,6 +136,7 @@ private:
     std::size_t outboundBytes_ = 0;
     bool closed_ = false;
     bool draining_ = false;
+    bool handling_ = false;  // a single-reply or no-reply handler is running on the connection's thread
 };
 
 }  // namespace platform::ipc::detail

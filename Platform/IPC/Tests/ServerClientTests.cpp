@@ -338,6 +338,20 @@ TEST_F(ServerClientTests, StoppingLetsQueuedRepliesOutAndRemovesTheSocket) {
     EXPECT_EQ(server->connectionCount(), 0u);
 }
 
+TEST_F(ServerClientTests, StoppingLetsAHandlerAtWorkFinishAndSendsItsAnswer) {
+    std::future<std::string> slow = std::async(std::launch::async, [&] { return client().call(kSlow); });
+    ASSERT_TRUE(gate.waitForArrival());
+    // The stop's drain time runs out while the handler still works (a long deletion); its answer still comes.
+    std::thread stopper([&] { server->stop(1ms); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(slow.wait_for(0s), std::future_status::timeout);
+    gate.open();
+    EXPECT_EQ(slow.get(), "done");
+    stopper.join();
+    EXPECT_EQ(server->connectionCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(server->socketPath()));
+}
+
 TEST_F(ServerClientTests, BlockedStreamIsCancelledFromAnotherThread) {
     ReplyStream<int> stream = client().stream(kHold);
     ASSERT_NE(waitForHeld(), nullptr);
