@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Korvel/Modules/Clean/Scanning/FileCollector.hpp"
+#include "Korvel/Modules/Clean/Scanning/FileNode.hpp"
+#include "Platform/Core/UniqueFd.hpp"
+
+namespace korvel {
+
+class RepeatingTimer;
+class DiskScanner;
+
+/// The result of one run. Folders that could not be read and folders on another mount are reported beside the
+/// count; neither makes the run fail.
+struct DiskScanResult {
+    FileNodePtr root;
+    double elapsed = 0;
+    std::int64_t totalFilesScanned = 0;
+    /// Folders that could not be opened or read (no permission, I/O error), by path.
+    std::vector<std::string> unreadableFolders;
+    /// Folders on another file system or mount, listed but not entered.
+    std::vector<std::string> otherFileSystems;
+};
+
+/// Reads one folder, and the folders below it that it does not hand to operations of their own.
+class ScanOperation {
+public:
+    ScanOperation(DiskScanner& scanner, FileNodePtr node, int componentCount)
+        : scanner_(scanner), node_(std::move(node)), componentCount_(componentCount) {}
+
+    void main() { traverse(node_, componentCount_, true); }
+    /// Reads `folder` (whose path has `componentCount` components): every file and folder entry becomes a node
+    /// offered to the collectors; subfolders are entered after the folder is closed, inline or as new operations.
+    void traverse(const FileNodePtr& folder, int componentCount, bool ownTraversal);
+
+    const FileNodePtr& node() const { return node_; }
+
+private:
+    DiskScanner& scanner_;
+    FileNodePtr node_;
+    int componentCount_;
+};
+
+/// The parallel directory scanner: the settings, counters and worker threads of one scan run.
+///
+/// Each folder is read with `getdents64` (104,704-byte buffer) and one `statx` per file; a subfolder is opened
+/// with `openat2` below the run's root, refusing links anywhere on the way (RESOLVE_NO_SYMLINKS) and mount
+/// crossings (RESOLVE_NO_XDEV), so a scan never follows a link and never enters another file system, even when
+/// a folder is swapped for a link during the run. Links, devices, sockets and pipes are neither nodes nor
+/// counted.
+///
+/// A folder's entry count is not known before it is read, so a subfolder is handed to an operation of its own
+/// whenever fewer than 16 operations are counted active, and read inline (depth-first, by the operation that
+/// found it) otherwise. `activeThreads` counts operations queued or running; inline traversals leave it alone.
+class DiskScanner {
+public:
+    struct Settings {
+        bool searchBundles = false;
+        /// A subfolder is entered only when its path has fewer components than this.
+        std::optional<int> maxDepth;
+        friend bool operator==(const Settings&, const Settings&) = default;
+    };
+    using ProgressHandler = std::function<void(double, bool)>;
+
+    static constexpr std::size_t kReadBufferSize = 104704;
+    static constexpr int kMaxActiveOperations = 16;
+    static constexpr double kProgressInterval = 1.0 / 15.0;
+
+    explicit DiskScanner(ProgressHandler progressHandler = {}, bool buildTree = false);
+    ~DiskScanner();
+    DiskScanner(const DiskScanner&) = delete;
+    DiskScanner& operator=(const DiskScanner&) = delete;
+
+    // Run setup, before the run starts.
+    std::vector<FileCollectorPtr> collectors;
+    Settings settings;
+    bool buildTree = false;
+    int rootDepth = 0;
+    std::int64_t targetSize = 0;
+
+    std::atomic<int> activeThreads{0};
+    std::atomic<std::int64_t> filesScanned{0};
+    std::atomic<bool> isCancelled{false};
+
+    /// Resets `filesScanned` and `isCancelled`.
+    void resetRunState();
+    /// When a progress handler was given, ticks it with (0, false) every 1/15 s until `stopProgressTimer`.
+    void startProgressTimer();
+    void stopProgressTimer();
+
+    /// Reads everything below `root` (a folder node) and waits until every operation has ended. A root that
+    /// cannot be opened gives a count of 0 and no children; a root that is a link is not read.
+    DiskScanResult run(const FileNodePtr& root);
+    /// Drops the queued operations and stops new ones; running ones finish their folder and inline subtrees.
+    void cancel();
+
+private:
+    friend class ScanOperation;
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t mountId = 0;
+        bool hasMountId = false;
+    };
+
+    void enqueue(FileNodePtr folder, int componentCount);
+    void settleOperation() { activeThreads.fetch_sub(1); }
+    /// Opens a folder below the root for reading; -1 with errno set when it cannot.
+    int openFolder(const FileNode& folder) const;
+    void reportUnreadable(const std::string& path);
+    void reportOtherFileSystem(const std::string& path);
+    void worker();
+
+    ProgressHandler progressHandler_;
+    std::unique_ptr<RepeatingTimer> progressTimer_;
+
+    // The run's root, held open (as a path descriptor) so that subfolders resolve below it.
+    platform::UniqueFd anchor_;
+    std::string rootPath_;
+    Identity rootIdentity_;
+
+    std::mutex reportMutex_;
+    std::vector<std::string> unreadable_, otherFileSystems_;
+
+    // The operation queue: threads are started on demand and kept for the scanner's life.
+    std::mutex queueMutex_;
+    std::condition_variable workAvailable_, queueEmpty_;
+    std::deque<std::unique_ptr<ScanOperation>> pending_;
+    int running_ = 0;
+    int idleThreads_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace korvel

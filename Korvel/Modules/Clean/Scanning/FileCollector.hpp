@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Korvel/Modules/Clean/Scanning/FileNode.hpp"
+
+namespace korvel {
+
+/// Decides, node by node, what a scan keeps. The scanner offers every node it creates to each collector of the
+/// run (`collect`); a node the rule accepts is appended to `files`. Each collector has its own recursive lock,
+/// held for the rule, the append and the callback, so many scanning threads can offer nodes at once. Read
+/// `files` after the scan, or under `withLock` while it runs.
+///
+/// The base class keeps every node ("filesAndDirectories"). Collectors are equal when their names are.
+class FileCollector {
+public:
+    using Callback = std::function<void(const std::vector<FileNodePtr>&)>;
+
+    FileCollector() = default;
+    virtual ~FileCollector() = default;
+    FileCollector(const FileCollector&) = delete;
+    FileCollector& operator=(const FileCollector&) = delete;
+
+    virtual std::string name() const { return "filesAndDirectories"; }
+    /// The rule; the base accepts every node.
+    virtual bool predicate(const FileNode&) { return true; }
+
+    void collect(const FileNodePtr& node);
+
+    std::vector<FileNodePtr> files() const;
+    void setFiles(std::vector<FileNodePtr> files);
+    /// Called on the scanning thread, under the lock, with the whole list after every addition.
+    void setDidCollectFileCallback(Callback callback);
+
+    /// Runs `body` under the collector's lock (for reads while a scan still runs).
+    template <class Body>
+    auto withLock(Body&& body) const {
+        std::lock_guard lock(mutex_);
+        return body();
+    }
+
+    std::size_t hash() const { return std::hash<std::string>{}(name()); }
+    friend bool operator==(const FileCollector& a, const FileCollector& b) { return a.name() == b.name(); }
+
+protected:
+    mutable std::recursive_mutex mutex_;
+    std::vector<FileNodePtr> files_;
+
+private:
+    Callback didCollectFileCallback_;
+};
+
+using FileCollectorPtr = std::shared_ptr<FileCollector>;
+
+}  // namespace korvel
