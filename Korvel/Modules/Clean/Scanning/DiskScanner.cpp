@@ -214,6 +214,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
     const int childComponents = componentCount + 1;
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
     const bool searchBundles = scanner.settings.searchBundles;
+    const bool enterHidden = scanner.settings.enterHiddenFolders;
     const bool buildTree = scanner.buildTree;
     const auto& collectors = scanner.collectors;
     std::vector<FileNodePtr> subfolders;
@@ -260,7 +261,8 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
             if (buildTree) folder->appendChild(node);
             for (const auto& collector : collectors) collector->collect(node);
             ++counted;
-            if (type == NodeType::directory && enterSubfolders && (searchBundles || !hasBundleEnding(name)))
+            if (type == NodeType::directory && enterSubfolders && (searchBundles || !hasBundleEnding(name)) &&
+                (enterHidden || name[0] != '.'))
                 subfolders.push_back(std::move(node));
         }
     }

@@ -69,6 +69,8 @@ public:
         bool searchBundles = false;
         /// A subfolder is entered only when its path has fewer components than this.
         std::optional<int> maxDepth;
+        /// When false, folders whose names start with "." are listed but not entered (the home search).
+        bool enterHiddenFolders = true;
         friend bool operator==(const Settings&, const Settings&) = default;
     };
     using ProgressHandler = std::function<void(double, bool)>;

@@ -59,11 +59,14 @@ public:
     bool predicate(const FileNode& node) override { return node.fileExtension() == "xcarchive"; }
 };
 
-/// Application bundles ("applications"): "app".
+/// Applications ("applications"): bundles ("app") and desktop entries ("desktop").
 class ApplicationCollector : public FileCollector {
 public:
     std::string name() const override { return "applications"; }
-    bool predicate(const FileNode& node) override { return node.fileExtension() == "app"; }
+    bool predicate(const FileNode& node) override {
+        const auto extension = node.fileExtension();
+        return extension == "app" || extension == "desktop";
+    }
 };
 
 /// Keeps a node that every evaluator accepts (stopping at the first that does not) and counts every node

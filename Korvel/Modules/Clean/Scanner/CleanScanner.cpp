@@ -1,0 +1,479 @@
+#include "Korvel/Modules/Clean/Scanner/CleanScanner.hpp"
+
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Clean/Mail/MailAttachmentsProcedure.hpp"
+#include "Korvel/Modules/Clean/Procedures/ApplicationProcedures.hpp"
+#include "Korvel/Modules/Clean/Procedures/DeveloperCleanScanProcedure.hpp"
+#include "Korvel/Modules/Clean/Procedures/ResultStep.hpp"
+#include "Korvel/Modules/Clean/Procedures/ScanProcedures.hpp"
+#include "Korvel/Modules/Clean/Procedures/SpotlightQueryProcedure.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/KnownFolders.hpp"
+
+namespace korvel {
+
+namespace fs = std::filesystem;
+namespace L = LocalizedString;
+
+namespace {
+
+constexpr std::int64_t kLargeFileSize = 100000000;
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Strips ".gz", ".xz", ".bz2" or ".zst" and then a rotation number (".1") from the end of a name.
+std::string_view withoutRotation(std::string_view name, bool& rotated) {
+    for (std::string_view suffix : {".gz", ".xz", ".bz2", ".zst"}) {
+        if (name.ends_with(suffix)) {
+            name.remove_suffix(suffix.size());
+            rotated = true;
+            break;
+        }
+    }
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && isDigits(name.substr(dot + 1))) {
+        name = name.substr(0, dot);
+        rotated = true;
+    } else if (name.ends_with(".old")) {
+        name.remove_suffix(4);
+        rotated = true;
+    } else if (name.size() > 9 && name[name.size() - 9] == '-' && isDigits(name.substr(name.size() - 8))) {
+        name.remove_suffix(9);  // dateext rotation: "syslog-20261224"
+        rotated = true;
+    }
+    return name;
+}
+
+CleanScanItemSet plainItems(const std::vector<FileNodePtr>& nodes) {
+    CleanScanItemSet items;
+    for (const auto& node : nodes) items.insert(CleanScanItem::make(node));
+    return items;
+}
+
+std::vector<FileNodePtr> filesUnder(const CollectedFiles& files, const std::string& key) {
+    const auto found = files.find(key);
+    return found == files.end() ? std::vector<FileNodePtr>{} : found->second;
+}
+
+// The last four characters of an item's name, compared exactly.
+std::string lastFour(const CleanScanItem& item) {
+    const auto name = item.name();
+    if (!name || name->size() < 4) return name.value_or("");
+    return name->substr(name->size() - 4);
+}
+
+}  // namespace
+
+bool looksLikeLogFile(std::string_view name) {
+    bool rotated = false;
+    const auto base = withoutRotation(name, rotated);
+    return base.ends_with(".log") || base.ends_with(".log.old") || name == ".xsession-errors" ||
+           name == ".xsession-errors.old";
+}
+
+bool looksLikeRotatedLog(std::string_view name) {
+    if (name.ends_with(".journal~")) return true;                                       // a journal cut short
+    if (name.ends_with(".journal") && name.find('@') != std::string_view::npos) return true;  // an archived journal
+    bool rotated = false;
+    withoutRotation(name, rotated);
+    return rotated;
+}
+
+std::string randomScanStatusTitle() {
+    const std::string* titles[] = {
+        &L::cleanDiggingThrough(), &L::cleanBrowsingThrough(), &L::cleanFlippingThrough(), &L::cleanInspecting(),
+        &L::cleanSubdividing(),    &L::cleanPartitioning(),    &L::cleanAssessing(),       &L::cleanStudying(),
+        &L::cleanExploring(),      &L::cleanProbing(),         &L::cleanScanning(),        &L::cleanSkimmingThrough(),
+        &L::cleanLookingIn(),      &L::cleanInvestigating(),   &L::cleanTraversing(),      &L::cleanMapping(),
+        &L::cleanCollecting(),
+    };
+    thread_local std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> pick(0, 16);
+    return *titles[pick(random)];
+}
+
+std::vector<CleanScanItemPtr> groupedByFileName(const std::vector<FileNodePtr>& nodes) {
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<FileNodePtr>> byName;
+    for (const auto& node : nodes) {
+        const std::string name(node->name());
+        auto& list = byName[name];
+        if (list.empty()) order.push_back(name);
+        list.push_back(node);
+    }
+    std::vector<CleanScanItemPtr> items;
+    for (const auto& name : order) {
+        const auto& list = byName[name];
+        if (list.size() == 1) {
+            items.push_back(CleanScanItem::make(list.front()));
+            continue;
+        }
+        std::vector<CleanScanItemPtr> copies;
+        for (const auto& node : list) copies.push_back(CleanScanItem::make(node));
+        // The icon of a bundle of copies is the first file's own; the page shows a file's icon from its path.
+        items.push_back(CleanScanItem::make(nullptr, std::move(copies),
+                                            L::cleanGroupCopies(name, static_cast<std::int64_t>(list.size())),
+                                            list.front()->url()));
+    }
+    return items;
+}
+
+CleanScanner::Locations CleanScanner::Locations::current() {
+    const platform::KnownFolders folders;
+    Locations locations;
+    locations.home = folders.home();
+    locations.caches = folders.caches();
+    locations.logs = folders.logs();
+    locations.stateHome = folders.logs().parent_path();
+    locations.dataHome = folders.applicationSupport();
+    locations.downloads = folders.downloads();
+    locations.desktop = folders.home() / "Desktop";
+    locations.systemLogs = "/var/log";
+    return locations;
+}
+
+const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
+    static const auto scanner = std::make_shared<CleanScanner>(Locations::current());
+    return scanner;
+}
+
+CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
+    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(1)) {}
+
+CleanScanner::~CleanScanner() = default;
+
+void CleanScanner::post(std::function<void()> work) {
+    if (postToMain_) {
+        postToMain_(std::move(work));
+    } else {
+        platform::DispatchQueue::main().async(std::move(work));
+    }
+}
+
+CleanScanGroups CleanScanner::groups() const {
+    std::lock_guard lock(mutex_);
+    return groups_;
+}
+
+void CleanScanner::setGroups(CleanScanGroups groups) {
+    std::lock_guard lock(mutex_);
+    groups_ = std::move(groups);
+}
+
+ApplicationBundleSet CleanScanner::allApplications() const {
+    std::lock_guard lock(mutex_);
+    return allApplications_;
+}
+
+void CleanScanner::addListener(const std::shared_ptr<CleanScannerListener>& listener) {
+    std::lock_guard lock(mutex_);
+    for (const auto& existing : listeners_)
+        if (existing->listenerIdentifier() == listener->listenerIdentifier()) return;
+    listeners_.push_back(listener);
+}
+
+void CleanScanner::removeListener(const CleanScannerListener& listener) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(listeners_, [&](const auto& existing) {
+        return existing->listenerIdentifier() == listener.listenerIdentifier();
+    });
+}
+
+std::vector<std::shared_ptr<CleanScannerListener>> CleanScanner::listeners() const {
+    std::lock_guard lock(mutex_);
+    return listeners_;
+}
+
+void CleanScanner::replace(CleanScanGroup group, CleanScanItemSet items) {
+    std::lock_guard lock(mutex_);
+    groups_[group] = std::move(items);
+}
+
+void CleanScanner::add(CleanScanGroup group, const CleanScanItemSet& items) {
+    std::lock_guard lock(mutex_);
+    groups_[group].insert(items.begin(), items.end());
+}
+
+void CleanScanner::start() {
+    if (isRunning_.exchange(true)) {
+        brenlow::AppLogger::warning("Clean Scanner is already running");
+        return;
+    }
+    std::weak_ptr<CleanScanner> weak = weak_from_this();
+    post([weak] {
+        if (auto self = weak.lock())
+            for (const auto& listener : self->listeners()) listener->scannerDidStart();
+    });
+    auto applications = ApplicationBundleScanProcedure::make(locations_.applicationFolders);
+    auto step = makeResultStep<std::vector<ApplicationBundlePtr>, CleanScanner>(
+        applications, shared_from_this(), [](CleanScanner& owner, const std::vector<ApplicationBundlePtr>& bundles) {
+            {
+                std::lock_guard lock(owner.mutex_);
+                owner.allApplications_.clear();
+                for (const auto& bundle : bundles) owner.allApplications_.insert(bundle);  // the first of an id stays
+            }
+            std::weak_ptr<CleanScanner> weakOwner = owner.weak_from_this();
+            owner.post([weakOwner] {
+                if (auto self = weakOwner.lock()) self->makeProcedures();
+            });
+        });
+    queue_->add(applications);
+    queue_->add(step);
+}
+
+void CleanScanner::notifyProgress(CleanScanGroup group, double fraction) {
+    std::weak_ptr<CleanScanner> weak = weak_from_this();
+    post([weak, group, fraction] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const auto& listener : self->listeners())
+            listener->scannerDidUpdate(randomScanStatusTitle() + " " + title(group) + "...", fraction);
+    });
+}
+
+void CleanScanner::makeProcedures() {
+    notifyProgress(CleanScanGroup::userLogs, 0.05);
+    const auto& at = locations_;
+    std::vector<ApplicationBundlePtr> applications;
+    for (const auto& bundle : allApplications()) applications.push_back(bundle);
+    auto self = shared_from_this();
+    std::vector<std::shared_ptr<Procedure>> operations;
+    std::shared_ptr<Procedure> previous;
+    std::vector<std::shared_ptr<Procedure>> finalDependencies;
+    auto chain = [&](const std::shared_ptr<Procedure>& procedure, const std::shared_ptr<Procedure>& step) {
+        if (previous) procedure->addDependency(previous);
+        operations.push_back(procedure);
+        if (step) {
+            operations.push_back(step);
+            previous = step;
+        } else {
+            previous = procedure;
+        }
+    };
+    auto matchingStep = [&](std::vector<CleanMatchingScanProcedure::Location> locations, CleanScanGroup group,
+                            CleanScanGroup next, double fraction) {
+        auto procedure = CleanMatchingScanProcedure::make(std::move(locations), applications);
+        auto step = makeResultStep<std::vector<CleanScanItemPtr>, CleanScanner>(
+            procedure, self, [group, next, fraction](CleanScanner& owner, const std::vector<CleanScanItemPtr>& items) {
+                owner.replace(group, CleanScanItemSet(items.begin(), items.end()));
+                owner.notifyProgress(next, fraction);
+            });
+        chain(procedure, step);
+        finalDependencies.push_back(step);
+    };
+
+    // 1. User logs: the program's own log folder, log files in the state folder, the X session's logs.
+    const std::string logs = at.logs.string();
+    matchingStep({{logs, 1, {}, {}},
+                  {at.stateHome.string(), 4,
+                   [logs](const FileNode& node) {
+                       return !node.isDirectory() && !node.url().starts_with(logs + "/") && looksLikeLogFile(node.name());
+                   },
+                   {}},
+                  {at.home.string(), 1,
+                   [](const FileNode& node) {
+                       return !node.isDirectory() && node.name().starts_with(".xsession-errors");
+                   },
+                   {}},
+                  {(at.dataHome / "xorg").string(), 1,
+                   [](const FileNode& node) { return !node.isDirectory() && looksLikeLogFile(node.name()); }, {}}},
+                 CleanScanGroup::userLogs, CleanScanGroup::userCache, 0.15);
+    // 2. User caches: the cache folder, the caches of sandboxed (Flatpak) applications, the trash.
+    const std::string flatpaks = (at.home / ".var/app").string();
+    const std::string trash = (at.dataHome / "Trash").string();
+    matchingStep({{at.caches.string(), 1, {}, {}},
+                  {flatpaks, 2,
+                   [flatpaks](const FileNode& node) {
+                       return node.isDirectory() && node.name() == "cache" &&
+                              pathComponentCount(node.url()) == pathComponentCount(flatpaks) + 2;
+                   },
+                   [](const FileNode& node) { return fs::path(node.url()).parent_path().filename().string(); }},
+                  {at.dataHome.string(), 1, [trash](const FileNode& node) { return node.url() == trash; }, {}}},
+                 CleanScanGroup::userCache, CleanScanGroup::systemLogs, 0.25);
+    // 3. System logs: rotated logs and archived journals, never the live ones.
+    matchingStep({{at.systemLogs.string(), 4,
+                   [](const FileNode& node) { return !node.isDirectory() && looksLikeRotatedLog(node.name()); }, {}}},
+                 CleanScanGroup::systemLogs, CleanScanGroup::downloads, 0.35);
+
+    // 4. Downloads.
+    {
+        auto procedure = SimpleFileScanProcedure::make(
+            at.downloads.string(),
+            {FileCollectorOptions::files, FileCollectorOptions::diskImages, FileCollectorOptions::packages}, 1);
+        auto step = makeResultStep<CollectedFiles, CleanScanner>(procedure, self, [](CleanScanner& owner, const CollectedFiles& files) {
+            owner.replace(CleanScanGroup::downloads, plainItems(filesUnder(files, "files")));
+            owner.replace(CleanScanGroup::diskImages, plainItems(filesUnder(files, "diskImages")));
+            owner.replace(CleanScanGroup::packages, plainItems(filesUnder(files, "packages")));
+            owner.notifyProgress(CleanScanGroup::diskImages, 0.45);
+        });
+        chain(procedure, step);
+    }
+    // 5. The desktop.
+    {
+        auto procedure = SimpleFileScanProcedure::make(
+            at.desktop.string(), {FileCollectorOptions::diskImages, FileCollectorOptions::packages}, 2);
+        auto step = makeResultStep<CollectedFiles, CleanScanner>(procedure, self, [](CleanScanner& owner, const CollectedFiles& files) {
+            owner.add(CleanScanGroup::diskImages, plainItems(filesUnder(files, "diskImages")));
+            owner.add(CleanScanGroup::packages, plainItems(filesUnder(files, "packages")));
+        });
+        chain(procedure, step);
+        finalDependencies.push_back(step);
+    }
+    // 6, 7. Installer packages and disk images anywhere in the home folder.
+    for (auto [group, extensions] : {std::pair{CleanScanGroup::packages, std::vector<std::string>{"pkg", "deb", "rpm"}},
+                                     std::pair{CleanScanGroup::diskImages, std::vector<std::string>{"dmg", "iso", "img"}}}) {
+        auto procedure = SpotlightQueryProcedure::make(SpotlightQuery::fileExtensions(extensions), at.home.string());
+        auto step = makeResultStep<std::vector<FileNodePtr>, CleanScanner>(
+            procedure, self, [group](CleanScanner& owner, const std::vector<FileNodePtr>& files) {
+                owner.add(group, plainItems(files));
+            });
+        chain(procedure, step);
+    }
+    // 8. What is a disk image or a package is not listed again as a download.
+    {
+        auto block = makeOwnedStep<CleanScanner>(self, [](CleanScanner& owner) {
+            {
+                std::lock_guard lock(owner.mutex_);
+                auto& downloads = owner.groups_[CleanScanGroup::downloads];
+                for (auto group : {CleanScanGroup::diskImages, CleanScanGroup::packages})
+                    for (const auto& item : owner.groups_[group]) downloads.erase(item);
+            }
+            owner.notifyProgress(CleanScanGroup::largeFiles, 0.65);
+        });
+        chain(block, nullptr);
+        finalDependencies.push_back(block);
+    }
+    // 9. Large files anywhere in the home folder.
+    {
+        auto procedure = SpotlightQueryProcedure::make(SpotlightQuery::largerThan(kLargeFileSize), at.home.string());
+        auto step = makeResultStep<std::vector<FileNodePtr>, CleanScanner>(
+            procedure, self, [](CleanScanner& owner, const std::vector<FileNodePtr>& files) {
+                owner.replace(CleanScanGroup::largeFiles, plainItems(files));
+            });
+        chain(procedure, step);
+    }
+    // 10. Sort the large files. A large file that another category lists (a download, a disk image, a package)
+    // is listed there only, so that no size is counted twice and no path is offered twice.
+    {
+        auto block = makeOwnedStep<CleanScanner>(self, [](CleanScanner& owner) {
+            {
+                std::lock_guard lock(owner.mutex_);
+                auto& large = owner.groups_[CleanScanGroup::largeFiles];
+                for (auto group : {CleanScanGroup::diskImages, CleanScanGroup::packages, CleanScanGroup::downloads})
+                    for (const auto& item : owner.groups_[group]) large.erase(item);
+                for (auto it = large.begin(); it != large.end();) {
+                    const auto ending = lastFour(**it);
+                    if (ending == ".app") {
+                        it = large.erase(it);
+                    } else if (ending == ".pkg" || ending == ".deb" || ending == ".rpm") {
+                        owner.groups_[CleanScanGroup::packages].insert(*it);
+                        it = large.erase(it);
+                    } else if (ending == ".dmg" || ending == ".iso" || ending == ".img") {
+                        owner.groups_[CleanScanGroup::diskImages].insert(*it);
+                        it = large.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            owner.notifyProgress(CleanScanGroup::developer, 0.8);
+        });
+        chain(block, nullptr);
+        finalDependencies.push_back(block);
+    }
+    // 11. Developer files.
+    {
+        auto procedure = DeveloperCleanScanProcedure::make(at.home);
+        auto step = makeResultStep<CleanScanItemSet, CleanScanner>(procedure, self, [](CleanScanner& owner, const CleanScanItemSet& items) {
+            owner.replace(CleanScanGroup::developer, items);
+            owner.notifyProgress(CleanScanGroup::mailAttachments, 0.8);
+        });
+        chain(procedure, step);
+        finalDependencies.push_back(step);
+    }
+    // 12. Mail attachments.
+    {
+        auto procedure = MailAttachmentsProcedure::make(at.home);
+        auto step = makeResultStep<MailAttachmentsResult, CleanScanner>(
+            procedure, self, [](CleanScanner& owner, const MailAttachmentsResult& result) {
+                CleanScanItemSet items;
+                for (const auto& account : result.attachments) {
+                    if (account.files.empty()) continue;
+                    items.insert(CleanScanItem::make(nullptr, groupedByFileName(account.files), account.name));
+                }
+                if (!result.downloads.empty())
+                    items.insert(CleanScanItem::make(nullptr, groupedByFileName(result.downloads), L::cleanMailDownloads()));
+                owner.replace(CleanScanGroup::mailAttachments, std::move(items));
+                std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
+                owner.post([weak] {
+                    if (auto scanner = weak.lock())
+                        for (const auto& listener : scanner->listeners())
+                            listener->scannerDidUpdate(L::cleanCalculatingSize(), 1.0);
+                });
+            });
+        chain(procedure, step);
+        finalDependencies.push_back(procedure);
+    }
+    // 13. The size pass, on the main queue.
+    {
+        auto block = makeOwnedStep<CleanScanner>(self, [](CleanScanner& owner) {
+            std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
+            owner.post([weak] {
+                if (auto scanner = weak.lock()) scanner->calculateSizes();
+            });
+        });
+        for (const auto& dependency : finalDependencies) block->addDependency(dependency);
+        chain(block, nullptr);
+    }
+    for (const auto& operation : operations) queue_->add(operation);
+}
+
+std::shared_ptr<Procedure> CleanScanner::sizeProcedure(CleanScanGroup group) {
+    auto sizing = std::make_shared<GroupProcedure>();
+    CleanScanItemSet items;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = groups_.find(group); found != groups_.end()) items = found->second;
+    }
+    for (const auto& item : items) {
+        if (!item->file || !item->file->isDirectory()) continue;
+        auto size = SizeProcedure::make(item->file->url());
+        auto store = makeResultStep<std::int64_t, CleanScanItem>(size, item, [](CleanScanItem& entry, const std::int64_t& total) {
+            entry.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, total));
+        });
+        sizing->addChild(size);
+        sizing->addChild(store);
+    }
+    return sizing;
+}
+
+void CleanScanner::calculateSizes() {
+    auto userLogs = sizeProcedure(CleanScanGroup::userLogs);
+    auto systemLogs = sizeProcedure(CleanScanGroup::systemLogs);
+    auto userCache = sizeProcedure(CleanScanGroup::userCache);
+    systemLogs->addDependency(userLogs);
+    userCache->addDependency(systemLogs);
+    auto finish = makeOwnedStep<CleanScanner>(shared_from_this(), [](CleanScanner& owner) {
+        std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
+        owner.post([weak] {
+            auto scanner = weak.lock();
+            if (!scanner) return;
+            scanner->isRunning_.store(false);
+            for (const auto& listener : scanner->listeners()) listener->scannerDidFinish();
+        });
+    });
+    finish->addDependency(userCache);
+    queue_->add(userLogs);
+    queue_->add(systemLogs);
+    queue_->add(userCache);
+    queue_->add(finish);
+}
+
+}  // namespace korvel

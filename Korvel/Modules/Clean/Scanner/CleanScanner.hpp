@@ -1,0 +1,102 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Korvel/Modules/Clean/Scanner/ApplicationBundle.hpp"
+#include "Korvel/Modules/Clean/Scanner/CleanScanGroup.hpp"
+#include "Korvel/Modules/Clean/Scanner/CleanScanItem.hpp"
+#include "Korvel/Procedures/Procedure.hpp"
+
+namespace korvel {
+
+/// Hears a clean scan's start, progress and end, always on the main thread. Listeners with the same
+/// `listenerIdentifier` count as one.
+class CleanScannerListener {
+public:
+    virtual ~CleanScannerListener() = default;
+    virtual std::string listenerIdentifier() const = 0;
+    virtual void scannerDidStart() = 0;
+    virtual void scannerDidFinish() = 0;
+    virtual void scannerDidUpdate(const std::string& status, double progress) = 0;
+};
+
+/// A random progress verb ("Digging through", "Inspecting", ...), localized.
+std::string randomScanStatusTitle();
+
+using CleanScanGroups = std::map<CleanScanGroup, CleanScanItemSet>;
+
+/// Runs one complete scan of the cleaner: the applications first, then a fixed chain of category scans on its
+/// own queue (one operation at a time), then the full sizes of the log and cache folder items, reporting to its
+/// listeners on the main thread. A scan cannot be cancelled; starting one while one runs only logs a warning.
+class CleanScanner : public std::enable_shared_from_this<CleanScanner> {
+public:
+    /// Where the categories come from (the user's folders on Linux).
+    struct Locations {
+        std::filesystem::path home;
+        std::filesystem::path caches;        // $XDG_CACHE_HOME
+        std::filesystem::path logs;          // $XDG_STATE_HOME/log
+        std::filesystem::path stateHome;     // $XDG_STATE_HOME
+        std::filesystem::path dataHome;      // $XDG_DATA_HOME (the trash, the X server's logs)
+        std::filesystem::path downloads;     // XDG_DOWNLOAD_DIR
+        std::filesystem::path desktop;
+        std::filesystem::path systemLogs;    // /var/log
+        std::optional<std::vector<std::filesystem::path>> applicationFolders;  // none: the XDG ones
+        static Locations current();
+    };
+    using MainPoster = std::function<void(std::function<void()>)>;
+
+    static const std::shared_ptr<CleanScanner>& shared();
+    /// `postToMain` none: the main queue.
+    explicit CleanScanner(Locations locations, MainPoster postToMain = {});
+    ~CleanScanner();
+
+    bool isRunning() const { return isRunning_.load(); }
+    CleanScanGroups groups() const;
+    void setGroups(CleanScanGroups groups);
+    void reset() { setGroups({}); }
+    ApplicationBundleSet allApplications() const;
+
+    void addListener(const std::shared_ptr<CleanScannerListener>& listener);
+    void removeListener(const CleanScannerListener& listener);
+    std::vector<std::shared_ptr<CleanScannerListener>> listeners() const;
+
+    /// Begins a scan; on the main thread.
+    void start();
+
+private:
+    void makeProcedures();
+    void notifyProgress(CleanScanGroup group, double fraction);
+    void calculateSizes();
+    std::shared_ptr<Procedure> sizeProcedure(CleanScanGroup group);
+    void replace(CleanScanGroup group, CleanScanItemSet items);
+    void add(CleanScanGroup group, const CleanScanItemSet& items);
+    void post(std::function<void()> work);
+
+    Locations locations_;
+    MainPoster postToMain_;
+    std::atomic<bool> isRunning_{false};
+    mutable std::mutex mutex_;
+    CleanScanGroups groups_;
+    ApplicationBundleSet allApplications_;
+    std::vector<std::shared_ptr<CleanScannerListener>> listeners_;
+    std::unique_ptr<ProcedureQueue> queue_;
+};
+
+/// Items for nodes grouped by file name: a name held by one node gives its plain item; a name held by n > 1
+/// nodes gives one item named "<name> (n copies)" holding the n plain items.
+std::vector<CleanScanItemPtr> groupedByFileName(const std::vector<FileNodePtr>& nodes);
+
+/// Whether a file name looks like a log (".log", ".log.N", ".log.N.gz", ".log.old") and, for the system log
+/// folder, like a rotated or archived one (".N", ".N.gz", ".old", archived journals).
+bool looksLikeLogFile(std::string_view name);
+bool looksLikeRotatedLog(std::string_view name);
+
+}  // namespace korvel
