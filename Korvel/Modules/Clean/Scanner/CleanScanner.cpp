@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -147,7 +148,11 @@ const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
 CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
     : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(1)) {}
 
-CleanScanner::~CleanScanner() = default;
+CleanScanner::~CleanScanner() {
+    // The last reference may be dropped by a step running on the queue's own thread, which cannot join itself:
+    // the queue is taken down on a thread of its own.
+    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+}
 
 void CleanScanner::post(std::function<void()> work) {
     if (postToMain_) {
