@@ -3,9 +3,11 @@
 #include <csignal>
 
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QString>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
 #include "KorvelFoundation/Identity/MonitorNotifications.hpp"
@@ -55,7 +57,34 @@ MonitorAppController::Environment MonitorAppController::programEnvironment() {
         MonitorConfigurationExporter::exportConfiguration(*loaded.settings, runAtLogin);
     };
     environment.runAtLogin = [] { return appDefaults()->value(SettingsKeys::runMonitorAtLogin); };
-    environment.storeRunAtLogin = [](bool on) { appDefaults()->set(SettingsKeys::runMonitorAtLogin, on); };
+    environment.storeRunAtLogin = [](bool on) {
+        try {
+            appDefaults()->set(SettingsKeys::runMonitorAtLogin, on);
+        } catch (const std::exception& error) {
+            showSaveFailureAlert(error.what());  // the choice still reaches the monitor through the export
+        }
+    };
+    environment.watchExits = [](const std::vector<RunningMonitor>& monitors,
+                                std::function<void()> ended) -> std::shared_ptr<void> {
+        struct Watch {
+            std::vector<std::shared_ptr<ProcessHandle>> handles;  // keep the pidfds open while watched
+            std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+        };
+        auto watch = std::make_shared<Watch>();
+        for (const auto& monitor : monitors) {
+            if (!monitor.handle || monitor.handle->exitDescriptor() < 0) continue;
+            watch->handles.push_back(monitor.handle);
+            auto notifier = std::make_unique<QSocketNotifier>(monitor.handle->exitDescriptor(), QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                             [raw = notifier.get(), ended] {
+                                 raw->setEnabled(false);  // readable for good once ended: tell once
+                                 // Later, not inside the notifier's signal: the new scan replaces this watch.
+                                 QMetaObject::invokeMethod(raw, ended, Qt::QueuedConnection);
+                             });
+            watch->notifiers.push_back(std::move(notifier));
+        }
+        return watch;
+    };
     return environment;
 }
 
@@ -96,9 +125,21 @@ bool MonitorAppController::isCurrent(const RunningMonitor& monitor, const std::o
     return !reason;
 }
 
+void MonitorAppController::showRunning(const Monitors& monitors) {
+    isMonitorRunning.set(!monitors.empty());
+    if (!environment_.watchExits) return;
+    const auto generation = ++exitWatchGeneration_;
+    std::weak_ptr<int> life = life_;
+    // The page shows "Running" no longer than the process runs: its end reads the state again at once.
+    exitWatch_ = environment_.watchExits(monitors, [this, life, generation] {
+        if (!life.lock() || generation != exitWatchGeneration_) return;
+        if (!isChangingMonitorRuntime.get()) refreshRunningState();
+    });
+}
+
 void MonitorAppController::refreshRunningState(std::function<void()> done) {
     scan([this, done = std::move(done)](Scan found) {
-        isMonitorRunning.set(!found.monitors.empty());
+        showRunning(found.monitors);
         if (done) done();
     });
 }
@@ -171,7 +212,7 @@ void MonitorAppController::launchUnlessValid(std::function<void()> next) {
 
 void MonitorAppController::finishChange(std::function<void()> done) {
     scan([this, done = std::move(done)](Scan found) {
-        isMonitorRunning.set(!found.monitors.empty());
+        showRunning(found.monitors);
         isChangingMonitorRuntime.set(false);
         if (done) done();
     });
@@ -185,7 +226,7 @@ void MonitorAppController::stopMonitor(std::function<void()> done) {
     isChangingMonitorRuntime.set(true);
     scan([this, done = std::move(done)](Scan found) mutable {
         if (found.monitors.empty()) {
-            isMonitorRunning.set(false);
+            showRunning({});
             isChangingMonitorRuntime.set(false);
             if (done) done();
             return;

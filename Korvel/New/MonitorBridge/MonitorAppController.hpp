@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,10 @@ public:
         std::function<void(bool runAtLogin)> exportConfiguration;
         std::function<bool()> runAtLogin;
         std::function<void(bool)> storeRunAtLogin;
+        /// Calls `ended` on the GUI thread as soon as one of `monitors` has ended, while the returned token
+        /// lives; none: the state is read again only when asked.
+        std::function<std::shared_ptr<void>(const std::vector<RunningMonitor>& monitors, std::function<void()> ended)>
+            watchExits;
     };
 
     static constexpr double terminationWait = 0.5;
@@ -71,10 +77,14 @@ private:
     void launchUnlessValid(std::function<void()> next);
     void finishChange(std::function<void()> done);
     bool isCurrent(const RunningMonitor& monitor, const std::optional<FileIdentity>& expected) const;
+    /// Sets the running flag from a scan and follows the end of the monitors it found.
+    void showRunning(const Monitors& monitors);
 
     Environment environment_;
     ShellScheduler scheduler_;
     bool launching_ = false;
+    std::shared_ptr<void> exitWatch_;
+    std::uint64_t exitWatchGeneration_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -26,6 +26,7 @@ public:
         pollfd entry{fd_, POLLIN, 0};
         return ::poll(&entry, 1, 0) > 0;  // a pidfd reads as ready once its process has ended
     }
+    int exitDescriptor() const override { return fd_; }
 
 private:
     int fd_;
@@ -76,6 +77,7 @@ std::shared_ptr<ProcessHandle> openPidfd(pid_t pid) {
 MonitorProcessTable MonitorProcessTable::forCurrentUser() {
     Options options;
     options.uid = ::getuid();
+    options.session = platform::ProcessSession::current();
     return MonitorProcessTable(std::move(options));
 }
 
@@ -93,6 +95,9 @@ std::optional<RunningMonitor> MonitorProcessTable::read(pid_t pid) const {
     }
     monitor.executable = *target;
     if (monitor.executable.filename() != options_.executableName) return std::nullopt;
+    if (options_.session &&
+        !options_.session->contains(platform::ProcessSession::of(pid, options_.procRoot, options_.loginSessionOf)))
+        return std::nullopt;
     // stat follows the kernel's link to the file the process runs, even one deleted since.
     monitor.runningFile = fileIdentity(folder / "exe");
     return monitor;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Core/ProcessSession.hpp"
+
 namespace korvel {
 
 /// Which file a path or a running program is: two programs run the same file only when both match.
@@ -26,6 +28,8 @@ public:
     /// False when the signal could not be sent (the process is gone, or not ours).
     virtual bool signal(int signalNumber) = 0;
     virtual bool hasExited() = 0;
+    /// A descriptor that reads as ready once the process has ended (its pidfd); -1 when there is none.
+    virtual int exitDescriptor() const { return -1; }
 };
 /// The kernel's process file descriptor (pidfd); none when the process is gone or pidfds are not available.
 std::shared_ptr<ProcessHandle> openPidfd(pid_t pid);
@@ -41,7 +45,8 @@ struct RunningMonitor {
 
 /// Lists the processes of one user whose executable file is called `executableName`, from a /proc tree. A
 /// process is taken by the path of its executable, never by the name it gives itself, and only when both its
-/// real and effective uid are `uid`. Each comes with a handle opened before its identity is read a second time,
+/// real and effective uid are `uid` and, with a `session`, when it runs in that session (the user's monitors of
+/// other sessions are theirs: never counted, stopped or replaced from here). Each comes with a handle opened before its identity is read a second time,
 /// so the handle is known to hold that process and not one that took its pid in between.
 class MonitorProcessTable {
 public:
@@ -50,9 +55,11 @@ public:
         uid_t uid = 0;
         std::string executableName = "korvel-monitor";
         std::function<std::shared_ptr<ProcessHandle>(pid_t)> openHandle = openPidfd;
+        std::optional<platform::ProcessSession> session;  // none: every session of the user
+        platform::ProcessSession::LoginSessionLookup loginSessionOf = platform::ProcessSession::logindSessionOf;
     };
     explicit MonitorProcessTable(Options options) : options_(std::move(options)) {}
-    /// This user's processes on the real /proc.
+    /// This user's processes of this session on the real /proc.
     static MonitorProcessTable forCurrentUser();
 
     std::vector<RunningMonitor> runningMonitors() const;

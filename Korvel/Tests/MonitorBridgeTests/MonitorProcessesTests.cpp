@@ -45,8 +45,18 @@ protected:
         fs::create_symlink(exeTarget, folder / "exe");
     }
 
-    std::vector<RunningMonitor> scan() {
+    void environ(pid_t pid, const std::string& entries) {
+        std::ofstream(proc / std::to_string(pid) / "environ", std::ios::binary) << entries;
+    }
+
+    std::vector<RunningMonitor> scan(std::optional<platform::ProcessSession> session = std::nullopt,
+                                     std::map<pid_t, std::string> logins = {}) {
         MonitorProcessTable::Options options;
+        options.session = std::move(session);
+        options.loginSessionOf = [logins](pid_t pid) -> std::optional<std::string> {
+            if (auto found = logins.find(pid); found != logins.end()) return found->second;
+            return std::nullopt;
+        };
         options.procRoot = proc;
         options.uid = me;
         options.openHandle = [this](pid_t pid) -> std::shared_ptr<ProcessHandle> {
@@ -85,6 +95,30 @@ TEST_F(FakeProc, OnlyThisUsersProcessesRunningAMonitorExecutableAreCandidates) {
               "Monitor 103 has wrong executable: " + elsewhere.string() + " != " + installed.string());
     EXPECT_EQ(invalidMonitorReason(found[104], installed, expected),
               "Monitor 104 is stale: its executable was deleted or replaced after launch");
+}
+
+TEST_F(FakeProc, OnlyMonitorsOfThisSessionAreListed) {
+    using namespace std::string_literals;
+    for (pid_t pid : {300, 301, 302, 303, 304}) process(pid, me, me, installed.string());
+    environ(300, "DISPLAY=:3\0XDG_RUNTIME_DIR=/tmp/b\0"s);  // this session
+    environ(301, "DISPLAY=:2\0XDG_RUNTIME_DIR=/tmp/a\0"s);  // the user's other X server
+    environ(302, "DISPLAY=:3\0XDG_RUNTIME_DIR=/tmp/a\0"s);  // another runtime folder
+    environ(303, "XDG_RUNTIME_DIR=/tmp/b\0"s);               // no display at all
+    // 304 has no environment file: it cannot be placed, so it is left alone.
+    platform::ProcessSession mine;
+    mine.display = ":3";
+    mine.runtimeDirectory = "/tmp/b";
+    mine.environmentKnown = true;
+    auto found = scan(mine);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pid, 300);
+
+    // With logind the login session decides, whatever the environment says.
+    mine.loginSession = "c1";
+    found = scan(mine, {{300, "c2"}, {301, "c1"}, {302, "c2"}, {303, "c2"}, {304, "c2"}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pid, 301);
+    EXPECT_EQ(scan().size(), 5u) << "without a session every monitor of the user";
 }
 
 TEST_F(FakeProc, APidThatChangesProgramWhileItsHandleOpensIsDropped) {
