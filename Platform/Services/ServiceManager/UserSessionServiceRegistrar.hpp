@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Core/Subprocess.hpp"
@@ -19,12 +20,16 @@ namespace platform {
 /// starts the executable, unregistering stops it. It keeps the statuses' meaning:
 /// - notFound: the executable does not exist (or cannot be run);
 /// - notRegistered: not started by us (or stopped);
-/// - enabled: started by us. A child that ended on its own is reaped and started again when the status is next
-///   read, as the system unit restarts a failed daemon, at most once per `restartDelay`.
+/// - enabled: started by us. A child that ended on its own is started again when the status is next read, as the
+///   system unit restarts a failed daemon, at most once per `restartDelay`.
 /// requiresApproval never occurs: a child of ours needs nobody's approval.
 ///
-/// Every child is reaped: by unregisterService (SIGTERM, then SIGKILL after `stopGrace`), by a restart, or by the
-/// destructor.
+/// With a `servingSocket`, no child is started while something already accepts connections there (the daemon of
+/// another of our programs, or one left from an earlier run): that daemon serves, and a second one would only find
+/// its endpoint taken and end.
+///
+/// Every child is reaped as soon as it ends (a thread of the registrar waits for it), by unregisterService
+/// (SIGTERM, then SIGKILL after `stopGrace`), or by the destructor: none is left a zombie.
 class UserSessionServiceRegistrar final : public ServiceRegistrar {
 public:
     struct Options {
@@ -33,6 +38,8 @@ public:
         std::optional<std::map<std::string, std::string>> environment;  // none: ours
         std::chrono::milliseconds stopGrace{2000};
         std::chrono::milliseconds restartDelay{2000};
+        /// The service's socket: a server already listening there is the service, and no child is started.
+        std::optional<std::filesystem::path> servingSocket;
     };
 
     explicit UserSessionServiceRegistrar(Options options);
@@ -54,14 +61,22 @@ public:
 
 private:
     bool executableExists() const;
+    bool someoneServes() const;
+    /// Starts the child unless another server answers on the service's socket.
+    void startUnlessServedLocked();
     void spawnLocked();
     void stopLocked();
+    void wakeReaper();
+    void reap();
 
     Options options_;
     std::mutex mutex_;
     std::optional<Subprocess> child_;
     bool registered_ = false;
+    bool ending_ = false;
     std::chrono::steady_clock::time_point lastSpawn_{};
+    UniqueFd wake_;  // an eventfd: the child changed, or the registrar ends
+    std::thread reaper_;
 };
 
 }  // namespace platform

@@ -84,6 +84,13 @@ DaemonManager::DaemonManager(std::optional<std::string> identifier, Dependencies
     } else {
         platform::UserSessionServiceRegistrar::Options userSession;
         userSession.executable = DaemonEndpoint::defaultDaemonExecutable();
+        // A daemon that already serves this endpoint (started by our other program, or left running) is the
+        // daemon: a second one would find the endpoint taken and end.
+        try {
+            userSession.servingSocket = endpoint.directory.socketPath(daemonIdentifier_);
+        } catch (const std::exception&) {
+            // No usable socket path: the daemon's own start reports that.
+        }
         service_ = platform::ServiceManager::daemonService(daemonIdentifier_, std::move(userSession));
     }
     if (dependencies.defaults) {

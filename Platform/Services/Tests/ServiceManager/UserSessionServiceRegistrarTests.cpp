@@ -2,10 +2,14 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,10 +86,45 @@ TEST(UserSessionServiceRegistrar, AChildThatEndedIsReapedAndStartedAgain) {
     const auto first = registrar.childProcessID();
     ASSERT_TRUE(first.has_value());
     for (int i = 0; i < 500 && registrar.childProcessID(); ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(registrar.childProcessID(), std::nullopt);  // ended, not yet reaped
+    ASSERT_EQ(registrar.childProcessID(), std::nullopt);  // ended
     EXPECT_EQ(registrar.status(), ServiceStatus::enabled);  // still registered, and a new child runs
     // The ended child was reaped: waiting for it finds no child of that id.
     EXPECT_EQ(::waitpid(*first, nullptr, WNOHANG), -1);
+}
+
+TEST(UserSessionServiceRegistrar, AChildThatEndsIsReapedAtOnceWithoutAStatusRead) {
+    UserSessionServiceRegistrar registrar(shell("exit 3"));
+    registrar.registerService();
+    const auto pid = registrar.childProcessID();
+    ASSERT_TRUE(pid.has_value());
+    // A zombie still answers kill(pid, 0); only a reaped child is gone.
+    EXPECT_TRUE(processIsGone(*pid)) << "the ended child is left a zombie";
+}
+
+TEST(UserSessionServiceRegistrar, NoChildIsStartedWhileAnotherServerServesTheSocket) {
+    korvel::testsupport::TemporaryFolder folder("korvel-serving", "/tmp");
+    const auto socketPath = folder.path() / "org.test.Daemon";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    auto options = shell("exec sleep 30");
+    options.restartDelay = 0ms;
+    options.servingSocket = socketPath;
+    UserSessionServiceRegistrar registrar(options);
+    registrar.registerService();
+    EXPECT_EQ(registrar.childProcessID(), std::nullopt) << "a second server was started";
+    EXPECT_EQ(registrar.status(), ServiceStatus::enabled);
+    EXPECT_EQ(registrar.childProcessID(), std::nullopt);
+
+    // The other server ends (its socket file stays): the next read starts ours.
+    ::close(listener);
+    EXPECT_EQ(registrar.status(), ServiceStatus::enabled);
+    EXPECT_TRUE(registrar.childProcessID().has_value());
 }
 
 TEST(UserSessionServiceRegistrar, TheDestructorReapsARunningChild) {
