@@ -49,7 +49,9 @@ void synchronizeLoginItem(platform::ServiceRegistrar& loginItem, const MonitorCo
 
 }  // namespace MonitorConfigurationReader
 
-MonitorAppDelegate::MonitorAppDelegate(Environment environment) : environment_(std::move(environment)) {}
+MonitorAppDelegate::MonitorAppDelegate(Environment environment)
+    : environment_(std::move(environment)),
+      capabilities_(MonitorDeviceCapabilities::detected(environment_.systemRoot)) {}
 
 MonitorAppDelegate::~MonitorAppDelegate() { *alive_ = false; }
 

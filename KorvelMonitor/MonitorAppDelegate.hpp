@@ -59,6 +59,8 @@ public:
             makeController;
         std::function<void(const std::set<WidgetStatistic>&)> updateTrackedStatistics;
         std::function<void()> terminate;
+        // Where the system reports the device (battery, chassis) until the daemon's inventory answers.
+        std::filesystem::path systemRoot = "/";
     };
 
     explicit MonitorAppDelegate(Environment environment);
@@ -70,7 +72,7 @@ public:
     void quitFromMainApp();
 
     MonitorStatusController* monitorController() const { return controller_.get(); }
-    // The capabilities the last inventory showed; a device with a battery until one arrived.
+    // The capabilities the last inventory showed; what the system reports until one arrived.
     const MonitorDeviceCapabilities& capabilities() const { return capabilities_; }
 
 private:
@@ -80,7 +82,7 @@ private:
 
     Environment environment_;
     std::unique_ptr<MonitorStatusController> controller_;
-    MonitorDeviceCapabilities capabilities_ = MonitorDeviceCapabilities::standard();
+    MonitorDeviceCapabilities capabilities_;
     std::vector<platform::AnyCancellable> observers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

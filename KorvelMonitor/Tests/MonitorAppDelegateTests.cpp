@@ -85,19 +85,30 @@ protected:
     int terminations = 0;
     std::vector<std::set<WidgetStatistic>> tracked;
 
-    void SetUp() override { std::filesystem::create_directories(folder); }
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        reportBattery();
+    }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::filesystem::path snapshotFile() const { return folder / "MonitorConfigurationSnapshot.json"; }
     std::filesystem::path settingsFile() const { return folder / "MonitorSettings.json"; }
-    void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+    void write(const std::filesystem::path& file, const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
     void writeSnapshot(bool runAtLogin) {
         write(snapshotFile(), R"({"version":2,"isEnabled":true,"runAtLogin":)" + std::string(runAtLogin ? "true" : "false") +
                                   R"(,"statusStatistics":[],"panelStatistics":[]})");
     }
 
+    // What the system reports about the device: a laptop's battery unless a test makes a desktop.
+    std::filesystem::path systemRoot() const { return folder / "system"; }
+    void reportBattery() { write(systemRoot() / "sys/class/power_supply/BAT0/type", "Battery\n"); }
+
     std::unique_ptr<MonitorAppDelegate> make() {
         MonitorAppDelegate::Environment environment;
+        environment.systemRoot = systemRoot();
         environment.snapshotFile = snapshotFile();
         environment.settingsFile = settingsFile();
         environment.loginItem = &loginItem;
@@ -132,7 +143,7 @@ TEST_F(MonitorAppDelegateTest, StartsUpInOrder) {
     EXPECT_EQ(notifications.observerCount(std::string(MonitorNotifications::configurationChanged)), 1u);
     EXPECT_EQ(notifications.observerCount(std::string(MonitorNotifications::quit)), 1u);
     ASSERT_EQ(controller->applied.size(), 1u);
-    EXPECT_TRUE(hasBatteryPanel(*controller->applied[0])) << "a device with a battery until the inventory says";
+    EXPECT_TRUE(hasBatteryPanel(*controller->applied[0])) << "the system reports a battery";
     EXPECT_EQ(tracked[0], monitoredStatistics(*controller->applied[0]->panelStore()));
 }
 
@@ -194,6 +205,17 @@ TEST_F(MonitorAppDelegateTest, AChangeWhileTheSettingsAreMissingKeepsTheDerivedD
     EXPECT_EQ(tracked.size(), 3u) << "the tracking follows every new layout";
 }
 
+TEST_F(MonitorAppDelegateTest, ADesktopStartsWithoutABatteryBeforeTheInventoryAnswers) {
+    std::filesystem::remove_all(systemRoot());  // no battery, no portable chassis
+    auto delegate = make();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_EQ(controller->applied.size(), 1u);
+    EXPECT_FALSE(hasBatteryPanel(*controller->applied[0])) << "a desktop's first layout shows a battery";
+    EXPECT_FALSE(delegate->capabilities().hasBattery);
+    pendingCapabilities(std::nullopt);  // the daemon cannot be reached: still no battery
+    EXPECT_FALSE(delegate->capabilities().hasBattery);
+}
+
 TEST_F(MonitorAppDelegateTest, AnUnreachableDaemonKeepsTheSettingsShown) {
     auto delegate = make();
     delegate->applicationDidFinishLaunching();
@@ -223,7 +245,8 @@ TEST_F(MonitorAppDelegateTest, SettingsAreReadAgainOnEveryChangeAndBroughtToTheC
     notifications.deliverFromOurProgram(std::string(MonitorNotifications::configurationChanged));
     EXPECT_EQ(controller->applied.back()->version(), MonitorSettings::currentVersion);
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path() != systemRoot()) ++files;
     EXPECT_EQ(files, 1u) << "the monitor writes nothing, not even a backup";
 }
 

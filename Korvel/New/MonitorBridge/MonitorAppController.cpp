@@ -53,7 +53,7 @@ MonitorAppController::Environment MonitorAppController::programEnvironment() {
     };
     environment.exportConfiguration = [](bool runAtLogin) {
         const auto loaded = MonitorSettingsStorage::loadFromDefaults(
-            *appDefaults(), MonitorConfigurationStore::directoryURL(), MonitorDeviceCapabilities::standard());
+            *appDefaults(), MonitorConfigurationStore::directoryURL(), MonitorDeviceCapabilities::detected());
         MonitorConfigurationExporter::exportConfiguration(*loaded.settings, runAtLogin);
     };
     environment.runAtLogin = [] { return appDefaults()->value(SettingsKeys::runMonitorAtLogin); };

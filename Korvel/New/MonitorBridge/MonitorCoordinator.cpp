@@ -22,7 +22,9 @@ void info(std::string_view message) { brenlow::AppLogger::info(message); }
 
 MonitorCoordinator::MonitorCoordinator(Environment environment, ShellScheduler scheduler)
     : environment_(std::move(environment)), scheduler_(std::move(scheduler)) {
-    const auto capabilities = MonitorDeviceCapabilities::standard();
+    // The machine as the system reports it, so defaults made now (and "changed" judged against them) are this
+    // device's; the daemon's inventory confirms it later.
+    const auto capabilities = MonitorDeviceCapabilities::detected(environment_.systemRoot);
     auto loaded = MonitorSettingsStorage::loadFromDefaults(*environment_.defaults, environment_.backupFolder,
                                                            capabilities);
     auto model = loaded.settings;

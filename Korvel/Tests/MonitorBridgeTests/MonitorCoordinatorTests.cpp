@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -153,17 +154,46 @@ TEST_F(MonitorCoordinatorTest, ALayoutThatCannotBeSavedIsReportedAfterTheUsersCh
     EXPECT_FALSE(storedVersion().has_value());
 }
 
-TEST_F(MonitorCoordinatorTest, TheDeviceCapabilitiesComeFromTheDaemonOrStayTheDefault) {
-    auto unreachable = make();
-    EXPECT_TRUE(unreachable->editorState()->capabilities().hasBattery);
+TEST_F(MonitorCoordinatorTest, TheDeviceCapabilitiesComeFromTheSystemThenTheDaemon) {
+    auto unreachable = make();  // no battery or portable chassis under the system root
+    EXPECT_FALSE(unreachable->editorState()->capabilities().hasBattery);
+    unreachable.reset();
+
+    fs::create_directories(root / "system/sys/class/power_supply/BAT0");
+    std::ofstream(root / "system/sys/class/power_supply/BAT0/type") << "Battery\n";
+    defaults->remove(std::string(MonitorSettingsStorage::defaultsKey));
+    auto laptop = make();
+    EXPECT_TRUE(laptop->editorState()->capabilities().hasBattery);
 
     inventory = [] {
         auto snapshot = SystemInventorySnapshot::empty();
         snapshot.machine.modelIdentifier = "Desktop Tower";
         return snapshot;
     };
-    auto desktop = make();  // no battery or portable chassis under the system root
+    fs::remove_all(root / "system/sys");
+    auto desktop = make();
     EXPECT_FALSE(desktop->editorState()->capabilities().hasBattery);
+}
+
+// A desktop's first layout is the desktop's defaults, and its untouched panels are not "changed" once the
+// daemon has confirmed the device.
+TEST_F(MonitorCoordinatorTest, ADesktopsFirstLayoutHasNoBatteryAndNothingToReset) {
+    inventory = [] {
+        auto snapshot = SystemInventorySnapshot::empty();
+        snapshot.machine.modelIdentifier = "Desktop Tower";
+        return snapshot;
+    };
+    auto coordinator = make();
+    auto& state = *coordinator->editorState();
+    const auto desktopDefaults = MonitorSettings::make(MonitorDeviceCapabilities{false});
+    EXPECT_EQ(state.model()->panelStore()->combinedPanel()->widgetStore()->panelWidgets()->items().size(),
+              desktopDefaults->panelStore()->combinedPanel()->widgetStore()->panelWidgets()->items().size())
+        << "the combined panel is a laptop's";
+    for (const auto& panel : state.model()->panelStore()->panelItems()) {
+        state.setSelection(WidgetEditorState::Selection::of(panel));
+        editorScheduler->advance(60);  // past every delay of the editor
+        EXPECT_FALSE(state.changeState()->hasChangedFromDefault()) << panel->title() << " offers Reset untouched";
+    }
 }
 
 }  // namespace

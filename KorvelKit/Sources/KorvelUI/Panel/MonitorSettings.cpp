@@ -79,6 +79,10 @@ MonitorDeviceCapabilities MonitorDeviceCapabilities::from(const SystemInventoryS
     return {evidence.indicatesBattery()};
 }
 
+MonitorDeviceCapabilities MonitorDeviceCapabilities::detected(const std::filesystem::path& root) {
+    return {SystemBatteryEvidence::read(root).indicatesBattery()};
+}
+
 // -- The document
 
 MonitorSettings::MonitorSettings(std::shared_ptr<PanelStore> store, std::shared_ptr<PanelStyle> panelStyle,

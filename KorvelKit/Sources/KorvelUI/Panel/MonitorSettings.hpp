@@ -35,6 +35,9 @@ struct MonitorDeviceCapabilities {
 
     // For code that does not know the device: with a battery.
     static MonitorDeviceCapabilities standard() { return MonitorDeviceCapabilities{true}; }
+    // This machine, from what the system itself reports (SystemBatteryEvidence under `root`): what the programs
+    // use until the daemon's inventory has answered, so a desktop never starts with a laptop's defaults.
+    static MonitorDeviceCapabilities detected(const std::filesystem::path& root = "/");
     // The model identifier begins with "MacBook", or the product name contains it (any case); on Linux also
     // when the system reports a battery or a portable chassis.
     static MonitorDeviceCapabilities from(const SystemInventorySnapshot& inventory,
