@@ -47,6 +47,16 @@ void synchronizeLoginItem(platform::ServiceRegistrar& loginItem, const MonitorCo
     }
 }
 
+platform::ServiceRegistrar* installedLoginItem(platform::ServiceRegistrar& loginItem,
+                                               const platform::InstallLayout& layout,
+                                               const std::filesystem::path& executable) {
+    if (layout.isInstalled()) return &loginItem;
+    brenlow::AppLogger::infoWithCategory("Not registering a login item: " + executable.string() +
+                                             " does not run from an installed location.",
+                                         "lifecycle");
+    return nullptr;
+}
+
 }  // namespace MonitorConfigurationReader
 
 MonitorAppDelegate::MonitorAppDelegate(Environment environment)

@@ -8,6 +8,7 @@
 
 #include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
+#include "Platform/Core/InstallLayout.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
 namespace platform {
@@ -38,6 +39,11 @@ std::shared_ptr<MonitorSettings> loadSettings(const std::filesystem::path& file,
 // snapshot), removed when it is not. An unreadable snapshot leaves it alone, so a damaged or newer file does not
 // override the user's choice. Failures are logged; the caller goes on.
 void synchronizeLoginItem(platform::ServiceRegistrar& loginItem, const MonitorConfigurationLoadResult& snapshot);
+// The login item to keep in step, or none for a program that does not run from an installed location (a build
+// tree): its login item would start that copy at every login. Says so once in the log.
+platform::ServiceRegistrar* installedLoginItem(platform::ServiceRegistrar& loginItem,
+                                               const platform::InstallLayout& layout,
+                                               const std::filesystem::path& executable);
 }  // namespace MonitorConfigurationReader
 
 // The program's start-up and lifecycle: the configuration, the login item, the device capabilities that choose

@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     korvel::MonitorAppDelegate::Environment environment;
     environment.snapshotFile = korvel::MonitorConfigurationStore::snapshotFileURL();
     environment.settingsFile = korvel::MonitorConfigurationStore::settingsFileURL();
-    environment.loginItem = &loginItem;
+    environment.loginItem =
+        korvel::MonitorConfigurationReader::installedLoginItem(loginItem, layout, layout.programs / "korvel-monitor");
     environment.notifications = &notifications;
     environment.fetchCapabilities = [&inventoryTask](korvel::MonitorAppDelegate::CapabilitiesCallback done) {
         inventoryTask = std::make_unique<platform::Task>([done = std::move(done)](std::stop_token stop) {

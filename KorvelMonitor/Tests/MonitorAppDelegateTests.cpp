@@ -4,6 +4,8 @@
 
 #include "KorvelFoundation/Identity/MonitorNotifications.hpp"
 #include "MonitorAppDelegate.hpp"
+#include "Platform/Core/Logging/MemoryLogSink.hpp"
+#include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "MonitorController/StatusItemPlan.hpp"
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 #include "Platform/Services/ServiceManager/ServiceRegistrar.hpp"
@@ -183,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(
         // A damaged or newer snapshot says nothing about the user's choice: the item stays as it is.
         LoginCase{"UnreadableSnapshotLeavesItAlone", std::nullopt, true, ServiceStatus::notRegistered, {}}),
     [](const testing::TestParamInfo<LoginCase>& info) { return info.param.name; });
+
+TEST_F(MonitorAppDelegateTest, OnlyAnInstalledProgramKeepsALoginItem) {
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    platform::UnifiedLog::setSinks({sink});
+    // A build tree keeps every program in one bin folder; an install has the daemon's libexec folder too.
+    const auto buildTree = platform::InstallLayout::forExecutable(folder / "build/ci/bin/korvel-monitor");
+    std::filesystem::create_directories(folder / "prefix/libexec/korvel");
+    const auto installed = platform::InstallLayout::forExecutable(folder / "prefix/bin/korvel-monitor");
+    EXPECT_EQ(MonitorConfigurationReader::installedLoginItem(loginItem, installed, "/prefix/bin/korvel-monitor"),
+              &loginItem);
+    EXPECT_TRUE(sink->records().empty());
+    EXPECT_EQ(MonitorConfigurationReader::installedLoginItem(loginItem, buildTree, "/b/bin/korvel-monitor"), nullptr);
+    ASSERT_EQ(sink->records().size(), 1u);
+    EXPECT_NE(sink->records()[0].message.find(
+                  "Not registering a login item: /b/bin/korvel-monitor does not run from an installed location."),
+              std::string::npos);
+    platform::UnifiedLog::setSinks({});
+
+    // Without one the start goes on and nothing is registered.
+    MonitorAppDelegate::Environment environment;
+    environment.snapshotFile = snapshotFile();
+    environment.settingsFile = settingsFile();
+    environment.systemRoot = systemRoot();
+    MonitorAppDelegate unregistered(environment);
+    unregistered.applicationDidFinishLaunching();
+    unregistered.quitFromMainApp();
+    EXPECT_TRUE(journal.empty());
+}
 
 TEST_F(MonitorAppDelegateTest, AFailedRegistrationIsLoggedAndTheStartGoesOn) {
     loginItem.fail = true;

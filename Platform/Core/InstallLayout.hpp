@@ -28,6 +28,10 @@ struct InstallLayout {
     /// install prefix's.
     static InstallLayout current();
 
+    /// True for an installed program (the daemon has its own libexec folder); false in the build tree and for a
+    /// copy run from elsewhere, which must not leave lasting traces such as login items in the user's session.
+    bool isInstalled() const { return daemon != programs; }
+
     bool operator==(const InstallLayout&) const = default;
 };
 
