@@ -80,7 +80,6 @@ bool ProcessSession::contains(const ProcessSession& other) const {
     if (loginSession && other.loginSession) return *loginSession == *other.loginSession;
     if (loginSession.has_value() != other.loginSession.has_value()) return false;
     if (!environmentKnown || !other.environmentKnown) return false;
-    if (!display && !waylandDisplay) return false;  // no display to tell sessions apart: claim nothing
     return displayName(display) == displayName(other.display) && waylandDisplay == other.waylandDisplay &&
            runtimeDirectory == other.runtimeDirectory;
 }

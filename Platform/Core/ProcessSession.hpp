@@ -31,8 +31,9 @@ struct ProcessSession {
                              const LoginSessionLookup& lookup = logindSessionOf);
 
     /// Whether `other` runs in this session: the same logind session when both have one; otherwise (no logind)
-    /// the same display (X11 and Wayland) and the same runtime folder. A process whose session is unknown on
-    /// both counts is never in it. One of the user's other sessions never counts.
+    /// the same display (X11 and Wayland; none is the same as none, as for programs drawing offscreen) and the
+    /// same runtime folder. A process whose environment cannot be read is never in it, nor is one in a logind
+    /// session when this process is not (or the other way round).
     bool contains(const ProcessSession& other) const;
 };
 

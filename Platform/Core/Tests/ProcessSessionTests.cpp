@@ -54,8 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                     withDisplay(nullptr, "/run/user/1", "wayland-0"), true},
         SessionCase{"OtherWayland", withDisplay(nullptr, "/run/user/1", "wayland-0"),
                     withDisplay(nullptr, "/run/user/1", "wayland-1"), false},
-        SessionCase{"NoDisplayHereClaimsNothing", withDisplay(nullptr, "/tmp/a"), withDisplay(nullptr, "/tmp/a"),
+        SessionCase{"NoDisplayOnEitherSameRuntime", withDisplay(nullptr, "/tmp/a"), withDisplay(nullptr, "/tmp/a"),
+                    true},
+        SessionCase{"NoDisplayOnEitherOtherRuntime", withDisplay(nullptr, "/tmp/a"), withDisplay(nullptr, "/tmp/b"),
                     false},
+        SessionCase{"OnlyOneHasADisplay", withDisplay(nullptr, "/tmp/a"), withDisplay(":1", "/tmp/a"), false},
         SessionCase{"UnreadableEnvironment", withDisplay(":5", "/tmp/a"), ProcessSession{}, false}),
     [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
