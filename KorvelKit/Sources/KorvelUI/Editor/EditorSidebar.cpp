@@ -382,8 +382,7 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         }
         const QPointF shift(8 * p.x(), p.y());
         const QColor colour = textColour(dark_, 0.8 + 0.2 * hover);
-        const auto kind = libraryItemKind(item);
-        paintSymbol(painter, QString::fromStdString(std::string(WidgetKindInfo::iconName(kind))),
+        paintSymbol(painter, QString::fromStdString(libraryItemSymbol(item)),
                     QRectF(frame.center().x() - 12, frame.top() + 8, 24, 24).translated(shift), colour);
         painter.setFont(systemFont(12));
         painter.setPen(colour);

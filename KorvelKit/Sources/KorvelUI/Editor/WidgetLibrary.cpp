@@ -4,6 +4,7 @@
 
 #include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Editor/WidgetBuilder.hpp"
+#include "KorvelUI/Presentation/WidgetVocabulary.hpp"
 
 namespace korvel {
 namespace {
@@ -77,6 +78,17 @@ WidgetKind libraryItemKind(WidgetLibraryItem item) {
     case WidgetLibraryItem::networkInterface: return WidgetKind::networkInterface;
     }
     return WidgetKind::cpuUsage;
+}
+
+std::string libraryItemSymbol(WidgetLibraryItem item) {
+    // The kind's own symbol of the task entries is a bare application outline, which reads as an empty tile.
+    using K = ProcessUsageWidget::Kind;
+    switch (item) {
+    case WidgetLibraryItem::processCPUUsage: return *ProcessUsageWidget::make(K::cpu).iconName();
+    case WidgetLibraryItem::processRAMUsage: return *ProcessUsageWidget::make(K::ram).iconName();
+    case WidgetLibraryItem::processEnergyUsage: return *ProcessUsageWidget::make(K::energy).iconName();
+    default: return std::string(WidgetKindInfo::iconName(libraryItemKind(item)));
+    }
 }
 
 std::shared_ptr<BaseWidget> makeLibraryWidget(WidgetLibraryItem item) {

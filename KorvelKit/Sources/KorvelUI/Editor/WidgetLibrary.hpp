@@ -45,6 +45,9 @@ std::optional<WidgetLibraryItem> widgetLibraryItem(int rawValue);
 
 std::string libraryItemTitle(WidgetLibraryItem item);
 WidgetKind libraryItemKind(WidgetLibraryItem item);
+// The symbol on the entry's tile: the one its widget shows in the panel's title (the task entries show what
+// they measure: CPU, memory or energy), else its kind's.
+std::string libraryItemSymbol(WidgetLibraryItem item);
 // A new widget for the entry: a new id, no link, the title shown (not for shortcuts), context panel, and the
 // entry's default statistics and options.
 std::shared_ptr<BaseWidget> makeLibraryWidget(WidgetLibraryItem item);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "KorvelUI/Presentation/WidgetVocabulary.hpp"
+
 #include "EditorTestSupport.hpp"
 #include "KorvelUI/Editor/WidgetLibrary.hpp"
 
@@ -44,6 +47,20 @@ TEST(WidgetLibraryTest, NewWidgetsCarryTheirEntrysDefaults) {
     EXPECT_TRUE(statisticList(*makeLibraryWidget(WidgetLibraryItem::shortcut)).empty());
     EXPECT_EQ(statisticList(*makeLibraryWidget(WidgetLibraryItem::temperatureSensor)).size(), 15u);
     EXPECT_EQ(statisticList(*makeLibraryWidget(WidgetLibraryItem::ramUsage)).size(), 6u);
+}
+
+TEST(WidgetLibraryTest, EveryTileShowsASymbolOfWhatItsWidgetMeasures) {
+    for (int raw = 0; raw < widgetLibraryItemCount; ++raw) {
+        const auto item = *widgetLibraryItem(raw);
+        SCOPED_TRACE(libraryItemTitle(item));
+        const std::string symbol = libraryItemSymbol(item);
+        EXPECT_TRUE(platform::SymbolImage::exists(QString::fromStdString(symbol))) << symbol;
+        EXPECT_NE(symbol, "app") << "a bare outline";
+        const auto widget = makeLibraryWidget(item);
+        EXPECT_EQ(symbol, widget->iconName().value_or(std::string(WidgetKindInfo::iconName(widget->kind()))));
+    }
+    EXPECT_EQ(libraryItemSymbol(WidgetLibraryItem::processCPUUsage), libraryItemSymbol(WidgetLibraryItem::cpuUsage));
+    EXPECT_EQ(libraryItemSymbol(WidgetLibraryItem::processRAMUsage), libraryItemSymbol(WidgetLibraryItem::ramUsage));
 }
 
 TEST(WidgetLibraryTest, CoordinatorHitsTilesWithTheirTopLeftEdgesOnly) {
