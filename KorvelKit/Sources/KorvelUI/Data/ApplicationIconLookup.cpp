@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "KorvelUI/Data/DesktopEntry.hpp"
+
 namespace korvel {
 namespace {
 
@@ -213,8 +215,7 @@ std::optional<WidgetIcon> ApplicationIconLookup::icon(const StatsProcessUsageSna
     }
     std::optional<WidgetIcon> result;
     if (const auto name = iconName(path)) {
-        const QString text = QString::fromStdString(*name);
-        WidgetIcon found = text.startsWith('/') ? WidgetIcon(text) : QIcon::fromTheme(text);
+        WidgetIcon found = desktopEntryIcon(*name);
         if (!found.isNull()) result = found;
     }
     icons_.emplace(path, result);

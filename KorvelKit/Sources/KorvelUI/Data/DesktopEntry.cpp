@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/DataFolder.hpp"
+#include "Platform/Core/InstallLayout.hpp"
 
 namespace korvel {
 namespace fs = std::filesystem;
@@ -164,19 +167,89 @@ bool DesktopEntry::isAcceptedShortcutPath(const fs::path& path) {
     return false;
 }
 
-std::vector<fs::path> desktopApplicationFolders() {
+std::vector<fs::path> xdgDataFolders() {
     std::vector<fs::path> folders;
     if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home && fs::path(home).is_absolute())
-        folders.push_back(fs::path(home) / "applications");
+        folders.push_back(fs::path(home));
     else if (const char* user = std::getenv("HOME"); user && *user)
-        folders.push_back(fs::path(user) / ".local/share/applications");
+        folders.push_back(fs::path(user) / ".local/share");
     std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
     if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
     std::stringstream list(dirs);
     std::string dir;
     while (std::getline(list, dir, ':'))
-        if (!dir.empty() && fs::path(dir).is_absolute()) folders.push_back(fs::path(dir) / "applications");
+        if (!dir.empty() && fs::path(dir).is_absolute()) folders.push_back(fs::path(dir));
     return folders;
+}
+
+std::vector<fs::path> desktopApplicationFolders() {
+    std::vector<fs::path> folders;
+    for (const auto& folder : xdgDataFolders()) folders.push_back(folder / "applications");
+    return folders;
+}
+
+QIcon desktopEntryIcon(const std::string& icon, const std::vector<fs::path>& dataFolders) {
+    if (icon.empty() || icon.find('\0') != std::string::npos) return {};
+    std::error_code error;
+    const auto isFile = [&](const fs::path& path) { return fs::is_regular_file(path, error); };
+    if (fs::path(icon).is_absolute()) return isFile(icon) ? QIcon(QString::fromStdString(icon)) : QIcon();
+    // A name, never a path into somewhere else.
+    if (icon.find('/') != std::string::npos || icon == "." || icon == "..") return {};
+    const QIcon themed = QIcon::fromTheme(QString::fromStdString(icon));
+    if (!themed.isNull()) return themed;
+    static constexpr const char* kSizes[] = {"scalable", "512x512", "256x256", "128x128", "96x96", "64x64",
+                                             "48x48",    "32x32",   "24x24",   "22x22",   "16x16"};
+    static constexpr const char* kExtensions[] = {".svg", ".png", ".xpm"};
+    QIcon found;
+    const auto add = [&](const fs::path& file) {
+        if (isFile(file)) found.addFile(QString::fromStdString(file.string()));
+    };
+    for (const auto& folder : dataFolders) {
+        for (const char* size : kSizes)
+            for (const char* extension : kExtensions) add(folder / "icons/hicolor" / size / "apps" / (icon + extension));
+        if (!found.isNull()) return found;
+        // The pixmaps folder takes names with or without their extension.
+        add(folder / "pixmaps" / icon);
+        for (const char* extension : kExtensions) add(folder / "pixmaps" / (icon + extension));
+        if (!found.isNull()) return found;
+    }
+    for (const char* extension : kExtensions) add(platform::dataFolder() / "icons" / (icon + extension));
+    return found;
+}
+
+namespace {
+
+// Korvel's own entry, release and debug names: where Korvel is not installed, it is the program beside this one.
+std::optional<DesktopEntry> ownEntry(const fs::path& path, const std::optional<fs::path>& programs) {
+    const std::string name = path.filename().string();
+    const std::string release = MonitorAppIdentity::mainAppBundleIdentifier(false) + ".desktop";
+    const std::string debug = MonitorAppIdentity::mainAppBundleIdentifier(true) + ".desktop";
+    if (name != release && name != debug) return std::nullopt;
+    for (const std::string& candidate : {release, debug})
+        for (const auto& folder : desktopApplicationFolders())
+            if (auto entry = DesktopEntry::read(folder / candidate)) return entry;
+    const fs::path program = programs.value_or(platform::InstallLayout::current().programs) / "korvel";
+    std::error_code error;
+    if (!fs::is_regular_file(program, error)) return std::nullopt;
+    DesktopEntry entry;
+    entry.path = path;
+    entry.name = "Korvel";
+    entry.icon = MonitorAppIdentity::mainAppBundleIdentifier(false);
+    entry.argv = {program.string()};
+    return entry;
+}
+
+}  // namespace
+
+std::optional<DesktopEntry> DesktopEntry::forShortcut(const fs::path& path, const std::optional<fs::path>& programs) {
+    if (path.extension() != ".desktop") return std::nullopt;
+    if (auto entry = read(path)) return entry;
+    std::error_code error;
+    if (fs::exists(path, error)) return std::nullopt;  // there, but not an application
+    if (auto own = ownEntry(path, programs)) return own;
+    for (const auto& folder : desktopApplicationFolders())
+        if (auto entry = read(folder / path.filename())) return entry;
+    return std::nullopt;
 }
 
 bool launchShortcut(const fs::path& path) {
@@ -188,7 +261,7 @@ bool launchShortcut(const fs::path& path) {
     QString program;
     QStringList arguments;
     if (path.extension() == ".desktop") {
-        const auto entry = DesktopEntry::read(path);
+        const auto entry = DesktopEntry::forShortcut(path);
         if (!entry || entry->argv.empty()) {
             AppLogger::error("Unable to open shortcut " + path.string() + ": no valid command in the entry");
             return false;

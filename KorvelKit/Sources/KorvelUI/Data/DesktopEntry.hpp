@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QIcon>
+
 namespace korvel {
 
 // An application of the desktop: a desktop entry file (XDG), read for its name, icon and command. A shortcut
@@ -28,10 +30,25 @@ struct DesktopEntry {
     // Whether a shortcut may name this path: an absolute, normalised path of a ".desktop" file, or of an
     // executable ".AppImage". Relative paths, "..", and anything else are refused.
     static bool isAcceptedShortcutPath(const std::filesystem::path& path);
+
+    // The entry a shortcut to a desktop entry stands for: the file itself; when it is not there, the entry of
+    // that name in the application folders (installed under another prefix, or the user's own); for Korvel's
+    // own entry where Korvel is not installed (a build tree), Korvel beside this program with the icon of the
+    // data folder. None for anything else.
+    // `programs`: the folder of Korvel's programs; none: this installation's.
+    static std::optional<DesktopEntry> forShortcut(const std::filesystem::path& path,
+                                                   const std::optional<std::filesystem::path>& programs = std::nullopt);
 };
 
+// $XDG_DATA_HOME (or ~/.local/share), then each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+std::vector<std::filesystem::path> xdgDataFolders();
 // $XDG_DATA_HOME/applications, then each folder of $XDG_DATA_DIRS/applications.
 std::vector<std::filesystem::path> desktopApplicationFolders();
+
+// The icon an entry's Icon key names: an absolute file as it is; a name from the icon theme, else from the
+// hicolor folders and the pixmaps folder of each data folder (where programs put their icons whatever the
+// theme), else from our data folder's icons (our own programs run from a build tree). Null when none is found.
+QIcon desktopEntryIcon(const std::string& icon, const std::vector<std::filesystem::path>& dataFolders = xdgDataFolders());
 
 // Starts the application of a shortcut without a shell: the AppImage itself, or the entry's command. Failures
 // (refused path, unreadable entry, no command, the program not started) are logged and answered false.

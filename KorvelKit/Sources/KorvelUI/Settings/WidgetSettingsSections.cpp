@@ -141,7 +141,7 @@ WidgetTitleSettingsSection::WidgetTitleSettingsSection(std::shared_ptr<BaseWidge
 // -- Shortcuts
 
 std::string shortcutApplicationName(const std::string& path) {
-    if (const auto entry = DesktopEntry::read(path); entry && !entry->name.empty()) return entry->name;
+    if (const auto entry = DesktopEntry::forShortcut(path); entry && !entry->name.empty()) return entry->name;
     // Not installed: a desktop entry by the last part of its identifier ("org.gnome.Terminal.desktop" is
     // "Terminal"); an image by its file name without the extension, version dots and all.
     std::string name = std::filesystem::path(path).filename().string();

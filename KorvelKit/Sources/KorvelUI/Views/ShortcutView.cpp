@@ -16,19 +16,27 @@ namespace {
 constexpr double kIconSide = 20;
 constexpr double kRowHeight = 22;
 
+// Whether the application of a shortcut is there (its entry, or an executable AppImage); cached per path.
+bool shortcutIsPresent(const std::string& path) {
+    static std::map<std::string, bool> cache;
+    if (auto found = cache.find(path); found != cache.end()) return found->second;
+    const bool present = std::filesystem::path(path).extension() == ".desktop"
+                             ? DesktopEntry::forShortcut(path).has_value()
+                             : DesktopEntry::isAcceptedShortcutPath(path);
+    if (cache.size() > 256) cache.clear();
+    cache[path] = present;
+    return present;
+}
+
 }  // namespace
 
 std::optional<WidgetIcon> shortcutIcon(const std::string& path) {
     static std::map<std::string, std::optional<WidgetIcon>> cache;
     if (auto found = cache.find(path); found != cache.end()) return found->second;
     std::optional<WidgetIcon> icon;
-    const std::filesystem::path file(path);
-    if (file.extension() == ".desktop") {
-        if (const auto entry = DesktopEntry::read(file); entry && !entry->icon.empty()) {
-            const QString name = QString::fromStdString(entry->icon);
-            const QIcon found = std::filesystem::path(entry->icon).is_absolute() ? QIcon(name) : QIcon::fromTheme(name);
-            if (!found.isNull()) icon = found;
-        }
+    if (const auto entry = DesktopEntry::forShortcut(path); entry && !entry->icon.empty()) {
+        const QIcon found = desktopEntryIcon(entry->icon);
+        if (!found.isNull()) icon = found;
     }
     if (!icon) {
         const QIcon fallback = QIcon::fromTheme("application-x-executable");
@@ -77,11 +85,12 @@ PaintStack PanelShortcutView::panel(const WidgetPaintContext& context) const {
             const auto icon = shortcutIcon(copy.urls[i].path);
             const QPixmap pixmap = icon ? icon->pixmap(pixels) : QPixmap();
             if (pixmap.isNull()) {
-                // An application without an icon (or one that is gone): its initial in an accent circle.
-                const std::string stem = std::filesystem::path(copy.urls[i].path).stem().string();
-                std::string initial = stem.empty() ? "?" : stem.substr(stem.rfind('.') == std::string::npos ? 0 : stem.rfind('.') + 1, 1);
-                std::transform(initial.begin(), initial.end(), initial.begin(), [](unsigned char c) { return std::toupper(c); });
-                paintWidgetIcon(painter, frames[i], std::nullopt, std::nullopt, initial, context);
+                // An application without an icon: the shortcut symbol in an accent circle; one that is gone:
+                // a question mark there.
+                const bool present = shortcutIsPresent(copy.urls[i].path);
+                paintWidgetIcon(painter, frames[i], std::nullopt,
+                                present ? std::optional<std::string>("arrow.up.forward.app") : std::nullopt,
+                                std::nullopt, context);
                 continue;
             }
             // A soft shadow two points below the icon.

@@ -2,10 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <unistd.h>
 
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "KorvelUI/Settings/WidgetSettingsSections.hpp"
+#include "KorvelUI/Views/ShortcutView.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/DataFolder.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "../Core/LogCapture.hpp"
 
@@ -121,6 +129,116 @@ TEST_F(DesktopEntryFiles, AShortcutWithAHostDoesNotDecode) {
                          {"url", "file://attacker.example/usr/share/applications/x.desktop"}};
     ShortcutWidget::URLOption decoded;
     EXPECT_ANY_THROW(from_json(option, decoded));
+}
+
+// A private set of data folders (XDG_DATA_HOME and XDG_DATA_DIRS point into it) with entries and icons.
+class ShortcutLookup : public DesktopEntryFiles {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+    void SetUp() override {
+        DesktopEntryFiles::SetUp();
+        saved_ = {env("XDG_DATA_HOME"), env("XDG_DATA_DIRS")};
+        ::setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (folder / "local").string().append(":").append((folder / "usr").string()).c_str(), 1);
+        for (const char* sub : {"home/applications", "local/applications", "usr/applications"})
+            fs::create_directories(folder / sub);
+    }
+    void TearDown() override {
+        restore("XDG_DATA_HOME", saved_.first);
+        restore("XDG_DATA_DIRS", saved_.second);
+        DesktopEntryFiles::TearDown();
+    }
+    static std::optional<std::string> env(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    // A square image file of one colour.
+    fs::path icon(const std::string& relative, QColor colour) {
+        const fs::path path = folder / relative;
+        fs::create_directories(path.parent_path());
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+        return path;
+    }
+    static QColor centre(const QIcon& icon) { return icon.pixmap(QSize(20, 20)).toImage().pixelColor(10, 10); }
+    fs::path entry(const std::string& relative, const std::string& name, const std::string& iconKey,
+                   const std::string& exec = "true") {
+        fs::create_directories((folder / relative).parent_path());
+        return write(relative, "[Desktop Entry]\nType=Application\nName=" + name + "\nIcon=" + iconKey + "\nExec=" + exec + "\n");
+    }
+
+    std::pair<std::optional<std::string>, std::optional<std::string>> saved_;
+};
+
+TEST_F(ShortcutLookup, IconsComeFromTheThemeFoldersThePixmapsOrAFile) {
+    icon("usr/icons/hicolor/48x48/apps/org.example.Red.png", Qt::red);
+    icon("local/pixmaps/example-green.png", Qt::green);
+    const fs::path blue = icon("files/blue.png", Qt::blue);
+    EXPECT_EQ(centre(desktopEntryIcon("org.example.Red")), QColor(Qt::red));
+    EXPECT_EQ(centre(desktopEntryIcon("example-green")), QColor(Qt::green));
+    EXPECT_EQ(centre(desktopEntryIcon("example-green.png")), QColor(Qt::green));
+    EXPECT_EQ(centre(desktopEntryIcon(blue.string())), QColor(Qt::blue));
+    EXPECT_TRUE(desktopEntryIcon("org.example.Missing").isNull());
+    EXPECT_TRUE(desktopEntryIcon("../files/blue").isNull());  // a name, never a path
+    EXPECT_TRUE(desktopEntryIcon((folder / "files/none.png").string()).isNull());
+}
+
+TEST_F(ShortcutLookup, AShortcutShowsItsEntrysIconAndName) {
+    icon("usr/icons/hicolor/scalable/apps/org.example.Paint.png", Qt::red);
+    const fs::path path = entry("usr/applications/org.example.Paint.desktop", "Paint", "org.example.Paint");
+    const auto shown = shortcutIcon(path.string());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(centre(*shown), QColor(Qt::red));
+    EXPECT_EQ(shortcutApplicationName(path.string()), "Paint");
+}
+
+TEST_F(ShortcutLookup, AnEntryStoredUnderAnotherPrefixIsFoundByItsName) {
+    icon("local/icons/hicolor/32x32/apps/org.example.Moved.png", Qt::green);
+    entry("local/applications/org.example.Moved.desktop", "Moved", "org.example.Moved");
+    const fs::path stored = "/nonexistent/share/applications/org.example.Moved.desktop";
+    const auto found = DesktopEntry::forShortcut(stored);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Moved");
+    EXPECT_EQ(centre(*shortcutIcon(stored.string())), QColor(Qt::green));
+    EXPECT_FALSE(DesktopEntry::forShortcut("/nonexistent/share/applications/org.example.Nowhere.desktop"));
+}
+
+TEST_F(ShortcutLookup, KorvelNotInstalledIsTheProgramBesideThisOne) {
+    const fs::path programs = folder / "bin";
+    fs::create_directories(programs);
+    write("bin/korvel", "#!/bin/sh\n", fs::perms::owner_all);
+    platform::ScopedDataFolderOverride data(KORVEL_TEST_DATA_FOLDER);
+    for (const bool debug : {false, true}) {
+        const fs::path stored = "/nonexistent/share/applications/" + MonitorAppIdentity::mainAppBundleIdentifier(debug) + ".desktop";
+        const auto own = DesktopEntry::forShortcut(stored, programs);
+        ASSERT_TRUE(own) << debug;
+        EXPECT_EQ(own->name, "Korvel");
+        EXPECT_EQ(own->argv, (Words{(programs / "korvel").string()}));
+        EXPECT_FALSE(desktopEntryIcon(own->icon).isNull()) << "the icon of the data folder";
+    }
+    // Installed for the user, the entry wins.
+    entry("home/applications/" + MonitorAppIdentity::mainAppBundleIdentifier(false) + ".desktop", "Korvel", "x", "korvel --x");
+    const auto installed = DesktopEntry::forShortcut("/nonexistent/" + MonitorAppIdentity::mainAppBundleIdentifier(true) + ".desktop", programs);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->argv, (Words{"korvel", "--x"}));
+}
+
+TEST_F(ShortcutLookup, LaunchingAShortcutRunsItsCommand) {
+    const fs::path marker = folder / "launched";
+    const fs::path path = entry("usr/applications/org.example.Touch.desktop", "Touch", "x", "/usr/bin/touch " + marker.string());
+    ASSERT_TRUE(launchShortcut(path));
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(marker));
 }
 
 }  // namespace

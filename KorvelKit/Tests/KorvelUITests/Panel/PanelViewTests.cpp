@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -235,8 +239,17 @@ TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {
 
 // -- Shortcut clicks
 
+// Alpha is gone (it draws the missing-application mark); beta is an entry with an icon of its own.
 constexpr const char* kAlphaEntry = "/usr/share/applications/alpha-korvel-test.desktop";
-constexpr const char* kBetaEntry = "/usr/share/applications/beta-korvel-test.desktop";
+std::string betaEntry(const QTemporaryDir& folder) {
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    const QString image = folder.filePath(QStringLiteral("beta.png"));
+    icon.save(image);
+    const std::string entry = folder.filePath(QStringLiteral("beta-korvel-test.desktop")).toStdString();
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Beta\nExec=true\nIcon=" << image.toStdString() << "\n";
+    return entry;
+}
 
 std::shared_ptr<PanelItem> shortcutPanel(const std::vector<std::string>& paths) {
     return PanelItem::make(UUID::random(), PanelItemKind::custom, "Shortcuts",
@@ -254,6 +267,9 @@ QRectF differingArea(const QImage& a, const QImage& b) {
 
 TEST_F(PanelViewTest, AClickOnAShortcutIconLaunchesThatShortcutOnly) {
     std::vector<std::string> launched;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string kBetaEntry = betaEntry(folder);
     PanelView view(modelFor(shortcutPanel({kAlphaEntry, kBetaEntry})));
     view.setShortcutLauncher([&launched](const std::string& path) { launched.push_back(path); });
     view.layoutNow();
