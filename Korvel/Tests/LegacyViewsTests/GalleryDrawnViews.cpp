@@ -8,7 +8,11 @@
 #include <QVBoxLayout>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Charts.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/DeleteActionView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/DeviceOverviewView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Gauges.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
@@ -33,8 +37,15 @@ QColor system(SystemColor color) { return platform::systemcolor::resolve(color);
 
 QImage symbol(const QString& name, int side = 64) { return platform::SymbolImage::mask(name, QSizeF(side, side), 2); }
 
+// A group that keeps its minimum height: word-wrapping labels inside would otherwise make the page lay it out
+// by height for width and squeeze the fixed-size views next to them.
+class Group final : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+};
+
 QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = 18) {
-    auto* container = new QWidget;
+    auto* container = new Group;
     auto* layout = new QHBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -76,33 +87,122 @@ InfoTableView::Model infoModel(InfoTableView::Model::Style style) {
     return {{left, right}, style};
 }
 
+QWidget* column(std::initializer_list<QWidget*> widgets, int spacing = 10) {
+    auto* container = new Group;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (auto* widget : widgets) layout->addWidget(widget);
+    layout->addStretch();
+    return container;
+}
+
+QWidget* bars() {
+    auto* plain = new BarView;
+    plain->setFixedSize(220, 8);
+    plain->setup({std::nullopt, std::nullopt, 0.62, system(SystemColor::controlAccent), std::nullopt});
+    auto* captioned = new BarView;
+    captioned->setFixedSize(220, 20);
+    captioned->setup({QString("212 GB free"), symbol("internaldrive", 32), 0.38, system(SystemColor::systemGreen), std::nullopt});
+    auto* full = new BarView;
+    full->setFixedSize(220, 8);
+    full->setup({std::nullopt, std::nullopt, 1, system(SystemColor::systemOrange), std::nullopt});
+    auto* empty = new BarView;
+    empty->setFixedSize(220, 8);
+    auto* battery = new BatteryBarView;
+    battery->setFixedWidth(460);
+    battery->setup({3120, 4380, 5000, true, 71});
+    return row({column({plain, captioned, full, empty}), battery}, 28);
+}
+
+NSCircularBar::Model ring(std::vector<std::pair<double, SystemColor>> parts, const QString& value, const QString& title) {
+    NSCircularBar::Model model;
+    for (const auto& [fraction, color] : parts) model.entries.push_back({fraction, system(color)});
+    model.value = value;
+    model.title = title;
+    return model;
+}
+
+QWidget* deviceCards() {
+    using VM = DataSetupableViewModel;
+    DeviceOverviewView::Model cpu;
+    cpu.title = QString("Processor");
+    cpu.icon = platform::SymbolImage::image("cpu", QSizeF(22, 22), system(SystemColor::secondaryLabel), 2);
+    cpu.circularBarData = ring({{0.18, SystemColor::systemBlue}, {0.09, SystemColor::systemTeal}}, QString::fromUtf8("27\u2008%"), "Load");
+    cpu.widgetViewModels.push_back(VM::make<BlockChartWidgetView>(
+        "load", BlockChartWidgetView::Model{"Load", QString::fromUtf8("27\u2008%"), QString("8 cores"),
+                                            {{12, 30, 44, 25, 61, 70, 33, 20, 27, 45, 52, 38, 27, 19, 27, 30, 41, 27}, system(SystemColor::controlAccent)}}));
+    cpu.widgetViewModels.push_back(VM::make<DeviceBarWidgetView>("temperature", DeviceBarWidgetView::Model{"Temperature", QString::fromUtf8("52 \u00b0C"), 0.52}));
+    ChartEntriesWidgetView::Model legend;
+    legend.entries.push_back(VM::make<ChartEntriesEntryView>("system", ChartEntriesEntryView::Model{"System", QString::fromUtf8("9\u2008%"), system(SystemColor::systemTeal)}));
+    legend.entries.push_back(VM::make<ChartEntriesEntryView>("user", ChartEntriesEntryView::Model{"User", QString::fromUtf8("18\u2008%"), system(SystemColor::systemBlue)}));
+    cpu.widgetViewModels.push_back(VM::make<ChartEntriesWidgetView>("legend", legend));
+    for (const auto& [name, value] : std::vector<std::pair<QString, QString>>{{"Browser", "14.2 %"}, {"Compiler", "8.9 %"}, {"Music", "1.1 %"}})
+        cpu.bottomWidgetModels.push_back(VM::make<DeviceBottomEntryView>(name.toStdString(), DeviceBottomEntryView::Model{name, value,
+            platform::SymbolImage::image("app", QSizeF(16, 16), system(SystemColor::controlAccent), 2)}));
+    auto* card = new DeviceOverviewView;
+    card->setup(cpu);
+    card->setFixedSize(330, static_cast<int>(*DeviceOverviewView::heightFor(cpu, 330)));
+
+    auto* rings = column({});
+    auto* ringRow = new QWidget;
+    auto* ringLayout = new QHBoxLayout(ringRow);
+    ringLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& model : {ring({{0.64, SystemColor::controlAccent}}, "64 %", "Memory"),
+                              ring({{0.3, SystemColor::systemPink}, {0.2, SystemColor::systemOrange}, {0.1, SystemColor::systemTeal}}, "60 %", "Used"),
+                              ring({}, "", "Idle")}) {
+        auto* gauge = new NSCircularBar;
+        gauge->setFixedSize(120, 120);
+        gauge->setup(model);
+        ringLayout->addWidget(gauge);
+    }
+    rings->layout()->addWidget(ringRow);
+    auto* placeholder = new PlaceholderWidgetBarView;
+    placeholder->setFixedWidth(240);
+    rings->layout()->addWidget(placeholder);
+    for (const auto& [name, used, total] : std::vector<std::tuple<QString, std::uint64_t, std::uint64_t>>{
+             {"System", 57'000'000'000, 100'000'000'000}, {"Backup", 1'900'000'000'000, 2'000'000'000'000}}) {
+        auto* entry = new StorageOverviewEntryView;
+        entry->setup({name, platform::SymbolImage::image("internaldrive", QSizeF(40, 40), system(SystemColor::secondaryLabel), 2), used, total});
+        entry->setFixedWidth(380);
+        rings->layout()->addWidget(entry);
+    }
+    return row({card, rings}, 28);
+}
+
 }  // namespace
 
 QWidget* makeDrawnViewsPage(bool) {
     auto* page = new QWidget;
-    auto* grid = new QGridLayout(page);
+    auto* grid = new QVBoxLayout(page);
     grid->setContentsMargins(24, 24, 24, 24);
-    grid->setHorizontalSpacing(28);
-    grid->setVerticalSpacing(14);
-    int line = 0;
+    // The window is never smaller than what it shows (a top-level window starts at most two thirds of the screen).
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
+    grid->setSpacing(14);
 
-    grid->addWidget(heading("Surfaces: card, card backgrounds (vibrant, plain), hairline and full borders"), line++, 0, 1, 2);
-    grid->addWidget(surfaces(), line++, 0, 1, 2);
+    grid->addWidget(heading("Surfaces: card, card backgrounds (vibrant, plain), hairline and full borders"));
+    grid->addWidget(surfaces());
 
-    grid->addWidget(heading("Info tables (standard, compact)"), line++, 0, 1, 2);
+    grid->addWidget(heading("Bars and the battery bar"));
+    grid->addWidget(bars());
+
+    grid->addWidget(heading("Device card, ring gauges, placeholder row, storage entries"));
+    grid->addWidget(deviceCards());
+
+    grid->addWidget(heading("Info tables (standard, compact)"));
     auto* standard = new InfoTableView;
     standard->setup(infoModel(InfoTableView::Model::Style::standard));
     standard->setFixedWidth(500);
     auto* compact = new InfoTableView;
     compact->setup(infoModel(InfoTableView::Model::Style::compact));
     compact->setFixedWidth(480);
-    grid->addWidget(row({standard, compact}, 28), line++, 0, 1, 2);
+    grid->addWidget(row({standard, compact}, 28));
 
-    grid->addWidget(heading("Empty state, group header, badges"), line++, 0, 1, 2);
+    grid->addWidget(heading("Empty state, group header, badges"));
     auto* empty = new EmptyStateView;
     empty->setup(EmptyStateView::Model::make(std::nullopt, std::nullopt,
                                              platform::SymbolImage::image("tray", QSizeF(96, 96), system(SystemColor::secondaryLabel), 2)));
-    empty->setFixedSize(300, 230);
+    empty->setFixedWidth(300);
     auto* header = new GroupResultHeaderView;
     header->setFixedWidth(300);
     auto* chosen = new GroupResultHeaderView;
@@ -119,9 +219,9 @@ QWidget* makeDrawnViewsPage(bool) {
     health->setup({symbol("heart.fill", 68), system(SystemColor::systemPink), system(SystemColor::systemRed)});
     auto* cycles = new LargeBadgeView(nullptr, {120, 120});
     cycles->setup({symbol("battery.100.bolt", 68), system(SystemColor::systemGreen), system(SystemColor::systemTeal)});
-    grid->addWidget(row({empty, headers, health, cycles}, 24), line++, 0, 1, 2);
+    grid->addWidget(row({empty, headers, health, cycles}, 24));
 
-    grid->addWidget(heading("Deletion confirmations"), line++, 0, 1, 2);
+    grid->addWidget(heading("Deletion confirmations"));
     auto* remove = new LoginItemDeleteView;
     LoginItemDeleteView::Model model;
     model.title = "10 items selected";
@@ -135,10 +235,10 @@ QWidget* makeDrawnViewsPage(bool) {
     auto* action = new DeleteActionView;
     action->setup({QString("Application"), QString("312 MB"), QString("Support files"), QString("1.2 GB in 14 places")});
     action->setFixedWidth(440);
-    grid->addWidget(row({remove}), line++, 0, 1, 2);
-    grid->addWidget(row({action}), line++, 0, 1, 2);
+    grid->addWidget(row({remove}));
+    grid->addWidget(row({action}));
 
-    grid->setRowStretch(line, 1);
+    grid->addStretch(1);
     return page;
 }
 

@@ -52,13 +52,14 @@ EmptyStateView::EmptyStateView(QWidget* parent)
     : QWidget(parent), imageView_(new QLabel(this)), titleLabel_(makeSystemLabel(this, 17, QFont::DemiBold, false)),
       descriptionLabel_(makeSystemLabel(this, 13, QFont::Normal, true)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 40, 40, 40);
+    layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(8);
     layout->addStretch(1);
     imageView_->setAlignment(Qt::AlignCenter);
     imageView_->setFixedHeight(96);
     imageView_->hide();
     layout->addWidget(imageView_);
+    layout->addSpacing(4);
     titleLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     titleLabel_->setWordWrap(true);
     titleLabel_->setMaximumNumberOfLines(2);

@@ -13,7 +13,12 @@ namespace {
 std::string wholeNumber(double value) { return std::to_string(static_cast<std::int64_t>(value)); }
 }  // namespace
 
-std::string percentString(double fraction) { return wholeNumber(std::trunc(fraction * 100)) + kPercentSuffix; }
+double truncatedPercent(double fraction) {
+    const double percent = fraction * 100;
+    return std::trunc(percent + std::copysign(1e-9, percent));
+}
+
+std::string percentString(double fraction) { return wholeNumber(truncatedPercent(fraction)) + kPercentSuffix; }
 
 std::string roundedPercentString(double fraction) { return wholeNumber(std::round(fraction * 100)) + kPercentSuffix; }
 

@@ -14,8 +14,11 @@ namespace korvel {
 /// U+2008 PUNCTUATION SPACE followed by "%".
 inline constexpr const char* kPercentSuffix = "\u2008%";
 
-/// The fraction times 100, cut toward zero ("99 %" for 0.999).
+/// The fraction times 100, cut toward zero ("99 %" for 0.999, "57 %" for 0.57).
 std::string percentString(double fraction);
+/// The fraction times 100 cut toward zero, after a nudge of 1e-9 away from zero: the product's rounding error
+/// (0.57 × 100 = 56.99999999999999) must not cost a whole percent.
+double truncatedPercent(double fraction);
 /// The fraction times 100, rounded half away from zero.
 std::string roundedPercentString(double fraction);
 /// A percent value rounded half away from zero.

@@ -41,6 +41,11 @@ TEST(ValueText, PercentTexts) {
         {percentString(0.999), "99" + P},
         {percentString(1.0), "100" + P},
         {percentString(-0.019), "-1" + P},
+        {percentString(0.57), "57" + P},  // 0.57 × 100 is 56.99999999999999 in binary
+        {percentString(0.29), "29" + P},
+        {percentString(0.58), "58" + P},
+        {percentString(-0.57), "-57" + P},
+        {percentString(0.56999), "56" + P},
         {roundedPercentString(0.996), "100" + P},
         {roundedPercentString(1.0), "100" + P},
         {roundedPercentString(0.125), "13" + P},  // halves away from zero

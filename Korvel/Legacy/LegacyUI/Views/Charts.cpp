@@ -1,0 +1,191 @@
+#include "Korvel/Legacy/LegacyUI/Views/Charts.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <typeindex>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+
+namespace korvel {
+
+namespace {
+
+using platform::DynamicColor;
+using platform::SystemColor;
+
+}  // namespace
+
+// ---- NSBlockChartView --------------------------------------------------------------------------------------------
+
+int NSBlockChartView::roundedToTens(int value) { return static_cast<int>(std::round(value / 10.0)) * 10; }
+
+double NSBlockChartView::columnX(double width, int k) { return width - 2 - (size + spacing) * k; }
+
+NSBlockChartView::NSBlockChartView(QWidget* parent)
+    : QWidget(parent),
+      color_(platform::systemcolor::resolve(SystemColor::controlAccent)),
+      backgroundColor_(items::selectionHighlight()) {
+    setMinimumHeight(29);
+}
+
+void NSBlockChartView::setup(const Model& model) {
+    std::vector<int> rounded;
+    rounded.reserve(model.values.size());
+    for (int value : model.values) rounded.push_back(roundedToTens(value));
+    values_ = std::move(rounded);
+    color_ = model.color;
+    update();
+}
+
+std::vector<QRectF> NSBlockChartView::gridBlocks(double width) const {
+    std::vector<QRectF> blocks;
+    if (!values_) return blocks;
+    const int columns = static_cast<int>(std::ceil(width / 2));
+    for (int i = 0; i <= columns; ++i) {
+        const double x = columnX(width, i);
+        if (!(x > 0 && x <= width)) continue;
+        for (int row = 0; row < rows; ++row) blocks.emplace_back(x, row * (size + spacing), size, size);
+    }
+    return blocks;
+}
+
+std::vector<QRectF> NSBlockChartView::valueBlocks(double width) const {
+    std::vector<QRectF> blocks;
+    if (!values_) return blocks;
+    const auto& values = *values_;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const int value = values[values.size() - 1 - k];
+        const double x = columnX(width, static_cast<int>(k));
+        if (x <= 0) break;  // older values lie beyond the left edge
+        if (x > width || value <= 9) continue;
+        for (int row = 0; row < value / 10; ++row) blocks.emplace_back(x, row * (size + spacing), size, size);
+    }
+    return blocks;
+}
+
+void NSBlockChartView::paintEvent(QPaintEvent*) {
+    if (!values_) return;
+    QPainter painter(this);
+    // Blocks are laid out upwards from the bottom edge; a value above 100 runs off the top and is clipped.
+    painter.translate(0, height());
+    painter.scale(1, -1);
+    const double w = width();
+    const QColor grid = backgroundColor_.resolve();
+    for (const QRectF& block : gridBlocks(w)) painter.fillRect(block, grid);
+    for (const QRectF& block : valueBlocks(w)) painter.fillRect(block, color_);
+}
+
+// ---- BlockChartWidgetView ----------------------------------------------------------------------------------------
+
+BlockChartWidgetView::BlockChartWidgetView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* top = new QHBoxLayout;
+    titleLabel_ = items::makeLabel(this, 0, QFont::Medium);
+    valueLabel_ = items::makeLabel(this, 0, QFont::DemiBold, SystemColor::secondaryLabel);
+    valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(titleLabel_, 1);
+    top->addWidget(valueLabel_);
+    layout->addLayout(top);
+    chartView_ = new NSBlockChartView(this);
+    chartView_->setFixedHeight(29);
+    layout->addWidget(chartView_);
+    bottomLeftLabel_ = items::makeLabel(this, 9, QFont::Normal, SystemColor::secondaryLabel);
+    layout->addWidget(bottomLeftLabel_);
+    layout->addStretch();
+    // Hosts stack these rows by the class height.
+    setFixedHeight(static_cast<int>(staticHeight()));
+}
+
+void BlockChartWidgetView::setup(const Model& model) {
+    titleLabel_->setText(model.title);
+    valueLabel_->setText(model.value);
+    items::showText(bottomLeftLabel_, model.detail);
+    chartView_->setup(model.chartModel);
+}
+
+// ---- legend ------------------------------------------------------------------------------------------------------
+
+ChartEntriesEntryView::ChartEntriesEntryView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    colorView_ = new BackgroundView(this);
+    colorView_->setFixedSize(8, 8);
+    colorView_->setCornerRadius(2);
+    colorView_->setRoundedCorners(platform::allCorners);
+    titleLabel_ = items::makeLabel(this, 10, QFont::Normal, SystemColor::secondaryLabel);
+    valueLabel_ = items::makeLabel(this, 10, QFont::Medium);
+    valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(colorView_, 0, Qt::AlignVCenter);
+    layout->addWidget(titleLabel_, 1);
+    layout->addWidget(valueLabel_);
+    setFixedHeight(static_cast<int>(staticHeight()));
+}
+
+void ChartEntriesEntryView::setup(const Model& model) {
+    titleLabel_->setText(model.title);
+    valueLabel_->setText(model.value);
+    colorView_->setBackgroundColor(model.color);
+    colorView_->update();
+}
+
+std::size_t ChartEntriesWidgetView::Model::hashValue() const { return items::hashFields(entries); }
+
+std::optional<double> ChartEntriesWidgetView::heightFor(const Model& model, double width) {
+    double sum = 0;
+    for (const auto& entry : model.entries)
+        if (entry) sum += entry->estimatedHeight(width);
+    return sum + 2.0 * (static_cast<double>(model.entries.size()) - 1);
+}
+
+ChartEntriesWidgetView::ChartEntriesWidgetView(QWidget* parent) : QWidget(parent) {
+    stack_ = new QVBoxLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->setSpacing(2);
+    stack_->setAlignment(Qt::AlignTop);
+}
+
+int ChartEntriesWidgetView::rowCount() const { return stack_->count(); }
+
+std::vector<QWidget*> ChartEntriesWidgetView::rows() const {
+    std::vector<QWidget*> result;
+    for (int i = 0; i < stack_->count(); ++i)
+        if (QWidget* view = stack_->itemAt(i)->widget()) result.push_back(view);
+    return result;
+}
+
+void ChartEntriesWidgetView::setup(const Model& model) {
+    setFixedHeight(static_cast<int>(std::max(0.0, *heightFor(model, width()))));
+    // Rows are kept by identifier: the shown rows' names must be the models' identifiers, in order.
+    std::vector<QString> wanted;
+    for (const auto& entry : model.entries) wanted.push_back(entry ? QString::fromStdString(entry->identifier) : QString());
+    std::vector<QString> shown;
+    for (QWidget* view : rows())
+        if (!view->objectName().isEmpty()) shown.push_back(view->objectName());
+    if (wanted != shown) {
+        items::removeAllSubviews(stack_);
+        for (const auto& entry : model.entries) {
+            if (!entry) continue;
+            QWidget* view = entry->makeView();
+            view->setParent(this);
+            view->setObjectName(QString::fromStdString(entry->identifier));
+            stack_->addWidget(view);
+        }
+    }
+    const auto views = rows();
+    for (std::size_t i = 0; i < views.size() && i < model.entries.size(); ++i) {
+        const auto& entry = model.entries[i];
+        if (entry && entry->viewConfigurator) entry->viewConfigurator(*views[i], *entry);
+    }
+}
+
+}  // namespace korvel
