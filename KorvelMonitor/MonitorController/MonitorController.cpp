@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelUI/Views/StatusIconImage.hpp"
+#include "KorvelUI/Views/WidgetView.hpp"
 #include "MonitorController/StatusItemPlan.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/QualityOfService.hpp"
@@ -244,9 +246,45 @@ void MonitorController::renderStatusItem(const UUID& id, StatusItem& item) {
     if (auto* screen = QGuiApplication::primaryScreen()) ratio = screen->devicePixelRatio();
     item.view->layoutNow();
     QImage image = item.view->render(ratio);
-    if (!item.image.isNull() && image == item.image) return;
+    auto content = statusItemContent(item);
+    if (!item.image.isNull() && image == item.image && content.summary == item.summary) return;
     item.image = image;
-    host_->setItem(id.uuidString(), item.image, QString::fromStdString(item.panel->title()));
+    item.summary = content.summary;
+    content.image = std::move(image);
+    host_->setItem(id.uuidString(), content);
+}
+
+platform::session::StatusItemContent MonitorController::statusItemContent(const StatusItem& item) const {
+    platform::session::StatusItemContent content;
+    content.title = QString::fromStdString(item.panel->title());
+    QStringList words;
+    const auto icon = [](std::string key, StatusIconFace face) {
+        platform::session::StatusIcon icon;
+        icon.key = std::move(key);
+        icon.words = QString::fromStdString(face.words);
+        icon.draw = [face = std::move(face)](int side, double scale, const platform::Appearance& look) {
+            return StatusIconImage::render(face, side, scale, look);
+        };
+        return icon;
+    };
+    // In a tray each status widget is a square icon of its own, its figures in words beside it.
+    for (const auto& widget : item.panel->widgetStore()->statusWidgets()->items()) {
+        if (!widget) continue;
+        const WidgetView view(widget, dataProvider_);
+        auto face = view.statusIconFace();
+        if (!face) continue;
+        words << QString::fromStdString(face->words);
+        content.icons.push_back(icon(widget->id().uuidString(), std::move(*face)));
+    }
+    if (content.icons.empty()) {
+        StatusIconFace face;
+        face.figure = StatusIconFace::missingFigure();
+        face.words = StatusView::missingWidgetsText().toStdString();
+        words << QString::fromStdString(face.words);
+        content.icons.push_back(icon("missing", std::move(face)));
+    }
+    content.summary = words.join(QStringLiteral(", "));
+    return content;
 }
 
 void MonitorController::renderStatusItems() {

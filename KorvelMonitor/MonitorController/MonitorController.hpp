@@ -16,6 +16,7 @@
 #include "MonitorAppDelegate.hpp"
 #include "MonitorController/HoverDetail.hpp"
 #include "Platform/Core/Publishers/Publisher.hpp"
+#include "Platform/UI/Session/StatusItemHost.hpp"
 
 class QTimer;
 
@@ -45,6 +46,7 @@ public:
         std::shared_ptr<PanelItem> panel;
         std::unique_ptr<StatusView> view;
         QImage image;
+        QString summary;  // the figures in words, as last handed to the host
     };
     struct Options {
         std::shared_ptr<SerialExecutor> hoverQueue;  // none: a queue of its own
@@ -92,6 +94,8 @@ private:
     void makeStatusItem(const std::shared_ptr<PanelItem>& panel);
     void removeStatusItem(const UUID& id);
     void renderStatusItem(const UUID& id, StatusItem& item);
+    // The item for the host: its icons (one per status widget), its title and its figures in words.
+    platform::session::StatusItemContent statusItemContent(const StatusItem& item) const;
     void scheduleRender();
     void updateLinks();
     void logStatusItems() const;

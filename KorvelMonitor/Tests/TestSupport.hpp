@@ -60,14 +60,17 @@ public:
     struct Item {
         QImage image;
         QString toolTip;
+        platform::session::StatusItemContent content;
         int updates = 0;
     };
     Kind kind() const override { return Kind::strip; }
-    void setItem(const std::string& id, const QImage& image, const QString& toolTip) override {
+    using StatusItemHost::setItem;
+    void setItem(const std::string& id, const platform::session::StatusItemContent& content) override {
         if (!items_.count(id)) order_.push_back(id);
         auto& item = items_[id];
-        item.image = image;
-        item.toolTip = toolTip;
+        item.image = content.image;
+        item.toolTip = content.title;
+        item.content = content;
         ++item.updates;
     }
     void removeItem(const std::string& id) override {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/UI/Session/DesktopStatusItemHost.hpp"
 #include "Platform/UI/Session/StatusStripWindow.hpp"
 #include "Platform/UI/Session/TrayStatusItemHost.hpp"
 
-#include <QSystemTrayIcon>
+#include <QDBusConnection>
 
 namespace platform::session {
 
@@ -36,8 +37,12 @@ StripLayout StripLayout::compute(const QRect& availableGeometry, const std::vect
 }
 
 std::unique_ptr<StatusItemHost> makeStatusItemHost() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<TrayStatusItemHost>();
-    return std::make_unique<StatusStripWindow>();
+    return std::make_unique<DesktopStatusItemHost>([](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
+        if (trayAllowed)
+            if (const auto protocol = TrayStatusItemHost::available(QDBusConnection::sessionBus()))
+                return std::make_unique<TrayStatusItemHost>(*protocol);
+        return std::make_unique<StatusStripWindow>();
+    });
 }
 
 }  // namespace platform::session

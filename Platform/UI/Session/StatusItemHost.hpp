@@ -10,7 +10,27 @@
 #include <QSize>
 #include <QString>
 
+#include "Platform/UI/Appearance/Appearance.hpp"
+
 namespace platform::session {
+
+/// One square icon of a status item in a tray, drawn when the host needs its pixels: for a square of `side`
+/// points at `scale` device pixels a point, in the host panel's look (dark marks on a light panel).
+struct StatusIcon {
+    using Draw = std::function<QImage(int side, double scale, const Appearance& look)>;
+    std::string key;    // the icon's identity within its item (the same icon keeps its place)
+    Draw draw;          // a null image: nothing to show
+    QString words;      // what the icon shows, in words ("RAM 38%")
+};
+
+/// What a status item shows: one wide image for the strip, or its icons side by side in a tray, every one
+/// opening the item's panel; its name and its figures in words for the tray's title and tooltip.
+struct StatusItemContent {
+    QImage image;
+    std::vector<StatusIcon> icons;
+    QString title;    // "Combined"
+    QString summary;  // "CPU 12%, RAM 38%"
+};
 
 /// Where a menu-bar program shows its status items: one image per item, in the order the items were first set.
 /// A click on an item calls the click handler with the item and its rectangle on screen (global coordinates;
@@ -23,18 +43,26 @@ public:
     virtual ~StatusItemHost() = default;
 
     virtual Kind kind() const = 0;
-    /// Adds the item, or gives an existing one a new image. The image's device pixel ratio says its size in
+    /// Adds the item, or gives an existing one new content. The image's device pixel ratio says its size in
     /// points; draw it at the screen's ratio for sharp icons.
-    virtual void setItem(const std::string& id, const QImage& image, const QString& toolTip = {}) = 0;
+    virtual void setItem(const std::string& id, const StatusItemContent& content) = 0;
+    /// An item of one image and no icons of its own: a tray shows the image scaled into one square, so give
+    /// icons for anything wider than high.
+    void setItem(const std::string& id, const QImage& image, const QString& toolTip = {}) {
+        setItem(id, StatusItemContent{image, {}, toolTip, toolTip});
+    }
     virtual void removeItem(const std::string& id) = 0;
     virtual std::vector<std::string> itemIDs() const = 0;
     /// The item's rectangle on screen; empty for an unknown item or where the host cannot tell.
     virtual QRect itemRect(const std::string& id) const = 0;
     virtual void setClickHandler(ClickHandler handler) = 0;
+    /// Called when the host turns out to give too little room for any figure (a tray of tiny icons); the items
+    /// then belong elsewhere. Hosts that always have room never call it.
+    virtual void setUnsuitableHandler(std::function<void()> handler) { (void)handler; }
 };
 
-/// The host for this desktop: system tray icons where a tray host runs (QSystemTrayIcon::isSystemTrayAvailable),
-/// else the strip window.
+/// The host for this desktop: tray icons where a tray host runs (a StatusNotifierItem host on the session bus,
+/// else an XEmbed tray) and gives room for a figure, else the strip window (DesktopStatusItemHost).
 std::unique_ptr<StatusItemHost> makeStatusItemHost();
 
 /// Where the strip window and its items go: a row of the items' images, side by side with `spacing` between

@@ -35,7 +35,9 @@ StatusStripWindow::StatusStripWindow()
 
 StatusStripWindow::~StatusStripWindow() = default;
 
-void StatusStripWindow::setItem(const std::string& id, const QImage& image, const QString& toolTip) {
+void StatusStripWindow::setItem(const std::string& id, const StatusItemContent& content) {
+    const QImage& image = content.image;
+    const QString& toolTip = content.title;
     auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.id == id; });
     if (it == items_.end()) {
         items_.push_back({id, image, toolTip});

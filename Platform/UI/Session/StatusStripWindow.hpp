@@ -19,7 +19,9 @@ public:
     ~StatusStripWindow() override;
 
     Kind kind() const override { return Kind::strip; }
-    void setItem(const std::string& id, const QImage& image, const QString& toolTip = {}) override;
+    using StatusItemHost::setItem;
+    /// The strip shows the item's image, and its title as the tooltip.
+    void setItem(const std::string& id, const StatusItemContent& content) override;
     void removeItem(const std::string& id) override;
     std::vector<std::string> itemIDs() const override;
     QRect itemRect(const std::string& id) const override;

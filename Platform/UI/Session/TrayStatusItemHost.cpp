@@ -1,50 +1,349 @@
 #include "Platform/UI/Session/TrayStatusItemHost.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Session/StatusNotifierItem.hpp"
+#include "Platform/UI/Session/TrayIconPlan.hpp"
 
 namespace platform::session {
+namespace {
 
-TrayStatusItemHost::TrayStatusItemHost() = default;
-TrayStatusItemHost::~TrayStatusItemHost() = default;
+// What the engines Qt copies share with the host: how to draw, and the look the tray's background asks for.
+struct IconState {
+    StatusIcon::Draw draw;
+    std::optional<Appearance> look;      // XEmbed: read from the tray; none until then
+    std::function<void(QSize)> painted;  // the room the tray gave, at each paint
+    std::function<void()> needLook;      // a blank paint happened: read the tray's background now
+};
 
-void TrayStatusItemHost::setItem(const std::string& id, const QImage& image, const QString& toolTip) {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.id == id; });
-    if (it == items_.end()) {
-        auto icon = std::make_unique<QSystemTrayIcon>();
-        QSystemTrayIcon* raw = icon.get();
-        QObject::connect(raw, &QSystemTrayIcon::activated, raw,
-                         [raw, id, handler = clickHandler_](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context) return;
-                             if (*handler) (*handler)(id, raw->geometry());
-                         });
-        items_.push_back({id, std::move(icon)});
-        it = std::prev(items_.end());
+Appearance desktopLook() { return AppearanceService::shared().appearance(); }
+
+// A tray icon drawn for the room it is painted in (XEmbed), or for each size asked (other users of the icon).
+class TrayIconEngine final : public QIconEngine {
+public:
+    explicit TrayIconEngine(std::shared_ptr<IconState> state) : state_(std::move(state)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        if (state_->painted) state_->painted(rect.size());
+        const double scale = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        const auto plan = TrayIconPlan::make(rect.size(), scale);
+        if (!plan.legible || !state_->draw) return;
+        if (!state_->look) {
+            // Left blank once, so that what shows there is the tray's own background.
+            if (state_->needLook) state_->needLook();
+            return;
+        }
+        const QImage image = state_->draw(plan.side, plan.scale, *state_->look);
+        if (!image.isNull()) painter->drawImage(QRectF(plan.square.translated(rect.topLeft())), image);
     }
-    it->icon->setIcon(QIcon(QPixmap::fromImage(image)));
-    it->icon->setToolTip(toolTip);
-    it->icon->show();
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
+        const auto plan = TrayIconPlan::make(size, scale);
+        QImage image(QSize(static_cast<int>(std::lround(size.width() * scale)),
+                           static_cast<int>(std::lround(size.height() * scale))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        if (state_->draw && plan.side > 0) {
+            const QImage square = state_->draw(plan.side, plan.scale, state_->look.value_or(desktopLook()));
+            QPainter painter(&image);
+            if (!square.isNull()) painter.drawImage(QRectF(plan.square), square);
+        }
+        return QPixmap::fromImage(image);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : StatusNotifierItem::pixelSizes) sizes.push_back(QSize(side, side));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new TrayIconEngine(state_); }
+    QString key() const override { return QStringLiteral("KorvelTrayIcon"); }
+
+private:
+    std::shared_ptr<IconState> state_;
+};
+
+// The look a panel's background asks for: dark marks on a light panel, light marks on a dark one.
+std::optional<Appearance> lookOfBackground(const QImage& background) {
+    if (background.isNull() || background.width() == 0 || background.height() == 0) return std::nullopt;
+    double sum = 0;
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x) {
+            const QColor colour = background.pixelColor(x, y);
+            sum += 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
+        }
+    Appearance look = desktopLook();
+    look.dark = sum / (background.width() * background.height()) < 0.5;
+    return look;
+}
+
+// Text that a tooltip shows as it is, whatever it holds (process names are outside data).
+QString plainToolTip(const QString& text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); }
+
+// An item given as one image: the image scaled into the square, kept in proportion.
+StatusIcon::Draw fittedImage(const QImage& picture) {
+    return [picture](int side, double scale, const Appearance&) {
+        QImage image(QSize(static_cast<int>(std::lround(side * scale)), static_cast<int>(std::lround(side * scale))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        if (picture.isNull()) return image;
+        const QSizeF size = QSizeF(pointSize(picture)).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF((side - size.width()) / 2, (side - size.height()) / 2), size), picture);
+        return image;
+    };
+}
+
+}  // namespace
+
+struct TrayStatusItemHost::Icon {
+    std::string key;
+    std::shared_ptr<IconState> state = std::make_shared<IconState>();
+    std::unique_ptr<QSystemTrayIcon> tray;
+    std::unique_ptr<StatusNotifierItem> notifier;
+    QString words;
+    bool lookRequested = false;
+};
+
+struct TrayStatusItemHost::Item {
+    std::string id;
+    QString title;
+    QString summary;
+    QRect lastClick;
+    std::vector<std::unique_ptr<Icon>> icons;
+};
+
+std::optional<TrayStatusItemHost::Protocol> TrayStatusItemHost::available(const QDBusConnection& bus) {
+    if (StatusNotifierItem::hostAvailable(bus)) return Protocol::statusNotifier;
+    // No watcher answered, so Qt's tray icon takes the X11 tray where one runs.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") && QSystemTrayIcon::isSystemTrayAvailable())
+        return Protocol::xembed;
+    return std::nullopt;
+}
+
+TrayStatusItemHost::TrayStatusItemHost(Protocol protocol) : protocol_(protocol) {
+    // A new desktop look: pictures drawn again, and an X11 tray's background read again.
+    appearanceObserver_ = AppearanceService::shared().observe([this, alive = std::weak_ptr<bool>(alive_)](const Appearance&) {
+        if (alive.expired()) return;
+        for (const auto& item : items_)
+            for (const auto& icon : item->icons) {
+                if (icon->notifier) {
+                    icon->notifier->setPixmap([state = icon->state](int pixels) {
+                        return state->draw ? state->draw(pixels, 1.0, desktopLook()) : QImage();
+                    });
+                } else if (icon->tray) {
+                    icon->state->look.reset();
+                    icon->lookRequested = false;
+                    icon->tray->setIcon(QIcon(new TrayIconEngine(icon->state)));
+                }
+            }
+    });
+}
+
+TrayStatusItemHost::~TrayStatusItemHost() {
+    *alive_ = false;
+    AppearanceService::shared().removeObserver(appearanceObserver_);
+    delete wordsTimer_;
+}
+
+void TrayStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ = std::move(handler); }
+
+void TrayStatusItemHost::setUnsuitableHandler(std::function<void()> handler) { unsuitable_ = std::move(handler); }
+
+void TrayStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item->id == id; });
+    if (it == items_.end()) {
+        items_.push_back(std::make_unique<Item>());
+        it = std::prev(items_.end());
+        (*it)->id = id;
+    }
+    Item& item = **it;
+    item.title = content.title;
+    item.summary = content.summary;
+    updateIcons(item, content);
+    // Words at most once a second: now when the last change is a second old, else when the second is over.
+    if (!wordsTimer_) {
+        wordsTimer_ = new QTimer();
+        wordsTimer_->setSingleShot(true);
+        wordsTimer_->setInterval(wordsInterval);
+        QObject::connect(wordsTimer_, &QTimer::timeout, [this] {
+            if (!wordsPending_) return;
+            showWords();
+            wordsTimer_->start();
+        });
+    }
+    if (wordsTimer_->isActive()) {
+        wordsPending_ = true;
+    } else {
+        showWords();
+        wordsTimer_->start();
+    }
+}
+
+void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& content) {
+    std::vector<StatusIcon> wanted = content.icons;
+    if (wanted.empty()) wanted.push_back(StatusIcon{std::string(), fittedImage(content.image), content.summary});
+
+    std::vector<std::string> keys, current;
+    for (const auto& icon : wanted) keys.push_back(icon.key);
+    for (const auto& icon : item.icons) current.push_back(icon->key);
+    if (keys != current) {
+        // Another set or order of icons: all made again. Trays put a new icon before those they show (an X11
+        // tray's row and a StatusNotifierItem host's list alike), so the last icon is made first.
+        item.icons.clear();
+        item.icons.resize(wanted.size());
+        for (std::size_t index = wanted.size(); index-- > 0;) {
+            const StatusIcon& wantedIcon = wanted[index];
+            auto icon = std::make_unique<Icon>();
+            icon->key = wantedIcon.key;
+            const std::string itemID = item.id;
+            std::weak_ptr<bool> alive = alive_;
+            if (protocol_ == Protocol::statusNotifier) {
+                const QString name = QStringLiteral("org.brenlow.KorvelMonitor.%1.%2")
+                                         .arg(QString::fromStdString(itemID), QString::fromStdString(wantedIcon.key));
+                icon->notifier = std::make_unique<StatusNotifierItem>(
+                    name, [this, alive, itemID](QPoint position) {
+                        if (alive.expired()) return;
+                        QRect rect;
+                        if (!position.isNull()) {
+                            // The host speaks in screen pixels; our windows are placed in points.
+                            const QScreen* screen = QGuiApplication::primaryScreen();
+                            const double ratio = screen ? screen->devicePixelRatio() : 1;
+                            rect = QRect(QPoint(static_cast<int>(position.x() / ratio),
+                                                static_cast<int>(position.y() / ratio)),
+                                         QSize(1, 1));
+                        }
+                        for (auto& each : items_)
+                            if (each->id == itemID) each->lastClick = rect;
+                        if (*clickHandler_) (*clickHandler_)(itemID, rect);
+                    });
+            } else {
+                icon->tray = std::make_unique<QSystemTrayIcon>();
+                QSystemTrayIcon* raw = icon->tray.get();
+                QObject::connect(raw, &QSystemTrayIcon::activated, raw,
+                                 [raw, itemID, handler = clickHandler_](QSystemTrayIcon::ActivationReason reason) {
+                                     if (reason == QSystemTrayIcon::DoubleClick) return;
+                                     if (*handler) (*handler)(itemID, raw->geometry());
+                                 });
+                Icon* self = icon.get();
+                icon->state->painted = [this, alive](QSize room) {
+                    if (!alive.expired()) reportRoom(room);
+                };
+                icon->state->needLook = [this, alive, self, raw] {
+                    if (alive.expired() || self->lookRequested) return;
+                    self->lookRequested = true;
+                    // After this paint has reached the screen.
+                    QTimer::singleShot(150, raw, [this, alive, self, raw] {
+                        if (alive.expired()) return;
+                        const QRect where = raw->geometry();
+                        const QScreen* screen = QGuiApplication::screenAt(where.center());
+                        if (!screen) screen = QGuiApplication::primaryScreen();
+                        std::optional<Appearance> look;
+                        if (screen && !where.isEmpty()) {
+                            const QRect onScreen = where.translated(-screen->geometry().topLeft());
+                            look = lookOfBackground(const_cast<QScreen*>(screen)
+                                                        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(),
+                                                                     onScreen.height())
+                                                        .toImage());
+                        }
+                        self->state->look = look.value_or(desktopLook());
+                        raw->setIcon(QIcon(new TrayIconEngine(self->state)));
+                    });
+                };
+            }
+            item.icons[index] = std::move(icon);
+        }
+    }
+    for (std::size_t i = wanted.size(); i-- > 0;) {  // last first, as above: an X11 tray docks in show order
+        Icon& icon = *item.icons[i];
+        icon.state->draw = wanted[i].draw;
+        icon.words = wanted[i].words;
+        if (icon.notifier) {
+            icon.notifier->setPixmap([state = icon.state](int pixels) {
+                return state->draw ? state->draw(pixels, 1.0, desktopLook()) : QImage();
+            });
+        } else if (icon.tray) {
+            icon.tray->setIcon(QIcon(new TrayIconEngine(icon.state)));
+            if (!icon.tray->isVisible()) icon.tray->show();
+        }
+    }
+}
+
+void TrayStatusItemHost::showWords() {
+    wordsPending_ = false;
+    for (const auto& item : items_) {
+        const QString tip = item->summary.isEmpty() ? item->title : item->title + QLatin1Char('\n') + item->summary;
+        for (const auto& icon : item->icons) {
+            if (icon->notifier) {
+                icon->notifier->setTitle(icon->words.isEmpty() ? item->title : icon->words);
+                icon->notifier->setToolTip(item->title, item->summary.toHtmlEscaped());
+            } else if (icon->tray) {
+                icon->tray->setToolTip(plainToolTip(tip));
+            }
+        }
+    }
+}
+
+void TrayStatusItemHost::reportRoom(QSize room) {
+    if (reportedUnsuitable_ || !unsuitable_) return;
+    if (TrayIconPlan::make(room, 1).legible) {
+        smallestRoom_ = QSize();
+        return;
+    }
+    const bool waiting = smallestRoom_.isValid();
+    smallestRoom_ = room;
+    if (waiting) return;
+    // Judged a second later: a tray may paint an icon once before it gives the icon its size.
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(1000, [this, alive] {
+        if (alive.expired() || !smallestRoom_.isValid() || reportedUnsuitable_) return;
+        reportedUnsuitable_ = true;
+        if (unsuitable_) unsuitable_();
+    });
 }
 
 void TrayStatusItemHost::removeItem(const std::string& id) {
-    std::erase_if(items_, [&](const Item& item) { return item.id == id; });
+    std::erase_if(items_, [&](const auto& item) { return item->id == id; });
 }
 
 std::vector<std::string> TrayStatusItemHost::itemIDs() const {
     std::vector<std::string> ids;
-    for (const auto& item : items_) ids.push_back(item.id);
+    for (const auto& item : items_) ids.push_back(item->id);
     return ids;
 }
 
 QRect TrayStatusItemHost::itemRect(const std::string& id) const {
-    for (const auto& item : items_)
-        if (item.id == id) return item.icon->geometry();
+    for (const auto& item : items_) {
+        if (item->id != id) continue;
+        QRect rect;
+        for (const auto& icon : item->icons)
+            if (icon->tray) rect = rect.united(icon->tray->geometry());
+        return rect.isEmpty() ? item->lastClick : rect;
+    }
     return {};
 }
 
-void TrayStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ = std::move(handler); }
+std::size_t TrayStatusItemHost::iconCount(const std::string& id) const {
+    for (const auto& item : items_)
+        if (item->id == id) return item->icons.size();
+    return 0;
+}
 
 }  // namespace platform::session

@@ -1,37 +1,76 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <QDBusConnection>
 
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace platform::session {
 
-/// Status items as system tray icons (StatusNotifierItem or the X11 tray, whichever Qt finds), one icon per
-/// item. A click reports the icon's rectangle when the tray tells it, else an empty one (the panel then opens at
-/// the pointer).
+class StatusNotifierItem;
+
+/// Status items as tray icons: each icon of an item is an icon of its own in the tray, drawn for the square the
+/// host gives (TrayIconPlan), and a click on any of them reports the item. Two protocols:
+/// - StatusNotifierItem (a watcher with a host on the session bus): our own item per icon, whose pixels are
+///   drawn for each size offered, whose title is the icon's figure in words and whose tooltip is the item's title
+///   over all its figures; a click reports the position the host gives (the panel then opens there, or at the
+///   pointer). The icons take the desktop's light or dark look, since such a host tells nothing of its colours.
+/// - XEmbed (an X11 tray): a QSystemTrayIcon per icon, drawn at paint time for the icon window's size; the
+///   look follows the tray's own background, read from the screen where the icon sits before it is drawn. A
+///   tray that gives less than TrayIconPlan::minimumSide points reports itself unsuitable (once, after a second,
+///   so that a passing size does not count).
+/// Titles and tooltips change at most once a second (`wordsInterval`); pictures change when the content does.
 class TrayStatusItemHost final : public StatusItemHost {
 public:
-    TrayStatusItemHost();
+    enum class Protocol { statusNotifier, xembed };
+    static constexpr int wordsInterval = 1000;  // milliseconds
+
+    /// The protocol of the tray on this desktop, if any: a StatusNotifierItem host first, else an XEmbed tray.
+    static std::optional<Protocol> available(const QDBusConnection& bus);
+
+    explicit TrayStatusItemHost(Protocol protocol);
     ~TrayStatusItemHost() override;
 
     Kind kind() const override { return Kind::tray; }
-    void setItem(const std::string& id, const QImage& image, const QString& toolTip = {}) override;
+    Protocol protocol() const { return protocol_; }
+    using StatusItemHost::setItem;
+    void setItem(const std::string& id, const StatusItemContent& content) override;
     void removeItem(const std::string& id) override;
     std::vector<std::string> itemIDs() const override;
     QRect itemRect(const std::string& id) const override;
     void setClickHandler(ClickHandler handler) override;
+    void setUnsuitableHandler(std::function<void()> handler) override;
+
+    /// The number of tray icons an item has now (tests).
+    std::size_t iconCount(const std::string& id) const;
+
+    struct Icon;
+    struct Item;
 
 private:
-    struct Item {
-        std::string id;
-        std::unique_ptr<QSystemTrayIcon> icon;
-    };
-    std::vector<Item> items_;
+    void updateIcons(Item& item, const StatusItemContent& content);
+    void showWords();
+    void reportRoom(QSize room);
+
+    Protocol protocol_;
+    std::vector<std::unique_ptr<Item>> items_;
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
+    std::function<void()> unsuitable_;
+    bool reportedUnsuitable_ = false;
+    QSize smallestRoom_;
+    QTimer* wordsTimer_ = nullptr;
+    bool wordsPending_ = false;
+    std::uint64_t appearanceObserver_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::session

@@ -1,5 +1,9 @@
 #include "KorvelUI/Views/WidgetView.hpp"
 
+#include <QTextBoundaryFinder>
+
+#include "KorvelFoundation/Formatters/SharedFormatters.hpp"
+
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
@@ -228,6 +232,136 @@ QImage WidgetView::statusImage(const WidgetPaintContext& context, double height,
     std::optional<std::string> title;
     const PaintRow row = statusForm(context, height, title);
     return StatusWidgetImage::render(row, title, context, height, scale);
+}
+
+namespace {
+
+std::shared_ptr<WidgetValueData> memberOf(const WidgetDataGroup& group, WidgetStatistic statistic) {
+    const auto found = group.data().find(statistic);
+    return found == group.data().end() ? nullptr : found->second;
+}
+
+// The first three characters as the reader sees them, as the stacked title shows them.
+std::string firstCharacters(const std::string& text, int count) {
+    const QString whole = QString::fromStdString(text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, whole);
+    int end = 0;
+    for (int i = 0; i < count; ++i) {
+        const int next = finder.toNextBoundary();
+        if (next < 0) break;
+        end = next;
+    }
+    return whole.left(end).toStdString();
+}
+
+}  // namespace
+
+std::string WidgetView::spokenTitle() const {
+    const auto& settings = widget_->titleSettings();
+    if (settings.customOverride && !settings.customTitle.empty()) return settings.customTitle;
+    if (auto title = widget_->title()) return *title;
+    return std::string(WidgetKindInfo::title(widget_->kind()));
+}
+
+std::optional<StatusIconFace> WidgetView::statusIconFace() const {
+    if (form() != WidgetContext::status || !hasStatusForm(widget_->kind())) return std::nullopt;
+    StatusIconFace face;
+    if (const auto title = shownTitle()) face.caption = firstCharacters(*title, 3);
+    const std::string name = spokenTitle();
+    const auto say = [&](const std::optional<std::string>& value) { face.words = name + " " + value.value_or(""); };
+    // A figure with its gauge, from a value that has one.
+    const auto figureOf = [&](const WidgetValueData& data, bool gauge) {
+        const auto value = data.formattedValue();
+        if (!value) return false;
+        face.figure = *value;
+        if (gauge) face.fraction = data.latestFraction();
+        say(data.displayValue());
+        return true;
+    };
+    bool shown = false;
+    switch (widget_->kind()) {
+    case WidgetKind::cpuUsage:
+        if (group_)
+            if (auto usage = memberOf(*group_, WidgetStatistic::cpuUsage); usage && usage->latestReading()) {
+                face.form = StatusIconFace::Form::chart;
+                face.chart = usage;
+                say(usage->formattedFraction());
+                shown = true;
+            }
+        break;
+    case WidgetKind::cpuCores:
+        if (list_ && !list_->items().empty()) {
+            face.form = StatusIconFace::Form::bars;
+            double sum = 0;
+            for (const auto& core : list_->items()) {
+                const float fraction = core ? core->latestFraction().value_or(0.0f) : 0.0f;
+                face.bars.push_back(fraction);
+                sum += fraction;
+            }
+            say(NumberFormatter::percentWhole().string(sum / static_cast<double>(face.bars.size())));
+            shown = true;
+        }
+        break;
+    case WidgetKind::ramUsage:
+        if (group_)
+            if (auto pressure = memberOf(*group_, WidgetStatistic::memoryPressure)) shown = figureOf(*pressure, true);
+        break;
+    case WidgetKind::batteryUsage:
+        if (group_)
+            if (auto charge = memberOf(*group_, WidgetStatistic::batteryCharge)) shown = figureOf(*charge, true);
+        break;
+    case WidgetKind::gpuUsage:
+        if (groups_)
+            for (const auto& group : groups_->items())
+                if (auto usage = group ? memberOf(*group, WidgetStatistic::gpuUsage) : nullptr)
+                    if ((shown = figureOf(*usage, true))) break;
+        break;
+    case WidgetKind::processUsage:
+        if (list_ && !list_->items().empty() && list_->items().front()) {
+            const auto& top = *list_->items().front();
+            shown = figureOf(top, false);
+            if (shown) face.words = name + " " + top.title() + " " + top.displayValue().value_or("");
+        }
+        break;
+    case WidgetKind::temperatureSensor:
+    case WidgetKind::fanSensor:
+        if (list_)
+            for (const auto& item : list_->items())
+                if (item && (shown = figureOf(*item, false))) break;
+        break;
+    case WidgetKind::storageUsage:
+        if (storage_)
+            for (const auto& volume : storage_->items())
+                if (volume && volume->formattedUsage()) {
+                    face.figure = *volume->formattedUsage();
+                    face.fraction = volume->latestFraction();
+                    face.words = name + " " + volume->title() + " " + *volume->formattedUsage();
+                    shown = true;
+                    break;
+                }
+        break;
+    case WidgetKind::networkService:
+        if (services_)
+            for (const auto& service : services_->items()) {
+                const auto latest = service ? service->latestReading() : std::nullopt;
+                if (!latest || !latest->linkQuality || !service->formattedValue()) continue;
+                face.figure = *service->formattedValue();
+                face.fraction = static_cast<float>(*latest->linkQuality) / 100.0f;
+                face.words = name + " " + service->title() + " " + face.figure;
+                shown = true;
+                break;
+            }
+        break;
+    default: break;
+    }
+    if (!shown) {
+        // What the strip says in its words; a dash is what fits a square.
+        face = StatusIconFace{};
+        if (const auto title = shownTitle()) face.caption = firstCharacters(*title, 3);
+        face.figure = StatusIconFace::missingFigure();
+        face.words = name + ": " + MissingDataLabel::text();
+    }
+    return face;
 }
 
 PanelWidgetViews::Maker WidgetView::panelMaker() {

@@ -14,6 +14,7 @@
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
 #include "KorvelUI/Views/KindViews.hpp"
+#include "KorvelUI/Views/StatusIconImage.hpp"
 
 namespace korvel {
 
@@ -69,6 +70,12 @@ public:
     WidgetPainting statusPainting(const WidgetPaintContext& context, double height) const;
     // The status item's image of this widget, title included; null when it draws nothing.
     QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;
+
+    // The status form as one square tray icon, with its figures in words; none for a kind without a status
+    // form. While the data is missing: the caption and a dash, and "Missing data" in the words.
+    std::optional<StatusIconFace> statusIconFace() const;
+    // The widget's name in words: the custom title, the model's or the kind's ("RAM", "Sensors").
+    std::string spokenTitle() const;
 
     // Whether a status item can show anything of the kind (shortcuts, uptime and network interfaces cannot).
     static bool hasStatusForm(WidgetKind kind);

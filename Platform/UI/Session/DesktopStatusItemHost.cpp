@@ -1,0 +1,93 @@
+#include "Platform/UI/Session/DesktopStatusItemHost.hpp"
+
+#include <algorithm>
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QTimer>
+
+#include "Platform/Core/Logging/UnifiedLog.hpp"
+
+namespace platform::session {
+namespace {
+
+void logInfo(const std::string& message) {
+    UnifiedLog::write({"org.brenlow.platform", "session", LogMessageType::info, message});
+}
+
+}  // namespace
+
+DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow) : factory_(std::move(factory)) {
+    use(factory_(true));
+    if (!follow) return;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
+                                       QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, [this, alive = std::weak_ptr<bool>(alive_)] {
+        // The new watcher needs a moment to learn of its host.
+        QTimer::singleShot(500, [this, alive] {
+            if (!alive.expired()) reconsider();
+        });
+    });
+}
+
+DesktopStatusItemHost::~DesktopStatusItemHost() {
+    *alive_ = false;
+    delete watcher_;
+}
+
+void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host) {
+    if (host_) {
+        for (const auto& [id, content] : items_) host_->removeItem(id);
+        host_->setClickHandler({});
+        host_->setUnsuitableHandler({});
+    }
+    host_ = std::move(host);
+    host_->setClickHandler([handler = clickHandler_](const std::string& id, const QRect& rect) {
+        if (*handler) (*handler)(id, rect);
+    });
+    host_->setUnsuitableHandler([this, alive = std::weak_ptr<bool>(alive_)] {
+        // Replacing the host from inside its own call would destroy it mid-call.
+        QTimer::singleShot(0, [this, alive] {
+            if (alive.expired() || trayTooSmall_) return;
+            trayTooSmall_ = true;
+            logInfo("The tray gives its icons too little room for a figure; the status items "
+                                     "show in the strip window instead.");
+            use(factory_(false));
+        });
+    });
+    for (const auto& [id, content] : items_) host_->setItem(id, content);
+}
+
+void DesktopStatusItemHost::reconsider() {
+    auto next = factory_(!trayTooSmall_);
+    if (next->kind() == host_->kind() && next->kind() == Kind::strip) return;
+    logInfo(next->kind() == Kind::tray ? "A tray runs now; the status items move to it."
+                                                         : "The tray is gone; the status items show in the strip window.");
+    use(std::move(next));
+}
+
+void DesktopStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.first == id; });
+    if (it == items_.end()) items_.emplace_back(id, content);
+    else it->second = content;
+    host_->setItem(id, content);
+}
+
+void DesktopStatusItemHost::removeItem(const std::string& id) {
+    std::erase_if(items_, [&](const auto& item) { return item.first == id; });
+    host_->removeItem(id);
+}
+
+std::vector<std::string> DesktopStatusItemHost::itemIDs() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, content] : items_) ids.push_back(id);
+    return ids;
+}
+
+QRect DesktopStatusItemHost::itemRect(const std::string& id) const { return host_->itemRect(id); }
+
+void DesktopStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ = std::move(handler); }
+
+}  // namespace platform::session

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/UI/Session/StatusItemHost.hpp"
+
+class QDBusServiceWatcher;
+
+namespace platform::session {
+
+/// The status items of this desktop: in its tray while a tray takes them and gives room for a figure, else in
+/// the strip window. It keeps every item's content, so that a change of host moves all of them: to the strip
+/// when the tray proves too small (it stays there), and between the strip and a StatusNotifierItem host as
+/// that host's watcher comes and goes on the session bus (a panel started after the monitor, or restarted).
+class DesktopStatusItemHost final : public StatusItemHost {
+public:
+    /// Makes the host for the desktop as it is now: a tray, or the strip.
+    using Factory = std::function<std::unique_ptr<StatusItemHost>(bool trayAllowed)>;
+
+    /// `follow` watches the session bus for a StatusNotifierItem watcher; tests give none.
+    explicit DesktopStatusItemHost(Factory factory, bool follow = true);
+    ~DesktopStatusItemHost() override;
+
+    Kind kind() const override { return host_->kind(); }
+    using StatusItemHost::setItem;
+    void setItem(const std::string& id, const StatusItemContent& content) override;
+    void removeItem(const std::string& id) override;
+    std::vector<std::string> itemIDs() const override;
+    QRect itemRect(const std::string& id) const override;
+    void setClickHandler(ClickHandler handler) override;
+
+    /// Asks the desktop again which host to use, and moves the items there when it changed.
+    void reconsider();
+    const StatusItemHost& current() const { return *host_; }
+
+private:
+    void use(std::unique_ptr<StatusItemHost> host);
+
+    Factory factory_;
+    std::unique_ptr<StatusItemHost> host_;
+    std::vector<std::pair<std::string, StatusItemContent>> items_;
+    std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
+    bool trayTooSmall_ = false;
+    QDBusServiceWatcher* watcher_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform::session

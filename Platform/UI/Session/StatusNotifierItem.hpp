@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+namespace platform::session {
+
+/// One icon on a StatusNotifierItem host (the freedesktop status notifier protocol on the session bus): a
+/// connection to the session bus of its own (object paths belong to a connection, and every item is at
+/// /StatusNotifierItem) with the bus name "org.kde.StatusNotifierItem-PID-N", registered with the watcher, and
+/// again whenever a watcher starts. The host reads the icon's pixels at the sizes offered
+/// (`pixelSizes`, each drawn for its size), the title and the tooltip; each change is announced with the
+/// protocol's signals. A click (Activate, SecondaryActivate or ContextMenu) reports the position the host gives,
+/// in screen pixels ((0, 0) where it gives none).
+class StatusNotifierItem {
+public:
+    using Pixmap = std::function<QImage(int pixels)>;
+    using ClickHandler = std::function<void(QPoint position)>;
+    static constexpr int pixelSizes[] = {16, 18, 20, 22, 24, 28, 32, 40, 44, 48, 64};
+
+    /// `id` names the item for the host across restarts (hosts remember hidden items by it).
+    StatusNotifierItem(QString id, ClickHandler onClick);
+    ~StatusNotifierItem();
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    const QString& serviceName() const;
+    /// A new picture: the host is told, and each size is drawn once when it asks.
+    void setPixmap(Pixmap pixmap);
+    void setTitle(const QString& title);
+    void setToolTip(const QString& title, const QString& text);
+
+    /// Whether a watcher runs on the bus and says a host is registered with it.
+    static bool hostAvailable(const QDBusConnection& bus);
+
+    class Object;
+
+private:
+    std::unique_ptr<Object> object_;
+};
+
+}  // namespace platform::session
