@@ -129,8 +129,8 @@ const char* const introspection = R"xml(<interface name="org.kde.StatusNotifierI
 
 class StatusNotifierItem::Object final : public QDBusVirtualObject {
 public:
-    Object(QString id, ClickHandler onClick)
-        : bus_(connect()), id_(std::move(id)), onClick_(std::move(onClick)) {
+    Object(QString id, ClickHandler onClick, const QString& address)
+        : bus_(connect(address)), id_(std::move(id)), onClick_(std::move(onClick)) {
         registerTypes();
         service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(number_);
         bus_.registerService(service_);
@@ -215,11 +215,12 @@ public:
 
 private:
     // Object paths belong to a connection, and every item lives at /StatusNotifierItem: a connection each.
-    QDBusConnection connect() {
+    QDBusConnection connect(const QString& address) {
         static std::atomic<int> counter{0};
         number_ = ++counter;
-        return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                             QStringLiteral("org.brenlow.statusnotifier.%1").arg(number_));
+        const QString name = QStringLiteral("org.brenlow.statusnotifier.%1").arg(number_);
+        if (address.isEmpty()) return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        return QDBusConnection::connectToBus(address, name);
     }
 
     void registerWithWatcher() {
@@ -281,8 +282,8 @@ private:
     QString tipText_;
 };
 
-StatusNotifierItem::StatusNotifierItem(QString id, ClickHandler onClick)
-    : object_(std::make_unique<Object>(std::move(id), std::move(onClick))) {}
+StatusNotifierItem::StatusNotifierItem(QString id, ClickHandler onClick, QString busAddress)
+    : object_(std::make_unique<Object>(std::move(id), std::move(onClick), busAddress)) {}
 
 StatusNotifierItem::~StatusNotifierItem() = default;
 

@@ -24,8 +24,9 @@ public:
     using ClickHandler = std::function<void(QPoint position)>;
     static constexpr int pixelSizes[] = {16, 18, 20, 22, 24, 28, 32, 40, 44, 48, 64};
 
-    /// `id` names the item for the host across restarts (hosts remember hidden items by it).
-    StatusNotifierItem(QString id, ClickHandler onClick);
+    /// `id` names the item for the host across restarts (hosts remember hidden items by it). `busAddress`
+    /// names the bus; empty: the session bus.
+    StatusNotifierItem(QString id, ClickHandler onClick, QString busAddress = {});
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;

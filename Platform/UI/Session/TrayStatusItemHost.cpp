@@ -138,7 +138,8 @@ std::optional<TrayStatusItemHost::Protocol> TrayStatusItemHost::available(const 
     return std::nullopt;
 }
 
-TrayStatusItemHost::TrayStatusItemHost(Protocol protocol) : protocol_(protocol) {
+TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
+    : protocol_(protocol), busAddress_(std::move(busAddress)) {
     // A new desktop look: pictures drawn again, and an X11 tray's background read again.
     appearanceObserver_ = AppearanceService::shared().observe([this, alive = std::weak_ptr<bool>(alive_)](const Appearance&) {
         if (alive.expired()) return;
@@ -233,7 +234,8 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
                         for (auto& each : items_)
                             if (each->id == itemID) each->lastClick = rect;
                         if (*clickHandler_) (*clickHandler_)(itemID, rect);
-                    });
+                    },
+                    busAddress_);
             } else {
                 icon->tray = std::make_unique<QSystemTrayIcon>();
                 QSystemTrayIcon* raw = icon->tray.get();

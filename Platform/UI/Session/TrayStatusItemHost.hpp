@@ -37,7 +37,8 @@ public:
     /// The protocol of the tray on this desktop, if any: a StatusNotifierItem host first, else an XEmbed tray.
     static std::optional<Protocol> available(const QDBusConnection& bus);
 
-    explicit TrayStatusItemHost(Protocol protocol);
+    /// `busAddress`: the bus of the StatusNotifierItem host; empty: the session bus.
+    explicit TrayStatusItemHost(Protocol protocol, QString busAddress = {});
     ~TrayStatusItemHost() override;
 
     Kind kind() const override { return Kind::tray; }
@@ -62,6 +63,7 @@ private:
     void reportRoom(QSize room);
 
     Protocol protocol_;
+    QString busAddress_;
     std::vector<std::unique_ptr<Item>> items_;
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
     std::function<void()> unsuitable_;

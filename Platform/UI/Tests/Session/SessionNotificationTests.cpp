@@ -18,6 +18,7 @@
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "Platform/UI/Session/FakeSessionNotificationCenter.hpp"
 #include "Platform/UI/Session/SessionNotifications.hpp"
+#include "PrivateSessionBus.hpp"
 
 namespace platform::session {
 namespace {
@@ -52,59 +53,23 @@ TEST(FakeSessionNotifications, RecordsPostsAndDeliversToObserversOfTheName) {
 }
 
 // Against a private session bus of the test's own, never the user's.
-class SessionBusTest : public testing::Test {
+class SessionBusTest : public testing_support::PrivateSessionBusTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-
     void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed (package dbus): no private bus to test on";
-        bus.setProgram(daemon);
-        bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        bus.start();
-        ASSERT_TRUE(bus.waitForStarted(60000)) << "dbus-daemon did not start";
-        // The address is the first line it prints; a loaded machine may take a while.
-        ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }, 60s)) << "dbus-daemon printed no address";
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty());
+        PrivateSessionBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         UnifiedLog::setSinks({log});
     }
 
     void TearDown() override {
         UnifiedLog::setSinks({});
-        for (const QString& name : connectionNames) QDBusConnection::disconnectFromBus(name);
-        if (bus.state() != QProcess::NotRunning) {
-            bus.terminate();
-            if (!bus.waitForFinished(30000)) bus.kill();
-            bus.waitForFinished(30000);
-        }
-    }
-
-    // A connection of its own (its own unique name on the bus), as another program would have.
-    QDBusConnection connect(const QString& name) {
-        const QString full = name + QString::number(::getpid());
-        connectionNames << full;
-        return QDBusConnection::connectToBus(address, full);
+        PrivateSessionBusTest::TearDown();
     }
 
     // An observer's match rules are in place once the bus has answered a call made on its connection after
     // them (a connection's messages are handled in order).
     bool settled(const QString& name) {
         return connect(name).interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
-    }
-
-    static bool waitFor(const std::function<bool()>& condition, std::chrono::seconds patience = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
     }
 
     bool logged(const std::string& text) const {
@@ -118,9 +83,6 @@ protected:
                ipc::PeerRequirement::executable(std::filesystem::read_symlink("/proc/self/exe"));
     }
 
-    QProcess bus;
-    QString address;
-    QStringList connectionNames;
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
 };
 

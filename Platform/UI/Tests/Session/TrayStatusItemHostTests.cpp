@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QPainter>
+
+#include "Platform/UI/Session/DesktopStatusItemHost.hpp"
+#include "Platform/UI/Session/StatusNotifierItem.hpp"
+#include "Platform/UI/Session/TrayIconPlan.hpp"
+#include "Platform/UI/Session/TrayStatusItemHost.hpp"
+#include "PrivateSessionBus.hpp"
+#include "QtPrinters.hpp"
+
+namespace platform::session {
+namespace {
+
+// -- How an icon fills the room a tray gives it.
+
+struct PlanCase {
+    const char* name;
+    QSize room;
+    double scale;
+    TrayIconPlan expected;
+};
+
+class IconPlans : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(IconPlans, TheLargestSquareCentredAtTheScreensScale) {
+    EXPECT_EQ(TrayIconPlan::make(GetParam().room, GetParam().scale), GetParam().expected);
+}
+
+// room, scale, side, pixels, square, legible
+INSTANTIATE_TEST_SUITE_P(
+    HostSizes, IconPlans,
+    testing::Values(PlanCase{"s16_x1", {16, 16}, 1, {{16, 16}, 1, 16, 16, {0, 0, 16, 16}, true}},
+                    PlanCase{"s16_x2", {16, 16}, 2, {{16, 16}, 2, 16, 32, {0, 0, 16, 16}, true}},
+                    PlanCase{"s22_x1", {22, 22}, 1, {{22, 22}, 1, 22, 22, {0, 0, 22, 22}, true}},
+                    PlanCase{"s22_x2", {22, 22}, 2, {{22, 22}, 2, 22, 44, {0, 0, 22, 22}, true}},
+                    PlanCase{"s24_x1", {24, 24}, 1, {{24, 24}, 1, 24, 24, {0, 0, 24, 24}, true}},
+                    PlanCase{"s24_x2", {24, 24}, 2, {{24, 24}, 2, 24, 48, {0, 0, 24, 24}, true}},
+                    PlanCase{"s32_x1", {32, 32}, 1, {{32, 32}, 1, 32, 32, {0, 0, 32, 32}, true}},
+                    PlanCase{"s32_x2", {32, 32}, 2, {{32, 32}, 2, 32, 64, {0, 0, 32, 32}, true}},
+                    PlanCase{"s48_x1", {48, 48}, 1, {{48, 48}, 1, 48, 48, {0, 0, 48, 48}, true}},
+                    PlanCase{"s48_x2", {48, 48}, 2, {{48, 48}, 2, 48, 96, {0, 0, 48, 48}, true}},
+                    // an X11 tray's cell taller than wide: a square, centred, never stretched
+                    PlanCase{"cell_22x26", {22, 26}, 1, {{22, 26}, 1, 22, 22, {0, 2, 22, 22}, true}},
+                    PlanCase{"cell_26x22_x1_5", {26, 22}, 1.5, {{26, 22}, 1.5, 22, 33, {2, 0, 22, 22}, true}},
+                    // too small for any figure: the strip takes over
+                    PlanCase{"s15", {15, 15}, 2, {{15, 15}, 2, 15, 30, {0, 0, 15, 15}, false}},
+                    PlanCase{"s11_at_scale_2", {11, 13}, 2, {{11, 13}, 2, 11, 22, {0, 1, 11, 11}, false}},
+                    PlanCase{"nothing", {0, 0}, 1, {{0, 0}, 1, 0, 0, {0, 0, 0, 0}, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -- Moving the items between the tray and the strip.
+
+class RecordingHost final : public StatusItemHost {
+public:
+    explicit RecordingHost(Kind kind) : kind_(kind) {}
+    Kind kind() const override { return kind_; }
+    using StatusItemHost::setItem;
+    void setItem(const std::string& id, const StatusItemContent& content) override {
+        if (!items.count(id)) order.push_back(id);
+        items[id] = content;
+    }
+    void removeItem(const std::string& id) override {
+        items.erase(id);
+        std::erase(order, id);
+    }
+    std::vector<std::string> itemIDs() const override { return order; }
+    QRect itemRect(const std::string&) const override { return {}; }
+    void setClickHandler(ClickHandler handler) override { click = std::move(handler); }
+    void setUnsuitableHandler(std::function<void()> handler) override { unsuitable = std::move(handler); }
+
+    Kind kind_;
+    std::map<std::string, StatusItemContent> items;
+    std::vector<std::string> order;
+    ClickHandler click;
+    std::function<void()> unsuitable;
+};
+
+class DesktopHostTest : public testing_support::PrivateSessionBusTest {
+protected:
+    void SetUp() override {}  // no bus: the desktop host is given its hosts
+    void TearDown() override {}
+
+    DesktopStatusItemHost::Factory factory() {
+        return [this](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
+            auto host = std::make_unique<RecordingHost>(trayAllowed && trayRuns ? StatusItemHost::Kind::tray
+                                                                                 : StatusItemHost::Kind::strip);
+            made.push_back(host.get());
+            return host;
+        };
+    }
+    static StatusItemContent content(const char* title) {
+        return StatusItemContent{QImage(40, 22, QImage::Format_ARGB32_Premultiplied), {}, title, title};
+    }
+
+    bool trayRuns = true;
+    std::vector<RecordingHost*> made;
+};
+
+TEST_F(DesktopHostTest, ATrayTooSmallForAFigureHandsEveryItemToTheStripForGood) {
+    DesktopStatusItemHost desktop(factory(), false);
+    std::vector<std::string> clicked;
+    desktop.setClickHandler([&](const std::string& id, const QRect&) { clicked.push_back(id); });
+    desktop.setItem("a", content("A"));
+    desktop.setItem("b", content("B"));
+    ASSERT_EQ(made.size(), 1u);
+    RecordingHost* tray = made.back();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::tray);
+    EXPECT_EQ(tray->order, (std::vector<std::string>{"a", "b"}));
+
+    ASSERT_TRUE(tray->unsuitable);
+    tray->unsuitable();
+    ASSERT_TRUE(waitFor([&] { return made.size() == 2; }, std::chrono::seconds(30)));
+    RecordingHost* strip = made.back();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_EQ(strip->order, (std::vector<std::string>{"a", "b"})) << "every item, in its order";
+    EXPECT_EQ(strip->items["b"].title, QStringLiteral("B"));
+    ASSERT_TRUE(strip->click);
+    strip->click("b", {});
+    EXPECT_EQ(clicked, std::vector<std::string>{"b"}) << "clicks reach the program from the new host";
+
+    // Later changes go to the strip only, and asking again keeps the strip: the tray proved too small.
+    desktop.setItem("a", content("A2"));
+    EXPECT_EQ(strip->items["a"].title, QStringLiteral("A2"));
+    desktop.reconsider();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    desktop.removeItem("a");
+    EXPECT_EQ(desktop.itemIDs(), std::vector<std::string>{"b"});
+}
+
+TEST_F(DesktopHostTest, ATrayThatComesOrGoesTakesOrReturnsTheItems) {
+    trayRuns = false;
+    DesktopStatusItemHost desktop(factory(), false);
+    desktop.setItem("a", content("A"));
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    trayRuns = true;
+    desktop.reconsider();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::tray);
+    EXPECT_EQ(made.back()->order, std::vector<std::string>{"a"});
+    trayRuns = false;
+    desktop.reconsider();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_EQ(made.back()->order, std::vector<std::string>{"a"});
+}
+
+// -- StatusNotifierItem icons on a private bus, with a watcher of the test's own.
+
+// The watcher a panel runs: records the items that register and says that a host shows them.
+class FakeWatcher final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QStringLiteral("RegisterStatusNotifierItem")) {
+            registered.push_back({message.service(), message.arguments().value(0).toString()});
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QStringLiteral("Get")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::pair<QString, QString>> registered;  // sender, service named
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    QByteArray pixels;
+};
+
+std::vector<Picture> pictures(const QDBusArgument& argument) {
+    std::vector<Picture> list;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        Picture picture;
+        argument.beginStructure();
+        argument >> picture.width >> picture.height >> picture.pixels;
+        argument.endStructure();
+        list.push_back(picture);
+    }
+    argument.endArray();
+    return list;
+}
+
+class StatusNotifierTest : public testing_support::PrivateSessionBusTest {
+protected:
+    void SetUp() override {
+        PrivateSessionBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        panel = connect(QStringLiteral("panel"));
+        ASSERT_TRUE(panel.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        ASSERT_TRUE(panel.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    }
+
+    // The items live in this process: calls to them keep the event loop turning (BlockWithGui).
+    QVariantMap properties(const QString& service) {
+        auto call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                                   QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                   QStringLiteral("GetAll"));
+        call << QStringLiteral("org.kde.StatusNotifierItem");
+        const QDBusMessage reply = panel.call(call, QDBus::BlockWithGui, 30000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+        return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+    }
+
+    // An icon that draws a filled square of its size, light or dark as the look says, and counts its draws.
+    StatusIcon icon(const char* key, const char* words) {
+        StatusIcon icon;
+        icon.key = key;
+        icon.words = QString::fromUtf8(words);
+        icon.draw = [this](int side, double scale, const Appearance& look) {
+            sides.push_back(static_cast<int>(side * scale));
+            QImage image(static_cast<int>(side * scale), static_cast<int>(side * scale), QImage::Format_ARGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(look.dark ? Qt::white : Qt::black);
+            return image;
+        };
+        return icon;
+    }
+
+    QDBusConnection panel{QString()};
+    FakeWatcher watcher;
+    std::vector<int> sides;
+};
+
+TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwnWithItsPicturesWordsAndClicks) {
+    ASSERT_TRUE(StatusNotifierItem::hostAvailable(panel));
+    TrayStatusItemHost tray(TrayStatusItemHost::Protocol::statusNotifier, address);
+    std::vector<std::pair<std::string, QRect>> clicks;
+    tray.setClickHandler([&](const std::string& id, const QRect& rect) { clicks.emplace_back(id, rect); });
+    StatusItemContent content{QImage(), {icon("cpu", "CPU 12%"), icon("ram", "RAM 38%")}, "Combined",
+                              "CPU 12%, RAM <38%>"};
+    tray.setItem("panel", content);
+    EXPECT_EQ(tray.iconCount("panel"), 2u);
+    ASSERT_TRUE(waitFor([&] { return watcher.registered.size() == 2; }));
+    // Each on a connection of its own, since every item lives at the same path.
+    EXPECT_NE(watcher.registered[0].first, watcher.registered[1].first);
+
+    std::map<QString, QVariantMap> byTitle;
+    for (const auto& [sender, service] : watcher.registered) {
+        EXPECT_TRUE(service.startsWith(QStringLiteral("org.kde.StatusNotifierItem-"))) << service.toStdString();
+        const QVariantMap item = properties(service);
+        byTitle[item.value(QStringLiteral("Title")).toString()] = item;
+    }
+    ASSERT_EQ(byTitle.size(), 2u);
+    ASSERT_TRUE(byTitle.count(QStringLiteral("CPU 12%"))) << "the title is the icon's figure in words";
+    const QVariantMap& cpu = byTitle[QStringLiteral("CPU 12%")];
+    EXPECT_EQ(cpu.value(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    EXPECT_FALSE(cpu.value(QStringLiteral("ItemIsMenu")).toBool());
+
+    // Every size offered is drawn for that size, square, never scaled from another.
+    const auto offered = pictures(cpu.value(QStringLiteral("IconPixmap")).value<QDBusArgument>());
+    ASSERT_EQ(offered.size(), std::size(StatusNotifierItem::pixelSizes));
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        EXPECT_EQ(offered[i].width, StatusNotifierItem::pixelSizes[i]);
+        EXPECT_EQ(offered[i].height, StatusNotifierItem::pixelSizes[i]);
+        EXPECT_EQ(offered[i].pixels.size(), offered[i].width * offered[i].height * 4);
+    }
+    for (const int size : StatusNotifierItem::pixelSizes)
+        EXPECT_NE(std::find(sides.begin(), sides.end(), size), sides.end()) << size;
+
+    // The tooltip: the item's title over all its figures, as text (markup in outside data is escaped).
+    const auto tip = cpu.value(QStringLiteral("ToolTip")).value<QDBusArgument>();
+    QString iconName, title, text;
+    tip.beginStructure();
+    tip >> iconName;
+    EXPECT_TRUE(pictures(tip).empty()) << "no pictures in the tooltip";
+    tip >> title >> text;
+    tip.endStructure();
+    EXPECT_EQ(title, QStringLiteral("Combined"));
+    EXPECT_EQ(text, QStringLiteral("CPU 12%, RAM &lt;38%&gt;"));
+
+    // A click on either icon opens the item's panel, at the position the host gives.
+    QString ramService;
+    for (const auto& [sender, service] : watcher.registered)
+        if (properties(service).value(QStringLiteral("Title")).toString() == QStringLiteral("RAM 38%")) ramService = service;
+    auto activate = QDBusMessage::createMethodCall(ramService, QStringLiteral("/StatusNotifierItem"),
+                                                   QStringLiteral("org.kde.StatusNotifierItem"),
+                                                   QStringLiteral("Activate"));
+    activate << 300 << 12;
+    EXPECT_EQ(panel.call(activate, QDBus::BlockWithGui, 30000).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitFor([&] { return clicks.size() == 1; }));
+    EXPECT_EQ(clicks[0].first, "panel");
+    EXPECT_EQ(clicks[0].second, QRect(300, 12, 1, 1));
+    EXPECT_EQ(tray.itemRect("panel"), QRect(300, 12, 1, 1));
+
+    // New figures within the second: the picture changes at once, the words wait for the second to pass.
+    content.icons = {icon("cpu", "CPU 90%"), icon("ram", "RAM 40%")};
+    sides.clear();
+    tray.setItem("panel", content);
+    bool cpuTitleKept = false;
+    for (const auto& [sender, service] : watcher.registered) {
+        const QVariantMap item = properties(service);
+        if (item.value(QStringLiteral("Title")).toString() == QStringLiteral("CPU 12%")) cpuTitleKept = true;
+    }
+    EXPECT_TRUE(cpuTitleKept);
+    EXPECT_FALSE(sides.empty()) << "the new picture was drawn when the host asked";
+
+    tray.removeItem("panel");
+    EXPECT_EQ(tray.iconCount("panel"), 0u);
+    EXPECT_TRUE(waitFor([&] {
+        return !panel.interface()->isServiceRegistered(watcher.registered[0].second).value();
+    }));
+}
+
+TEST_F(StatusNotifierTest, NoWatcherOrNoHostIsNoStatusNotifierTray) {
+    FakeWatcher silent;
+    auto other = connect(QStringLiteral("nobody"));
+    EXPECT_TRUE(StatusNotifierItem::hostAvailable(panel));
+    panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    EXPECT_FALSE(StatusNotifierItem::hostAvailable(other));
+}
+
+}  // namespace
+}  // namespace platform::session
