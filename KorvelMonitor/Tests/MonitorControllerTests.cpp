@@ -63,6 +63,42 @@ TEST_F(MonitorControllerTest, FirstLayoutWithTheCombinedPanelHasExactlyItsItem) 
     EXPECT_EQ(tracked[0], monitoredStatistics(*settings->panelStore()));
 }
 
+// In a tray every status widget of the item is a square icon of its own, in the item's order, with its
+// figures in words; the same item keeps the same icons from one drawing to the next.
+TEST_F(MonitorControllerTest, AnItemIsOneSquareIconPerStatusWidgetWithItsFiguresInWords) {
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+    auto controller = make(settings);
+    const auto& combined = settings->panelStore()->combinedPanel();
+    const auto* item = host->item(combined->id().uuidString());
+    ASSERT_NE(item, nullptr);
+    const auto& widgets = combined->widgetStore()->statusWidgets()->items();
+    ASSERT_EQ(item->content.icons.size(), widgets.size());
+    QStringList words;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const auto& icon = item->content.icons[i];
+        EXPECT_EQ(icon.key, widgets[i]->id().uuidString());
+        EXPECT_FALSE(icon.words.isEmpty());
+        words << icon.words;
+        for (const int side : {16, 22, 24, 32, 48}) {
+            const QImage image = icon.draw(side, 2, platform::Appearance::light());
+            EXPECT_EQ(image.size(), QSize(2 * side, 2 * side)) << "square, at the scale asked";
+        }
+    }
+    // Without data yet, every figure says it is missing, in words as in the icon.
+    EXPECT_TRUE(words.join(QString()).contains(QStringLiteral("Missing data")));
+    EXPECT_EQ(item->content.summary, words.join(QStringLiteral(", ")));
+    EXPECT_EQ(item->content.title.toStdString(), combined->title());
+
+    const auto keys = [&] {
+        std::vector<std::string> list;
+        for (const auto& icon : host->item(combined->id().uuidString())->content.icons) list.push_back(icon.key);
+        return list;
+    };
+    const auto before = keys();
+    controller->updateModel(settings, true);
+    EXPECT_EQ(keys(), before);
+}
+
 // The lightest opaque pixel of an item's image: its labels, since nothing else draws without data.
 double lightestInk(const QImage& image) {
     double lightest = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,11 +17,13 @@ namespace {
 
 double textWidth(const QString& text, const QFont& font) { return QFontMetricsF(font).horizontalAdvance(text); }
 
-// The largest whole pixel size from `largest` down to `smallest` at which the text fits the width; 0 when none.
-double fittingSize(const QString& text, double width, double largest, double smallest, QFont (*font)(double)) {
+// The largest whole pixel size from `largest` down to `smallest` at which the text fits the width, in its
+// normal width or narrowed (tall digits read better than wide ones); none when it does not fit at all.
+std::optional<std::pair<double, int>> fittingFigure(const QString& text, double width, double largest, double smallest) {
     for (double size = std::floor(largest); size >= smallest; size -= 1)
-        if (textWidth(text, font(size)) <= width) return size;
-    return 0;
+        for (const int stretch : {100, 87, 75})
+            if (textWidth(text, StatusIconLayout::figureFont(size, stretch)) <= width) return std::pair{size, stretch};
+    return std::nullopt;
 }
 
 // "38%" → "38", "45 °C" → "45", "1.2 GB" → "1.2": the number alone.
@@ -53,10 +57,11 @@ QFont StatusIconLayout::captionFont(double pixelSize) {
     return font;
 }
 
-QFont StatusIconLayout::figureFont(double pixelSize) {
+QFont StatusIconLayout::figureFont(double pixelSize, int stretch) {
     QFont font;
     font.setPixelSize(static_cast<int>(pixelSize));
     font.setWeight(QFont::DemiBold);
+    font.setStretch(stretch);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
@@ -82,12 +87,14 @@ StatusIconLayout StatusIconLayout::make(const StatusIconFace& face, double side)
     const QString figure = QString::fromStdString(face.figure);
     const double largest = std::min(inner.height() + 2, std::round(side * 0.62));
     layout.figure = figure;
-    layout.figureSize = fittingSize(figure, inner.width(), largest, smallestText, &figureFont);
-    if (layout.figureSize == 0) {
+    auto fit = fittingFigure(figure, inner.width(), largest, smallestText);
+    if (!fit) {
         layout.figure = withoutUnit(figure);
-        layout.figureSize = fittingSize(layout.figure, inner.width(), largest, smallestText, &figureFont);
-        if (layout.figureSize == 0) layout.figureSize = smallestText;  // the square is as small as a host gives
+        fit = fittingFigure(layout.figure, inner.width(), largest, smallestText);
     }
+    // Nothing fits a square as small as a host gives: the smallest narrow figure, centred.
+    layout.figureSize = fit ? fit->first : smallestText;
+    layout.figureStretch = fit ? fit->second : 75;
     return layout;
 }
 
@@ -145,7 +152,7 @@ QImage StatusIconImage::render(const StatusIconFace& face, double side, double s
         break;
     }
     case StatusIconFace::Form::figure:
-        painter.setFont(StatusIconLayout::figureFont(layout.figureSize));
+        painter.setFont(StatusIconLayout::figureFont(layout.figureSize, layout.figureStretch));
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, layout.figure);
         break;
     }

@@ -30,8 +30,8 @@ struct StatusIconFace {
 };
 
 // Where the parts of a face go in a square of `side` points. A caption needs a square of 22 points; a figure
-// is as large as the room allows and never smaller than 8 pixels a point, losing its unit ("38%" to "38") before
-// it would go smaller.
+// is as large as the room allows, narrowed before it is made smaller, never smaller than 8 points, and loses its
+// unit ("38%" to "38") before it would go smaller.
 struct StatusIconLayout {
     static constexpr double captionFrom = 22;
     static constexpr double smallestText = 8;
@@ -41,11 +41,12 @@ struct StatusIconLayout {
     QRectF content;  // the chart, the bars or the figure
     QString figure;  // the figure as drawn
     double figureSize = 0;
+    int figureStretch = 100;  // QFont's stretch: 100 normal, 75 condensed
     QRectF gauge;  // empty: none
 
     static StatusIconLayout make(const StatusIconFace& face, double side);
     static QFont captionFont(double pixelSize);
-    static QFont figureFont(double pixelSize);
+    static QFont figureFont(double pixelSize, int stretch = 100);
 };
 
 struct StatusIconImage {
