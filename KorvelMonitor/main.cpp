@@ -33,6 +33,7 @@
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/MainQueue/TerminationSignal.hpp"
 #include "Platform/UI/Session/SessionNotifications.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korvel-monitor: cannot write the log to %s\n", logFile);
     }
     auto executor = platform::QtMainExecutor::install();
+    // A logout's SIGTERM ends the loop like the quit notification does: status 0, the delegate's end runs.
+    platform::TerminationSignal termination;
     if (parser.isSet(QStringLiteral("appearance"))) {
         const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");
         QApplication::setStyle(QStringLiteral("Fusion"));

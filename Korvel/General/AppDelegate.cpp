@@ -28,6 +28,7 @@
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/MainQueue/TerminationSignal.hpp"
 
 namespace korvel {
 
@@ -56,6 +57,11 @@ int runKorvel(int argc, char** argv) {
     QApplication::setApplicationName("korvel");
     QGuiApplication::setDesktopFileName("org.brenlow.Korvel");
     auto executor = platform::QtMainExecutor::install();
+    // A logout's SIGTERM quits like the menu's Quit: what is pending is saved and the status is 0.
+    platform::TerminationSignal termination;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        if (auto* coordinator = MonitorCoordinator::sharedIfMade()) coordinator->savePendingChanges();
+    });
     platform::FormattingBackend::install(std::make_shared<platform::QLocaleFormattingBackend>());
 
     std::vector<std::string> arguments(argv, argv + argc);

@@ -47,6 +47,12 @@ MonitorCoordinator::MonitorCoordinator(Environment environment, ShellScheduler s
 
 MonitorCoordinator::~MonitorCoordinator() = default;
 
+namespace {
+MonitorCoordinator* madeCoordinator = nullptr;
+}  // namespace
+
+MonitorCoordinator* MonitorCoordinator::sharedIfMade() { return madeCoordinator; }
+
 MonitorCoordinator& MonitorCoordinator::shared() {
     static auto* coordinator = [] {
         Environment environment;
@@ -62,7 +68,7 @@ MonitorCoordinator& MonitorCoordinator::shared() {
         environment.trackStatistics = [provider](const std::set<WidgetStatistic>& statistics) {
             provider->updateTrackedStatistics(statistics);
         };
-        return new MonitorCoordinator(std::move(environment), ShellScheduler::program());
+        return madeCoordinator = new MonitorCoordinator(std::move(environment), ShellScheduler::program());
     }();
     return *coordinator;
 }
@@ -98,6 +104,7 @@ void MonitorCoordinator::subscribe() {
     };
     auto onEdit = [this](const auto&) {
         if (subscribing_) return;
+        savePending_ = true;
         debounce(saveGeneration_, [this] {
             info("Monitor Coordinator changed");
             saveOnEdit();
@@ -112,7 +119,14 @@ void MonitorCoordinator::subscribe() {
     subscribing_ = false;
 }
 
+void MonitorCoordinator::savePendingChanges() {
+    if (!savePending_) return;
+    ++*saveGeneration_;  // the debounced save has nothing left to do
+    saveOnEdit();
+}
+
 void MonitorCoordinator::saveOnEdit() {
+    savePending_ = false;
     ++savesOnEdit_;
     trackStatistics();
     info("Saved Monitor model due to editing.");

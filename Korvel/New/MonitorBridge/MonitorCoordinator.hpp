@@ -61,6 +61,10 @@ public:
     void refreshDeviceCapabilities(std::function<void()> done = {});
 
     int savesOnEdit() const { return savesOnEdit_; }
+    /// Saves at once an edit whose debounced save has not run yet (the program is quitting).
+    void savePendingChanges();
+    /// The program's coordinator when it was made; none before.
+    static MonitorCoordinator* sharedIfMade();
 
 private:
     void subscribe();
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<std::uint64_t> previewGeneration_ = std::make_shared<std::uint64_t>(0);
     std::shared_ptr<std::uint64_t> saveGeneration_ = std::make_shared<std::uint64_t>(0);
     bool subscribing_ = false;
+    bool savePending_ = false;
     int savesOnEdit_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -125,6 +125,21 @@ TEST_F(MonitorCoordinatorTest, ABurstOfStyleAndPanelChangesSavesOnceAfterTheLast
     EXPECT_TRUE(saved->panelStore()->enabledIds().empty());
 }
 
+TEST_F(MonitorCoordinatorTest, AQuitSavesAnEditWhoseDelayHasNotPassed) {
+    auto coordinator = make();
+    coordinator->savePendingChanges();
+    EXPECT_EQ(coordinator->savesOnEdit(), 0) << "nothing pending, nothing saved";
+    coordinator->editorState()->model()->panelStore()->setEnabledIds({});
+    scheduler.advance(0.05);
+    coordinator->savePendingChanges();  // the program quits before the 0.1 s have passed
+    EXPECT_EQ(coordinator->savesOnEdit(), 1);
+    const auto saved = MonitorSettings::decode(JSON::parse(
+        defaults->object(std::string(MonitorSettingsStorage::defaultsKey))->get<std::string>()));
+    EXPECT_TRUE(saved->panelStore()->enabledIds().empty());
+    scheduler.advance(1);
+    EXPECT_EQ(coordinator->savesOnEdit(), 1) << "the debounced save does not run again";
+}
+
 TEST_F(MonitorCoordinatorTest, SaveChangesStoresAndExportsWithTheStoredChoice) {
     auto coordinator = make();
     defaults->set(SettingsKeys::runMonitorAtLogin, false);
