@@ -19,7 +19,14 @@ std::shared_ptr<MonitorSettings> loadSettings(const std::filesystem::path& file,
                                               const MonitorDeviceCapabilities& capabilities) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
-    if (error || size > MonitorSettingsStorage::maximumFileSize) return MonitorSettings::make(capabilities);
+    if (error) return MonitorSettings::make(capabilities);
+    if (size > MonitorSettingsStorage::maximumFileSize) {
+        brenlow::AppLogger::warning("Ignoring the monitor settings " + file.string() + ": " + std::to_string(size) +
+                                    " bytes is more than the " +
+                                    std::to_string(MonitorSettingsStorage::maximumFileSize) +
+                                    " a layout may have; showing the defaults");
+        return MonitorSettings::make(capabilities);
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return MonitorSettings::make(capabilities);
     std::ostringstream text;

@@ -254,6 +254,23 @@ TEST_F(MonitorAppDelegateTest, AnUnreachableDaemonKeepsTheSettingsShown) {
     EXPECT_TRUE(delegate->capabilities().hasBattery);
 }
 
+TEST_F(MonitorAppDelegateTest, ALayoutFileOverTheSizeLimitIsIgnoredWithALogLine) {
+    auto stored = MonitorSettings::make(MonitorDeviceCapabilities{false});
+    stored->panelStore()->setEnabledIds({stored->panelStore()->panelItems().front()->id()});
+    auto text = stored->encode().dump();
+    text.append(MonitorSettingsStorage::maximumFileSize, ' ');  // still a valid document, but too large
+    write(settingsFile(), text);
+    auto sink = std::make_shared<platform::MemoryLogSink>();
+    platform::UnifiedLog::setSinks({sink});
+    const auto settings = MonitorConfigurationReader::loadSettings(settingsFile(), MonitorDeviceCapabilities{false});
+    platform::UnifiedLog::setSinks({});
+    EXPECT_NE(settings->panelStore()->enabledIds(), stored->panelStore()->enabledIds()) << "the defaults";
+    ASSERT_EQ(sink->records().size(), 1u);
+    EXPECT_NE(sink->records()[0].message.find("Ignoring the monitor settings " + settingsFile().string()),
+              std::string::npos);
+    EXPECT_NE(sink->records()[0].message.find("more than the 8388608"), std::string::npos);
+}
+
 TEST_F(MonitorAppDelegateTest, SettingsAreReadAgainOnEveryChangeAndBroughtToTheCurrentVersion) {
     auto stored = MonitorSettings::make(MonitorDeviceCapabilities{false});
     stored->panelStore()->setEnabledIds({stored->panelStore()->panelItems().front()->id()});

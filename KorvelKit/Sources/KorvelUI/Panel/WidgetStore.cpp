@@ -1,12 +1,33 @@
 #include "KorvelUI/Panel/WidgetStore.hpp"
 
 #include <algorithm>
+#include <set>
 
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "Platform/Core/Publishers/CombineLatest.hpp"
 
 namespace korvel {
 namespace {
+
+// A stored list may name one widget twice (a hand edit, an older writer): the first keeps its place, the others
+// are dropped and logged, as a panel whose id is taken is. Unreadable boxes keep their places among the rest.
+void dropRepeatedIds(WidgetBoxList& list, const char* name) {
+    std::set<UUID> seen;
+    WidgetStore::Items kept;
+    for (std::size_t i = 0; i < list.widgets.size(); ++i) {
+        auto& widget = list.widgets[i];
+        if (widget && !seen.insert(widget->id()).second) {
+            brenlow::AppLogger::warning("Dropping widget " + std::to_string(i) + " of the " + name + ": its id " +
+                                        widgetIDText(widget->id()) + " is already taken");
+            for (auto& [position, json] : list.unreadable)
+                if (position > kept.size()) --position;
+            continue;
+        }
+        kept.push_back(std::move(widget));
+    }
+    list.widgets = std::move(kept);
+}
 
 JSON encodeList(const WidgetStore::Items& widgets, const WidgetStore::Unreadable& unreadable) {
     WidgetBoxList list;
@@ -35,8 +56,10 @@ std::shared_ptr<WidgetStore> WidgetStore::make(Items panelWidgets, Items statusW
 
 std::shared_ptr<WidgetStore> WidgetStore::decode(const JSON& json) {
     KeyedDecoder decoder(json);
-    const auto panel = WidgetBoxList::decode(decoder.required<JSON>("panelWidgets"));
-    const auto status = WidgetBoxList::decode(decoder.required<JSON>("statusWidgets"));
+    auto panel = WidgetBoxList::decode(decoder.required<JSON>("panelWidgets"));
+    auto status = WidgetBoxList::decode(decoder.required<JSON>("statusWidgets"));
+    dropRepeatedIds(panel, "panel widgets");
+    dropRepeatedIds(status, "status widgets");
     auto store = make(panel.widgets, status.widgets);
     store->unreadablePanel_ = panel.unreadable;
     store->unreadableStatus_ = status.unreadable;

@@ -295,6 +295,28 @@ TEST(WidgetStore, UpdateMovesAWidgetToThePanelListWithItsContext) {
     EXPECT_EQ(store->panelWidgets()->items().front()->context(), WidgetContext::panel);
 }
 
+TEST(WidgetStore, AStoredListNamingAWidgetTwiceKeepsTheFirstAndLogsTheRest) {
+    auto original = MonitorSettings::make();
+    JSON json = original->encode();
+    auto& widgets = json["panelStore"]["panels"][0]["widgetStore"]["panelWidgets"];
+    ASSERT_GE(widgets.size(), 2u);
+    const auto count = widgets.size();
+    auto repeated = widgets[0];
+    widgets.push_back(repeated);                                              // the same widget again, at the end
+    widgets.insert(widgets.begin() + 1, repeated);                            // and once more, second
+    widgets.push_back(JSON{{"kind", "holograms"}, {"widget", {{"x", 1}}}});  // unreadable, kept last
+    LogCapture log;
+    const auto settings = MonitorSettings::decode(json);
+    const auto& store = settings->panelStore()->panelItems()[0]->widgetStore();
+    const auto& panel = original->panelStore()->panelItems()[0]->widgetStore()->panelWidgets()->items();
+    ASSERT_EQ(store->panelWidgets()->count(), count) << "a widget shows twice";
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(store->panelWidgets()->items()[i]->id(), panel[i]->id());
+    EXPECT_EQ(log.count("is already taken"), 2u);
+    const auto written = settings->encode()["panelStore"]["panels"][0]["widgetStore"]["panelWidgets"];
+    ASSERT_EQ(written.size(), count + 1);
+    EXPECT_EQ(written.back()["kind"], "holograms") << "the unreadable box stays after the widgets it followed";
+}
+
 TEST(WidgetStore, AllWidgetsPrefersTheStatusWidgetOfASharedId) {
     const auto panelWidget = Widgets::fallback(WidgetKind::cpuUsage);
     const auto statusWidget = panelWidget->copy(false);
