@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Shows Korvel's monitor panels in the menu bar."));
+    parser.setApplicationDescription(QStringLiteral("Shows Korvel's monitor in the system tray of the desktop's panel (or in a strip at the top "
+                       "of the screen where there is no tray), with a panel under each item."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("quit"), QStringLiteral("Ask the running KorvelMonitor to quit.")});
     parser.addOption({QStringLiteral("appearance"),

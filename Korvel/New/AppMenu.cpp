@@ -69,10 +69,6 @@ protected:
     }
 };
 
-void invokeOnFocus(const char* slot) {
-    if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
-}
-
 }  // namespace
 
 QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
@@ -86,25 +82,19 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
     app->addSeparator();
     app->addAction("Quit " + name, [] { quit(); })->setShortcut(QKeySequence::Quit);
 
-    QMenu* edit = menu->addMenu("Edit");
-    edit->addAction("Undo", [] { invokeOnFocus("undo"); })->setShortcut(QKeySequence::Undo);
-    edit->addAction("Redo", [] { invokeOnFocus("redo"); })->setShortcut(QKeySequence::Redo);
-    edit->addSeparator();
-    edit->addAction("Cut", [] { invokeOnFocus("cut"); })->setShortcut(QKeySequence::Cut);
-    edit->addAction("Copy", [] { invokeOnFocus("copy"); })->setShortcut(QKeySequence::Copy);
-    edit->addAction("Paste", [] { invokeOnFocus("paste"); })->setShortcut(QKeySequence::Paste);
-    edit->addAction("Select All", [] { invokeOnFocus("selectAll"); })->setShortcut(QKeySequence::SelectAll);
-
+    // No Edit menu: the text fields have their own shortcuts and context menus, and nothing else here edits.
     QMenu* windows = menu->addMenu("Window");
     windows->addAction("Close", [target] { close(target); })->setShortcut(QKeySequence("Ctrl+W"));
     windows->addAction("Minimize", [target] {
         if (target) target->showMinimized();
     })->setShortcut(QKeySequence("Ctrl+M"));
-    windows->addAction("Zoom", [target] {
+    const bool maximized = target && target->isMaximized();
+    windows->addAction(maximized ? "Restore" : "Maximize", [target] {
         if (target) target->isMaximized() ? target->showNormal() : target->showMaximized();
     });
     windows->addSeparator();
-    windows->addAction("Enter Full Screen", [target] {
+    const bool fullScreen = target && target->isFullScreen();
+    windows->addAction(fullScreen ? "Leave Full Screen" : "Full Screen", [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
     })->setShortcut(QKeySequence::FullScreen);
 

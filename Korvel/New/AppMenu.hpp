@@ -19,7 +19,8 @@ public:
     static constexpr const char* websiteAddress = "https://korvel.brenlow.org";
     static constexpr const char* supportAddress = "https://korvel.brenlow.org/support";
 
-    /// The application, Edit, Window and Help menus, in that order, as submenus of a new menu.
+    /// The application, Window and Help menus, in that order, as submenus of a new menu. The Window menu names
+    /// what its items do to this window now (Maximize or Restore, Full Screen or Leave Full Screen).
     static QMenu* buildMainMenu(QWidget* window, QWidget* parent = nullptr);
     /// The toolbar button that opens the main menu.
     static QAbstractButton* makeMenuButton(QWidget* window);

@@ -111,7 +111,8 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, L::monitorTitle(), false),
         CollectionHeaderFooterViewModel::make(
             CollectionHeaderFooterViewModel::Style::smallFooter,
-            "KorvelMonitor starts with Korvel. Enable this to also run the menu bar monitor when you log in.", false)));
+            "KorvelMonitor starts with Korvel. Turn this on to also start it when you log in, so its figures stay in "
+            "the panel.", false)));
 
     result.push_back(appearanceSection());
     return result;

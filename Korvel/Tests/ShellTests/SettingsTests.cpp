@@ -154,6 +154,12 @@ TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
     auto shown = rows(page);
     EXPECT_EQ(shown[0]->textField()->text(), "Run KorvelMonitor on Login");
+    int footers = 0;
+    for (const auto* label : page.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains("menu bar")) << label->text().toStdString();
+        footers += label->text().contains("when you log in");
+    }
+    EXPECT_EQ(footers, 1) << "the monitor's footer is shown";
     EXPECT_TRUE(shown[0]->switchButton()->isOn());
     EXPECT_EQ(shown[1]->optionsButton()->currentText(), "System");
     EXPECT_EQ(shown[2]->optionsButton()->currentText(), "System");
