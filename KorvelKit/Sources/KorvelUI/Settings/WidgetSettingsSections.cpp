@@ -120,11 +120,7 @@ WidgetTitleSettingsSection::WidgetTitleSettingsSection(std::shared_ptr<BaseWidge
     layout->addWidget(field_);
     row->setFixedHeight(38);
     row->setCondition([this] { return widget_->titleSettings().showTitle && widget_->titleSettings().customOverride; });
-    // Upper case is how titles are shown, not what is stored: the field draws its text in capitals and keeps
-    // the user's own casing.
-    QFont capitals = field_->font();
-    capitals.setCapitalization(QFont::AllUppercase);
-    field_->setFont(capitals);
+    // The field shows and keeps what the user typed; only the panel's title header draws titles in capitals.
     row->onRefresh = [this] {
         const QString stored = QString::fromStdString(widget_->titleSettings().customTitle);
         if (field_->text() != stored) field_->setText(stored);

@@ -159,10 +159,11 @@ TEST_F(SettingsTest, TheTitleSectionForgetsACustomTitleSwitchedOffAndTakesEachKe
     auto* field = static_cast<WidgetTitleSettingsSection*>(section)->titleField();
     ASSERT_TRUE(field->isVisible());
     QTest::keyClicks(field, "aB");
-    // Drawn in capitals, stored as typed.
+    // Shown and stored as typed: the field is no place for the capitals of a title header.
     EXPECT_EQ(widget->titleSettings().customTitle, "aB");
     EXPECT_EQ(field->text(), "aB");
-    EXPECT_EQ(field->font().capitalization(), QFont::AllUppercase);
+    EXPECT_NE(field->font().capitalization(), QFont::AllUppercase);
+    EXPECT_NE(field->font().capitalization(), QFont::AllLowercase);
     turn();
     QTest::mouseClick(custom->toggle(), Qt::LeftButton);
     EXPECT_FALSE(widget->titleSettings().customOverride);
