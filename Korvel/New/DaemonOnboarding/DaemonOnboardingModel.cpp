@@ -3,7 +3,10 @@
 #include <exception>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonInstallTask.hpp"
+#include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 
 namespace korvel {
 
@@ -16,7 +19,44 @@ constexpr const char* category = "daemon";
 std::string name(DaemonStatus status) { return std::string(rawValue(status)); }
 std::string flag(bool value) { return value ? "true" : "false"; }
 
+// Looked up by the English text, which is also the key (as the screen's other texts).
+std::string say(std::string_view english) { return LocalizedString::lookup(english, english, {}); }
+
 }  // namespace
+
+std::string DaemonOnboardingModel::enableFailureMessage(std::exception_ptr failure) {
+    using Code = platform::ServiceManagerErrorCode;
+    const std::string retryOrReport =
+        " Choose Enable Now to try again. If it fails again, save Korvel's logs with Report A Problem in its menu and "
+        "send them to us.";
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const DaemonInstallError& error) {
+        if (const auto code = error.registrationCode()) {
+            switch (*code) {
+                case Code::authorizationDenied:
+                    return say("The background service was not enabled: the administrator's approval was refused or "
+                               "cancelled. Choose Enable Now and authenticate to try again.");
+                case Code::notFound:
+                    return say("Korvel's background service is not installed on this computer. Reinstall the Korvel "
+                               "package, then choose Enable Now.");
+                case Code::managerUnavailable:
+                    return say("The system's service manager could not be reached, so the background service was "
+                               "not enabled. Restart the computer, then choose Enable Now.");
+                case Code::launchFailed:
+                case Code::stopFailed:
+                case Code::operationFailed:
+                    return say("Korvel's background service could not be started.") + say(retryOrReport);
+            }
+        }
+        if (error.status() == DaemonStatus::insecure)
+            return say("The background service that answers is not the one installed with Korvel. Reinstall the "
+                       "Korvel package, then choose Enable Now.");
+        return say("The background service was enabled but does not answer.") + say(retryOrReport);
+    } catch (...) {
+    }
+    return say("Korvel's background service could not be enabled.") + say(retryOrReport);
+}
 
 std::string DaemonOnboardingPhase::description() const {
     switch (kind) {
@@ -198,15 +238,15 @@ void DaemonOnboardingModel::enableNow() {
                 AppLogger::infoWithCategory(
                     "Daemon onboarding reinstall request completed: managerStatus=" + name(manager->status()), category);
             } else {
-                std::string text = "unknown error";
                 try {
                     std::rethrow_exception(*failure);
                 } catch (const std::exception& error) {
                     AppLogger::logErrorWithCategory(error, category);
-                    text = error.what();
                 } catch (...) {
+                    AppLogger::errorWithCategory("Daemon onboarding reinstall failed with an unknown error", category);
                 }
-                setPhase({DaemonOnboardingPhase::Kind::needsInstall, text}, "reinstall failed");
+                setPhase({DaemonOnboardingPhase::Kind::needsInstall, enableFailureMessage(*failure)},
+                         "reinstall failed");
             }
             scheduler_.after(installPauseSeconds, [this, alive, manager] {
                 if (!alive.lock()) return;

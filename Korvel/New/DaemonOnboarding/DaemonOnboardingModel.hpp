@@ -52,6 +52,10 @@ public:
     /// Called (on the GUI thread) whenever the model changed what the screen shows.
     std::function<void()> onChange;
 
+    /// What the screen says when Enable Now failed: what went wrong and what the user can do, in the user's
+    /// words (the internal error text goes to the log only).
+    static std::string enableFailureMessage(std::exception_ptr failure);
+
     /// A status value as the debounced subscription delivers it (exposed for tests).
     void receiveStatus(DaemonStatus status);
 

@@ -148,14 +148,19 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     texts->addStretch(1);
     auto* textBlock = new QWidget(this);
     textBlock->setLayout(texts);
-    textBlock->setFixedHeight(80);
+    // At least the room of a title and two lines, and more when the text needs it: a fixed height cut the
+    // second line's descenders.
+    textBlock->setMinimumHeight(80);
     layout->addWidget(textBlock);
     layout->addWidget(error_);
     layout->addWidget(button_, 0, Qt::AlignHCenter);
     for (QLabel* label : {title_, message_, error_}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
     }
+    message_->setObjectName("message");
+    error_->setObjectName("error");
     QFont titleFont = title_->font();
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
@@ -241,9 +246,7 @@ void DaemonOnboardingView::refresh() {
             break;
     }
     error_->setVisible(phase.kind == K::needsInstall && phase.message.has_value());
-    if (phase.message)
-        error_->setText(QString::fromStdString(
-            LocalizedString::lookup("Error: %@", "Error: %@", {FormatArgument(*phase.message)})));
+    if (phase.message) error_->setText(QString::fromStdString(*phase.message));
     update();
 }
 

@@ -2,11 +2,16 @@
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include "Korvel/New/Coordinator/OnboardingCoordinator.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingModel.hpp"
+#include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 #include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
+#include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonInstallTask.hpp"
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 
@@ -222,7 +227,10 @@ TEST_F(DaemonOnboardingModelTest, AFailedRegistrationShowsItsErrorAndReenablesTh
     model->appear();
     model->enableNow();
     EXPECT_EQ(daemon_->reinstalls, 1);
-    EXPECT_EQ(model->phase(), (DaemonOnboardingPhase{Kind::needsInstall, std::string("polkit refused")}));
+    ASSERT_EQ(model->phase().kind, Kind::needsInstall);
+    ASSERT_TRUE(model->phase().message.has_value());
+    EXPECT_EQ(model->phase().message->find("polkit refused"), std::string::npos) << "the internal text reaches the user";
+    EXPECT_NE(model->phase().message->find("Choose Enable Now to try again"), std::string::npos);
     EXPECT_TRUE(model->isInstalling());
     model->enableNow();  // disabled while it runs
     EXPECT_EQ(daemon_->reinstalls, 1);
@@ -240,6 +248,69 @@ TEST_F(DaemonOnboardingModelTest, ASuccessfulRegistrationMovesOnThroughTheStatus
     EXPECT_EQ(model->phase().kind, Kind::completed);
     clock_.advance(3.1);
     EXPECT_EQ(completions_, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    DaemonStatus status;
+    std::optional<platform::ServiceManagerErrorCode> code;
+    const char* says;  // a part of what the user reads
+};
+class EnableFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(EnableFailureTest, SaysWhatFailedAndWhatToDoWithoutInternalText) {
+    const auto& c = GetParam();
+    const auto registration = c.code ? std::optional<std::string>(
+                                           "ServiceManagerError: domain=platform::ServiceManagerError; code=1")
+                                     : std::nullopt;
+    const auto message = DaemonOnboardingModel::enableFailureMessage(
+        std::make_exception_ptr(DaemonInstallError(c.status, registration, c.code)));
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find("ServiceManagerError"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Final status"), std::string::npos) << message;
+    EXPECT_NE(message.find("Enable Now"), std::string::npos) << "what to do: " << message;
+}
+
+using platform::ServiceManagerErrorCode;
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EnableFailureTest,
+    testing::Values(
+        FailureCase{"Refused", DaemonStatus::notRegistered, ServiceManagerErrorCode::authorizationDenied,
+                    "approval was refused or cancelled"},
+        FailureCase{"NotInstalled", DaemonStatus::notFound, ServiceManagerErrorCode::notFound, "not installed"},
+        FailureCase{"NoManager", DaemonStatus::notFound, ServiceManagerErrorCode::managerUnavailable,
+                    "service manager could not be reached"},
+        FailureCase{"DidNotStart", DaemonStatus::notRegistered, ServiceManagerErrorCode::launchFailed,
+                    "could not be started"},
+        FailureCase{"ForeignDaemon", DaemonStatus::insecure, std::nullopt, "not the one installed with Korvel"},
+        FailureCase{"Silent", DaemonStatus::unavailable, std::nullopt, "does not answer"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The sheet's texts get the height they need at its width: no line is cut, the error included.
+TEST(DaemonOnboardingViewTest, TheTextsGetTheirWholeHeight) {
+    auto daemon = std::make_shared<FakeDaemon>();
+    daemon->set(DaemonStatus::notRegistered);
+    daemon->failInstall = true;
+    FakeScheduler clock;
+    DaemonOnboardingView view(daemon, [] {}, clock.make());
+    view.show();
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    view.grab();  // lays the sheet out at its size
+    auto* message = view.findChild<QLabel*>("message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the description is cut";
+    QTest::mouseClick(view.findChild<QPushButton*>(), Qt::LeftButton);
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    view.grab();
+    auto* error = view.findChild<QLabel*>("error");
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
+    EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the error is cut";
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_LE(error->geometry().bottom(), view.findChild<QPushButton*>()->geometry().top()) << "they overlap";
 }
 
 TEST(DaemonOnboardingPhaseTest, AMessageMakesADifferentPhase) {

@@ -6,6 +6,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowFoundation/Logging/CallSite.hpp"
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
+#include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
@@ -105,12 +106,15 @@ void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<Daemo
         }
         if (unregistered) sleep({}, reinstallPause);
     }
+    std::optional<platform::ServiceManagerErrorCode> registrationCode;
     try {
         registerService();
     } catch (const std::exception& error) {
         AppLogger::errorWithCategory("Daemon registration during reinstall failed: " + describeError(error),
                                      kCategory);
         registrationError = describeError(error);
+        if (const auto* managerError = dynamic_cast<const platform::ServiceManagerError*>(&error))
+            registrationCode = managerError->code();
     }
     updateStatus();
     const DaemonStatus finalStatus = status();
@@ -124,7 +128,8 @@ void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<Daemo
     }
     isRecovering_.send(false);
     task->complete(isUsable(finalStatus) ? nullptr
-                                         : std::make_exception_ptr(DaemonInstallError(finalStatus, registrationError)));
+                                         : std::make_exception_ptr(
+                                                 DaemonInstallError(finalStatus, registrationError, registrationCode)));
 }
 
 void DaemonManager::registerService() {
