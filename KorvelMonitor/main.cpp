@@ -132,7 +132,10 @@ int main(int argc, char** argv) {
     const auto layout = platform::InstallLayout::current();
     platform::AutostartLoginItem loginItem({layout.programs / "korvel-monitor", {}, "org.brenlow.KorvelMonitor.desktop",
                                             "Korvel Monitor", "org.brenlow.KorvelMonitor", {}});
-    platform::session::DBusSessionNotificationCenter notifications;
+    // Another session's Korvel shares the user's bus: its quit is not for this session's monitor.
+    platform::session::DBusSessionNotificationCenter::Options busOptions;
+    busOptions.sessionBound = {std::string(korvel::MonitorNotifications::quit)};
+    platform::session::DBusSessionNotificationCenter notifications(std::move(busOptions));
     if (notifications.isConnected()) QDBusConnection::sessionBus().registerService(busName());
 
     // The inventory request retries for a while when the daemon is slow to come; it never runs on this thread.

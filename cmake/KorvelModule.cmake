@@ -40,6 +40,26 @@ elseif(KORVEL_SANITIZE STREQUAL "thread")
 endif()
 target_link_libraries(korvel_options INTERFACE Threads::Threads)
 
+# The distribution's hardening (the Debian package): dpkg-buildflags' flags with every hardening feature on, so
+# the programs get fortified calls, the strong stack protector, full RELRO with immediate binding, and PIE.
+option(KORVEL_DISTRIBUTION_FLAGS "Build with dpkg-buildflags' hardening flags (for the Debian package)" OFF)
+if(KORVEL_DISTRIBUTION_FLAGS)
+  find_program(KORVEL_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                            ${KORVEL_DPKG_BUILDFLAGS} --get ${kind}
+                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(korvel_dpkg_${kind} UNIX_COMMAND "${flags}")
+  endforeach()
+  target_compile_options(korvel_options INTERFACE ${korvel_dpkg_CPPFLAGS} ${korvel_dpkg_CXXFLAGS})
+  target_link_options(korvel_options INTERFACE ${korvel_dpkg_LDFLAGS})
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  message(STATUS "Distribution flags: ${korvel_dpkg_CPPFLAGS} ${korvel_dpkg_CXXFLAGS} | ${korvel_dpkg_LDFLAGS}")
+endif()
+
 function(korvel_add_module name)
   cmake_parse_arguments(M "EXECUTABLE" "OUTPUT_NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(M_EXECUTABLE)

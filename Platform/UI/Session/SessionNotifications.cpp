@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QDBusMessage>
@@ -9,6 +10,7 @@
 #include <QDBusPendingReply>
 
 #include "Platform/Core/InstallLayout.hpp"
+#include "Platform/Core/ProcessSession.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 
 namespace platform::session {
@@ -71,7 +73,8 @@ ipc::PeerRequirement DBusSessionNotificationCenter::ourPrograms() {
 
 DBusSessionNotificationCenter::DBusSessionNotificationCenter(Options options)
     : bus_(options.connection ? *options.connection : QDBusConnection::sessionBus()),
-      senders_(options.senders ? *options.senders : ourPrograms()) {
+      senders_(options.senders ? *options.senders : ourPrograms()),
+      sessionBound_(std::move(options.sessionBound)) {
     if (!bus_.isConnected()) log(LogMessageType::info, "No session bus: notifications between our programs are off.");
 }
 
@@ -129,7 +132,7 @@ void DBusSessionNotificationCenter::receive(const QDBusMessage& message) {
     if (sender.isEmpty()) return;
     auto [it, fresh] = verdicts_.try_emplace(sender);
     switch (it->second.verdict) {
-    case Verdict::accepted: deliver(name); return;
+    case Verdict::accepted: deliver(name, sender, it->second.sameSession); return;
     case Verdict::refused: return;
     case Verdict::pending: it->second.waiting.push_back(name); break;
     }
@@ -154,7 +157,7 @@ void DBusSessionNotificationCenter::check(const QString& sender) {
         if (!answers->uid || !answers->pid) {
             log(LogMessageType::standard, "Ignored a notification from " + sender.toStdString() +
                                               ": the bus does not say who sent it.");
-            decide(sender, false);
+            decide(sender, false, false);
             return;
         }
         ipc::PeerIdentity peer;
@@ -166,7 +169,8 @@ void DBusSessionNotificationCenter::check(const QString& sender) {
             log(LogMessageType::standard, "Ignored a notification from " + sender.toStdString() + " (" +
                                               peer.description() + "): not " + senders_.description() + ".");
         }
-        decide(sender, accepted);
+        const bool sameSession = accepted && ProcessSession::current().contains(ProcessSession::of(peer.pid));
+        decide(sender, accepted, sameSession);
     };
     auto* uidWatcher = ask(QStringLiteral("GetConnectionUnixUser"));
     connect(uidWatcher, &QDBusPendingCallWatcher::finished, this, [answers, finish](QDBusPendingCallWatcher* w) {
@@ -184,10 +188,11 @@ void DBusSessionNotificationCenter::check(const QString& sender) {
     });
 }
 
-void DBusSessionNotificationCenter::decide(const QString& sender, bool accepted) {
+void DBusSessionNotificationCenter::decide(const QString& sender, bool accepted, bool sameSession) {
     auto it = verdicts_.find(sender);
     if (it == verdicts_.end()) return;
     it->second.verdict = accepted ? Verdict::accepted : Verdict::refused;
+    it->second.sameSession = sameSession;
     const auto waiting = std::exchange(it->second.waiting, {});
     if (verdicts_.size() > kVerdictLimit) {
         // Forget the settled verdicts of other senders; a sender seen again is checked again.
@@ -197,10 +202,15 @@ void DBusSessionNotificationCenter::decide(const QString& sender, bool accepted)
         }
     }
     if (!accepted) return;
-    for (const auto& name : waiting) deliver(name);
+    for (const auto& name : waiting) deliver(name, sender, sameSession);
 }
 
-void DBusSessionNotificationCenter::deliver(const std::string& name) {
+void DBusSessionNotificationCenter::deliver(const std::string& name, const QString& sender, bool sameSession) {
+    if (!sameSession && std::find(sessionBound_.begin(), sessionBound_.end(), name) != sessionBound_.end()) {
+        log(LogMessageType::standard,
+            "Ignored " + name + " from " + sender.toStdString() + ": it comes from a program of another session.");
+        return;
+    }
     auto it = observers_.find(name);
     if (it == observers_.end()) return;
     // A handler may add or end observations (or quit): call a copy.

@@ -56,6 +56,10 @@ public:
     struct Options {
         std::optional<QDBusConnection> connection;       // none: the session bus
         std::optional<ipc::PeerRequirement> senders;     // none: ourPrograms()
+        /// Names that count only from a program of this login session (platform::ProcessSession): the user's
+        /// programs in another session may share a per-user bus, and must not, say, make this session's monitor
+        /// quit.
+        std::vector<std::string> sessionBound;
     };
 
     /// Our user, running the korvel or korvel-monitor that lies beside the running program (InstallLayout).
@@ -78,16 +82,18 @@ private:
     enum class Verdict { pending, accepted, refused };
     struct Sender {
         Verdict verdict = Verdict::pending;
+        bool sameSession = false;          // the sender runs in this login session
         std::vector<std::string> waiting;  // names received while the check runs
     };
 
     void check(const QString& sender);
-    void decide(const QString& sender, bool accepted);
-    void deliver(const std::string& name);
+    void decide(const QString& sender, bool accepted, bool sameSession);
+    void deliver(const std::string& name, const QString& sender, bool sameSession);
     void unobserve(const std::string& name, std::uint64_t id);
 
     QDBusConnection bus_;
     ipc::PeerRequirement senders_;
+    std::vector<std::string> sessionBound_;
     std::map<std::string, std::map<std::uint64_t, std::function<void()>>> observers_;
     std::map<QString, Sender> verdicts_;
     std::uint64_t nextID_ = 1;

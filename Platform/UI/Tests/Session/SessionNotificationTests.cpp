@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "Platform/Core/Logging/MemoryLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
+#include "Platform/Core/ProcessSession.hpp"
 #include "Platform/UI/Session/FakeSessionNotificationCenter.hpp"
 #include "Platform/UI/Session/SessionNotifications.hpp"
 #include "PrivateSessionBus.hpp"
@@ -135,6 +138,31 @@ TEST_F(SessionBusTest, NotificationsFromOtherProgramsOrWithArgumentsAreIgnored) 
     ASSERT_TRUE(connect("stranger").send(loaded));
     ASSERT_TRUE(waitFor([&] { return logged("carries arguments"); }));
     EXPECT_EQ(lenientQuits, 1);
+}
+
+TEST_F(SessionBusTest, ASessionBoundNotificationCountsOnlyFromThisSession) {
+    if (ProcessSession::logindSessionOf(::getpid()))
+        GTEST_SKIP() << "this test runs in a logind session, which decides the session whatever the display says";
+    DBusSessionNotificationCenter poster({connect("poster"), thisTest()});
+    DBusSessionNotificationCenter::Options options{connect("bound"), thisTest()};
+    options.sessionBound = {kQuit};
+    DBusSessionNotificationCenter bound(std::move(options));
+    int quits = 0, changes = 0;
+    auto quitting = bound.observe(kQuit, [&] { ++quits; });
+    auto changing = bound.observe(kChanged, [&] { ++changes; });
+    ASSERT_TRUE(settled("bound"));
+
+    // The poster's process was started with another display than this process now has: to the observer it is
+    // a program of the same user in another session (the poster reads as /proc/PID/environ shows it).
+    const char* display = std::getenv("DISPLAY");
+    const std::string before = display ? display : "";
+    ::setenv("DISPLAY", ":4242", 1);
+    ASSERT_TRUE(poster.post(kQuit));
+    ASSERT_TRUE(poster.post(kChanged));
+    ASSERT_TRUE(waitFor([&] { return changes == 1; })) << "an unbound name still counts from another session";
+    ASSERT_TRUE(waitFor([&] { return logged("it comes from a program of another session"); }));
+    EXPECT_EQ(quits, 0) << "another session's quit reached this session's observer";
+    before.empty() ? ::unsetenv("DISPLAY") : ::setenv("DISPLAY", before.c_str(), 1);
 }
 
 TEST(SessionNotificationsWithoutABus, PostingFailsAndObservingIsQuiet) {
