@@ -93,10 +93,15 @@ TEST(UserSessionServiceRegistrar, AChildThatEndedIsReapedAndStartedAgain) {
 }
 
 TEST(UserSessionServiceRegistrar, AChildThatEndsIsReapedAtOnceWithoutAStatusRead) {
-    UserSessionServiceRegistrar registrar(shell("exit 3"));
+    korvel::testsupport::TemporaryFolder folder("korvel-reap", "/tmp");
+    const std::string go = (folder.path() / "go").string();
+    // The child ends when told, so its pid is known while it runs.
+    const std::string script = "while [ ! -e " + go + " ]; do sleep 0.01; done; exit 3";
+    UserSessionServiceRegistrar registrar(shell(script.c_str()));
     registrar.registerService();
     const auto pid = registrar.childProcessID();
     ASSERT_TRUE(pid.has_value());
+    folder.write("go", "");
     // A zombie still answers kill(pid, 0); only a reaped child is gone.
     EXPECT_TRUE(processIsGone(*pid)) << "the ended child is left a zombie";
 }
