@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -254,10 +256,47 @@ TEST_F(DataSourceTest, WithoutReuseEachIdentifierKeepsItsOwnItemUntilTheCacheIsF
     EXPECT_FALSE(dataSource.flushStaticCache);
 }
 
-TEST_F(DataSourceTest, WithoutADragDelegateNothingDragsAndDropsAreRefused) {
-    EXPECT_FALSE(dataSource.canDragItems(view, {{0, 0}}));
+class RecordingDrops final : public CollectionViewDragDelegate {
+public:
+    bool canDragItems(CollectionView&, const std::vector<IndexPath>&) override { return true; }
+    bool writeItem(CollectionView&, const IndexPath&, QMimeData&) override { return true; }
+    bool acceptDrop(CollectionView&, const QDropEvent&, const IndexPath& path, DropOperation op) override {
+        dropped.emplace_back(path, op);
+        return true;
+    }
+    Qt::DropActions validateDrop(CollectionView&, const QDropEvent&, IndexPath& path, DropOperation& op) override {
+        validated.emplace_back(path, op);
+        return Qt::CopyAction;
+    }
+    void draggingSessionWillBegin(CollectionView&, const QPoint&, const std::vector<IndexPath>&) override {}
+    void draggingSessionEnded(CollectionView&, const QPoint&, Qt::DropAction) override {}
+    std::vector<std::pair<IndexPath, DropOperation>> validated, dropped;
+};
+
+TEST_F(DataSourceTest, TheEngineAsksTheDragDelegateItselfAndWithoutOneRefusesDrops) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(3))}));
     QMimeData data;
-    EXPECT_FALSE(dataSource.writeItem(view, {0, 0}, data));
+    data.setText("x");
+    const QPoint onSecond(20, static_cast<int>(view.frameForItem({0, 1})->center().y()));
+    auto enter = [&] {
+        QDragEnterEvent event(onSecond, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(enter());
+
+    auto drops = std::make_shared<RecordingDrops>();
+    dataSource.setDragDelegate(drops);  // set after setup: handed to the engine at once
+    EXPECT_EQ(view.dragDelegate(), drops);
+    EXPECT_TRUE(enter());
+    QDropEvent drop(QPointF(onSecond), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(drops->dropped.size(), 1u);
+    EXPECT_EQ(drops->dropped[0], std::make_pair(IndexPath{0, 1}, DropOperation::on));
+
+    drops.reset();  // held weakly
+    EXPECT_FALSE(enter());
 }
 
 // The child of a death test re-runs the program: a forked copy of a process with threads (the update queue,

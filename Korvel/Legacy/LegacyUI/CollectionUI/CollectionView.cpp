@@ -602,16 +602,17 @@ void CollectionView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CollectionView::startDrag() {
-    if (!delegate_ || !pressedPath_) return;
+    auto drags = dragDelegate_.lock();
+    if (!drags || !pressedPath_) return;
     std::vector<IndexPath> paths = selectionIndexPaths();
     if (std::find(paths.begin(), paths.end(), *pressedPath_) == paths.end()) paths = {*pressedPath_};
     const IndexPath pressed = *pressedPath_;
     pressedPath_.reset();
     if (CollectionViewItem* target = item(pressed)) target->setHighlightState(CollectionViewItem::HighlightState::none);
-    if (!delegate_->canDragItems(*this, paths)) return;
+    if (!drags->canDragItems(*this, paths)) return;
     auto* data = new QMimeData;
     bool any = false;
-    for (const auto& path : paths) any = delegate_->writeItem(*this, path, *data) || any;
+    for (const auto& path : paths) any = drags->writeItem(*this, path, *data) || any;
     if (!any) {
         delete data;
         return;
@@ -619,13 +620,14 @@ void CollectionView::startDrag() {
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     if (CollectionViewItem* target = item(pressed)) drag->setPixmap(target->grab());
-    delegate_->draggingSessionWillBegin(*this, QCursor::pos(), paths);
+    drags->draggingSessionWillBegin(*this, QCursor::pos(), paths);
     const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    if (delegate_) delegate_->draggingSessionEnded(*this, QCursor::pos(), result);
+    if (auto still = dragDelegate_.lock()) still->draggingSessionEnded(*this, QCursor::pos(), result);
 }
 
 bool CollectionView::passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation) {
-    if (!delegate_) return false;
+    auto drags = dragDelegate_.lock();
+    if (!drags) return false;
     auto under = indexPathForItem(event.position().toPoint());
     if (under) {
         path = *under;
@@ -635,7 +637,7 @@ bool CollectionView::passesDropTest(const QDropEvent& event, IndexPath& path, Dr
         path = sections ? IndexPath{sections - 1, snapshot_->numberOfItems(sections - 1)} : IndexPath{0, 0};
         operation = DropOperation::before;
     }
-    return delegate_->validateDrop(*this, event, path, operation) != Qt::DropActions{};
+    return drags->validateDrop(*this, event, path, operation) != Qt::DropActions{};
 }
 
 void CollectionView::dragEnterEvent(QDragEnterEvent* event) {
@@ -655,7 +657,8 @@ void CollectionView::dragMoveEvent(QDragMoveEvent* event) {
 void CollectionView::dropEvent(QDropEvent* event) {
     IndexPath path;
     DropOperation operation = DropOperation::on;
-    if (passesDropTest(*event, path, operation) && delegate_->acceptDrop(*this, *event, path, operation))
+    auto drags = dragDelegate_.lock();
+    if (drags && passesDropTest(*event, path, operation) && drags->acceptDrop(*this, *event, path, operation))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -43,14 +43,21 @@ public:
                                                      CollectionViewItem::HighlightState) {
         return paths;
     }
-    virtual bool canDragItems(CollectionView&, const std::vector<IndexPath>&) { return false; }
+};
+
+/// Answers every drag-and-drop question of a collection. Without one nothing drags and every drop is refused.
+class CollectionViewDragDelegate {
+public:
+    virtual ~CollectionViewDragDelegate() = default;
+    virtual bool canDragItems(CollectionView& view, const std::vector<IndexPath>& paths) = 0;
     /// Adds the item's data to the drag; false: the item contributes nothing.
-    virtual bool writeItem(CollectionView&, const IndexPath&, QMimeData&) { return false; }
-    virtual bool acceptDrop(CollectionView&, const QDropEvent&, const IndexPath&, DropOperation) { return false; }
+    virtual bool writeItem(CollectionView& view, const IndexPath& path, QMimeData& data) = 0;
+    virtual bool acceptDrop(CollectionView& view, const QDropEvent& event, const IndexPath& path, DropOperation op) = 0;
     /// The allowed actions for a drop; may change the proposed path and operation.
-    virtual Qt::DropActions validateDrop(CollectionView&, const QDropEvent&, IndexPath&, DropOperation&) { return {}; }
-    virtual void draggingSessionWillBegin(CollectionView&, const QPoint&, const std::vector<IndexPath>&) {}
-    virtual void draggingSessionEnded(CollectionView&, const QPoint&, Qt::DropAction) {}
+    virtual Qt::DropActions validateDrop(CollectionView& view, const QDropEvent& event, IndexPath& path,
+                                         DropOperation& op) = 0;
+    virtual void draggingSessionWillBegin(CollectionView& view, const QPoint& point, const std::vector<IndexPath>& paths) = 0;
+    virtual void draggingSessionEnded(CollectionView& view, const QPoint& point, Qt::DropAction action) = 0;
 };
 
 /// The list engine of the pages: a scrolling widget that places item widgets from an immutable snapshot.
@@ -89,6 +96,9 @@ public:
     void setSectionLayoutProvider(SectionLayoutProvider provider);
     void setDelegate(CollectionViewDelegate* delegate) { delegate_ = delegate; }
     CollectionViewDelegate* delegate() const { return delegate_; }
+    /// Held weakly; none: nothing drags and drops are refused.
+    void setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> delegate) { dragDelegate_ = std::move(delegate); }
+    std::shared_ptr<CollectionViewDragDelegate> dragDelegate() const { return dragDelegate_.lock(); }
 
     /// Shows `snapshot` (GUI thread). `completion` runs once the new geometry is in place (after the animation).
     void applySnapshot(SnapshotPtr snapshot, bool animated, std::function<void()> completion = {});
@@ -204,6 +214,7 @@ private:
     SupplementaryProvider supplementaryProvider_;
     SectionLayoutProvider sectionLayoutProvider_;
     CollectionViewDelegate* delegate_ = nullptr;
+    std::weak_ptr<CollectionViewDragDelegate> dragDelegate_;
     ContextMenuHandler contextMenuHandler_;
 
     SnapshotPtr snapshot_;

@@ -39,6 +39,7 @@ CollectionViewDataSource::~CollectionViewDataSource() {
 void CollectionViewDataSource::setup(CollectionView& view, bool useCompositionalLayout) {
     view_ = &view;
     compositional_ = useCompositionalLayout;
+    if (!dragDelegate_.expired()) view.setDragDelegate(dragDelegate_);
     std::weak_ptr<Token> weak = token_;
     view.setItemProvider([weak](CollectionView& v, const IndexPath& path, const CellModelPtr& model) -> CollectionViewItem* {
         auto t = weak.lock();
@@ -212,35 +213,9 @@ std::vector<IndexPath> CollectionViewDataSource::shouldChangeItems(CollectionVie
     return kept;
 }
 
-bool CollectionViewDataSource::canDragItems(CollectionView& view, const std::vector<IndexPath>& paths) {
-    auto d = dragDelegate_.lock();
-    return d && d->canDragItems(view, paths);
-}
-
-bool CollectionViewDataSource::writeItem(CollectionView& view, const IndexPath& path, QMimeData& data) {
-    auto d = dragDelegate_.lock();
-    return d && d->writeItem(view, path, data);
-}
-
-bool CollectionViewDataSource::acceptDrop(CollectionView& view, const QDropEvent& event, const IndexPath& path,
-                                          DropOperation op) {
-    auto d = dragDelegate_.lock();
-    return d && d->acceptDrop(view, event, path, op);
-}
-
-Qt::DropActions CollectionViewDataSource::validateDrop(CollectionView& view, const QDropEvent& event, IndexPath& path,
-                                                       DropOperation& op) {
-    auto d = dragDelegate_.lock();
-    return d ? d->validateDrop(view, event, path, op) : Qt::DropActions{};
-}
-
-void CollectionViewDataSource::draggingSessionWillBegin(CollectionView& view, const QPoint& point,
-                                                        const std::vector<IndexPath>& paths) {
-    if (auto d = dragDelegate_.lock()) d->draggingSessionWillBegin(view, point, paths);
-}
-
-void CollectionViewDataSource::draggingSessionEnded(CollectionView& view, const QPoint& point, Qt::DropAction action) {
-    if (auto d = dragDelegate_.lock()) d->draggingSessionEnded(view, point, action);
+void CollectionViewDataSource::setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> delegate) {
+    dragDelegate_ = std::move(delegate);
+    if (view_) view_->setDragDelegate(dragDelegate_);
 }
 
 }  // namespace korvel

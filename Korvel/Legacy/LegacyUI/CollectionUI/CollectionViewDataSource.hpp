@@ -32,24 +32,11 @@ public:
     std::function<void(bool)> expansionChanged;
 };
 
-/// Answers every drag-and-drop question of a collection (the engine's delegate calls, forwarded).
-class CollectionViewDragDelegate {
-public:
-    virtual ~CollectionViewDragDelegate() = default;
-    virtual bool canDragItems(CollectionView& view, const std::vector<IndexPath>& paths) = 0;
-    virtual bool writeItem(CollectionView& view, const IndexPath& path, QMimeData& data) = 0;
-    virtual bool acceptDrop(CollectionView& view, const QDropEvent& event, const IndexPath& path, DropOperation op) = 0;
-    virtual Qt::DropActions validateDrop(CollectionView& view, const QDropEvent& event, IndexPath& path,
-                                         DropOperation& op) = 0;
-    virtual void draggingSessionWillBegin(CollectionView& view, const QPoint& point, const std::vector<IndexPath>& paths) = 0;
-    virtual void draggingSessionEnded(CollectionView& view, const QPoint& point, Qt::DropAction action) = 0;
-};
-
 /// The one object through which a page puts its sections on screen: it builds a snapshot of the sections on its
 /// serial "Collection Update Queue", publishes it to the engine on the GUI thread (so that every GUI-thread
 /// reader sees one complete snapshot), makes and configures the items and supplementary views the engine asks
-/// for, hands each section's layout the section it lays out, and routes display, selection, highlight and
-/// drag-and-drop events to the cell models. Applies take effect in the order they were made.
+/// for, hands each section's layout the section it lays out, and routes display, selection and highlight
+/// events to the cell models. Applies take effect in the order they were made.
 class CollectionViewDataSource : public CollectionViewDelegate {
 public:
     CollectionViewDataSource();
@@ -83,7 +70,8 @@ public:
     /// False: each cell model keeps one item of its own (no reuse).
     bool reuseEnabled() const { return reuseEnabled_; }
     void setReuseEnabled(bool enabled);
-    void setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> delegate) { dragDelegate_ = std::move(delegate); }
+    /// The engine asks the drag delegate itself; one given before setup is handed over at setup.
+    void setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> delegate);
 
     // CollectionViewDelegate
     void willDisplayItem(CollectionView& view, CollectionViewItem& item, const IndexPath& path) override;
@@ -92,12 +80,6 @@ public:
     std::vector<IndexPath> shouldSelectItems(CollectionView& view, const std::vector<IndexPath>& paths) override;
     std::vector<IndexPath> shouldChangeItems(CollectionView& view, const std::vector<IndexPath>& paths,
                                              CollectionViewItem::HighlightState state) override;
-    bool canDragItems(CollectionView& view, const std::vector<IndexPath>& paths) override;
-    bool writeItem(CollectionView& view, const IndexPath& path, QMimeData& data) override;
-    bool acceptDrop(CollectionView& view, const QDropEvent& event, const IndexPath& path, DropOperation op) override;
-    Qt::DropActions validateDrop(CollectionView& view, const QDropEvent& event, IndexPath& path, DropOperation& op) override;
-    void draggingSessionWillBegin(CollectionView& view, const QPoint& point, const std::vector<IndexPath>& paths) override;
-    void draggingSessionEnded(CollectionView& view, const QPoint& point, Qt::DropAction action) override;
 
     /// The supplementary view the engine would get for a kind at a path (exposed for tests).
     QWidget* provideSupplementaryForTesting(CollectionView& view, const std::string& kind, const IndexPath& path) {

@@ -63,7 +63,6 @@ public:
     void removeData(const std::set<WidgetStatistic>& statistics);
     // Drops every cached answer whose question names one of the statistics; holders keep what they have.
     void pruneCaches(const std::set<WidgetStatistic>& statistics);
-    void invalidateCaches(const std::set<WidgetStatistic>& statistics) { pruneCaches(statistics); }
     std::size_t dataCount(WidgetStatistic statistic) const;
 
     // The title a widget shows: the custom title when it overrides, in a panel the model's or the kind's

@@ -122,7 +122,7 @@ void WidgetDataProvider::pruneData(WidgetStatistic statistic, const std::set<std
         if (found == data_.end()) return;
         objectWillChange().send();
         data_.erase(found);
-        invalidateCaches({statistic});
+        pruneCaches({statistic});
         return;
     }
     if (found == data_.end()) return;
@@ -130,7 +130,7 @@ void WidgetDataProvider::pruneData(WidgetStatistic statistic, const std::set<std
     for (const auto& [index, object] : found->second)
         if (!keep.count(index)) gone.push_back(index);
     for (const auto index : gone) removeData(statistic, index);
-    if (!gone.empty()) invalidateCaches({statistic});
+    if (!gone.empty()) pruneCaches({statistic});
 }
 
 void WidgetDataProvider::applyValues(const StatsUpdateBatch& batch) {
@@ -191,7 +191,7 @@ void WidgetDataProvider::applyProcessUsages(const StatsUpdateBatch& batch, const
         const auto found = data_.find(statistic);
         const bool moved = found == data_.end() || found->second != next;
         setData(statistic, std::move(next));
-        if (moved) invalidateCaches({statistic});
+        if (moved) pruneCaches({statistic});
     }
 }
 
@@ -303,7 +303,7 @@ void WidgetDataProvider::applyStorageVolumes(const StatsUpdateBatch& batch, cons
         if (services.count(DaemonService::storageUsage) && data_.count(statistic)) {
             objectWillChange().send();
             data_.erase(statistic);
-            invalidateCaches({statistic});
+            pruneCaches({statistic});
         }
         return;
     }
@@ -315,7 +315,7 @@ void WidgetDataProvider::applyStorageVolumes(const StatsUpdateBatch& batch, cons
         for (const auto& [index, object] : found->second)
             if (!indices.count(index)) gone.push_back(index);
     for (const auto index : gone) removeData(statistic, index);
-    if (!gone.empty()) invalidateCaches({statistic});
+    if (!gone.empty()) pruneCaches({statistic});
 
     for (const auto& group : groups) {
         std::shared_ptr<StorageWidgetData> object;

@@ -16,37 +16,10 @@
 namespace korvel {
 namespace {
 
-using Makers = std::map<WidgetKind, PanelWidgetViews::Maker>;
-
 template <class Model>
 const Model* modelOf(const BaseWidget& widget) {
     const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
     return typed ? &typed->model() : nullptr;
-}
-
-// Every kind is drawn by the widget view (its containers pick the kind's view by model type).
-Makers builtIn() {
-    Makers makers;
-    for (const auto kind : allCases<WidgetKind>()) makers[kind] = WidgetView::panelMaker();
-    return makers;
-}
-
-struct Registry {
-    std::mutex mutex;
-    Makers makers = builtIn();
-};
-
-Registry& registry() {
-    static Registry instance;
-    return instance;
-}
-
-std::optional<PanelWidgetViews::Maker> makerFor(WidgetKind kind) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto found = r.makers.find(kind);
-    if (found == r.makers.end()) return std::nullopt;
-    return found->second;
 }
 
 // The Name= of a desktop entry (read once per path); for an entry that is not installed, the last part of its
@@ -76,19 +49,11 @@ std::string applicationName(const std::string& path) {
 
 namespace PanelWidgetViews {
 
-void registerKind(WidgetKind kind, Maker maker) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.makers[kind] = std::move(maker);
-}
-
-bool hasView(WidgetKind kind) { return makerFor(kind).has_value(); }
-
 WidgetPainting make(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
                     WidgetContext where, double width) {
-    if (const auto maker = makerFor(widget.kind())) {
-        if (auto painting = (*maker)(widget, provider, context, where, width)) return std::move(*painting);
-    }
+    // Every kind is drawn by the widget view (its containers pick the kind's view by model type).
+    static const Maker view = WidgetView::panelMaker();
+    if (auto painting = view(widget, provider, context, where, width)) return std::move(*painting);
     return generic(widget, provider, context, where, width);
 }
 

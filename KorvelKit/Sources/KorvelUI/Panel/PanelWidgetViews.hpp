@@ -28,17 +28,14 @@ struct WidgetPainting {
     std::function<std::optional<std::string>(const QRectF& frame, const QPointF& point)> shortcutAt;
 };
 
-// The seam between the panel and status views and the views of the widget kinds: each kind registers how it
-// asks the provider for its data and builds its paint routine. A kind without a registered view (or whose
-// data is not there yet) is drawn by the generic view: a row per statistic, with its live value when it has one.
+// How the panel and status views draw a widget: the widget view of its kind, or, while its data is not there
+// yet, the generic view: a row per statistic, with its live value when it has one.
 namespace PanelWidgetViews {
 // width: the content width (panel) or the item's height (status).
 using Maker = std::function<std::optional<WidgetPainting>(const BaseWidget& widget, WidgetDataProvider& provider,
                                                           const WidgetPaintContext& context, WidgetContext where,
                                                           double width)>;
 
-void registerKind(WidgetKind kind, Maker maker);
-bool hasView(WidgetKind kind);
 WidgetPainting make(const BaseWidget& widget, WidgetDataProvider& provider, const WidgetPaintContext& context,
                     WidgetContext where, double width);
 // The generic view alone.
