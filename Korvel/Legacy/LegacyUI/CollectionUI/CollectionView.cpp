@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionAccessibility.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +47,8 @@ CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
         verticalScrollBar()->setValue(static_cast<int>(std::lround(scrollAnimation_.value())));
         updateRealisation();
     });
+    installKeyboardSupport();
+    updateFocusPolicy();
 }
 
 CollectionView::~CollectionView() {
@@ -176,6 +180,7 @@ void CollectionView::placeWidget(QWidget* widget, const QRectF& frame) const {
 
 void CollectionView::recycle(Realised& r) {
     if (!r.item) return;
+    tabOrderDirty_ = true;
     if (delegate_) delegate_->didEndDisplayingItem(*this, *r.item, r.path);
     r.item->prepareForReuse();
     r.item->setSelected(false);
@@ -267,6 +272,7 @@ void CollectionView::updateRealisation() {
             if (!made) continue;
             if (found == realised_.end()) {
                 fresh = true;
+                tabOrderDirty_ = true;
                 found = realised_.emplace(key, Realised{made, model->cellReuseIdentifier, w.path, model}).first;
             } else {
                 found->second.model = model;
@@ -274,6 +280,7 @@ void CollectionView::updateRealisation() {
         }
         Realised& r = found->second;
         r.path = w.path;
+        if (rebound) r.item->setProperty(kItemTitleProperty, model->title);
         if (selection_.count(key)) r.item->setSelected(true);
         QRectF frame = w.frame;
         if (inTransition_) {
@@ -318,6 +325,8 @@ void CollectionView::updateRealisation() {
         placeWidget(found->second.view, placement.second);
     }
     inRealisation_ = false;
+    updateTabOrder();
+    updateFocusRing();
 }
 
 void CollectionView::recycleSupplementary(RealisedSupplementary& r) {
@@ -351,6 +360,11 @@ void CollectionView::applySnapshot(SnapshotPtr snapshot, bool animated, std::fun
     snapshot_ = std::move(snapshot);
     layoutValid_ = false;
     pressedPath_.reset();
+    // The current item and the anchor follow their identity too.
+    if (current_ && !snapshot_->indexPath(*current_)) current_.reset();
+    if (anchor_ && !snapshot_->indexPath(*anchor_)) anchor_.reset();
+    tabOrderDirty_ = true;
+    updateFocusPolicy();
     if (!from.empty()) {
         transitionFrom_ = std::move(from);
         inTransition_ = true;
@@ -433,6 +447,7 @@ std::optional<QRectF> CollectionView::frameForSupplementary(const std::string& k
 void CollectionView::setSelectable(bool selectable) {
     selectable_ = selectable;
     if (!selectable_) deselectAll();
+    updateFocusPolicy();
 }
 
 std::vector<IndexPath> CollectionView::selectionIndexPaths() const {
@@ -569,6 +584,10 @@ void CollectionView::mousePressEvent(QMouseEvent* event) {
     }
     pressedPath_ = path;
     if (!selectable_) return;
+    // The keys go on from the item pressed; the ring stays away while the mouse is used.
+    focusFromKeyboard_ = false;
+    if (isNavigable(*path)) setCurrentKey(path, !(pressExtends_ && multiple_ && (event->modifiers() & Qt::ShiftModifier)));
+    updateFocusRing();
     CollectionViewItem* target = item(*path);
     const bool selected = target && target->isSelected();
     const auto state = selected ? CollectionViewItem::HighlightState::forDeselection

@@ -19,6 +19,7 @@
 
 class QMimeData;
 class QDropEvent;
+class QKeyEvent;
 
 namespace korvel {
 
@@ -136,6 +137,30 @@ public:
     /// under the selection rules, and the delegate calls. `extend`: the modifier that adds to the selection.
     void clickItem(const IndexPath& path, bool extend = false);
 
+    // Keyboard. The current item is where the keys act; the anchor is where a Shift-extended selection starts.
+    // Both follow their item's identifier across applies and are dropped when it vanishes. Only items that could
+    // become selected (the delegate's should-select) are reached by the keys; a list without any takes no focus,
+    // and Tab goes through the controls of its items in reading order instead.
+    //
+    // Up/Down (and Left/Right in a grid) move to the nearest item that way, Home/End to the first and last,
+    // Page Up/Down by a page; typing letters moves to the next item whose title starts with them. Shift extends
+    // the selection from the anchor where the list allows more than one; Ctrl moves without selecting. Return,
+    // Enter and Space activate the current item as a click does (Space toggles it in a multiple selection). A
+    // focus ring in the accent colour marks the current item while the list has the focus from the keyboard.
+    std::optional<IndexPath> currentIndexPath() const;
+    std::optional<IndexPath> anchorIndexPath() const;
+    /// Makes `path` the current item and the anchor and scrolls it into view; the selection stays as it is.
+    void setCurrentItem(const IndexPath& path);
+    /// True: moving with the keys selects the item moved to, as a click would (a sidebar); false: the keys move
+    /// the current item and Return or Space acts on it.
+    void setSelectionFollowsCurrentItem(bool follows) { selectionFollowsCurrent_ = follows; }
+    bool selectionFollowsCurrentItem() const { return selectionFollowsCurrent_; }
+    /// Whether the keys can reach `path`.
+    bool isNavigable(const IndexPath& path) const;
+    /// The focus ring is drawn (the list has the focus, it came from the keyboard, the current item is shown).
+    bool isFocusRingVisible() const;
+    QWidget* focusRing() const { return focusRing_; }
+
     // Scrolling.
     /// Programmatic scrolls may animate (0.3 s, ease in-out); each step lays out at once. A user's scroll or a new
     /// programmatic one takes over from a running animation.
@@ -171,6 +196,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct SectionGeometry {
@@ -201,6 +229,21 @@ private:
     void refreshSelectionMarks();
     bool passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation);
     void startDrag();
+
+    // Keyboard (CollectionViewKeyboard.cpp).
+    void installKeyboardSupport();
+    std::optional<IndexPath> pathOf(const std::optional<std::string>& key) const;
+    std::optional<IndexPath> firstNavigable(bool fromEnd) const;
+    std::optional<IndexPath> neighbour(const IndexPath& from, int key) const;
+    std::optional<IndexPath> pageNeighbour(const IndexPath& from, bool down) const;
+    std::optional<IndexPath> typeAheadMatch(const QKeyEvent& event);
+    void moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modifiers);
+    void selectRange(const IndexPath& from, const IndexPath& to);
+    void activateCurrent(bool toggle);
+    void setCurrentKey(const std::optional<IndexPath>& path, bool moveAnchor);
+    void updateFocusPolicy();
+    void updateFocusRing();
+    void updateTabOrder();
 
     std::unordered_map<std::string, ViewFactory> itemFactories_;
     std::map<std::pair<std::string, std::string>, ViewFactory> supplementaryFactories_;  // (kind, identifier)
@@ -241,6 +284,15 @@ private:
     double bottomInset_ = 0;
     bool inRealisation_ = false;
     bool recycles_ = true;
+
+    std::optional<std::string> current_;  // canonical identifiers
+    std::optional<std::string> anchor_;
+    bool selectionFollowsCurrent_ = false;
+    bool focusFromKeyboard_ = false;
+    QWidget* focusRing_ = nullptr;
+    QString typeAhead_;
+    std::uint64_t typeAheadTime_ = 0;
+    bool tabOrderDirty_ = true;
 
     std::optional<IndexPath> pressedPath_;
     QPoint pressPosition_;

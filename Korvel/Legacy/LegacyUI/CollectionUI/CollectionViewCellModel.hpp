@@ -8,6 +8,8 @@
 #include <typeindex>
 #include <utility>
 
+#include <QString>
+
 #include "Korvel/Legacy/LegacyUI/CollectionUI/AnyEquatable.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/FatalError.hpp"
@@ -44,6 +46,8 @@ public:
         std::function<void(CollectionView&, const IndexPath&, C&)> deselectionHandler;
         std::function<void(CollectionView&, const IndexPath&, C&)> willDisplayHandler;
         std::function<void(CollectionView&, const IndexPath&, C&)> didEndDisplayHandler;
+        /// What the item is called: spoken by screen readers and matched by typing its first letters.
+        QString title;
     };
 
     /// The same, with a represented object that only the selection handlers see (a copy taken now).
@@ -57,6 +61,8 @@ public:
         std::function<void(CollectionView&, const IndexPath&, C&, const T&)> deselectionHandler;
         std::function<void(CollectionView&, const IndexPath&, C&)> willDisplayHandler;
         std::function<void(CollectionView&, const IndexPath&, C&)> didEndDisplayHandler;
+        /// What the item is called: spoken by screen readers and matched by typing its first letters.
+        QString title;
     };
 
     template <class C>
@@ -77,6 +83,8 @@ public:
     DisplayHandler willDisplayHandler;
     DisplayHandler didEndDisplayHandler;
     bool itemIsSelectable = true;
+    /// The item's name for screen readers and type-ahead; empty: the texts its item shows.
+    QString title;
 
     double estimatedHeight(double width) const { return estimatedHeightClosure_(width); }
 
@@ -159,6 +167,7 @@ std::shared_ptr<CollectionViewCellModel> CollectionViewCellModel::make(Arguments
     std::shared_ptr<CollectionViewCellModel> model(
         new CollectionViewCellModel(std::type_index(typeid(C)), heightRule<C>(a.data)));
     fillCommon<C>(*model, std::move(a.identifier), a.itemIsSelectable, a.data);
+    model->title = std::move(a.title);
     model->cellConfigurator = configuratorWrapper<C>(model, a.data, std::move(a.cellConfigurator));
     model->selectionHandler = selectionWrapper<C>(std::move(a.selectionHandler));
     model->deselectionHandler = selectionWrapper<C>(std::move(a.deselectionHandler));
@@ -173,6 +182,7 @@ std::shared_ptr<CollectionViewCellModel> CollectionViewCellModel::make(T object,
     std::shared_ptr<CollectionViewCellModel> model(
         new CollectionViewCellModel(std::type_index(typeid(C)), heightRule<C>(a.data)));
     fillCommon<C>(*model, std::move(a.identifier), a.itemIsSelectable, a.data);
+    model->title = std::move(a.title);
     model->cellConfigurator = configuratorWrapper<C>(model, a.data, std::move(a.cellConfigurator));
     auto bind = [&object](std::function<void(CollectionView&, const IndexPath&, C&, const T&)> handler)
         -> std::function<void(CollectionView&, const IndexPath&, C&)> {

@@ -23,6 +23,7 @@ public:
         bool isExpanded = false;
         typename C::Model data{};
         std::function<void(CollectionView&, C&, OutlineViewCellModel&)> cellConfigurator;
+        QString title;
     };
 
     /// Builds the row and adopts `children` (each child's parent becomes the new row).
@@ -60,6 +61,7 @@ std::shared_ptr<OutlineViewCellModel> OutlineViewCellModel::make(Arguments<C> a)
     model->parent_ = a.parent;
     model->representedObject = std::move(a.representedObject);
     fillCommon<C>(*model, std::move(a.identifier), true, a.data);
+    model->title = std::move(a.title);
     auto page = std::move(a.cellConfigurator);
     std::function<void(CollectionView&, C&, CollectionViewCellModel&)> outline =
         [page = std::move(page)](CollectionView& view, C& item, CollectionViewCellModel& m) {
