@@ -105,7 +105,8 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
                   },
                   .style = Style::single,
                   .isOn = dependencies_.defaults->value(SettingsKeys::runMonitorAtLogin)},
-         .itemIsSelectable = false});
+         .itemIsSelectable = false,
+         .title = "Run KorvelMonitor on Login"});
     result.push_back(makeSection(
         monitorSectionIdentifier, {monitorRow}, tableLayout(true),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, L::monitorTitle(), false),
@@ -141,7 +142,8 @@ SectionPtr SettingsProvider::appearanceSection() {
                   .options = {units},
                   .style = Style::top,
                   .selectedOptionTag = tagOf(temperatureUnits, SettingsKeys::temperatureUnit(*defaults))},
-         .itemIsSelectable = false});
+         .itemIsSelectable = false,
+         .title = QString::fromStdString(L::settingsTemperatureTitle())});
 
     KorvelThemeManager* themes = dependencies_.themeManager;
     std::vector<Option> themeOptions;
@@ -158,7 +160,8 @@ SectionPtr SettingsProvider::appearanceSection() {
                   .options = {themeOptions},
                   .style = Style::bottom,
                   .selectedOptionTag = tagOf(KorvelThemeManager::allThemes, themes->theme())},
-         .itemIsSelectable = false});
+         .itemIsSelectable = false,
+         .title = QString::fromStdString(L::settingsThemeTitle())});
     return makeSection(
         appearanceSectionIdentifier, {temperatureRow, themeRow}, tableLayout(false),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
@@ -275,6 +277,54 @@ TEST_F(SettingsFixture, TheSaveFailureAlertShowsTheReasonAsPlainText) {
     EXPECT_EQ(alert->textFormat(), Qt::PlainText);
     EXPECT_EQ(alert->detailedText(), "<b>/home/u/.config</b>: No space left on device");
     alert->close();
+}
+
+TEST_F(SettingsFixture, TabReachesEveryControlInReadingOrderAndScreenReadersHearTheirNames) {
+    KorvelThemeManager themes(defaults_, source_);
+    CollectionEntitiesViewController page;
+    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
+    page.resize(980, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    const auto shown = rows(page);
+    EXPECT_EQ(page.collectionView()->focusPolicy(), Qt::NoFocus);  // no row is chosen; the controls are
+
+    shown[0]->switchButton()->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached{QApplication::focusWidget()};
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(reached, (std::vector<QWidget*>{shown[0]->switchButton(), shown[1]->optionsButton(), shown[2]->optionsButton()}));
+    QTest::keyClick(shown[2]->optionsButton(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), shown[1]->optionsButton());
+
+    // Space on the focused switch flips and stores it; the ring shows where the focus is.
+    shown[0]->switchButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(shown[0]->switchButton()->showsFocusRing());
+    QTest::keyClick(shown[0]->switchButton(), Qt::Key_Space);
+    EXPECT_FALSE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(shown[0]->switchButton());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->role(), QAccessible::CheckBox);
+    EXPECT_EQ(control->text(QAccessible::Name), "Run KorvelMonitor on Login");
+    EXPECT_TRUE(control->state().checkable);
+    EXPECT_FALSE(control->state().checked);
+    control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->state().checked);
+    EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(shown[1]);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), "Temperature unit");
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(shown[2]->optionsButton());
+    EXPECT_EQ(popup->role(), QAccessible::ComboBox);
+    const auto labels = popup->relations(QAccessible::Label);  // the row's title is its label
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString::fromStdString(LocalizedString::settingsThemeTitle()));
 }
 
 struct FrameText {

@@ -1,13 +1,43 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 
 namespace korvel {
+
+namespace {
+
+// A screen reader hears a check box: its name, whether it is on, and a toggle action.
+class SwitchAccessible final : public QAccessibleWidget {
+public:
+    explicit SwitchAccessible(QvSwitch* view) : QAccessibleWidget(view, QAccessible::CheckBox) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const QvSwitch*>(widget())->isOn();
+        return s;
+    }
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction()) static_cast<QvSwitch*>(widget())->toggle();
+    }
+};
+
+QAccessibleInterface* switchFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("korvel::QvSwitch")) return new SwitchAccessible(static_cast<QvSwitch*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 QSize QvSwitch::size(Size size) {
     switch (size) {
@@ -19,6 +49,11 @@ QSize QvSwitch::size(Size size) {
 }
 
 QvSwitch::QvSwitch(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(switchFactory);
+        return true;
+    }();
+    (void)accessible;
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
@@ -96,6 +131,7 @@ void QvSwitch::changeEvent(QEvent* event) {
 
 void QvSwitch::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || lockInteraction) return;
+    focusFromKeyboard_ = false;
     isActive_ = true;
     updateLayout(true);
 }
@@ -123,6 +159,40 @@ void QvSwitch::mouseReleaseEvent(QMouseEvent* event) {
     isDraggingTowardsOn_ = false;
     updateLayout(true);
     if (changed) emit switched(isOn_);
+}
+
+void QvSwitch::toggle() {
+    if (lockInteraction || !isEnabled()) return;
+    isOn_ = !isOn_;
+    updateLayout(true);
+    emit switched(isOn_);
+    QAccessibleStateChangeEvent change(this, [] {
+        QAccessible::State s;
+        s.checked = true;
+        return s;
+    }());
+    QAccessible::updateAccessibility(&change);
+}
+
+void QvSwitch::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        focusFromKeyboard_ = true;
+        toggle();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QvSwitch::focusInEvent(QFocusEvent* event) {
+    focusFromKeyboard_ = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void QvSwitch::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void QvSwitch::paintEvent(QPaintEvent*) {
@@ -165,6 +235,14 @@ void QvSwitch::paintEvent(QPaintEvent*) {
     };
     drawIcon(inactiveIcon_, 1 - blend);
     drawIcon(activeIcon_, blend);
+
+    if (showsFocusRing()) {
+        painter.setOpacity(1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(platform::AppearanceService::shared().appearance().accent, 2));
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 }  // namespace korvel

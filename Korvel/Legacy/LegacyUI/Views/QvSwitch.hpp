@@ -32,6 +32,11 @@ public:
     bool isOn() const { return isOn_; }
     /// Changes the value without emitting `switched`.
     void setOn(bool on, bool animated);
+    /// What a click does (Space while focused, a screen reader's toggle): flips the value and emits `switched`,
+    /// unless interaction is locked or the switch is disabled.
+    void toggle();
+    /// The focus ring around the track is drawn (focused from the keyboard).
+    bool showsFocusRing() const { return hasFocus() && focusFromKeyboard_; }
     /// Applies the current state to the knob, the track and the icon.
     void updateLayout(bool animated);
     void updateColors();
@@ -75,8 +80,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool focusFromKeyboard_ = false;
     bool showsOn() const { return hasDragged_ ? isDraggingTowardsOn_ : isOn_; }
     void animateIcon();
 

@@ -66,6 +66,7 @@ SettingViewItem::SettingViewItem() {
     removeButton_ = new QToolButton(backgroundView_);
     removeButton_->setText(QStringLiteral("\u2212"));
     removeButton_->setAutoRaise(true);
+    removeButton_->setAccessibleName(QStringLiteral("Remove"));
     inputTextField_ = new QLineEdit(backgroundView_);
     inputTextField_->setPlaceholderText(QString::fromStdString(LocalizedString::settingInputPlaceholder()));
     inputTextField_->setMaximumWidth(220);
@@ -166,15 +167,21 @@ void SettingViewItem::selectTag(QComboBox* button, int tag) {
 void SettingViewItem::setup(const Model& m) {
     model_ = m;
     textField_->setText(m.title);
-    items::showText(detailLabel_, m.detailTitle);
-    detailLabel_->setHidden(!m.detailTitle);
-    items::showText(secondaryDetailLabel_, m.secondaryDetailTitle);
-    secondaryDetailLabel_->setHidden(!m.secondaryDetailTitle);
     const auto empty = [](const std::vector<std::vector<Model::Option>>& sections) {
         for (const auto& section : sections)
             if (!section.empty()) return false;
         return true;
     };
+    // The row's controls are announced by the row's title; a pop-up, whose spoken name is its choice, is
+    // labelled by the title instead (a title with '&' would turn into a mnemonic, so it labels nothing).
+    for (QWidget* control : std::initializer_list<QWidget*>{switchButton_, optionsButton_, slider_, inputTextField_})
+        control->setAccessibleName(m.title);
+    secondaryOptionsButton_->setAccessibleName(m.secondaryDetailTitle.value_or(m.title));
+    textField_->setBuddy(m.title.contains(u'&') || empty(m.options) ? nullptr : optionsButton_);
+    items::showText(detailLabel_, m.detailTitle);
+    detailLabel_->setHidden(!m.detailTitle);
+    items::showText(secondaryDetailLabel_, m.secondaryDetailTitle);
+    secondaryDetailLabel_->setHidden(!m.secondaryDetailTitle);
     removeButton_->setHidden(!m.removeAction);
     optionsButton_->setHidden(empty(m.options));
     secondaryOptionsButton_->setHidden(empty(m.secondaryOptions));
