@@ -1,11 +1,15 @@
 #include "Korvel/New/Sidebar.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+#include <QPointer>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -48,8 +52,12 @@ std::vector<RouteSection> availableSections(const std::vector<RouteSection>& all
     return result;
 }
 
-SidebarHeaderView::SidebarHeaderView(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {
-    setFixedHeight(30);
+SidebarHeaderView::SidebarHeaderView(QWidget* parent) : CollectionReusableView(parent) {}
+
+void SidebarHeaderView::setup(const Model& model) {
+    title_ = model.title;
+    setAccessibleName(title_);
+    update();
 }
 
 void SidebarHeaderView::paintEvent(QPaintEvent*) {
@@ -62,17 +70,10 @@ void SidebarHeaderView::paintEvent(QPaintEvent*) {
     p.drawText(rect().adjusted(8, 7, -8, -7), Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
-SidebarItemView::SidebarItemView(QString title, std::optional<QString> symbol, std::optional<std::string> icon,
-                                 bool selected, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), symbol_(std::move(symbol)), icon_(std::move(icon)),
-      selected_(selected), onTap_(std::move(onTap)) {
-    setFixedHeight(40);
-    setAccessibleName(title_);
-}
+SidebarItemView::SidebarItemView() = default;
 
-void SidebarItemView::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
+void SidebarItemView::setup(const Model& model) {
+    model_ = model;
     update();
 }
 
@@ -82,56 +83,126 @@ void SidebarItemView::paintEvent(QPaintEvent*) {
     const bool active = !window() || window()->isActiveWindow();
     p.setOpacity(active ? 1.0 : 0.5);
     const bool dark = isDark(*this);
-    if (selected_) {
+    if (isSelected()) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
         p.fillPath(shape, dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22));
     }
     const QColor ink = palette().color(QPalette::WindowText);
     const QRectF imageBox(10, (height() - 20) / 2.0, 20, 20);
-    if (symbol_) {
-        platform::SymbolImage::paint(p, *symbol_, imageBox.adjusted(1, 1, -1, -1), ink);
-    } else if (icon_) {
+    if (model_.symbol) {
+        platform::SymbolImage::paint(p, *model_.symbol, imageBox.adjusted(1, 1, -1, -1), ink);
+    } else if (model_.icon) {
         const QPointF c = imageBox.center();
         const double side = 20 * 0.85;
-        ImageAsset{*icon_}.paintTemplate(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), ink);
+        ImageAsset{*model_.icon}.paintTemplate(p, QRectF(c.x() - side / 2, c.y() - side / 2, side, side), ink);
     }
     QFont font = this->font();
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(QRectF(40, 0, width() - 50, height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
-}
-
-void SidebarItemView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    p.drawText(QRectF(40, 0, width() - 50, height()), Qt::AlignLeft | Qt::AlignVCenter, model_.title);
 }
 
 void SidebarItemView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange) update();
-    QWidget::changeEvent(event);
+    CollectionViewItem::changeEvent(event);
+}
+
+namespace {
+
+constexpr double kRowHeight = 40;
+constexpr double kHeaderHeight = 30;
+constexpr const char* kBottomSection = "settings";
+
+// The rows of a section one under the other, under its header when it has one. The bottom section is pushed
+// down to the foot of the visible area (it keeps its place below the others when they fill the sidebar).
+struct SidebarSectionLayout final : CollectionViewSectionLayout {
+    bool bottom = false;
+    explicit SidebarSectionLayout(bool atBottom) : bottom(atBottom) {}
+    LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override {
+        using D = LayoutDimension;
+        const int rows = std::max<int>(1, static_cast<int>(context.section.items.size()));
+        LayoutSection s;
+        s.group.axis = LayoutGroup::Axis::vertical;
+        s.group.size = {D::fractionalWidth(1), D::absolute(kRowHeight * rows)};
+        s.group.count = rows;
+        s.group.items = {LayoutItem{{D::fractionalWidth(1), D::absolute(kRowHeight)}, {}}};
+        if (context.section.header)
+            s.boundaryItems.push_back({{D::fractionalWidth(1), D::absolute(kHeaderHeight)}, "header",
+                                       BoundarySupplementaryItem::Alignment::top, {}});
+        if (bottom) {
+            double total = 0;
+            for (const auto& section : context.snapshot.sections())
+                total += (section.header ? kHeaderHeight : 0) + kRowHeight * static_cast<double>(section.items.size());
+            s.group.edgeSpacing.top = std::max(0.0, std::floor(environment.containerSize.height() - total));
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+std::vector<SectionPtr> sidebarSections(const std::vector<RouteSection>& sections, std::function<void(AppRoute)> onSelect) {
+    std::vector<SectionPtr> result;
+    for (const auto& section : sections) {
+        std::vector<CellModelPtr> rows;
+        for (AppRoute route : section.routes) {
+            const bool isFeedback = route == AppRoute::feedback;
+            const auto icon = std::string(routeIconName(route));
+            const QString title = QString::fromStdString(routeTitle(route));
+            rows.push_back(CollectionViewCellModel::make<SidebarItemView>(
+                {.identifier = std::string(routeId(route)),
+                 .data = {title, isFeedback ? std::optional<QString>(QString::fromStdString(icon)) : std::nullopt,
+                          isFeedback ? std::nullopt : std::optional<std::string>(icon)},
+                 .selectionHandler = [onSelect, route](CollectionView&, const IndexPath&, SidebarItemView&) {
+                     if (onSelect) onSelect(route);
+                 },
+                 .title = title}));
+        }
+        std::shared_ptr<CollectionHeaderFooterViewModel> header;
+        if (section.title)
+            header = CollectionHeaderFooterViewModel::make<SidebarHeaderView>(
+                ReusableViewKind::header, section.id, SidebarHeaderView::Model{QString::fromStdString(*section.title)});
+        result.push_back(std::make_shared<CollectionViewSection>(
+            section.id, std::move(rows), std::make_shared<const SidebarSectionLayout>(section.id == kBottomSection),
+            std::move(header)));
+    }
+    return result;
 }
 
 SidebarMenu::SidebarMenu(Router& router, std::function<bool(AppRoute)> hasPage, QWidget* parent)
     : QWidget(parent), router_(router), hasPage_(std::move(hasPage)), allSections_(allRouteSections()),
-      currentRoute_(router.route.get()), layout_(new QVBoxLayout(this)) {
-    layout_->setContentsMargins(10, 6, 10, 10);
-    layout_->setSpacing(0);
+      currentRoute_(router.route.get()), view_(new CollectionView(this)) {
     setMinimumWidth(200);
+    view_->setAutoFillBackground(false);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setAllowsEmptySelection(false);
+    // Up and Down go to the next page at once, as a click would.
+    view_->setSelectionFollowsCurrentItem(true);
+    dataSource_.setup(*view_);
+    // The chosen row stays chosen.
+    dataSource_.momentarySelection = false;
     routeSubscription_ = router_.route.publisher().sink([this](const AppRoute& route) {
         if (route == currentRoute_) return;
         currentRoute_ = route;
-        for (auto& [r, view] : rows_) view->setSelected(r == route);
+        showCurrentRoute();
     });
     routesSubscription_ = router_.routes.publisher().sink([this](const std::vector<AppRoute>& routes) {
         setSections(availableSections(allSections_, routes, hasPage_));
     });
 }
 
+SidebarMenu::~SidebarMenu() {
+    // The list goes before its data source, whose models it shows.
+    delete view_;
+}
+
 SidebarItemView* SidebarMenu::row(AppRoute route) const {
-    for (const auto& [r, view] : rows_)
-        if (r == route) return view;
-    return nullptr;
+    const auto& snapshot = dataSource_.currentSnapshot();
+    if (!snapshot) return nullptr;
+    const auto path = snapshot->indexPath(std::string(routeId(route)));
+    return path ? dynamic_cast<SidebarItemView*>(view_->item(*path)) : nullptr;
 }
 
 void SidebarMenu::setSections(std::vector<RouteSection> sections) {
@@ -142,29 +213,27 @@ void SidebarMenu::setSections(std::vector<RouteSection> sections) {
 
 void SidebarMenu::rebuild() {
     ++rebuilds_;
-    while (QLayoutItem* item = layout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    rows_.clear();
-    for (const auto& section : sections_) {
-        if (section.id == "settings") layout_->addStretch(1);
-        if (section.title) layout_->addWidget(new SidebarHeaderView(QString::fromStdString(*section.title), this));
-        for (AppRoute route : section.routes) {
-            const bool isFeedback = route == AppRoute::feedback;
-            const auto icon = std::string(routeIconName(route));
-            auto* view = new SidebarItemView(
-                QString::fromStdString(routeTitle(route)),
-                isFeedback ? std::optional<QString>(QString::fromStdString(icon)) : std::nullopt,
-                isFeedback ? std::nullopt : std::optional<std::string>(icon), route == currentRoute_,
-                [this, route] { router_.navigate(route); }, this);
-            layout_->addWidget(view);
-            rows_.emplace_back(route, view);
-        }
-    }
-    bool hasSettings = false;
-    for (const auto& s : sections_) hasSettings = hasSettings || s.id == "settings";
-    if (!hasSettings) layout_->addStretch(1);
+    QPointer<SidebarMenu> self(this);
+    dataSource_.apply(sidebarSections(sections_, [self](AppRoute route) {
+                          if (self) self->router_.navigate(route);
+                      }),
+                      false, [self] {
+                          if (self) self->showCurrentRoute();
+                      });
+}
+
+void SidebarMenu::showCurrentRoute() {
+    const auto& snapshot = dataSource_.currentSnapshot();
+    const auto path = snapshot ? snapshot->indexPath(std::string(routeId(currentRoute_))) : std::nullopt;
+    const auto selected = view_->selectionIndexPaths();
+    if (path && selected == std::vector<IndexPath>{*path}) return;
+    view_->deselectAll();
+    if (path) view_->selectItems({*path});
+}
+
+void SidebarMenu::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect().adjusted(10, 6, -10, -10));
 }
 
 void SidebarMenu::paintEvent(QPaintEvent*) {

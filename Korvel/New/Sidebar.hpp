@@ -7,10 +7,11 @@
 
 #include <QWidget>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
-
-class QVBoxLayout;
 
 namespace korvel {
 
@@ -30,9 +31,16 @@ std::vector<RouteSection> availableSections(const std::vector<RouteSection>& all
                                             const std::function<bool(AppRoute)>& hasPage = {});
 
 /// A section header: 12-pixel semibold text, 30 high.
-class SidebarHeaderView final : public QWidget {
+class SidebarHeaderView final : public CollectionReusableView {
 public:
-    explicit SidebarHeaderView(QString title, QWidget* parent = nullptr);
+    static constexpr std::string_view reuseIdentifier = "SidebarHeaderView";
+    struct Model {
+        QString title;
+        bool operator==(const Model&) const = default;
+    };
+    static double staticHeight() { return 30; }
+    explicit SidebarHeaderView(QWidget* parent = nullptr);
+    void setup(const Model& model);
     QSize sizeHint() const override { return {180, 30}; }
     const QString& title() const { return title_; }
 
@@ -44,54 +52,66 @@ private:
 };
 
 /// A row: icon (a template image of the program's artwork, or a symbol), title, and a rounded selection fill
-/// while selected. Half opacity while the window is not active. A click anywhere on the row runs `onTap`.
-class SidebarItemView final : public QWidget {
+/// while selected. Half opacity while the window is not active. A click or the keys select it in the list.
+class SidebarItemView final : public CollectionViewItem {
 public:
-    SidebarItemView(QString title, std::optional<QString> symbol, std::optional<std::string> icon, bool selected,
-                    std::function<void()> onTap, QWidget* parent = nullptr);
+    static constexpr std::string_view reuseIdentifier = "SidebarItemView";
+    struct Model {
+        QString title;
+        std::optional<QString> symbol;
+        std::optional<std::string> icon;
+        bool operator==(const Model&) const = default;
+    };
+    static double staticHeight() { return 40; }
+    SidebarItemView();
+    void setup(const Model& model);
     QSize sizeHint() const override { return {180, 40}; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
-    const QString& title() const { return title_; }
+    const QString& title() const { return model_.title; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    QString title_;
-    std::optional<QString> symbol_;
-    std::optional<std::string> icon_;
-    bool selected_;
-    std::function<void()> onTap_;
+    Model model_;
 };
 
-/// The sidebar of the main window: follows the router's available routes and current route, lists only routes
-/// whose page exists, and navigates on a tap. The settings section sits at the bottom.
+/// The rows of the sidebar as list sections: a row is its route, a section its group, so the same routes are
+/// the same list (an unchanged rebuild is an empty diff). `onSelect` runs when the user chooses a row.
+std::vector<SectionPtr> sidebarSections(const std::vector<RouteSection>& sections, std::function<void(AppRoute)> onSelect);
+
+/// The sidebar of the main window, on the list engine: follows the router's available routes and current route,
+/// lists only routes whose page exists, and navigates when a row is chosen by a click or by the keys (it takes
+/// the focus and moves with Up and Down). The settings section sits at the bottom.
 class SidebarMenu final : public QWidget {
 public:
     SidebarMenu(Router& router, std::function<bool(AppRoute)> hasPage, QWidget* parent = nullptr);
+    ~SidebarMenu() override;
     const std::vector<RouteSection>& sections() const { return sections_; }
     AppRoute currentRoute() const { return currentRoute_; }
-    /// The row of `route`, or nullptr when it is not listed.
+    /// The row of `route` as shown now, or nullptr when it is not listed (the list shows a change of sections
+    /// on a later turn of the main loop).
     SidebarItemView* row(AppRoute route) const;
     int rebuildCount() const { return rebuilds_; }
+    CollectionView* collectionView() const { return view_; }
+    CollectionViewDataSource& dataSource() { return dataSource_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setSections(std::vector<RouteSection> sections);
     void rebuild();
+    void showCurrentRoute();
 
     Router& router_;
     std::function<bool(AppRoute)> hasPage_;
     std::vector<RouteSection> allSections_;
     std::vector<RouteSection> sections_;
     AppRoute currentRoute_;
-    QVBoxLayout* layout_;
-    std::vector<std::pair<AppRoute, SidebarItemView*>> rows_;
+    CollectionView* view_;
+    CollectionViewDataSource dataSource_;
     platform::AnyCancellable routeSubscription_, routesSubscription_;
     int rebuilds_ = 0;
 };

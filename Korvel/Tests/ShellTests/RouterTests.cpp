@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/New/Sidebar.hpp"
 
 namespace korvel {
@@ -137,7 +140,7 @@ TEST(SidebarMenuTest, ListsPagesFollowsTheRouterAndNavigatesOnTap) {
     SidebarMenu menu(router, [&](AppRoute r) { return pages.count(r) != 0; });
     menu.resize(200, 600);
     menu.show();
-    ASSERT_NE(menu.row(AppRoute::storage), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::storage) != nullptr; }, 10000));
     EXPECT_EQ(menu.row(AppRoute::battery), nullptr);  // offered only once a batch carries a battery
     EXPECT_EQ(menu.row(AppRoute::dashboard), nullptr);  // no page
 
@@ -145,7 +148,7 @@ TEST(SidebarMenuTest, ListsPagesFollowsTheRouterAndNavigatesOnTap) {
     battery.deliver(false);
     EXPECT_EQ(menu.rebuildCount(), rebuilds);  // the same sections change nothing
     battery.deliver(true);
-    ASSERT_NE(menu.row(AppRoute::battery), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::battery) != nullptr; }, 10000));
 
     router.navigate(AppRoute::settings);  // from elsewhere, e.g. the main menu
     EXPECT_TRUE(menu.row(AppRoute::settings)->isSelected());
@@ -155,6 +158,78 @@ TEST(SidebarMenuTest, ListsPagesFollowsTheRouterAndNavigatesOnTap) {
     QTest::mouseClick(storage, Qt::LeftButton, {}, QPoint(storage->width() - 5, storage->height() / 2));
     EXPECT_EQ(router.route.get(), AppRoute::storage);
     EXPECT_TRUE(menu.row(AppRoute::storage)->isSelected());
+}
+
+TEST(SidebarMenuTest, AnUnchangedRebuildIsAnEmptyDiffAndAChangeKeepsTheOtherRows) {
+    const auto all = allRouteSections();
+    const auto sections = availableSections(all, Router::availableRoutes(false));
+    const auto first = Snapshot::build(sidebarSections(sections, {}));
+    const auto second = Snapshot::build(sidebarSections(sections, {}));
+    EXPECT_TRUE(diff(*first, *second).isEmpty());
+    EXPECT_TRUE(first->indexPath("storage").has_value());  // a row is its route
+
+    const auto withBattery = Snapshot::build(sidebarSections(availableSections(all, Router::availableRoutes(true)), {}));
+    const auto change = diff(*first, *withBattery);
+    EXPECT_EQ(change.insertedItems, std::vector<IndexPath>{*withBattery->indexPath("battery")});
+    EXPECT_TRUE(change.deletedItems.empty());
+    EXPECT_TRUE(change.replacedItems.empty());
+
+    // On screen: the rows that stay keep their widgets when the battery row arrives.
+    ManualBatteryCheck battery;
+    Router router(battery.check());
+    SidebarMenu menu(router, {});
+    menu.resize(200, 700);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::storage) != nullptr; }, 10000));
+    SidebarItemView* storage = menu.row(AppRoute::storage);
+    SidebarItemView* settings = menu.row(AppRoute::settings);
+    battery.deliver(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::battery) != nullptr; }, 10000));
+    EXPECT_EQ(menu.row(AppRoute::storage), storage);
+    EXPECT_EQ(menu.row(AppRoute::settings), settings);
+}
+
+TEST(SidebarMenuTest, TakesTheFocusAndMovesWithTheKeysAlone) {
+    ManualBatteryCheck battery;
+    Router router(battery.check());
+    router.navigate(AppRoute::monitor);
+    SidebarMenu menu(router, {});
+    menu.resize(200, 700);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::monitor) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::monitor)->isSelected(); }, 10000));
+    menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+
+    // Activation may have given the list the focus already; start from nothing focused.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QTest::keyClick(&menu, Qt::Key_Tab);  // the sidebar's list is its only stop
+    CollectionView* list = menu.collectionView();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndexPath(), list->selectionIndexPaths().front());  // the keys start on the chosen row
+    EXPECT_TRUE(list->isFocusRingVisible());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(router.route.get(), AppRoute::optimizer);  // the utilities follow, past their header
+    EXPECT_TRUE(menu.row(AppRoute::optimizer)->isSelected());
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(router.route.get(), AppRoute::dashboard);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(router.route.get(), AppRoute::settings);
+    QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);  // Ctrl looks without going
+    EXPECT_EQ(router.route.get(), AppRoute::settings);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(router.route.get(), AppRoute::feedback);
+    QTest::keyClicks(list, "st");  // type-ahead on the titles
+    EXPECT_EQ(router.route.get(), AppRoute::storage);
+
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(menu.row(AppRoute::storage));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->role(), QAccessible::ListItem);
+    EXPECT_EQ(entry->text(QAccessible::Name), QString::fromStdString(routeTitle(AppRoute::storage)));
+    EXPECT_TRUE(entry->state().selected);
+    EXPECT_TRUE(entry->state().focused);
 }
 
 }  // namespace

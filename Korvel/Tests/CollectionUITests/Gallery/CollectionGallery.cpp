@@ -23,8 +23,8 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
-#include "Korvel/Legacy/LegacyUI/Controllers/MenuViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
+#include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -311,11 +311,7 @@ private:
     int tick_ = 0;
 };
 
-QImage menuIcon(const char* symbol) {
-    return platform::SymbolImage::image(symbol, {20, 20}, Qt::black, 3);
-}
-
-// The sidebar menu beside the statistics viewer: the controllers of the legacy screens over the list engine.
+// The program's sidebar beside the statistics viewer: both over the list engine.
 class ControllersPage : public QWidget {
 public:
     explicit ControllersPage(const QString& rows) {
@@ -325,29 +321,14 @@ public:
                                                  brenlow::VisualEffectState::followsWindowActiveState, false, this);
         separator_ = new brenlow::BackgroundView(this);
         separator_->setBackgroundColorProvider([] { return sc::resolve(SystemColor::separator); });
-        menu_ = new MenuViewController(this);
+        // The program's own sidebar, on a router that has a battery to offer.
+        router_ = std::make_unique<Router>([](std::function<void(bool)> onBatch) {
+            onBatch(true);
+            return std::function<void()>([] {});
+        });
+        router_->navigate(AppRoute::storage);
+        menu_ = new SidebarMenu(*router_, {}, this);
         viewer_ = new StatisticsViewerViewController(this);
-
-        using Item = MenuItem;
-        auto item = [](const char* title, const char* symbol, bool enabled = true, bool loading = false) {
-            return Item({.title = title, .state = loading ? Item::State::loading : Item::State::normal,
-                         .icon = menuIcon(symbol), .isEnabled = enabled});
-        };
-        MenuViewController::State state;
-        state.menuSections = {
-            MenuSection({.title = "Hardware",
-                         .menuItems = {item("Overview", "chart.bar.xaxis"), item("Processor", "cpu"), item("Graphics", "gpu"),
-                                       item("Memory", "memorychip"), item("Storage", "internaldrive", true, true),
-                                       item("Battery", "battery.100.bolt", false)}}),
-            MenuSection({.title = "Maintenance", .menuItems = {item("Disk Cleaner", "tray"), item("Uninstaller", "xmark.circle.fill")}}),
-        };
-        state.bottomSections = {MenuSection({.title = "Settings", .menuItems = {item("Help", "questionmark.circle.fill"), item("Settings", "gearshape.fill")}, .showsHeader = false})};
-        menu_->show();
-        menu_->callbacks.dataSourceDidUpdate = [this] {
-            if (!selectedOnce_) menu_->selectItem(2);
-            selectedOnce_ = true;
-        };
-        menu_->setState(std::move(state));
 
         viewer_->setProvider(std::make_shared<GraphicsStatistics>());
         if (!rows.isEmpty()) {
@@ -377,9 +358,9 @@ protected:
 private:
     brenlow::VisualEffectView* sidebar_;
     brenlow::BackgroundView* separator_;
-    MenuViewController* menu_;
+    std::unique_ptr<Router> router_;
+    SidebarMenu* menu_;
     StatisticsViewerViewController* viewer_;
-    bool selectedOnce_ = false;
 };
 
 QPalette paletteFor(bool dark) {
