@@ -26,6 +26,7 @@
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/LogArchive.hpp"
 #include "Korvel/New/Router.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -188,6 +189,7 @@ void AppMenu::reportAProblem(QWidget* window) {
                 QMessageBox error(QMessageBox::Information, q(L::generalErrorOccurred()), q(L::generalErrorOccurred()),
                                   QMessageBox::Ok, target);
                 error.setInformativeText(q(L::appMenuSaveLogsError(*failure)));
+                platform::showAsPlainText(error);  // the failure names files and folders
                 error.exec();
                 return;
             }

@@ -8,6 +8,7 @@
 #include "Korvel/New/AppMenu.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 #include "Korvel/New/Sidebar.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -62,6 +63,7 @@ void MainCoordinator::updateToolbar() {
         if (canGoBack) row->addWidget(brenlow::ToolbarButton::symbol("chevron.left", [router] { router->pop(); }));
         if (title) {
             auto* label = new QLabel(QString::fromStdString(*title));
+            platform::showAsPlainText(*label);  // a detail page is titled by its disk or device
             QFont font = label->font();
             font.setPixelSize(15);
             font.setWeight(QFont::DemiBold);

@@ -14,6 +14,7 @@
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -137,6 +138,8 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
       artwork_(new OnboardingArtwork(this)), title_(new QLabel(this)), message_(new QLabel(this)),
       error_(new QLabel(this)), button_(new QPushButton(this)) {
     setFixedSize(500, 380);
+    // The error is the service manager's or the authorisation agent's own words.
+    for (QLabel* label : {title_, message_, error_}) platform::showAsPlainText(*label);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 32);
     layout->setSpacing(16);

@@ -16,6 +16,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -62,6 +63,7 @@ OnboardingStepPage::OnboardingStepPage(QWidget* parent)
     layout->setContentsMargins(40, 170, 40, 28);
     layout->setSpacing(10);
     for (QLabel* label : {title_, description_, footnote_}) {
+        platform::showAsPlainText(*label);  // the texts name folders and places
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
         layout->addWidget(label);

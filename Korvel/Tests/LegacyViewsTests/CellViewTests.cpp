@@ -2,9 +2,15 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Korvel/Legacy/LegacyKit/Extensions/LayerHelpers.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ChartInfoView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
@@ -50,7 +56,9 @@ TEST_F(CellViewTest, SetUpShowsTheModelAndHidesWhatItLacks) {
     EXPECT_EQ(cell.disclosureButton()->shownTitle(), "Hide");
     EXPECT_EQ(cell.checkButton()->state(), CheckState::mixed);
     EXPECT_TRUE(cell.isTracking());
-    EXPECT_EQ(cell.toolTip(), "~/Library/Caches");
+    QTextDocument shown;  // the tooltip is the path as written
+    shown.setHtml(cell.toolTip());
+    EXPECT_EQ(shown.toPlainText(), "~/Library/Caches");
 
     // Reused for a plain entry without icon, children or tooltip.
     cell.setup({"notes.txt", "4 KB", std::nullopt, std::nullopt, false, CheckState::on, true, false});
@@ -131,6 +139,27 @@ TEST_F(CellViewTest, ASelectedRowIsATileAndLosesItAtOnce) {
     StatisticsListCellView list;
     list.setup({"Read Bytes"});
     EXPECT_EQ(list.textField()->text(), "Read Bytes");
+}
+
+// Names from the daemon and the disk are shown as written wherever a view shows them.
+TEST_F(CellViewTest, NamesThatLookLikeMarkupShowAsWritten) {
+    const QString name = "<font size=7 color=red>x</font>";
+    ChartInfoView chart;
+    chart.setup({name.toStdString(), name.toStdString(), std::nullopt, std::nullopt});
+    for (QLabel* label : {chart.titleLabel(), chart.subtitleLabelOne(), chart.subtitleLabelTwo(), chart.subtitleLabelThree()})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    InfoTableEntryCellView row;
+    row.setup({.title = "Model", .value = name});
+    const QString tip = row.valueLabel()->toolTip();
+    ASSERT_TRUE(Qt::mightBeRichText(tip));  // shown as rich text, so the escaped markup reads as written
+    QTextDocument document;
+    document.setHtml(tip);
+    EXPECT_EQ(document.toPlainText(), name);
+
+    auto alert = makeAlert(name.toStdString(), name.toStdString(), QMessageBox::Warning);
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_EQ(alert->findChild<QLabel*>("qt_msgbox_informativelabel")->textFormat(), Qt::PlainText);
 }
 
 }  // namespace

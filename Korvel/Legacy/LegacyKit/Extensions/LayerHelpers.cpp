@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -51,6 +52,7 @@ std::unique_ptr<QMessageBox> makeAlert(const std::optional<std::string>& message
     if (message) alert->setText(QString::fromStdString(*message));
     if (informativeText) alert->setInformativeText(QString::fromStdString(*informativeText));
     alert->setIcon(style);
+    platform::showAsPlainText(*alert);
     return alert;
 }
 

@@ -52,7 +52,8 @@ Lines breakLines(const QString& text, const QFont& font, double width, int maxLi
 
 }  // namespace
 
-SystemLabel::SystemLabel(QWidget* parent) : QLabel(parent) {}
+// Headers and footers title sections by what they list (disks, applications, folders).
+SystemLabel::SystemLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void SystemLabel::setMaximumNumberOfLines(int lines) {
     maxLines_ = std::max(0, lines);

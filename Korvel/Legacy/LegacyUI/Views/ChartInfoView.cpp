@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -33,6 +34,9 @@ ChartInfoView::ChartInfoView(QWidget* parent)
       subtitleLabelOne_(new QLabel(this)),
       subtitleLabelTwo_(new QLabel(this)),
       subtitleLabelThree_(new QLabel(this)) {
+    // Titles name statistics and devices as the daemon reports them.
+    for (QLabel* label : {titleLabel_, subtitleLabelOne_, subtitleLabelTwo_, subtitleLabelThree_})
+        platform::showAsPlainText(*label);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 12, 0);
     layout->setSpacing(2);

@@ -10,6 +10,7 @@
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -64,7 +65,7 @@ InfoTableEntryCellView::InfoTableEntryCellView(QWidget* parent)
 void InfoTableEntryCellView::setup(const Model& model) {
     titleLabel_->setText(model.title.value_or(QString()));
     value_ = model.value.value_or(QString());
-    valueLabel_->setToolTip(value_);
+    valueLabel_->setToolTip(platform::plainToolTip(value_));
     elideValue();
     separatorView_->setHidden(!model.showSeparator);
     const SystemColor color = model.isFaded ? SystemColor::secondaryLabel : SystemColor::label;

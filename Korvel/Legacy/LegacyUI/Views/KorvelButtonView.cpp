@@ -17,6 +17,7 @@ KorvelButtonView::KorvelButtonView(QWidget* parent) : QWidget(parent), textField
     font.setWeight(QFont::DemiBold);
     textField_->setFont(font);
     textField_->setAlignment(Qt::AlignCenter);
+    textField_->setTextFormat(Qt::PlainText);  // titles may name what the button acts on
     textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateAppearance();
@@ -144,6 +145,7 @@ void KorvelButtonView::paintEvent(QPaintEvent*) {
 }
 
 AnimatingTextField::AnimatingTextField(QWidget* parent) : QLabel(parent), effect_(new QGraphicsOpacityEffect(this)) {
+    setTextFormat(Qt::PlainText);
     effect_->setOpacity(1.0);
     setGraphicsEffect(effect_);
     alpha_.setOnChange([this] { effect_->setOpacity(alpha_.value()); });

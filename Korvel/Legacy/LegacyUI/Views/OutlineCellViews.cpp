@@ -4,6 +4,7 @@
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -160,7 +161,7 @@ void GroupedResultsItemCellView::setup(const Model& model) {
     showDisclosure(model.expandable, model.isExpanded);
     setTracking(model.expandable);  // only rows with a disclosure button report hover
     checkButton()->setState(model.selectionState);
-    setToolTip(model.toolTip.value_or(QString()));
+    setToolTip(platform::plainToolTip(model.toolTip.value_or(QString())));
 }
 
 }  // namespace korvel

@@ -9,6 +9,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel::items {
 
@@ -70,9 +71,9 @@ SettingCardViewItem::SettingCardViewItem() {
 void SettingCardViewItem::setup(const Model& model) {
     data_ = model;
     textField_->setText(model.title);
-    textField_->setToolTip(model.titleTooltip ? model.titleTooltip->toHtmlEscaped() : QString());
+    textField_->setToolTip(platform::plainToolTip(model.titleTooltip.value_or(QString())));
     items::showText(subtitleLabel_, model.subtitle);
-    subtitleLabel_->setToolTip(model.subtitle ? model.subtitle->toHtmlEscaped() : QString());
+    subtitleLabel_->setToolTip(platform::plainToolTip(model.subtitle.value_or(QString())));
     subtitleLabel_->setHidden(!model.subtitle);
     showIcon(imageView_, model.image);
     actionButton_->setText(model.actionButtonTitle.value_or(QString()));
