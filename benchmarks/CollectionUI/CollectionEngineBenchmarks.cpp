@@ -46,16 +46,6 @@ private:
     QString title_, value_;
 };
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "collection-benchmarks";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    static auto executor = platform::QtMainExecutor::install();
-    return app;
-}
-
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -81,7 +71,6 @@ void applyAndWait(CollectionViewDataSource& dataSource, std::vector<SectionPtr> 
 
 // Applying a snapshot whose every model is new (the page rebuilt its sections): build, diff and layout.
 void BM_ApplySnapshot(benchmark::State& state) {
-    application();
     const int cells = static_cast<int>(state.range(0));
     CollectionView view;
     view.resize(800, 600);
@@ -105,7 +94,6 @@ BENCHMARK(BM_ApplySnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 // One frame of scrolling from top to bottom: move by a fifth of the page, realise, paint the viewport.
 void BM_ScrollFrame(benchmark::State& state) {
-    application();
     const int cells = static_cast<int>(state.range(0));
     CollectionView view;
     view.resize(800, 600);
@@ -130,4 +118,15 @@ BENCHMARK(BM_ScrollFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main's frame: held in a static, it was destroyed by the exit handlers after Qt's own
+// globals and the program crashed once its results were printed.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const auto executor = platform::QtMainExecutor::install();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

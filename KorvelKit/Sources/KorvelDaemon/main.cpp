@@ -1,13 +1,20 @@
 // korvel-daemon: the privileged service of Korvel, or with --user the same service run as the user.
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -18,6 +25,8 @@
 #include "KorvelDaemon/ShutdownSignals.hpp"
 #include "KorvelDaemon/StatsRoutes/StatsRoutes.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/DispatchTimer.hpp"
 #include "Platform/Core/Logging/StreamLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "Platform/Core/RunLoop.hpp"
@@ -26,6 +35,43 @@ namespace {
 
 // The exit status of a command line we do not accept (EX_USAGE).
 constexpr int kUsageStatus = 64;
+
+// What the service unit gives the system daemon (LimitNOFILE): the process table keeps each process's files open
+// up to half of the limit, and a user session's soft limit (often 1024) would have it reopen them every second.
+constexpr rlim_t kOpenFileLimit = 16384;
+
+// The daemon's threads mostly wait; one malloc arena keeps the few kilobytes each of them allocates in one heap
+// instead of a separate mapping per thread that is never given back.
+void settleMemoryAndLimits() {
+    ::mallopt(M_ARENA_MAX, 1);
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kOpenFileLimit) {
+        files.rlim_cur = files.rlim_max == RLIM_INFINITY ? kOpenFileLimit : std::min(files.rlim_max, kOpenFileLimit);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// Start-up and the rare requests (catalogues, privileged routes) touch code the steady state never runs again, and
+// the kernel maps code in 64 KB at a time. Now and then the daemon lets go of its mapped code and of the free
+// pages of its heap: the code that still runs comes back from the page cache at its next use (no disk read), the
+// rest stops counting as resident. Only executable mappings of files are dropped; they are never written, so
+// nothing is lost (relocated data, which is written, lives in other mappings).
+void releaseIdlePages() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long start = 0, end = 0;
+        char permissions[5] = {};
+        char path[2] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %1s", &start, &end, permissions, path) != 4) continue;
+        if (std::string_view(permissions) != "r-xp" || path[0] != '/') continue;
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+    }
+    ::malloc_trim(0);
+}
+
+constexpr auto kFirstRelease = std::chrono::seconds(15);
+constexpr auto kReleaseInterval = std::chrono::seconds(60);
 
 korvel::DaemonServer::Settings settingsFrom(const korvel::DaemonOptions& options) {
     korvel::DaemonServer::Settings settings;
@@ -51,6 +97,7 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
 
+    settleMemoryAndLimits();
     // A client or log reader that hangs up must not end the daemon; writes report EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
     if (options.logToStandardError) platform::UnifiedLog::addSink(std::make_shared<platform::StreamLogSink>(2));
@@ -77,6 +124,10 @@ int main(int argc, char** argv) {
                                                  "lifecycle");
             server.stop();
         });
+        platform::DispatchTimer release(platform::DispatchQueue::main());
+        release.setEventHandler(releaseIdlePages);
+        release.scheduleAfter(kFirstRelease, kReleaseInterval, std::chrono::seconds(5));
+        release.resume();
         server.start();
     } catch (const std::exception& error) {
         // No service answers after a failed start; the service manager restarts the daemon.

@@ -1,6 +1,9 @@
 #include "Platform/Hardware/Network/NetworkConfigurationReader.hpp"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -82,12 +85,22 @@ NetworkConfigurationReader::NetworkConfigurationReader(fs::path root, InterfaceA
     : root_(std::move(root)), addresses_(std::move(addresses)) {}
 
 std::optional<NetworkConfiguration> NetworkConfigurationReader::read() const {
-    std::error_code error;
-    fs::directory_iterator it(root_ / "sys/class/net", error);
-    if (error) return std::nullopt;
-    std::vector<std::string> names;
-    for (fs::directory_iterator end; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
+    const std::string listPath = (root_ / "sys/class/net").string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(listPath.c_str()), &::closedir);
+    if (!directory) return std::nullopt;
+    std::vector<std::pair<std::string, ino_t>> names;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        names.emplace_back(std::string(name), entry->d_ino);
+    }
     std::sort(names.begin(), names.end());
+    // Interfaces that went away are forgotten.
+    std::erase_if(kinds_, [&](const auto& kept) {
+        const auto found = std::lower_bound(names.begin(), names.end(), kept.first,
+                                            [](const auto& listed, const std::string& name) { return listed.first < name; });
+        return found == names.end() || found->first != kept.first;
+    });
 
     NetworkConfiguration configuration;
     const auto routes = parseDefaultRoutes(readProcFile(root_, "proc/net/route").value_or(""));
@@ -97,12 +110,18 @@ std::optional<NetworkConfiguration> NetworkConfigurationReader::read() const {
         configuration.primaryService = routes.front().interfaceName;
     }
 
-    for (const auto& name : names) {
+    for (const auto& [name, inode] : names) {
         const std::string folder = "sys/class/net/" + name;
-        const auto arpType = trimmedFile(root_, folder + "/type");
-        if (arpType && parseUnsigned(*arpType) == arpLoopback) continue;
+        auto known = kinds_.find(name);
+        if (known == kinds_.end() || known->second.folder != inode) {
+            const auto arpType = trimmedFile(root_, folder + "/type");
+            InterfaceKind kind{inode, arpType && parseUnsigned(*arpType) == arpLoopback, std::nullopt};
+            if (!kind.loopback) kind.type = interfaceType(root_, folder);
+            known = kinds_.insert_or_assign(name, std::move(kind)).first;
+        }
+        if (known->second.loopback) continue;
 
-        const auto type = interfaceType(root_, folder);
+        const auto& type = known->second.type;
         configuration.interfaces.push_back({name, type, displayName(type, name), hardwareAddress(root_, folder)});
         configuration.services.push_back({name, std::nullopt, name});
 

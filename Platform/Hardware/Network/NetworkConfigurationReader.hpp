@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Platform/Hardware/Network/InterfaceAddresses.hpp"
@@ -13,7 +17,9 @@ namespace platform {
 // with the IPv4 addresses from the given provider (getifaddrs by default). Without a network manager to ask,
 // every interface has one service of its own, identified by the interface's name; its router is the gateway
 // of the interface's default route, and the primary interface is the one of the default route the kernel uses.
-// The loopback interface is not configurable and is left out.
+// The loopback interface is not configurable and is left out. What an interface is (loopback, its type) is read
+// once while its folder stays the same (a link made again is a new folder); its address and link state at every
+// reading. Not thread-safe.
 class NetworkConfigurationReader {
 public:
     explicit NetworkConfigurationReader(std::filesystem::path root = "/",
@@ -23,8 +29,15 @@ public:
     std::optional<NetworkConfiguration> read() const;
 
 private:
+    struct InterfaceKind {
+        ino_t folder = 0;  // the folder's inode: a new one is another interface under the same name
+        bool loopback = false;
+        std::optional<std::string> type;
+    };
+
     std::filesystem::path root_;
     InterfaceAddressProvider addresses_;
+    mutable std::map<std::string, InterfaceKind> kinds_;
 };
 
 // Link state from operstate ("up", "down", "dormant"...) and carrier ("1", "0", or nothing): "unknown" (what

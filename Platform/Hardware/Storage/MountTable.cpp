@@ -1,5 +1,8 @@
 #include "Platform/Hardware/Storage/MountTable.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <algorithm>
 
 #include "Platform/Hardware/Proc/ProcFile.hpp"
@@ -91,6 +94,20 @@ std::optional<std::vector<std::string>> readDevicelessFileSystemTypes(const std:
         start = end + 1;
     }
     return types;
+}
+
+MountTableWatch::MountTableWatch(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool MountTableWatch::changed() {
+    if (root_ != "/") return true;
+    if (!file_.valid()) {
+        // Opened before the table is read, so a change during that reading is seen at the next question.
+        file_ = UniqueFd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+        return true;
+    }
+    pollfd watch{file_.get(), POLLPRI, 0};
+    if (::poll(&watch, 1, 0) < 0) return true;
+    return (watch.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace platform

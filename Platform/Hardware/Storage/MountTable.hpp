@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Core/UniqueFd.hpp"
+
 namespace platform {
 
 // One line of /proc/self/mountinfo, paths unescaped ("\040" is a space).
@@ -31,5 +33,18 @@ std::vector<MountEntry> readMountTable(const std::filesystem::path& root);
 // The file system types the kernel lists as needing no block device ("nodev" in <root>/proc/filesystems).
 // Absent when the list cannot be read.
 std::optional<std::vector<std::string>> readDevicelessFileSystemTypes(const std::filesystem::path& root);
+
+// Tells whether the mount table may have changed since the last time it was asked: the kernel flags an open
+// /proc/self/mountinfo (POLLPRI) at every mount and unmount. The first question, and every question about another
+// root than "/" (a fixture has no such flag) or when the file cannot be kept open, answers yes.
+class MountTableWatch {
+public:
+    explicit MountTableWatch(std::filesystem::path root = "/");
+    bool changed();
+
+private:
+    std::filesystem::path root_;
+    UniqueFd file_;
+};
 
 }  // namespace platform

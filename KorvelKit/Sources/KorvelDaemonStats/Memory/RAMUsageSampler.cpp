@@ -72,12 +72,15 @@ RAMUsageSampler::RAMUsageSampler(platform::MemInfoReader memInfo, platform::VmSt
     : memInfo_(std::move(memInfo)), vmStat_(std::move(vmStat)) {}
 
 std::optional<RAMUsageSample> RAMUsageSampler::sample() {
+    swapOfLastSample_.reset();
     const auto memory = memInfo_.read();
     if (!memory) return std::nullopt;
+    const std::uint64_t swapTotal = memory->value("SwapTotal").value_or(0);
+    swapOfLastSample_ = SwapFigures{swapTotal, std::min(memory->value("SwapFree").value_or(0), swapTotal)};
     const std::uint64_t pageSize = RAMUsageSample::systemPageSize();
     // Compressed pages only ever back swap (zswap caches it, zram is a swap device), and /proc/vmstat is the
     // dearest of the three files to read, so it is left alone on machines without swap.
-    const bool hasSwap = memory->value("SwapTotal").value_or(0) > 0;
+    const bool hasSwap = swapTotal > 0;
     const auto counts =
         MemoryPageCounts::from(*memory, hasSwap ? vmStat_.read() : std::nullopt, pageSize);
     if (!counts) return std::nullopt;
@@ -85,10 +88,15 @@ std::optional<RAMUsageSample> RAMUsageSampler::sample() {
 }
 
 SwapUsageSample RAMUsageSampler::swapUsage() {
-    const auto memory = memInfo_.read();
-    const std::uint64_t total = memory ? memory->value("SwapTotal").value_or(0) : 0;
-    const std::uint64_t free = memory ? std::min(memory->value("SwapFree").value_or(0), total) : 0;
-    return SwapUsageSample::make(total, total - free, free);
+    SwapFigures figures;
+    if (swapOfLastSample_) {
+        figures = *swapOfLastSample_;
+        swapOfLastSample_.reset();
+    } else if (const auto memory = memInfo_.read()) {
+        figures.total = memory->value("SwapTotal").value_or(0);
+        figures.free = std::min(memory->value("SwapFree").value_or(0), figures.total);
+    }
+    return SwapUsageSample::make(figures.total, figures.total - figures.free, figures.free);
 }
 
 }  // namespace korvel

@@ -37,7 +37,8 @@ struct MemoryPageCounts {
 RAMUsageSample makeRAMUsageSample(const MemoryPageCounts& counts, std::uint64_t pageSize);
 
 // Physical memory from /proc/meminfo (and the compressed-page count of /proc/vmstat), swap from
-// /proc/meminfo. Every reading stands alone.
+// /proc/meminfo. The swap usage asked for right after a sample comes from that sample's reading of meminfo
+// (one reading of the file per collection); otherwise every reading stands alone.
 class RAMUsageSampler final : public RAMUsageSampling {
 public:
     explicit RAMUsageSampler(platform::MemInfoReader memInfo = platform::MemInfoReader(),
@@ -48,8 +49,14 @@ public:
     SwapUsageSample swapUsage() override;
 
 private:
+    struct SwapFigures {
+        std::uint64_t total = 0;
+        std::uint64_t free = 0;
+    };
+
     platform::MemInfoReader memInfo_;
     platform::VmStatReader vmStat_;
+    std::optional<SwapFigures> swapOfLastSample_;  // taken by the next swapUsage()
 };
 
 }  // namespace korvel

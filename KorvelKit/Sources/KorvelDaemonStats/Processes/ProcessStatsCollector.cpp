@@ -39,6 +39,15 @@ std::optional<std::uint64_t> checkedSum(std::optional<std::uint64_t> a, std::opt
 
 std::int64_t cappedEnergy(std::uint64_t counter) { return static_cast<std::int64_t>(std::min(counter, signedMaximum)); }
 
+// Whether a process's dearer counters are as they were at its last reading of them.
+bool sameDetails(const ProcessResourceUsage& before, const ProcessResourceUsage& now) {
+    return before.physicalFootprint == now.physicalFootprint && before.interruptWakeups == now.interruptWakeups &&
+           before.packageIdleWakeups == now.packageIdleWakeups && before.diskBytesRead == now.diskBytesRead &&
+           before.diskBytesWritten == now.diskBytesWritten && before.billedEnergy == now.billedEnergy &&
+           before.servicedEnergy == now.servicedEnergy && before.hasMemoryAndWakeups == now.hasMemoryAndWakeups &&
+           before.hasDiskIO == now.hasDiskIO;
+}
+
 }  // namespace
 
 ProcessStatsCollector::ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
@@ -48,6 +57,12 @@ ProcessStatsCollector::ProcessStatsCollector(std::unique_ptr<ProcessUsageSource>
       warning_(warning ? std::move(warning) : Warning([](std::string_view message) { brenlow::AppLogger::warning(message); })),
       totalRAMBytes_(std::max<std::uint64_t>(totalRAMBytes, 1)) {}
 
+const ProcessStatsCollector::ResourceReading* ProcessStatsCollector::find(const Readings& readings, std::int32_t processID) {
+    const auto found = std::lower_bound(readings.begin(), readings.end(), processID,
+                                        [](const auto& entry, std::int32_t id) { return entry.first < id; });
+    return found != readings.end() && found->first == processID ? &found->second : nullptr;
+}
+
 std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapshots(const StatisticSet& statistics) {
     if (std::none_of(statistics.begin(), statistics.end(), isProcessStatistic)) return {};
     const bool cpu = statistics.contains(WidgetStatistic::processCPUUsage);
@@ -55,83 +70,110 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     const bool resident = statistics.contains(WidgetStatistic::processRAMRealUsage);
     const bool energy = statistics.contains(WidgetStatistic::processEnergyUsage);
 
-    CurrentReadings current;
+    CurrentReadings& current = currentBuffer_;
+    current.clear();
     const auto swappedBytesBound = currentReadings(current);
-    Readings previous = std::move(lastReadings_);
+    Readings& previous = previous_;
+    previous.swap(lastReadings_);
+    lastReadings_.clear();
     current_ = &current;
-    currentIndex_.clear();
     pruneIdentityCache(current);
 
     // The dearer counters. A process whose times and page faults stand still since its last such reading
     // keeps that reading's footprint; the others are stale, and are read where they can reach a list.
-    Readings previousDetailed = std::move(lastDetailedReadings_);
+    Readings& previousDetailed = previousDetailed_;
+    previousDetailed.swap(lastDetailedReadings_);
     lastDetailedReadings_.clear();
     const bool hadDetails = !previousDetailed.empty();
-    std::vector<bool> stale(current.size(), true);
+    stale_.assign(current.size(), 1);
+    detailed_.assign(current.size(), 0);
     for (std::size_t i = 0; i < current.size(); ++i) {
         auto& [processID, reading] = current[i];
-        const auto kept = previousDetailed.find(processID);
-        if (kept == previousDetailed.end()) continue;
-        const ProcessResourceUsage& before = kept->second.info;
-        const bool rotation = static_cast<std::uint64_t>(processID) % detailRefreshInterval ==
-                              collections_ % detailRefreshInterval;
-        if (before.startTime != reading.info.startTime || rotation || before.userTime != reading.info.userTime ||
+        const ResourceReading* kept = find(previousDetailed, processID);
+        if (kept == nullptr) continue;
+        const ProcessResourceUsage& before = kept->info;
+        if (before.startTime != reading.info.startTime || before.userTime != reading.info.userTime ||
             before.systemTime != reading.info.systemTime || before.pageFaults != reading.info.pageFaults)
             continue;
-        stale[i] = false;
+        if (collections_ >= kept->checkDue) {
+            stale_[i] = 2;  // read in turn: it stood still
+            continue;
+        }
+        stale_[i] = 0;
         reading.info.physicalFootprint = before.physicalFootprint;  // known without reading
-        lastDetailedReadings_.insert(*kept);
     }
     const ProcessUsageNeeds needs{footprint || energy, energy};
-    std::unordered_map<std::int32_t, bool> detailed;
     if (swappedBytesBound && (footprint || energy)) {
         if (energy) {
             // Every process that ran may have woken or written: all stale ones are read.
-            std::vector<std::int32_t> processIDs;
+            processIDs_.clear();
             for (std::size_t i = 0; i < current.size(); ++i)
-                if (stale[i]) processIDs.push_back(current[i].first);
-            readDetails(current, processIDs, needs, detailed);
+                if (stale_[i]) processIDs_.push_back(current[i].first);
+            readDetails(current, processIDs_, needs);
         } else {
-            readFootprintCandidates(current, stale, needs, *swappedBytesBound, detailed);
+            readFootprintCandidates(current, needs, *swappedBytesBound);
         }
     }
-    for (const auto& [processID, reading] : current)
-        if (detailed.contains(processID)) lastDetailedReadings_[processID] = reading;
+    // Both lists are in pid order, so this one is too.
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const std::int32_t processID = current[i].first;
+        if (!stale_[i]) {
+            lastDetailedReadings_.emplace_back(processID, *find(previousDetailed, processID));
+        } else if (detailed_[i]) {
+            ResourceReading reading = current[i].second;
+            // The next turn of its pid, or later for a process that was found idle at its turn again.
+            const auto pid = static_cast<std::uint64_t>(processID);
+            reading.checkDue = collections_ + (pid % detailRefreshInterval + detailRefreshInterval -
+                                               collections_ % detailRefreshInterval - 1) % detailRefreshInterval + 1;
+            const ResourceReading* kept = stale_[i] == 2 ? find(previousDetailed, processID) : nullptr;
+            if (kept && sameDetails(kept->info, reading.info)) {
+                reading.idleChecks = kept->idleChecks + 1;
+                const std::uint64_t shift = std::min<std::uint64_t>(reading.idleChecks, 8);
+                reading.checkDue = collections_ + std::min(detailRefreshInterval << shift, idleRefreshLimit);
+            }
+            lastDetailedReadings_.emplace_back(processID, reading);
+        }
+    }
     ++collections_;
-    lastReadings_ = Readings(current.begin(), current.end());
     const Date now = Date::fromTimePoint(clock_->now());
 
     std::vector<StatsProcessUsageSnapshot> result;
-    const auto append = [&](std::vector<StatsProcessUsageSnapshot> block) {
-        result.insert(result.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
-    };
-    if (cpu && !previous.empty())
-        append(rankedSnapshots(WidgetStatistic::processCPUUsage, cpuUsageCandidates(current, previous), now));
-    if (footprint)
-        append(rankedSnapshots(WidgetStatistic::processRAMUsage, memoryUsageCandidates(current, WidgetStatistic::processRAMUsage), now));
-    if (resident)
-        append(rankedSnapshots(WidgetStatistic::processRAMRealUsage,
-                               memoryUsageCandidates(current, WidgetStatistic::processRAMRealUsage), now));
+    if (cpu && !previous.empty()) {
+        candidates_.clear();
+        cpuUsageCandidates(current, previous, candidates_);
+        appendRankedSnapshots(WidgetStatistic::processCPUUsage, candidates_, now, result);
+    }
+    if (footprint) {
+        candidates_.clear();
+        memoryUsageCandidates(current, WidgetStatistic::processRAMUsage, candidates_);
+        appendRankedSnapshots(WidgetStatistic::processRAMUsage, candidates_, now, result);
+    }
+    if (resident) {
+        candidates_.clear();
+        memoryUsageCandidates(current, WidgetStatistic::processRAMRealUsage, candidates_);
+        appendRankedSnapshots(WidgetStatistic::processRAMRealUsage, candidates_, now, result);
+    }
     if (energy && hadDetails) {
         // Processes that did not run since their last reading score nothing; the others are compared with it.
-        std::vector<ProcessUsageCandidate> candidates;
-        for (const auto& [processID, reading] : current) {
-            if (!detailed.contains(processID)) continue;
+        candidates_.clear();
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            if (!detailed_[i]) continue;
+            const auto& [processID, reading] = current[i];
             // Against a reading older than the last collection, counts are taken per collection interval.
             double scale = 1.0;
-            const auto kept = previousDetailed.find(processID);
-            const auto last = previous.find(processID);
-            if (kept != previousDetailed.end() && last != previous.end() &&
-                kept->second.tickStamp < last->second.tickStamp && last->second.tickStamp < reading.tickStamp)
-                scale = static_cast<double>(reading.tickStamp - last->second.tickStamp) /
-                        static_cast<double>(reading.tickStamp - kept->second.tickStamp);
+            const ResourceReading* kept = find(previousDetailed, processID);
+            const ResourceReading* last = find(previous, processID);
+            if (kept != nullptr && last != nullptr && kept->tickStamp < last->tickStamp &&
+                last->tickStamp < reading.tickStamp)
+                scale = static_cast<double>(reading.tickStamp - last->tickStamp) /
+                        static_cast<double>(reading.tickStamp - kept->tickStamp);
             if (auto candidate = energyUsageCandidate(processID, reading, previousDetailed, scale))
-                candidates.push_back(*candidate);
+                candidates_.push_back(*candidate);
         }
-        append(rankedSnapshots(WidgetStatistic::processEnergyUsage, candidates, now));
+        appendRankedSnapshots(WidgetStatistic::processEnergyUsage, candidates_, now, result);
     }
     current_ = nullptr;
-    currentIndex_.clear();
+    lastReadings_.swap(current);
     return result;
 }
 
@@ -149,27 +191,34 @@ std::optional<std::uint64_t> ProcessStatsCollector::currentReadings(CurrentReadi
     readings.reserve(listing->readings.size());
     for (const auto& entry : listing->readings)
         if (entry.processID >= 0) readings.emplace_back(entry.processID, ResourceReading{entry.usage, tickStamp});
+    // /proc lists in pid order already; a source that does not is put in order (stable: a repeated pid keeps
+    // its first reading in front).
+    const auto byProcessID = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(readings.begin(), readings.end(), byProcessID))
+        std::stable_sort(readings.begin(), readings.end(), byProcessID);
     return listing->swappedBytesBound;
+}
+
+std::size_t ProcessStatsCollector::positionOf(const CurrentReadings& current, std::int32_t processID) const {
+    const auto found = std::lower_bound(current.begin(), current.end(), processID,
+                                        [](const auto& entry, std::int32_t id) { return entry.first < id; });
+    return found != current.end() && found->first == processID ? static_cast<std::size_t>(found - current.begin())
+                                                               : current.size();
 }
 
 const ProcessResourceUsage* ProcessStatsCollector::currentUsage(std::int32_t processID) {
     if (current_ == nullptr) return nullptr;
-    if (currentIndex_.empty()) {
-        currentIndex_.reserve(current_->size());
-        for (std::size_t i = 0; i < current_->size(); ++i) currentIndex_.emplace((*current_)[i].first, i);
-    }
-    const auto found = currentIndex_.find(processID);
-    return found == currentIndex_.end() ? nullptr : &(*current_)[found->second].second.info;
+    const std::size_t position = positionOf(*current_, processID);
+    return position == current_->size() ? nullptr : &(*current_)[position].second.info;
 }
 
 void ProcessStatsCollector::readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs,
-                                        ProcessUsageNeeds needs, std::unordered_map<std::int32_t, bool>& detailed) {
+                                        ProcessUsageNeeds needs) {
     if (processIDs.empty()) return;
-    currentUsage(0);  // builds the index
     for (const auto& entry : source_->readDetails(processIDs, needs)) {
-        const auto found = currentIndex_.find(entry.processID);
-        if (found == currentIndex_.end()) continue;
-        ProcessResourceUsage& usage = current[found->second].second.info;
+        const std::size_t position = positionOf(current, entry.processID);
+        if (position == current.size()) continue;
+        ProcessResourceUsage& usage = current[position].second.info;
         usage.physicalFootprint = entry.usage.physicalFootprint;
         usage.interruptWakeups = entry.usage.interruptWakeups;
         usage.packageIdleWakeups = entry.usage.packageIdleWakeups;
@@ -179,109 +228,123 @@ void ProcessStatsCollector::readDetails(CurrentReadings& current, const std::vec
         usage.servicedEnergy = entry.usage.servicedEnergy;
         usage.hasMemoryAndWakeups = entry.usage.hasMemoryAndWakeups;
         usage.hasDiskIO = entry.usage.hasDiskIO;
-        detailed[entry.processID] = true;
+        detailed_[position] = 1;
     }
 }
 
-void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, const std::vector<bool>& stale,
-                                                    ProcessUsageNeeds needs, std::uint64_t swappedBytesBound,
-                                                    std::unordered_map<std::int32_t, bool>& detailed) {
+std::uint32_t ProcessStatsCollector::nameNumber(const std::string& name) {
+    return nameNumbers_.try_emplace(name, static_cast<std::uint32_t>(nameNumbers_.size())).first->second;
+}
+
+void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs,
+                                                    std::uint64_t swappedBytesBound) {
     // A stale footprint (anonymous, shared-memory and swapped pages) is at most the resident size plus what is
     // swapped out; a kept one is known. Groups are taken in the order of their bound, their stale members read,
-    // until the bound of the next falls below the 15th exact sum.
-    struct Group {
-        std::vector<std::int32_t> staleMembers;
-        std::vector<std::size_t> members;
-        double bound = 0;
-    };
-    std::vector<Group> groups;
-    std::unordered_map<std::string_view, std::size_t> byName;
+    // until the bound of the next falls below the 15th exact sum. Groups are numbered in the order they are
+    // first met, and their members kept together (a counting sort by group).
+    groupSlot_.assign(nameNumbers_.size(), 0);
+    memberGroup_.resize(current.size());
+    groupBounds_.clear();
     for (std::size_t i = 0; i < current.size(); ++i) {
         const auto& [processID, reading] = current[i];
         const ProcessIdentity& identity = resolveIdentity(processID, reading.info.startTime);
-        const auto [position, opened] = byName.emplace(identity.name, groups.size());
-        if (opened) groups.emplace_back();
-        Group& group = groups[position->second];
-        group.members.push_back(i);
-        if (stale[i]) {
-            group.staleMembers.push_back(processID);
-            group.bound += static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound);
-        } else {
-            group.bound += static_cast<double>(reading.info.physicalFootprint);
+        if (identity.nameNumber >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
+        std::uint32_t& slot = groupSlot_[identity.nameNumber];
+        if (slot == 0) {
+            groupBounds_.push_back(0);
+            slot = static_cast<std::uint32_t>(groupBounds_.size());
         }
+        const std::uint32_t group = slot - 1;
+        memberGroup_[i] = group;
+        groupBounds_[group] += stale_[i] ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
+                                         : static_cast<double>(reading.info.physicalFootprint);
     }
-    std::vector<std::size_t> order(groups.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return groups[a].bound > groups[b].bound; });
+    const std::size_t groupCount = groupBounds_.size();
+    groupStarts_.assign(groupCount + 1, 0);
+    for (std::size_t i = 0; i < current.size(); ++i) ++groupStarts_[memberGroup_[i] + 1];
+    for (std::size_t g = 0; g < groupCount; ++g) groupStarts_[g + 1] += groupStarts_[g];
+    groupMembers_.resize(current.size());
+    {
+        std::vector<std::uint32_t>& next = groupSlot_;  // reused as the fill position of each group
+        next.assign(groupStarts_.begin(), groupStarts_.end() - 1);
+        for (std::size_t i = 0; i < current.size(); ++i) groupMembers_[next[memberGroup_[i]]++] = static_cast<std::uint32_t>(i);
+    }
+    order_.resize(groupCount);
+    for (std::size_t i = 0; i < groupCount; ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return groupBounds_[a] > groupBounds_[b]; });
 
-    std::vector<double> largest;  // a min-heap of the largest exact sums so far, at most maxCount_
+    largest_.clear();  // a min-heap of the largest exact sums so far, at most maxCount_
     const auto smallerFirst = std::greater<double>();
-    for (const std::size_t index : order) {
-        const Group& group = groups[index];
-        if (largest.size() >= maxCount_ && group.bound < largest.front()) break;
-        readDetails(current, group.staleMembers, needs, detailed);
+    for (const std::size_t group : order_) {
+        if (largest_.size() >= maxCount_ && groupBounds_[group] < largest_.front()) break;
+        processIDs_.clear();
+        for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m)
+            if (stale_[groupMembers_[m]]) processIDs_.push_back(current[groupMembers_[m]].first);
+        readDetails(current, processIDs_, needs);
         double sum = 0;
-        for (const std::size_t member : group.members) {
-            const auto& [processID, reading] = current[member];
-            if (!stale[member] || detailed.contains(processID)) sum += static_cast<double>(reading.info.physicalFootprint);
+        for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {
+            const std::uint32_t member = groupMembers_[m];
+            if (!stale_[member] || detailed_[member]) sum += static_cast<double>(current[member].second.info.physicalFootprint);
         }
         if (sum <= 0) continue;
-        largest.push_back(sum);
-        std::push_heap(largest.begin(), largest.end(), smallerFirst);
-        if (largest.size() > maxCount_) {
-            std::pop_heap(largest.begin(), largest.end(), smallerFirst);
-            largest.pop_back();
+        largest_.push_back(sum);
+        std::push_heap(largest_.begin(), largest_.end(), smallerFirst);
+        if (largest_.size() > maxCount_) {
+            std::pop_heap(largest_.begin(), largest_.end(), smallerFirst);
+            largest_.pop_back();
         }
     }
     // Stale members of groups that cannot reach the list stay unread: their footprint is not known this time.
     for (std::size_t i = 0; i < current.size(); ++i)
-        if (stale[i] && !detailed.contains(current[i].first)) current[i].second.info.physicalFootprint = 0;
+        if (stale_[i] && !detailed_[i]) current[i].second.info.physicalFootprint = 0;
 }
 
-void ProcessStatsCollector::pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live) {
+void ProcessStatsCollector::pruneIdentityCache(const Readings& live) {
     if (identityCache_.empty()) return;
-    std::unordered_map<ProcessIdentityKey, bool, KeyHash> liveKeys;
-    liveKeys.reserve(live.size());
-    for (const auto& [processID, reading] : live) liveKeys.emplace(ProcessIdentityKey{processID, reading.info.startTime}, true);
-    std::erase_if(identityCache_, [&](const auto& entry) { return !liveKeys.contains(entry.first); });
+    std::erase_if(identityCache_, [&](const auto& entry) {
+        const ResourceReading* reading = find(live, entry.first.processID);
+        return reading == nullptr || reading->info.startTime != entry.first.startTime;
+    });
+    // Names of processes long gone keep their numbers until there are many more of them than live identities.
+    if (nameNumbers_.size() > 2 * identityCache_.size() + 64) {
+        nameNumbers_.clear();
+        for (auto& [key, identity] : identityCache_) identity.nameNumber = nameNumber(identity.name);
+    }
 }
 
-std::vector<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollector::cpuUsageCandidates(
-    const std::vector<std::pair<std::int32_t, ResourceReading>>& current, const Readings& previous) {
-    std::vector<ProcessUsageCandidate> candidates;
+void ProcessStatsCollector::cpuUsageCandidates(const Readings& current, const Readings& previous,
+                                               std::vector<ProcessUsageCandidate>& into) {
+    auto before = previous.begin();
     for (const auto& [processID, now] : current) {
-        const auto found = previous.find(processID);
-        if (found == previous.end()) continue;
-        const ResourceReading& before = found->second;
-        if (now.info.startTime != before.info.startTime || now.tickStamp <= before.tickStamp) continue;
-        const auto user = growth(now.info.userTime, before.info.userTime);
-        const auto system = growth(now.info.systemTime, before.info.systemTime);
+        while (before != previous.end() && before->first < processID) ++before;
+        if (before == previous.end() || before->first != processID) continue;
+        const ResourceReading& then = before->second;
+        if (now.info.startTime != then.info.startTime || now.tickStamp <= then.tickStamp) continue;
+        const auto user = growth(now.info.userTime, then.info.userTime);
+        const auto system = growth(now.info.systemTime, then.info.systemTime);
         if (!user || !system) continue;
         const double ratio = (static_cast<double>(*user) + static_cast<double>(*system)) /
-                             static_cast<double>(now.tickStamp - before.tickStamp);
-        candidates.push_back({processID, now.info.startTime, ratio, std::nullopt, ratio});
+                             static_cast<double>(now.tickStamp - then.tickStamp);
+        into.push_back({processID, now.info.startTime, ratio, std::nullopt, ratio});
     }
-    return candidates;
 }
 
-std::vector<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollector::memoryUsageCandidates(
-    const std::vector<std::pair<std::int32_t, ResourceReading>>& current, WidgetStatistic statistic) const {
-    std::vector<ProcessUsageCandidate> candidates;
+void ProcessStatsCollector::memoryUsageCandidates(const Readings& current, WidgetStatistic statistic,
+                                                  std::vector<ProcessUsageCandidate>& into) const {
     for (const auto& [processID, reading] : current) {
         const std::uint64_t counter =
             statistic == WidgetStatistic::processRAMUsage ? reading.info.physicalFootprint : reading.info.residentSize;
         if (counter == 0) continue;
         const double bytes = static_cast<double>(counter);
-        candidates.push_back({processID, reading.info.startTime, bytes, bytes, bytes / static_cast<double>(totalRAMBytes_)});
+        into.push_back({processID, reading.info.startTime, bytes, bytes, bytes / static_cast<double>(totalRAMBytes_)});
     }
-    return candidates;
 }
 
 std::optional<ProcessStatsCollector::ProcessUsageCandidate> ProcessStatsCollector::energyUsageCandidate(
     std::int32_t processID, const ResourceReading& now, const Readings& previous, double countScale) {
-    const auto found = previous.find(processID);
-    if (found == previous.end()) return std::nullopt;
-    const ResourceReading& before = found->second;
+    const ResourceReading* kept = find(previous, processID);
+    if (kept == nullptr) return std::nullopt;
+    const ResourceReading& before = *kept;
     if (now.info.startTime != before.info.startTime || now.tickStamp <= before.tickStamp) return std::nullopt;
     // Wakeups come with the footprint; a reading taken without them cannot be compared.
     if (!now.info.hasMemoryAndWakeups || !before.info.hasMemoryAndWakeups) return std::nullopt;
@@ -325,58 +388,57 @@ const ProcessStatsCollector::ProcessIdentity& ProcessStatsCollector::resolveIden
         identity.processID = 0;
         identity.name = std::string(kernelName);
         identity.path = source_->kernelImagePath();
+        identity.nameNumber = nameNumber(identity.name);
         return identityCache_.emplace(key, std::move(identity)).first->second;
     }
     identity.path = source_->executablePath(processID);
     identity.name = ProcessPaths::processDisplayName(identity.path, processID, usage ? usage->commandName : std::string());
     identity.applicationPath = ProcessPaths::resolveApplicationPath(identity.path);
+    identity.nameNumber = nameNumber(identity.name);
     return identityCache_.emplace(key, std::move(identity)).first->second;
 }
 
-std::vector<ProcessStatsCollector::ProcessUsageGroup> ProcessStatsCollector::groupCandidates(
-    const std::vector<ProcessUsageCandidate>& candidates) {
-    std::vector<ProcessUsageGroup> groups;
-    std::unordered_map<std::string, std::size_t> byName;
+void ProcessStatsCollector::groupCandidates(const std::vector<ProcessUsageCandidate>& candidates) {
+    groups_.clear();
+    groupSlot_.assign(nameNumbers_.size(), 0);
     for (const auto& candidate : candidates) {
         const ProcessIdentity& identity = resolveIdentity(candidate.processID, candidate.processStartTime);
-        const auto [position, opened] = byName.emplace(identity.name, groups.size());
-        if (opened) {
-            groups.push_back({identity, candidate.processID, candidate.sortValue, candidate.sortValue, candidate.value,
-                              candidate.fraction});
+        if (identity.nameNumber >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
+        std::uint32_t& slot = groupSlot_[identity.nameNumber];
+        if (slot == 0) {
+            groups_.push_back({&identity, candidate.processID, candidate.sortValue, candidate.sortValue, candidate.value,
+                               candidate.fraction});
+            slot = static_cast<std::uint32_t>(groups_.size());
             continue;
         }
-        ProcessUsageGroup& group = groups[position->second];
+        ProcessUsageGroup& group = groups_[slot - 1];
         group.sortValue += candidate.sortValue;
         group.value = sumOfOptionals(group.value, candidate.value);
         group.fraction = sumOfOptionals(group.fraction, candidate.fraction);
         if (group.representativeSortValue < candidate.sortValue) {
-            group.identity = identity;
+            group.identity = &identity;
             group.representativeProcessID = candidate.processID;
             group.representativeSortValue = candidate.sortValue;
         }
     }
-    return groups;
 }
 
-std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::rankedSnapshots(WidgetStatistic statistic,
-                                                                              const std::vector<ProcessUsageCandidate>& candidates,
-                                                                              Date now) {
-    auto groups = groupCandidates(candidates);
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const ProcessUsageGroup& a, const ProcessUsageGroup& b) { return a.sortValue > b.sortValue; });
-    if (groups.size() > maxCount_) groups.resize(maxCount_);
-
-    std::vector<StatsProcessUsageSnapshot> snapshots;
-    snapshots.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const auto& group = groups[i];
+void ProcessStatsCollector::appendRankedSnapshots(WidgetStatistic statistic,
+                                                  const std::vector<ProcessUsageCandidate>& candidates, Date now,
+                                                  std::vector<StatsProcessUsageSnapshot>& into) {
+    groupCandidates(candidates);
+    const auto larger = [](const ProcessUsageGroup& a, const ProcessUsageGroup& b) { return a.sortValue > b.sortValue; };
+    // The first maxCount_ of a stable sort, in its order.
+    const std::size_t count = std::min(groups_.size(), maxCount_);
+    std::stable_sort(groups_.begin(), groups_.end(), larger);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& group = groups_[i];
+        const ProcessIdentity& identity = *group.identity;
         // The kernel's entry keeps the kernel's identifier whichever of its threads weighs most.
-        const std::int32_t processID = group.identity.processID == 0 ? 0 : group.representativeProcessID;
-        snapshots.push_back({statistic, static_cast<std::int64_t>(i), processID,
-                             "process-group:" + group.identity.name, group.identity.name, group.identity.path,
-                             group.identity.applicationPath, group.value, group.fraction, now});
+        const std::int32_t processID = identity.processID == 0 ? 0 : group.representativeProcessID;
+        into.push_back({statistic, static_cast<std::int64_t>(i), processID, "process-group:" + identity.name,
+                        identity.name, identity.path, identity.applicationPath, group.value, group.fraction, now});
     }
-    return snapshots;
 }
 
 }  // namespace korvel

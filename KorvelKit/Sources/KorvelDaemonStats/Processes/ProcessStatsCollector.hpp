@@ -23,7 +23,8 @@ namespace korvel {
 //
 // One cheap reading of every process (times, page faults, resident size) ranks the processor and resident
 // lists exactly. The dearer counters (footprint, wakeups, storage bytes) are read only for stale processes:
-// those whose times or page faults moved since their last such reading, plus one in ten in turn; the others
+// those whose times or page faults moved since their last such reading, plus one in ten in turn (fewer of those
+// that are found idle at their turn, down to one in sixty); the others
 // keep their last footprint and, not having run, score no energy. For the footprint alone, stale processes are
 // read only in groups whose bound (kept footprints, resident memory plus the swap in use for the stale) can
 // still reach the list, in order of that bound until 15 groups are known to be larger than every bound left.
@@ -34,6 +35,10 @@ public:
     struct ResourceReading {
         ProcessResourceUsage info;
         std::uint64_t tickStamp = 0;  // monotonic nanoseconds at the collection's listing
+        // Of a detailed reading: the collection at which the process is read again even if it stood still, and
+        // how many such readings in a row found its dearer counters as they were.
+        std::uint64_t checkDue = 0;
+        std::uint32_t idleChecks = 0;
 
         friend bool operator==(const ResourceReading&, const ResourceReading&) = default;
     };
@@ -50,6 +55,7 @@ public:
         std::string name;
         std::string path;
         std::string applicationPath;
+        std::uint32_t nameNumber = 0;  // the same for every identity of one name: groups without string keys
 
         friend bool operator==(const ProcessIdentity&, const ProcessIdentity&) = default;
     };
@@ -65,7 +71,7 @@ public:
     };
 
     struct ProcessUsageGroup {
-        ProcessIdentity identity;
+        const ProcessIdentity* identity = nullptr;  // of the representative, in the identity cache
         std::int32_t representativeProcessID = 0;
         double representativeSortValue = 0;
         double sortValue = 0;
@@ -73,12 +79,17 @@ public:
         std::optional<double> fraction;
     };
 
-    using Readings = std::unordered_map<std::int32_t, ResourceReading>;
+    // One collection's readings, ordered by pid.
+    using Readings = std::vector<std::pair<std::int32_t, ResourceReading>>;
+    static const ResourceReading* find(const Readings& readings, std::int32_t processID);
 
     static constexpr std::size_t defaultMaxCount = 15;
     // Each collection also reads the dearer counters of one process in this many (by pid), whether or not it
-    // ran, so that what a brief wake-up or a change without a page fault did is seen within that many.
+    // ran, so that what a brief wake-up or a change without a page fault did is seen within that many. A process
+    // whose counters were found as they were is read in turn half as often each time, down to once in
+    // idleRefreshLimit collections; any change brings it back to every detailRefreshInterval.
     static constexpr std::uint64_t detailRefreshInterval = 10;
+    static constexpr std::uint64_t idleRefreshLimit = 60;
     static constexpr std::string_view kernelName = "Linux Kernel";
 
     // totalRAMBytes: the machine's physical memory; 0 counts as 1. The warning goes to the log by default.
@@ -87,10 +98,11 @@ public:
 
     std::vector<StatsProcessUsageSnapshot> processUsageSnapshots(const StatisticSet& statistics) override;
 
-    static std::vector<ProcessUsageCandidate> cpuUsageCandidates(const std::vector<std::pair<std::int32_t, ResourceReading>>& current,
-                                                                 const Readings& previous);
-    std::vector<ProcessUsageCandidate> memoryUsageCandidates(const std::vector<std::pair<std::int32_t, ResourceReading>>& current,
-                                                             WidgetStatistic statistic) const;
+    // The candidates are appended to `into`.
+    static void cpuUsageCandidates(const Readings& current, const Readings& previous,
+                                   std::vector<ProcessUsageCandidate>& into);
+    void memoryUsageCandidates(const Readings& current, WidgetStatistic statistic,
+                               std::vector<ProcessUsageCandidate>& into) const;
     // `countScale` scales the wakeup and storage counts (not the rates): a comparison with a reading older than
     // the last collection counts them as if spread evenly, per collection interval.
     static std::optional<ProcessUsageCandidate> energyUsageCandidate(std::int32_t processID, const ResourceReading& current,
@@ -108,19 +120,19 @@ private:
         }
     };
 
-    using CurrentReadings = std::vector<std::pair<std::int32_t, ResourceReading>>;
+    using CurrentReadings = Readings;
 
     std::optional<std::uint64_t> currentReadings(CurrentReadings& readings);
-    // Reads the dearer counters of `processIDs` into their current readings.
-    void readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
-                     std::unordered_map<std::int32_t, bool>& detailed);
-    void readFootprintCandidates(CurrentReadings& current, const std::vector<bool>& stale, ProcessUsageNeeds needs,
-                                 std::uint64_t swappedBytesBound, std::unordered_map<std::int32_t, bool>& detailed);
+    // Reads the dearer counters of `processIDs` into their current readings and marks them in detailed_.
+    void readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs);
+    void readFootprintCandidates(CurrentReadings& current, ProcessUsageNeeds needs, std::uint64_t swappedBytesBound);
+    std::size_t positionOf(const CurrentReadings& current, std::int32_t processID) const;
     const ProcessResourceUsage* currentUsage(std::int32_t processID);
-    void pruneIdentityCache(const std::vector<std::pair<std::int32_t, ResourceReading>>& live);
-    std::vector<ProcessUsageGroup> groupCandidates(const std::vector<ProcessUsageCandidate>& candidates);
-    std::vector<StatsProcessUsageSnapshot> rankedSnapshots(WidgetStatistic statistic,
-                                                           const std::vector<ProcessUsageCandidate>& candidates, Date now);
+    void pruneIdentityCache(const Readings& live);
+    std::uint32_t nameNumber(const std::string& name);
+    void groupCandidates(const std::vector<ProcessUsageCandidate>& candidates);
+    void appendRankedSnapshots(WidgetStatistic statistic, const std::vector<ProcessUsageCandidate>& candidates, Date now,
+                               std::vector<StatsProcessUsageSnapshot>& into);
     const ProcessIdentity& resolveIdentity(std::int32_t processID, std::uint64_t startTime);
 
     std::unique_ptr<ProcessUsageSource> source_;
@@ -132,9 +144,26 @@ private:
     Readings lastDetailedReadings_;  // the last reading with wakeups of each process, for energy
     std::uint64_t collections_ = 0;
     const CurrentReadings* current_ = nullptr;  // during a collection, for naming
-    std::unordered_map<std::int32_t, std::size_t> currentIndex_;
     std::unordered_map<ProcessIdentityKey, ProcessIdentity, KeyHash> identityCache_;
+    std::unordered_map<std::string, std::uint32_t> nameNumbers_;
     bool rusageFailureLogged_ = false;
+
+    // Working storage kept from one collection to the next, so that a steady state allocates nothing per process.
+    CurrentReadings currentBuffer_;
+    Readings previous_;
+    Readings previousDetailed_;
+    std::vector<char> stale_;     // by position in the current readings
+    std::vector<char> detailed_;  // by position: its dearer counters were read in this collection
+    std::vector<std::int32_t> processIDs_;
+    std::vector<ProcessUsageCandidate> candidates_;
+    std::vector<ProcessUsageGroup> groups_;
+    std::vector<std::uint32_t> groupSlot_;   // by name number: the group's place in groups_ + 1, 0 when none yet
+    std::vector<std::uint32_t> memberGroup_;  // by position
+    std::vector<double> groupBounds_;
+    std::vector<std::uint32_t> groupStarts_;  // members of group g: groupMembers_[groupStarts_[g] .. groupStarts_[g + 1])
+    std::vector<std::uint32_t> groupMembers_;
+    std::vector<std::size_t> order_;
+    std::vector<double> largest_;
 };
 
 }  // namespace korvel

@@ -1,6 +1,9 @@
 #include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "KorvelDaemonStats/Storage/DiskUtilityHealth.hpp"
 #include "KorvelDaemonStats/Storage/NVMeHealthInterpretation.hpp"
@@ -14,6 +17,20 @@ using platform::StorageRegistry;
 using platform::StorageRegistryEntry;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The entries of <root>/sys/block with their inodes, in order; empty when the folder cannot be read.
+std::vector<std::pair<std::string, std::uint64_t>> blockListing(const std::filesystem::path& root) {
+    std::vector<std::pair<std::string, std::uint64_t>> listing;
+    const std::string path = (root / "sys/block").string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
+    if (!directory) return listing;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") listing.emplace_back(std::string(name), static_cast<std::uint64_t>(entry->d_ino));
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
 
 }  // namespace
 
@@ -92,12 +109,21 @@ std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::diskutilRepor
     return report;
 }
 
+const StorageRegistry& StorageSMARTReader::registry() {
+    auto listing = blockListing(root_);
+    if (!registry_ || listing.empty() || listing != registryListing_) {
+        // Only whole drives and what they stand on matter here.
+        registry_ = StorageRegistry::read(root_, platform::BlockDeviceDetail::stacking);
+        registryListing_ = std::move(listing);
+    }
+    return *registry_;
+}
+
 std::vector<StatsStorageSmartReportSnapshot> StorageSMARTReader::reports() {
     const auto monotonicNow = clock_->monotonicNow();
     std::erase_if(toolAnswers_, [&](const auto& kept) { return monotonicNow - kept.second.readAt >= kToolAnswerLifetime; });
 
-    // Only whole drives and what they stand on matter here.
-    const StorageRegistry registry = StorageRegistry::read(root_, platform::BlockDeviceDetail::stacking);
+    const StorageRegistry& registry = this->registry();
     std::map<std::string, StatsStorageSmartReportSnapshot> stored;
     for (const auto& entry : registry.entries()) {
         if (storageBoolValue(storageProperty(entry.properties, "Whole")) != true) continue;

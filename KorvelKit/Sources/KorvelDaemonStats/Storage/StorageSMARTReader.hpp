@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@ namespace korvel {
 // that drive. Loop, RAM and zram devices have no health to read and never start the tool.
 //
 // The tool's answers (including "no answer") are kept for kToolAnswerLifetime, so collections every few
-// seconds do not start a process per drive each time; NVMe logs are read on every call. Used from one queue.
+// seconds do not start a process per drive each time; NVMe logs are read on every call. The device tree is read
+// again only when the list of <root>/sys/block changes (a device added, removed or made anew). Used from one
+// queue.
 class StorageSMARTReader {
 public:
     static constexpr std::chrono::seconds kToolAnswerLifetime{60};
@@ -50,12 +53,15 @@ private:
     };
 
     Date now() const;
+    const platform::StorageRegistry& registry();
 
     std::filesystem::path root_;
     std::shared_ptr<const platform::NVMeHealthLogReading> nvmeLogs_;
     std::shared_ptr<const platform::DiskUtilityInfo> diskUtility_;
     std::shared_ptr<platform::Clock> clock_;
     std::map<std::string, ToolAnswer> toolAnswers_;
+    std::vector<std::pair<std::string, std::uint64_t>> registryListing_;  // names and inodes it was read under
+    std::optional<platform::StorageRegistry> registry_;
 };
 
 }  // namespace korvel

@@ -20,7 +20,10 @@ std::uint64_t saturatingProduct(std::uint64_t value, std::uint64_t factor) {
 StorageStatsCollector::StorageStatsCollector() : StorageStatsCollector(StorageEnvironment::system()) {}
 
 StorageStatsCollector::StorageStatsCollector(const StorageEnvironment& environment)
-    : environment_(withClock(environment)), smartReader_(environment_), catalogCollector_(environment_) {}
+    : environment_(withClock(environment)),
+      smartReader_(environment_),
+      catalogCollector_(environment_),
+      mountWatch_(environment_.root) {}
 
 std::vector<StatsStorageSmartReportSnapshot> StorageStatsCollector::smartReports() { return smartReader_.reports(); }
 

@@ -32,6 +32,7 @@ public:
     };
     // How long the set of physical drives is used before the catalogue is read again.
     static constexpr std::chrono::seconds kDriveIdentifierLifetime{5};
+    static constexpr std::chrono::seconds kLabelLifetime{60};
 
     StorageStatsCollector();
     explicit StorageStatsCollector(const StorageEnvironment& environment);
@@ -68,7 +69,12 @@ private:
         platform::Clock::MonotonicTime collectedAt;
     };
 
-    std::optional<std::string> volumeName(const platform::MountEntry& mount) const;
+    struct KeptLabel {
+        std::optional<std::string> label;
+        platform::Clock::MonotonicTime readAt;
+    };
+
+    std::optional<std::string> volumeName(const platform::MountEntry& mount);
     // The kernel name of the block device a mount's numbers lead to under sys/dev/block.
     std::optional<std::string> mediumName(const platform::MountEntry& mount) const;
 
@@ -77,6 +83,12 @@ private:
     StorageCatalogCollector catalogCollector_;
     std::optional<Measurement> lastStatisticsMeasurement_;
     std::optional<IdentifierCache> physicalDriveIdentifiersCache_;
+    // The mount table and the file system types, read again when the kernel says the mounts changed; labels
+    // probed again then too, and at least every kLabelLifetime.
+    platform::MountTableWatch mountWatch_;
+    std::optional<std::vector<platform::MountEntry>> mounts_;
+    std::optional<std::vector<std::string>> devicelessTypes_;
+    std::map<std::string, KeptLabel> labels_;
 };
 
 }  // namespace korvel

@@ -62,12 +62,18 @@ std::optional<std::string> StorageStatsCollector::mediumName(const platform::Mou
     return device;
 }
 
-std::optional<std::string> StorageStatsCollector::volumeName(const platform::MountEntry& mount) const {
+std::optional<std::string> StorageStatsCollector::volumeName(const platform::MountEntry& mount) {
     if (!environment_.identityProbe) return std::nullopt;
     const auto device = mediumName(mount);
     if (!device) return std::nullopt;
+    // A probe opens the device and reads its superblock; a label rarely changes while it is mounted.
+    const auto now = environment_.clock->monotonicNow();
+    if (const auto kept = labels_.find(*device); kept != labels_.end() && now - kept->second.readAt < kLabelLifetime)
+        return kept->second.label;
     const auto identity = environment_.identityProbe->identity(*device);
-    return identity ? identity->label : std::nullopt;
+    auto label = identity ? identity->label : std::nullopt;
+    labels_[*device] = KeptLabel{label, now};
+    return label;
 }
 
 std::optional<std::string> StorageStatsCollector::volumeContainer(const platform::MountEntry& mount,
@@ -99,8 +105,13 @@ std::optional<std::string> StorageStatsCollector::volumeContainer(const platform
 
 std::vector<StatsStorageVolumeSnapshot> StorageStatsCollector::volumeSnapshots(const StatisticSet& statistics) {
     if (!statistics.count(WidgetStatistic::storageUsage) || !environment_.fileSystems) return {};
-    const auto mounts = platform::readMountTable(environment_.root);
-    const auto devicelessTypes = platform::readDevicelessFileSystemTypes(environment_.root);
+    if (!mounts_ || mountWatch_.changed()) {
+        mounts_ = platform::readMountTable(environment_.root);
+        devicelessTypes_ = platform::readDevicelessFileSystemTypes(environment_.root);
+        labels_.clear();
+    }
+    const auto& mounts = *mounts_;
+    const auto& devicelessTypes = devicelessTypes_;
 
     std::vector<VolumeEntry> entries;
     for (std::size_t i = 0; i < mounts.size(); ++i) {

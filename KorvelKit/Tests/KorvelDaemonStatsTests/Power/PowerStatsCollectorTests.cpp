@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "KorvelDaemonStats/Power/LinuxPowerStateSource.hpp"
+#include "Platform/Hardware/PowerSupply/BootTime.hpp"
 #include "KorvelDaemonStats/Power/PowerStatsCollector.hpp"
 #include "Platform/Core/ManualClock.hpp"
 
@@ -125,6 +126,12 @@ TEST_F(PowerStatsCollectorTest, ThisMachineHasABootTimeAndLoadAverages) {
     ASSERT_TRUE(usage.uptimeSeconds);
     EXPECT_GT(*usage.uptimeSeconds, 0);
     EXPECT_EQ(usage.loadAverage.size(), 3u);
+    // The boot time the source takes from the clocks is the kernel's btime (a whole second either way when the
+    // wall clock was stepped between the two readings).
+    const auto btime = platform::readBootTime("/");
+    ASSERT_TRUE(btime);
+    ASSERT_TRUE(usage.bootTime);
+    EXPECT_NEAR(usage.bootTime->secondsSinceReferenceDate, Date::fromUnixTime(static_cast<double>(*btime)).secondsSinceReferenceDate, 1.0);
 }
 
 }  // namespace

@@ -111,4 +111,20 @@ TEST(StorageSMARTReader, ReportsAreInNaturalOrder) {
     EXPECT_EQ(identifiers(reader.reports()), (std::vector<std::string>{"vdb2", "vdb4", "vdb10"}));
 }
 
+// The device tree is kept between readings while /sys/block lists the same devices; one that comes or goes is
+// seen at the next reading.
+TEST(StorageSMARTReader, ADeviceThatComesOrGoesIsSeenAtTheNextReading) {
+    storagetests::TemporaryTree tree;
+    tree.write("sys/block/vdb2/size", "2048\n");
+    const auto tool = std::make_shared<FixedDiskUtilityInfo>(
+        std::map<std::string, StorageDictionary>{{"vdb2", verified()}, {"vdb3", verified()}});
+    StorageSMARTReader reader(fixtureEnvironment(tree.root(), {}, std::make_shared<FixedNVMeHealthLogs>(), tool));
+    EXPECT_EQ(identifiers(reader.reports()), std::vector<std::string>{"vdb2"});
+    EXPECT_EQ(identifiers(reader.reports()), std::vector<std::string>{"vdb2"});
+    tree.write("sys/block/vdb3/size", "2048\n");
+    EXPECT_EQ(identifiers(reader.reports()), (std::vector<std::string>{"vdb2", "vdb3"}));
+    std::filesystem::remove_all(tree.root() / "sys/block/vdb2");
+    EXPECT_EQ(identifiers(reader.reports()), std::vector<std::string>{"vdb3"});
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
 
 #include "Platform/Hardware/Network/NetworkConfigurationReader.hpp"
 #include "Platform/Hardware/Network/ProcNetTables.hpp"
@@ -110,6 +114,37 @@ TEST(NetworkConfigurationReader, TwoInterfacesWithWiFi) {
     EXPECT_EQ(radio.rssi, -56);
     EXPECT_EQ(radio.noise, 0);  // the driver has no noise figure
     EXPECT_FALSE(radio.transmitRate);
+}
+
+// What an interface is comes from its first reading while its folder stays; its address and link state from
+// every reading. A folder made anew under the same name (the link was deleted and added again) is read again.
+TEST(NetworkConfigurationReader, AnInterfaceKindIsReadOncePerFolder) {
+    char pattern[] = "/tmp/korvel-network-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::copy(fixtures / "two-interfaces", root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const fs::path links = root / "sys/class/net";
+    const auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file) << text; };
+    const NetworkConfigurationReader reader(root, {});
+    const auto kindOf = [&](const std::string& name) -> std::optional<std::string> {
+        const auto configuration = reader.read();
+        if (!configuration) return std::string("no configuration");
+        for (const auto& interface : configuration->interfaces)
+            if (interface.bsdName == name) return interface.type.value_or("none");
+        return std::nullopt;
+    };
+    EXPECT_EQ(kindOf("enp3s0"), "Ethernet");
+
+    write(links / "enp3s0/type", "772\n");  // not something a link does while it exists
+    write(links / "enp3s0/address", "3c:52:82:1a:2b:3d\n");
+    EXPECT_EQ(kindOf("enp3s0"), "Ethernet");
+    EXPECT_EQ(reader.read()->interfaces[1].hardwareAddress, "3c:52:82:1a:2b:3d");
+
+    fs::copy(links / "enp3s0", links / "enp3s0.new", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(links / "enp3s0");
+    fs::rename(links / "enp3s0.new", links / "enp3s0");
+    EXPECT_EQ(kindOf("enp3s0"), std::nullopt);  // now a loopback link: left out
+    fs::remove_all(root);
 }
 
 TEST(NetworkConfigurationReader, NoInterfaceListGivesNothing) {
