@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -218,6 +220,19 @@ std::vector<BlockDevice> readBlockDevices(const fs::path& root, BlockDeviceDetai
     devices = std::move(wholeDevices);
     for (auto& partition : partitions) devices.push_back(std::move(partition));
     return devices;
+}
+
+BlockDeviceListing readBlockDeviceListing(const fs::path& root) {
+    BlockDeviceListing listing;
+    const std::string path = (root / "sys/block").string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
+    if (!directory) return listing;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") listing.emplace_back(std::string(name), static_cast<std::uint64_t>(entry->d_ino));
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform/Hardware/Storage/BlockDevice.hpp"
@@ -27,5 +29,10 @@ std::optional<std::string> readSysfsText(const std::filesystem::path& file);
 // Whether a name can be a kernel block device name and so be used as one path component under /dev or /sys:
 // letters, digits and "-", "_", ".", ":", "+", "!" only, not starting with "." or "-", at most 64 characters.
 bool isBlockDeviceName(std::string_view name);
+
+// The entries of <root>/sys/block with their inode numbers, in order of name: a device added, removed or made
+// anew under an old name changes it. Empty when the folder cannot be read. One directory read, no attribute.
+using BlockDeviceListing = std::vector<std::pair<std::string, std::uint64_t>>;
+BlockDeviceListing readBlockDeviceListing(const std::filesystem::path& root);
 
 }  // namespace platform

@@ -121,16 +121,12 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
             lastDetailedReadings_.emplace_back(processID, *find(previousDetailed, processID));
         } else if (detailed_[i]) {
             ResourceReading reading = current[i].second;
-            // The next turn of its pid, or later for a process that was found idle at its turn again.
+            // The next turn of its pid; a process found idle at its turn has its next one later.
             const auto pid = static_cast<std::uint64_t>(processID);
             reading.checkDue = collections_ + (pid % detailRefreshInterval + detailRefreshInterval -
                                                collections_ % detailRefreshInterval - 1) % detailRefreshInterval + 1;
             const ResourceReading* kept = stale_[i] == 2 ? find(previousDetailed, processID) : nullptr;
-            if (kept && sameDetails(kept->info, reading.info)) {
-                reading.idleChecks = kept->idleChecks + 1;
-                const std::uint64_t shift = std::min<std::uint64_t>(reading.idleChecks, 8);
-                reading.checkDue = collections_ + std::min(detailRefreshInterval << shift, idleRefreshLimit);
-            }
+            if (kept && sameDetails(kept->info, reading.info)) reading.checkDue = collections_ + idleRefreshInterval;
             lastDetailedReadings_.emplace_back(processID, reading);
         }
     }

@@ -23,8 +23,8 @@ namespace korvel {
 //
 // One cheap reading of every process (times, page faults, resident size) ranks the processor and resident
 // lists exactly. The dearer counters (footprint, wakeups, storage bytes) are read only for stale processes:
-// those whose times or page faults moved since their last such reading, plus one in ten in turn (fewer of those
-// that are found idle at their turn, down to one in sixty); the others
+// those whose times or page faults moved since their last such reading, plus one in ten in turn (one in sixty of
+// those found idle at their last turn); the others
 // keep their last footprint and, not having run, score no energy. For the footprint alone, stale processes are
 // read only in groups whose bound (kept footprints, resident memory plus the swap in use for the stale) can
 // still reach the list, in order of that bound until 15 groups are known to be larger than every bound left.
@@ -35,10 +35,8 @@ public:
     struct ResourceReading {
         ProcessResourceUsage info;
         std::uint64_t tickStamp = 0;  // monotonic nanoseconds at the collection's listing
-        // Of a detailed reading: the collection at which the process is read again even if it stood still, and
-        // how many such readings in a row found its dearer counters as they were.
+        // Of a detailed reading: the collection at which the process is read again even if it stood still.
         std::uint64_t checkDue = 0;
-        std::uint32_t idleChecks = 0;
 
         friend bool operator==(const ResourceReading&, const ResourceReading&) = default;
     };
@@ -86,10 +84,10 @@ public:
     static constexpr std::size_t defaultMaxCount = 15;
     // Each collection also reads the dearer counters of one process in this many (by pid), whether or not it
     // ran, so that what a brief wake-up or a change without a page fault did is seen within that many. A process
-    // whose counters were found as they were is read in turn half as often each time, down to once in
-    // idleRefreshLimit collections; any change brings it back to every detailRefreshInterval.
+    // whose counters were found as they were at its turn has its next turn idleRefreshInterval collections later;
+    // one found changed is back to every detailRefreshInterval.
     static constexpr std::uint64_t detailRefreshInterval = 10;
-    static constexpr std::uint64_t idleRefreshLimit = 60;
+    static constexpr std::uint64_t idleRefreshInterval = 60;
     static constexpr std::string_view kernelName = "Linux Kernel";
 
     // totalRAMBytes: the machine's physical memory; 0 counts as 1. The warning goes to the log by default.

@@ -1,7 +1,5 @@
 #include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -9,6 +7,7 @@
 #include "KorvelDaemonStats/Storage/NVMeHealthInterpretation.hpp"
 #include "KorvelDaemonStats/Storage/StorageProperties.hpp"
 #include "KorvelFoundation/Inventory/NaturalTextOrder.hpp"
+#include "Platform/Hardware/Storage/SysfsBlockDevices.hpp"
 
 namespace korvel {
 namespace {
@@ -17,20 +16,6 @@ using platform::StorageRegistry;
 using platform::StorageRegistryEntry;
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The entries of <root>/sys/block with their inodes, in order; empty when the folder cannot be read.
-std::vector<std::pair<std::string, std::uint64_t>> blockListing(const std::filesystem::path& root) {
-    std::vector<std::pair<std::string, std::uint64_t>> listing;
-    const std::string path = (root / "sys/block").string();
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
-    if (!directory) return listing;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") listing.emplace_back(std::string(name), static_cast<std::uint64_t>(entry->d_ino));
-    }
-    std::sort(listing.begin(), listing.end());
-    return listing;
-}
 
 }  // namespace
 
@@ -110,8 +95,10 @@ std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::diskutilRepor
 }
 
 const StorageRegistry& StorageSMARTReader::registry() {
-    auto listing = blockListing(root_);
-    if (!registry_ || listing.empty() || listing != registryListing_) {
+    auto listing = platform::readBlockDeviceListing(root_);
+    const auto now = clock_->monotonicNow();
+    if (!registry_ || listing.empty() || listing != registryListing_ || now - registryReadAt_ >= kToolAnswerLifetime) {
+        registryReadAt_ = now;
         // Only whole drives and what they stand on matter here.
         registry_ = StorageRegistry::read(root_, platform::BlockDeviceDetail::stacking);
         registryListing_ = std::move(listing);

@@ -19,8 +19,8 @@ namespace korvel {
 //
 // The tool's answers (including "no answer") are kept for kToolAnswerLifetime, so collections every few
 // seconds do not start a process per drive each time; NVMe logs are read on every call. The device tree is read
-// again only when the list of <root>/sys/block changes (a device added, removed or made anew). Used from one
-// queue.
+// again when the list of <root>/sys/block changes (a device added, removed or made anew), and at least as often
+// as the tool is asked. Used from one queue.
 class StorageSMARTReader {
 public:
     static constexpr std::chrono::seconds kToolAnswerLifetime{60};
@@ -60,8 +60,9 @@ private:
     std::shared_ptr<const platform::DiskUtilityInfo> diskUtility_;
     std::shared_ptr<platform::Clock> clock_;
     std::map<std::string, ToolAnswer> toolAnswers_;
-    std::vector<std::pair<std::string, std::uint64_t>> registryListing_;  // names and inodes it was read under
+    std::vector<std::pair<std::string, std::uint64_t>> registryListing_;  // the /sys/block it was read under
     std::optional<platform::StorageRegistry> registry_;
+    platform::Clock::MonotonicTime registryReadAt_{};
 };
 
 }  // namespace korvel

@@ -1,6 +1,9 @@
 #include "KorvelDaemonStats/Storage/StorageStatsCollector.hpp"
 
+#include <functional>
+
 #include "Platform/Hardware/Storage/BlockDeviceStat.hpp"
+#include "Platform/Hardware/Storage/SysfsBlockDevices.hpp"
 
 namespace korvel {
 namespace {
@@ -31,9 +34,20 @@ std::set<std::string> StorageStatsCollector::physicalDriveIdentifiers() {
     const auto now = environment_.clock->monotonicNow();
     if (physicalDriveIdentifiersCache_ && now - physicalDriveIdentifiersCache_->collectedAt < kDriveIdentifierLifetime)
         return physicalDriveIdentifiersCache_->identifiers;
+    // Past its lifetime the list still stands while /sys/block lists the same devices with the same sizes (a
+    // card put into a reader changes its size); a new catalogue reads every attribute of every device.
+    auto listing = platform::readBlockDeviceListing(environment_.root);
+    for (auto& [name, key] : listing) {
+        const auto size = platform::readSysfsText(environment_.root / "sys/block" / name / "size");
+        key = key * 1'000'003u + std::hash<std::string>()(size.value_or(""));
+    }
+    if (physicalDriveIdentifiersCache_ && !listing.empty() && listing == physicalDriveIdentifiersCache_->listing) {
+        physicalDriveIdentifiersCache_->collectedAt = now;
+        return physicalDriveIdentifiersCache_->identifiers;
+    }
     std::set<std::string> identifiers;
     for (const auto& drive : catalogCollector_.catalog().physicalDrives()) identifiers.insert(drive.identifier);
-    physicalDriveIdentifiersCache_ = IdentifierCache{identifiers, now};
+    physicalDriveIdentifiersCache_ = IdentifierCache{identifiers, now, std::move(listing)};
     return identifiers;
 }
 

@@ -67,6 +67,7 @@ private:
     struct IdentifierCache {
         std::set<std::string> identifiers;
         platform::Clock::MonotonicTime collectedAt;
+        std::vector<std::pair<std::string, std::uint64_t>> listing;  // /sys/block's names, inodes and sizes then
     };
 
     struct KeptLabel {

@@ -320,8 +320,8 @@ TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndFor
     EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 4);
 }
 
-// A process that stands still and is found as it was at its turn is read in turn less and less often (every 20,
-// 40, then 60 collections); a change found at a turn brings it back to every ten. Between turns it is not read.
+// A process that stands still and is found as it was at its turn has its next turn sixty collections later; a
+// change found at a turn brings it back to every ten. Between turns it is not read.
 TEST_F(ProcessStatsCollectorTest, AProcessFoundIdleAtItsTurnIsReadLessOftenUntilItChanges) {
     processes->processes[5] = usage(0);
     std::vector<int> readAt;
@@ -331,7 +331,7 @@ TEST_F(ProcessStatsCollectorTest, AProcessFoundIdleAtItsTurnIsReadLessOftenUntil
         collectAfter(second, {WidgetStatistic::processEnergyUsage});
         if (processes->detailedProcesses().contains(5)) readAt.push_back(collection);
     }
-    EXPECT_EQ(readAt, (std::vector<int>{0, 5, 25, 65, 125, 135}));
+    EXPECT_EQ(readAt, (std::vector<int>{0, 5, 65, 125, 135}));
 }
 
 TEST_F(ProcessStatsCollectorTest, KernelThreadsAreOneKernelEntryAndTasksWithoutExecutableKeepTheirNames) {
