@@ -113,6 +113,22 @@ StatusIcon::Draw fittedImage(const QImage& picture) {
 
 }  // namespace
 
+QRect TrayStatusItemHost::clickAnchor(QPoint position) {
+    if (position.isNull()) return {};
+    // Taken as points: a host's toolkit gives root coordinates in its own scaled units (GDK_SCALE), which the
+    // desktop sets to agree with ours.
+    QPoint point = position;
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    // A click in a panel's reserved edge: the panel opens against that edge rather than over the panel.
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        if (point.y() < available.top()) point.setY(available.top() - 1);
+        else if (point.y() > available.bottom()) point.setY(available.bottom() + 1);
+    }
+    return QRect(point, QSize(1, 1));
+}
+
 struct TrayStatusItemHost::Icon {
     std::string key;
     std::shared_ptr<IconState> state = std::make_shared<IconState>();
@@ -222,15 +238,7 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
                 icon->notifier = std::make_unique<StatusNotifierItem>(
                     name, [this, alive, itemID](QPoint position) {
                         if (alive.expired()) return;
-                        QRect rect;
-                        if (!position.isNull()) {
-                            // The host speaks in screen pixels; our windows are placed in points.
-                            const QScreen* screen = QGuiApplication::primaryScreen();
-                            const double ratio = screen ? screen->devicePixelRatio() : 1;
-                            rect = QRect(QPoint(static_cast<int>(position.x() / ratio),
-                                                static_cast<int>(position.y() / ratio)),
-                                         QSize(1, 1));
-                        }
+                        const QRect rect = clickAnchor(position);
                         for (auto& each : items_)
                             if (each->id == itemID) each->lastClick = rect;
                         if (*clickHandler_) (*clickHandler_)(itemID, rect);

@@ -51,6 +51,10 @@ public:
     void setClickHandler(ClickHandler handler) override;
     void setUnsuitableHandler(std::function<void()> handler) override;
 
+    /// Where a StatusNotifierItem click places the panel: the position the host gives (in points, as toolkits
+    /// give root coordinates in their scaled units), moved to the edge of the screen's free area when it lies in
+    /// a panel's reserved edge; empty for (0, 0).
+    static QRect clickAnchor(QPoint position);
     /// The number of tray icons an item has now (tests).
     std::size_t iconCount(const std::string& id) const;
 

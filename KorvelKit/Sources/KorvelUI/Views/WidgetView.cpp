@@ -259,8 +259,10 @@ std::string firstCharacters(const std::string& text, int count) {
 std::string WidgetView::spokenTitle() const {
     const auto& settings = widget_->titleSettings();
     if (settings.customOverride && !settings.customTitle.empty()) return settings.customTitle;
-    if (auto title = widget_->title()) return *title;
-    return std::string(WidgetKindInfo::title(widget_->kind()));
+    // The kind first: a sensor widget's own title is its group ("CPU"), which alone reads as the processor.
+    std::string name(WidgetKindInfo::title(widget_->kind()));
+    if (const auto title = widget_->title(); title && !title->empty() && *title != name) name += " " + *title;
+    return name;
 }
 
 std::optional<StatusIconFace> WidgetView::statusIconFace() const {

@@ -74,7 +74,8 @@ public:
     // The status form as one square tray icon, with its figures in words; none for a kind without a status
     // form. While the data is missing: the caption and a dash, and "Missing data" in the words.
     std::optional<StatusIconFace> statusIconFace() const;
-    // The widget's name in words: the custom title, the model's or the kind's ("RAM", "Sensors").
+    // The widget's name in words: the custom title, else the kind's with the model's after it ("RAM",
+    // "Sensors CPU").
     std::string spokenTitle() const;
 
     // Whether a status item can show anything of the kind (shortcuts, uptime and network interfaces cannot).

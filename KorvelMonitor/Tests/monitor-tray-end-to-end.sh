@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# korvel-monitor in a desktop's own tray, under a private X server and a private session bus, against
+# korvel-daemon in user mode with the default settings (the combined item of four status widgets):
+#   monitor-tray-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON HOST [SCREENSHOT-FOLDER]
+# HOST: trayer (an X11 tray), xfce-sni (xfce4-panel's status tray as a StatusNotifierItem host) or xfce-xembed
+# (the same tray as an X11 tray: the panel on a bus of its own, so that the monitor finds no StatusNotifierItem
+# host). Checks that each status widget shows as a square icon of its own (no strip window), that the figures
+# change between two captures, that a StatusNotifierItem's title carries a figure in words, that a click on an
+# icon opens the panel beside it, and that the quit request ends the program. KORVEL_TRAY_SCALE (1 or 2) and
+# KORVEL_TRAY_LOOK (light or dark) choose the host's scale and look for screenshots.
+# Exits 77 (skipped) when a tool it needs is missing (scripts/setup installs them all).
+set -euo pipefail
+monitor=$1 daemon=$2 host=$3 shots=${4:-${KORVEL_MONITOR_SHOTS:-}}
+scale=${KORVEL_TRAY_SCALE:-1} look=${KORVEL_TRAY_LOOK:-light}
+case $host in
+  trayer) hostTool=trayer ;;
+  xfce-sni|xfce-xembed) hostTool=xfce4-panel ;;
+  *) echo "unknown host $host" >&2; exit 2 ;;
+esac
+for tool in Xvfb xdotool xwininfo import compare convert dbus-daemon dbus-send "$hostTool"; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
+done
+patience=90
+
+work=$(mktemp -d /tmp/korvel-monitor-tray.XXXXXX)
+pids=()
+cleanup() {
+  local status=$?
+  for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[$i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ $status -ne 0 ]; then
+    echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
+    echo "--- host log"; tail -n 15 "$work/host.log" 2>/dev/null || true
+    echo "--- daemon log"; tail -n 10 "$work/daemon.log" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED ($host): $*" >&2; exit 1; }
+# Pipelines into grep -q would fail on the writer's SIGPIPE under pipefail: such greps read variables.
+# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
+waitfor() {
+  local limit=$(( $1 * 5 )); shift
+  for _ in $(seq "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+  return 1
+}
+
+# Our own folders, set before any bus starts: the programs it starts on demand (the panel's settings
+# service) read them too. No accessibility bus.
+mkdir -m 700 "$work/run" "$work/data" "$work/config" "$work/home"
+export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+
+# A private X server; it picks a free display itself, so runs side by side never share one.
+# At scale 2 the screen is twice as large, so that the panel (about 590 points high) fits under the tray.
+Xvfb -displayfd 3 -screen 0 $(( 1280 * scale ))x$(( 800 * scale ))x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 & pids+=($!)
+waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+waitfor $patience xwininfo -root || fail "Xvfb does not answer"
+
+# startbus FILE: a private session bus; its address in FILE.
+startbus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$1" >/dev/null 2>&1 & pids+=($!)
+  waitfor $patience test -s "$1" || fail "dbus-daemon did not start"
+}
+startbus "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+
+"$daemon" --user --stderr >"$work/daemon.log" 2>&1 & pids+=($!)
+waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
+
+# The host, in the look and at the scale asked.
+dark=false; [ "$look" = dark ] && dark=true
+tray=""  # the host's window that holds the icons
+case $host in
+  trayer)
+    tint=0xe8e8e8; $dark && tint=0x2b2b2b
+    trayer --edge top --align right --widthtype request --height $(( 26 * scale )) --SetDockType true \
+      --transparent true --alpha 0 --tint $tint >"$work/host.log" 2>&1 & pids+=($!)
+    findtray() { tray=$(xdotool search --class '^trayer$' | while read -r w; do
+      xwininfo -id "$w" | grep 'Map State: IsViewable' >/dev/null && echo "$w"; done | head -n 1); [ -n "$tray" ]; }
+    ;;
+  xfce-*)
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="$dark"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray">
+      <property name="icon-size" type="int" value="22"/>
+      <property name="square-icons" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+XML
+    panelbus=$DBUS_SESSION_BUS_ADDRESS
+    if [ "$host" = xfce-xembed ]; then startbus "$work/panelbus"; panelbus=$(head -n 1 "$work/panelbus"); fi
+    DBUS_SESSION_BUS_ADDRESS=$panelbus GDK_SCALE=$scale xfce4-panel --disable-wm-check >"$work/host.log" 2>&1 & pids+=($!)
+    # The status tray runs in a plugin process of its own, in a window of the panel.
+    findtray() { tray=$(xdotool search --classname '^wrapper-2.0$' | while read -r w; do
+      xwininfo -id "$w" | grep 'Map State: IsViewable' >/dev/null && echo "$w"; done | head -n 1); [ -n "$tray" ]; }
+    ;;
+esac
+waitfor $patience findtray || fail "the tray did not appear"
+if [ "$host" = xfce-sni ]; then
+  watcher() { local names; names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.ListNames); grep -q '"org.kde.StatusNotifierWatcher"' <<<"$names"; }
+  waitfor $patience watcher || fail "no StatusNotifierItem watcher on the bus"
+fi
+sleep 1  # the tray takes its selection after its window maps; not part of any check
+
+appearance=(); $dark && appearance=(--appearance dark)  # the desktop's preference: no portal runs here
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale KORVEL_MONITOR_LOG_FILE="$work/monitor.log" \
+  "$monitor" "${appearance[@]}" >"$work/monitor.out" 2>&1 & monitor_pid=$!
+pids+=($monitor_pid)
+
+geometry() {  # geometry WINDOW -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+# The icons: four, each in a square of at least 16 points.
+icons=()
+case $host in
+  xfce-sni)
+    items() { dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+      org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems |
+      grep -o 'org.kde.StatusNotifierItem-[0-9-]*' | sort -u; }
+    fouritems() { [ "$(items | wc -l)" -eq 4 ]; }
+    waitfor $patience fouritems || fail "the tray does not hold four items ($(items | wc -l))"
+    # Each item's title is its figure in words; one of them has a percentage once data arrived.
+    titles() { for item in $(items); do dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
+      org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:Title | grep -o '"[^"]*"'; done; }
+    percent() { local all; all=$(titles); grep -Eq '[0-9]+ ?%' <<<"$all"; }
+    waitfor $patience percent || fail "no item's title carries a figure: $(titles | tr '\n' ' ')"
+    wide() { read -r tx ty tw th <<<"$(geometry "$tray")"; [ "$tw" -ge $(( 4 * 16 * scale )) ]; }
+    waitfor $patience wide || fail "the tray did not make room for four icons"
+    ;;
+  *)
+    findicons() {
+      mapfile -t icons < <(xwininfo -root -tree | grep '"Korvel Monitor": ("korvel-monitor"' | awk '{print $1}')
+      [ ${#icons[@]} -eq 4 ] || return 1
+      for icon in "${icons[@]}"; do
+        read -r ix iy iw ih <<<"$(geometry "$icon")"
+        [ "$iw" -ge $(( 16 * scale )) ] && [ "$ih" -ge $(( 16 * scale )) ] || return 1
+      done
+    }
+    waitfor $patience findicons || fail "four tray icons of 16 points or more did not appear"
+    ;;
+esac
+xdotool search --onlyvisible --name '^Status items' >/dev/null 2>&1 && fail "the strip window shows beside the tray"
+grep -q "Missing Widgets" "$work/monitor.log" && fail "the item has no widgets"
+
+# Live figures: what the tray shows changes between captures, twice (the first may be the first batch).
+read -r tx ty tw th <<<"$(geometry "$tray")"
+capture() { import -window root -crop "${tw}x${th}+${tx}+${ty}" +repage "$1"; }
+capture "$work/tray-first.png"
+changed() {
+  capture "$work/tray-now.png"
+  local differing
+  differing=$(compare -metric AE "$work/tray-first.png" "$work/tray-now.png" null: 2>&1 || true)
+  [ "${differing%% *}" != "0" ] || return 1
+  mv "$work/tray-now.png" "$work/tray-first.png"
+}
+waitfor $patience changed || fail "the tray's figures did not change"
+waitfor $patience changed || fail "the tray's figures changed only once"
+name="tray-$host-$look-x$scale"
+if [ -n "$shots" ]; then
+  mkdir -p "$shots"
+  capture "$shots/$name.png"
+  convert "$shots/$name.png" -filter point -resize $(( 400 / scale ))% "$shots/$name-zoomed.png"
+fi
+
+# A click on the second icon opens the panel beside it (under it: the tray is at the top).
+case $host in
+  xfce-sni) cx=$(( tx + tw * 3 / 8 )) cy=$(( ty + th / 2 )) ;;
+  *) read -r ix iy iw ih <<<"$(geometry "${icons[2]}")"; cx=$(( ix + iw / 2 )) cy=$(( iy + ih / 2 )) ;;
+esac
+xdotool mousemove $cx $cy click 1
+panel=""
+findpanel() { panel=$(xdotool search --onlyvisible --name '^Panel .*Korvel Monitor' | head -n 1); [ -n "$panel" ]; }
+waitfor $patience findpanel || fail "no panel opened on a click on an icon"
+read -r px py pw ph <<<"$(geometry "$panel")"
+[ "$py" -ge $(( ty + th / 2 )) ] || fail "the panel (top $py) is not under the tray (${ty}+${th})"
+[ "$px" -le "$cx" ] && [ $(( px + pw )) -ge "$cx" ] || fail "the panel ($px+$pw) is not beside the icon at $cx"
+[ "$ph" -gt 100 ] || fail "the panel is empty (height $ph)"
+
+if [ -n "$shots" ]; then
+  sleep 1  # the panel's first frame settles; not part of any check
+  import -window root "$shots/$name-screen.png"
+fi
+
+# Korvel's quit request on the session bus ends the program.
+"$monitor" --quit >"$work/quit.log" 2>&1 || { cat "$work/quit.log"; fail "the quit request failed"; }
+waitfor $patience bash -c "! kill -0 $monitor_pid" || fail "the monitor did not quit"
+wait "$monitor_pid" || fail "the monitor ended with status $?"
+echo "end to end ($host, $look, x$scale): four icons in the tray at ${tx},${ty} ${tw}x${th}, panel at ${px},${py} ${pw}x${ph}; quit"
