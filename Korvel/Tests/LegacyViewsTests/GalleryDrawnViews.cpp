@@ -12,7 +12,12 @@
 #include "Korvel/Legacy/LegacyUI/Views/Charts.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/DeleteActionView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/DeviceOverviewView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Gauges.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ShimmerView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
@@ -170,6 +175,61 @@ QWidget* deviceCards() {
     return row({card, rings}, 28);
 }
 
+QWidget* benchmark() {
+    auto* panel = new BenchmarkSpeedometer;
+    panel->leftSpeedometer()->setTitle(QString("Read"));
+    panel->rightSpeedometer()->setTitle(QString("Write"));
+    // Final results are held, so the picture does not depend on the moment it is taken.
+    panel->leftSpeedometer()->animateBar(2870);
+    panel->rightSpeedometer()->animateBar(1460);
+    panel->setState(BenchmarkSpeedometer::State::finished);
+    auto* results = new QWidget;
+    auto* resultColumn = new QVBoxLayout(results);
+    resultColumn->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [title, value, color] : std::vector<std::tuple<QString, QString, SystemColor>>{
+             {"Read", "2,870 MB/s", SystemColor::systemBlue}, {"Write", "1,460 MB/s", SystemColor::systemOrange}}) {
+        auto* result = new BenchmarkResultView;
+        result->setup({title, value, system(color)});
+        resultColumn->addWidget(result);
+    }
+    resultColumn->addStretch();
+    auto* working = new BenchmarkSpeedometer;
+    working->setState(BenchmarkSpeedometer::State::working);
+    working->leftSpeedometer()->setTitle(QString("Read"));
+    working->rightSpeedometer()->setTitle(QString("Write"));
+    working->leftSpeedometer()->animateBar(640);
+    return column({row({panel, results}, 20), working}, 14);
+}
+
+QWidget* animations() {
+    auto* fans = new QWidget;
+    auto* fanRow = new QHBoxLayout(fans);
+    fanRow->setContentsMargins(0, 0, 0, 0);
+    for (const int rpm : {0, 1800, 4200}) {
+        auto* fan = new FanView;
+        fan->animate(rpm);
+        fanRow->addWidget(fan);
+    }
+    auto* shimmer = new ShimmerView;
+    shimmer->setFixedSize(260, 90);
+    auto* skeleton = new QWidget;
+    auto* skeletonColumn = new QVBoxLayout(skeleton);
+    skeletonColumn->setContentsMargins(12, 12, 12, 12);
+    for (int i = 0; i < 2; ++i) skeletonColumn->addWidget(new PlaceholderWidgetBarView);
+    shimmer->setContentView(skeleton);
+    shimmer->setShimmering(true);
+    auto* grid = new AnimatingGridView;
+    grid->setFixedSize(240, 240);
+    std::vector<QImage> images;
+    const QStringList names = platform::SymbolImage::names();
+    const SystemColor tints[] = {SystemColor::systemBlue, SystemColor::systemGreen, SystemColor::systemOrange,
+                                 SystemColor::systemPink, SystemColor::systemPurple, SystemColor::systemTeal};
+    for (int i = 0; i < 24; ++i)
+        images.push_back(platform::SymbolImage::image(names[i % names.size()], QSizeF(48, 48), system(tints[i % 6]), 2));
+    grid->setup({images});
+    return row({fans, shimmer, grid}, 28);
+}
+
 }  // namespace
 
 QWidget* makeDrawnViewsPage(bool) {
@@ -188,6 +248,12 @@ QWidget* makeDrawnViewsPage(bool) {
 
     grid->addWidget(heading("Device card, ring gauges, placeholder row, storage entries"));
     grid->addWidget(deviceCards());
+
+    grid->addWidget(heading("Benchmark panel (finished, working), results"));
+    grid->addWidget(benchmark());
+
+    grid->addWidget(heading("Fans (still, 1800 and 4200 rpm), shimmer, icon grid"));
+    grid->addWidget(animations());
 
     grid->addWidget(heading("Info tables (standard, compact)"));
     auto* standard = new InfoTableView;

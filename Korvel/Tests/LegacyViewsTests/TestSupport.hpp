@@ -27,20 +27,21 @@ protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
         platform::AnimationClock::setShared(clock_);
-        setDark(false);
+        auto source = std::make_unique<platform::FixedAppearanceSource>();
+        source_ = source.get();
+        source_->set(platform::ColorSchemePreference::light);
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
     }
     void TearDown() override {
         platform::AnimationClock::setShared(nullptr);
         platform::AppearanceService::setShared(nullptr);
     }
-    void setDark(bool dark) {
-        auto source = std::make_unique<platform::FixedAppearanceSource>();
-        source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
-        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
-    }
+    /// Switches the appearance the way the desktop does: views that observe it hear of the change.
+    void setDark(bool dark) { source_->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light); }
     void advance(double seconds) { clock_->advance(seconds); }
 
     std::shared_ptr<platform::TestAnimationClock> clock_ = std::make_shared<platform::TestAnimationClock>();
+    platform::FixedAppearanceSource* source_ = nullptr;
 };
 
 }  // namespace korvel::testing

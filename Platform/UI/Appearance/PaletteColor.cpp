@@ -11,7 +11,7 @@ constexpr QRgb rgba(int red, int green, int blue, int alpha) {
 }
 
 // The palette: light value, dark value.
-constexpr std::array<std::pair<PaletteColor, Values>, 22> table{{
+constexpr std::array<std::pair<PaletteColor, Values>, 35> table{{
     {PaletteColor::windowBackground, {rgba(246, 246, 247, 255), rgba(36, 36, 38, 255)}},
     {PaletteColor::contentBackground, {rgba(255, 255, 255, 255), rgba(28, 28, 30, 255)}},
     {PaletteColor::alternateBackground, {rgba(240, 240, 242, 255), rgba(44, 44, 46, 255)}},
@@ -34,6 +34,19 @@ constexpr std::array<std::pair<PaletteColor, Values>, 22> table{{
     {PaletteColor::brand, {rgba(59, 140, 255, 255), rgba(59, 140, 255, 255)}},
     {PaletteColor::brandDeep, {rgba(23, 71, 201, 255), rgba(23, 71, 201, 255)}},
     {PaletteColor::brandSymbol, {rgba(58, 110, 230, 255), rgba(236, 236, 240, 255)}},
+    {PaletteColor::cardBackgroundVibrantFill, {rgba(36, 36, 36, 255), rgba(0, 0, 0, 255)}},
+    {PaletteColor::cardBackgroundVibrantStrip, {rgba(247, 247, 247, 255), rgba(0, 0, 0, 26)}},
+    {PaletteColor::cardBackgroundPlainFill, {rgba(204, 204, 204, 51), rgba(77, 77, 77, 64)}},
+    {PaletteColor::cardBackgroundPlainStrip, {rgba(102, 102, 102, 77), rgba(77, 77, 77, 77)}},
+    {PaletteColor::cardBackgroundGlow, {rgba(255, 255, 255, 87), rgba(255, 255, 255, 87)}},
+    {PaletteColor::barCaption, {rgba(0, 0, 0, 128), rgba(0, 0, 0, 128)}},
+    {PaletteColor::barCaptionOnTrack, {rgba(0, 0, 0, 128), rgba(255, 255, 255, 153)}},
+    {PaletteColor::fanShadeLow, {rgba(85, 85, 85, 38), rgba(0, 0, 0, 77)}},
+    {PaletteColor::fanShadeHigh, {rgba(0, 0, 0, 0), rgba(255, 255, 255, 38)}},
+    {PaletteColor::mockupIconFill, {rgba(234, 234, 234, 255), rgba(234, 234, 234, 255)}},
+    {PaletteColor::mockupDockFill, {rgba(255, 255, 255, 128), rgba(255, 255, 255, 128)}},
+    {PaletteColor::mockupDockBorder, {rgba(0, 0, 0, 16), rgba(0, 0, 0, 16)}},
+    {PaletteColor::mockupDivider, {rgba(32, 50, 49, 255), rgba(32, 50, 49, 255)}},
 }};
 
 static_assert(table.size() == rawValues.size());

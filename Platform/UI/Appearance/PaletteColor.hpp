@@ -37,11 +37,24 @@ enum class PaletteColor {
     brand,                 // the top of the daemon set-up's icon gradient
     brandDeep,             // the bottom of that gradient
     brandSymbol,           // the shield symbol of the daemon's set-up
+    cardBackgroundVibrantFill, // the fill of a vibrant card background
+    cardBackgroundVibrantStrip, // the top strip of a vibrant card background
+    cardBackgroundPlainFill, // the fill of a card background without vibrancy
+    cardBackgroundPlainStrip, // its top strip
+    cardBackgroundGlow,    // the brightening layer of a light, vibrant card background
+    barCaption,            // a caption in the middle of a bar, on its fill
+    barCaptionOnTrack,     // a caption in the middle of a bar, on its empty track
+    fanShadeLow,           // the shading over a fan's blades, at their lower edge
+    fanShadeHigh,          // the shading over a fan's blades, at their upper edge
+    mockupIconFill,        // a placeholder icon of the settings mock-ups
+    mockupDockFill,        // the dock of the settings mock-ups
+    mockupDockBorder,      // its outline
+    mockupDivider,         // the divider between its icons
 };
 
 namespace palettecolor {
 
-inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 22> rawValues{{
+inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 35> rawValues{{
     {PaletteColor::windowBackground, "windowBackground"},
     {PaletteColor::contentBackground, "contentBackground"},
     {PaletteColor::alternateBackground, "alternateBackground"},
@@ -64,6 +77,19 @@ inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 22> rawVa
     {PaletteColor::brand, "brand"},
     {PaletteColor::brandDeep, "brandDeep"},
     {PaletteColor::brandSymbol, "brandSymbol"},
+    {PaletteColor::cardBackgroundVibrantFill, "cardBackgroundVibrantFill"},
+    {PaletteColor::cardBackgroundVibrantStrip, "cardBackgroundVibrantStrip"},
+    {PaletteColor::cardBackgroundPlainFill, "cardBackgroundPlainFill"},
+    {PaletteColor::cardBackgroundPlainStrip, "cardBackgroundPlainStrip"},
+    {PaletteColor::cardBackgroundGlow, "cardBackgroundGlow"},
+    {PaletteColor::barCaption, "barCaption"},
+    {PaletteColor::barCaptionOnTrack, "barCaptionOnTrack"},
+    {PaletteColor::fanShadeLow, "fanShadeLow"},
+    {PaletteColor::fanShadeHigh, "fanShadeHigh"},
+    {PaletteColor::mockupIconFill, "mockupIconFill"},
+    {PaletteColor::mockupDockFill, "mockupDockFill"},
+    {PaletteColor::mockupDockBorder, "mockupDockBorder"},
+    {PaletteColor::mockupDivider, "mockupDivider"},
 }};
 
 inline constexpr auto allCases = [] {

@@ -11,7 +11,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "KorvelKit/Sources/KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/UI/Animation/Transaction.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Geometry/UpwardPath.hpp"
@@ -48,11 +48,9 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
-// Captions in the middle of a bar are black at half strength. When the middle lies on the empty track of the
-// dark appearance that would vanish, so there they are white at 60 %.
+// A caption in the middle of a bar lies on the fill when the bar is at least half full, else on the track.
 QColor captionColor(double filled = 1) {
-    const bool onDarkTrack = filled < 0.5 && platform::AppearanceService::shared().isDark();
-    return onDarkTrack ? QColor::fromRgbF(1, 1, 1, 0.6) : QColor::fromRgbF(0, 0, 0, 0.5);
+    return platform::palettecolor::resolve(filled < 0.5 ? platform::PaletteColor::barCaptionOnTrack : platform::PaletteColor::barCaption);
 }
 
 }  // namespace

@@ -1,22 +1,20 @@
 #include "Korvel/Legacy/LegacyUI/Views/LayerView.hpp"
 
 #include <QEvent>
+#include <QPointer>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
 namespace korvel {
 
-LayerView::LayerView(QWidget* parent) : platform::LayerHostWidget(parent), alive_(std::make_shared<bool>(true)) {
-    std::weak_ptr<bool> alive = alive_;
-    appearanceObserver_ = platform::AppearanceService::shared().observe([this, alive](const platform::Appearance&) {
-        if (alive.lock()) updateColors();
+LayerView::LayerView(QWidget* parent) : platform::LayerHostWidget(parent) {
+    QPointer<LayerView> self(this);
+    appearanceObserver_ = platform::AppearanceService::shared().observe([self](const platform::Appearance&) {
+        if (self) self->updateColors();
     });
 }
 
-LayerView::~LayerView() {
-    alive_.reset();
-    platform::AppearanceService::shared().removeObserver(appearanceObserver_);
-}
+LayerView::~LayerView() { platform::AppearanceService::shared().removeObserver(appearanceObserver_); }
 
 void LayerView::layoutLayers() {
     layoutViewLayers();

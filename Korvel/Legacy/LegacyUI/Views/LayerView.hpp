@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 
@@ -25,7 +24,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    std::shared_ptr<bool> alive_;
     std::uint64_t appearanceObserver_ = 0;
 };
 

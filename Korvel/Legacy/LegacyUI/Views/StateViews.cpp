@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -137,14 +139,17 @@ LargeBadgeView::LargeBadgeView(QWidget* parent, QSize size)
         layer->setStartPoint({0.5, 0});
         layer->setEndPoint({0.5, 1});
     }
-    imageMask_->setFrame(bounds.adjusted(imageInset, imageInset, -imageInset, -imageInset));
+    const double scale = std::min(size.width(), size.height()) / designSide;
+    const double inset = imageInset * scale;
+    const double ring = ringWidth * scale;
+    imageMask_->setFrame(bounds.adjusted(inset, inset, -inset, -inset));
     static_cast<platform::ShapeLayer&>(*imageMask_).setFillColor(Qt::transparent);
     imageMask_->setContentsGravity(platform::ContentsGravity::resizeAspect);
 
     auto innerDisc = platform::ShapeLayer::make();
     innerDisc->setFrame(bounds);
     QPainterPath inner;
-    inner.addEllipse(bounds.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth));
+    inner.addEllipse(bounds.adjusted(ring, ring, -ring, -ring));
     innerDisc->setPath(inner);
     background_->setMask(innerDisc);
     auto outerDisc = platform::ShapeLayer::make();

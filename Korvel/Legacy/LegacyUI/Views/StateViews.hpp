@@ -73,7 +73,8 @@ private:
 
 /// A circular badge: a disc in the badge's two-colour gradient (bottom to top), a disc 5 points smaller in the
 /// control background colours on it, and the image, 26 points in from every edge, stencilled in the badge
-/// gradient. The geometry is fixed at the size the badge is made with.
+/// gradient. The geometry is fixed at the size the badge is made with; the ring and the inset are those of a
+/// 120-point badge, in proportion for other sizes.
 class LargeBadgeView : public LayerView {
 public:
     struct Model {
@@ -85,8 +86,10 @@ public:
     };
     static constexpr double ringWidth = 5;
     static constexpr double imageInset = 26;
+    static constexpr double designSide = 120;
 
     explicit LargeBadgeView(QWidget* parent = nullptr, QSize size = {120, 120});
+    QSize sizeHint() const override { return size(); }
     void setup(const Model& model);
     const std::optional<Model>& model() const { return model_; }
 

@@ -5,13 +5,13 @@
 #include <QRegularExpression>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 
 namespace korvel {
 
 namespace {
 
-QColor white(double w, double alpha) { return QColor::fromRgbF(w, w, w, alpha); }
-QColor rgb(double r, double g, double b, double alpha) { return QColor::fromRgbF(r, g, b, alpha); }
+QColor named(platform::PaletteColor color) { return platform::palettecolor::resolve(color); }
 
 }  // namespace
 
@@ -52,25 +52,21 @@ void CardBackgroundView::buildLayers() {
     topStrip_ = platform::Layer::make();
     extra_.reset();
     builtDark_ = platform::AppearanceService::shared().isDark();
+    using platform::PaletteColor;
+    // The palette's colours of the appearance at this moment; a later change of appearance keeps them.
+    fill_->setBackgroundColor(named(vibrant_ ? PaletteColor::cardBackgroundVibrantFill : PaletteColor::cardBackgroundPlainFill));
+    topStrip_->setBackgroundColor(named(vibrant_ ? PaletteColor::cardBackgroundVibrantStrip : PaletteColor::cardBackgroundPlainStrip));
     if (builtDark_ && vibrant_) {
-        fill_->setBackgroundColor(Qt::black);
         fill_->setOpacity(0.2);
-        topStrip_->setBackgroundColor(rgb(0, 0, 0, 0.1));
     } else if (builtDark_) {
-        fill_->setBackgroundColor(white(0.3, 0.25));
-        topStrip_->setBackgroundColor(white(0.3, 0.3));
         topStrip_->setOpacity(0.7);
     } else if (vibrant_) {
-        fill_->setBackgroundColor(rgb(0.141176, 0.141176, 0.141176, 1));
         fill_->setOpacity(0.5);
         fill_->setCompositingFilter("plusL");
-        topStrip_->setBackgroundColor(rgb(0.968627, 0.968627, 0.968627, 1));
         topStrip_->setCompositingFilter("plusD");
         extra_ = platform::Layer::make();
-        extra_->setBackgroundColor(rgb(1, 1, 1, 0.34));
+        extra_->setBackgroundColor(named(PaletteColor::cardBackgroundGlow));
     } else {
-        fill_->setBackgroundColor(white(0.8, 0.2));
-        topStrip_->setBackgroundColor(white(0.4, 0.3));
         topStrip_->setOpacity(0.2);
     }
     layer().addSublayer(fill_);

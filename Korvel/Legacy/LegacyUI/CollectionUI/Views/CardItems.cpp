@@ -105,7 +105,7 @@ BadgeCardViewItem::BadgeCardViewItem() {
     badgeContainer_->setFixedSize(64, 64);
     auto* badgeLayout = new QVBoxLayout(badgeContainer_);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    badgeView_ = new LargeBadgeView(badgeContainer_);
+    badgeView_ = new LargeBadgeView(badgeContainer_, badgeContainer_->size());
     badgeLayout->addWidget(badgeView_);
     layout->addWidget(badgeContainer_, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;

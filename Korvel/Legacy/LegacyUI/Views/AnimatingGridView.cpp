@@ -1,0 +1,236 @@
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+
+#include <algorithm>
+
+#include <QMetaObject>
+#include <QPainter>
+#include <QPointer>
+
+#include "Platform/UI/Animation/BasicAnimation.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/Transaction.hpp"
+#include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/ImageBlur.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr const char* positionKey = "position animation";
+
+struct Column {
+    const char* name;
+    double itemHeight;
+    double duration;
+    bool flipped;
+    bool offset;
+};
+constexpr Column columnTable[3] = {
+    {"Column 0", 70, AnimatingGridView::defaultAnimationDuration, true, false},
+    {"Column 1", 120, AnimatingGridView::slowAnimationDuration, false, false},
+    {"Column 2", 70, AnimatingGridView::defaultAnimationDuration, true, true},
+};
+
+std::shared_ptr<platform::BasicAnimation> positionY(double from, double to, double duration) {
+    auto animation = platform::BasicAnimation::make("position.y");
+    animation->setFromValue(from);
+    animation->setToValue(to);
+    animation->setDuration(duration);
+    animation->setFillMode(platform::FillMode::forwards);
+    animation->setRemovedOnCompletion(false);
+    return animation;
+}
+
+// The icon fitted to `area` with its shadow (offset 1 down, radius 3, 30 %) drawn in once: a live shadow on each
+// of the sixty moving icons would be blurred again on every frame.
+QImage withShadow(const QImage& icon, const QSizeF& area, double scale) {
+    if (icon.isNull() || area.isEmpty()) return icon;
+    const QSizeF fitted = QSizeF(icon.size()).scaled(area, Qt::KeepAspectRatio);
+    const QRectF target((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    QImage out((area * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QImage shadow = out;
+    {
+        QPainter painter(&shadow);
+        painter.scale(scale, scale);
+        painter.drawImage(target.translated(0, 1), icon);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(0, 0), area), QColor::fromRgbF(0, 0, 0, 0.3));
+    }
+    platform::blurImage(shadow, 3 * scale);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, shadow);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, icon);
+    return out;
+}
+
+}  // namespace
+
+// ---- column ------------------------------------------------------------------------------------------------------
+
+void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
+    isAnimating = true;
+    platform::Transaction::Scope outer;
+    platform::Transaction::setDisableActions(true);
+    const double h = itemHeight;
+    const double d = animationDuration;
+    const double w = bounds().width();
+    const bool first = sublayers().empty();
+
+    auto stack = platform::Layer::make();
+    stack->disableImplicitActions();
+    QTransform shift;
+    shift.translate(0, (hackOffset ? -10 * h : 0) + (offset ? h / 2 : 0));
+    stack->setTransform(shift);
+    stack->setFrame(QRectF(0, first ? 0 : -5 * h, w, 10 * h));
+    for (int k = 0; k < 10; ++k) {
+        auto slot = platform::Layer::make();
+        slot->disableImplicitActions();
+        slot->setFrame(QRectF(0, k * h, w, h));
+        auto image = platform::Layer::make();
+        image->disableImplicitActions();
+        image->setContentsGravity(platform::ContentsGravity::resizeAspect);
+        image->setContentsScale(contentsScale() * 2);
+        const QSizeF area(w, std::max(0.0, h - 20));
+        if (k < static_cast<int>(images.size()))
+            image->setContents(withShadow(images[static_cast<std::size_t>(k)], area, contentsScale() * 2));
+        image->setFrame(QRectF(QPointF(0, 10), area));
+        slot->addSublayer(image);
+        stack->addSublayer(slot);
+    }
+    addSublayer(stack);
+    if (sublayers().size() > 2) sublayers().front()->removeFromSuperlayer();
+
+    std::weak_ptr<platform::Layer> weak = shared_from_this();
+    platform::Transaction::Scope transaction;
+    platform::Transaction::setCompletionBlock([weak] {
+        if (auto self = std::static_pointer_cast<AnimatingGridColumnLayer>(weak.lock())) self->animationCompletion();
+    });
+    std::shared_ptr<platform::BasicAnimation> travel;
+    if (first) {
+        travel = hackOffset ? positionY(5 * h, 10 * h, 0.5 * d) : positionY(stack->frame().y(), 5 * h, 0.5 * d);
+    } else {
+        travel = hackOffset ? positionY(0, 10 * h, d) : positionY(-5 * h, 5 * h, d);
+    }
+    const auto& previous = sublayers().front();
+    if (previous != stack) previous->addAnimation(hackOffset ? positionY(10 * h, 20 * h, d) : positionY(5 * h, 15 * h, d), positionKey);
+    stack->addAnimation(travel, positionKey);
+}
+
+void AnimatingGridColumnLayer::animationCompletion() {
+    // With animation switched off every stack arrives at once: the grid rests where the first ones ended.
+    if (!isAnimating || !platform::MotionPreference::animationsEnabled()) return;
+    std::weak_ptr<platform::Layer> weak = shared_from_this();
+    auto next = [weak] {
+        auto self = std::static_pointer_cast<AnimatingGridColumnLayer>(weak.lock());
+        if (!self || !self->isAnimating) return;
+        self->animate(self->imageDelegate ? self->imageDelegate() : std::vector<QImage>{});
+    };
+    if (schedule) schedule(next);
+}
+
+// ---- grid --------------------------------------------------------------------------------------------------------
+
+AnimatingGridView::AnimatingGridView(QWidget* parent)
+    : LayerView(parent), mask_(platform::GradientLayer::make()), content_(platform::Layer::make()) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    mask_->setColors({Qt::transparent, Qt::black, Qt::black, Qt::transparent});
+    mask_->setLocations({0, 0.3, 0.7, 1});
+    content_->disableImplicitActions();
+    mask_->disableImplicitActions();
+    layer().addSublayer(content_);
+    content_->setMask(mask_);
+}
+
+AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
+
+std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::columns() const {
+    std::vector<std::shared_ptr<AnimatingGridColumnLayer>> result;
+    for (const auto& layer : content_->sublayers())
+        if (auto column = std::dynamic_pointer_cast<AnimatingGridColumnLayer>(layer)) result.push_back(column);
+    return result;
+}
+
+std::vector<QImage> AnimatingGridView::nextImages() {
+    if (imageStack_.size() < 11) return {};
+    std::lock_guard lock(imageStackLock_);
+    std::vector<QImage> taken(imageStack_.begin(), imageStack_.begin() + stackSize);
+    imageStack_.erase(imageStack_.begin(), imageStack_.begin() + stackSize);
+    std::shuffle(imageStack_.begin(), imageStack_.end(), random_);
+    std::vector<QImage> back = taken;
+    std::shuffle(back.begin(), back.end(), random_);
+    imageStack_.insert(imageStack_.end(), back.begin(), back.end());
+    return taken;
+}
+
+void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
+    {
+        std::lock_guard lock(imageStackLock_);
+        imageStack_ = images;
+    }
+    stopAnimations();
+    content_->setSublayers({});
+    // The stacks take the columns' widths when they are made: the layers must have the view's size now, also
+    // before the view is first shown.
+    layoutViewLayers();
+    startSize_ = height();
+    QPointer<AnimatingGridView> self(this);
+    for (const Column& spec : columnTable) {
+        auto column = AnimatingGridColumnLayer::make();
+        column->itemHeight = spec.itemHeight;
+        column->animationDuration = spec.duration;
+        column->stackSize = stackSize;
+        column->flipped = spec.flipped;
+        column->hackOffset = spec.flipped;
+        column->offset = spec.offset;
+        column->setGeometryFlipped(spec.flipped);
+        column->setName(spec.name);
+        column->setContentsScale(devicePixelRatioF());
+        column->disableImplicitActions();
+        column->imageDelegate = [self] { return self ? self->nextImages() : std::vector<QImage>{}; };
+        column->schedule = [self](std::function<void()> work) {
+            if (self) QMetaObject::invokeMethod(self.data(), std::move(work), Qt::QueuedConnection);
+        };
+        content_->addSublayer(column);
+    }
+    placeColumns();
+    for (const auto& column : columns()) column->animate(nextImages());
+}
+
+void AnimatingGridView::placeColumns() {
+    platform::Transaction::Scope transaction;
+    platform::Transaction::setDisableActions(true);
+    const double w = content_->bounds().width();
+    const double contentHeight = content_->bounds().height();
+    for (const auto& column : columns()) {
+        const double h = 10 * column->itemHeight;
+        // The middle column stands on the bottom edge and its stacks rise through the view. The outer columns'
+        // geometry is flipped and their stacks run downward from above their top: they stand with their top on
+        // the view's top, so that what they carry passes through the view.
+        const double y = column->flipped ? contentHeight - h : 0;
+        const QString name = column->name();
+        if (name == "Column 0") column->setFrame(QRectF(10, y, 0.35 * w, h));
+        else if (name == "Column 1") column->setFrame(QRectF((w - 0.3 * w) / 2, y, 0.3 * w, h));
+        else column->setFrame(QRectF(w - 10 - 0.35 * w, y, 0.35 * w, h));
+    }
+}
+
+void AnimatingGridView::stopAnimations() {
+    for (const auto& column : columns()) {
+        column->isAnimating = false;
+        for (const auto& stack : column->sublayers()) stack->removeAllAnimations();
+    }
+}
+
+void AnimatingGridView::layoutViewLayers() {
+    platform::Transaction::Scope transaction;
+    platform::Transaction::setDisableActions(true);
+    const QRectF bounds(0, 0, width(), height());
+    content_->setFrame(bounds);
+    mask_->setFrame(bounds);
+    placeColumns();
+}
+
+}  // namespace korvel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/LayerView.hpp"
+
+namespace platform {
+class GradientLayer;
+}
+
+namespace korvel {
+
+/// One column of the icon grid: stacks of ten image slots that scroll by endlessly, one stack following the
+/// other without a gap (each travels ten item heights in the column's duration; the first one half of that in
+/// half the time).
+class AnimatingGridColumnLayer : public platform::Layer {
+public:
+    AnimatingGridColumnLayer() = default;
+    static std::shared_ptr<AnimatingGridColumnLayer> make() { return std::make_shared<AnimatingGridColumnLayer>(); }
+
+    bool flipped = false;
+    double animationDuration = 0;
+    bool offset = false;
+    double stackSize = 10;
+    double itemHeight = 0;
+    bool hackOffset = false;
+    bool isAnimating = false;
+    /// The images of the next stack (none: an empty stack); the grid answers it.
+    std::function<std::vector<QImage>()> imageDelegate;
+    /// Runs a completion later on the main queue (the grid's).
+    std::function<void(std::function<void()>)> schedule;
+
+    /// Adds the next stack with these images and scrolls it in.
+    void animate(const std::vector<QImage>& images);
+    /// The stack layers now in the column (at most two).
+    std::vector<std::shared_ptr<platform::Layer>> stacks() const { return sublayers(); }
+
+private:
+    void animationCompletion();
+};
+
+/// Application icons drifting slowly and endlessly in three columns, the middle one with larger icons moving
+/// the other way, faded out toward the top and bottom edges.
+class AnimatingGridView : public LayerView {
+public:
+    struct Model {
+        std::vector<QImage> images;
+        bool operator==(const Model&) const = default;
+        std::size_t hashValue() const { return items::hashFields(images); }
+    };
+    static constexpr double defaultAnimationDuration = 40;
+    static constexpr double slowAnimationDuration = 85;
+    static constexpr int stackSize = 10;
+    static constexpr double hSpacing = 20;
+
+    explicit AnimatingGridView(QWidget* parent = nullptr);
+    ~AnimatingGridView() override;
+    void setup(const Model& model) { setupLayers(model.images); }
+    /// Replaces the columns and starts them.
+    void setupLayers(const std::vector<QImage>& images);
+    void stopAnimations();
+    /// The next ten images of the queue (none when fewer than eleven are queued); the ten go back to the end of
+    /// the queue, and the rest is shuffled.
+    std::vector<QImage> nextImages();
+
+    /// The order of the shuffles is drawn from this seed (tests fix it).
+    void setRandomSeed(std::uint32_t seed) { random_.seed(seed); }
+    const std::vector<QImage>& imageStack() const { return imageStack_; }
+    std::vector<std::shared_ptr<AnimatingGridColumnLayer>> columns() const;
+    const std::shared_ptr<platform::Layer>& contentLayer() const { return content_; }
+    double startSize() const { return startSize_; }
+
+protected:
+    void layoutViewLayers() override;
+
+private:
+    void placeColumns();
+
+    std::shared_ptr<platform::GradientLayer> mask_;
+    std::shared_ptr<platform::Layer> content_;
+    std::mutex imageStackLock_;
+    std::vector<QImage> imageStack_;
+    std::mt19937 random_{std::random_device{}()};
+    double startSize_ = 0;
+};
+
+}  // namespace korvel

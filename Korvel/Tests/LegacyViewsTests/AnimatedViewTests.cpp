@@ -1,0 +1,441 @@
+// The speedometers, the fan, the shimmer and the icon grid on the test clock.
+#include <cmath>
+#include <numbers>
+
+#include <QApplication>
+#include <QLabel>
+
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ShimmerView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Korvel/Resources/Assets.hpp"
+#include "Korvel/Tests/LegacyViewsTests/TestSupport.hpp"
+#include "Platform/UI/Animation/LayerAnimation.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/Transaction.hpp"
+#include "Platform/UI/Layers/ShapeLayer.hpp"
+#include "Platform/UI/Layers/TextLayer.hpp"
+
+namespace korvel {
+namespace {
+
+class AnimatedViewTest : public testing::ViewTest {
+protected:
+    /// Runs what views queued on the main queue.
+    static void drain() { QCoreApplication::sendPostedEvents(); }
+};
+
+// ---- Speedometer -------------------------------------------------------------------------------------------------
+
+TEST_F(AnimatedViewTest, SpeedometerScale) {
+    for (const auto& [speed, fraction] : std::vector<std::pair<double, double>>{
+             {0, 0}, {2000, 0.5}, {4000, 1}, {8000, 1}, {-5, 0}, {std::nan(""), 0}})
+        EXPECT_DOUBLE_EQ(Speedometer::barFraction(speed), fraction) << speed;
+    EXPECT_EQ(Speedometer::speedText(99.9), "99");
+    EXPECT_EQ(Speedometer::speedText(-0.5), "0");
+    EXPECT_EQ(Speedometer::speedText(INFINITY), QStringLiteral("\u2013"));
+    Speedometer gauge;
+    gauge.resize(200, 200);
+    EXPECT_EQ(gauge.size(), QSize(290, 290));
+    EXPECT_EQ(gauge.speedLabelText(), "0");
+    gauge.setTitle(QString("Read"));
+    EXPECT_EQ(gauge.titleLabel()->string(), "Read");
+}
+
+TEST_F(AnimatedViewTest, SpeedometerRisesThenSinks) {
+    Speedometer gauge;
+    gauge.setSpeed(2000);
+    advance(0.125);
+    EXPECT_GT(gauge.presentedFraction(), 0.1);
+    EXPECT_LT(gauge.presentedFraction(), 0.4);
+    advance(0.125);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.5, 1e-9);
+    EXPECT_EQ(gauge.speedLabelText(), "2000");
+    // A half bar sinks in 12 × 0.5 s, the number counting down with it.
+    EXPECT_TRUE(gauge.isSinking());
+    advance(3);
+    EXPECT_GT(gauge.presentedFraction(), 0.05);
+    EXPECT_LT(gauge.presentedFraction(), 0.5);
+    EXPECT_NEAR(gauge.currentSpeed(), 1000, 1);
+    advance(3);
+    EXPECT_NEAR(gauge.presentedFraction(), 0, 1e-9);
+    EXPECT_EQ(gauge.speedLabelText(), "0");
+    EXPECT_FALSE(gauge.isSinking());
+
+    gauge.setSpeed(8000);
+    advance(0.25);
+    EXPECT_NEAR(gauge.presentedFraction(), 1, 1e-9);
+    EXPECT_EQ(gauge.speedLabelText(), "8000");
+}
+
+TEST_F(AnimatedViewTest, SpeedometerSecondSpeedStartsFromTheShownBar) {
+    Speedometer gauge;
+    gauge.setSpeed(4000);
+    advance(0.1);
+    const double shown = gauge.presentedFraction();
+    gauge.setSpeed(1000);
+    advance(0.001);
+    EXPECT_NEAR(gauge.presentedFraction(), shown, 0.01);
+    advance(0.2);
+    EXPECT_FALSE(gauge.isSinking()) << "the first rise's stop starts no sinking";
+    advance(0.05);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.25, 1e-9);
+    EXPECT_TRUE(gauge.isSinking());
+    advance(3);
+    EXPECT_NEAR(gauge.presentedFraction(), 0, 1e-9);
+}
+
+TEST_F(AnimatedViewTest, SpeedometerHoldsAFinalSpeed) {
+    Speedometer gauge;
+    gauge.setSpeed(4000);
+    advance(0.25 + 2);
+    const double sinking = gauge.presentedFraction();
+    ASSERT_GT(sinking, 0.5);
+    gauge.animateBar(1500);
+    advance(0.1);
+    EXPECT_LT(gauge.barLayer()->presentation()->opacity(), 1);
+    EXPECT_NEAR(gauge.presentedFraction(), sinking, 0.02) << "the bar stops where it is";
+    advance(0.15);
+    EXPECT_NEAR(gauge.presentedFraction(), 1500.0 / 4000, 1e-9);
+    EXPECT_EQ(gauge.speedLabelText(), "1500") << "the number jumps";
+    advance(0.95);
+    EXPECT_DOUBLE_EQ(gauge.barLayer()->presentation()->opacity(), 1);
+    advance(30);
+    EXPECT_NEAR(gauge.presentedFraction(), 1500.0 / 4000, 1e-9) << "and stays";
+}
+
+TEST_F(AnimatedViewTest, SpeedometerSpeedDuringTheFadeWins) {
+    Speedometer gauge;
+    gauge.animateBar(3000);
+    advance(0.1);
+    gauge.setSpeed(1000);
+    advance(0.25);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.25, 1e-9);
+    EXPECT_DOUBLE_EQ(gauge.speedLabel()->presentation()->opacity(), 1) << "the number is not left faded out";
+    EXPECT_EQ(gauge.speedLabelText(), "1000");
+}
+
+TEST_F(AnimatedViewTest, SpeedometerWithoutAnimationShowsAndHolds) {
+    platform::ScopedMotionPreference still(false);
+    Speedometer gauge;
+    gauge.setSpeed(2000);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.5, 1e-9);
+    EXPECT_EQ(gauge.speedLabelText(), "2000");
+    advance(20);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.5, 1e-9);
+    gauge.animateBar(1000);
+    EXPECT_NEAR(gauge.presentedFraction(), 0.25, 1e-9);
+    EXPECT_DOUBLE_EQ(gauge.barLayer()->presentation()->opacity(), 1);
+}
+
+// ---- benchmark panel ---------------------------------------------------------------------------------------------
+
+TEST_F(AnimatedViewTest, BenchmarkPanelPlacesItsDecorations) {
+    BenchmarkSpeedometer panel;
+    panel.setFixedSize(300, 600);
+    panel.show();
+    EXPECT_DOUBLE_EQ(panel.topDecorationLayer()->frame().y(), 2 * 600.0 / 3 - 41.0 / 2 + 16);
+    EXPECT_DOUBLE_EQ(panel.topDecorationLayer()->frame().y(), 395.5);
+    EXPECT_DOUBLE_EQ(panel.loadingIndicatorBackgroundLayer()->frame().y(), 309);
+    EXPECT_DOUBLE_EQ(panel.checkmarkBackgroundLayer()->frame().y(), (600 - 24) / 2.0 - 21);
+    EXPECT_DOUBLE_EQ(panel.topDecorationLayer()->frame().x(), (300 - 74) / 2.0);
+    EXPECT_EQ(panel.bottomDecorationLayer()->transform().m22(), -1);
+    EXPECT_EQ(panel.loadingIndicator()->frame(), panel.loadingIndicatorBackgroundLayer()->frame());
+}
+
+TEST_F(AnimatedViewTest, BenchmarkPanelStates) {
+    BenchmarkSpeedometer panel;
+    EXPECT_EQ(panel.state(), BenchmarkSpeedometer::State::none);
+    EXPECT_DOUBLE_EQ(panel.loadingIndicator()->opacity(), 0);
+    EXPECT_DOUBLE_EQ(panel.checkmarkForegroundLayer()->opacity(), 0);
+    panel.setState(BenchmarkSpeedometer::State::working);
+    panel.setState(BenchmarkSpeedometer::State::working);
+    EXPECT_EQ(panel.spinnerStarts(), 1);
+    advance(0.1);
+    EXPECT_GT(panel.loadingIndicator()->presentation()->opacity(), 0.2);
+    advance(0.1);
+    EXPECT_DOUBLE_EQ(panel.loadingIndicator()->presentation()->opacity(), 1);
+    EXPECT_TRUE(panel.loadingIndicator()->isAnimating());
+    panel.setState(BenchmarkSpeedometer::State::none);
+    EXPECT_FALSE(panel.loadingIndicator()->isAnimating());
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(panel.loadingIndicator()->presentation()->opacity(), 0);
+    EXPECT_DOUBLE_EQ(panel.checkmarkForegroundLayer()->presentation()->opacity(), 0);
+    panel.setState(BenchmarkSpeedometer::State::finished);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(panel.checkmarkForegroundLayer()->presentation()->opacity(), 1);
+    panel.setState(BenchmarkSpeedometer::State::working);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(panel.checkmarkForegroundLayer()->presentation()->opacity(), 0);
+    EXPECT_DOUBLE_EQ(panel.loadingIndicator()->presentation()->opacity(), 1);
+    EXPECT_DOUBLE_EQ(panel.checkmarkBackgroundLayer()->opacity(), 1) << "the circle underneath always shows";
+}
+
+TEST_F(AnimatedViewTest, BenchmarkResultTint) {
+    BenchmarkResultView result;
+    result.setup({"Read", "2,400 MB/s", Qt::red});
+    EXPECT_NEAR(result.background()->backgroundColor()->alphaF(), 0.15, 0.01);
+    EXPECT_NEAR(result.background()->borderColor()->alphaF(), 0.75, 0.01);
+    EXPECT_EQ(result.background()->cornerRadius(), 8);
+    EXPECT_EQ(result.background()->borderWidth(), 1);
+}
+
+// ---- FanView -----------------------------------------------------------------------------------------------------
+
+TEST_F(AnimatedViewTest, FanPeriodFollowsTheSpeed) {
+    for (const auto& [rpm, period] : std::vector<std::pair<int, double>>{
+             {1, 4.5}, {999, 4.5}, {1000, 4.5}, {-300, 4.5}, {2000, 3.5}, {3000, 2.5}, {4500, 1.0}, {10000, 1.0}})
+        EXPECT_DOUBLE_EQ(FanView::turnDuration(rpm), period) << rpm;
+}
+
+TEST_F(AnimatedViewTest, FanTurnsAndStops) {
+    FanView fan;
+    EXPECT_EQ(fan.size(), QSize(90, 90));
+    fan.animate(3000);
+    EXPECT_FALSE(fan.isTurning()) << "applied on the main queue";
+    drain();
+    ASSERT_TRUE(fan.isTurning());
+    EXPECT_DOUBLE_EQ(*fan.currentTurnDuration(), 2.5);
+    advance(1);
+    const double angle = fan.angle();
+    EXPECT_NEAR(std::fmod(std::abs(angle), 2 * std::numbers::pi), 2 * std::numbers::pi * 0.4, 1e-6);
+    fan.animate(4500);
+    drain();
+    EXPECT_NEAR(fan.angle(), angle, 1e-9) << "a new speed continues from the angle shown";
+    EXPECT_EQ(fan.bladeLayer()->animationKeys().size(), 1u);
+    EXPECT_EQ(fan.bladeMaskLayer()->animationKeys().size(), 1u);
+    EXPECT_DOUBLE_EQ(*fan.currentTurnDuration(), 1.0);
+    fan.animate(0);
+    drain();
+    EXPECT_FALSE(fan.isTurning());
+    EXPECT_DOUBLE_EQ(fan.angle(), 0);
+}
+
+TEST_F(AnimatedViewTest, FanFollowsTheAppearanceWithoutStopping) {
+    FanView fan;
+    fan.show();
+    EXPECT_EQ(fan.baseImage(), "fan-base-light");
+    fan.animate(2000);
+    drain();
+    setDark(true);
+    EXPECT_EQ(fan.baseImage(), "fan-base-dark");
+    EXPECT_EQ(fan.bladeImage(), "fan-blades-dark");
+    EXPECT_EQ(fan.coverImage(), "fan-cover-dark");
+    EXPECT_DOUBLE_EQ(fan.bladeContainerLayer()->shadowOpacity(), 0.5);
+    EXPECT_TRUE(fan.isTurning());
+    setDark(false);
+    FanView light;
+    EXPECT_DOUBLE_EQ(light.bladeContainerLayer()->shadowOpacity(), 0.3);
+    // The mask is the dark blades in both appearances.
+    EXPECT_EQ(light.bladeMaskLayer()->contents(), ImageAsset{"fan-blades-dark"}.image(QSizeF(90, 90), 2));
+}
+
+TEST_F(AnimatedViewTest, FanRestsWithoutAnimation) {
+    platform::ScopedMotionPreference still(false);
+    FanView fan;
+    fan.animate(3000);
+    drain();
+    advance(1.3);
+    EXPECT_NEAR(std::fmod(fan.angle(), 2 * std::numbers::pi), 0, 1e-9);
+}
+
+// ---- shimmer -----------------------------------------------------------------------------------------------------
+
+struct ShimmerFixture {
+    std::shared_ptr<ShimmerLayer> shimmer = ShimmerLayer::make();
+    std::shared_ptr<platform::Layer> content = platform::Layer::make();
+    explicit ShimmerFixture(double width) {
+        shimmer->setFrame(QRectF(0, 0, width, 20));
+        shimmer->setContentLayer(content);
+        shimmer->layoutIfNeeded();
+    }
+};
+
+TEST_F(AnimatedViewTest, ShimmerGeometryAndPassTime) {
+    ShimmerFixture f(100);
+    f.shimmer->setShimmering(true);
+    ASSERT_TRUE(f.shimmer->maskLayer());
+    EXPECT_NEAR(f.shimmer->passDuration(), 100.0 / 230 + 0.4, 1e-12);
+    const auto& mask = *f.shimmer->maskLayer();
+    EXPECT_NEAR(mask.bounds().width(), 630.4, 1e-9);
+    EXPECT_NEAR(mask.position().x(), -530.4, 1e-9);
+    EXPECT_NEAR(mask.startPoint().x(), (330.4 + 100) / 630.4, 1e-12);
+    EXPECT_NEAR(mask.endPoint().x(), 530.4 / 630.4, 1e-12);
+    EXPECT_EQ(mask.locations(), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(f.content->mask(), f.shimmer->maskLayer());
+    const auto slide = mask.animation("slide");
+    ASSERT_TRUE(slide);
+    EXPECT_NEAR(slide->duration(), 100.0 / 230 + 0.4, 1e-12);
+    EXPECT_GT(slide->speed(), 0);
+    EXPECT_NEAR(slide->beginTime(), clock_->now() + 0.1, 1e-9) << "the sweep begins after the fade in";
+    EXPECT_TRUE(mask.fadeLayer()->animation("fade"));
+    f.shimmer->setShimmering(true);
+    EXPECT_EQ(mask.fadeLayer()->animationKeys().size(), 1u) << "the same value again does nothing";
+}
+
+TEST_F(AnimatedViewTest, ShimmerDirectionsAndEmptyContent) {
+    for (const auto direction : {ShimmerLayer::Direction::left, ShimmerLayer::Direction::up}) {
+        ShimmerFixture f(100);
+        f.shimmer->shimmeringDirection = direction;
+        f.shimmer->setShimmering(true);
+        EXPECT_LT(f.shimmer->maskLayer()->animation("slide")->speed(), 0);
+    }
+    ShimmerFixture empty(0);
+    empty.shimmer->setShimmering(true);
+    ASSERT_TRUE(empty.shimmer->maskLayer()) << "a mask, but no mask layout";
+    EXPECT_EQ(empty.shimmer->maskLayer()->bounds(), QRectF());
+}
+
+TEST_F(AnimatedViewTest, ShimmerStopsAfterThePassInProgress) {
+    ShimmerFixture f(100);
+    f.shimmer->setShimmering(true);
+    const double pass = f.shimmer->passDuration();
+    advance(0.1 + pass * 1.5);  // halfway through the second pass
+    f.shimmer->setShimmering(false);
+    const auto last = f.shimmer->maskLayer()->animation("slide");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->repeatCount(), 0);
+    EXPECT_NEAR(f.shimmer->shimmeringFadeTime, last->beginTime() + pass, 1e-9);
+    EXPECT_NEAR(f.shimmer->shimmeringFadeTime - clock_->now(), pass / 2, 1e-6);
+    advance(pass / 2 + 0.31);
+    EXPECT_FALSE(f.shimmer->maskLayer()) << "the mask goes when the end fade has finished";
+    EXPECT_EQ(f.content->mask(), nullptr);
+}
+
+TEST_F(AnimatedViewTest, ShimmerStopsAtOnceWithoutActions) {
+    ShimmerFixture f(100);
+    f.shimmer->setShimmering(true);
+    f.shimmer->shimmeringOpacity = 0.7;
+    EXPECT_DOUBLE_EQ(f.shimmer->maskLayer()->colors()[0].alphaF(), 1.0) << "colours only change with a new mask";
+    {
+        platform::Transaction::Scope transaction;
+        platform::Transaction::setDisableActions(true);
+        f.shimmer->setShimmering(false);
+    }
+    EXPECT_FALSE(f.shimmer->maskLayer());
+    f.shimmer->setShimmering(true);
+    EXPECT_NEAR(f.shimmer->maskLayer()->colors()[0].alphaF(), 0.7, 0.01);
+}
+
+TEST_F(AnimatedViewTest, ShimmerViewShowsItsContent) {
+    ShimmerView view;
+    view.resize(120, 40);
+    auto* content = new QLabel("Loading");
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    content->setPalette(palette);
+    view.setContentView(content);
+    view.show();
+    view.setShimmering(true);
+    EXPECT_TRUE(view.isShimmering());
+    advance(0.1);
+    EXPECT_TRUE(view.renderLayers().pixelColor(60, 20).red() > 200);
+    auto* replacement = new QLabel("Other");
+    QPointer<QLabel> old(content);
+    const auto oldMask = view.shimmerLayer().maskLayer();
+    view.setContentView(replacement);
+    EXPECT_TRUE(old.isNull());
+    ASSERT_TRUE(view.shimmerLayer().maskLayer());
+    EXPECT_NE(view.shimmerLayer().maskLayer(), oldMask) << "a new content starts with a mask of its own";
+}
+
+// ---- icon grid ---------------------------------------------------------------------------------------------------
+
+std::vector<QImage> icons(int count) {
+    std::vector<QImage> result;
+    for (int i = 0; i < count; ++i) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(i * 30 % 360, 200, 200));
+        image.setText("index", QString::number(i));
+        result.push_back(image);
+    }
+    return result;
+}
+
+TEST_F(AnimatedViewTest, GridTakesTenImagesAtATime) {
+    AnimatingGridView grid;
+    grid.setRandomSeed(7);
+    grid.resize(240, 240);
+    grid.show();
+    const auto images = icons(11);
+    grid.setupLayers(images);
+    const auto columns = grid.columns();
+    ASSERT_EQ(columns.size(), 3u);
+    // The first column showed images 1 to 10; the queue then starts with image 11.
+    const auto firstStack = columns[0]->stacks().front();
+    // Each slot shows its icon (drawn with its shadow): its middle has the icon's colour.
+    for (int k = 0; k < 10; ++k) {
+        const QImage shown = firstStack->sublayers()[static_cast<std::size_t>(k)]->sublayers()[0]->contents();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), images[static_cast<std::size_t>(k)].pixelColor(4, 4)) << k;
+    }
+    EXPECT_EQ(grid.imageStack().size(), 11u);
+    EXPECT_EQ(columns[0]->name(), "Column 0");
+    EXPECT_EQ(columns[1]->itemHeight, 120);
+    EXPECT_EQ(columns[1]->animationDuration, 85);
+    EXPECT_TRUE(columns[2]->offset);
+
+    AnimatingGridView few;
+    few.setupLayers(icons(10));
+    EXPECT_TRUE(few.nextImages().empty());
+    const auto stack = few.columns()[1]->stacks().front();
+    EXPECT_EQ(stack->sublayers().size(), 10u);
+    EXPECT_TRUE(stack->sublayers()[0]->sublayers()[0]->contents().isNull()) << "empty slots still scroll";
+}
+
+TEST_F(AnimatedViewTest, GridStacksTravelAndFollowEachOther) {
+    AnimatingGridView grid;
+    grid.resize(240, 240);
+    grid.show();
+    grid.setupLayers(icons(30));
+    auto middle = grid.columns()[1];
+    const auto first = middle->stacks().front()->animation("position animation");
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->duration(), 85 / 2.0) << "the first stack goes half the way in half the time";
+    advance(85 / 2.0 + 0.01);
+    drain();
+    EXPECT_EQ(middle->stacks().size(), 2u);
+    const auto next = middle->stacks().back()->animation("position animation");
+    ASSERT_TRUE(next);
+    EXPECT_DOUBLE_EQ(next->duration(), 85);
+    grid.stopAnimations();
+    advance(200);
+    drain();
+    EXPECT_EQ(middle->stacks().size(), 2u) << "stopped: no further stack";
+    EXPECT_FALSE(middle->isAnimating);
+}
+
+TEST_F(AnimatedViewTest, GridSetUpBeforeItIsShownPaintsItsIcons) {
+    AnimatingGridView grid;
+    grid.setFixedSize(240, 240);
+    std::vector<QImage> images;
+    for (int i = 0; i < 24; ++i) {
+        QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::red);
+        images.push_back(icon);
+    }
+    grid.setup({images});
+    grid.show();
+    advance(1);
+    const QImage shot = grid.renderLayers();
+    int red = 0;
+    for (int y = 60; y < 180; y += 4)
+        for (int x = 0; x < 240; x += 4)
+            if (shot.pixelColor(x, y).red() > 150 && shot.pixelColor(x, y).alpha() > 150) ++red;
+    EXPECT_GT(red, 50) << "icons in the middle band, where the fade mask is opaque";
+}
+
+TEST_F(AnimatedViewTest, BenchmarkPanelHoldsItsResultsFrameByFrame) {
+    BenchmarkSpeedometer panel;
+    panel.leftSpeedometer()->animateBar(2870);
+    for (int i = 0; i < 100; ++i) advance(1.0 / 60);
+    EXPECT_NEAR(panel.leftSpeedometer()->presentedFraction(), 2870 / 4000.0, 1e-9);
+    EXPECT_EQ(panel.leftSpeedometer()->speedLabelText(), "2870");
+    EXPECT_DOUBLE_EQ(panel.leftSpeedometer()->speedLabel()->presentation()->opacity(), 1);
+}
+
+}  // namespace
+}  // namespace korvel
