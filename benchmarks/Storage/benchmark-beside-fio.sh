@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The disk benchmark engine beside fio: sequential write then read of one file of the same size in the same folder,
-# 1 MiB blocks, direct I/O, a data flush at the end of the write, measured in turn (ours, fio, ours, fio, ...)
-# because a shared disk's speed swings from minute to minute. Prints each round and, last, the medians:
+# 1 MiB blocks, direct I/O, a data flush at the end of the write, measured in turn (ours then fio, fio then ours,
+# ...) because a shared disk's speed swings from minute to minute. Prints each round and, last, the medians:
 #   read <r> MB/s vs fio <fr> (ratio <r/fr>), write <w> MB/s vs fio <fw> (ratio <w/fw>)
 #
-#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (256)] [rounds (5)] [folder]
+#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (256)] [rounds (9)] [folder]
 #
 # The folder defaults to a fresh one under /var/tmp (a disk, not tmpfs); everything written is removed at the end.
 # Build the driver first: cmake --preset bench && cmake --build --preset bench --target korvel-disk-benchmark
@@ -12,7 +12,7 @@ set -euo pipefail
 
 build=${1:-build/bench}
 size=${2:-256}
-rounds=${3:-5}
+rounds=${3:-9}
 parent=${4:-/var/tmp}
 driver="$build/benchmarks/korvel-disk-benchmark"
 [ -x "$driver" ] || { echo "no $driver: cmake --build --preset bench --target korvel-disk-benchmark" >&2; exit 1; }
@@ -37,14 +37,18 @@ fio_mbps() {  # job kind (write|read) -> MB/s (10^6 bytes per second)
 }
 
 ours_w=(); ours_r=(); fio_w=(); fio_r=()
-for round in $(seq "$rounds"); do
+ours() {
   read -r _ w _ r < <("$driver" "$work" "$size" 1)
   ours_w+=("$(awk -v v="$w" 'BEGIN { printf "%.1f", v / 1e6 }')")
   ours_r+=("$(awk -v v="$r" 'BEGIN { printf "%.1f", v / 1e6 }')")
-  rm -f "$work/fio-test"
+}
+theirs() {
   fio_w+=("$(fio_mbps write)")
   fio_r+=("$(fio_mbps read)")
   rm -f "$work/fio-test"
+}
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then ours; theirs; else theirs; ours; fi
   echo "round $round: ours write ${ours_w[-1]} read ${ours_r[-1]} MB/s, fio write ${fio_w[-1]} read ${fio_r[-1]} MB/s"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
