@@ -78,7 +78,8 @@ ProcessSession ProcessSession::of(pid_t pid, const std::filesystem::path& procRo
 
 bool ProcessSession::contains(const ProcessSession& other) const {
     if (loginSession && other.loginSession) return *loginSession == *other.loginSession;
-    if (loginSession.has_value() != other.loginSession.has_value()) return false;
+    // Where one of the two is outside any logind session (a desktop that starts programs in scopes of the user's
+    // service manager does that), the display and the runtime folder decide.
     if (!environmentKnown || !other.environmentKnown) return false;
     return displayName(display) == displayName(other.display) && waylandDisplay == other.waylandDisplay &&
            runtimeDirectory == other.runtimeDirectory;

@@ -30,10 +30,10 @@ struct ProcessSession {
     static ProcessSession of(pid_t pid, const std::filesystem::path& procRoot = "/proc",
                              const LoginSessionLookup& lookup = logindSessionOf);
 
-    /// Whether `other` runs in this session: the same logind session when both have one; otherwise (no logind)
-    /// the same display (X11 and Wayland; none is the same as none, as for programs drawing offscreen) and the
-    /// same runtime folder. A process whose environment cannot be read is never in it, nor is one in a logind
-    /// session when this process is not (or the other way round).
+    /// Whether `other` runs in this session: the same logind session when both have one; otherwise (no logind,
+    /// or one of them outside any logind session) the same display (X11 and Wayland; none is the same as none,
+    /// as for programs drawing offscreen) and the same runtime folder. A process whose environment cannot be
+    /// read is never in it.
     bool contains(const ProcessSession& other) const;
 };
 

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SessionCase{"SameLoginSession", inLogin("3"), inLogin("3", withDisplay(":1", "/tmp/b")), true},
         SessionCase{"OtherLoginSession", inLogin("3"), inLogin("4"), false},
-        SessionCase{"OnlyOneInALoginSession", inLogin("3"), withDisplay(":0", "/run/user/1000"), false},
+        SessionCase{"OnlyOneInALoginSessionSameDisplay", inLogin("3"), withDisplay(":0", "/run/user/1000"), true},
+        SessionCase{"OnlyOneInALoginSessionOtherDisplay", inLogin("3"), withDisplay(":1", "/run/user/1000"), false},
         SessionCase{"SameDisplayAndRuntime", withDisplay(":5", "/tmp/a"), withDisplay(":5", "/tmp/a"), true},
         SessionCase{"ScreenNumberIsTheSameDisplay", withDisplay(":5", "/tmp/a"), withDisplay(":5.0", "/tmp/a"), true},
         SessionCase{"OtherDisplay", withDisplay(":5", "/tmp/a"), withDisplay(":6", "/tmp/a"), false},
