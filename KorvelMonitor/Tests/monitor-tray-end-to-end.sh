@@ -2,7 +2,8 @@
 # korvel-monitor in a desktop's own tray, under a private X server and a private session bus, against
 # korvel-daemon in user mode with the default settings (the combined item of four status widgets):
 #   monitor-tray-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON HOST [SCREENSHOT-FOLDER]
-# HOST: trayer (an X11 tray), xfce-sni (xfce4-panel's status tray as a StatusNotifierItem host) or xfce-xembed
+# HOST: trayer (an X11 tray), trayer-small (the same, 14 pixels high: too small for a figure, so the strip
+# window must take the items instead), xfce-sni (xfce4-panel's status tray as a StatusNotifierItem host) or xfce-xembed
 # (the same tray as an X11 tray: the panel on a bus of its own, so that the monitor finds no StatusNotifierItem
 # host). Checks that each status widget shows as a square icon of its own (no strip window), that the figures
 # change between two captures, that a StatusNotifierItem's title carries a figure in words, that a click on an
@@ -13,7 +14,7 @@ set -euo pipefail
 monitor=$1 daemon=$2 host=$3 shots=${4:-${KORVEL_MONITOR_SHOTS:-}}
 scale=${KORVEL_TRAY_SCALE:-1} look=${KORVEL_TRAY_LOOK:-light}
 case $host in
-  trayer) hostTool=trayer ;;
+  trayer|trayer-small) hostTool=trayer ;;
   xfce-sni|xfce-xembed) hostTool=xfce4-panel ;;
   *) echo "unknown host $host" >&2; exit 2 ;;
 esac
@@ -73,9 +74,10 @@ waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon 
 dark=false; [ "$look" = dark ] && dark=true
 tray=""  # the host's window that holds the icons
 case $host in
-  trayer)
+  trayer|trayer-small)
     tint=0xe8e8e8; $dark && tint=0x2b2b2b
-    trayer --edge top --align right --widthtype request --height $(( 26 * scale )) --SetDockType true \
+    height=$(( 26 * scale )); [ "$host" = trayer-small ] && height=14
+    trayer --edge top --align right --widthtype request --height $height --SetDockType true \
       --transparent true --alpha 0 --tint $tint >"$work/host.log" 2>&1 & pids+=($!)
     findtray() { tray=$(xdotool search --class '^trayer$' | while read -r w; do
       xwininfo -id "$w" | grep 'Map State: IsViewable' >/dev/null && echo "$w"; done | head -n 1); [ -n "$tray" ]; }
@@ -129,6 +131,25 @@ pids+=($monitor_pid)
 geometry() {  # geometry WINDOW -> "x y width height"
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
+quit() {  # Korvel's quit request on the session bus ends the program.
+  "$monitor" --quit >"$work/quit.log" 2>&1 || { cat "$work/quit.log"; fail "the quit request failed"; }
+  waitfor $patience bash -c "! kill -0 $monitor_pid" || fail "the monitor did not quit"
+  wait "$monitor_pid" || fail "the monitor ended with status $?"
+}
+if [ "$host" = trayer-small ]; then
+  # Icons of 12 points: no figure could be read in them, so the items go to the strip window for good.
+  strip=""
+  findstrip() { strip=$(xdotool search --onlyvisible --name '^Status items' | head -n 1); [ -n "$strip" ]; }
+  waitfor $patience findstrip || fail "the strip window did not take the items from a tray too small"
+  grep -q "too little room for a figure" "$work/monitor.log" || fail "the move to the strip was not logged"
+  read -r sx sy sw sh <<<"$(geometry "$strip")"
+  [ "$sw" -gt 40 ] || fail "the strip shows no item (width $sw)"
+  left() { ! xwininfo -root -tree | grep '"Korvel Monitor": ("korvel-monitor"' >/dev/null; }
+  waitfor $patience left || fail "icons stayed in the tray beside the strip"
+  quit
+  echo "end to end ($host): the strip at ${sx},${sy} ${sw}x${sh} took the items from a tray of 12-point icons; quit"
+  exit 0
+fi
 # The icons: four, each in a square of at least 16 points.
 icons=()
 case $host in
@@ -200,8 +221,5 @@ if [ -n "$shots" ]; then
   import -window root "$shots/$name-screen.png"
 fi
 
-# Korvel's quit request on the session bus ends the program.
-"$monitor" --quit >"$work/quit.log" 2>&1 || { cat "$work/quit.log"; fail "the quit request failed"; }
-waitfor $patience bash -c "! kill -0 $monitor_pid" || fail "the monitor did not quit"
-wait "$monitor_pid" || fail "the monitor ended with status $?"
+quit
 echo "end to end ($host, $look, x$scale): four icons in the tray at ${tx},${ty} ${tw}x${th}, panel at ${px},${py} ${pw}x${ph}; quit"
