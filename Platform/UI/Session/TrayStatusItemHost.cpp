@@ -187,9 +187,17 @@ void TrayStatusItemHost::setUnsuitableHandler(std::function<void()> handler) { u
 void TrayStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
     auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item->id == id; });
     if (it == items_.end()) {
-        items_.push_back(std::make_unique<Item>());
+        // An item removed and set again in the same turn (a layout read anew) keeps its icons: a host that
+        // sees an icon go and come back at once may lose track of it.
+        auto retired = std::find_if(retired_.begin(), retired_.end(), [&](const auto& item) { return item->id == id; });
+        if (retired != retired_.end()) {
+            items_.push_back(std::move(*retired));
+            retired_.erase(retired);
+        } else {
+            items_.push_back(std::make_unique<Item>());
+            items_.back()->id = id;
+        }
         it = std::prev(items_.end());
-        (*it)->id = id;
     }
     Item& item = **it;
     item.title = content.title;
@@ -330,7 +338,15 @@ void TrayStatusItemHost::reportRoom(QSize room) {
 }
 
 void TrayStatusItemHost::removeItem(const std::string& id) {
-    std::erase_if(items_, [&](const auto& item) { return item->id == id; });
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item->id == id; });
+    if (it == items_.end()) return;
+    retired_.push_back(std::move(*it));
+    items_.erase(it);
+    // Gone from the tray on the next turn, unless set again before it.
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, [this, alive] {
+        if (!alive.expired()) retired_.clear();
+    });
 }
 
 std::vector<std::string> TrayStatusItemHost::itemIDs() const {

@@ -69,6 +69,7 @@ private:
     Protocol protocol_;
     QString busAddress_;
     std::vector<std::unique_ptr<Item>> items_;
+    std::vector<std::unique_ptr<Item>> retired_;  // removed this turn
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
     std::function<void()> unsuitable_;
     bool reportedUnsuitable_ = false;

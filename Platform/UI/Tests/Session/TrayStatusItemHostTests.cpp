@@ -305,6 +305,14 @@ TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwnWithItsPicturesWordsAndClicks
     EXPECT_TRUE(cpuTitleKept);
     EXPECT_FALSE(sides.empty()) << "the new picture was drawn when the host asked";
 
+    // A layout read anew removes and sets the item in one turn: the same items stay on the bus.
+    tray.removeItem("panel");
+    tray.setItem("panel", content);
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    for (const auto& [sender, service] : watcher.registered)
+        EXPECT_TRUE(panel.interface()->isServiceRegistered(service).value()) << service.toStdString();
+    EXPECT_EQ(tray.iconCount("panel"), 2u);
+
     tray.removeItem("panel");
     EXPECT_EQ(tray.iconCount("panel"), 0u);
     EXPECT_TRUE(waitFor([&] {
