@@ -1,13 +1,11 @@
 #include "Korvel/New/Onboarding/LegacyOnboarding.hpp"
 
 #include <QDir>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -17,6 +15,8 @@
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
+#include "Platform/UI/Views/ViewAnimationContext.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
 
@@ -27,17 +27,10 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-void fadeIn(QWidget* widget, int milliseconds) {
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0);
-    widget->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", widget);
-    animation->setDuration(milliseconds);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+void fadeIn(QWidget* widget, double seconds) {
+    platform::ViewFade::set(widget, 0);
+    platform::ViewFade::fade(widget, 1,
+                             platform::ViewAnimation::timingCurve(platform::TimingFunction::quadraticEaseInOut(), seconds));
 }
 
 QPushButton* actionButton(const std::string& title, QWidget* parent = nullptr) {
@@ -158,31 +151,27 @@ void OnboardingViewController::showStep(OnboardingStepPage* page) {
     if (!old) {
         page->move(0, 0);
         page->show();
-        fadeIn(page, 200);
+        fadeIn(page, 0.2);
         return;
     }
-    // The old page moves left by its width while fading out; then the new one fades in.
-    auto* slide = new QPropertyAnimation(old.data(), "pos", old.data());
-    slide->setDuration(400);
-    slide->setStartValue(old->pos());
-    slide->setEndValue(QPoint(-old->width(), 0));
-    slide->setEasingCurve(QEasingCurve::InOutQuad);
-    auto* effect = new QGraphicsOpacityEffect(old.data());
-    old->setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", old.data());
-    fade->setDuration(400);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
+    // The old page moves left by its width (eased) while fading out (evenly); then the new one fades in.
     QPointer<OnboardingStepPage> next = page;
-    connect(slide, &QPropertyAnimation::finished, this, [old, next] {
-        if (old) old->hide();
-        if (!next) return;
-        next->move(0, 0);
-        next->show();
-        fadeIn(next, 400);
-    });
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    QPointer<OnboardingViewController> self(this);
+    platform::ViewFade::fade(old, 0, platform::ViewAnimation::linear(0.4));
+    platform::ViewAnimationContext::runAnimationGroup(
+        0.4, platform::TimingFunction::quadraticEaseInOut(),
+        [old] {
+            platform::ViewAnimationContext::animator(old).setFrame(
+                QRect(QPoint(-old->width(), 0), old->size()));
+        },
+        [self, old, next] {
+            if (!self) return;
+            if (old) old->hide();
+            if (!next) return;
+            next->move(0, 0);
+            next->show();
+            fadeIn(next, 0.4);
+        });
 }
 
 std::vector<fs::path> FolderAccessOnboardingProcedure::userFolders() {

@@ -3,11 +3,11 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QTransform>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include "BrenlowCore/Curves/Gradient.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Views/AnimatedValue.hpp"
 
 namespace korvel {
 
@@ -59,7 +59,7 @@ protected:
 private:
     AuroraValues values_;
     bool drawsBaseColor_ = true;
-    QVariantAnimation insetAnimation_;
+    platform::AnimatedValue<double> inset_;
 };
 
 }  // namespace korvel

@@ -26,6 +26,13 @@ TimingFunction TimingFunction::linear() { return TimingFunction(); }
 TimingFunction TimingFunction::easeIn() { return TimingFunction(0.42, 0, 1, 1); }
 TimingFunction TimingFunction::easeOut() { return TimingFunction(0, 0, 0.58, 1); }
 TimingFunction TimingFunction::easeInEaseOut() { return TimingFunction(0.42, 0, 0.58, 1); }
+
+TimingFunction TimingFunction::quadraticEaseInOut() {
+    return custom([](double x) {
+        x = std::clamp(x, 0.0, 1.0);
+        return x < 0.5 ? 2 * x * x : 1 - 2 * (1 - x) * (1 - x);
+    });
+}
 TimingFunction TimingFunction::defaultTiming() { return TimingFunction(0.25, 0.1, 0.25, 1); }
 
 TimingFunction TimingFunction::custom(std::function<double(double)> f) {

@@ -20,6 +20,8 @@ public:
     static TimingFunction easeIn();          // (0.42, 0), (1, 1)
     static TimingFunction easeOut();         // (0, 0), (0.58, 1)
     static TimingFunction easeInEaseOut();   // (0.42, 0), (0.58, 1)
+    /// Quadratic in, quadratic out: 2x² up to the middle, mirrored after it.
+    static TimingFunction quadraticEaseInOut();
     /// The curve of implicit layer animations: (0.25, 0.1), (0.25, 1).
     static TimingFunction defaultTiming();
     /// Any function of the progress; `f(0)` should be 0 and `f(1)` 1 (a spring may overshoot in between).

@@ -1,40 +1,42 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/MenuSearchItems.hpp"
 
+#include <cmath>
+
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "Platform/UI/Animation/AnimationLoop.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel::items {
 
 using platform::SystemColor;
 
 namespace {
-// A small spinner of twelve spokes; it turns only while animating.
+// A small spinner of twelve spokes, one turn a second; it is shown while animating (standing still with
+// animation off).
 class Spinner final : public QWidget {
 public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
+    explicit Spinner(QWidget* parent)
+        : QWidget(parent), turn_([this](double elapsed) {
+              const int step = static_cast<int>(std::fmod(elapsed, 1.0) * 12) % 12;
+              if (step == step_) return;
+              step_ = step;
+              update();
+          }) {
         setFixedSize(16, 16);
-        animation_.setStartValue(0);
-        animation_.setEndValue(12);
-        animation_.setDuration(1000);
-        animation_.setLoopCount(-1);
-        QObject::connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            step_ = v.toInt();
-            update();
-        });
     }
     void setAnimating(bool on) {
-        if (on == running()) return;
-        if (on) animation_.start();
-        else animation_.stop();
+        if (on == animating_) return;
+        animating_ = on;
+        if (on) turn_.start();
+        else turn_.stop();
         setVisible(on);
     }
-    bool running() const { return animation_.state() == QAbstractAnimation::Running; }
+    bool running() const { return animating_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -52,7 +54,8 @@ protected:
     }
 
 private:
-    QVariantAnimation animation_;
+    platform::AnimationLoop turn_;
+    bool animating_ = false;
     int step_ = 0;
 };
 }  // namespace
@@ -68,7 +71,6 @@ MenuViewItem::MenuViewItem() {
     imageView_ = new QLabel(this);
     imageView_->setFixedSize(20, 20);
     textField_ = items::makeLabel(this, 0, QFont::Medium);
-    textField_->setGraphicsEffect(new QGraphicsOpacityEffect(textField_));
     loadingIndicator_ = new Spinner(this);
     loadingIndicator_->hide();
     layout->addWidget(imageView_);
@@ -97,7 +99,7 @@ void MenuViewItem::setup(const Model& model) {
         imageView_->clear();
     }
     titleOpacity_ = model.isEnabled ? 1.0 : 0.5;
-    static_cast<QGraphicsOpacityEffect*>(textField_->graphicsEffect())->setOpacity(titleOpacity_);
+    platform::ViewFade::set(textField_, titleOpacity_);
     imageView_->setEnabled(model.isEnabled);
     static_cast<Spinner*>(loadingIndicator_)->setAnimating(model.isLoading);
 }

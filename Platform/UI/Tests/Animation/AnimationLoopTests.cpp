@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/UI/Animation/AnimationLoop.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+
+namespace platform {
+namespace {
+
+class AnimationLoopTest : public testing::Test {
+protected:
+    void SetUp() override { AnimationClock::setShared(clock); }
+    void TearDown() override { AnimationClock::setShared(nullptr); }
+    std::shared_ptr<TestAnimationClock> clock = std::make_shared<TestAnimationClock>();
+};
+
+TEST_F(AnimationLoopTest, RunsOnEveryFrameUntilStoppedAndRestartsFromZero) {
+    std::vector<double> seen;
+    AnimationLoop loop([&](double elapsed) { seen.push_back(elapsed); });
+    loop.start();
+    EXPECT_TRUE(loop.isRunning());
+    EXPECT_TRUE(clock->needsFrames());
+    clock->advance(0.5);
+    clock->advance(0.5);
+    loop.start();
+    clock->advance(0.25);
+    loop.stop();
+    clock->advance(1);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0], 0.5, 1e-9);
+    EXPECT_NEAR(seen[1], 1.0, 1e-9);
+    EXPECT_NEAR(seen[2], 0.25, 1e-9);
+    EXPECT_FALSE(loop.isRunning());
+    EXPECT_FALSE(clock->needsFrames());
+}
+
+TEST_F(AnimationLoopTest, ALoopGoneAsksForNoMoreFrames) {
+    int frames = 0;
+    {
+        AnimationLoop loop([&](double) { ++frames; });
+        loop.start();
+    }
+    clock->advance(1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(clock->needsFrames());
+}
+
+TEST_F(AnimationLoopTest, WithAnimationOffItDoesNotRunAndARunningOneStopsWhereItIs) {
+    int frames = 0;
+    AnimationLoop loop([&](double) { ++frames; });
+    {
+        ScopedMotionPreference off(false);
+        loop.start();
+        EXPECT_FALSE(loop.isRunning());
+        clock->advance(1);
+        EXPECT_EQ(frames, 0);
+    }
+    loop.start();
+    clock->advance(0.1);
+    EXPECT_EQ(frames, 1);
+    ScopedMotionPreference off(false);
+    clock->advance(0.1);
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(loop.isRunning());
+    EXPECT_FALSE(clock->needsFrames());
+}
+
+}  // namespace
+}  // namespace platform
