@@ -7,7 +7,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -30,6 +29,7 @@
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 #include "Platform/Services/LoginItem/AutostartLoginItem.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -68,18 +68,6 @@ int postQuit(QApplication& app) {
     return app.exec();
 }
 
-QPalette paletteFor(bool dark) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
-    if (!dark) return palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 42));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(55, 55, 58));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    return palette;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,14 +103,16 @@ int main(int argc, char** argv) {
     auto executor = platform::QtMainExecutor::install();
     // A logout's SIGTERM ends the loop like the quit notification does: status 0, the delegate's end runs.
     platform::TerminationSignal termination;
+    // The same style as Korvel's, whatever the desktop's theme.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     if (parser.isSet(QStringLiteral("appearance"))) {
         const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(paletteFor(dark));
         auto source = std::make_unique<platform::FixedAppearanceSource>();
         source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
         platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
     }
+    // The same palette as Korvel's, light or dark as the appearance service decides.
+    platform::followAppearanceWithPalette();
 
     korvel::StatsClient::install(std::nullopt);
     auto provider = std::make_shared<korvel::MonitorWidgetDataProvider>(

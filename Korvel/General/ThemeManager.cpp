@@ -3,11 +3,10 @@
 #include <memory>
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
 
@@ -66,7 +65,10 @@ KorvelThemeManager& KorvelThemeManager::shared() {
         auto source = std::make_unique<ThemedAppearanceSource>(std::make_unique<platform::PortalAppearanceSource>());
         ThemedAppearanceSource* raw = source.get();
         platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
-        return new KorvelThemeManager(appDefaults(), raw);  // lives as long as the process
+        auto* manager = new KorvelThemeManager(appDefaults(), raw);  // lives as long as the process
+        // "System" follows the desktop's changes too, not only the appearance at start.
+        platform::followAppearanceWithPalette();
+        return manager;
     }();
     return *manager;
 }
@@ -84,41 +86,7 @@ std::optional<std::string> KorvelThemeManager::setTheme(Theme theme) {
     return failure;
 }
 
-QPalette KorvelThemeManager::palette(bool dark) {
-    // The style only lends its standard palette; it is made once per call and not kept.
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    QPalette p = fusion ? fusion->standardPalette() : QApplication::palette();
-    if (!dark) {
-        p.setColor(QPalette::Window, QColor(246, 246, 247));
-        p.setColor(QPalette::Base, QColor(255, 255, 255));
-        p.setColor(QPalette::AlternateBase, QColor(240, 240, 242));
-        p.setColor(QPalette::Button, QColor(252, 252, 252));
-        p.setColor(QPalette::Highlight, QColor(0, 110, 230));
-        p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 110));
-        return p;
-    }
-    p.setColor(QPalette::Window, QColor(36, 36, 38));
-    p.setColor(QPalette::WindowText, QColor(236, 236, 238));
-    p.setColor(QPalette::Base, QColor(28, 28, 30));
-    p.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
-    p.setColor(QPalette::Text, QColor(236, 236, 238));
-    p.setColor(QPalette::Button, QColor(58, 58, 61));
-    p.setColor(QPalette::ButtonText, QColor(236, 236, 238));
-    p.setColor(QPalette::ToolTipBase, QColor(58, 58, 61));
-    p.setColor(QPalette::ToolTipText, QColor(236, 236, 238));
-    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    p.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
-    p.setColor(QPalette::Light, QColor(80, 80, 84));
-    p.setColor(QPalette::Midlight, QColor(66, 66, 70));
-    p.setColor(QPalette::Mid, QColor(48, 48, 50));
-    p.setColor(QPalette::Dark, QColor(20, 20, 22));
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(236, 236, 238, 100));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(236, 236, 238, 100));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(236, 236, 238, 100));
-    return p;
-}
+QPalette KorvelThemeManager::palette(bool dark) { return platform::applicationPalette(dark); }
 
 void KorvelThemeManager::applyTheme() {
     if (source_) {

@@ -12,6 +12,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Resources/Assets.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -19,8 +20,6 @@ namespace korvel {
 namespace L = LocalizedString;
 
 namespace {
-
-bool isDark(const QWidget& w) { return w.palette().color(QPalette::Window).lightnessF() < 0.5; }
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(alpha);
@@ -82,11 +81,10 @@ void SidebarItemView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool active = !window() || window()->isActiveWindow();
     p.setOpacity(active ? 1.0 : 0.5);
-    const bool dark = isDark(*this);
     if (isSelected()) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(shape, dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 22));
+        p.fillPath(shape, platform::palettecolor::resolve(platform::PaletteColor::selectionWash));
     }
     const QColor ink = palette().color(QPalette::WindowText);
     const QRectF imageBox(10, (height() - 20) / 2.0, 20, 20);
@@ -238,9 +236,9 @@ void SidebarMenu::resizeEvent(QResizeEvent* event) {
 
 void SidebarMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const bool dark = isDark(*this);
-    p.fillRect(rect(), dark ? QColor(44, 44, 47) : QColor(234, 234, 237));
-    p.fillRect(QRect(width() - 1, 0, 1, height()), dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 28));
+    using platform::PaletteColor;
+    p.fillRect(rect(), platform::palettecolor::resolve(PaletteColor::sidebarBackground));
+    p.fillRect(QRect(width() - 1, 0, 1, height()), platform::palettecolor::resolve(PaletteColor::sidebarEdge));
 }
 
 }  // namespace korvel

@@ -92,7 +92,7 @@ MaterialStyle opaqueFallback(const MaterialStyle& active) {
         c.setAlphaF(1);
         return c;
     };
-    s.tintColor = [] { return QColor(0, 0, 0, 0); };
+    s.tintColor = [] { return QColor(Qt::transparent); };
     return s;
 }
 

@@ -58,7 +58,7 @@ struct MaterialEffect {
     std::optional<MaterialStyle> emphasized;
     std::optional<MaterialStyle> reducedTransparency;
     std::optional<MaterialStyle> increasedContrast;
-    RimColor rimColor{QColor(0, 0, 0, 0), QColor(0, 0, 0, 0)};
+    RimColor rimColor{QColor(Qt::transparent), QColor(Qt::transparent)};
     RimWidth rimWidth;
 
     /// The style for a situation: increased contrast, then reduced transparency (each its own style or the

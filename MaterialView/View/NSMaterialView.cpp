@@ -196,7 +196,7 @@ void NSMaterialView::applyEffectStep() {
     const MaterialStyle& active = effect_.active;
     applyFactors(active);
     if (active.backgroundColor) backdrop_.backgroundColor = active.backgroundColor();
-    tint_.color = active.tintColor ? active.tintColor() : QColor(0, 0, 0, 0);
+    tint_.color = active.tintColor ? active.tintColor() : QColor(Qt::transparent);
     tint_.filter = active.tintFilter;
     layoutLayers();
 }
@@ -227,8 +227,8 @@ void NSMaterialView::applyStyle(const MaterialStyle& style, bool fillMode, bool 
     } else {
         backdrop_.hidden = false;
         tint_.hidden = false;
-        backdrop_.backgroundColor = style.backgroundColor ? style.backgroundColor() : QColor(0, 0, 0, 0);
-        tint_.color = style.tintColor ? style.tintColor() : QColor(0, 0, 0, 0);
+        backdrop_.backgroundColor = style.backgroundColor ? style.backgroundColor() : QColor(Qt::transparent);
+        tint_.color = style.tintColor ? style.tintColor() : QColor(Qt::transparent);
         tint_.filter = style.tintFilter;
         applyFactors(style);
         if (isActive || effect_.inactive) {

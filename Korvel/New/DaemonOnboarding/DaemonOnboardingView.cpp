@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/TextLookup.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -25,7 +27,9 @@ QString text(std::string_view english) {
     return QString::fromStdString(LocalizedString::lookup(english, english, {}));
 }
 
-bool isDark(const QWidget& w) { return w.palette().color(QPalette::Window).lightnessF() < 0.5; }
+using platform::PaletteColor;
+
+QColor named(PaletteColor color) { return platform::palettecolor::resolve(color); }
 
 }  // namespace
 
@@ -61,7 +65,7 @@ void OnboardingArtwork::paintShield(QPainter& p, const char* symbol, const QRect
         {
             QPainter sp(&shadow);
             sp.setRenderHint(QPainter::Antialiasing);
-            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), QColor(0, 0, 0));
+            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), Qt::black);
         }
         platform::blurImage(shadow, 10 * scale);
         p.setOpacity(0.35 * opacity);
@@ -75,19 +79,18 @@ void OnboardingArtwork::paintShield(QPainter& p, const char* symbol, const QRect
 void OnboardingArtwork::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = isDark(*this);
     const QPointF c = rect().center();
     if (kind_ == DaemonOnboardingPhase::Kind::awaitingApproval) {
         // A row of a login-items list: the program's icon, its name and a switch.
         const QRectF row(c.x() - 180, c.y() - 35, 360, 70);
         QPainterPath shape;
         shape.addRoundedRect(row, 10, 10);
-        p.fillPath(shape, dark ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 230));
-        p.setPen(QPen(dark ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 30), 1));
+        p.fillPath(shape, named(PaletteColor::cardFill));
+        p.setPen(QPen(named(PaletteColor::hairline), 1));
         p.drawPath(shape);
         QLinearGradient icon(row.left() + 14, row.top() + 14, row.left() + 14, row.top() + 56);
-        icon.setColorAt(0, QColor(59, 140, 255));
-        icon.setColorAt(1, QColor(23, 71, 201));
+        icon.setColorAt(0, named(PaletteColor::brand));
+        icon.setColorAt(1, named(PaletteColor::brandDeep));
         QPainterPath iconShape;
         iconShape.addRoundedRect(QRectF(row.left() + 14, row.top() + 14, 42, 42), 10, 10);
         p.fillPath(iconShape, icon);
@@ -110,9 +113,9 @@ void OnboardingArtwork::paintEvent(QPaintEvent*) {
         const QRectF track(row.right() - 56, c.y() - 11, 40, 22);
         QPainterPath trackShape;
         trackShape.addRoundedRect(track, 11, 11);
-        p.fillPath(trackShape, dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40));
-        p.setBrush(Qt::white);
-        p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+        p.fillPath(trackShape, named(PaletteColor::switchTrackOff));
+        p.setBrush(named(PaletteColor::switchKnob));
+        p.setPen(QPen(named(PaletteColor::controlShadow), 0.5));
         p.drawEllipse(QRectF(track.left() + 2, track.top() + 2, 18, 18));
         return;
     }
@@ -123,12 +126,12 @@ void OnboardingArtwork::paintEvent(QPaintEvent*) {
     if (kind_ == DaemonOnboardingPhase::Kind::completed) {
         const double b = std::clamp(boltOut_.value(), 0.0, 1.0);
         const double k = checkIn_.value();
-        const QColor bolt = b > 0 ? QColor(48, 196, 110) : (dark ? QColor(236, 236, 240) : QColor(58, 110, 230));
+        const QColor bolt = named(b > 0 ? PaletteColor::success : PaletteColor::brandSymbol);
         paintShield(p, "bolt.shield.fill", scaled(1 + 0.5 * b), bolt, 1 - b);
-        paintShield(p, "checkmark.shield.fill", scaled(0.7 + 0.3 * k), QColor(48, 196, 110), std::clamp(k, 0.0, 1.0));
+        paintShield(p, "checkmark.shield.fill", scaled(0.7 + 0.3 * k), named(PaletteColor::success), std::clamp(k, 0.0, 1.0));
         return;
     }
-    paintShield(p, "bolt.shield.fill", box, dark ? QColor(236, 236, 240) : QColor(58, 110, 230), 1);
+    paintShield(p, "bolt.shield.fill", box, named(PaletteColor::brandSymbol), 1);
 }
 
 DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manager, std::function<void()> onComplete,
@@ -220,7 +223,7 @@ void DaemonOnboardingView::refresh() {
     messagePalette.setColor(QPalette::WindowText, secondary);
     message_->setPalette(messagePalette);
     QPalette errorPalette = error_->palette();
-    errorPalette.setColor(QPalette::WindowText, QColor(230, 60, 50));
+    errorPalette.setColor(QPalette::WindowText, named(PaletteColor::failure));
     error_->setPalette(errorPalette);
     QFont messageFont = message_->font();
     messageFont.setPixelSize(13);
@@ -255,7 +258,7 @@ void DaemonOnboardingView::refresh() {
 
 void DaemonOnboardingView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const bool dark = isDark(*this);
+    const bool dark = platform::Appearance::current().dark;
     QLinearGradient background(0, 0, 0, height());
     const QColor base = palette().color(QPalette::Window);
     background.setColorAt(0, dark ? base.lighter(118) : base.lighter(104));

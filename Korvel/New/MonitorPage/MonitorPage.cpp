@@ -18,6 +18,8 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/SharedViews/SmallViews.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -69,7 +71,6 @@ void MonitorPageButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const auto path = platform::roundedRectPath(bounds, 6, platform::allCorners, platform::CornerCurve::continuous);
-    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
     QColor labelColor;
     if (prominent_) {
         QColor fill = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
@@ -81,7 +82,7 @@ void MonitorPageButton::paintEvent(QPaintEvent*) {
     } else {
         // A quiet fill at rest, so the items read as buttons; stronger under the pointer and while pressed.
         double strength = isDown() ? 0.16 : hovered_ && isEnabled() ? 0.11 : 0.06;
-        QColor fill = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        QColor fill = platform::palettecolor::resolve(platform::PaletteColor::buttonWash);
         fill.setAlphaF(float(strength));
         painter.fillPath(path, fill);
         labelColor = platform::systemcolor::resolve(isEnabled() ? platform::SystemColor::label
@@ -255,7 +256,8 @@ MonitorPage::~MonitorPage() {
     subscriptions_.clear();
 }
 
-bool MonitorPage::isDark() const { return palette().color(QPalette::Window).lightnessF() < 0.5; }
+// The application palette changes before the page hears of it, and the appearance service follows it first.
+bool MonitorPage::isDark() const { return platform::Appearance::current().dark; }
 
 void MonitorPage::scheduleRefresh() {
     if (refreshPending_) return;

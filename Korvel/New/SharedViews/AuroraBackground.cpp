@@ -12,6 +12,7 @@
 
 #include "BrenlowCore/Curves/CubicBezierCurve.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 
 namespace korvel {
 
@@ -45,9 +46,7 @@ AuroraGeometry auroraGeometry(QSizeF size, const AuroraValues& values) {
 }
 
 const platform::DynamicColor& auroraBaseColor() {
-    static const platform::DynamicColor color([](const platform::Appearance& appearance) {
-        return appearance.dark ? QColor(10, 10, 10) : QColor(248, 247, 245);
-    });
+    static const platform::DynamicColor color(platform::PaletteColor::auroraBase);
     return color;
 }
 
@@ -73,26 +72,21 @@ brenlow::Gradient easedFade(const platform::DynamicColor& first, const platform:
     return gradient;
 }
 
-AuroraBackgroundView::AuroraBackgroundView(AuroraValues values, QWidget* parent) : QWidget(parent), values_(values) {
+AuroraBackgroundView::AuroraBackgroundView(AuroraValues values, QWidget* parent)
+    : QWidget(parent), values_(values), inset_(values.leadingInset) {
     setAttribute(Qt::WA_OpaquePaintEvent, drawsBaseColor_);
-    insetAnimation_.setDuration(200);
-    insetAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    QObject::connect(&insetAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        values_.leadingInset = value.toDouble();
+    inset_.setOnChange([this] {
+        values_.leadingInset = inset_.value();
         update();
     });
 }
 
 void AuroraBackgroundView::setLeadingInset(double inset, bool animated) {
-    insetAnimation_.stop();
     if (!animated || !isVisible()) {
-        values_.leadingInset = inset;
-        update();
+        inset_.set(inset, std::nullopt);
         return;
     }
-    insetAnimation_.setStartValue(values_.leadingInset);
-    insetAnimation_.setEndValue(inset);
-    insetAnimation_.start();
+    inset_.set(inset, platform::ViewAnimation::timingCurve(platform::TimingFunction::quadraticEaseInOut(), 0.2));
 }
 
 void AuroraBackgroundView::setDrawsBaseColor(bool draws) {

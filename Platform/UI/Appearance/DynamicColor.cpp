@@ -1,5 +1,7 @@
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 
+#include "Platform/UI/Appearance/PaletteColor.hpp"
+
 namespace platform {
 
 DynamicColor::DynamicColor() : DynamicColor(QColor(Qt::transparent)) {}

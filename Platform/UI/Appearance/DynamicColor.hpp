@@ -6,10 +6,11 @@
 #include <QColor>
 
 #include "Platform/UI/Appearance/Appearance.hpp"
-#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace platform {
+
+enum class PaletteColor;  // PaletteColor.hpp
 
 /// A colour that is worked out for the appearance it is drawn in: a fixed colour, a named system colour, or any
 /// function of the appearance. Views keep DynamicColors and resolve them while they paint, so a change of

@@ -11,24 +11,53 @@ constexpr QRgb rgba(int red, int green, int blue, int alpha) {
 }
 
 // The palette: light value, dark value.
-constexpr std::array<std::pair<PaletteColor, Values>, 35> table{{
+constexpr std::array<std::pair<PaletteColor, Values>, 64> table{{
     {PaletteColor::windowBackground, {rgba(246, 246, 247, 255), rgba(36, 36, 38, 255)}},
+    {PaletteColor::auroraBase, {rgba(248, 247, 245, 255), rgba(10, 10, 10, 255)}},
     {PaletteColor::contentBackground, {rgba(255, 255, 255, 255), rgba(28, 28, 30, 255)}},
+    {PaletteColor::text, {rgba(0, 0, 0, 255), rgba(236, 236, 238, 255)}},
+    {PaletteColor::disabledText, {rgba(190, 190, 190, 255), rgba(236, 236, 238, 100)}},
+    {PaletteColor::placeholderText, {rgba(0, 0, 0, 110), rgba(255, 255, 255, 110)}},
+    {PaletteColor::accentFallback, {rgba(0, 110, 230, 255), rgba(10, 132, 255, 255)}},
+    {PaletteColor::tooltipBackground, {rgba(255, 255, 220, 255), rgba(58, 58, 61, 255)}},
     {PaletteColor::alternateBackground, {rgba(240, 240, 242, 255), rgba(44, 44, 46, 255)}},
     {PaletteColor::sidebarBackground, {rgba(234, 234, 237, 255), rgba(44, 44, 47, 255)}},
+    {PaletteColor::sidebarEdge, {rgba(0, 0, 0, 28), rgba(0, 0, 0, 120)}},
+    {PaletteColor::statusBarFill, {rgba(246, 246, 248, 205), rgba(30, 30, 32, 215)}},
+    {PaletteColor::statusBarEdge, {rgba(0, 0, 0, 30), rgba(255, 255, 255, 30)}},
     {PaletteColor::cardFill, {rgba(255, 255, 255, 190), rgba(255, 255, 255, 20)}},
-    {PaletteColor::raisedFill, {rgba(255, 255, 255, 255), rgba(58, 58, 62, 255)}},
+    {PaletteColor::raisedFill, {rgba(252, 252, 252, 255), rgba(58, 58, 61, 255)}},
+    {PaletteColor::bevelLight, {rgba(255, 255, 255, 255), rgba(80, 80, 84, 255)}},
+    {PaletteColor::bevelMidlight, {rgba(202, 202, 202, 255), rgba(66, 66, 70, 255)}},
+    {PaletteColor::bevelMid, {rgba(184, 184, 184, 255), rgba(48, 48, 50, 255)}},
+    {PaletteColor::bevelDark, {rgba(159, 159, 159, 255), rgba(20, 20, 22, 255)}},
+    {PaletteColor::bevelShadow, {rgba(118, 118, 118, 255), rgba(0, 0, 0, 255)}},
+    {PaletteColor::buttonWash, {rgba(0, 0, 0, 255), rgba(255, 255, 255, 255)}},
     {PaletteColor::floatingFill, {rgba(250, 250, 252, 235), rgba(44, 44, 48, 235)}},
     {PaletteColor::hairline, {rgba(0, 0, 0, 28), rgba(255, 255, 255, 36)}},
+    {PaletteColor::faintHairline, {rgba(0, 0, 0, 18), rgba(255, 255, 255, 22)}},
+    {PaletteColor::strongHairline, {rgba(0, 0, 0, 30), rgba(255, 255, 255, 40)}},
     {PaletteColor::controlBorder, {rgba(0, 0, 0, 51), rgba(255, 255, 255, 51)}},
+    {PaletteColor::controlTrack, {rgba(0, 0, 0, 28), rgba(255, 255, 255, 40)}},
     {PaletteColor::subtleWash, {rgba(0, 0, 0, 12), rgba(255, 255, 255, 18)}},
+    {PaletteColor::shimmerLight, {rgba(255, 255, 255, 120), rgba(255, 255, 255, 22)}},
     {PaletteColor::selectionWash, {rgba(0, 0, 0, 22), rgba(255, 255, 255, 32)}},
     {PaletteColor::primaryText, {rgba(0, 0, 0, 220), rgba(255, 255, 255, 235)}},
     {PaletteColor::secondaryText, {rgba(0, 0, 0, 140), rgba(255, 255, 255, 150)}},
+    {PaletteColor::statusBarText, {rgba(0, 0, 0, 180), rgba(255, 255, 255, 200)}},
     {PaletteColor::switchTrackOff, {rgba(0, 0, 0, 40), rgba(255, 255, 255, 50)}},
     {PaletteColor::switchKnob, {rgba(255, 255, 255, 255), rgba(255, 255, 255, 255)}},
     {PaletteColor::controlShadow, {rgba(0, 0, 0, 40), rgba(0, 0, 0, 40)}},
+    {PaletteColor::controlSoftShadow, {rgba(0, 0, 0, 12), rgba(0, 0, 0, 12)}},
     {PaletteColor::windowShadow, {rgba(0, 0, 0, 89), rgba(0, 0, 0, 89)}},
+    {PaletteColor::barShadow, {rgba(0, 0, 0, 51), rgba(0, 0, 0, 51)}},
+    {PaletteColor::barHighlight, {rgba(255, 255, 255, 26), rgba(255, 255, 255, 26)}},
+    {PaletteColor::barEdge, {rgba(0, 0, 0, 20), rgba(0, 0, 0, 0)}},
+    {PaletteColor::puffCore, {rgba(255, 255, 255, 255), rgba(255, 255, 255, 255)}},
+    {PaletteColor::puffShade, {rgba(226, 226, 232, 255), rgba(226, 226, 232, 255)}},
+    {PaletteColor::puffEdge, {rgba(168, 168, 178, 255), rgba(168, 168, 178, 255)}},
+    {PaletteColor::puffRim, {rgba(140, 140, 150, 0), rgba(140, 140, 150, 0)}},
+    {PaletteColor::cursorBadge, {rgba(90, 90, 90, 255), rgba(90, 90, 90, 255)}},
     {PaletteColor::success, {rgba(48, 196, 110, 255), rgba(48, 196, 110, 255)}},
     {PaletteColor::failure, {rgba(230, 60, 50, 255), rgba(230, 60, 50, 255)}},
     {PaletteColor::brand, {rgba(59, 140, 255, 255), rgba(59, 140, 255, 255)}},
@@ -69,5 +98,10 @@ QColor resolve(PaletteColor color, const Appearance& appearance) {
 }
 
 QColor resolve(PaletteColor color) { return resolve(color, Appearance::current()); }
+
+QColor resolve(PaletteColor color, bool dark) {
+    const Values v = values(color);
+    return QColor::fromRgba(dark ? v.dark : v.light);
+}
 
 }  // namespace platform::palettecolor

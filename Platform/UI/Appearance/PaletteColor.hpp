@@ -16,22 +16,51 @@ namespace platform {
 /// (PaletteColor.cpp) with a light and a dark column; widgets hold no colour values of their own.
 enum class PaletteColor {
     windowBackground,      // the window behind every page
+    auroraBase,            // the main window's base under its glow
     contentBackground,     // text fields, lists
+    text,                  // body text of the widgets' palette
+    disabledText,          // text of a control that is off
+    placeholderText,       // the hint in an empty field
+    accentFallback,        // the accent when the desktop names none, and selected text's background
+    tooltipBackground,     // behind a tooltip
     alternateBackground,   // every other row
     sidebarBackground,     // Korvel's sidebar column
+    sidebarEdge,           // the line between the sidebar and the page
+    statusBarFill,         // the editor's strip that stands for the menu bar
+    statusBarEdge,         // that strip's bottom line
     cardFill,              // a rounded card or tile on the window background
     raisedFill,            // a control face that stands above a card
+    bevelLight,            // the style's lit edge of a control
+    bevelMidlight,         // between the lit edge and the face
+    bevelMid,              // between the face and the shaded edge
+    bevelDark,             // the style's shaded edge of a control
+    bevelShadow,           // the style's darkest edge
+    buttonWash,            // a quiet button's face, its alpha set by its state
     floatingFill,          // a card that floats over the page (a dragged tile, a pop-up)
     hairline,              // separators, card and tile outlines
+    faintHairline,         // the outline of a quiet area, fainter than a card's
+    strongHairline,        // the outline of something lifted off the page (a dragged panel)
     controlBorder,         // the outline of a control's track or face
+    controlTrack,          // the empty track of a bar or slider
     subtleWash,            // the faintest fill: a row under the pointer, a highlighted zone
+    shimmerLight,          // the light that sweeps over a loading placeholder
     selectionWash,         // a chosen row of a sidebar or side column
     primaryText,           // text painted by hand (labels take the style's palette)
     secondaryText,         // captions painted by hand
+    statusBarText,         // a note written on that strip
     switchTrackOff,        // the track of a switch that is off
     switchKnob,            // the knob of a switch
     controlShadow,         // the small shadow under a knob or a raised control
+    controlSoftShadow,     // each ring of a knob's soft shadow
     windowShadow,          // the shadow under a sheet or a floating window
+    barShadow,             // the top of the shadow under a window's toolbar
+    barHighlight,          // the bright line along a toolbar's bottom
+    barEdge,               // the dark line along a toolbar's bottom (light appearance only)
+    puffCore,              // the middle of the puff left by a widget dragged away (its alpha is the puff's)
+    puffShade,             // the puff's shading
+    puffEdge,              // the puff's darker edge
+    puffRim,               // where the puff ends (clear)
+    cursorBadge,           // the disc of a drag cursor's badge
     success,               // a finished step, a check mark
     failure,               // an error message
     brand,                 // the top of the daemon set-up's icon gradient
@@ -54,24 +83,53 @@ enum class PaletteColor {
 
 namespace palettecolor {
 
-inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 35> rawValues{{
+inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 64> rawValues{{
     {PaletteColor::windowBackground, "windowBackground"},
+    {PaletteColor::auroraBase, "auroraBase"},
     {PaletteColor::contentBackground, "contentBackground"},
+    {PaletteColor::text, "text"},
+    {PaletteColor::disabledText, "disabledText"},
+    {PaletteColor::placeholderText, "placeholderText"},
+    {PaletteColor::accentFallback, "accentFallback"},
+    {PaletteColor::tooltipBackground, "tooltipBackground"},
     {PaletteColor::alternateBackground, "alternateBackground"},
     {PaletteColor::sidebarBackground, "sidebarBackground"},
+    {PaletteColor::sidebarEdge, "sidebarEdge"},
+    {PaletteColor::statusBarFill, "statusBarFill"},
+    {PaletteColor::statusBarEdge, "statusBarEdge"},
     {PaletteColor::cardFill, "cardFill"},
     {PaletteColor::raisedFill, "raisedFill"},
+    {PaletteColor::bevelLight, "bevelLight"},
+    {PaletteColor::bevelMidlight, "bevelMidlight"},
+    {PaletteColor::bevelMid, "bevelMid"},
+    {PaletteColor::bevelDark, "bevelDark"},
+    {PaletteColor::bevelShadow, "bevelShadow"},
+    {PaletteColor::buttonWash, "buttonWash"},
     {PaletteColor::floatingFill, "floatingFill"},
     {PaletteColor::hairline, "hairline"},
+    {PaletteColor::faintHairline, "faintHairline"},
+    {PaletteColor::strongHairline, "strongHairline"},
     {PaletteColor::controlBorder, "controlBorder"},
+    {PaletteColor::controlTrack, "controlTrack"},
     {PaletteColor::subtleWash, "subtleWash"},
+    {PaletteColor::shimmerLight, "shimmerLight"},
     {PaletteColor::selectionWash, "selectionWash"},
     {PaletteColor::primaryText, "primaryText"},
     {PaletteColor::secondaryText, "secondaryText"},
+    {PaletteColor::statusBarText, "statusBarText"},
     {PaletteColor::switchTrackOff, "switchTrackOff"},
     {PaletteColor::switchKnob, "switchKnob"},
     {PaletteColor::controlShadow, "controlShadow"},
+    {PaletteColor::controlSoftShadow, "controlSoftShadow"},
     {PaletteColor::windowShadow, "windowShadow"},
+    {PaletteColor::barShadow, "barShadow"},
+    {PaletteColor::barHighlight, "barHighlight"},
+    {PaletteColor::barEdge, "barEdge"},
+    {PaletteColor::puffCore, "puffCore"},
+    {PaletteColor::puffShade, "puffShade"},
+    {PaletteColor::puffEdge, "puffEdge"},
+    {PaletteColor::puffRim, "puffRim"},
+    {PaletteColor::cursorBadge, "cursorBadge"},
     {PaletteColor::success, "success"},
     {PaletteColor::failure, "failure"},
     {PaletteColor::brand, "brand"},
@@ -121,6 +179,8 @@ Values values(PaletteColor color);
 QColor resolve(PaletteColor color, const Appearance& appearance);
 /// The colour for the appearance being drawn now.
 QColor resolve(PaletteColor color);
+/// The light or the dark value (for views that are told which one they draw, like the editor's previews).
+QColor resolve(PaletteColor color, bool dark);
 
 }  // namespace palettecolor
 

@@ -8,6 +8,7 @@
 #include "BrenlowCore/Palette/Palette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -173,19 +174,19 @@ void ToolbarView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
     const QRectF bar = barRect();
-    const bool dark = platform::AppearanceService::shared().isDark();
+    const bool dark = platform::Appearance::current().dark;
     // The shadow: a soft line just below the bar (black 0.2, blurred by one point, one point down).
     QLinearGradient shadow(0, bar.bottom(), 0, bar.bottom() + 2.5);
-    shadow.setColorAt(0, QColor(0, 0, 0, static_cast<int>(0.2 * 255)));
-    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    shadow.setColorAt(0, platform::palettecolor::resolve(platform::PaletteColor::barShadow));
+    shadow.setColorAt(1, Qt::transparent);
     painter.fillRect(QRectF(bar.left(), bar.bottom(), bar.width(), 2.5), shadow);
     // The title-bar material: the window colour, a little translucent.
     QColor fill = platform::systemcolor::resolve(SystemColor::windowBackground);
     fill.setAlphaF(dark ? 0.92f : 0.9f);
     painter.fillRect(bar, fill);
     // The hairline at the bottom edge.
-    painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), QColor(255, 255, 255, 26));
-    if (!dark) painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), QColor(0, 0, 0, 20));
+    painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), platform::palettecolor::resolve(platform::PaletteColor::barHighlight));
+    painter.fillRect(QRectF(bar.left(), bar.bottom() - 0.5, bar.width(), 0.5), platform::palettecolor::resolve(platform::PaletteColor::barEdge));
 }
 
 void ToolbarView::mousePressEvent(QMouseEvent* event) {

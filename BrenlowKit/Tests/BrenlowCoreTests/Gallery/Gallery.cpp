@@ -24,6 +24,7 @@
 #include "Platform/UI/Session/PanelWindow.hpp"
 #include "Platform/UI/Session/StatusStripWindow.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 
 using namespace platform;
 
@@ -231,18 +232,7 @@ protected:
     }
 };
 
-QPalette paletteFor(bool dark) {
-    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
-    if (!dark) return palette;
-    palette.setColor(QPalette::Window, QColor(40, 40, 42));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(55, 55, 58));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
-    return palette;
-}
+QPalette paletteFor(bool dark) { return platform::applicationPalette(dark); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/PresentationAnimators.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 
@@ -45,7 +46,7 @@ protected:
         QColor fill = platform::systemcolor::resolve(platform::SystemColor::windowBackground);
         if (dark) fill = fill.lighter(135);
         painter.fillPath(shape(), fill);
-        QColor edge = dark ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 28);
+        QColor edge = platform::palettecolor::resolve(platform::PaletteColor::hairline, dark);
         painter.setPen(QPen(edge, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(platform::roundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, roundBottom_ ? -0.5 : 2), radius_ - 0.5,
@@ -69,7 +70,7 @@ public:
             QPainter painter(host_);
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape = surface_->shape().translated(surface_->mapTo(host_, QPoint(0, 0)));
-            brenlow::paintCutOutShadow(painter, shape, QColor(0, 0, 0, 89), kShadowRadius, QPointF(0, kShadowOffset), false);
+            brenlow::paintCutOutShadow(painter, shape, platform::palettecolor::resolve(platform::PaletteColor::windowShadow), kShadowRadius, QPointF(0, kShadowOffset), false);
         }
         return false;
     }

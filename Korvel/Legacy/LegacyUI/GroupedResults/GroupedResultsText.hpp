@@ -20,6 +20,8 @@ inline QString resultSizeText(std::uint64_t bytes) {
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "Platform/UI/Appearance/Appearance.hpp"
+
 namespace korvel {
 
 /// Rows whose check box stays visible on a dark base: the style's box outline is drawn from the window colour,
@@ -31,7 +33,7 @@ public:
 protected:
     static void outlineCheckBox(QPainter* painter, const QStyleOptionViewItem& option) {
         if (!(option.features & QStyleOptionViewItem::HasCheckIndicator)) return;
-        if (option.palette.color(QPalette::Base).lightness() >= 128) return;
+        if (!platform::Appearance::current().dark) return;
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget);

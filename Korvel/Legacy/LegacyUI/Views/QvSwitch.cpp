@@ -11,6 +11,7 @@
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 
 namespace korvel {
 
@@ -211,11 +212,11 @@ void QvSwitch::paintEvent(QPaintEvent*) {
         // The knob's shadow: a soft one below it and a tight one around its face.
         painter.setPen(Qt::NoPen);
         for (int i = 3; i >= 1; --i) {
-            painter.setBrush(QColor(0, 0, 0, 12));
+            painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlSoftShadow));
             const QRectF soft = knob.translated(0, 2.5).adjusted(-i * 0.8, -i * 0.8, i * 0.8, i * 0.8);
             painter.drawRoundedRect(soft, soft.height() / 2, soft.height() / 2);
         }
-        painter.setBrush(QColor(0, 0, 0, 40));
+        painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlShadow));
         const QRectF tight = knob.adjusted(-0.75, -0.75, 0.75, 0.75);
         painter.drawRoundedRect(tight, tight.height() / 2, tight.height() / 2);
     }

@@ -23,6 +23,7 @@
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 
 using namespace korvel;
 using platform::SystemColor;
@@ -30,22 +31,7 @@ namespace sc = platform::systemcolor;
 
 namespace {
 
-QPalette paletteFor(bool dark) {
-    QPalette palette = std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette();
-    if (!dark) {
-        palette.setColor(QPalette::Window, QColor(246, 246, 247));
-        return palette;
-    }
-    palette.setColor(QPalette::Window, QColor(36, 36, 38));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(58, 58, 62));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(40, 130, 240));
-    palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 165));
-    return palette;
-}
+QPalette paletteFor(bool dark) { return platform::applicationPalette(dark); }
 
 QImage symbol(const char* name) {
     return platform::SymbolImage::image(name, QSizeF(28, 28), sc::resolve(SystemColor::controlAccent), 2);

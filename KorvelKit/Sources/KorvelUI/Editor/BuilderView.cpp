@@ -19,6 +19,7 @@
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
 #include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "KorvelUI/SharedViews.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 
 namespace korvel {
 namespace {
@@ -30,7 +31,7 @@ WidgetPaintContext paintContextFor(const PanelStyle& style, bool dark) {
     context.appearance = dark ? platform::Appearance::darkAppearance() : platform::Appearance::light();
     context.theme = style.appearance().theme == PanelAppearance::Theme::macOS ? PanelTheme::macOS : PanelTheme::minimal;
     context.previewMode = true;
-    context.foreground = dark ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 220);
+    context.foreground = platform::palettecolor::resolve(platform::PaletteColor::primaryText, dark);
     return context;
 }
 
@@ -110,10 +111,15 @@ protected:
             const QPointF c = centre + QPointF(std::cos(angle), std::sin(angle)) * drift;
             const double r = (i == 6 ? 14 : 10) + 12 * t;
             QRadialGradient cloud(c - QPointF(r * 0.25, r * 0.3), r * 1.1);
-            cloud.setColorAt(0, QColor(255, 255, 255, int(250 * fade)));
-            cloud.setColorAt(0.55, QColor(226, 226, 232, int(240 * fade)));
-            cloud.setColorAt(0.85, QColor(168, 168, 178, int(190 * fade)));
-            cloud.setColorAt(1, QColor(140, 140, 150, 0));
+            auto shade = [fade](platform::PaletteColor color, double alpha) {
+                QColor c = platform::palettecolor::resolve(color, false);
+                c.setAlphaF(static_cast<float>(alpha * fade));
+                return c;
+            };
+            cloud.setColorAt(0, shade(platform::PaletteColor::puffCore, 250 / 255.0));
+            cloud.setColorAt(0.55, shade(platform::PaletteColor::puffShade, 240 / 255.0));
+            cloud.setColorAt(0.85, shade(platform::PaletteColor::puffEdge, 190 / 255.0));
+            cloud.setColorAt(1, platform::palettecolor::resolve(platform::PaletteColor::puffRim, false));
             painter.setPen(Qt::NoPen);
             painter.setBrush(cloud);
             painter.drawEllipse(c, r, r);
@@ -189,9 +195,9 @@ QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, Widg
         const QPainterPath outline = panelShape(QRectF(QPointF(0, 0), size), radius);
         // Over the live panel a nearly clear fill would leave the preview's text on top of the widgets' text:
         // lay it on the panel's own base first.
-        painter.fillPath(outline, dark ? QColor(44, 44, 48, 235) : QColor(250, 250, 252, 235));
+        painter.fillPath(outline, platform::palettecolor::resolve(platform::PaletteColor::floatingFill, dark));
         painter.fillPath(outline, fill);
-        painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
+        painter.setPen(QPen(platform::palettecolor::resolve(platform::PaletteColor::strongHairline, dark), 1));
         painter.drawPath(panelShape(QRectF(QPointF(0.5, 0.5), size - QSizeF(1, 1)), radius - 0.5));
     }
     painter.drawImage(QPointF(margin, margin), content.image);
@@ -283,8 +289,8 @@ void EditorDragController::applyCursor() {
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 255, 255), 1.5));
-        painter.setBrush(QColor(90, 90, 90));
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::cursorBadge));
         painter.drawEllipse(QRectF(4.75, 4.75, 14.5, 14.5));
         painter.fillRect(QRectF(8, 11, 8, 2), Qt::white);
         cursor = QCursor(pixmap, 12, 12);
@@ -894,16 +900,19 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
         return QColor(channel(light.red(), dark.red()), channel(light.green(), dark.green()),
                       channel(light.blue(), dark.blue()), channel(light.alpha(), dark.alpha()));
     };
-    painter.fillRect(statusRect_, mix(QColor(246, 246, 248, 205), QColor(30, 30, 32, 215)));
+    auto both = [&mix](platform::PaletteColor color) {
+        return mix(platform::palettecolor::resolve(color, false), platform::palettecolor::resolve(color, true));
+    };
+    painter.fillRect(statusRect_, both(platform::PaletteColor::statusBarFill));
     painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
-                     mix(QColor(0, 0, 0, 30), QColor(255, 255, 255, 30)));
+                     both(platform::PaletteColor::statusBarEdge));
     painter.save();
     painter.setClipRect(statusRect_.adjusted(-growth, -growth, growth, growth));
     if (store->statusWidgets()->count() == 0) {
         QFont subheadline = PanelText::titleFont(context);
         subheadline.setPixelSize(11);
         painter.setFont(subheadline);
-        painter.setPen(statusDark ? QColor(255, 255, 255, 200) : QColor(0, 0, 0, 180));
+        painter.setPen(platform::palettecolor::resolve(platform::PaletteColor::statusBarText, statusDark));
         painter.drawText(statusRect_, Qt::AlignCenter, text("no_widgets", "No widgets"));
     }
     for (const auto& item : items_)

@@ -27,6 +27,7 @@
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
 #include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -36,11 +37,13 @@ constexpr double kTileSpacing = 12;
 constexpr double kTileHeight = 78;
 constexpr double kGroupHeaderHeight = 18;
 
-QColor textColour(bool dark, double opacity = 1) {
-    QColor colour = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    colour.setAlphaF(opacity * (dark ? 0.92 : 0.85));
+QColor named(platform::PaletteColor color, bool dark, double opacity = 1) {
+    QColor colour = platform::palettecolor::resolve(color, dark);
+    colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
     return colour;
 }
+
+QColor textColour(bool dark, double opacity = 1) { return named(platform::PaletteColor::primaryText, dark, opacity); }
 
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     QFont font = QApplication::font();
@@ -101,7 +104,7 @@ protected:
         const QRectF row = QRectF(rect()).adjusted(0, 1, 0, -1);
         const double wash = std::clamp(wash_.value(), 0.0, 1.0);
         if (wash > 0)
-            painter.fillPath(panelShape(row, 5), dark ? QColor(255, 255, 255, int(34 * wash)) : QColor(0, 0, 0, int(22 * wash)));
+            painter.fillPath(panelShape(row, 5), named(platform::PaletteColor::selectionWash, dark, wash));
         const QColor colour = textColour(dark, 0.85 + 0.15 * wash);
         paintSymbol(painter, symbol_, QRectF(10, (height() - 22) / 2.0, 22, 22), colour);
         painter.setFont(systemFont(15));
@@ -111,15 +114,15 @@ protected:
                          painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(right - 40)));
         if (hasSwitch_) {
             const QRectF s = switchRect();
-            QColor track = on ? platform::Appearance::current().accent : (dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40));
+            QColor track = on ? platform::Appearance::current().accent : named(platform::PaletteColor::switchTrackOff, dark);
             painter.setPen(Qt::NoPen);
             painter.setBrush(track);
             painter.drawRoundedRect(s, s.height() / 2, s.height() / 2);
             const double d = s.height() - 4;
             const QRectF knob(on ? s.right() - 2 - d : s.left() + 2, s.top() + 2, d, d);
-            painter.setBrush(QColor(0, 0, 0, 40));
+            painter.setBrush(named(platform::PaletteColor::controlShadow, dark));
             painter.drawEllipse(knob.translated(0, 0.5));
-            painter.setBrush(Qt::white);
+            painter.setBrush(named(platform::PaletteColor::switchKnob, dark));
             painter.drawEllipse(knob);
         }
     }
@@ -196,7 +199,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(QRectF(0, height() / 2.0, width(), 1), dark_ ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 26));
+        painter.fillRect(QRectF(0, height() / 2.0, width(), 1), named(platform::PaletteColor::hairline, dark_));
     }
 
 private:
@@ -371,13 +374,9 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
             tilt.translate(-frame.center().x(), -frame.center().y());
             painter.setTransform(tilt, true);
         }
-        painter.fillPath(shape, dark_ ? QColor(58, 58, 62) : QColor(255, 255, 255));
+        painter.fillPath(shape, named(platform::PaletteColor::raisedFill, dark_));
         if (hovered) {
-            QColor outline(255, 255, 255);
-            outline.setAlphaF((dark_ ? 0.15 : 0.3) * hover);
-            // White on a white tile would not show: the light tile takes a faint dark line instead.
-            if (!dark_) outline = QColor(0, 0, 0, int(30 * hover));
-            painter.setPen(QPen(outline, 1));
+            painter.setPen(QPen(named(platform::PaletteColor::strongHairline, dark_, hover), 1));
             painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
         }
         const QPointF shift(8 * p.x(), p.y());

@@ -17,6 +17,7 @@
 #include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -45,7 +46,7 @@ protected:
         const bool dark = property("darkTile").toBool();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(panelShape(QRectF(rect()), 8), dark ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 190));
+        painter.fillPath(panelShape(QRectF(rect()), 8), platform::palettecolor::resolve(platform::PaletteColor::cardFill, dark));
     }
 };
 
@@ -193,7 +194,7 @@ void WidgetStylePicker::paintSample(QPainter& painter, const QRectF& frame, cons
     paintPanelWidgetBackground(painter, tile, sample, environment, 1, false, rectangular ? 4 : 10);
     const auto padding = sample.widgetPadding();
     const QRectF content = tile.adjusted(padding.leading, padding.top, -padding.trailing, -padding.bottom);
-    const QColor text = dark ? QColor(255, 255, 255, 230) : QColor(0, 0, 0, 215);
+    const QColor text = platform::palettecolor::resolve(platform::PaletteColor::primaryText, dark);
     if (platform::SymbolImage::exists(QStringLiteral("internaldrive")))
         platform::SymbolImage::paint(painter, QStringLiteral("internaldrive"),
                                      QRectF(content.left(), content.top(), 12, 12), text);
@@ -203,7 +204,7 @@ void WidgetStylePicker::paintSample(QPainter& painter, const QRectF& frame, cons
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TITLE"));
     const QRectF bar(content.left(), content.bottom() - 10, content.width(), 10);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 28));
+    painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlTrack, dark));
     painter.drawRoundedRect(bar, 4, 4);
     painter.setBrush(platform::Appearance::current().accent);
     painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() / 2, bar.height()), 4, 4);
@@ -215,11 +216,11 @@ void WidgetStylePicker::paintEvent(QPaintEvent*) {
     const auto active = style_->appearance();
     const bool system = active.mode == PanelAppearance::Mode::system;
     const QColor accent = platform::Appearance::current().accent;
-    const QColor caption = dark_ ? QColor(255, 255, 255, 150) : QColor(0, 0, 0, 140);
+    const QColor caption = platform::palettecolor::resolve(platform::PaletteColor::secondaryText, dark_);
     // The highlight behind the chosen preview (or group), leaving its sample panels uncovered.
     const QRectF highlight = highlight_.value();
     if (!highlight.isNull())
-        painter.fillPath(highlightArea(highlight), dark_ ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 14));
+        painter.fillPath(highlightArea(highlight), platform::palettecolor::resolve(platform::PaletteColor::subtleWash, dark_));
     for (auto theme : {PanelAppearance::Theme::macOS, PanelAppearance::Theme::minimal}) {
         const QRectF group = groupFrame(theme);
         for (auto mode : {PanelAppearance::Mode::light, PanelAppearance::Mode::dark}) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -75,9 +76,9 @@ void SettingSwitch::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(track, radius, radius);
     const double knob = track.height() - 3;
     const double x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
-    QColor knobColor(255, 255, 255);
+    QColor knobColor = platform::palettecolor::resolve(platform::PaletteColor::switchKnob);
     if (!isEnabled()) knobColor.setAlphaF(0.7f);
-    painter.setBrush(QColor(0, 0, 0, 40));
+    painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlShadow));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
     painter.setBrush(knobColor);
     painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
@@ -168,8 +169,8 @@ void WidgetSettingsSection::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     // The overlay background: a translucent wash that reads on the sidebar in both appearances.
     const bool dark = appearance().dark;
-    painter.fillPath(shape, dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 22) : QColor(0, 0, 0, 18), 1));
+    painter.fillPath(shape, platform::palettecolor::resolve(platform::PaletteColor::subtleWash, dark));
+    painter.setPen(QPen(platform::palettecolor::resolve(platform::PaletteColor::faintHairline, dark), 1));
     painter.drawPath(shape);
     // Dividers reach the edges: draw them here across the full width.
     for (const auto* divider : dividers_)

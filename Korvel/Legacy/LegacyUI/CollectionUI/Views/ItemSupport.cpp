@@ -100,7 +100,7 @@ void setMaximumLines(QLabel* label, int lines) {
 
 void OutlinedCheckBox::paintEvent(QPaintEvent* event) {
     QCheckBox::paintEvent(event);
-    if (palette().color(QPalette::Base).lightness() >= 128) return;
+    if (!platform::Appearance::current().dark) return;
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRectF box = QRectF(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this)).adjusted(0.5, 0.5, -0.5, -0.5);
