@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QUuid>
 
+#include "MaterialView/Effects/MaterialPainter.hpp"
 #include "MaterialView/View/BackdropFilter.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -28,14 +29,6 @@ QString number(double value) {
 // The design's corner bits are y-up; a widget's rectangle is y-down, so min-y and max-y swap.
 platform::CornerMask toWidgetCorners(unsigned mask) {
     return static_cast<platform::CornerMask>(((mask & 3u) << 2) | ((mask & 12u) >> 2));
-}
-
-QPainter::CompositionMode compositionFor(const std::optional<QString>& filter) {
-    if (!filter) return QPainter::CompositionMode_SourceOver;
-    if (*filter == material::darkenBlendMode) return QPainter::CompositionMode_Darken;
-    if (*filter == material::lightenBlendMode) return QPainter::CompositionMode_Lighten;
-    if (*filter == material::destOverBlendMode) return QPainter::CompositionMode_DestinationOver;
-    return QPainter::CompositionMode_SourceOver;
 }
 
 // Material views below a grab draw without a backdrop of their own, so grabbing never recurses.
@@ -468,11 +461,10 @@ void NSMaterialView::paintEvent(QPaintEvent*) {
                 g.drawImage(local, sampled, source);
                 g.setOpacity(1);
             }
-            if (!backdrop_.hidden) g.fillRect(local, backdrop_.backgroundColor);
-            if (!tint_.hidden && tint_.color.alpha() > 0) {
-                g.setCompositionMode(compositionFor(tint_.filter));
-                g.fillRect(local, tint_.color);
-            }
+            QPainterPath whole;
+            whole.addRect(local);
+            material::paintLayers(g, whole, backdrop_.hidden ? QColor(Qt::transparent) : backdrop_.backgroundColor,
+                                  tint_.hidden ? QColor(Qt::transparent) : tint_.color, tint_.filter);
             if (mask_ && mask_->kind == Mask::Kind::image) {
                 g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 g.drawImage(local, mask_->image);
@@ -491,22 +483,11 @@ void NSMaterialView::paintEvent(QPaintEvent*) {
     // The rim: the outer ring just outside the material, the inner ring just inside its edge.
     if (rim_.opacity > 0) {
         painter.setOpacity(rim_.opacity);
-        const double ow = rim_.borderWidth();
-        if (ow > 0 && rim_.outerColor.alpha() > 0) {
-            const QRectF outer = rim_.frame();
-            QPainterPath ring = platform::roundedRectPath(outer, rim_.cornerRadius(), corners, platform::CornerCurve::continuous);
-            ring = ring.subtracted(platform::roundedRectPath(outer.adjusted(ow, ow, -ow, -ow), rim_.innerCornerRadius(),
-                                                             corners, platform::CornerCurve::continuous));
-            painter.fillPath(ring, rim_.outerColor);
-        }
-        const double iw = rim_.innerBorderWidth();
-        if (iw > 0 && rim_.innerColor.alpha() > 0) {
-            const double r = rim_.innerCornerRadius();
-            QPainterPath ring = platform::roundedRectPath(material, r, corners, platform::CornerCurve::continuous);
-            ring = ring.subtracted(platform::roundedRectPath(material.adjusted(iw, iw, -iw, -iw), std::max(0.0, r - iw),
-                                                             corners, platform::CornerCurve::continuous));
-            painter.fillPath(ring, rim_.innerColor);
-        }
+        const auto rimShape = [corners](const QRectF& rect, double radius) {
+            return platform::roundedRectPath(rect, radius, corners, platform::CornerCurve::continuous);
+        };
+        material::paintRim(painter, material, rim_.innerCornerRadius(), rimShape, rim_.outerColor, rim_.borderWidth(),
+                           rim_.innerColor, rim_.innerBorderWidth());
     }
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+#include "MaterialView/Effects/MaterialPainter.hpp"
+
 namespace korvel {
 namespace {
 
@@ -94,11 +96,6 @@ void paintOuterShadow(QPainter& painter, const QRectF& rect, double radius, QCol
     painter.restore();
 }
 
-QPainter::CompositionMode tintMode(const std::optional<QString>& filter) {
-    if (filter == darkenBlendMode) return QPainter::CompositionMode_Darken;
-    if (filter == lightenBlendMode) return QPainter::CompositionMode_Lighten;
-    return QPainter::CompositionMode_SourceOver;
-}
 
 }  // namespace
 
@@ -132,29 +129,11 @@ bool paintPanelMaterial(QPainter& painter, const QRectF& rect, PanelMaterial mat
                         double cornerRadius) {
     const auto description = panelMaterialConfiguration(material, style);
     if (!description) return false;
-    const auto shape = panelShape(rect, cornerRadius);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape, description->backgroundColor);
-    if (description->tintColor.alpha() > 0) {
-        painter.setCompositionMode(tintMode(description->tintFilter));
-        painter.fillPath(shape, description->tintColor);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    // The rim: the inner ring along the inside of the edge, the outer one just outside it.
-    if (description->rimInnerWidth > 0 && description->rimInner.alpha() > 0) {
-        const double w = description->rimInnerWidth;
-        painter.setPen(QPen(description->rimInner, w));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(panelShape(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), std::max(0.0, cornerRadius - w / 2)));
-    }
-    if (description->rimOuterWidth > 0 && description->rimOuter.alpha() > 0) {
-        const double w = description->rimOuterWidth;
-        painter.setPen(QPen(description->rimOuter, w));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(panelShape(rect.adjusted(-w / 2, -w / 2, w / 2, w / 2), cornerRadius + w / 2));
-    }
-    painter.restore();
+    // Drawn by the material views' own painter, on the panels' corner shape.
+    brenlow::material::paintLayers(painter, panelShape(rect, cornerRadius), description->backgroundColor,
+                                   description->tintColor, description->tintFilter);
+    brenlow::material::paintRim(painter, rect, cornerRadius, panelShape, description->rimOuter,
+                                description->rimOuterWidth, description->rimInner, description->rimInnerWidth);
     return true;
 }
 
