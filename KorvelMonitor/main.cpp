@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     // A logout's SIGTERM ends the loop like the quit notification does: status 0, the delegate's end runs.
     platform::TerminationSignal termination;
     // The same style as Korvel's, whatever the desktop's theme.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new brenlow::ControlStyle);
     if (parser.isSet(QStringLiteral("appearance"))) {
         const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");
         auto source = std::make_unique<platform::FixedAppearanceSource>();

@@ -1,3 +1,4 @@
+#include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "Korvel/General/AppDelegate.hpp"
 
 #include <cstdlib>
@@ -52,7 +53,7 @@ std::string executablePath() {
 
 int runKorvel(int argc, char** argv) {
     AppLogger::configure("org.brenlow.Korvel", "app");
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new brenlow::ControlStyle);
     QApplication app(argc, argv);
     QApplication::setApplicationName("korvel");
     QGuiApplication::setDesktopFileName("org.brenlow.Korvel");

@@ -1,3 +1,4 @@
+#include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 
 #include <algorithm>
@@ -110,13 +111,7 @@ void OnboardingArtwork::paintEvent(QPaintEvent*) {
         p.setPen(secondary);
         p.drawText(QRectF(row.left() + 68, row.top() + 36, 220, 18), Qt::AlignLeft | Qt::AlignVCenter,
                    text("1 item: 1 item affects all users"));
-        const QRectF track(row.right() - 56, c.y() - 11, 40, 22);
-        QPainterPath trackShape;
-        trackShape.addRoundedRect(track, 11, 11);
-        p.fillPath(trackShape, named(PaletteColor::switchTrackOff));
-        p.setBrush(named(PaletteColor::switchKnob));
-        p.setPen(QPen(named(PaletteColor::controlShadow), 0.5));
-        p.drawEllipse(QRectF(track.left() + 2, track.top() + 2, 18, 18));
+        brenlow::SwitchStyle::paint(p, QRectF(row.right() - 56, c.y() - 11, 40, 22), 0, true);
         return;
     }
     const QRectF box(c.x() - 60, c.y() - 60, 120, 120);
@@ -177,13 +172,10 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     button_->setMinimumHeight(32);
     button_->setMinimumWidth(140);
     button_->setCursor(Qt::PointingHandCursor);
-    // The prominent button of the screen: filled with the accent, white label.
-    button_->setStyleSheet(
-        "QPushButton { background: palette(highlight); color: white; border: none; border-radius: 8px;"
-        " padding: 6px 18px; font-weight: 600; }"
-        "QPushButton:hover { background: palette(highlight); border: 1px solid rgba(255,255,255,60); }"
-        "QPushButton:pressed { background: palette(dark); }"
-        "QPushButton:disabled { background: rgba(128,128,128,90); color: rgba(255,255,255,160); }");
+    // The prominent button of the screen: the default button, which the control style fills with the accent.
+    QFont buttonFont = button_->font();
+    buttonFont.setWeight(QFont::DemiBold);
+    button_->setFont(buttonFont);
     button_->setDefault(true);
     connect(button_, &QPushButton::clicked, this, [this] {
         if (model_->phase().kind == DaemonOnboardingPhase::Kind::awaitingApproval)

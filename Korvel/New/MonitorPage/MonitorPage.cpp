@@ -1,3 +1,4 @@
+#include "BrenlowCore/Controls/Dialogs.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
 
 #include <QInputDialog>
@@ -157,13 +158,8 @@ void MonitorStatusBadge::paintEvent(QPaintEvent*) {
 MonitorPage::Alerts MonitorPage::Alerts::modal(QWidget* parent) {
     Alerts alerts;
     alerts.confirm = [parent](const std::string& message, const std::string& informative, const std::string& confirm) {
-        QMessageBox box(QMessageBox::Information, q(message), q(message), QMessageBox::NoButton, parent);
-        box.setInformativeText(q(informative));
-        auto* first = box.addButton(q(confirm), QMessageBox::AcceptRole);
-        box.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
-        box.setDefaultButton(first);
-        box.exec();
-        return box.clickedButton() == first;
+        return brenlow::dialogs::confirmDestructive(parent, q(message), q(informative), q(confirm),
+                                                    q(L::generalCancel()));
     };
     alerts.askName = [parent](const std::string& message, const std::string& placeholder) -> std::optional<std::string> {
         QInputDialog dialog(parent);
@@ -179,9 +175,7 @@ MonitorPage::Alerts MonitorPage::Alerts::modal(QWidget* parent) {
         return dialog.textValue().toStdString();
     };
     alerts.warn = [parent](const std::string& message, const std::string& informative) {
-        QMessageBox box(QMessageBox::Warning, q(message), q(message), QMessageBox::Ok, parent);
-        box.setInformativeText(q(informative));
-        box.exec();
+        brenlow::dialogs::inform(parent, QMessageBox::Warning, q(message), q(informative), q(L::generalOk()));
     };
     return alerts;
 }

@@ -208,21 +208,13 @@ void QvSwitch::paintEvent(QPaintEvent*) {
 
     const QRectF knob = knob_.value();
     const double radius = knob.height() / 2;
-    if (isEnabled()) {
-        // The knob's shadow: a soft one below it and a tight one around its face.
+    if (isEnabled() && knobBackgroundColor == platform::palettecolor::resolve(platform::PaletteColor::switchKnob)) {
+        brenlow::SwitchStyle::paintKnob(painter, knob);
+    } else {
         painter.setPen(Qt::NoPen);
-        for (int i = 3; i >= 1; --i) {
-            painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlSoftShadow));
-            const QRectF soft = knob.translated(0, 2.5).adjusted(-i * 0.8, -i * 0.8, i * 0.8, i * 0.8);
-            painter.drawRoundedRect(soft, soft.height() / 2, soft.height() / 2);
-        }
-        painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlShadow));
-        const QRectF tight = knob.adjusted(-0.75, -0.75, 0.75, 0.75);
-        painter.drawRoundedRect(tight, tight.height() / 2, tight.height() / 2);
+        painter.setBrush(knobBackgroundColor);
+        painter.drawRoundedRect(knob, radius, std::min(radius, knob.width() / 2));
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(knobBackgroundColor);
-    painter.drawRoundedRect(knob, radius, std::min(radius, knob.width() / 2));
 
     const double blend = iconBlend_.value();
     auto drawIcon = [&](const QImage& icon, double opacity) {

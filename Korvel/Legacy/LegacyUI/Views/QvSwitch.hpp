@@ -6,7 +6,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 namespace korvel {
@@ -41,14 +43,12 @@ public:
     void updateLayout(bool animated);
     void updateColors();
 
-    QColor tintColor{QColor::fromRgbF(0.27f, 0.86f, 0.36f)};
-    QColor knobBackgroundColor{Qt::white};
-    /// Black at 0.2 over a light window; in the dark appearance white at 0.2, so that an off track stays visible.
-    platform::DynamicColor borderColor{[](const platform::Appearance& appearance) {
-        return appearance.dark ? QColor::fromRgbF(1, 1, 1, 0.2f) : QColor::fromRgbF(0, 0, 0, 0.2f);
-    }};
-    QColor disabledBackgroundColor{Qt::transparent};
-    QColor inactiveBackgroundColor{QColor::fromRgbF(0, 0, 0, 0.3f)};
+    /// The shared switch look (brenlow::SwitchStyle): the accent when on, the palette's off track when off.
+    QColor tintColor{brenlow::SwitchStyle::trackColor(1)};
+    QColor knobBackgroundColor{platform::palettecolor::resolve(platform::PaletteColor::switchKnob)};
+    /// The control border: black at 0.2 over a light window, white at 0.2 in the dark appearance.
+    platform::DynamicColor borderColor{platform::PaletteColor::controlBorder};
+    QColor disabledBackgroundColor{brenlow::SwitchStyle::trackColor(0)};
     double animationDuration = 0.4;
     bool lockInteraction = false;
 

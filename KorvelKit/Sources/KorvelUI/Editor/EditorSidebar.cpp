@@ -1,3 +1,4 @@
+#include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 
 #include <QApplication>
@@ -113,17 +114,8 @@ protected:
         painter.drawText(QRectF(40, 0, right - 40, height()), Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(right - 40)));
         if (hasSwitch_) {
-            const QRectF s = switchRect();
-            QColor track = on ? platform::Appearance::current().accent : named(platform::PaletteColor::switchTrackOff, dark);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(track);
-            painter.drawRoundedRect(s, s.height() / 2, s.height() / 2);
-            const double d = s.height() - 4;
-            const QRectF knob(on ? s.right() - 2 - d : s.left() + 2, s.top() + 2, d, d);
-            painter.setBrush(named(platform::PaletteColor::controlShadow, dark));
-            painter.drawEllipse(knob.translated(0, 0.5));
-            painter.setBrush(named(platform::PaletteColor::switchKnob, dark));
-            painter.drawEllipse(knob);
+            platform::AppearanceScope scope(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
+            brenlow::SwitchStyle::paint(painter, switchRect(), on ? 1 : 0, isEnabled());
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -1,3 +1,4 @@
+#include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 
 #include <cmath>
@@ -69,19 +70,10 @@ void SettingSwitch::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = track.height() / 2;
-    QColor fill = isChecked() ? appearance().accent : color(platform::SystemColor::quaternaryLabel);
-    if (!isEnabled()) fill.setAlphaF(fill.alphaF() * 0.45);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(track, radius, radius);
-    const double knob = track.height() - 3;
-    const double x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
-    QColor knobColor = platform::palettecolor::resolve(platform::PaletteColor::switchKnob);
-    if (!isEnabled()) knobColor.setAlphaF(0.7f);
-    painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::controlShadow));
-    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    painter.setBrush(knobColor);
-    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+    {
+        platform::AppearanceScope scope(appearance());
+        brenlow::SwitchStyle::paint(painter, QRectF(rect()), isChecked() ? 1 : 0, isEnabled());
+    }
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(color(platform::SystemColor::keyboardFocusIndicator), 2));

@@ -1,0 +1,106 @@
+#include "BrenlowCore/Controls/ControlStyle.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
+
+namespace brenlow {
+
+namespace {
+
+using platform::PaletteColor;
+
+QColor named(PaletteColor color) { return platform::palettecolor::resolve(color); }
+
+bool isDefaultButton(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    return button && (button->features & QStyleOptionButton::DefaultButton) && !(button->features & QStyleOptionButton::Flat);
+}
+
+// A control's face: rounded, in the raised colour inside a hairline (the accent's for the default button),
+// a little stronger under the pointer and while pressed.
+void paintFace(QPainter* painter, const QRectF& rect, const QStyleOption* option, bool prominent) {
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const bool pressed = option->state & (QStyle::State_Sunken | QStyle::State_On);
+    const bool hovered = enabled && (option->state & QStyle::State_MouseOver);
+    const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(face, ControlStyle::cornerRadius, ControlStyle::cornerRadius);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!enabled) painter->setOpacity(painter->opacity() * 0.45);
+    if (prominent) {
+        QColor fill = platform::Appearance::current().accent;
+        if (pressed) fill = fill.darker(115);
+        else if (hovered) fill = fill.lighter(108);
+        painter->fillPath(shape, fill);
+    } else {
+        painter->fillPath(shape, named(PaletteColor::raisedFill));
+        if (pressed || hovered) {
+            QColor wash = named(PaletteColor::buttonWash);
+            wash.setAlphaF(pressed ? 0.12f : 0.06f);
+            painter->fillPath(shape, wash);
+        }
+        painter->setPen(QPen(named(PaletteColor::controlBorder), 1));
+        painter->drawPath(shape);
+    }
+    painter->restore();
+}
+
+}  // namespace
+
+ControlStyle::ControlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+    switch (element) {
+    case PE_PanelButtonCommand:
+        paintFace(painter, QRectF(option->rect), option, isDefaultButton(option));
+        return;
+    case PE_FrameDefaultButton:
+        return;  // the default button is told by its fill
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+void ControlStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    if (element == CE_PushButtonLabel && isDefaultButton(option)) {
+        QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton*>(option);
+        label.palette.setColor(QPalette::ButtonText, Qt::white);
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                      const QWidget* widget) const {
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (control != CC_ComboBox || !combo || combo->editable) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // A pop-up button: the face of a push button and a chevron; the current text is the base style's label.
+    paintFace(painter, QRectF(option->rect), option, false);
+    const QRectF arrow = QRectF(subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget));
+    const QPointF c = arrow.center();
+    QPainterPath chevron;
+    chevron.moveTo(c.x() - 3.5, c.y() - 1.75);
+    chevron.lineTo(c.x(), c.y() + 1.75);
+    chevron.lineTo(c.x() + 3.5, c.y() - 1.75);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option->state & State_Enabled)) painter->setOpacity(painter->opacity() * 0.45);
+    painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(chevron);
+    painter->restore();
+}
+
+}  // namespace brenlow

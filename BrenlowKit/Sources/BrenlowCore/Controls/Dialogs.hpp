@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace brenlow::dialogs {
+
+/// Every message box of the programs goes through here, so that they look and behave alike: its texts are
+/// plain text (they often carry names from the disk or the daemon), the icon says what kind of message it is,
+/// and a question's safe answer is the default.
+
+/// Sets up a message box made elsewhere, once its texts are set: plain text for both of them.
+void prepare(QMessageBox& box);
+
+/// Asks before something that cannot be undone: a warning icon, `action` and `cancel`, Cancel the default and
+/// the answer to Escape, so that Return never deletes. True when `action` was chosen.
+bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
+                        const QString& cancel);
+
+/// Tells of something with one button: `icon` is Information, Warning or Critical.
+void inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
+            const QString& ok = {});
+
+}  // namespace brenlow::dialogs

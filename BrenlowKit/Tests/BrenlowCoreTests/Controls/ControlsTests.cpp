@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
+#include "BrenlowCore/Controls/SwitchStyle.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
+
+namespace brenlow {
+namespace {
+
+class ControlsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    static int distance(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+};
+
+TEST_F(ControlsTest, ASwitchIsTheAccentWhenOnAndThePalettesOffTrackWhenOff) {
+    for (const auto& appearance : {platform::Appearance::light(), platform::Appearance::darkAppearance()}) {
+        platform::AppearanceScope scope(appearance);
+        EXPECT_EQ(SwitchStyle::trackColor(1), appearance.accent);
+        EXPECT_EQ(SwitchStyle::trackColor(0), platform::palettecolor::resolve(platform::PaletteColor::switchTrackOff));
+    }
+}
+
+TEST_F(ControlsTest, TheKnobSitsAtTheEndItsValueNames) {
+    const QRectF bounds(0, 0, 40, 22);
+    EXPECT_EQ(SwitchStyle::knobRect(bounds, 0), QRectF(2, 2, 18, 18));
+    EXPECT_EQ(SwitchStyle::knobRect(bounds, 1), QRectF(20, 2, 18, 18));
+    platform::AppearanceScope scope(platform::Appearance::light());
+    QImage image(40, 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    SwitchStyle::paint(painter, bounds, 1, true);
+    painter.end();
+    EXPECT_LT(distance(image.pixelColor(8, 11), platform::Appearance::light().accent), 30) << "on: the track shows left";
+    EXPECT_EQ(image.pixelColor(29, 11), QColor(Qt::white)) << "the knob on the right";
+}
+
+TEST_F(ControlsTest, TheDefaultButtonIsFilledWithTheAccentAndOthersWithTheRaisedFace) {
+    ControlStyle style;
+    platform::AppearanceScope scope(platform::Appearance::light());
+    QPushButton primary(QStringLiteral("OK")), other(QStringLiteral("Cancel"));
+    for (auto* button : {&primary, &other}) {
+        button->setStyle(&style);
+        button->resize(120, 32);
+    }
+    primary.setDefault(true);
+    const QImage a = primary.grab().toImage(), b = other.grab().toImage();
+    EXPECT_LT(distance(a.pixelColor(8, 16), platform::Appearance::light().accent), 30);
+    EXPECT_LT(distance(b.pixelColor(8, 16), platform::palettecolor::resolve(platform::PaletteColor::raisedFill)), 12);
+    // Rounded: the very corner is not the face.
+    EXPECT_GT(distance(a.pixelColor(0, 0), platform::Appearance::light().accent), 60);
+}
+
+TEST_F(ControlsTest, AComboBoxHasTheRoundedFaceOfAButton) {
+    ControlStyle style;
+    platform::AppearanceScope scope(platform::Appearance::light());
+    QComboBox combo;
+    combo.setStyle(&style);
+    combo.addItem(QStringLiteral("One"));
+    combo.resize(140, 28);
+    // Over black, without the widget's own background: what the style draws and nothing else.
+    QImage image(140, 28, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    combo.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor face = platform::palettecolor::resolve(platform::PaletteColor::raisedFill);
+    EXPECT_LT(distance(image.pixelColor(80, 5), face), 12);  // between the text and the chevron
+    EXPECT_GT(distance(image.pixelColor(0, 0), face), 200) << "the corner shows what is below";
+}
+
+TEST_F(ControlsTest, ADestructiveQuestionAnswersNoToReturnAndShowsItsTextsPlainly) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (auto* label : box->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("<b>x</b> will go")) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            }
+        }
+        checked = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(dialogs::confirmDestructive(nullptr, QStringLiteral("Delete <b>x</b>?"), QStringLiteral("<b>x</b> will go"),
+                                             QStringLiteral("Delete"), QStringLiteral("Cancel")));
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace brenlow
