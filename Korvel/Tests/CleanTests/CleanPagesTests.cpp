@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QtTest/QTest>
+
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace korvel {
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "clean-pages-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    static auto executor = platform::QtMainExecutor::install();
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+CleanScanItemPtr file(const std::string& path, std::int64_t size, std::vector<CleanScanItemPtr> children = {}) {
+    return CleanScanItem::make(FileNode::make(path, nullptr, size, children.empty() ? NodeType::file : NodeType::directory),
+                               std::move(children));
+}
+
+CleanScanItemSet set(std::vector<CleanScanItemPtr> items) { return CleanScanItemSet(items.begin(), items.end()); }
+
+// The page against a fake daemon: every confirmation says yes, background work runs at once, and the daemon
+// deletes every path except those with "locked" in them, refusing a request of more than 200 paths as the real
+// one does.
+class CleanPagesTests : public testing::Test {
+protected:
+    CleanPagesTests() {
+        ensureApplication();
+        CleanResultsProvider::sharedState().reset();
+        scanner_ = std::make_shared<CleanScanner>(CleanScanner::Locations{}, [](std::function<void()> work) { work(); });
+        environment_.confirm = [this](QWidget*, int count, std::function<void(bool)> answer) {
+            confirmed.push_back(count);
+            answer(true);
+        };
+        environment_.alert = [this](QWidget*, const QString& title, const QString& message) {
+            alerts.push_back((title + ": " + message).toStdString());
+        };
+        environment_.background = [](std::function<void()> work) { work(); };
+        environment_.deleteFiles = [this](const std::vector<std::string>& paths) {
+            requests.push_back(paths);
+            std::vector<bool> flags(paths.size(), paths.size() <= 200);
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                if (paths[i].find("locked") != std::string::npos) flags[i] = false;
+            return flags;
+        };
+        environment_.reveal = [this](const QString& path) { revealed.push_back(path.toStdString()); };
+        environment_.open = [this](const QString& path) { opened.push_back(path.toStdString()); };
+        environment_.overlayScheduler = [](double, std::function<void()>) {};
+    }
+    ~CleanPagesTests() override { CleanResultsProvider::sharedState().reset(); }
+
+    /// A browser showing `groups` as a finished scan.
+    void show(CleanScanGroups groups) {
+        provider_ = CleanResultsProvider::make(scanner_, environment_);
+        browser_ = std::make_unique<GroupedResultsViewController>();
+        browser_->resize(1100, 700);
+        browser_->setResultsProvider(provider_);
+        scanner_->setGroups(std::move(groups));
+        provider_->scannerDidFinish();
+        browser_->show();
+    }
+
+    GroupedNodePtr group(CleanScanGroup category) {
+        for (const auto& node : CleanResultsProvider::sharedState()->allGroups)
+            if (auto* g = dynamic_cast<CleanScanResultGroup*>(node.get()); g && g->category() == category) return node;
+        return nullptr;
+    }
+    GroupedNodePtr entry(CleanScanGroup category, const std::string& path) {
+        auto g = group(category);
+        if (!g) return nullptr;
+        for (const auto& node : g->descendants())
+            if (auto* item = dynamic_cast<CleanScanResultItem*>(node.get()); item && item->path() == path) return node;
+        return nullptr;
+    }
+
+    std::shared_ptr<CleanScanner> scanner_;
+    CleanResultsProvider::Environment environment_;
+    std::shared_ptr<CleanResultsProvider> provider_;
+    std::unique_ptr<GroupedResultsViewController> browser_;
+    std::vector<int> confirmed;
+    std::vector<std::string> alerts, revealed, opened;
+    std::vector<std::vector<std::string>> requests;
+};
+
+TEST_F(CleanPagesTests, GroupsAreSortedLargestFirstAndTheFirstIsHighlighted) {
+    show({{CleanScanGroup::downloads, set({file("/h/Downloads/a", 10)})},
+          {CleanScanGroup::userCache, set({file("/h/.cache/x", 30), file("/h/.cache/y", 5)})},
+          {CleanScanGroup::developer, {}}});
+    const auto state = CleanResultsProvider::sharedState();
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->groups.size(), 3u);
+    EXPECT_EQ(dynamic_cast<CleanScanResultGroup*>(state->groups[0].get())->category(), CleanScanGroup::userCache);
+    EXPECT_EQ(state->groups[0]->size(), 35u);
+    EXPECT_EQ(state->groups[2]->size(), 0u);
+    EXPECT_EQ(state->highlightedGroupIndex, 1);
+    EXPECT_TRUE(scanner_->groups().empty());
+}
+
+TEST_F(CleanPagesTests, SubGroupsFollowFilesOfTheSameSize) {
+    auto copies = CleanScanItem::make(nullptr, {file("/m/1/r.pdf", 5), file("/m/2/r.pdf", 5)}, std::string("r.pdf (2 copies)"));
+    show({{CleanScanGroup::mailAttachments, set({copies, file("/m/solo.png", 10)})}});
+    const auto children = group(CleanScanGroup::mailAttachments)->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_NE(dynamic_cast<CleanScanResultItem*>(children[0].get()), nullptr);
+    auto* sub = dynamic_cast<CleanScanResultSubGroupItem*>(children[1].get());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->name(), "r.pdf (2 copies)");
+    EXPECT_EQ(sub->previewURL(), QUrl::fromLocalFile("/m/1/r.pdf"));
+}
+
+// More than 200 entries are sent in requests of at most 200 and every one is deleted.
+TEST_F(CleanPagesTests, ManyEntriesAreDeletedInBatches) {
+    std::vector<CleanScanItemPtr> items;
+    for (int i = 0; i < 250; ++i) items.push_back(file("/h/Downloads/f" + std::to_string(1000 + i), 1));
+    show({{CleanScanGroup::downloads, set(items)}});
+    browser_->setSelection(group(CleanScanGroup::downloads), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return !group(CleanScanGroup::downloads) || group(CleanScanGroup::downloads)->children().empty(); }));
+    EXPECT_EQ(confirmed, std::vector<int>{250});
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].size(), 200u);
+    EXPECT_EQ(requests[1].size(), 50u);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(CleanPagesTests, BatchesMergeAnswersAndStopAtAnError) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 450; ++i) paths.push_back("/p" + std::to_string(i));
+    int calls = 0;
+    std::exception_ptr error;
+    auto flags = CleanResultsProvider::deleteInBatches(paths, [&](const std::vector<std::string>& batch) {
+        ++calls;
+        if (calls == 2) return std::vector<bool>(batch.size() - 1, true);  // one flag short
+        if (calls == 3) throw std::runtime_error("gone");
+        return std::vector<bool>(batch.size(), true);
+    }, error);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 399);
+    EXPECT_FALSE(flags[399]);
+    EXPECT_FALSE(flags[449]);
+}
+
+// A file listed in two groups, and a file inside a selected folder, go to the daemon once; the size is counted
+// once; after the deletion the file leaves both groups.
+TEST_F(CleanPagesTests, APathIsDeletedOnceAndLeavesEveryGroup) {
+    show({{CleanScanGroup::downloads, set({file("/h/Downloads/film.mkv", 1000)})},
+          {CleanScanGroup::largeFiles, set({file("/h/Downloads/film.mkv", 1000), file("/h/big.bin", 500)})},
+          {CleanScanGroup::userCache, set({file("/h/.cache/app", 70, {file("/h/.cache/app/blob", 70)})})}});
+    browser_->setSelection(entry(CleanScanGroup::downloads, "/h/Downloads/film.mkv"), true);
+    browser_->setSelection(entry(CleanScanGroup::largeFiles, "/h/Downloads/film.mkv"), true);
+    browser_->setSelection(entry(CleanScanGroup::userCache, "/h/.cache/app"), true);
+    browser_->updateSelectedTopItems();
+    EXPECT_EQ(CleanResultsProvider::deletionPaths(browser_->selectedTopItems()),
+              (std::vector<std::string>{"/h/.cache/app", "/h/Downloads/film.mkv"}));
+    const auto summary = provider_->deleteViewModel();
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_TRUE(summary->title.startsWith("1")) << summary->title.toStdString();  // 1,070 bytes, not 2,070
+
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return entry(CleanScanGroup::largeFiles, "/h/Downloads/film.mkv") == nullptr; }));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::vector<std::string>{"/h/.cache/app", "/h/Downloads/film.mkv"}));
+    EXPECT_EQ(group(CleanScanGroup::downloads), nullptr);  // emptied, so gone from the list
+    EXPECT_NE(entry(CleanScanGroup::largeFiles, "/h/big.bin"), nullptr);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return entry(CleanScanGroup::userLogs, "/h/log/a.log") == nullptr; }));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 items could not be deleted.");
+    EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
+}
+
+TEST_F(CleanPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
+    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<bool> {
+        throw std::runtime_error("The helper is not connected.");
+    };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0], "Unable to delete items: Helper returned error: The helper is not connected.");
+    EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr);
+}
+
+TEST_F(CleanPagesTests, ShortcutsMatchKeyCodesWithShiftHeld) {
+    show({{CleanScanGroup::downloads, set({file("/h/Downloads/a", 10)})}});
+    const auto node = entry(CleanScanGroup::downloads, "/h/Downloads/a");
+    QKeyEvent reveal(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "F");
+    provider_->keyDown(&reveal, node);
+    QKeyEvent open(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, "O");
+    provider_->keyDown(&open, node);
+    QKeyEvent plain(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, "f");
+    provider_->keyDown(&plain, node);
+    EXPECT_EQ(revealed, std::vector<std::string>{"/h/Downloads/a"});
+    EXPECT_EQ(opened, std::vector<std::string>{"/h/Downloads/a"});
+
+    QKeyEvent select(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, "\r");
+    provider_->keyDown(&select, node);
+    EXPECT_EQ(node->selectionState(), 1);
+    provider_->keyDown(&select, node);
+    EXPECT_EQ(node->selectionState(), 0);
+}
+
+TEST_F(CleanPagesTests, EntryMenusAndTheirSelectTitle) {
+    auto copies = CleanScanItem::make(nullptr, {file("/m/1/r.pdf", 5), file("/m/2/r.pdf", 5)}, std::string("r.pdf (2 copies)"));
+    show({{CleanScanGroup::mailAttachments, set({copies, file("/m/solo.png", 10)})}});
+    const auto solo = entry(CleanScanGroup::mailAttachments, "/m/solo.png");
+    auto menu = provider_->entryMenuItems(solo);
+    ASSERT_TRUE(menu.has_value());
+    ASSERT_EQ(menu->size(), 5u);
+    EXPECT_TRUE((*menu)[1].separator);
+    EXPECT_TRUE((*menu)[2].title.startsWith("Open \"solo.png\""));
+    EXPECT_TRUE((*menu)[4].title.startsWith("Select"));
+    (*menu)[4].action();
+    EXPECT_TRUE(provider_->entryMenuItems(solo)->at(4).title.startsWith("Deselect"));
+    (*menu)[0].action();
+    EXPECT_EQ(revealed, std::vector<std::string>{"/m/solo.png"});
+    EXPECT_FALSE(provider_->entryMenuItems(group(CleanScanGroup::mailAttachments)->children()[1]).has_value());
+}
+
+TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
+    int opens = 0;
+    auto intro = CleanIntroProvider::make([&] { ++opens; });
+    auto actions = intro->actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].title, "View Items");
+    EXPECT_EQ(actions[0].style, KorvelButtonView::Style::primary);
+
+    auto sub = CleanScanItem::make(nullptr, {file("/m/1/a", 1), file("/m/2/a", 1)}, std::string("a (2 copies)"));
+    show({{CleanScanGroup::downloads, set({file("/d/1", 1), file("/d/2", 1), file("/d/3", 1)})},
+          {CleanScanGroup::mailAttachments, set({sub})}});
+    actions = intro->actions();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].title, "New Scan");
+    EXPECT_EQ(actions[0].style, KorvelButtonView::Style::standard);
+    EXPECT_EQ(actions[1].title, "Show 6 Items");
+
+    IntroViewController page;
+    page.setIntroProvider(intro);
+    actions[0].didPerformCallback();
+    EXPECT_FALSE(CleanResultsProvider::sharedState());
+    ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
+}
+
+}  // namespace
+}  // namespace korvel
