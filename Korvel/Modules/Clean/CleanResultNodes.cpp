@@ -75,10 +75,15 @@ QIcon groupIcon(CleanScanGroup group) {
         {CleanScanGroup::largeFiles, "squareshape.dashed.squareshape"},
         {CleanScanGroup::mailAttachments, "paperclip"},
     };
+    // The accent colour on the list, the selection's text colour on a selected row.
     const QColor color = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+    const QColor selected = QApplication::palette().color(QPalette::HighlightedText);
     QIcon icon;
-    for (double scale : {1.0, 2.0})
+    for (double scale : {1.0, 2.0}) {
         icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image(symbols.at(group), {32, 32}, color, scale)));
+        icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image(symbols.at(group), {32, 32}, selected, scale)),
+                       QIcon::Selected);
+    }
     return icon;
 }
 
