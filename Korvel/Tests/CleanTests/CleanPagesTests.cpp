@@ -8,6 +8,11 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
+#include "Korvel/New/ContentView.hpp"
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Sidebar.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace korvel {
@@ -264,6 +269,29 @@ TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
     actions[0].didPerformCallback();
     EXPECT_FALSE(CleanResultsProvider::sharedState());
     ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
+}
+
+// The sidebar lists Clean (its page exists) and a click on the row shows the intro page.
+TEST(CleanSidebarTests, TheCleanRowOpensTheIntroPage) {
+    ensureApplication();
+    CleanResultsProvider::sharedState().reset();
+    Router router([](std::function<void(bool)>) { return std::function<void()>([] {}); });
+    PageFactory factory;
+    registerPages(factory);
+    testsupport::TemporaryFolder settings("korvel-clean-settings");
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.clean-tests", settings.path());
+    AppNavigationView window(router, factory, defaults);
+    window.resize(1200, 800);
+    window.show();
+    auto* row = window.sidebar()->row(AppRoute::clean);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibleName(), "Clean");
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_EQ(router.route.get(), AppRoute::clean);
+    auto* intro = dynamic_cast<IntroViewController*>(window.content()->currentPage());
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->title(), "Clean");
+    EXPECT_TRUE(factory.hasSubRoutePage(SubRoute::Kind::cleanResults));
 }
 
 }  // namespace
