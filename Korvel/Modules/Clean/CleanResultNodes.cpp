@@ -37,6 +37,12 @@ void sortBySize(GroupedNodeList& nodes) {
                      [](const GroupedNodePtr& a, const GroupedNodePtr& b) { return a->size() > b->size(); });
 }
 
+QString fileKind(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists() && !info.isSymLink()) return {};
+    return QMimeDatabase().mimeTypeForFile(info).comment();
+}
+
 QIcon fileIcon(const std::string& path, bool folder) {
     // One icon per file type, made once: the rows ask for it each time they are drawn.
     static std::map<QString, QIcon> cache;

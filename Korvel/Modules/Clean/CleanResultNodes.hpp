@@ -12,6 +12,8 @@
 
 namespace korvel {
 
+/// The localized description of a file's type ("plain text document"); empty when the file does not exist.
+QString fileKind(const std::string& path);
 /// The icon of a file from its path (by its type, from the icon theme, else the style's file or folder icon).
 QIcon fileIcon(const std::string& path, bool folder);
 /// An icon named by the engine: a theme icon name, an image file, or (for a bundle of copies) a file's path.

@@ -271,6 +271,14 @@ TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
     ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
 }
 
+TEST(CleanFileKindTests, TypeDescriptionOfExistingFilesOnly) {
+    ensureApplication();
+    testsupport::TemporaryFolder folder("korvel-clean-kind");
+    const auto text = folder.write("notes.txt", "plain words\n");
+    EXPECT_FALSE(fileKind(text.string()).isEmpty());
+    EXPECT_TRUE(fileKind((folder / "missing.txt").string()).isEmpty());
+}
+
 // The sidebar lists Clean (its page exists) and a click on the row shows the intro page.
 TEST(CleanSidebarTests, TheCleanRowOpensTheIntroPage) {
     ensureApplication();
@@ -283,15 +291,24 @@ TEST(CleanSidebarTests, TheCleanRowOpensTheIntroPage) {
     AppNavigationView window(router, factory, defaults);
     window.resize(1200, 800);
     window.show();
-    auto* row = window.sidebar()->row(AppRoute::clean);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->accessibleName(), "Clean");
+    SidebarItemView* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = window.sidebar()->row(AppRoute::clean)) != nullptr; }));
+    EXPECT_EQ(row->title(), "Clean");
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     EXPECT_EQ(router.route.get(), AppRoute::clean);
     auto* intro = dynamic_cast<IntroViewController*>(window.content()->currentPage());
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->title(), "Clean");
     EXPECT_TRUE(factory.hasSubRoutePage(SubRoute::Kind::cleanResults));
+
+    // By keyboard: from another page, the sidebar's list takes the focus and type-ahead reaches Clean.
+    router.navigate(AppRoute::settings);
+    ASSERT_EQ(dynamic_cast<IntroViewController*>(window.content()->currentPage()), nullptr);
+    CollectionView* list = window.sidebar()->collectionView();
+    list->setFocus();
+    QTest::keyClicks(list, "cl");
+    EXPECT_EQ(router.route.get(), AppRoute::clean);
+    EXPECT_NE(dynamic_cast<IntroViewController*>(window.content()->currentPage()), nullptr);
 }
 
 }  // namespace

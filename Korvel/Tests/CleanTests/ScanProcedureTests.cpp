@@ -112,5 +112,21 @@ TEST(ScanProcedureTests, SizeProcedureCountsInsideBundlesAtAnyDepth) {
     EXPECT_EQ(*size->output().value(), 42);
 }
 
+TEST(ScanProcedureTests, DiskMapKeepsTheTreeWithFolderSizes) {
+    TemporaryFolder folder("korvel-procedure");
+    folder.write("top", std::string(100, 'x'));
+    folder.write("sub/a", std::string(5, 'a'));
+    folder.write("sub/b", std::string(5, 'b'));
+    auto map = std::make_shared<DiskMapProcedure>(folder.path().string(), false, std::nullopt);
+    ASSERT_TRUE(runToEnd(map));
+    const auto output = map->output();
+    ASSERT_NE(output.value(), nullptr);
+    const auto& root = output.value()->root;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->size(), 110);
+    EXPECT_EQ(root->children().size(), 2u);
+    EXPECT_EQ(output.value()->totalFilesScanned, 4);
+}
+
 }  // namespace
 }  // namespace korvel

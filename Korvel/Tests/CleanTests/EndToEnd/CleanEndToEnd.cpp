@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
 
     // The sidebar lists the cleaner; a click on its row opens the intro page.
-    auto* row = window.sidebar()->row(AppRoute::clean);
-    if (!row) fail("the sidebar has no Clean row");
+    SidebarItemView* row = nullptr;
+    if (!waitFor([&] { return (row = window.sidebar()->row(AppRoute::clean)) != nullptr; }, 20))
+        fail("the sidebar has no Clean row");
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     IntroViewController* intro = nullptr;
     if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) != nullptr; })) fail("the intro page did not open");
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
 
     // Back on the intro page the stored results are offered.
     Router::shared().navigate(AppRoute::dashboard);
+    if (!waitFor([&] { return (row = window.sidebar()->row(AppRoute::clean)) != nullptr; }, 20))
+        fail("the sidebar lost its Clean row");
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && buttonTitles(*intro).size() == 2; }))
         fail("the intro page does not offer the stored results");
