@@ -19,6 +19,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/ShimmerView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/MockupAnimationViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -254,6 +255,11 @@ QWidget* makeDrawnViewsPage(bool) {
 
     grid->addWidget(heading("Fans (still, 1800 and 4200 rpm), shimmer, icon grid"));
     grid->addWidget(animations());
+
+    // No screen of the program shows these two (the desktop has neither step); they are here to be looked at.
+    grid->addWidget(heading("Settings mock-ups: disk access, driver approval"));
+    auto* approval = new DriverInstallationApprovalView;
+    grid->addWidget(row({new DiskAccessAnimationView, approval}, 24));
 
     grid->addWidget(heading("Info tables (standard, compact)"));
     auto* standard = new InfoTableView;

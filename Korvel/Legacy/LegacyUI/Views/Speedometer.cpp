@@ -1,5 +1,6 @@
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainterPath>
@@ -14,6 +15,7 @@
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Geometry/UpwardPath.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/LayerRenderer.hpp"
 #include "Platform/UI/Layers/ShapeLayer.hpp"
 #include "Platform/UI/Layers/TextLayer.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
@@ -77,6 +79,8 @@ Speedometer::~Speedometer() {
     // The layers outlive no one, but their animations' handlers must not reach a gauge that is gone.
     ++animation_;
     bar_->removeAllAnimations();
+    glow_->removeAllAnimations();
+    speedLabel_->removeAllAnimations();
 }
 
 std::shared_ptr<platform::Layer> Speedometer::imageLayer(const char* asset) {
@@ -122,9 +126,14 @@ void Speedometer::setUpLayers() {
     }
     barBackground_->setStrokeEnd(1);
     bar_->setStrokeEnd(0);
-    bar_->setShadowRadius(5);
-    bar_->setShadowOpacity(0.5);
-    bar_->setShadowOffset({0, 0});
+    glow_ = platform::ShapeLayer::make();
+    glow_->setFrame(bounds);
+    glow_->setPath(barPath(bounds));
+    glow_->setLineWidth(width + 2 * 5);
+    glow_->setLineCap(platform::LineCap::round);
+    glow_->setFillColor(Qt::transparent);
+    glow_->setStrokeStart(0);
+    glow_->setStrokeEnd(0);
 
     const auto text = [](double size, QFont::Weight weight, double drawnSize) {
         auto layer = platform::TextLayer::make();
@@ -158,10 +167,17 @@ void Speedometer::setUpLayers() {
     arcMask->setContents(ImageAsset{"decoration-arc"}.image(QSizeF(side, side), 2));
     decorationArc_->setMask(arcMask);
 
-    for (const std::shared_ptr<platform::Layer>& layer :
-         std::initializer_list<std::shared_ptr<platform::Layer>>{background_, innerBackground_, barBackground_, bar_, speedLabel_,
-                                                                 speedTypeLabel_, titleLabel_, minorTicks_, majorTicks_,
-                                                                 tickLabels_, decorationArc_}) {
+    dialLayers_ = platform::Layer::make();
+    dialLayers_->setFrame(bounds);
+    for (const std::shared_ptr<platform::Layer>& layer : std::initializer_list<std::shared_ptr<platform::Layer>>{
+             background_, innerBackground_, barBackground_, minorTicks_, majorTicks_, tickLabels_, decorationArc_}) {
+        layer->disableImplicitActions();
+        dialLayers_->addSublayer(layer);
+    }
+    dial_ = platform::Layer::make();
+    dial_->setFrame(bounds);
+    for (const std::shared_ptr<platform::Layer>& layer : std::initializer_list<std::shared_ptr<platform::Layer>>{
+             dial_, glow_, bar_, speedLabel_, speedTypeLabel_, titleLabel_}) {
         layer->disableImplicitActions();
         this->layer().addSublayer(layer);
     }
@@ -186,11 +202,15 @@ void Speedometer::updateColors() {
         majorTicks_->setBackgroundColor(controlText);
         barBackground_->setStrokeColor(resolve(items::selectionHighlight()));
         bar_->setStrokeColor(resolve(accent));
-        bar_->setShadowColor(resolve(accent));
+        glow_->setStrokeColor(resolve(accent.withAlpha(0.18)));
         decorationArc_->setColors({resolve(controlBackground), resolve(DynamicColor(SystemColor::selectedControl).withAlpha(0.05)),
                                    resolve(accent.blended(0.2, unemphasizedContent)), resolve(accent)});
+        dial_->setContents(platform::LayerRenderer::renderToImage(*dialLayers_, QSize(static_cast<int>(side), static_cast<int>(side)),
+                                                                  std::max(2.0, devicePixelRatioF())));
     });
 }
+
+const QImage& Speedometer::dialImage() const { return dial_->contents(); }
 
 void Speedometer::setTitle(std::optional<QString> title) {
     title_ = std::move(title);
@@ -230,24 +250,35 @@ void Speedometer::addStrokeAnimation(double from, double to, double duration, bo
         }
     });
     bar_->addAnimation(animation, "strokeEnd");
-    setWithoutActions([&] { bar_->setStrokeEnd(to); });
+    auto follow = std::static_pointer_cast<platform::BasicAnimation>(animation->clone());
+    follow->setDidStop({});
+    glow_->addAnimation(follow, "strokeEnd");
+    setWithoutActions([&] {
+        bar_->setStrokeEnd(to);
+        glow_->setStrokeEnd(to);
+    });
 }
 
 void Speedometer::setSpeed(double speed) {
     ++animation_;
     const double from = presentedFraction();
     bar_->removeAllAnimations();
+    glow_->removeAllAnimations();
     // A fade of animateBar() that this call interrupts must not leave the number faded out.
     speedLabel_->removeAnimation("opacity");
     setWithoutActions([&] {
         speedLabel_->setOpacity(1);
         bar_->setOpacity(1);
+        glow_->setOpacity(1);
     });
     const double fraction = barFraction(speed);
     sinking_ = false;
     if (!platform::MotionPreference::animationsEnabled()) {
         // Without animation there is nothing to watch sink: the speed is shown and held.
-        setWithoutActions([&] { bar_->setStrokeEnd(fraction); });
+        setWithoutActions([&] {
+            bar_->setStrokeEnd(fraction);
+            glow_->setStrokeEnd(fraction);
+        });
         startCount(speed, 0);
         return;
     }
@@ -258,6 +289,7 @@ void Speedometer::setSpeed(double speed) {
 void Speedometer::animateToZero() {
     const double from = presentedFraction();
     bar_->removeAllAnimations();
+    glow_->removeAllAnimations();
     sinking_ = true;
     addStrokeAnimation(from, 0, sinkDuration * from, false);
     startCount(0, sinkDuration * from);
@@ -266,8 +298,12 @@ void Speedometer::animateToZero() {
 void Speedometer::animateBar(double speed) {
     const std::uint64_t token = ++animation_;
     const double presented = presentedFraction();
-    setWithoutActions([&] { bar_->setStrokeEnd(presented); });
+    setWithoutActions([&] {
+        bar_->setStrokeEnd(presented);
+        glow_->setStrokeEnd(presented);
+    });
     bar_->removeAllAnimations();
+    glow_->removeAllAnimations();
     sinking_ = false;
     count_.set(count_.value(), std::nullopt);
     QPointer<Speedometer> self(this);
@@ -278,6 +314,7 @@ void Speedometer::animateBar(double speed) {
     });
     const auto fadeOut = opacityAnimation(1, 0, fadeOutDuration, platform::TimingFunction::easeIn());
     bar_->addAnimation(fadeOut, "opacity");
+    glow_->addAnimation(fadeOut, "opacity");
     speedLabel_->addAnimation(fadeOut, "opacity");
     platform::Transaction::commit();
 }
@@ -286,15 +323,19 @@ void Speedometer::finishFadeOut(double speed) {
     setWithoutActions([&] {
         speedLabel_->setOpacity(0);
         bar_->setOpacity(0);
+        glow_->setOpacity(0);
         bar_->setStrokeEnd(barFraction(speed));
+        glow_->setStrokeEnd(barFraction(speed));
     });
     startCount(speed, 0);
     const auto fadeIn = opacityAnimation(0, 1, fadeInDuration, platform::TimingFunction::easeOut());
     bar_->addAnimation(fadeIn, "opacity");
+    glow_->addAnimation(fadeIn, "opacity");
     speedLabel_->addAnimation(fadeIn, "opacity");
     setWithoutActions([&] {
         speedLabel_->setOpacity(1);
         bar_->setOpacity(1);
+        glow_->setOpacity(1);
     });
 }
 

@@ -61,6 +61,9 @@ public:
 
     const std::shared_ptr<platform::ShapeLayer>& barLayer() const { return bar_; }
     const std::shared_ptr<platform::ShapeLayer>& barBackground() const { return barBackground_; }
+    const std::shared_ptr<platform::ShapeLayer>& barGlow() const { return glow_; }
+    /// The picture of the dial the gauge draws.
+    const QImage& dialImage() const;
     const std::shared_ptr<platform::TextLayer>& speedLabel() const { return speedLabel_; }
     const std::shared_ptr<platform::TextLayer>& speedTypeLabel() const { return speedTypeLabel_; }
     const std::shared_ptr<platform::TextLayer>& titleLabel() const { return titleLabel_; }
@@ -95,6 +98,13 @@ private:
     std::shared_ptr<platform::Layer> majorTicks_;
     std::shared_ptr<platform::Layer> tickLabels_;
     std::shared_ptr<platform::GradientLayer> decorationArc_;
+    // The dial (disc, ticks, labels, arcs) changes only with the appearance: its layers are drawn into one
+    // picture then, so that a frame draws that picture, the bar and the texts.
+    std::shared_ptr<platform::Layer> dialLayers_;
+    std::shared_ptr<platform::Layer> dial_;
+    // The bar's glow, a wide faint stroke under it that follows it: a blurred shadow would be blurred anew on
+    // every frame of a moving bar.
+    std::shared_ptr<platform::ShapeLayer> glow_;
 };
 
 }  // namespace korvel

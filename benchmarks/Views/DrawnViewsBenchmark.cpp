@@ -1,0 +1,79 @@
+// CPU per frame of the animated drawn views at 60 fps: each iteration moves the animation clock by one frame
+// (1/60 s), which runs the views' animations, and draws the view into an image as its window would. At 60 fps a
+// frame may take 16.7 ms; a fan or a speedometer should take a small share of it.
+//   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+std::shared_ptr<platform::TestAnimationClock> installClock() {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    return clock;
+}
+
+void fanFrame(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0));
+    const auto clock = installClock();
+    korvel::FanView fan;
+    fan.show();
+    fan.animate(2400);
+    QCoreApplication::sendPostedEvents();
+    QImage image(QSize(90, 90) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    for (auto _ : state) {
+        clock->advance(frame);
+        image.fill(Qt::transparent);
+        fan.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("turning at 2400 rpm, 90x90 at scale " + std::to_string(static_cast<int>(scale)));
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(fanFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void speedometerFrame(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0));
+    const auto clock = installClock();
+    korvel::Speedometer gauge;
+    gauge.setTitle(QString("Read"));
+    gauge.show();
+    QImage image(QSize(290, 290) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    int tick = 0;
+    for (auto _ : state) {
+        // A new measurement each second, as a running benchmark feeds it: the bar rises, then sinks.
+        if (tick++ % 60 == 0) gauge.setSpeed(1200 + 1600 * ((tick / 60) % 3) / 2.0);
+        clock->advance(frame);
+        image.fill(Qt::transparent);
+        gauge.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("rising and sinking, 290x290 at scale " + std::to_string(static_cast<int>(scale)));
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(speedometerFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The measurement is of the animation running, whatever the desktop says about animation.
+    setenv("KORVEL_ANIMATIONS", "on", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
