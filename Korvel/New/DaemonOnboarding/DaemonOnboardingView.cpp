@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/TextLookup.hpp"
@@ -42,11 +41,8 @@ void OnboardingArtwork::setPhase(DaemonOnboardingPhase::Kind kind) {
     if (kind == DaemonOnboardingPhase::Kind::completed) {
         boltOut_.set(0.0, std::nullopt);
         checkIn_.set(0.0, std::nullopt);
-        QTimer::singleShot(1000, this, [this] {
-            if (kind_ != DaemonOnboardingPhase::Kind::completed) return;
-            boltOut_.set(1.0, platform::ViewAnimation::easeInOut(0.4));
-            checkIn_.set(1.0, platform::ViewAnimation::springAnimation(0.5, 0.6));
-        });
+        boltOut_.set(1.0, platform::ViewAnimation::easeInOut(0.4).delayed(1.0));
+        checkIn_.set(1.0, platform::ViewAnimation::springAnimation(0.5, 0.6).delayed(1.0));
     }
     update();
 }

@@ -1,13 +1,13 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
 
@@ -144,12 +144,9 @@ void KorvelButtonView::paintEvent(QPaintEvent*) {
     }
 }
 
-AnimatingTextField::AnimatingTextField(QWidget* parent) : QLabel(parent), effect_(new QGraphicsOpacityEffect(this)) {
-    setTextFormat(Qt::PlainText);
-    effect_->setOpacity(1.0);
-    setGraphicsEffect(effect_);
-    alpha_.setOnChange([this] { effect_->setOpacity(alpha_.value()); });
-}
+AnimatingTextField::AnimatingTextField(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+double AnimatingTextField::presentedAlpha() const { return platform::ViewFade::shown(this); }
 
 void AnimatingTextField::changeStringValue(const QString& newText, bool animated, double duration) {
     if (text() == newText) return;
@@ -164,10 +161,10 @@ void AnimatingTextField::animateChange(std::function<void()> change, double dura
     const auto token = ++token_;
     const auto easeOut = platform::ViewAnimation::timingCurve(platform::TimingFunction::easeOut(), duration * 0.5);
     QPointer<AnimatingTextField> self = this;
-    alpha_.set(0.0, easeOut, [self, token, change = std::move(change), easeOut] {
+    platform::ViewFade::fade(this, 0, easeOut, [self, token, change = std::move(change), easeOut](bool) {
         if (!self) return;
         change();  // the text is always swapped, also for a change a newer one superseded
-        if (self->token_ == token) self->alpha_.set(1.0, easeOut);
+        if (self->token_ == token) platform::ViewFade::fade(self, 1, easeOut);
     });
 }
 

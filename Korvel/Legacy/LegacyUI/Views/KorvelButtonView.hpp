@@ -9,7 +9,6 @@
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
-class QGraphicsOpacityEffect;
 
 namespace korvel {
 
@@ -78,14 +77,12 @@ public:
     void changeStringValue(const QString& text, bool animated, double duration);
     /// The fades under way still swap their text but no longer fade the label back in.
     void cancelAnimation() { ++token_; }
-    double presentedAlpha() const { return alpha_.value(); }
+    double presentedAlpha() const;
 
 private:
     void animateChange(std::function<void()> change, double duration);
 
     std::uint64_t token_ = 0;
-    QGraphicsOpacityEffect* effect_;
-    platform::AnimatedValue<double> alpha_{1.0};
 };
 
 }  // namespace korvel

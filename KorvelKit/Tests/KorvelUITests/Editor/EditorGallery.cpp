@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "../Views/WidgetFixture.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
@@ -66,20 +68,7 @@ private:
     bool dark_;
 };
 
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(38, 38, 42));
-    palette.setColor(QPalette::WindowText, QColor(236, 236, 240));
-    palette.setColor(QPalette::Base, QColor(30, 30, 34));
-    palette.setColor(QPalette::AlternateBase, QColor(44, 44, 48));
-    palette.setColor(QPalette::Text, QColor(236, 236, 240));
-    palette.setColor(QPalette::Button, QColor(56, 56, 60));
-    palette.setColor(QPalette::ButtonText, QColor(236, 236, 240));
-    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 156));
-    return palette;
-}
+QPalette darkPalette() { return platform::applicationPalette(true); }
 
 }  // namespace
 }  // namespace korvel
@@ -87,7 +76,7 @@ QPalette darkPalette() {
 int main(int argc, char** argv) {
     using namespace korvel;
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new brenlow::ControlStyle);
     const QStringList arguments = app.arguments();
     const bool dark = arguments.contains(QStringLiteral("--dark"));
     const int sceneIndex = arguments.indexOf(QStringLiteral("--scene"));

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Panel/WidgetStore.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
@@ -38,7 +39,7 @@ QPalette paletteFor(const platform::Appearance& appearance) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new brenlow::ControlStyle);
     const QStringList arguments = app.arguments();
     const auto appearance = arguments.contains("--dark") ? platform::Appearance::darkAppearance() : platform::Appearance::light();
     const platform::AppearanceScope scope(appearance);
