@@ -65,7 +65,8 @@ void PanelView::setEnvironment(PanelDrawingEnvironment environment) {
     scheduleLayout();
 }
 
-void PanelView::scheduleLayout() {
+void PanelView::scheduleLayout(bool redraw) {
+    redrawPending_ = redrawPending_ || redraw;
     if (layoutPending_) return;
     layoutPending_ = true;
     // Changes are announced before they are stored: lay out on the next turn, once the change is in.
@@ -109,16 +110,22 @@ PanelWidgetRow PanelWidgetRow::make(const BaseWidget& widget, WidgetDataProvider
 }
 
 void PanelWidgetRow::paint(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const {
+    paintHeader(painter, origin, context);
+    paintContent(painter, origin);
+}
+
+void PanelWidgetRow::paintHeader(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const {
+    if (!header) return;
     const QRectF at = content.translated(origin);
-    if (header) {
-        const double height = header->height();
-        header->paint(painter, QRectF(at.left(), at.top() - height, at.width(), height), context);
-    }
-    if (painting.paint) {
-        painter.save();
-        painting.paint(painter, at);
-        painter.restore();
-    }
+    const double height = header->height();
+    header->paint(painter, QRectF(at.left(), at.top() - height, at.width(), height), context);
+}
+
+void PanelWidgetRow::paintContent(QPainter& painter, QPointF origin) const {
+    if (!painting.paint) return;
+    painter.save();
+    painting.paint(painter, content.translated(origin));
+    painter.restore();
 }
 
 WidgetPaintContext PanelView::paintContext() const {
@@ -133,13 +140,20 @@ void PanelView::observeModel() {
     const auto relayout = [this](platform::Void) { scheduleLayout(); };
     modelSubscriptions_.push_back(model_->objectWillChange().publisher().sink(relayout));
     modelSubscriptions_.push_back(model_->style()->objectWillChange().publisher().sink(relayout));
-    modelSubscriptions_.push_back(model_->dataProvider()->objectWillChange().publisher().sink(relayout));
+    // The provider announces at every batch; what it can change of the backdrop (rows that come or go, their
+    // titles) is compared at the next paint.
+    modelSubscriptions_.push_back(
+        model_->dataProvider()->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(false); }));
     if (const auto& panel = model_->panel())
         modelSubscriptions_.push_back(panel->objectWillChange().publisher().sink(relayout));
 }
 
 void PanelView::layoutNow() {
     layoutPending_ = false;
+    const bool redraw = std::exchange(redrawPending_, false);
+    if (redraw) ++generation_;
+    const auto framesBefore = frames_;
+    const double heightBefore = containerHeight_;
     observeModel();
     rows_.clear();
     dataSubscriptions_.clear();
@@ -167,7 +181,7 @@ void PanelView::layoutNow() {
             // they are made again on the next turn (the extent may change too, when a row comes or goes).
             for (const auto& source : row.widget.painting.sources)
                 dataSubscriptions_.push_back(
-                    source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(); }));
+                    source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(false); }));
             rows_.push_back(std::move(row));
         }
     } else {
@@ -182,12 +196,19 @@ void PanelView::layoutNow() {
         setFixedSize(size);
         updateGeometry();
     }
-    if (framesCallback_) {
+    const bool moved = frames_ != framesBefore || containerHeight_ != heightBefore;
+    // The host hears of the widgets' places when they change (the first layout included).
+    if (framesCallback_ && (moved || redraw)) {
         std::map<UUID, QRectF> frames;
         for (const auto& [id, frame] : frames_) frames[id] = frame;
         framesCallback_(frames);
     }
-    update();
+    if (redraw || moved) {
+        update();
+        return;
+    }
+    // New readings: only the widgets' tiles are painted again, their contents over the kept backdrop.
+    for (const auto& row : rows_) update(row.tile.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 std::optional<UUID> PanelView::widgetAt(const QPointF& point) const {
@@ -208,36 +229,75 @@ QSize PanelView::sizeHint() const {
                  static_cast<int>(std::ceil(containerHeight_)));
 }
 
-void PanelView::paintPanel(QPainter& painter) {
-    if (containerHeight_ <= 0) return;  // invisible until measured
+PanelView::BackdropKey PanelView::backdropKey(qreal scale) const {
+    BackdropKey key{generation_, sizeHint(), scale, paintContext().appearance, {}};
+    key.tiles.reserve(rows_.size());
+    for (const auto& row : rows_) {
+        const auto& header = row.widget.header;
+        key.tiles.emplace_back(row.tile, header ? header->title : std::string(),
+                               header ? header->symbol : std::nullopt,
+                               header ? header->alignment : PanelTitleAlignment::leading);
+    }
+    return key;
+}
+
+void PanelView::paintBackdrop(QPainter& painter, const WidgetPaintContext& context) {
     const auto& style = *model_->style();
     const QRectF panelRect(0, 0, style.panelWidth(), containerHeight_);
     const double radius = style.panelCornerRadius();
     painter.setRenderHint(QPainter::Antialiasing);
     paintPanelBackground(painter, panelRect, style, environment_, radius);
-
     painter.save();
     painter.setClipPath(panelShape(panelRect, radius));
-    const auto context = paintContext();
+    const auto& hovered = model_->hoveredId();
+    for (const auto& row : rows_) {
+        paintPanelWidgetBackground(painter, row.tile, style, environment_, 1, hovered && *hovered == row.id,
+                                   style.tileCornerRadius());
+        row.widget.paintHeader(painter, row.tile.topLeft(), context);
+    }
+    painter.restore();
+}
+
+void PanelView::paintContents(QPainter& painter, const WidgetPaintContext& context) {
+    const auto& style = *model_->style();
+    const QRectF panelRect(0, 0, style.panelWidth(), containerHeight_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setClipPath(panelShape(panelRect, style.panelCornerRadius()));
     if (!model_->panel()) {
         painter.setFont(PanelText::titleFont(context));
         painter.setPen(PanelText::secondary(context));
         painter.drawText(panelRect, Qt::AlignCenter, QStringLiteral("Loading Monitor..."));
     }
-    const auto& hovered = model_->hoveredId();
-    for (const auto& row : rows_) {
-        paintPanelWidgetBackground(painter, row.tile, style, environment_, 1, hovered && *hovered == row.id,
-                                   style.tileCornerRadius());
-        row.widget.paint(painter, row.tile.topLeft(), context);
-    }
+    for (const auto& row : rows_) row.widget.paintContent(painter, row.tile.topLeft());
     painter.restore();
     animations_->sweep();
 }
 
+void PanelView::paintPanel(QPainter& painter) {
+    if (containerHeight_ <= 0) return;  // invisible until measured
+    const auto context = paintContext();
+    paintBackdrop(painter, context);
+    paintContents(painter, context);
+}
+
 void PanelView::paintEvent(QPaintEvent*) {
+    if (containerHeight_ <= 0) return;  // invisible until measured
+    const auto context = paintContext();
+    platform::AppearanceScope scope(context.appearance);
+    const qreal scale = devicePixelRatioF();
+    auto key = backdropKey(scale);
+    if (backdrop_.isNull() || !(key == backdropKeyDrawn_)) {
+        backdrop_ = QImage(key.size * scale, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(scale);
+        backdrop_.fill(Qt::transparent);
+        QPainter backdropPainter(&backdrop_);
+        paintBackdrop(backdropPainter, context);
+        backdropKeyDrawn_ = std::move(key);
+    }
     QPainter painter(this);
-    platform::AppearanceScope scope(paintContext().appearance);
-    paintPanel(painter);
+    painter.drawImage(QPointF(0, 0), backdrop_);
+    paintContents(painter, context);
 }
 
 QImage PanelView::render(qreal devicePixelRatio) {
@@ -264,8 +324,10 @@ void PanelView::leaveEvent(QEvent* event) {
 
 void PanelView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // What was on screen is gone: shown again, the bars start from the readings of that moment.
+    // What was on screen is gone: shown again, the bars start from the readings of that moment, over a backdrop
+    // drawn anew (it is not kept while the panel is closed).
     animations_->clear();
+    backdrop_ = QImage();
 }
 
 void PanelView::mouseMoveEvent(QMouseEvent* event) {

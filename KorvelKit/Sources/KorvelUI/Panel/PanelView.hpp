@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <tuple>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QWidget>
 
 #include "KorvelFoundation/Coding/UUID.hpp"
@@ -58,6 +62,9 @@ struct PanelWidgetRow {
                                const WidgetPaintContext& context, const PanelStyle& style);
     // The header and the content (the tile is the host's) with the tile's top left at `origin`.
     void paint(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const;
+    // Each of the two alone: the header changes only with the widget's title, the content with its readings.
+    void paintHeader(QPainter& painter, QPointF origin, const WidgetPaintContext& context) const;
+    void paintContent(QPainter& painter, QPointF origin) const;
 };
 
 // What the widgets of a panel with this style are painted with in this environment (no animation state).
@@ -124,9 +131,26 @@ private:
         PanelWidgetRow widget;
     };
 
+    // What the backdrop was drawn from: the panel's background, the tiles and their titles change only with it.
+    struct BackdropKey {
+        std::uint64_t generation = 0;
+        QSize size;
+        qreal scale = 0;
+        platform::Appearance appearance;
+        std::vector<std::tuple<QRectF, std::string, std::optional<std::string>, PanelTitleAlignment>> tiles;
+
+        bool operator==(const BackdropKey&) const = default;
+    };
+
     void observeModel();
-    void scheduleLayout();
+    // A change of the model, the style, the panel or the environment (`redraw`) also has the backdrop drawn
+    // again; a new reading, or the provider's announcement at each batch, repaints the widgets' tiles over the
+    // kept backdrop (drawn again only when its tiles or titles changed).
+    void scheduleLayout(bool redraw = true);
     void paintPanel(QPainter& painter);
+    void paintBackdrop(QPainter& painter, const WidgetPaintContext& context);
+    void paintContents(QPainter& painter, const WidgetPaintContext& context);
+    BackdropKey backdropKey(qreal scale) const;
     WidgetPaintContext paintContext() const;
 
     std::shared_ptr<PanelViewModel> model_;
@@ -144,6 +168,12 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<WidgetAnimations> animations_;
     bool animating_ = false;  // the style's switch as last laid out
+    std::uint64_t generation_ = 0;  // counts the changes that need a new backdrop
+    bool redrawPending_ = true;
+    // The panel's background, its tiles and their titles, drawn once per change of what they show: a batch
+    // repaints only the widgets' contents over it.
+    QImage backdrop_;
+    BackdropKey backdropKeyDrawn_;
 };
 
 }  // namespace korvel

@@ -237,6 +237,33 @@ TEST_F(PanelViewTest, HoverReportsAndTheHighlightOfExactlyTheHoveredRow) {
     EXPECT_FALSE(quiet.hasMouseTracking());
 }
 
+// The view keeps its backdrop (the panel's background, the tiles and their titles) and paints the widgets over
+// it: what it shows is what a whole render draws, after a batch (which moves no tile and tells the host nothing)
+// and after a change of the hovered row (which redraws the backdrop).
+TEST_F(PanelViewTest, WhatTheViewShowsIsAWholeRenderAfterABatchAndAHoverChange) {
+    auto model = modelFor(combined, {PanelAppearance::Theme::macOS, PanelAppearance::Mode::light});
+    int frameReports = 0;
+    PanelView view(model, {}, [&](const std::map<UUID, QRectF>&) { ++frameReports; });
+    view.layoutNow();
+    const int reportsAfterLayout = frameReports;
+    const auto shown = [&] { return view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const auto whole = [&] { return view.render().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const QImage before = shown();
+    EXPECT_EQ(before, whole());
+
+    fixture.applyBatch(7);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage afterBatch = shown();
+    EXPECT_NE(afterBatch, before);  // new readings are drawn...
+    EXPECT_EQ(afterBatch, whole());  // ...over the same backdrop a whole render draws
+    EXPECT_EQ(frameReports, reportsAfterLayout);
+
+    model->setHoveredId(view.widgetFrames()[1].first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), whole());
+}
+
 // -- Shortcut clicks
 
 // Alpha is gone (it draws the missing-application mark); beta is an entry with an icon of its own.
