@@ -245,10 +245,7 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     refreshNow();
 }
 
-MonitorPage::~MonitorPage() {
-    *alive_ = false;
-    subscriptions_.clear();
-}
+MonitorPage::~MonitorPage() { subscriptions_.clear(); }
 
 // The application palette changes before the page hears of it, and the appearance service follows it first.
 bool MonitorPage::isDark() const { return platform::Appearance::current().dark; }
@@ -256,9 +253,7 @@ bool MonitorPage::isDark() const { return platform::Appearance::current().dark; 
 void MonitorPage::scheduleRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (!alive.lock()) return;
+    QTimer::singleShot(0, this, [this] {
         refreshPending_ = false;
         refreshNow();
     });

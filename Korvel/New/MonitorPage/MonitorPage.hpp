@@ -117,7 +117,6 @@ private:
     MonitorEditorView* editor_;
     bool refreshPending_ = false;
     std::vector<platform::AnyCancellable> subscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// The program's monitor page, over the shared coordinator and controller.

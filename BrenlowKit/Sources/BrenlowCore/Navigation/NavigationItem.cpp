@@ -1,5 +1,6 @@
 #include "BrenlowCore/Navigation/NavigationItem.hpp"
 
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -136,16 +137,15 @@ NavigationItemView::NavigationItemView(std::shared_ptr<NavigationItem> item, QWi
     cancellables_.push_back(item_->isHidden.publisher().sink([this](bool hidden) { titleArea_->setTitleHidden(hidden); }));
 }
 
-NavigationItemView::~NavigationItemView() { *alive_ = false; }
+NavigationItemView::~NavigationItemView() = default;
 
 void NavigationItemView::scheduleLabelUpdate() {
     if (labelUpdateScheduled_) return;
     labelUpdateScheduled_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    platform::DispatchQueue::main().async([this, alive] {
-        if (auto locked = alive.lock(); !locked || !*locked) return;
-        labelUpdateScheduled_ = false;
-        applyLabel({item_->title.get(), item_->index.get()});
+    platform::DispatchQueue::main().async([self = QPointer<NavigationItemView>(this)] {
+        if (!self) return;
+        self->labelUpdateScheduled_ = false;
+        self->applyLabel({self->item_->title.get(), self->item_->index.get()});
     });
 }
 

@@ -82,7 +82,6 @@ private:
     bool labelUpdateScheduled_ = false;
     bool backButtonFades_ = false;  // the first state shows at once
     std::vector<platform::AnyCancellable> cancellables_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace brenlow

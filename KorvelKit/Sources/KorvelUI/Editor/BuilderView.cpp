@@ -1,5 +1,6 @@
 #include "KorvelUI/Editor/BuilderView.hpp"
 
+#include <QPointer>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -418,9 +419,8 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
       entrance_(1.0, [this] { update(); }),
       statusDarkness_(state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0, [this] { update(); }) {
     drag_ = std::make_unique<EditorDragController>(this, state_, provider_);
-    std::weak_ptr<bool> alive = alive_;
-    animations_ = std::make_shared<WidgetAnimations>([this, alive] {
-        if (!alive.expired()) scheduleAnimationFrame();
+    animations_ = std::make_shared<WidgetAnimations>([self = QPointer<WidgetBuilderView>(this)] {
+        if (self) self->scheduleAnimationFrame();
     });
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetBuilderView"));
@@ -442,10 +442,7 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
     layoutNow();
 }
 
-WidgetBuilderView::~WidgetBuilderView() {
-    *alive_ = false;
-    drag_.reset();
-}
+WidgetBuilderView::~WidgetBuilderView() { drag_.reset(); }
 
 bool WidgetBuilderView::panelDark() const {
     return state_->model()->panelStyle()->appearance().isDark(systemDark_);
@@ -469,20 +466,14 @@ void WidgetBuilderView::observe() {
 void WidgetBuilderView::scheduleLayout() {
     if (layoutPending_) return;
     layoutPending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (auto a = alive.lock(); a && *a) layoutNow();
-    });
+    QTimer::singleShot(0, this, [this] { layoutNow(); });
 }
 
 // The states announce before they change: look at them once the change is made.
 void WidgetBuilderView::scheduleFeedback() {
     if (feedbackPending_) return;
     feedbackPending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (auto a = alive.lock(); a && *a) syncFeedback();
-    });
+    QTimer::singleShot(0, this, [this] { syncFeedback(); });
 }
 
 // A frame of the value animation is drawn on the next turn: the frame is announced from inside the animation
@@ -490,10 +481,7 @@ void WidgetBuilderView::scheduleFeedback() {
 void WidgetBuilderView::scheduleAnimationFrame() {
     if (animationFramePending_) return;
     animationFramePending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (auto a = alive.lock(); a && *a) renderPanelWidgets();
-    });
+    QTimer::singleShot(0, this, [this] { renderPanelWidgets(); });
 }
 
 // The panel widgets drawn again with the values shown now; their sizes do not move with the values.

@@ -205,7 +205,6 @@ private:
     std::vector<platform::AnyCancellable> subscriptions_;
     std::vector<platform::AnyCancellable> builderSubscriptions_;
     std::vector<platform::AnyCancellable> dataSubscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The help texts of the panel area: about the combined panel while it is edited, about any panel otherwise.

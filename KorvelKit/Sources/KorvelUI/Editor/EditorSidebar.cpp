@@ -266,15 +266,12 @@ WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, W
     hoverSubscription_ = coordinator_.interactionState()->objectWillChange().publisher().sink([this](platform::Void) {
         if (hoverPending_) return;
         hoverPending_ = true;
-        std::weak_ptr<bool> alive = alive_;
-        QTimer::singleShot(0, this, [this, alive] {
-            if (auto a = alive.lock(); a && *a) syncHover();
-        });
+        QTimer::singleShot(0, this, [this] { syncHover(); });
     });
     layoutNow();
 }
 
-WidgetLibraryView::~WidgetLibraryView() { *alive_ = false; }
+WidgetLibraryView::~WidgetLibraryView() = default;
 
 void WidgetLibraryView::syncHover() {
     hoverPending_ = false;
@@ -478,10 +475,7 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
     auto later = [this](platform::Void) {
         if (rebuildPending_) return;
         rebuildPending_ = true;
-        std::weak_ptr<bool> alive = alive_;
-        QTimer::singleShot(0, this, [this, alive] {
-            if (auto a = alive.lock(); a && *a) rebuild();
-        });
+        QTimer::singleShot(0, this, [this] { rebuild(); });
     };
     subscriptions_.push_back(state_->objectWillChange().publisher().sink(later));
     subscriptions_.push_back(state_->model()->panelStore()->objectWillChange().publisher().sink(later));
@@ -490,7 +484,7 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
     rebuild();
 }
 
-MenuEditorInspector::~MenuEditorInspector() { *alive_ = false; }
+MenuEditorInspector::~MenuEditorInspector() = default;
 
 void MenuEditorInspector::setTopInset(double inset) {
     topInset_ = std::max(0.0, inset);
@@ -629,13 +623,8 @@ void MenuEditorInspector::rebuildSidebar() {
     if (builder != sidebarBuilder_) {
         sidebarBuilder_ = builder;
         selectionSubscriptions_.clear();
-        std::weak_ptr<bool> alive = alive_;
         selectionSubscriptions_.push_back(builder->selectionState()->objectWillChange().publisher().sink(
-            [this, alive](platform::Void) {
-                QTimer::singleShot(0, this, [this, alive] {
-                    if (auto a = alive.lock(); a && *a) rebuild();
-                });
-            }));
+            [this](platform::Void) { QTimer::singleShot(0, this, [this] { rebuild(); }); }));
     }
     const auto widget = builder->selectionState()->widget();
     settingsPart_->setVisible(widget != nullptr);

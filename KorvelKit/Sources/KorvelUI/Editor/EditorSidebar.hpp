@@ -71,7 +71,6 @@ private:
     void syncHover();
     std::map<WidgetLibraryItem, std::unique_ptr<TileFeedback>> tiles_;
     bool hoverPending_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<WidgetEditorState> state_;
     WidgetBuilderView* builderView_;
     WidgetLibraryCoordinator coordinator_;
@@ -130,7 +129,6 @@ private:
     std::weak_ptr<BaseWidget> shownWidget_;
     std::vector<platform::AnyCancellable> subscriptions_;
     std::vector<platform::AnyCancellable> selectionSubscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvel

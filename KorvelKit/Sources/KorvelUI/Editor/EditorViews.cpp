@@ -112,17 +112,13 @@ WidgetStylePicker::WidgetStylePicker(std::shared_ptr<PanelStyle> style, QWidget*
     : QWidget(parent), style_(std::move(style)), highlight_(QRectF(), [this] { update(); }) {
     setObjectName(QStringLiteral("widgetStylePicker"));
     // The style announces before it changes: look at it once the change is made.
-    std::weak_ptr<bool> alive = alive_;
-    subscription_ = style_->objectWillChange().publisher().sink([this, alive](platform::Void) {
-        QTimer::singleShot(0, this, [this, alive] {
-            if (auto a = alive.lock(); a && *a) syncHighlight(true);
-        });
-    });
+    subscription_ = style_->objectWillChange().publisher().sink(
+        [this](platform::Void) { QTimer::singleShot(0, this, [this] { syncHighlight(true); }); });
     setMinimumSize(sizeHint());
     syncHighlight(false);
 }
 
-WidgetStylePicker::~WidgetStylePicker() { *alive_ = false; }
+WidgetStylePicker::~WidgetStylePicker() = default;
 
 QRectF WidgetStylePicker::chosenFrame() const {
     const auto active = style_->appearance();
@@ -389,16 +385,12 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
     layout->addWidget(mainHolder_, 1);
     inspector_ = new MenuEditorInspector(state_, builderView_, this);
     layout->addWidget(inspector_);
-    std::weak_ptr<bool> alive = alive_;
-    subscription_ = state_->objectWillChange().publisher().sink([this, alive](platform::Void) {
-        QTimer::singleShot(0, this, [this, alive] {
-            if (auto a = alive.lock(); a && *a) refresh();
-        });
-    });
+    subscription_ = state_->objectWillChange().publisher().sink(
+        [this](platform::Void) { QTimer::singleShot(0, this, [this] { refresh(); }); });
     refresh();
 }
 
-MonitorEditorView::~MonitorEditorView() { *alive_ = false; }
+MonitorEditorView::~MonitorEditorView() = default;
 
 void MonitorEditorView::setDark(bool dark) {
     // The status row shows the status item as the desktop's top bar would in this appearance: a light row in

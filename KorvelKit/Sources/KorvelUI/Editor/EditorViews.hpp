@@ -55,7 +55,6 @@ private:
     platform::AnyCancellable subscription_;
     platform::AnimatedValue<QRectF> highlight_;
     bool dark_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The general settings page: the panels' appearance (system appearance, the style picker, the shape) and
@@ -110,7 +109,6 @@ private:
     MonitorSettingsView* settingsView_;
     MenuEditorInspector* inspector_;
     platform::AnyCancellable subscription_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QPointer>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHideEvent>
@@ -45,9 +46,8 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
           // Reading the entry and starting the program stay off the GUI thread.
           QThreadPool::globalInstance()->start([path] { launchShortcut(path); });
       }) {
-    std::weak_ptr<bool> alive = alive_;
-    animations_ = std::make_shared<WidgetAnimations>([this, alive] {
-        if (!alive.expired()) update();
+    animations_ = std::make_shared<WidgetAnimations>([self = QPointer<PanelView>(this)] {
+        if (self) self->update();
     });
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -58,7 +58,7 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
     layoutNow();
 }
 
-PanelView::~PanelView() { *alive_ = false; }
+PanelView::~PanelView() = default;
 
 void PanelView::setEnvironment(PanelDrawingEnvironment environment) {
     environment_ = environment;
@@ -70,11 +70,7 @@ void PanelView::scheduleLayout(bool redraw) {
     if (layoutPending_) return;
     layoutPending_ = true;
     // Changes are announced before they are stored: lay out on the next turn, once the change is in.
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (alive.expired()) return;
-        layoutNow();
-    });
+    QTimer::singleShot(0, this, [this] { layoutNow(); });
 }
 
 WidgetPaintContext panelPaintContext(const PanelStyle& style, const PanelDrawingEnvironment& environment) {

@@ -165,7 +165,6 @@ private:
     bool layoutPending_ = false;
     std::vector<platform::AnyCancellable> modelSubscriptions_;
     std::vector<platform::AnyCancellable> dataSubscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<WidgetAnimations> animations_;
     bool animating_ = false;  // the style's switch as last laid out
     std::uint64_t generation_ = 0;  // counts the changes that need a new backdrop

@@ -19,7 +19,7 @@ StatusView::StatusView(std::shared_ptr<PanelItem> panel, std::shared_ptr<WidgetD
     layoutNow();
 }
 
-StatusView::~StatusView() { *alive_ = false; }
+StatusView::~StatusView() = default;
 
 void StatusView::setAppearance(const platform::Appearance& appearance) {
     appearance_ = appearance;
@@ -52,10 +52,7 @@ WidgetPaintContext StatusView::paintContext() const {
 void StatusView::scheduleLayout() {
     if (layoutPending_) return;
     layoutPending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive] {
-        if (!alive.expired()) layoutNow();
-    });
+    QTimer::singleShot(0, this, [this] { layoutNow(); });
 }
 
 void StatusView::layoutNow() {

@@ -64,7 +64,6 @@ private:
     bool layoutPending_ = false;
     std::vector<platform::AnyCancellable> subscriptions_;
     std::vector<platform::AnyCancellable> dataSubscriptions_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The tiny title of status widgets: up to three characters stacked top to bottom in a 6 × 18 point image,
