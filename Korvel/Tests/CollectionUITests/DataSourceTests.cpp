@@ -10,6 +10,7 @@
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
@@ -133,6 +134,30 @@ TEST_F(DataSourceTest, AnimatedChangesMoveKeptItemsToTheirNewPlaces) {
     ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("b"), textCell("a")})}, true));
     EXPECT_EQ(itemAt(0, 1), a);
     EXPECT_EQ(a->geometry().top(), 40);
+}
+
+TEST_F(DataSourceTest, WithAnimationOffAListChangeEndsInTheSameTurn) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();  // time moves only when told
+    platform::AnimationClock::setShared(clock);
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {textCell("a"), textCell("b")})}));
+    TextItem* a = itemAt(0, 0);
+    struct Case {
+        bool animations;
+        std::vector<CellModelPtr> cells;
+        int top;  // a's top when the apply returns
+        bool done;
+    };
+    for (const Case& c : {Case{false, {textCell("b"), textCell("a")}, 40, true},
+                          Case{true, {textCell("a"), textCell("b")}, 40, false}}) {
+        platform::ScopedMotionPreference motion(c.animations);
+        bool done = false;
+        view.applySnapshot(Snapshot::build({section("s", c.cells)}), true, [&] { done = true; });
+        EXPECT_EQ(done, c.done) << c.animations;
+        EXPECT_EQ(a->geometry().top(), c.top) << c.animations;  // moving it starts where it was shown
+    }
+    clock->advance(0.3);
+    EXPECT_EQ(a->geometry().top(), 0);
+    platform::AnimationClock::setShared(nullptr);
 }
 
 TEST_F(DataSourceTest, MomentarySelectionRunsTheHandlerAndLeavesNothingSelected) {
