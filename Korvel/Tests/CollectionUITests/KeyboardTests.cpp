@@ -10,6 +10,7 @@
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 namespace {

@@ -21,6 +21,10 @@ class QMimeData;
 class QDropEvent;
 class QKeyEvent;
 
+namespace platform {
+class FocusRing;
+}
+
 namespace korvel {
 
 class CollectionView;
@@ -159,7 +163,7 @@ public:
     bool isNavigable(const IndexPath& path) const;
     /// The focus ring is drawn (the list has the focus, it came from the keyboard, the current item is shown).
     bool isFocusRingVisible() const;
-    QWidget* focusRing() const { return focusRing_; }
+    platform::FocusRing* focusRing() const { return focusRing_; }
 
     // Scrolling.
     /// Programmatic scrolls may animate (0.3 s, ease in-out); each step lays out at once. A user's scroll or a new
@@ -289,7 +293,7 @@ private:
     std::optional<std::string> anchor_;
     bool selectionFollowsCurrent_ = false;
     bool focusFromKeyboard_ = false;
-    QWidget* focusRing_ = nullptr;
+    platform::FocusRing* focusRing_ = nullptr;
     QString typeAhead_;
     std::uint64_t typeAheadTime_ = 0;
     bool tabOrderDirty_ = true;

@@ -7,42 +7,17 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionAccessibility.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 
 namespace {
 
 std::string keyOf(const std::string& identifier) { return detail::canonicalText(identifier); }
-
-constexpr double kRingWidth = 2;
-constexpr double kRingRadius = 8;
-
-// Drawn over the current item, never taking input or focus.
-class FocusRing final : public QWidget {
-public:
-    explicit FocusRing(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(platform::AppearanceService::shared().appearance().accent, kRingWidth));
-        p.setBrush(Qt::NoBrush);
-        const double inset = kRingWidth / 2;
-        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRingRadius, kRingRadius);
-    }
-};
 
 bool isNavigationKey(int key) {
     switch (key) {
@@ -58,7 +33,7 @@ bool isNavigationKey(int key) {
 
 void CollectionView::installKeyboardSupport() {
     installCollectionAccessibility();
-    focusRing_ = new FocusRing(viewport());
+    focusRing_ = new platform::FocusRing(viewport());
 }
 
 std::optional<IndexPath> CollectionView::pathOf(const std::optional<std::string>& key) const {
@@ -353,10 +328,7 @@ void CollectionView::updateFocusRing() {
         focusRing_->hide();
         return;
     }
-    if (focusRing_->geometry() != shown->geometry()) focusRing_->setGeometry(shown->geometry());
-    focusRing_->raise();
-    focusRing_->show();
-    focusRing_->update();
+    focusRing_->showAround(shown->geometry());
 }
 
 void CollectionView::updateFocusPolicy() {

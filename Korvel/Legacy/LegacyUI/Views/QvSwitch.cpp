@@ -12,6 +12,7 @@
 #include "Platform/UI/Animation/TimingFunction.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 
@@ -133,6 +134,7 @@ void QvSwitch::changeEvent(QEvent* event) {
 void QvSwitch::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || lockInteraction) return;
     focusFromKeyboard_ = false;
+    updateFocusRing();
     isActive_ = true;
     updateLayout(true);
 }
@@ -178,6 +180,7 @@ void QvSwitch::toggle() {
 void QvSwitch::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         focusFromKeyboard_ = true;
+        updateFocusRing();
         toggle();
         event->accept();
         return;
@@ -187,13 +190,23 @@ void QvSwitch::keyPressEvent(QKeyEvent* event) {
 
 void QvSwitch::focusInEvent(QFocusEvent* event) {
     focusFromKeyboard_ = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason;
-    update();
+    updateFocusRing();
     QWidget::focusInEvent(event);
 }
 
 void QvSwitch::focusOutEvent(QFocusEvent* event) {
-    update();
     QWidget::focusOutEvent(event);
+    updateFocusRing();
+}
+
+void QvSwitch::updateFocusRing() {
+    if (!showsFocusRing()) {
+        if (focusRing_) focusRing_->hide();
+        return;
+    }
+    if (!focusRing_) focusRing_ = new platform::FocusRing(this);
+    focusRing_->setRadius(height() / 2.0);
+    focusRing_->showAround(rect());
 }
 
 void QvSwitch::paintEvent(QPaintEvent*) {
@@ -229,13 +242,6 @@ void QvSwitch::paintEvent(QPaintEvent*) {
     drawIcon(inactiveIcon_, 1 - blend);
     drawIcon(activeIcon_, blend);
 
-    if (showsFocusRing()) {
-        painter.setOpacity(1);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(platform::AppearanceService::shared().appearance().accent, 2));
-        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
 }
 
 }  // namespace korvel

@@ -11,6 +11,10 @@
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
+namespace platform {
+class FocusRing;
+}
+
 namespace korvel {
 
 /// An on/off switch: a rounded track filled with the tint colour when on, and a white knob with a soft shadow
@@ -85,7 +89,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void updateFocusRing();
     bool focusFromKeyboard_ = false;
+    platform::FocusRing* focusRing_ = nullptr;
     bool showsOn() const { return hasDragged_ ? isDraggingTowardsOn_ : isOn_; }
     void animateIcon();
 

@@ -1,6 +1,8 @@
 #include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -8,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +34,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 namespace {
@@ -82,6 +87,18 @@ public:
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("sidebarRow:") + title_);
         setAccessibleName(title_);
+        // Tab reaches every row; Up and Down go to the row above or below.
+        setFocusPolicy(Qt::StrongFocus);
+        ring_ = new platform::FocusRing(this, 5);
+    }
+    const QString& title() const { return title_; }
+    bool hasSwitch() const { return hasSwitch_; }
+    bool showsFocusRing() const { return !ring_->isHidden(); }
+    void toggle() {
+        if (hasSwitch_ && onToggle) onToggle(!on);
+    }
+    void choose() {
+        if (onSelection) onSelection();
     }
     std::function<void()> onSelection;
     std::function<void(bool)> onToggle;
@@ -118,6 +135,38 @@ protected:
             brenlow::SwitchStyle::paint(painter, switchRect(), on ? 1 : 0, isEnabled());
         }
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Space:
+                if (hasSwitch_) toggle();
+                else choose();
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                choose();
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                focusNeighbour(event->key() == Qt::Key_Down);
+                break;
+            default:
+                QWidget::keyPressEvent(event);
+                return;
+        }
+        event->accept();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason) ring_->showAround(rect().adjusted(0, 1, 0, -1));
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        ring_->hide();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        ring_->hide();
+        QWidget::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
         if (hasSwitch_ && switchRect().adjusted(-4, -6, 4, 6).contains(event->position())) {
@@ -128,11 +177,162 @@ protected:
     }
 
 private:
+    void focusNeighbour(bool down) {
+        if (!parentWidget()) return;
+        // The rows have no meta-object of their own, so they are told apart by their type.
+        std::vector<SidebarRow*> rows;
+        for (QObject* child : parentWidget()->children())
+            if (auto* row = dynamic_cast<SidebarRow*>(child); row && row->isVisible()) rows.push_back(row);
+        const auto at = std::find(rows.begin(), rows.end(), this);
+        if (at == rows.end()) return;
+        if (down && at + 1 != rows.end()) (*(at + 1))->setFocus(Qt::TabFocusReason);
+        if (!down && at != rows.begin()) (*(at - 1))->setFocus(Qt::BacktabFocusReason);
+    }
+
     QString title_;
     QString symbol_;
     bool hasSwitch_;
+    platform::FocusRing* ring_;
     platform::AnimatedValue<double> wash_{0.0, [this] { update(); }};
 };
+
+// Screen readers hear a row of the panel list as a list item, selected while its page is shown, and, with a
+// switch, as checkable: on while the panel is shown in the menu bar.
+class SidebarRowAccessible final : public QAccessibleWidget {
+public:
+    explicit SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return row()->title();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = row()->selected;
+        if (row()->hasSwitch()) {
+            s.checkable = true;
+            s.checked = row()->on;
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names{pressAction()};
+        if (row()->hasSwitch()) names << toggleAction();
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) row()->choose();
+        else if (action == toggleAction()) row()->toggle();
+    }
+
+private:
+    SidebarRow* row() const { return static_cast<SidebarRow*>(widget()); }
+};
+
+// A tile of the widget library, which has no widget of its own: named by its entry, placed where it is drawn.
+class LibraryTileAccessible final : public QAccessibleInterface {
+public:
+    LibraryTileAccessible(QWidget* library, WidgetLibraryItem item, const WidgetLibraryCoordinator& coordinator)
+        : library_(library), item_(item), coordinator_(&coordinator) {}
+    bool isValid() const override { return library_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return library_ ? library_->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(library_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? QString::fromStdString(libraryItemTitle(item_)) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!library_) return {};
+        const auto found = coordinator_->itemFrames.find(item_);
+        if (found == coordinator_->itemFrames.end()) return {};
+        const QRect frame = found->second.toAlignedRect();
+        return QRect(library_->mapToGlobal(frame.topLeft()), frame.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !library_ || !library_->isVisible();
+        s.movable = true;  // dragged into the status row or the panel
+        return s;
+    }
+
+private:
+    QPointer<QWidget> library_;
+    WidgetLibraryItem item_;
+    const WidgetLibraryCoordinator* coordinator_;
+};
+
+// The library as a list of its tiles, in the order they are drawn.
+class LibraryAccessible final : public QAccessibleWidget {
+public:
+    LibraryAccessible(QWidget* library, WidgetLibraryCoordinator& coordinator)
+        : QAccessibleWidget(library, QAccessible::List), coordinator_(coordinator) {}
+    ~LibraryAccessible() override {
+        for (const auto& [item, id] : tiles_) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return static_cast<int>(items().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto all = items();
+        if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+        const WidgetLibraryItem item = all[static_cast<std::size_t>(index)];
+        auto found = tiles_.find(item);
+        if (found == tiles_.end())
+            found = tiles_.emplace(item, QAccessible::registerAccessibleInterface(
+                                             new LibraryTileAccessible(widget(), item, coordinator_))).first;
+        return QAccessible::accessibleInterface(found->second);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child) return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i)->rect().contains(x, y)) return child(i);
+        return nullptr;
+    }
+
+private:
+    // The tiles as laid out, top to bottom, left to right.
+    std::vector<WidgetLibraryItem> items() const {
+        std::vector<std::pair<QRectF, WidgetLibraryItem>> placed;
+        for (const auto& [item, frame] : coordinator_.itemFrames) placed.emplace_back(frame, item);
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.first.top(), a.first.left()) < std::pair(b.first.top(), b.first.left());
+        });
+        std::vector<WidgetLibraryItem> result;
+        for (const auto& [frame, item] : placed) result.push_back(item);
+        return result;
+    }
+
+    WidgetLibraryCoordinator& coordinator_;
+    mutable std::map<WidgetLibraryItem, QAccessible::Id> tiles_;
+};
+
+// The rows and the library have no meta-object of their own: they ask under their Qt base class's name.
+QAccessibleInterface* editorFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("QWidget")) return nullptr;
+    if (auto* row = dynamic_cast<SidebarRow*>(object)) return new SidebarRowAccessible(row);
+    if (auto* library = dynamic_cast<WidgetLibraryView*>(object)) return new LibraryAccessible(library, library->coordinator());
+    return nullptr;
+}
+
+void installEditorAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(editorFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 // A borderless button showing one symbol at 15 points (the add button of the Custom section).
 class SymbolButton : public QAbstractButton {
@@ -260,6 +460,7 @@ void InsetScrollArea::setInsets(double topPadding, double scrollInset) {
 WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
                                      QWidget* parent)
     : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
+    installEditorAccessibility();
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetLibraryView"));
     // The state announces before it changes: look at it once the change is made.
@@ -434,6 +635,7 @@ void WidgetLibraryView::leaveEvent(QEvent*) {
 MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
                                          QWidget* parent)
     : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
+    installEditorAccessibility();
     setFixedWidth(columnWidth);
     setObjectName(QStringLiteral("menuEditorInspector"));
     auto* outer = new QVBoxLayout(this);
@@ -514,6 +716,13 @@ void MenuEditorInspector::rebuild() {
 }
 
 void MenuEditorInspector::rebuildPanelList() {
+    // The rows are made anew: the focus goes back to the row it was on, as it came (keys or pointer).
+    QString focusedRow;
+    Qt::FocusReason focusReason = Qt::TabFocusReason;
+    if (auto* row = dynamic_cast<SidebarRow*>(QApplication::focusWidget()); row && panelList_->isAncestorOf(row)) {
+        focusedRow = row->objectName();
+        if (!row->showsFocusRing()) focusReason = Qt::MouseFocusReason;
+    }
     clearLayout(panelRows_);
     const auto& store = state_->model()->panelStore();
     const auto selected = state_->selection().panel;
@@ -528,8 +737,10 @@ void MenuEditorInspector::rebuildPanelList() {
         };
     };
     QString nowSelected;
+    std::vector<SidebarRow*> made;  // the rows of before are still there until their deletion runs
     auto addRow = [&](const QString& title, const QString& symbol, std::shared_ptr<PanelItem> panel) {
         auto* row = new SidebarRow(title, symbol, panel != nullptr, panelList_);
+        made.push_back(row);
         row->dark = dark_;
         const QString key = panel ? QString::fromStdString(widgetIDText(panel->id())) : QStringLiteral("settings");
         const bool isSelected = panel ? (selected && selected->id() == panel->id()) : state_->selection().isSettings();
@@ -576,6 +787,11 @@ void MenuEditorInspector::rebuildPanelList() {
         if (panel->kind() == PanelItemKind::custom)
             addRow(QString::fromStdString(panel->title()), panelSymbol(panel->kind()), panel);
     panelRows_->addStretch(1);
+    for (SidebarRow* row : made)
+        if (!focusedRow.isEmpty() && row->objectName() == focusedRow) {
+            row->show();  // a hidden widget takes no focus; the layout would show it only on the next turn
+            row->setFocus(focusReason);
+        }
     selectedRowKey_ = nowSelected;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
 #include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 // Readable values in failure messages.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -498,6 +501,71 @@ TEST_F(EditorViewTest, ColumnCrossFadesBetweenListAndSidebar) {
     flushDeletes();
     EXPECT_TRUE(fade.isNull());
     EXPECT_FALSE(animations->needsFrames());
+}
+
+TEST_F(EditorViewTest, ThePanelListIsDrivenByKeysAndNamedForScreenReaders) {
+    state->endEditing();
+    settle(1);
+    flushDeletes();
+    QApplication::processEvents();  // rows added to a shown list show on the next turn
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto row = [&](const char* title) {
+        return editor->inspector()->panelList()->findChild<QWidget*>(QStringLiteral("sidebarRow:") + title);
+    };
+    auto focusedTitle = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    ASSERT_NE(row("Settings"), nullptr);
+    row("Settings")->setFocus(Qt::TabFocusReason);
+    auto* ring = row("Settings")->findChild<platform::FocusRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedTitle(), "sidebarRow:Combined");
+    const UUID combined = state->model()->panelStore()->combinedPanel()->id();
+    ASSERT_TRUE(state->model()->panelStore()->enabledIds().count(combined));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // its switch
+    EXPECT_FALSE(state->model()->panelStore()->enabledIds().count(combined));
+    settle(0.5);
+    flushDeletes();
+    QApplication::processEvents();
+    EXPECT_EQ(focusedTitle(), "sidebarRow:Combined");  // the list was made anew; the focus stayed on the row
+
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->role(), QAccessible::ListItem);
+    EXPECT_EQ(entry->text(QAccessible::Name), "Combined");
+    EXPECT_TRUE(entry->state().checkable);
+    EXPECT_FALSE(entry->state().checked);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const QString chosen = focusedTitle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // shows that panel
+    ASSERT_TRUE(state->selection().panel);
+    EXPECT_EQ(QStringLiteral("sidebarRow:") + QString::fromStdString(state->selection().panel->title()), chosen);
+}
+
+TEST_F(EditorViewTest, LibraryTilesAreNamedListItemsWhereTheyAreDrawn) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(library());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto& frames = library()->coordinator().itemFrames;
+    ASSERT_FALSE(frames.empty());
+    ASSERT_EQ(list->childCount(), static_cast<int>(frames.size()));
+    // The first tile drawn (top, then left) comes first.
+    auto first = frames.begin();
+    for (auto it = frames.begin(); it != frames.end(); ++it)
+        if (std::pair(it->second.top(), it->second.left()) < std::pair(first->second.top(), first->second.left())) first = it;
+    QAccessibleInterface* tile = list->child(0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->role(), QAccessible::ListItem);
+    EXPECT_EQ(tile->text(QAccessible::Name), QString::fromStdString(libraryItemTitle(first->first)));
+    EXPECT_EQ(tile->rect().center(), library()->mapToGlobal(first->second.toAlignedRect().center()));
+    EXPECT_EQ(tile->parent(), list);
+    EXPECT_EQ(list->indexOfChild(tile), 0);
 }
 
 TEST_F(EditorViewTest, StatusRowFollowsTheEditorsAppearance) {
