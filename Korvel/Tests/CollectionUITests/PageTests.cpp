@@ -240,6 +240,29 @@ TEST_F(PageControllerTest, SelectingAListedDisplayOpensItsDetailPage) {
     EXPECT_TRUE(own);
 }
 
+TEST_F(PageControllerTest, APageIsDrivenByKeysAlone) {
+    std::vector<QString> opened;
+    controller.setDetailPresenter([&](std::unique_ptr<QWidget> detail) { opened.push_back(detail->objectName()); });
+    page->content = std::vector<SectionPtr>{section(
+        "s", {page->cellModel(Display{"One"}), page->cellModel(Display{"Two"}), page->cellModel(Display{"Three"})})};
+    controller.setEntitiesProvider(page);
+    controller.show();
+    update();
+    controller.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller));
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QTest::keyClick(&controller, Qt::Key_Tab);
+    CollectionView* list = controller.collectionView();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndexPath(), (IndexPath{0, 0}));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(opened.empty());  // moving opens nothing
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(opened, (std::vector<QString>{"Two", "Three"}));
+}
+
 TEST_F(PageControllerTest, SheetSlidesInOverTheBottomAndItsInsetGoesAfterItHid) {
     controller.setEntitiesProvider(page);
     controller.show();

@@ -125,14 +125,19 @@ std::vector<SettingViewItem*> rows(QWidget& page) {
     return found;
 }
 
+// Shows the page of `provider` and waits until its three rows are there.
+bool showSettingsPage(CollectionEntitiesViewController& page, std::shared_ptr<CollectionEntitiesProvider> provider) {
+    page.setEntitiesProvider(std::move(provider));
+    page.resize(980, 560);
+    page.show();
+    return QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000);
+}
+
 TEST_F(SettingsFixture, SettingsPageShowsTheStoredChoices) {
     writeDocument(R"({"settingsTheme": "dark", "temperatureUnitFormat": "kelvin", "runMonitorAtLogin": false})");
     KorvelThemeManager themes(defaults_, source_);
     CollectionEntitiesViewController page;
-    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
-    page.resize(980, 560);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}})));
     auto shown = rows(page);
     EXPECT_FALSE(shown[0]->switchButton()->isOn());
     EXPECT_EQ(shown[1]->optionsButton()->currentText(), "Kelvin");
@@ -150,10 +155,7 @@ TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     EXPECT_EQ(provider->title, "Settings");
 
     CollectionEntitiesViewController page;
-    page.setEntitiesProvider(provider);
-    page.resize(980, 560);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    ASSERT_TRUE(showSettingsPage(page, provider));
     auto shown = rows(page);
     EXPECT_EQ(shown[0]->textField()->text(), "Run KorvelMonitor on Login");
     int footers = 0;
@@ -219,10 +221,7 @@ TEST_F(SettingsFixture, AnUnchangedRebuildIsAnEmptyDiffAndRowsAreTheirSettingKey
 TEST_F(SettingsFixture, ASwitchedRowKeepsItsWidgetAndItsModelFollowsTheStoredValue) {
     KorvelThemeManager themes(defaults_, source_);
     CollectionEntitiesViewController page;
-    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
-    page.resize(980, 560);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}})));
     const auto before = rows(page);
     auto& source = page.collectionViewDataSource();
     ASSERT_EQ(payload(source.currentSnapshot(), "runMonitorAtLogin").isOn, true);
@@ -282,10 +281,7 @@ TEST_F(SettingsFixture, TheSaveFailureAlertShowsTheReasonAsPlainText) {
 TEST_F(SettingsFixture, TabReachesEveryControlInReadingOrderAndScreenReadersHearTheirNames) {
     KorvelThemeManager themes(defaults_, source_);
     CollectionEntitiesViewController page;
-    page.setEntitiesProvider(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}}));
-    page.resize(980, 560);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}})));
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     const auto shown = rows(page);

@@ -90,6 +90,13 @@ private:
     Model model_;
 };
 
+// The widget's model when it is a widget of that model type, else null.
+template <class Model>
+const Model* modelOf(const BaseWidget& widget) {
+    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
+    return typed ? &typed->model() : nullptr;
+}
+
 // The widgets of the editor's library, the default panels and the decoding fallback: one constructor per
 // kind, each storing what it is given and the kind its model names.
 namespace Widgets {

@@ -16,12 +16,6 @@
 namespace korvel {
 namespace {
 
-template <class Model>
-const Model* modelOf(const BaseWidget& widget) {
-    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
-    return typed ? &typed->model() : nullptr;
-}
-
 // The Name= of a desktop entry (read once per path); for an entry that is not installed, the last part of its
 // identifier ("org.gnome.Terminal.desktop" gives "Terminal").
 std::string applicationName(const std::string& path) {

@@ -5,16 +5,6 @@
 #include "KorvelUI/Views/ShortcutView.hpp"
 
 namespace korvel {
-namespace {
-
-// The widget's current model when it is a widget of that model type.
-template <class Model>
-const Model* modelOf(const BaseWidget& widget) {
-    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
-    return typed ? &typed->model() : nullptr;
-}
-
-}  // namespace
 
 PaintStack PanelWidgetView::panel(const WidgetPaintContext& context) const {
     if (const auto* model = modelOf<ShortcutWidget>(widget)) return PanelShortcutView{*model}.panel(context);

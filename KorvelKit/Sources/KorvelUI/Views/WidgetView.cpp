@@ -14,15 +14,6 @@
 #include "KorvelUI/Views/WidgetContainers.hpp"
 
 namespace korvel {
-namespace {
-
-template <class Model>
-const Model* modelOf(const BaseWidget& widget) {
-    const auto* typed = dynamic_cast<const MonitorWidget<Model>*>(&widget);
-    return typed ? &typed->model() : nullptr;
-}
-
-}  // namespace
 
 WidgetView::WidgetView(std::shared_ptr<BaseWidget> widget, std::shared_ptr<WidgetDataProvider> provider, bool previewMode)
     : ownedWidget_(std::move(widget)),
