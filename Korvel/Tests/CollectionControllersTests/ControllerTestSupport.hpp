@@ -7,25 +7,9 @@
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Korvel/Tests/CollectionUITests/CollectionTestSupport.hpp"  // PrintTo, ensureApplication
 
 namespace korvel::testing {
-
-/// Parameterised cases print as their names, never as raw bytes.
-template <class T>
-    requires requires(const T& c) { c.name; }
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.name;
-}
-
-/// The Qt application and the main queue on its event loop, once per test program.
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "collection-controllers-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    static auto executor = platform::QtMainExecutor::install();
-}
 
 /// Waits, with generous patience, for a condition that the main queue brings about.
 inline bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20000); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QtTest/QTest>
 
@@ -76,6 +78,19 @@ inline SectionPtr section(const std::string& identifier, std::vector<CellModelPt
                           std::shared_ptr<const CollectionViewSectionLayout> layout = rows()) {
     return std::make_shared<CollectionViewSection>(identifier, std::move(items), std::move(layout));
 }
+
+/// A shown engine, 400 by 300, with its data source set up.
+class ShownListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+    void SetUp() override {
+        view.resize(400, 300);
+        dataSource.setup(view);
+        view.show();
+    }
+    CollectionView view;
+    CollectionViewDataSource dataSource;
+};
 
 /// Applies and waits (with generous patience) until the snapshot is shown.
 inline bool applyAndWait(CollectionViewDataSource& dataSource, std::vector<SectionPtr> sections, bool animated = false) {

@@ -31,15 +31,8 @@ public:
     void setup(const Model&) {}
 };
 
-class DataSourceTest : public ::testing::Test {
+class DataSourceTest : public testing::ShownListTest {
 protected:
-    static void SetUpTestSuite() { testing::ensureApplication(); }
-    void SetUp() override {
-        view.resize(400, 300);
-        dataSource.setup(view);
-        view.show();
-    }
-
     std::vector<CellModelPtr> numbered(int count, const std::string& prefix = "row") {
         std::vector<CellModelPtr> out;
         for (int i = 0; i < count; ++i) out.push_back(textCell(prefix + std::to_string(i)));
@@ -53,9 +46,6 @@ protected:
         const QPoint at(static_cast<int>(frame->center().x()), static_cast<int>(frame->center().y() - view.scrollOffset()));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, at);
     }
-
-    CollectionView view;
-    CollectionViewDataSource dataSource;
 };
 
 TEST_F(DataSourceTest, AppliesInOrderAndRunsEachCompletionAfterItsSnapshot) {

@@ -19,13 +19,10 @@ using testing::applyAndWait;
 using testing::section;
 using testing::TextItem;
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public testing::ShownListTest {
 protected:
-    static void SetUpTestSuite() { testing::ensureApplication(); }
     void SetUp() override {
-        view.resize(400, 300);
-        dataSource.setup(view);
-        view.show();
+        ShownListTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
 
@@ -62,8 +59,6 @@ protected:
         return ids;
     }
 
-    CollectionView view;
-    CollectionViewDataSource dataSource;
     std::vector<std::string> selected;
 };
 

@@ -127,6 +127,21 @@ protected:
         };
     }
 
+    /// What both typed factories make alike: the model of class C with its payload, identity, title,
+    /// configurator and display handlers; the selection handlers are theirs to add.
+    template <class C, class A>
+    static std::shared_ptr<CollectionViewCellModel> start(A& a) {
+        static_assert(std::is_base_of_v<CollectionViewItem, C> && Reusable<C> && DataSetupable<C>);
+        std::shared_ptr<CollectionViewCellModel> model(
+            new CollectionViewCellModel(std::type_index(typeid(C)), heightRule<C>(a.data)));
+        fillCommon<C>(*model, std::move(a.identifier), a.itemIsSelectable, a.data);
+        model->title = std::move(a.title);
+        model->cellConfigurator = configuratorWrapper<C>(model, a.data, std::move(a.cellConfigurator));
+        model->willDisplayHandler = displayWrapper<C>(std::move(a.willDisplayHandler));
+        model->didEndDisplayHandler = displayWrapper<C>(std::move(a.didEndDisplayHandler));
+        return model;
+    }
+
     template <class C, class Typed>
     static Handler selectionWrapper(Typed typed);
     template <class C>
@@ -163,27 +178,15 @@ CollectionViewCellModel::Handler CollectionViewCellModel::selectionWrapper(Typed
 
 template <class C>
 std::shared_ptr<CollectionViewCellModel> CollectionViewCellModel::make(Arguments<C> a) {
-    static_assert(std::is_base_of_v<CollectionViewItem, C> && Reusable<C> && DataSetupable<C>);
-    std::shared_ptr<CollectionViewCellModel> model(
-        new CollectionViewCellModel(std::type_index(typeid(C)), heightRule<C>(a.data)));
-    fillCommon<C>(*model, std::move(a.identifier), a.itemIsSelectable, a.data);
-    model->title = std::move(a.title);
-    model->cellConfigurator = configuratorWrapper<C>(model, a.data, std::move(a.cellConfigurator));
+    auto model = start<C>(a);
     model->selectionHandler = selectionWrapper<C>(std::move(a.selectionHandler));
     model->deselectionHandler = selectionWrapper<C>(std::move(a.deselectionHandler));
-    model->willDisplayHandler = displayWrapper<C>(std::move(a.willDisplayHandler));
-    model->didEndDisplayHandler = displayWrapper<C>(std::move(a.didEndDisplayHandler));
     return model;
 }
 
 template <class C, class T>
 std::shared_ptr<CollectionViewCellModel> CollectionViewCellModel::make(T object, ArgumentsWithObject<C, T> a) {
-    static_assert(std::is_base_of_v<CollectionViewItem, C> && Reusable<C> && DataSetupable<C>);
-    std::shared_ptr<CollectionViewCellModel> model(
-        new CollectionViewCellModel(std::type_index(typeid(C)), heightRule<C>(a.data)));
-    fillCommon<C>(*model, std::move(a.identifier), a.itemIsSelectable, a.data);
-    model->title = std::move(a.title);
-    model->cellConfigurator = configuratorWrapper<C>(model, a.data, std::move(a.cellConfigurator));
+    auto model = start<C>(a);
     auto bind = [&object](std::function<void(CollectionView&, const IndexPath&, C&, const T&)> handler)
         -> std::function<void(CollectionView&, const IndexPath&, C&)> {
         if (!handler) return {};
@@ -193,8 +196,6 @@ std::shared_ptr<CollectionViewCellModel> CollectionViewCellModel::make(T object,
     };
     model->selectionHandler = selectionWrapper<C>(bind(std::move(a.selectionHandler)));
     model->deselectionHandler = selectionWrapper<C>(bind(std::move(a.deselectionHandler)));
-    model->willDisplayHandler = displayWrapper<C>(std::move(a.willDisplayHandler));
-    model->didEndDisplayHandler = displayWrapper<C>(std::move(a.didEndDisplayHandler));
     return model;
 }
 
