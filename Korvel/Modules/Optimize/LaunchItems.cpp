@@ -1,0 +1,271 @@
+#include "Korvel/Modules/Optimize/LaunchItems.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/KnownFolders.hpp"
+#include "Platform/Core/ProcessError.hpp"
+
+namespace fs = std::filesystem;
+
+namespace korvel {
+namespace {
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+/// The keys of a unit file by "Section.Key", every value in file order.
+using UnitKeys = std::map<std::string, std::vector<std::string>>;
+
+std::optional<UnitKeys> readUnitFile(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error))) return std::nullopt;  // masks and aliases are links
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return std::nullopt;
+    UnitKeys keys;
+    std::string section, line;
+    bool sawSection = false;
+    while (std::getline(stream, line)) {
+        line = trimmed(line);
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') return std::nullopt;
+            section = line.substr(1, line.size() - 2);
+            sawSection = true;
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!sawSection || equals == std::string::npos) continue;
+        keys[section + "." + trimmed(std::string_view(line).substr(0, equals))].push_back(
+            trimmed(std::string_view(line).substr(equals + 1)));
+    }
+    if (!sawSection) return std::nullopt;
+    return keys;
+}
+
+bool hasValue(const UnitKeys& keys, const std::string& key) {
+    const auto found = keys.find(key);
+    return found != keys.end() &&
+           std::any_of(found->second.begin(), found->second.end(), [](const std::string& v) { return !v.empty(); });
+}
+
+std::string lastValue(const UnitKeys& keys, const std::string& key) {
+    const auto found = keys.find(key);
+    return found == keys.end() || found->second.empty() ? std::string() : found->second.back();
+}
+
+/// The program of an ExecStart line: its first word, without the prefixes that change how it is run.
+std::optional<fs::path> programOf(const UnitKeys& keys) {
+    const auto found = keys.find("Service.ExecStart");
+    if (found == keys.end()) return std::nullopt;
+    for (const std::string& value : found->second) {
+        std::string_view rest = value;
+        while (!rest.empty() && std::string_view("-@:+!").find(rest.front()) != std::string_view::npos)
+            rest.remove_prefix(1);
+        std::string word;
+        if (!rest.empty() && rest.front() == '"') {
+            const auto close = rest.find('"', 1);
+            if (close == std::string_view::npos) continue;
+            word = std::string(rest.substr(1, close - 1));
+        } else {
+            word = std::string(rest.substr(0, rest.find_first_of(" \t")));
+        }
+        if (!word.empty()) return fs::path(word);
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string_view> kActivators{".timer", ".socket", ".path"};
+const std::vector<std::string_view> kSuffixes{".service", ".timer", ".socket", ".path"};
+
+bool isActivator(const std::string& suffix) {
+    return std::find(kActivators.begin(), kActivators.end(), suffix) != kActivators.end();
+}
+
+}  // namespace
+
+LaunchItem::Program::Program(const fs::path& path, const std::string& fallbackName) : url(path) {
+    iconName = path.has_extension() ? std::string() : std::string("command-tool-icon");
+    const std::string name = path.filename().string();
+    displayName = simplifiedName(name.empty() ? fallbackName : name);
+}
+
+std::string LaunchItem::Program::simplifiedName(std::string_view name) {
+    const std::string text = trimmed(name);
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, '.');)
+        if (!part.empty()) parts.push_back(part);
+    static const std::regex word("^[A-Za-z][A-Za-z0-9_-]*$");
+    if (parts.size() >= 3 &&
+        std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return std::regex_match(p, word); }))
+        return parts.back();
+    return text;
+}
+
+std::map<std::string, bool> parseUnitFileStates(std::string_view output) {
+    static const std::map<std::string, bool> kStates{
+        {"enabled", true},   {"enabled-runtime", true}, {"linked", true},         {"linked-runtime", true},
+        {"disabled", false}, {"masked", false},         {"masked-runtime", false},
+    };
+    std::map<std::string, bool> states;
+    std::stringstream lines{std::string(output)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string unit, state;
+        if (!(words >> unit >> state)) continue;
+        const auto found = kStates.find(state);
+        if (found != kStates.end()) states[unit] = found->second;
+    }
+    return states;
+}
+
+std::map<std::string, bool> unitFileStates(const platform::LaunchControl& control,
+                                           const platform::LaunchDomain& domain) {
+    try {
+        const auto result = control.run(domain, {"list-unit-files", "--no-legend", "--no-pager"});
+        if (!result.succeeded()) {
+            brenlow::AppLogger::warning("Unable to read the unit file states of " + domain.text() + ": " +
+                                        result.output);
+            return {};
+        }
+        return parseUnitFileStates(result.output);
+    } catch (const platform::ProcessError& error) {
+        brenlow::AppLogger::warning("Unable to read the unit file states of " + domain.text() + ": " + error.what());
+        return {};
+    }
+}
+
+LaunchAgentsManager::Options LaunchAgentsManager::Options::current() {
+    Options options;
+    // The password database's home: $HOME and the login name can both say something else.
+    options.environment = platform::FolderEnvironment::forUser(::getuid());
+    options.environment.variables = platform::FolderEnvironment::current().variables;
+    options.userDomain = platform::LaunchDomain::user(::getuid(), ::getgid());
+    options.states = [](const platform::LaunchDomain& domain) {
+        return unitFileStates(platform::LaunchControl{}, domain);
+    };
+    return options;
+}
+
+LaunchAgentsManager::LaunchAgentsManager(Options options) : options_(std::move(options)) {}
+
+const std::vector<std::string>& LaunchAgentsManager::excludedIdentifiers() {
+    static const std::vector<std::string> identifiers = [] {
+        namespace id = MonitorAppIdentity;
+        const bool debug = id::isDebugBuild();
+        std::vector<std::string> list{std::string(id::daemonReleaseMachService), id::daemonMachServiceIdentifier(debug),
+                                      id::daemonBundleIdentifier(debug),         id::legacyHelperIdentifier(debug),
+                                      id::legacyDaemonIdentifier(debug),         id::monitorBundleIdentifier(debug),
+                                      std::string(id::monitorReleaseIdentifier)};
+        std::vector<std::string> unique;
+        for (auto& name : list)
+            if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(std::move(name));
+        return unique;
+    }();
+    return identifiers;
+}
+
+fs::path LaunchAgentsManager::underRoot(const fs::path& path) const {
+    return options_.environment.root / path.relative_path();
+}
+
+fs::path LaunchAgentsManager::asSeen(const fs::path& path) const {
+    return fs::path("/") / path.lexically_relative(options_.environment.root);
+}
+
+fs::path LaunchAgentsManager::userFolder() const {
+    return platform::KnownFolders(options_.environment).preferences() / "systemd" / "user";
+}
+
+std::optional<LaunchItem> LaunchAgentsManager::item(const fs::path& file, std::optional<bool> state) const {
+    const std::string name = file.filename().string();
+    const std::string suffix = file.extension().string();
+    if (std::find(kSuffixes.begin(), kSuffixes.end(), suffix) == kSuffixes.end()) return std::nullopt;
+    // The units systemd makes for autostart entries stand for the login items, which are listed as such.
+    if (name.starts_with("app-") && name.find("@autostart.") != std::string::npos) return std::nullopt;
+
+    LaunchItem item{.program = LaunchItem::Program({}, {})};
+    const fs::path folder = file.parent_path();
+    if (folder == underRoot("/etc/systemd/user")) item.type = LaunchItem::JobType::agent;
+    else if (folder == userFolder()) item.type = LaunchItem::JobType::userAgent;
+    else if (folder == underRoot("/etc/systemd/system")) item.type = LaunchItem::JobType::daemon;
+    else return std::nullopt;
+
+    const auto keys = readUnitFile(file);
+    if (!keys) return std::nullopt;
+    // A timer, socket or path unit runs its service: the one it names, else the one of its own name.
+    std::optional<fs::path> program;
+    if (isActivator(suffix)) {
+        std::string unit;
+        for (const char* section : {"Timer.Unit", "Socket.Service", "Path.Unit"})
+            if (unit.empty()) unit = lastValue(*keys, section);
+        if (unit.empty()) unit = file.stem().string() + ".service";
+        if (unit.find('/') != std::string::npos) return std::nullopt;
+        if (const auto service = readUnitFile(folder / unit)) program = programOf(*service);
+    } else {
+        program = programOf(*keys);
+    }
+    if (!program) return std::nullopt;
+
+    item.label = name;
+    item.url = asSeen(file);
+    item.program = LaunchItem::Program(*program, file.stem().string());
+    item.startsAutomatically = isActivator(suffix) || hasValue(*keys, "Install.WantedBy") ||
+                               hasValue(*keys, "Install.RequiredBy") || hasValue(*keys, "Install.UpheldBy") ||
+                               lastValue(*keys, "Service.Restart") == "always" || hasValue(*keys, "Service.BusName");
+    // A unit file has no mark of its own that switches it off; without the manager's word it counts as on.
+    item.isEnabled = state.value_or(true);
+    return item;
+}
+
+std::vector<LaunchItem> LaunchAgentsManager::readItems(const fs::path& folder,
+                                                       const std::map<std::string, bool>& states) const {
+    std::vector<LaunchItem> items;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return items;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const auto state = states.find(name);
+        auto item = this->item(entry.path(), state == states.end() ? std::nullopt : std::optional(state->second));
+        if (item) items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+void LaunchAgentsManager::loadItems() {
+    const auto systemStates = options_.states(platform::LaunchDomain::system());
+    const auto userStates = options_.states(options_.userDomain);
+    std::vector<LaunchItem> collected = readItems(userFolder(), userStates);
+    for (auto& item : readItems(underRoot("/etc/systemd/user"), userStates)) collected.push_back(std::move(item));
+    for (auto& item : readItems(underRoot("/etc/systemd/system"), systemStates)) collected.push_back(std::move(item));
+
+    const auto& excluded = excludedIdentifiers();
+    std::vector<LaunchItem> kept;
+    for (auto& item : collected) {
+        const std::string stem = fs::path(item.label).stem().string();
+        // Only the product's own units, named exactly: a label that merely contains our name is listed.
+        if (std::find(excluded.begin(), excluded.end(), stem) != excluded.end()) continue;
+        if (item.startsAutomatically) kept.push_back(std::move(item));
+    }
+    std::lock_guard lock(mutex_);
+    items_ = std::move(kept);
+}
+
+std::vector<LaunchItem> LaunchAgentsManager::items() const {
+    std::lock_guard lock(mutex_);
+    return items_;
+}
+
+}  // namespace korvel

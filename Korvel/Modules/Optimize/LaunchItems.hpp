@@ -1,0 +1,101 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Core/FolderEnvironment.hpp"
+#include "Platform/Services/LaunchControl/LaunchControl.hpp"
+
+namespace korvel {
+
+/// A systemd unit of the user's or the system's own folders that starts by itself (or was switched off).
+struct LaunchItem {
+    /// Which folder the unit file lies in directly.
+    enum class JobType {
+        agent,      // /etc/systemd/user: runs in every user's manager
+        userAgent,  // the user's own units: <config>/systemd/user
+        daemon,     // /etc/systemd/system: the system manager
+    };
+
+    struct Program {
+        std::filesystem::path url;
+        std::string displayName;
+        /// "command-tool-icon" for a program without an extension; empty: the file's own type icon.
+        std::string iconName;
+        bool operator==(const Program&) const = default;
+
+        Program(const std::filesystem::path& url, const std::string& fallbackName);
+        /// Trimmed; a name of three or more dotted parts, each a letter followed by letters, digits, "_" or "-",
+        /// gives its last part ("com.example.agent-tool" gives "agent-tool").
+        static std::string simplifiedName(std::string_view name);
+    };
+
+    bool isEnabled = false;
+    Program program;
+    std::string label;  // the unit's name, "backup.timer"
+    bool startsAutomatically = false;
+    JobType type = JobType::agent;
+    std::filesystem::path url;  // the unit file as the system sees it: what the daemon is given to switch
+
+    bool operator==(const LaunchItem& other) const { return url == other.url; }
+};
+
+/// The states systemctl lists for unit files ("list-unit-files --no-legend --plain": a name, a state and maybe a
+/// preset per line): enabled, enabled-runtime, linked and linked-runtime are on; disabled, masked and
+/// masked-runtime are off; other states (static, indirect, generated, transient, alias) say nothing. A later
+/// line for the same unit replaces an earlier one.
+std::map<std::string, bool> parseUnitFileStates(std::string_view output);
+
+/// Reads and switches nothing: the unit folders' files and the managers' states.
+class LaunchAgentsManager {
+public:
+    struct Options {
+        /// The user's folders: the home from the user database (never built from the login name), the XDG
+        /// variables from the environment.
+        platform::FolderEnvironment environment;
+        /// The managers' unit-file states, by domain; an empty map when they cannot be read.
+        std::function<std::map<std::string, bool>(const platform::LaunchDomain&)> states;
+        platform::LaunchDomain userDomain;
+
+        /// This process's user: the password database's home, systemctl for the states.
+        static Options current();
+    };
+
+    explicit LaunchAgentsManager(Options options);
+
+    /// The product's own unit names without their suffix; a unit is left out only when its name is one of them
+    /// exactly.
+    static const std::vector<std::string>& excludedIdentifiers();
+
+    /// Blocking. Replaces items with the units that start automatically, in folder order: the user's, then
+    /// /etc/systemd/user (both with the user's states), then /etc/systemd/system (with the system's).
+    void loadItems();
+    std::vector<LaunchItem> items() const;
+
+    /// The three folders under the environment's root, as read.
+    std::filesystem::path userFolder() const;
+
+    /// The item of one unit file; none for a file that is no unit of a known type, has no program, or lies in
+    /// none of the three folders. `state` is the manager's, when it has one.
+    std::optional<LaunchItem> item(const std::filesystem::path& file, std::optional<bool> state) const;
+
+private:
+    std::vector<LaunchItem> readItems(const std::filesystem::path& folder, const std::map<std::string, bool>& states) const;
+    std::filesystem::path underRoot(const std::filesystem::path& path) const;
+    std::filesystem::path asSeen(const std::filesystem::path& path) const;
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::vector<LaunchItem> items_;
+};
+
+/// The unit-file states of one manager by systemctl; an empty map (and a warning) when it cannot be run or fails.
+std::map<std::string, bool> unitFileStates(const platform::LaunchControl& control, const platform::LaunchDomain& domain);
+
+}  // namespace korvel

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Korvel/Modules/Optimize/LaunchItems.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+
+namespace fs = std::filesystem;
+using korvel::LaunchAgentsManager;
+using korvel::LaunchItem;
+using korvel::testsupport::TemporaryFolder;
+
+TEST(UnitFileStates, ReadsOnAndOffAndIgnoresTheRest) {
+    const auto states = korvel::parseUnitFileStates(
+        "backup.timer enabled enabled\n"
+        "sync.service disabled enabled\n"
+        "hidden.service masked -\n"
+        "linked.service linked\n"
+        "runtime.service enabled-runtime\n"
+        "dbus.service static -\n"
+        "alias.service alias -\n"
+        "sync.service enabled enabled\n"  // a later line wins
+        "loneword\n"
+        "\n");
+    const std::map<std::string, bool> expected{{"backup.timer", true},   {"sync.service", true},
+                                               {"hidden.service", false}, {"linked.service", true},
+                                               {"runtime.service", true}};
+    EXPECT_EQ(states, expected);
+}
+
+TEST(LaunchItemProgram, SimplifiesDottedNames) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"com.example.agent-tool", "agent-tool"},
+        {"example.tool", "example.tool"},
+        {"com.example.2tool", "com.example.2tool"},
+        {"  spaced name \n", "spaced name"},
+        {"org..example..daemon", "daemon"},
+        {"com.exa mple.tool", "com.exa mple.tool"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LaunchItem::Program::simplifiedName(c.name), c.expected) << c.name;
+}
+
+TEST(LaunchItemProgram, AProgramWithoutExtensionGetsTheToolIcon) {
+    EXPECT_EQ(LaunchItem::Program("/usr/bin/syncd", "x").iconName, "command-tool-icon");
+    EXPECT_EQ(LaunchItem::Program("/opt/Tool/tool.AppImage", "x").iconName, "");
+    EXPECT_EQ(LaunchItem::Program("/opt/Tool/tool.AppImage", "x").displayName, "tool.AppImage");
+}
+
+class LaunchItemsFixture : public testing::Test {
+protected:
+    TemporaryFolder root{"korvel-launch-items"};
+    std::map<std::string, bool> userStates, systemStates;
+    std::vector<std::string> domainsAsked;
+
+    LaunchAgentsManager::Options options(std::map<std::string, std::string> variables = {}) {
+        LaunchAgentsManager::Options options;
+        options.environment = {root.path(), "/home/someone", std::move(variables)};
+        options.userDomain = platform::LaunchDomain::user(1234, 1234);
+        options.states = [this](const platform::LaunchDomain& domain) {
+            domainsAsked.push_back(domain.text());
+            return domain.kind == platform::LaunchDomain::Kind::system ? systemStates : userStates;
+        };
+        return options;
+    }
+
+    void unit(const std::string& relative, const std::string& text) { root.write(relative, text); }
+
+    static const LaunchItem* find(const std::vector<LaunchItem>& items, const std::string& label) {
+        const auto found =
+            std::find_if(items.begin(), items.end(), [&](const LaunchItem& item) { return item.label == label; });
+        return found == items.end() ? nullptr : &*found;
+    }
+};
+
+constexpr const char* kWanted = "[Service]\nExecStart=/usr/bin/tool --run\n[Install]\nWantedBy=default.target\n";
+
+TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) {
+    unit("home/someone/.config/systemd/user/sync.service", "[Service]\nExecStart=-@/home/someone/bin/syncd a\n"
+                                                            "[Install]\nWantedBy=default.target\n");
+    unit("home/someone/.config/systemd/user/once.service", "[Service]\nExecStart=/usr/bin/true\n");
+    unit("home/someone/.config/systemd/user/keep.service",
+         "[Service]\nExecStart=\"/opt/My Tool/keeper\" --x\nRestart=always\n");
+    unit("home/someone/.config/systemd/user/nested/inner.service", kWanted);  // listings are shallow
+    unit("home/someone/.config/systemd/user/app-editor@autostart.service", kWanted);
+    unit("home/someone/.config/systemd/user/notes.txt", kWanted);
+    unit("etc/systemd/user/com.example.agent-tool.service", kWanted);
+    unit("etc/systemd/system/backup.timer", "[Timer]\nOnCalendar=daily\n");
+    unit("etc/systemd/system/backup.service", "[Service]\nExecStart=/usr/sbin/backupd\n");
+    unit("etc/systemd/system/orphan.timer", "[Timer]\nOnCalendar=daily\n");  // its service is missing
+    unit("etc/systemd/system/broken.service", "ExecStart=/usr/bin/x\n");     // no section at all
+    unit("usr/lib/systemd/user/vendor.service", kWanted);                   // vendor units are not ours to list
+    fs::create_symlink("/dev/null", root / "etc/systemd/system/masked.service");
+    userStates = {{"sync.service", false}};
+    systemStates = {{"backup.timer", true}};
+
+    LaunchAgentsManager manager(options());
+    EXPECT_TRUE(manager.items().empty());
+    manager.loadItems();
+    const auto items = manager.items();
+    std::vector<std::string> labels;
+    for (const auto& item : items) labels.push_back(item.label);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"backup.timer", "com.example.agent-tool.service", "keep.service",
+                                                "sync.service"}));
+    EXPECT_EQ(domainsAsked, (std::vector<std::string>{"system", "user/1234"}));
+
+    const LaunchItem* sync = find(items, "sync.service");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->type, LaunchItem::JobType::userAgent);
+    EXPECT_EQ(sync->url, fs::path("/home/someone/.config/systemd/user/sync.service"));
+    EXPECT_EQ(sync->program.url, fs::path("/home/someone/bin/syncd"));
+    EXPECT_EQ(sync->program.displayName, "syncd");
+    EXPECT_FALSE(sync->isEnabled);  // the manager's word
+
+    const LaunchItem* keep = find(items, "keep.service");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->program.url, fs::path("/opt/My Tool/keeper"));
+    EXPECT_TRUE(keep->isEnabled);  // no word from the manager
+
+    const LaunchItem* agent = find(items, "com.example.agent-tool.service");
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->type, LaunchItem::JobType::agent);
+
+    const LaunchItem* timer = find(items, "backup.timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->type, LaunchItem::JobType::daemon);
+    EXPECT_EQ(timer->url, fs::path("/etc/systemd/system/backup.timer"));
+    EXPECT_EQ(timer->program.url, fs::path("/usr/sbin/backupd"));
+    EXPECT_TRUE(timer->startsAutomatically);
+}
+
+TEST_F(LaunchItemsFixture, LeavesOutOnlyTheProductsOwnUnitsByTheirExactName) {
+    for (const auto& identifier : LaunchAgentsManager::excludedIdentifiers())
+        unit("etc/systemd/system/" + identifier + ".service", kWanted);
+    // Anyone can put our name into theirs; that does not hide them.
+    unit("etc/systemd/system/org.brenlow.KorvelMonitor.helper.service", kWanted);
+    unit("home/someone/.config/systemd/user/my-org.brenlow.Korvel.Daemon.service", kWanted);
+    unit("etc/systemd/user/org.brenlow.KorvelMonitor.timer", "[Timer]\nOnBootSec=1\n");
+    unit("etc/systemd/user/org.brenlow.KorvelMonitor.service", kWanted);
+
+    LaunchAgentsManager manager(options());
+    manager.loadItems();
+    std::vector<std::string> labels;
+    for (const auto& item : manager.items()) labels.push_back(item.label);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"my-org.brenlow.Korvel.Daemon.service",
+                                                "org.brenlow.KorvelMonitor.helper.service"}));
+    EXPECT_GE(LaunchAgentsManager::excludedIdentifiers().size(), 6u);
+}
+
+TEST_F(LaunchItemsFixture, TheUsersUnitsFollowXdgConfigHome) {
+    unit("srv/conf/systemd/user/sync.service", kWanted);
+    unit("home/someone/.config/systemd/user/stale.service", kWanted);
+    LaunchAgentsManager manager(options({{"XDG_CONFIG_HOME", "/srv/conf"}}));
+    manager.loadItems();
+    ASSERT_EQ(manager.items().size(), 1u);
+    EXPECT_EQ(manager.items()[0].url, fs::path("/srv/conf/systemd/user/sync.service"));
+    EXPECT_EQ(manager.items()[0].type, LaunchItem::JobType::userAgent);
+}
+
+TEST_F(LaunchItemsFixture, AFileOutsideTheThreeFoldersIsNoItem) {
+    const fs::path file = root.write("etc/systemd/other/tool.service", kWanted);
+    EXPECT_FALSE(LaunchAgentsManager(options()).item(file, true));
+    EXPECT_TRUE(LaunchAgentsManager(options()).item(root.write("etc/systemd/user/tool.service", kWanted), true));
+}
+
+TEST(LaunchItemsHome, TheHomeComesFromTheUserDatabaseNotFromTheEnvironment) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const char* previous = std::getenv("HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("HOME", "/nonexistent/elsewhere", 1);
+    const auto options = LaunchAgentsManager::Options::current();
+    if (previous) ::setenv("HOME", saved.c_str(), 1);
+    else ::unsetenv("HOME");
+    EXPECT_EQ(options.environment.home, fs::path(entry->pw_dir));
+    EXPECT_EQ(options.userDomain, platform::LaunchDomain::user(::getuid(), ::getgid()));
+}
