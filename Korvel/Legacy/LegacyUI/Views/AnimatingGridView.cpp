@@ -177,16 +177,16 @@ void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
     layoutViewLayers();
     startSize_ = height();
     QPointer<AnimatingGridView> self(this);
-    for (const Column& spec : columnTable) {
+    for (const Column& entry : columnTable) {
         auto column = AnimatingGridColumnLayer::make();
-        column->itemHeight = spec.itemHeight;
-        column->animationDuration = spec.duration;
+        column->itemHeight = entry.itemHeight;
+        column->animationDuration = entry.duration;
         column->stackSize = stackSize;
-        column->flipped = spec.flipped;
-        column->hackOffset = spec.flipped;
-        column->offset = spec.offset;
-        column->setGeometryFlipped(spec.flipped);
-        column->setName(spec.name);
+        column->flipped = entry.flipped;
+        column->hackOffset = entry.flipped;
+        column->offset = entry.offset;
+        column->setGeometryFlipped(entry.flipped);
+        column->setName(entry.name);
         column->setContentsScale(devicePixelRatioF());
         column->disableImplicitActions();
         column->imageDelegate = [self] { return self ? self->nextImages() : std::vector<QImage>{}; };
