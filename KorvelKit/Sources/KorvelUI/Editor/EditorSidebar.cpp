@@ -79,6 +79,9 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect, con
 }
 
 // One row of the side column: symbol, title, optional switch; selected rows get a soft wash.
+// Screen readers' view of the rows and the library (below).
+void installEditorAccessibility();
+
 class SidebarRow : public QWidget {
 public:
     SidebarRow(QString title, QString symbol, bool hasSwitch, QWidget* parent)
@@ -87,6 +90,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("sidebarRow:") + title_);
         setAccessibleName(title_);
+        installEditorAccessibility();
         // Tab reaches every row; Up and Down go to the row above or below.
         setFocusPolicy(Qt::StrongFocus);
         ring_ = new platform::FocusRing(this, 5);
@@ -635,7 +639,6 @@ void WidgetLibraryView::leaveEvent(QEvent*) {
 MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
                                          QWidget* parent)
     : QWidget(parent), state_(std::move(state)), builderView_(builderView) {
-    installEditorAccessibility();
     setFixedWidth(columnWidth);
     setObjectName(QStringLiteral("menuEditorInspector"));
     auto* outer = new QVBoxLayout(this);
