@@ -1,4 +1,8 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
+#include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
@@ -9,6 +13,15 @@ void registerPages(PageFactory& factory) {
     factory.registerPage(AppRoute::monitor, {makeMonitorPage, routeTitle(AppRoute::monitor)});
     factory.registerPage(AppRoute::clean, {makeCleanIntroPage, routeTitle(AppRoute::clean)});
     factory.registerSubRoutePage(SubRoute::Kind::cleanResults, makeCleanResultsPage);
+    factory.registerPage(AppRoute::storage, {makeStoragePage, routeTitle(AppRoute::storage)});
+    factory.registerSubRoutePage(SubRoute::Kind::diskEntities,
+                                 [](const SubRoute& route) { return makeDiskEntitiesPage(route.identifier); });
+    factory.registerSubRoutePage(SubRoute::Kind::diskBenchmark,
+                                 [](const SubRoute& route) { return makeDiskBenchmarkPage(route.identifier); });
+    factory.registerSubRoutePage(SubRoute::Kind::diskHealth,
+                                 [](const SubRoute& route) { return makeDiskHealthPage(route.identifier); });
+    factory.registerSubRoutePage(SubRoute::Kind::diskStatistics,
+                                 [](const SubRoute& route) { return makeDiskStatisticsPage(route.identifier); });
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
 }
 

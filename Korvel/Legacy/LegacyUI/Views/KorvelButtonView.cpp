@@ -1,12 +1,15 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
@@ -111,6 +114,29 @@ void KorvelButtonView::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint()) && action) action();
 }
 
+void KorvelButtonView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        isEnabled()) {
+        focusFromKeyboard_ = true;
+        event->accept();
+        if (action) action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void KorvelButtonView::focusInEvent(QFocusEvent* event) {
+    focusFromKeyboard_ = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void KorvelButtonView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 std::optional<QColor> KorvelButtonView::fillColor() const {
     if (!isEnabled()) {
         if (!backgroundColor) return std::nullopt;
@@ -135,6 +161,13 @@ void KorvelButtonView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(borderColor->resolve(), borderWidth > 0 ? borderWidth * 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
+    }
+    if (hasFocus() && focusFromKeyboard_) {
+        painter.setClipping(false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(platform::AppearanceService::shared().appearance().accent, 2));
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.drawRoundedRect(ring, cornerRadius, cornerRadius);
     }
     QPalette palette = textField_->palette();
     const QColor text = textColor_.resolve();

@@ -1,0 +1,401 @@
+#include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Korvel/Modules/Storage/Pages/StoragePresentation.hpp"
+#include "Platform/Core/Clock.hpp"
+#include "Platform/Core/FileCalls.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+namespace fs = std::filesystem;
+using Json = platform::UserDefaults::Json;
+using items::DiskBenchmarkResultViewItem;
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+constexpr std::uint64_t requiredFreeBytes = 5'000'000'000;
+
+bool sameDevice(const fs::path& a, const fs::path& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+bool inMemory(const fs::path& folder) {
+    struct statfs info {};
+    return ::statfs(folder.c_str(), &info) == 0 && platform::isMemoryFileSystem(static_cast<std::int64_t>(info.f_type));
+}
+
+bool writableFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::optional<fs::path> homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+    return std::nullopt;
+}
+
+/// Where "Browse…" starts: the folder removable media are mounted in, else /mnt.
+fs::path browseStart() {
+    const char* user = std::getenv("USER");
+    for (const fs::path& candidate : {fs::path("/media") / (user ? user : ""), fs::path("/run/media") / (user ? user : "")}) {
+        std::error_code error;
+        if (user && *user && fs::is_directory(candidate, error)) return candidate;
+    }
+    return "/mnt";
+}
+
+}  // namespace
+
+// The engine's listener: forwards to the screen while it exists.
+class DiskBenchmarkViewController::Listener final : public DiskBenchmarkListener {
+public:
+    explicit Listener(DiskBenchmarkViewController* screen) : screen_(screen) {}
+    void benchmarkDidStart() override {}
+    void benchmarkDidMeasureWrite(std::uint64_t speed) override {
+        if (screen_) screen_->benchmarkDidMeasureWrite(speed);
+    }
+    void benchmarkDidMeasureRead(std::uint64_t speed) override {
+        if (screen_) screen_->benchmarkDidMeasureRead(speed);
+    }
+    void benchmarkDidUpdateProgress(double) override {}
+    void benchmarkDidStop(const std::optional<DiskBenchmarkFailure>& failure) override {
+        if (screen_) screen_->benchmarkDidStop(failure);
+    }
+    void benchmarkCleanupDidFail(const DiskBenchmarkFailure& failure) override {
+        if (screen_) screen_->benchmarkCleanupDidFail(failure);
+    }
+    void benchmarkDidFinish(const std::optional<HardwareDiskCatalogItem>& drive, const BenchResult& result) override {
+        if (screen_) screen_->benchmarkDidFinish(drive, result);
+    }
+
+private:
+    QPointer<DiskBenchmarkViewController> screen_;
+};
+
+DiskBenchmarkViewController::DiskBenchmarkViewController(QWidget* parent)
+    : DiskBenchmarkViewController(Dependencies{}, parent) {}
+
+DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), dependencies_(std::move(dependencies)) {
+    if (!dependencies_.engine) dependencies_.engine = DiskBenchmark::shared();
+    if (!dependencies_.defaults) dependencies_.defaults = appDefaults();
+    if (!dependencies_.store) dependencies_.store = &HardwareCatalogStore::shared();
+    if (!dependencies_.askToBrowse)
+        dependencies_.askToBrowse = [](QWidget* parent) {
+            QMessageBox box(QMessageBox::Warning, text(L::storageBenchmarkInvalidVolumeTitle()),
+                            text(L::storageBenchmarkInvalidVolumeTitle()), QMessageBox::NoButton, parent);
+            box.setInformativeText(text(L::storageBenchmarkInvalidVolumeMessage()));
+            auto* browse = box.addButton(text(L::storageBenchmarkBrowse()), QMessageBox::AcceptRole);
+            box.addButton(text(L::generalCancel()), QMessageBox::RejectRole);
+            box.setDefaultButton(browse);
+            box.exec();
+            return box.clickedButton() == browse;
+        };
+    if (!dependencies_.chooseFolder)
+        dependencies_.chooseFolder = [](QWidget* parent, const QString& title) -> std::optional<fs::path> {
+            const QString chosen = QFileDialog::getExistingDirectory(
+                parent, title, QString::fromStdString(browseStart().string()), QFileDialog::ShowDirsOnly);
+            if (chosen.isEmpty()) return std::nullopt;
+            return fs::path(chosen.toStdString());
+        };
+    if (!dependencies_.showAlert)
+        dependencies_.showAlert = [](QWidget* parent, const QString& message) {
+            QMessageBox box(QMessageBox::Warning, text(L::generalErrorOccurred()), message, QMessageBox::Ok, parent);
+            box.setTextFormat(Qt::PlainText);  // paths from the disk
+            box.setInformativeText(text(L::generalErrorOccurred()));
+            box.exec();
+        };
+    listener_ = std::make_shared<Listener>(this);
+
+    setWindowTitle(text(L::storageDiskBenchmark()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    topView_ = new QWidget(this);
+    auto* top = new QVBoxLayout(topView_);
+    top->setContentsMargins(20, 20, 20, 20);
+    top->setSpacing(16);
+    speedometer_ = new BenchmarkSpeedometer(topView_);
+    speedometer_->setFixedSize(BenchmarkSpeedometer::panelSize);
+    speedometer_->leftSpeedometer()->setTitle(text(L::benchmarkRead()));
+    speedometer_->rightSpeedometer()->setTitle(text(L::benchmarkWrite()));
+    top->addWidget(speedometer_, 0, Qt::AlignHCenter);
+    runButton_ = new KorvelButtonView(topView_);
+    runButton_->setSize(KorvelButtonView::Size::large);
+    runButton_->setStyle(KorvelButtonView::Style::primary);
+    runButton_->setFocusPolicy(Qt::StrongFocus);
+    QPointer<DiskBenchmarkViewController> self(this);
+    runButton_->action = [self] {
+        if (self) self->runBenchmark();
+    };
+    top->addWidget(runButton_, 0, Qt::AlignHCenter);
+    layout->addWidget(topView_);
+    separatorView_ = new BorderView(this);
+    separatorView_->setColor(platform::DynamicColor(platform::SystemColor::separator));
+    separatorView_->setFixedHeight(1);
+    layout->addWidget(separatorView_);
+    collectionView_ = new CollectionView(this);
+    layout->addWidget(collectionView_, 1);
+    dataSource_.setup(*collectionView_);
+    updateRunButton();
+    updateDrive();
+    reloadResults(false);
+}
+
+DiskBenchmarkViewController::~DiskBenchmarkViewController() { dependencies_.engine->removeListener(*listener_); }
+
+void DiskBenchmarkViewController::paintEvent(QPaintEvent*) {
+    // The top area sits on the alternating content colour, resolved at paint time so it follows the appearance.
+    QPainter painter(this);
+    painter.fillRect(topView_->geometry(),
+                     platform::systemcolor::resolve(platform::SystemColor::alternatingContentBackground));
+}
+
+void DiskBenchmarkViewController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    dependencies_.engine->addListener(listener_);
+    updateRunButton();
+}
+
+void DiskBenchmarkViewController::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    dependencies_.engine->removeListener(*listener_);
+}
+
+void DiskBenchmarkViewController::setDiskIdentifier(std::optional<std::string> identifier) {
+    diskIdentifier_ = std::move(identifier);
+}
+
+void DiskBenchmarkViewController::updateDrive() {
+    if (!diskIdentifier_) {
+        drive_.reset();
+        reloadResults(false);
+        return;
+    }
+    auto& store = *dependencies_.store;
+    if (store.neverFilled()) {
+        QPointer<DiskBenchmarkViewController> self(this);
+        const std::string asked = *diskIdentifier_;
+        store.loadIfNeeded([self, asked, &store] {
+            if (!self || self->diskIdentifier_ != asked) return;
+            self->drive_ = store.snapshot.get().storage.disk(asked);
+            self->reloadResults(false);
+        });
+        return;
+    }
+    drive_ = store.snapshot.get().storage.disk(*diskIdentifier_);
+    reloadResults(false);
+}
+
+std::string DiskBenchmarkViewController::reportKey(const HardwareDiskCatalogItem& drive) {
+    return drive.name + " " + (drive.isInternal ? "true" : "false") + " " +
+           drive.serialNumber.value_or("unknown_serial");
+}
+
+std::optional<DiskBenchmarkViewController::Reports> DiskBenchmarkViewController::decodeReports(const Json& value) {
+    try {
+        const Json document = value.is_string() ? Json::parse(value.get<std::string>()) : value;
+        if (!document.is_object()) return std::nullopt;
+        Reports reports;
+        for (const auto& [key, report] : document.items()) {
+            DiskBenchmarkReport decoded;
+            decoded.diskModel = report.at("diskModel").get<std::string>();
+            decoded.isInternal = report.at("isInternal").get<bool>();
+            for (const auto& result : report.at("results")) {
+                decoded.results.push_back({result.at("read").get<std::uint64_t>(),
+                                           result.at("write").get<std::uint64_t>(), result.at("date").get<double>()});
+            }
+            reports.emplace(key, std::move(decoded));
+        }
+        return reports;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+Json DiskBenchmarkViewController::encodeReports(const Reports& reports) {
+    Json document = Json::object();
+    for (const auto& [key, report] : reports) {
+        Json results = Json::array();
+        for (const auto& result : report.results)
+            results.push_back({{"read", result.read}, {"write", result.write}, {"date", result.date}});
+        document[key] = {{"diskModel", report.diskModel}, {"isInternal", report.isInternal}, {"results", results}};
+    }
+    return document;
+}
+
+void DiskBenchmarkViewController::reloadResults(bool animated) {
+    if (const auto stored = dependencies_.defaults->object(historyKey); stored && (stored->is_object() || stored->is_string()))
+        reports_ = decodeReports(*stored).value_or(Reports{});
+    dataSource_.apply(makeSections(), animated);
+}
+
+QImage DiskBenchmarkViewController::reportIcon(const std::string& diskModel, bool isInternal) const {
+    for (const auto& drive : dependencies_.store->snapshot.get().storage.physicalDrives())
+        if (drive.name == diskModel && drive.isInternal == isInternal) return storagepages::diskImage(drive, 64);
+    HardwareDiskCatalogItem generic;
+    generic.isInternal = isInternal;
+    return storagepages::diskImage(generic, 64);
+}
+
+std::vector<SectionPtr> DiskBenchmarkViewController::makeSections() const {
+    std::vector<SectionPtr> sections;
+    for (const auto& [key, report] : reports_) {
+        if (report.results.empty()) continue;
+        auto results = report.results;
+        std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.date > b.date; });
+        const QImage icon = reportIcon(report.diskModel, report.isInternal);
+        std::vector<CellModelPtr> cells;
+        for (const auto& result : results) {
+            const auto moment = QDateTime::fromSecsSinceEpoch(
+                static_cast<qint64>(std::llround(result.date + 978'307'200.0)));
+            const QString identifier = moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate);
+            DiskBenchmarkResultViewItem::Model model{text(report.diskModel), icon,
+                                                     moment.toString(QStringLiteral("yyyy-MM-dd HH:mm")), result.read,
+                                                     result.write, std::nullopt};
+            cells.push_back(CollectionViewCellModel::make<DiskBenchmarkResultViewItem>(
+                {.identifier = key + " " + identifier.toStdString() + " " + std::to_string(result.date),
+                 .data = model,
+                 .title = *model.subtitle}));
+        }
+        sections.push_back(makeSection(
+            key, std::move(cells),
+            FullWidthLayout(DiskBenchmarkResultViewItem::staticHeight(), true, 16, {10, 40, 20, 40}, 20),
+            CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                                  report.diskModel, true)));
+    }
+    return sections;
+}
+
+void DiskBenchmarkViewController::updateRunButton() {
+    QPointer<DiskBenchmarkViewController> self(this);
+    platform::DispatchQueue::main().async([self] {
+        if (!self) return;
+        const bool running = self->dependencies_.engine->isRunning();
+        self->runButton_->setEnabled(!running);
+        self->runButton_->setTitle(text(running ? L::storageBenchmarkIsRunning() : L::storageRunBenchmark()));
+        self->runButton_->setAccessibleName(self->runButton_->title().value_or(QString()));
+        self->runButton_->update();
+        if (running) self->speedometer_->setState(BenchmarkSpeedometer::State::working);
+    });
+}
+
+std::optional<fs::path> DiskBenchmarkViewController::defaultTargetDirectory(
+    const std::vector<HardwareDiskCatalogItem>& volumes) {
+    const auto home = homeFolder();
+    for (const auto& volume : volumes) {
+        if (!volume.freeBytes || *volume.freeBytes <= requiredFreeBytes || !volume.mountPoint) continue;
+        const fs::path mount(*volume.mountPoint);
+        std::vector<fs::path> candidates;
+        if (mount == "/") candidates.push_back("/var/tmp");
+        candidates.push_back(mount);
+        if (home) candidates.push_back(*home);
+        for (const auto& candidate : candidates) {
+            if (writableFolder(candidate) && sameDevice(candidate, mount) && !inMemory(candidate)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+void DiskBenchmarkViewController::runBenchmark() {
+    auto& engine = *dependencies_.engine;
+    if (engine.isRunning() || !drive_) return;
+    const auto& catalog = dependencies_.store->snapshot.get().storage;
+    std::vector<HardwareDiskCatalogItem> volumes;
+    for (const auto& item : catalog.descendants(*drive_))
+        if (item.isWritable && item.mountPoint) volumes.push_back(item);
+    auto target = defaultTargetDirectory(volumes);
+    while (!target) {
+        if (!dependencies_.askToBrowse(this)) return;
+        const auto chosen = dependencies_.chooseFolder(this, text(L::storageBenchmarkChooseDirectoryOn(drive_->name)));
+        if (!chosen) return;
+        if (writableFolder(*chosen)) target = *chosen;
+    }
+    speedometer_->setState(BenchmarkSpeedometer::State::working);
+    engine.run(*drive_, *target);
+    updateRunButton();
+}
+
+void DiskBenchmarkViewController::showError(const DiskBenchmarkFailure& failure) {
+    speedometer_->setState(BenchmarkSpeedometer::State::none);
+    dependencies_.showAlert(this, text(failure.message));
+    updateRunButton();
+}
+
+void DiskBenchmarkViewController::benchmarkDidMeasureWrite(std::uint64_t speed) {
+    speedometer_->rightSpeedometer()->setSpeed(static_cast<double>(speed / 1'000'000));
+}
+
+void DiskBenchmarkViewController::benchmarkDidMeasureRead(std::uint64_t speed) {
+    speedometer_->leftSpeedometer()->setSpeed(static_cast<double>(speed / 1'000'000));
+}
+
+void DiskBenchmarkViewController::benchmarkDidStop(const std::optional<DiskBenchmarkFailure>&) {
+    speedometer_->setState(BenchmarkSpeedometer::State::none);
+    updateRunButton();
+}
+
+void DiskBenchmarkViewController::benchmarkCleanupDidFail(const DiskBenchmarkFailure& failure) { showError(failure); }
+
+void DiskBenchmarkViewController::benchmarkDidFinish(const std::optional<HardwareDiskCatalogItem>& drive,
+                                                     const BenchResult& result) {
+    speedometer_->setState(BenchmarkSpeedometer::State::finished);
+    speedometer_->leftSpeedometer()->animateBar(static_cast<double>(result.readBytesPerSecond / 1'000'000));
+    speedometer_->rightSpeedometer()->animateBar(static_cast<double>(result.writeBytesPerSecond / 1'000'000));
+    if (drive) {
+        const DiskBenchmarkResult saved{result.readBytesPerSecond, result.writeBytesPerSecond,
+                                        platform::Clock::system()->referenceSeconds()};
+        const std::string key = reportKey(*drive);
+        if (auto it = reports_.find(key); it != reports_.end()) {
+            it->second.results.push_back(saved);
+        } else {
+            reports_.emplace(key, DiskBenchmarkReport{drive->name, drive->isInternal, {saved}});
+        }
+        try {
+            dependencies_.defaults->set(historyKey, encodeReports(reports_));
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::warning(std::string("Unable to encode benchmark results: ") + error.what(),
+                                        {__FILE__, "benchmarkDidFinish(drive:result:)", __LINE__});
+        }
+    }
+    reloadResults(true);
+    updateRunButton();
+}
+
+QWidget* makeDiskBenchmarkPage(const std::string& identifier) {
+    return StoryboardScene::instantiate<StoryboardScene::DiskBenchmark>(identifier).release();
+}
+
+}  // namespace korvel

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <fcntl.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
+#include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
+#include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace korvel {
+namespace {
+
+using Kind = StatsStorageStatisticKind;
+
+/// The widgets of these tests need an application; made once, before the first test.
+class Application : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "StoragePagesTests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        executor_ = platform::QtMainExecutor::install();  // the main queue is the Qt event loop, as in the program
+    }
+    std::shared_ptr<platform::QtMainExecutor> executor_;
+};
+const testing::Environment* const application = testing::AddGlobalTestEnvironment(new Application);
+
+HardwareDiskCatalogItem item(std::string id, HardwareDiskKind kind, std::optional<std::string> parent,
+                             std::vector<std::string> children, std::int64_t index = 0) {
+    HardwareDiskCatalogItem disk;
+    disk.index = index;
+    disk.identifier = id;
+    disk.name = "Item " + id;
+    disk.kind = kind;
+    disk.parentIdentifier = std::move(parent);
+    disk.childIdentifiers = std::move(children);
+    disk.isWholeDisk = kind == HardwareDiskKind::drive;
+    return disk;
+}
+
+/// sda (internal): partition sda1 holding a container with two volumes; sdb (external) without children.
+HardwareCatalogSnapshot catalogue() {
+    HardwareCatalogSnapshot snapshot = HardwareCatalogSnapshot::empty();
+    auto sda = item("sda", HardwareDiskKind::drive, std::nullopt, {"sda1", "gone"}, 0);
+    sda.isInternal = true;
+    sda.sizeBytes = 500'000'000'000;
+    sda.blockSizeBytes = 4096;
+    auto sdb = item("sdb", HardwareDiskKind::drive, std::nullopt, {}, 1);
+    auto sda1 = item("sda1", HardwareDiskKind::partition, "sda", {"pool"});
+    auto pool = item("pool", HardwareDiskKind::container, "sda1", {"root", "home"});
+    auto root = item("root", HardwareDiskKind::volume, "pool", {});
+    auto home = item("home", HardwareDiskKind::volume, "pool", {});
+    snapshot.storage.disks = {sdb, sda, sda1, pool, root, home};
+    return snapshot;
+}
+
+template <class C>
+const typename C::Model& modelOf(const CellModelPtr& cell) {
+    return *cell->data->template get<typename C::Model>();
+}
+
+std::vector<std::string> identifiers(const std::vector<SectionPtr>& sections) {
+    std::vector<std::string> result;
+    for (const auto& section : sections) result.push_back(section->identifier);
+    return result;
+}
+
+ShellScheduler inline_() {
+    return {[](double, std::function<void()> work) { work(); },
+            [](std::function<void()> work, std::function<void()> done) {
+                work();
+                done();
+            },
+            [](std::function<void()> work) { work(); }};
+}
+
+/// Descriptor calls whose open waits until the test lets it go, so a run stays running while it looks.
+class HeldCalls : public platform::FileCalls {
+public:
+    int open(const char* path, int flags, mode_t mode) override {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return released; });
+        return platform::FileCalls::open(path, flags, mode);
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released = true;
+        released_.notify_all();
+    }
+    bool released = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+};
+
+TEST(StorageProvider, GroupsInternalDrivesFirstAndBadgesOnlyTheDriveBeingMeasured) {
+    HardwareCatalogStore store([](std::stop_token) { return catalogue(); }, inline_(), "test");
+    store.refresh();
+    HeldCalls calls;
+    testsupport::TemporaryFolder folder("korvel-storage-badge");
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {}, calls);
+    std::vector<SubRoute> pushed;
+    auto page = std::make_shared<StorageProvider>(
+        StorageProvider::Dependencies{&store, engine, [&](SubRoute route) { pushed.push_back(route); }});
+
+    auto sections = *page->sections();
+    ASSERT_EQ(identifiers(sections), (std::vector<std::string>{"internal", "external"}));
+    ASSERT_EQ(sections[0]->items.size(), 1u);
+    EXPECT_EQ(sections[0]->items[0]->identifier, "sda");
+    EXPECT_EQ(sections[1]->items[0]->identifier, "sdb");
+    EXPECT_FALSE(modelOf<items::CardViewItem>(sections[0]->items[0]).badgeText);
+
+    engine->run(catalogue().storage.disk("sdb").value(), folder.path());
+    sections = *page->sections();
+    EXPECT_FALSE(modelOf<items::CardViewItem>(sections[0]->items[0]).badgeText);
+    EXPECT_EQ(modelOf<items::CardViewItem>(sections[1]->items[0]).badgeText, QStringLiteral("Benchmarking\u2026"));
+    engine->cancel();
+    calls.release();
+    engine->waitUntilIdle();
+    EXPECT_FALSE(modelOf<items::CardViewItem>((*page->sections())[1]->items[0]).badgeText);
+}
+
+TEST(StorageProvider, ACatalogueWithoutDrivesHasNoGroups) {
+    HardwareCatalogStore store([](std::stop_token) { return HardwareCatalogSnapshot::empty(); }, inline_(), "test");
+    auto page = std::make_shared<StorageProvider>(StorageProvider::Dependencies{&store, nullptr, [](SubRoute) {}});
+    EXPECT_TRUE(page->sections()->empty());
+}
+
+TEST(DiskEntitiesProvider, ADriveHasFeaturesAndListsEverythingBelowItInPreOrder) {
+    const auto snapshot = catalogue();
+    auto page = std::make_shared<DiskEntitiesProvider>(*snapshot.storage.disk("sda"), snapshot, [](SubRoute) {});
+    const auto sections = *page->sections();
+    ASSERT_EQ(identifiers(sections), (std::vector<std::string>{"header", "features", "info", "children"}));
+    const auto& rows = sections[3]->items;
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<std::pair<QString, int>> shown;
+    for (const auto& row : rows) {
+        const auto& model = modelOf<items::DiskChildViewItem>(row);
+        shown.emplace_back(model.title, model.level);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<QString, int>>{
+                         {"Item sda1", 0}, {"Item pool", 1}, {"Item home", 2}, {"Item root", 2}}));
+    // The container and both its volumes say they share it; the partition does not.
+    EXPECT_FALSE(modelOf<items::DiskChildViewItem>(rows[0]).sizeDetail);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(modelOf<items::DiskChildViewItem>(rows[i]).sizeDetail, QStringLiteral("SHARED WITH 2 VOLUMES"));
+    EXPECT_EQ(modelOf<items::DiskChildViewItem>(rows[0]).size, QStringLiteral("-"));
+}
+
+TEST(DiskEntitiesProvider, AVolumeHasNoFeaturesAndALoopInTheTreeEndsTheWalk) {
+    auto snapshot = catalogue();
+    for (auto& disk : snapshot.storage.disks)
+        if (disk.identifier == "root") disk.childIdentifiers = {"pool"};  // a broken tree: root below pool below root
+    auto page = std::make_shared<DiskEntitiesProvider>(*snapshot.storage.disk("pool"), snapshot, [](SubRoute) {});
+    const auto sections = *page->sections();
+    ASSERT_EQ(identifiers(sections), (std::vector<std::string>{"header", "info", "children"}));
+    EXPECT_EQ(sections[2]->items.size(), 2u);  // home and root, and not pool again below root
+}
+
+TEST(DiskHealthProvider, VerdictsChangeAtTheirThresholds) {
+    const std::vector<std::pair<unsigned, std::string>> health{
+        {19, "critical"}, {20, "poor"}, {59, "poor"}, {60, "good"}, {99, "good"}, {100, "perfect"}, {140, "perfect"}};
+    for (const auto& [percentage, word] : health)
+        EXPECT_NE(DiskHealthProvider::healthDescription(percentage).find(word), std::string::npos) << percentage;
+    const std::vector<std::pair<double, std::string>> heat{
+        {79.9, "normal"}, {80, "higher range"}, {109.9, "higher range"}, {110, "exceeding"}};
+    for (const auto& [celsius, words] : heat)
+        EXPECT_NE(DiskHealthProvider::temperatureDescription(celsius).find(words), std::string::npos) << celsius;
+    EXPECT_EQ(DiskHealthProvider::temperatureDescription(std::nullopt), "Unknown");
+}
+
+TEST(DiskHealthProvider, TakesTheFirstReportOfTheDriveOrOfAnItemBelowItAndStopsFollowing) {
+    const auto snapshot = catalogue();
+    platform::Published<std::vector<StatsStorageSmartReportSnapshot>> reports{{}};
+    int feeds = 0;
+    auto page = std::make_shared<DiskHealthProvider>(
+        *snapshot.storage.disk("sda"), snapshot,
+        DiskHealthProvider::Dependencies{&reports, [&] { ++feeds; }, [] { return TemperatureUnitFormat::celsius; }});
+    EXPECT_TRUE(page->sections()->empty()) << "no report yet: the empty state";
+    page->startUpdating();
+    EXPECT_EQ(feeds, 1);
+    StatsStorageSmartReportSnapshot other{"sdb", 10, {}, 30.0, {}, {}};
+    StatsStorageSmartReportSnapshot below{"sda1", 77, {}, std::nullopt, {}, {}};
+    StatsStorageSmartReportSnapshot own{"sda", 90, {}, 40.0, {}, {}};
+    below.values = {{"Power On Hours", "1,204 h", 1204.0, StatsSmartValueType::time, StatsHealthStatus::ok},
+                    {"Temperature", "", std::nullopt, StatsSmartValueType::temperature, StatsHealthStatus::failed},
+                    {"Spare", "100 %", 100.0, StatsSmartValueType::percentage, StatsHealthStatus::missing}};
+    reports.set({other, below, own});
+    ASSERT_TRUE(page->report());
+    EXPECT_EQ(page->report()->identifier, "sda1");
+    const auto sections = *page->sections();
+    ASSERT_EQ(identifiers(sections), (std::vector<std::string>{"summary", "smart values"}));
+    const auto& rows = sections[1]->items;
+    using Style = items::SmartValueViewItem::Model::Style;
+    EXPECT_EQ(modelOf<items::SmartValueViewItem>(rows[0]).style, Style::top);
+    EXPECT_EQ(modelOf<items::SmartValueViewItem>(rows[1]).style, Style::middle);
+    EXPECT_TRUE(modelOf<items::SmartValueViewItem>(rows[1]).alternativeBackground);
+    EXPECT_EQ(modelOf<items::SmartValueViewItem>(rows[1]).value, QStringLiteral("Unknown"));
+    EXPECT_EQ(modelOf<items::SmartValueViewItem>(rows[1]).subtitle, QStringLiteral("Temperature"));
+    EXPECT_EQ(modelOf<items::SmartValueViewItem>(rows[2]).style, Style::bottom);
+    EXPECT_EQ(modelOf<items::BadgeCardViewItem>(sections[0]->items[1]).title, QStringLiteral("-"));
+
+    page->stopUpdating();
+    reports.set({own});
+    EXPECT_EQ(page->report()->identifier, "sda1") << "a stopped page does not follow the list";
+    page->startUpdating();
+    EXPECT_EQ(page->report()->identifier, "sda");
+    reports.set({other});
+    EXPECT_FALSE(page->report());
+    EXPECT_TRUE(page->sections()->empty());
+}
+
+TEST(DiskStatisticsProvider, EachBatchGivesOneValuePerKindTheDrivesOwnElseTheSumBelowIt) {
+    const auto snapshot = catalogue();
+    DiskStatisticsProvider page(*snapshot.storage.disk("sda"), snapshot, [](auto) { return [] {}; });
+    auto sample = [](std::string id, Kind kind, double value) {
+        return StatsStorageStatisticSnapshot{std::move(id), kind, value, {}};
+    };
+    StatsUpdateBatch batch;
+    batch.storageStatistics = {sample("sda", Kind::readBytes, 1000), sample("sda1", Kind::readBytes, 900),
+                               sample("root", Kind::writeBytes, 30), sample("home", Kind::writeBytes, 12),
+                               sample("sdb", Kind::readOperations, 5)};
+    const auto samples = page.samplesOf(batch);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].statistic, Kind::readBytes);
+    EXPECT_EQ(samples[0].valuePerSecond, 1000);  // the drive's own figure; its partition's is not mixed in
+    EXPECT_EQ(samples[1].statistic, Kind::writeBytes);
+    EXPECT_EQ(samples[1].valuePerSecond, 42);  // no figure of its own: the sum below it
+    StatsUpdateBatch unrelated;
+    unrelated.storageStatistics = {sample("sdb", Kind::readBytes, 7)};
+    EXPECT_TRUE(page.samplesOf(unrelated).empty());
+
+    for (int i = 0; i < 201; ++i) page.applySamples({sample("sda", Kind::writeOperations, i)});
+    page.applySamples(samples);
+    page.rebuildStatistics();
+    ASSERT_EQ(page.statistics.size(), 3u);
+    EXPECT_EQ(page.statistics[0].identifier, "Operations (Write)");  // the kinds' order, not arrival order
+    EXPECT_EQ(page.statistics[0].statisticsModel.values.size(), 200u);
+    EXPECT_EQ(page.statistics[0].statisticsModel.values.front(), 1);
+    EXPECT_EQ(page.statistics[1].identifier, "Bytes (Read)");
+}
+
+TEST(DiskStatisticsProvider, FormatsCountsTimesAndBytesPerSecond) {
+    const std::string percent = "\u2008%";
+    const std::vector<std::tuple<Kind, double, std::string>> cases{
+        {Kind::readOperations, 12.7, "12/s"},
+        {Kind::writeRetries, 0, "0/s"},
+        {Kind::readTotalTime, 0, "0ms (0" + percent + ")"},
+        {Kind::writeLatency, 250'000'000, "250ms (25" + percent + ")"},
+        {Kind::readTotalTime, 999'999, "1ms (0" + percent + ")"},
+        {Kind::readTotalTime, 500'000, "1ms (0" + percent + ")"},
+        {Kind::readTotalTime, 499'999, "0ms (0" + percent + ")"},
+        {Kind::readOperations, -5, "\u2013"},
+        {Kind::readBytes, std::nan(""), "\u2013"},
+    };
+    for (const auto& [kind, value, expected] : cases)
+        EXPECT_EQ(storageStatisticFormattedValue(kind, value), expected) << value;
+    EXPECT_EQ(storageStatisticFormattedValue(Kind::writeBytes, 2'000'000.9), "2 MB/s");
+}
+
+class DiskBenchmarkScreen : public testing::Test {
+protected:
+    DiskBenchmarkScreen()
+        : folder_("korvel-bench-screen"),
+          defaults_(std::make_shared<platform::UserDefaults>("org.example.bench", folder_.path())),
+          store_([](std::stop_token) { return catalogue(); }, inline_(), "test") {
+        store_.refresh();
+    }
+    testsupport::TemporaryFolder folder_;
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    HardwareCatalogStore store_;
+};
+
+TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}});
+    screen.setDiskIdentifier("sda");
+    screen.updateDrive();
+    ASSERT_TRUE(screen.drive());
+    screen.benchmarkDidFinish(screen.drive(), {500'000'000, 200'000'000});
+    screen.benchmarkDidFinish(screen.drive(), {600'000'000, 300'000'000});
+    auto sdb = store_.snapshot.get().storage.disk("sdb");
+    screen.benchmarkDidFinish(sdb, {1, 2});
+    screen.benchmarkDidFinish(std::nullopt, {9, 9});  // no drive: not saved
+
+    const auto stored = DiskBenchmarkViewController::decodeReports(*defaults_->object("benchmarkResults-v2"));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 2u);
+    const auto& report = stored->at("Item sda true unknown_serial");
+    EXPECT_EQ(report.diskModel, "Item sda");
+    EXPECT_TRUE(report.isInternal);
+    ASSERT_EQ(report.results.size(), 2u);
+    EXPECT_EQ(report.results[1].read, 600'000'000u);
+
+    const auto sections = screen.makeSections();
+    ASSERT_EQ(sections.size(), 2u);
+    const auto& rows = sections[0]->items;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(modelOf<items::DiskBenchmarkResultViewItem>(rows[0]).readResult, 500'000'000u);
+    // The later run of the two comes first (both may share a second; the stable sort then keeps the order).
+    const auto first = stored->at("Item sda true unknown_serial").results;
+    EXPECT_EQ(modelOf<items::DiskBenchmarkResultViewItem>(rows[0]).readResult,
+              first[1].date > first[0].date ? 600'000'000u : 500'000'000u);
+}
+
+TEST_F(DiskBenchmarkScreen, AHistoryThatCannotBeReadIsEmpty) {
+    const std::vector<platform::UserDefaults::Json> broken{
+        platform::UserDefaults::Json::parse(R"({"k": {"diskModel": "X", "isInternal": true}})"),
+        platform::UserDefaults::Json::parse(R"({"k": {"diskModel": 4, "isInternal": true, "results": []}})"),
+        platform::UserDefaults::Json("not json"),
+    };
+    for (const auto& value : broken) EXPECT_FALSE(DiskBenchmarkViewController::decodeReports(value)) << value.dump();
+    defaults_->set("benchmarkResults-v2", broken[0]);
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}});
+    EXPECT_TRUE(screen.reports().empty());
+    const DiskBenchmarkViewController::Reports reports{
+        {"k", {"Disk", false, {{1, 2, 3.5}, {4, 5, 6.25}}}}};
+    EXPECT_EQ(DiskBenchmarkViewController::decodeReports(DiskBenchmarkViewController::encodeReports(reports)), reports);
+}
+
+TEST_F(DiskBenchmarkScreen, WithoutAWritableVolumeTheUserBrowsesOrNothingStarts) {
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+    int asked = 0;
+    DiskBenchmarkViewController screen(
+        {engine, defaults_, &store_, [&](QWidget*) { return ++asked == 1; },
+         [&](QWidget*, const QString& title) -> std::optional<std::filesystem::path> {
+             EXPECT_EQ(title, QStringLiteral("Choose a directory on Item sda"));
+             return folder_.path() / "missing";  // not a writable folder: asked again
+         },
+         {}});
+    screen.setDiskIdentifier("sda");
+    screen.updateDrive();
+    screen.runBenchmark();  // the catalogue's volumes have no mount points
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST(DiskBenchmarkTarget, NeedsFiveGigabytesFreeAndAWritableFolderOnTheVolume) {
+    testsupport::TemporaryFolder folder("korvel-bench-target", "/var/tmp");
+    HardwareDiskCatalogItem volume;
+    volume.kind = HardwareDiskKind::volume;
+    volume.mountPoint = folder.path().string();
+    volume.freeBytes = 5'000'000'000;
+    EXPECT_FALSE(DiskBenchmarkViewController::defaultTargetDirectory({volume})) << "5 GB is not more than 5 GB";
+    volume.freeBytes = 5'000'000'001;
+    EXPECT_EQ(DiskBenchmarkViewController::defaultTargetDirectory({volume}), folder.path());
+    HardwareDiskCatalogItem memory = volume;
+    memory.mountPoint = "/dev/shm";
+    setenv("HOME", "/dev/shm", 1);
+    EXPECT_FALSE(DiskBenchmarkViewController::defaultTargetDirectory({memory})) << "a tmpfs measures memory";
+}
+
+TEST(DiskBenchmarkScene, InstantiatesTheScreenForItsDrive) {
+    auto screen = StoryboardScene::instantiate<StoryboardScene::DiskBenchmark>(std::string("no-such-drive"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->diskIdentifier(), "no-such-drive");
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("Benchmark"));
+    EXPECT_FALSE(screen->drive());
+    screen->show();
+    QTest::qWait(20);
+    EXPECT_TRUE(screen->runBenchmarkButton()->isEnabled());
+    EXPECT_EQ(screen->runBenchmarkButton()->title(), QStringLiteral("Run Benchmark"));
+}
+
+}  // namespace
+}  // namespace korvel
+
