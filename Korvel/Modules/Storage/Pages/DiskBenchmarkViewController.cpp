@@ -334,6 +334,8 @@ void DiskBenchmarkViewController::runBenchmark() {
     if (engine.isRunning() || !drive_) return;
     const auto& catalog = dependencies_.store->snapshot.get().storage;
     std::vector<HardwareDiskCatalogItem> volumes;
+    // A file system can lie on the whole drive (no partition table): the drive is then its own volume.
+    if (drive_->isWritable && drive_->mountPoint) volumes.push_back(*drive_);
     for (const auto& item : catalog.descendants(*drive_))
         if (item.isWritable && item.mountPoint) volumes.push_back(item);
     auto target = defaultTargetDirectory(volumes);

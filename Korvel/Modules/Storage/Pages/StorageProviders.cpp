@@ -109,7 +109,7 @@ SectionPtr StorageProvider::driveGroup(const std::string& identifier, const std:
     }
     CardLayout layout;
     layout.minItemWidth = 270;
-    layout.minItemHeight = 220;
+    layout.minItemHeight = 96;  // the card item lays its picture beside the texts: taller cards would stand empty
     layout.interItemspacing = 16;
     layout.contentInsets = {0, 20, 24, 20};
     return makeSection(identifier, std::move(cells), layout, standardHeader(groupTitle));

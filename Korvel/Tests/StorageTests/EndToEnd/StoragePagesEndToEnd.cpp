@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -202,7 +203,11 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return bench->runBenchmarkButton()->isEnabled(); })) fail("the run button stays disabled");
     shoot(window, "benchmark");
     if (runBenchmark) {
-        bench->runBenchmarkButton()->setFocus();
+        // A modal alert (no writable folder found on the drive) would stop this program: it fails instead.
+        QTimer::singleShot(15000, [] {
+            if (QApplication::activeModalWidget()) fail("the benchmark found no folder to write into on the drive");
+        });
+        bench->runBenchmarkButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(bench->runBenchmarkButton(), Qt::Key_Space);
         if (!waitFor([&] { return DiskBenchmark::shared()->isRunning(); }, 10)) fail("the run button starts no run");
         QTest::qWait(9000);
