@@ -213,8 +213,10 @@ int main(int argc, char** argv) {
         QTest::qWait(9000);
         shoot(window, "benchmark-running");
         if (!waitFor([&] { return !DiskBenchmark::shared()->isRunning(); }, 240)) fail("the benchmark never ended");
-        if (bench->speedometerView()->state() != BenchmarkSpeedometer::State::finished)
+        // The engine is idle before its finish reaches the screen on the main queue.
+        if (!waitFor([&] { return bench->speedometerView()->state() == BenchmarkSpeedometer::State::finished; }, 20))
             fail("the benchmark ended without a result");
+        DiskBenchmark::shared()->waitUntilIdle();  // its closing clean-up
         QTest::qWait(2500);
         shoot(window, "benchmark-result");
         std::printf("end to end: benchmark saved %zu reports\n", bench->reports().size());
