@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     // By the mouse: away and back.
     router.navigate(AppRoute::settings);
     if (!waitFor([&] { return sidebar->row(AppRoute::storage) != nullptr; })) fail("the Storage row went");
-    QWidget* row = reinterpret_cast<QWidget*>(sidebar->row(AppRoute::storage));
+    SidebarItemView* row = sidebar->row(AppRoute::storage);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     if (!waitFor([&] { return router.route.get() == AppRoute::storage; })) fail("a click on Storage does not open it");
 
