@@ -39,6 +39,7 @@ protected:
         locations_.downloads = home_ / "Downloads";
         locations_.desktop = home_ / "Desktop";
         locations_.systemLogs = system_ / "log";
+        locations_.packageCache = system_ / "cache/apt/archives";  // absent unless a test writes it
         locations_.applicationFolders = std::vector<fs::path>{system_ / "applications"};
         system_.write("applications/org.example.Viewer.desktop",
                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nIcon=viewer\n");
@@ -88,6 +89,13 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
     system_.write("log/apt/history.log.2.gz", "old");
     system_.write("log/journal/abc/system@0001-0002.journal", "j");
     system_.write("log/journal/abc/system.journal", "live");
+    system_.write("cache/apt/archives/foo_1.0_amd64.deb", "p");
+    system_.write("cache/apt/archives/lock", "");
+    system_.write("cache/apt/archives/partial/half_2.0_amd64.deb", "p");
+    system_.write("cache/apt/archives/folder.deb/inner.deb", "p");
+    system_.write("cache/apt/archives/tool.rpm", "p");
+    system_.write("cache/apt/pkgcache.bin", "c");
+    fs::create_symlink("foo_1.0_amd64.deb", system_ / "cache/apt/archives/link.deb");
 
     RecordingListener listener;
     const auto groups = scan(listener);
@@ -103,7 +111,14 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
               (std::set<std::string>{"syslog.1", "history.log.2.gz", "system@0001-0002.journal"}));
     EXPECT_EQ(names(groups, CleanScanGroup::downloads), (std::set<std::string>{"notes.txt", "big.mkv"}));
     EXPECT_EQ(names(groups, CleanScanGroup::diskImages), (std::set<std::string>{"a.dmg", "d.iso"}));
-    EXPECT_EQ(names(groups, CleanScanGroup::packages), (std::set<std::string>{"b.deb", "big.rpm"}));
+    // The package cache adds its own regular .deb files only, each once.
+    EXPECT_EQ(names(groups, CleanScanGroup::packages),
+              (std::set<std::string>{"b.deb", "big.rpm", "foo_1.0_amd64.deb"}));
+    EXPECT_EQ(groups.at(CleanScanGroup::packages).size(), 3u);
+    std::set<std::string> packagePaths;
+    for (const auto& item : groups.at(CleanScanGroup::packages))
+        if (item->file) packagePaths.insert(item->file->url());
+    EXPECT_TRUE(packagePaths.contains((system_ / "cache/apt/archives/foo_1.0_amd64.deb").string()));
     // A large download is a download only; an application is never a large file.
     EXPECT_EQ(names(groups, CleanScanGroup::largeFiles), (std::set<std::string>{"huge.bin"}));
     EXPECT_TRUE(groups.at(CleanScanGroup::developer).empty());

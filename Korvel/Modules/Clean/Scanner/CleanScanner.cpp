@@ -137,6 +137,7 @@ CleanScanner::Locations CleanScanner::Locations::current() {
     locations.downloads = folders.downloads();
     locations.desktop = folders.home() / "Desktop";
     locations.systemLogs = "/var/log";
+    locations.packageCache = "/var/cache/apt/archives";
     return locations;
 }
 
@@ -328,6 +329,21 @@ void CleanScanner::makeProcedures() {
             owner.add(CleanScanGroup::diskImages, plainItems(filesUnder(files, "diskImages")));
             owner.add(CleanScanGroup::packages, plainItems(filesUnder(files, "packages")));
         });
+        chain(procedure, step);
+        finalDependencies.push_back(step);
+    }
+    // The system's downloaded packages: regular .deb files directly in the package cache (not partial/, not
+    // the lock; the scan lists no links). The daemon deletes them for administrators only.
+    if (!at.packageCache.empty()) {
+        auto procedure =
+            SimpleFileScanProcedure::make(at.packageCache.string(), {FileCollectorOptions::packages}, 1);
+        auto step = makeResultStep<CollectedFiles, CleanScanner>(
+            procedure, self, [](CleanScanner& owner, const CollectedFiles& files) {
+                std::vector<FileNodePtr> packages;
+                for (const auto& node : filesUnder(files, "packages"))
+                    if (node->type() == NodeType::file && node->fileExtension() == "deb") packages.push_back(node);
+                owner.add(CleanScanGroup::packages, plainItems(packages));
+            });
         chain(procedure, step);
         finalDependencies.push_back(step);
     }

@@ -48,6 +48,7 @@ public:
         std::filesystem::path downloads;     // XDG_DOWNLOAD_DIR
         std::filesystem::path desktop;
         std::filesystem::path systemLogs;    // /var/log
+        std::filesystem::path packageCache;  // /var/cache/apt/archives; empty: not scanned
         std::optional<std::vector<std::filesystem::path>> applicationFolders;  // none: the XDG ones
         static Locations current();
     };

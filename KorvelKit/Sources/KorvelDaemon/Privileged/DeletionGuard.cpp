@@ -36,6 +36,7 @@ constexpr std::array<std::string_view, 3> kProtectedHomeFolders{"/.gnupg", "/.pk
 constexpr std::string_view kSystemLogs = "/var/log/";
 constexpr std::string_view kOptionalSoftware = "/opt/";
 constexpr std::string_view kOptionalSoftwareData = "/var/opt/";
+constexpr std::string_view kPackageCache = "/var/cache/apt/archives/";
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -139,6 +140,15 @@ bool DeletionGuard::isInsideCallerHome(std::string_view path) const {
     return home_ && isInsideUserHome(path, *home_, protectedHomeFolders_) && !protectedIdentityHolding(path);
 }
 
+bool DeletionGuard::isPackageCacheFile(std::string_view path) const {
+    if (!startsWith(path, kPackageCache)) return false;
+    const std::string_view name = path.substr(kPackageCache.size());
+    if (name.empty() || name.find('/') != std::string_view::npos || extensionOf(path) != "deb") return false;
+    // Only a downloaded package itself: not a link (that may point anywhere), not a folder named like one.
+    struct stat info {};
+    return ::lstat(normaliser_.onDisk(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool DeletionGuard::isApplicationUninstallPath(std::string_view path) const {
     if (isInsideCallerHome(path)) return true;
     if (startsWith(path, kOptionalSoftware)) {
@@ -181,7 +191,7 @@ DeletionGuard::Judgement DeletionGuard::judge(std::string_view path, Reason reas
     bool allowed = false;
     switch (reason) {
         case Reason::userConfirmedCleanup:
-            allowed = scope == Scope::callerHome || startsWith(p, kSystemLogs);
+            allowed = scope == Scope::callerHome || startsWith(p, kSystemLogs) || isPackageCacheFile(p);
             break;
         case Reason::applicationUninstall:
             allowed = isApplicationUninstallPath(p);

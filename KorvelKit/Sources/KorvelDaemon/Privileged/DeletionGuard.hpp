@@ -23,7 +23,8 @@ namespace korvel {
 ///
 /// | reason               | allowed                                                                          |
 /// |----------------------|----------------------------------------------------------------------------------|
-/// | userConfirmedCleanup | below the caller's home (not its secret folders); below /var/log                 |
+/// | userConfirmedCleanup | below the caller's home (not its secret folders); below /var/log; a regular      |
+/// |                      | `.deb` file directly in /var/cache/apt/archives (not a link, not partial/)       |
 /// | applicationUninstall | below the caller's home (likewise); an install folder directly in /opt, or an     |
 /// |                      | AppImage anywhere below /opt; anything below /var/opt or /var/log                 |
 /// | legacyMigration      | exactly one of the legacy install's paths (LegacyInstall)                         |
@@ -66,6 +67,8 @@ public:
     static bool isInsideUserHome(std::string_view path, std::string_view home,
                                  const std::vector<std::string>& protectedFolders);
     bool isApplicationUninstallPath(std::string_view path) const;
+    /// A regular `.deb` file (by lstat: never a link) directly in /var/cache/apt/archives.
+    bool isPackageCacheFile(std::string_view path) const;
 
     /// The caller's normalised home and its protected folders (none without a caller): as written below the
     /// home, then the real folders of those that resolve elsewhere.

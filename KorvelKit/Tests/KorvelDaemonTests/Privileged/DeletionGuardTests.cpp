@@ -31,6 +31,14 @@ protected:
         root.file("/etc/passwd");
         root.file("/outside/keep.txt");
         root.file("/var/log/syslog.1");
+        root.file("/var/cache/apt/archives/foo_1.0_amd64.deb");
+        root.file("/var/cache/apt/archives/partial/x.deb");
+        root.file("/var/cache/apt/archives/lock");
+        root.file("/var/cache/apt/archives/folder.deb/inner.deb");
+        root.link("/var/cache/apt/archives/link.deb", "foo_1.0_amd64.deb");
+        root.link("/var/cache/apt/archives/passwd.deb", "/etc/passwd");
+        root.file("/var/cache/apt/pkgcache.bin");
+        root.file("/var/cache/other/y.deb");
     }
     std::optional<DeletionGuard::Verdict> judge(const std::string& path, Reason reason) {
         return DeletionGuard(root.path(), testing::account(1000, "alice", "/home/alice"))
@@ -97,6 +105,27 @@ TEST_F(DeletionGuardTest, JudgesEachPathInItsNormalisedForm) {
         {"/var/log", cleanup, nullptr},
         {"/var/log/", cleanup, nullptr},
         {"/var/log/journal", cleanup, nullptr},
+        // The downloaded packages of the system: regular .deb files directly in the archive folder, system-wide.
+        {"/var/cache/apt/archives/foo_1.0_amd64.deb", cleanup, "/var/cache/apt/archives/foo_1.0_amd64.deb",
+         Scope::system},
+        {"/var/cache/apt/archives/./foo_1.0_amd64.deb", cleanup, "/var/cache/apt/archives/foo_1.0_amd64.deb",
+         Scope::system},
+        {"/var/cache/apt/archives/foo_1.0_amd64.deb", uninstall, nullptr},
+        {"/var/cache/apt/archives/gone_1.0_amd64.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives", cleanup, nullptr},
+        {"/var/cache/apt/archives/", cleanup, nullptr},
+        {"/var/cache/apt/archives/partial", cleanup, nullptr},
+        {"/var/cache/apt/archives/partial/x.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives/lock", cleanup, nullptr},
+        {"/var/cache/apt/archives/folder.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives/folder.deb/inner.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives/link.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives/passwd.deb", cleanup, nullptr},
+        {"/var/cache/apt/archives/../pkgcache.bin", cleanup, nullptr},
+        {"/var/cache/apt/archives/../archives/../../other/y.deb", cleanup, nullptr},
+        {"/var/cache/apt/pkgcache.bin", cleanup, nullptr},
+        {"/var/cache/other/y.deb", cleanup, nullptr},
+        {"/var/cache", cleanup, nullptr},
         // Installs outside the home, for the uninstaller only.
         {"/opt/vendor", uninstall, "/opt/vendor", Scope::system},
         {"/opt/vendor", cleanup, nullptr},

@@ -39,6 +39,8 @@ protected:
         root.file("/outside/keep.txt");
         root.file("/outside/sub/keep.bin");
         root.file("/var/log/syslog.1");
+        root.file("/var/cache/apt/archives/foo_1.0_amd64.deb");
+        root.file("/var/cache/apt/archives/partial/x.deb");
         root.file("/opt/Korvel/KorvelMonitor.app/KorvelMonitor");
     }
 
@@ -80,6 +82,11 @@ TEST_F(FileDeletionTest, DeletesExactlyWhatTheGuardAllowsAndNothingElse) {
         // System locations need an administrator.
         {"/var/log/syslog.1", Reason::userConfirmedCleanup, false, false, nullptr},
         {"/var/log/syslog.1", Reason::userConfirmedCleanup, true, true, "/var/log/syslog.1"},
+        {"/var/cache/apt/archives/foo_1.0_amd64.deb", Reason::userConfirmedCleanup, false, false, nullptr},
+        {"/var/cache/apt/archives/foo_1.0_amd64.deb", Reason::userConfirmedCleanup, true, true,
+         "/var/cache/apt/archives/foo_1.0_amd64.deb"},
+        {"/var/cache/apt/archives/partial/x.deb", Reason::userConfirmedCleanup, true, false, nullptr},
+        {"/var/cache/apt/archives", Reason::userConfirmedCleanup, true, false, nullptr},
         {"/opt/Korvel/KorvelMonitor.app", Reason::legacyMigration, false, false, nullptr},
         {"/opt/Korvel/KorvelMonitor.app", Reason::legacyMigration, true, true, "/opt/Korvel/KorvelMonitor.app"},
     };
