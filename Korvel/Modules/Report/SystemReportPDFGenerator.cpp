@@ -1,0 +1,493 @@
+#include "Korvel/Modules/Report/SystemReportPDFGenerator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <QTimeZone>
+
+#include "Korvel/Modules/Report/SystemReportCollector.hpp"
+
+namespace korvel {
+
+namespace {
+
+constexpr double kGigabyte = 1073741824.0;
+constexpr double kSmartSubheadingX = 70;
+
+// The document's own colours: a printed page, not the desktop theme.
+QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+const QColor& toneColor(reporttext::Tone tone, const QColor& neutral) {
+    static const QColor red = rgb(1.0, 0.23, 0.19), orange = rgb(1.0, 0.58, 0.0), yellow = rgb(0.85, 0.68, 0.0),
+                        green = rgb(0.16, 0.65, 0.27);
+    switch (tone) {
+        case reporttext::Tone::red: return red;
+        case reporttext::Tone::orange: return orange;
+        case reporttext::Tone::yellow: return yellow;
+        case reporttext::Tone::green: return green;
+        case reporttext::Tone::neutral: break;
+    }
+    return neutral;
+}
+
+std::string format(const char* pattern, auto... values) {
+    // QString::asprintf formats without the user's locale: a point, no grouping.
+    return QString::asprintf(pattern, values...).toStdString();
+}
+
+std::string gigabytes(std::int64_t bytes, const char* pattern = "%.1f GB") {
+    return format(pattern, static_cast<double>(bytes) / kGigabyte);
+}
+
+std::string formattedDate(const Date& date, QLocale::FormatType dateStyle, bool withSeconds) {
+    const auto moment = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.unixTime() * 1000.0));
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    if (withSeconds && !timeFormat.contains(QLatin1String("ss"))) timeFormat.replace(QLatin1String("mm"), QLatin1String("mm:ss"));
+    return (locale.toString(moment.date(), dateStyle) + QLatin1String(", ") + locale.toString(moment.time(), timeFormat))
+        .toStdString();
+}
+
+}  // namespace
+
+namespace reporttext {
+
+std::string uptimeText(double seconds) {
+    const auto whole = truncatedInteger(seconds);
+    if (!whole || *whole < 0) return {};
+    const std::int64_t s = *whole;
+    const std::int64_t d = s / 86400, h = (s % 86400) / 3600, m = (s % 3600) / 60;
+    std::string text;
+    if (s >= 86400) text += std::to_string(d) + " day" + (d == 1 ? "" : "s") + ", ";
+    text += std::to_string(h) + " hour" + (h == 1 ? "" : "s") + ", ";
+    text += std::to_string(m) + " minute" + (m == 1 ? "" : "s");
+    return text;
+}
+
+std::string powerOnTimeText(std::int64_t hours) {
+    if (hours < 24) return std::to_string(hours) + " hours";
+    return std::to_string(hours / 24) + " days, " + std::to_string(hours % 24) + " hours";
+}
+
+Tone batteryHealthTone(double percent) {
+    if (percent < 80) return Tone::red;
+    if (percent < 90) return Tone::yellow;
+    return Tone::green;
+}
+
+Tone driveStatusTone(const std::string& status) {
+    const auto lower = QString::fromStdString(status).toLower();
+    if (lower == QLatin1String("verified") || lower == QLatin1String("ok") || lower == QLatin1String("passed"))
+        return Tone::green;
+    if (lower == QLatin1String("warning")) return Tone::orange;
+    if (lower == QLatin1String("failed") || lower == QLatin1String("failing")) return Tone::red;
+    return Tone::neutral;
+}
+
+Tone driveTemperatureTone(std::int64_t celsius) {
+    if (celsius >= 61) return Tone::red;
+    if (celsius >= 51) return Tone::orange;
+    return Tone::neutral;
+}
+
+Tone sensorTemperatureTone(double celsius) {
+    if (celsius > 80) return Tone::red;
+    if (celsius > 60) return Tone::orange;
+    return Tone::neutral;
+}
+
+std::pair<std::string, Tone> signalQuality(std::int64_t rssi) {
+    if (rssi >= -49) return {"Excellent", Tone::green};
+    if (rssi >= -59) return {"Good", Tone::green};
+    if (rssi >= -69) return {"Fair", Tone::yellow};
+    return {"Poor", Tone::red};
+}
+
+}  // namespace reporttext
+
+using reporttext::Tone;
+
+SystemReportPDFGenerator::SystemReportPDFGenerator()
+    : headerColor_(rgb(0.2, 0.3, 0.5)),
+      sectionColor_(rgb(0.3, 0.4, 0.6)),
+      labelColor_(rgb(0.4, 0.4, 0.4)),
+      valueColor_(rgb(0.1, 0.1, 0.1)),
+      separatorColor_(rgb(0.8, 0.8, 0.8)) {}
+
+SystemReportPDFGenerator::~SystemReportPDFGenerator() = default;
+
+std::optional<QByteArray> SystemReportPDFGenerator::generatePDF(const SystemReport& report) {
+    currentY_ = 0;
+    pageNumber_ = 1;
+    layout_.clear();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);  // one device unit is one PDF point
+    writer.setCreator(QString());
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Point));
+    QPainter painter;
+    if (!painter.begin(&writer)) return std::nullopt;
+    writer_ = &writer;
+    painter_ = &painter;
+
+    startNewPage();
+    drawHeader(report);
+    drawSystemIdentification(report.identification);
+    drawProcessorInformation(report.processor);
+    if (report.battery) drawBatteryInformation(*report.battery);
+    drawMemoryInformation(report.memory);
+    drawStorageDevices(report.storage.devices);
+    drawSystemUsage(report.usage);
+    if (!report.thermal.sensors.empty()) drawThermalSensors(report.thermal.sensors);
+    drawUSBDevices(report.usb.devices);
+    drawNetworkInterfaces(report.network);
+
+    const bool finished = painter.end();
+    painter_ = nullptr;
+    writer_ = nullptr;
+    buffer.close();
+    if (!finished || bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
+
+void SystemReportPDFGenerator::startNewPage() {
+    if (pageNumber_ > 1) writer_->newPage();
+    currentY_ = firstLineY;
+    pageNumber_ += 1;
+    painter_->save();
+    painter_->fillRect(QRectF(0, 0, pageWidth, pageHeight), Qt::white);
+    painter_->restore();
+}
+
+void SystemReportPDFGenerator::breakPageIfNeeded(double needed) {
+    if (currentY_ - needed < lowestCursor) startNewPage();
+}
+
+QFont SystemReportPDFGenerator::qtFont(Font font) {
+    QFont qfont(QStringLiteral("sans-serif"));
+    qfont.setStyleHint(QFont::SansSerif);
+    qfont.setPointSizeF(font.size);
+    qfont.setWeight(static_cast<QFont::Weight>(font.weight));
+    return qfont;
+}
+
+double SystemReportPDFGenerator::valueColumn(const std::string& label, double labelX, double valueX) const {
+    // A label longer than its column pushes its value to the right instead of running under it.
+    const QFontMetricsF metrics(qtFont({11, QFont::Normal}), writer_);
+    // At most half the line goes to the label; a longer one ends in an ellipsis.
+    const double widest = labelX + (textRightEdge - labelX) / 2;
+    return std::clamp(labelX + metrics.horizontalAdvance(QString::fromStdString(label)) + 8, valueX,
+                      std::max(valueX, widest));
+}
+
+void SystemReportPDFGenerator::drawText(const std::string& text, double x, Font font, const QColor& color,
+                                        double maxWidth) {
+    const double size = font.size;
+    // The box: from 5 points above the cursor down to size + 5 below it, and never past the right margin.
+    const double width = std::max(0.0, std::min({textBoxWidth, maxWidth, textRightEdge - x}));
+    const QRectF box(x, currentY_ - size - 5, width, size + 10);
+    const QFont qfont = qtFont(font);
+    // One line only: a text wider than its box ends in an ellipsis instead of running under the next row.
+    const QFontMetricsF metrics(qfont, writer_);
+    const QString shown = metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, width);
+    QTextLayout layout(shown, qfont, writer_);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    const double top = pageHeight - box.y() - box.height();  // Qt's y grows downward
+    painter_->save();
+    painter_->setClipRect(QRectF(box.x(), top, box.width(), box.height()));
+    painter_->setPen(color);
+    layout.draw(painter_, QPointF(x, top));
+    painter_->restore();
+    layout_.push_back({ReportLayoutItem::Kind::text, pageNumber_ - 2, box, shown.toStdString(), size,
+                       font.weight >= QFont::Bold, color});
+}
+
+void SystemReportPDFGenerator::drawSectionHeader(const std::string& title) {
+    breakPageIfNeeded(60);
+    const QRectF band(40, currentY_ - 30, 532, 35);
+    painter_->save();
+    painter_->fillRect(QRectF(band.x(), pageHeight - band.y() - band.height(), band.width(), band.height()),
+                       rgb(0.95, 0.97, 1.0));
+    painter_->restore();
+    layout_.push_back({ReportLayoutItem::Kind::band, pageNumber_ - 2, band, title, 0, false, rgb(0.95, 0.97, 1.0)});
+    drawText(title, margin, {16, QFont::Bold}, sectionColor_);
+    currentY_ -= 40;
+}
+
+void SystemReportPDFGenerator::drawRow(const std::string& label, const std::optional<std::string>& value,
+                                       double indent) {
+    if (!value || value->empty()) return;
+    breakPageIfNeeded(lineHeight);
+    const double valueX = valueColumn(label + ":", margin + indent, 150 + indent);
+    drawText(label + ":", margin + indent, {11, QFont::Normal}, labelColor_, valueX - 8 - margin - indent);
+    drawText(*value, valueX, {11, QFont::Normal}, valueColor_);
+    currentY_ -= lineHeight;
+}
+
+void SystemReportPDFGenerator::drawSubheading(const std::string& text, double size) {
+    breakPageIfNeeded(20 + lineHeight);  // a subheading never ends a page without a row under it
+    drawText(text, margin, {size, QFont::Bold}, valueColor_);
+    currentY_ -= 20;
+}
+
+void SystemReportPDFGenerator::drawSmartSubheading() {
+    breakPageIfNeeded(lineHeight * 2);
+    drawText("S.M.A.R.T. Status", kSmartSubheadingX, {11, QFont::Bold}, valueColor_);
+    currentY_ -= lineHeight;
+}
+
+void SystemReportPDFGenerator::drawColouredPair(const std::string& label, double labelX, const std::string& value,
+                                                double valueX, Font font, const QColor& color) {
+    breakPageIfNeeded(lineHeight);
+    const double shiftedX = valueColumn(label, labelX, valueX);
+    drawText(label, labelX, {11, QFont::Normal}, labelColor_, shiftedX - 8 - labelX);
+    drawText(value, shiftedX, font, color);
+    currentY_ -= lineHeight;
+}
+
+void SystemReportPDFGenerator::drawSeparator() {
+    if (!painter_) return;
+    painter_->save();
+    QPen pen(separatorColor_);
+    pen.setWidthF(0.5);
+    painter_->setPen(pen);
+    painter_->drawLine(QPointF(margin, pageHeight - currentY_), QPointF(textRightEdge, pageHeight - currentY_));
+    painter_->restore();
+    layout_.push_back({ReportLayoutItem::Kind::rule, pageNumber_ - 2, QRectF(margin, currentY_, textRightEdge - margin, 0),
+                       {}, 0, false, separatorColor_});
+    currentY_ -= 10;
+}
+
+void SystemReportPDFGenerator::drawHeader(const SystemReport& report) {
+    drawText("KORVEL", margin, {32, QFont::Light}, headerColor_);
+    currentY_ -= 35;
+    drawText("System Diagnostic Report", margin, {20, QFont::Medium}, headerColor_);
+    currentY_ -= 30;
+    drawText("Generated on " + formattedDate(report.metadata.generatedAt, QLocale::LongFormat, true), margin,
+             {11, QFont::Normal}, labelColor_);
+    currentY_ -= 35;
+    drawSeparator();
+    currentY_ -= 15;
+}
+
+void SystemReportPDFGenerator::drawSystemIdentification(const SystemReport::MacIdentification& identification) {
+    drawSectionHeader("System Identification");
+    drawRow("Model", identification.modelName);
+    drawRow("Model Identifier", identification.modelIdentifier);
+    drawRow("Serial Number", identification.serialNumber);
+    drawRow("Hardware UUID", identification.hardwareUUID);
+    if (identification.smc) {
+        currentY_ -= 10;
+        drawRow("Embedded Controller Version", identification.smc->version);
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawProcessorInformation(const SystemReport::ProcessorInfo& processor) {
+    drawSectionHeader("Processor Information");
+    drawSubheading("CPU", 13);
+    const auto& cpu = processor.cpu;
+    drawRow("Processor", cpu.name, 20);
+    drawRow("Architecture", cpu.architecture, 20);
+    drawRow("Cores",
+            std::to_string(cpu.physicalCores) + " Physical, " + std::to_string(cpu.logicalCores) + " Logical", 20);
+    if (cpu.performanceCores && cpu.efficiencyCores)
+        drawRow("Core Types",
+                std::to_string(*cpu.performanceCores) + " Performance, " + std::to_string(*cpu.efficiencyCores) +
+                    " Efficiency",
+                20);
+    if (cpu.frequency && std::isfinite(*cpu.frequency)) drawRow("Base Frequency", format("%.2f GHz", *cpu.frequency), 20);
+    if (!processor.gpu.empty()) {
+        currentY_ -= 15;
+        drawSubheading("Graphics", 13);
+        for (const auto& gpu : processor.gpu) {
+            drawRow("GPU", gpu.name, 20);
+            drawRow("Vendor", gpu.vendor, 20);
+            if (gpu.vram) drawRow("VRAM", std::to_string(*gpu.vram / 1048576) + " MB", 20);
+        }
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawBatteryInformation(const SystemReport::BatteryInfo& battery) {
+    drawSectionHeader("Battery Information");
+    if (battery.cycleCount) drawRow("Cycle Count", std::to_string(*battery.cycleCount));
+    if (battery.health && std::isfinite(*battery.health)) {
+        const double percent = *battery.health * 100;
+        drawColouredPair("Battery Health:", 50, format("%.1f%%", percent), 200, {11, QFont::Bold},
+                         toneColor(reporttext::batteryHealthTone(percent), valueColor_));
+    }
+    drawRow("Condition", battery.condition);
+    if (battery.maxCapacity && battery.designCapacity)
+        drawRow("Capacity",
+                std::to_string(*battery.maxCapacity) + " / " + std::to_string(*battery.designCapacity) + " mAh");
+    if (battery.temperature && std::isfinite(*battery.temperature))
+        drawRow("Temperature", format("%.1f°C", *battery.temperature));
+    drawRow("Charging Status", battery.isCharging == true ? "Charging" : "Not Charging");
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawMemoryInformation(const SystemReport::MemoryInfo& memory) {
+    drawSectionHeader("Memory Information");
+    drawRow("Total Memory", gigabytes(memory.totalSize, "%.0f GB"));
+    if (memory.pressure) {
+        const auto& pressure = *memory.pressure;
+        currentY_ -= 10;
+        // Without a total there is no share to show, only the amount.
+        const double used = static_cast<double>(pressure.used) / kGigabyte;
+        drawRow("Memory Used", memory.totalSize > 0
+                                   ? format("%.1f GB (%.1f%%)", used,
+                                            static_cast<double>(pressure.used) / static_cast<double>(memory.totalSize) * 100)
+                                   : format("%.1f GB", used));
+        drawRow("Wired Memory", gigabytes(pressure.wired));
+        drawRow("Compressed", gigabytes(pressure.compressed));
+        drawRow("Memory Free", gigabytes(pressure.free));
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport::StorageInfo::StorageDevice>& devices) {
+    static const char* const keywords[] = {"Reallocated Sectors Count", "Wear Leveling Count",
+                                           "Media Wearout Indicator",   "Available Reserved Space",
+                                           "Program Fail Count",        "Erase Fail Count"};
+    drawSectionHeader("Storage Devices");
+    for (const auto& device : devices) {
+        breakPageIfNeeded(150);
+        drawSubheading(device.name, 12);
+        drawRow("Capacity", gigabytes(device.capacity), 20);
+        const double usedGB = static_cast<double>(device.used) / kGigabyte;
+        drawRow("Used",
+                device.usagePercent && std::isfinite(*device.usagePercent)
+                    ? format("%.1f GB (%.1f%%)", usedGB, *device.usagePercent)
+                    : format("%.1f GB", usedGB),
+                20);
+        drawRow("Available", gigabytes(device.available), 20);
+        drawRow("File System", device.fileSystem, 20);
+        drawRow("Mount Point", device.mountPoint, 20);
+        if (device.smart) {
+            const auto& smart = *device.smart;
+            currentY_ -= 10;
+            drawSmartSubheading();
+            drawColouredPair("Health Status:", 90, smart.status, 240, {11, QFont::Bold},
+                             toneColor(reporttext::driveStatusTone(smart.status), valueColor_));
+            if (smart.temperature)
+                drawColouredPair("Temperature:", 90, std::to_string(*smart.temperature) + "°C", 240,
+                                 {11, QFont::Normal},
+                                 toneColor(reporttext::driveTemperatureTone(*smart.temperature), valueColor_));
+            if (smart.powerOnHours) drawRow("Power On Time", reporttext::powerOnTimeText(*smart.powerOnHours), 40);
+            if (smart.powerCycles) drawRow("Power Cycles", std::to_string(*smart.powerCycles), 40);
+            if (smart.attributes && !smart.attributes->empty()) {
+                currentY_ -= 5;
+                int shown = 0;
+                for (const auto& [name, value] : *smart.attributes) {
+                    if (shown == 3) break;
+                    const bool matches = std::any_of(std::begin(keywords), std::end(keywords),
+                                                     [&](const char* keyword) { return name.find(keyword) != std::string::npos; });
+                    if (!matches) continue;
+                    drawRow(name, value, 40);
+                    ++shown;
+                }
+            }
+        }
+        currentY_ -= 15;
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawSystemUsage(const SystemReport::SystemUsage& usage) {
+    drawSectionHeader("System Usage");
+    drawRow("System Uptime", reporttext::uptimeText(usage.uptime));
+    if (usage.bootTime) drawRow("Boot Time", formattedDate(*usage.bootTime, QLocale::ShortFormat, false));
+    if (usage.loadAverage && usage.loadAverage->size() >= 3)
+        drawRow("Load Average", format("%.2f, %.2f, %.2f", (*usage.loadAverage)[0], (*usage.loadAverage)[1],
+                                       (*usage.loadAverage)[2]));
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawThermalSensors(const std::vector<SystemReport::ThermalInfo::Sensor>& sensors) {
+    drawSectionHeader("Thermal Sensors");
+    std::vector<const SystemReport::ThermalInfo::Sensor*> temperatures, fans;
+    for (const auto& sensor : sensors) {
+        if (sensor.type == SensorType::temperature) temperatures.push_back(&sensor);
+        if (sensor.type == SensorType::fan) fans.push_back(&sensor);
+    }
+    if (!temperatures.empty()) {
+        drawSubheading("Temperature Sensors", 12);
+        for (std::size_t i = 0; i < temperatures.size() && i < 15; ++i) {
+            const auto& sensor = *temperatures[i];
+            drawColouredPair(sensor.name + ":", 70, format("%.1f%s", sensor.value, sensor.unit.c_str()), 250,
+                             {11, QFont::Normal}, toneColor(reporttext::sensorTemperatureTone(sensor.value), valueColor_));
+        }
+    }
+    if (!fans.empty()) {
+        currentY_ -= 10;
+        drawSubheading("Fan Speeds", 12);
+        for (const auto* fan : fans) drawRow(fan->name, format("%.0f %s", fan->value, fan->unit.c_str()), 20);
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawUSBDevices(const std::vector<SystemReport::USBInfo::USBDevice>& devices) {
+    drawSectionHeader("USB Devices");
+    if (devices.empty()) {
+        breakPageIfNeeded(20);
+        drawText("No USB devices connected", margin, {11, QFont::Normal}, labelColor_);
+        currentY_ -= 20;
+    } else {
+        breakPageIfNeeded(25);
+        drawText(std::to_string(devices.size()) + " device" + (devices.size() == 1 ? "" : "s") + " connected", margin,
+                 {11, QFont::Normal}, labelColor_);
+        currentY_ -= 25;
+        for (std::size_t i = 0; i < devices.size() && i < 10; ++i) {
+            breakPageIfNeeded(40);
+            drawRow("Device", devices[i].name);
+            drawRow("Vendor", devices[i].vendor, 20);
+            currentY_ -= 10;
+        }
+    }
+    endSection();
+}
+
+void SystemReportPDFGenerator::drawNetworkInterfaces(const SystemReport::NetworkInfo& network) {
+    drawSectionHeader("Network Interfaces");
+    if (network.wifi) {
+        const auto& wifi = *network.wifi;
+        drawSubheading("Wi-Fi", 12);
+        drawRow("Status", wifi.enabled ? "Enabled" : "Disabled", 20);
+        if (wifi.enabled) {
+            drawRow("Network", wifi.ssid, 20);
+            if (wifi.rssi) {
+                const auto [word, tone] = reporttext::signalQuality(*wifi.rssi);
+                drawColouredPair("Signal:", 70, std::to_string(*wifi.rssi) + " dBm (" + word + ")", 220,
+                                 {11, QFont::Normal}, toneColor(tone, valueColor_));
+            }
+        }
+    }
+    if (network.bluetooth) {
+        currentY_ -= 15;
+        drawSubheading("Bluetooth", 12);
+        drawRow("Status", network.bluetooth->enabled ? "Enabled" : "Disabled", 20);
+    }
+    endSection();
+}
+
+}  // namespace korvel

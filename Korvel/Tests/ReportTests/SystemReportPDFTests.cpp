@@ -1,0 +1,228 @@
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "Korvel/Modules/Report/SystemReportCollector.hpp"
+#include "Korvel/Modules/Report/SystemReportPDFGenerator.hpp"
+#include "Korvel/Tests/ReportTests/ReportFixtures.hpp"
+
+namespace korvel {
+namespace {
+
+using namespace reportfixtures;
+using Item = ReportLayoutItem;
+
+SystemReport laptopReport() {
+    Laptop laptop;
+    SystemReportCollector collector;
+    return collector.buildReport(Date::fromUnixTime(1'750'000'000), laptop.batch, laptop.inventory, laptop.catalog);
+}
+
+/// 40 sensors, 8 drives with health reports, 12 USB devices: several pages.
+SystemReport longReport() {
+    auto report = laptopReport();
+    report.thermal.sensors.clear();
+    for (int i = 0; i < 30; ++i)
+        report.thermal.sensors.push_back({"t" + std::to_string(i), "Sensor " + std::to_string(i), 40.0 + i * 1.5, "°C",
+                                          SensorType::temperature});
+    for (int i = 0; i < 10; ++i)
+        report.thermal.sensors.push_back({"f" + std::to_string(i), "Fan " + std::to_string(i), 1200.0 + i * 100, "RPM",
+                                          SensorType::fan});
+    const auto model = report.storage.devices.at(0);
+    report.storage.devices.clear();
+    for (int i = 0; i < 8; ++i) {
+        auto device = model;
+        device.name = "Drive " + std::to_string(i);
+        device.smart->attributes = {{"Reallocated Sectors Count", "0"}, {"Program Fail Count", "0"},
+                                    {"Erase Fail Count", "0"}, {"Wear Leveling Count", "3"}};
+        report.storage.devices.push_back(device);
+    }
+    for (int i = 0; i < 9; ++i) report.usb.devices.push_back({"Hub " + std::to_string(i), "Vendor"});
+    return report;
+}
+
+std::vector<const Item*> texts(const std::vector<Item>& layout, const std::string& text) {
+    std::vector<const Item*> found;
+    for (const auto& item : layout)
+        if (item.kind == Item::Kind::text && item.text == text) found.push_back(&item);
+    return found;
+}
+
+class SystemReportPDF : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "ReportTests";
+        static char* argv[] = {name, nullptr};
+        if (!qGuiApp) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static QGuiApplication app(argc, argv);
+        }
+    }
+    SystemReportPDFGenerator generator;
+};
+
+TEST_F(SystemReportPDF, TitleBlockAndFirstSectionSitWhereTheLayoutSays) {
+    const auto pdf = generator.generatePDF(laptopReport());
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->startsWith("%PDF-"));
+    const auto& layout = generator.layout();
+    ASSERT_FALSE(texts(layout, "KORVEL").empty());
+    EXPECT_DOUBLE_EQ(texts(layout, "KORVEL")[0]->box.y(), 722 - 32 - 5);
+    const auto rule = std::find_if(layout.begin(), layout.end(), [](const Item& i) { return i.kind == Item::Kind::rule; });
+    ASSERT_NE(rule, layout.end());
+    EXPECT_DOUBLE_EQ(rule->box.y(), 622);
+    const auto band = std::find_if(layout.begin(), layout.end(), [](const Item& i) { return i.kind == Item::Kind::band; });
+    ASSERT_NE(band, layout.end());
+    EXPECT_EQ(band->text, "System Identification");
+    EXPECT_DOUBLE_EQ(band->box.y(), 567);
+    EXPECT_DOUBLE_EQ(band->box.y() + band->box.height(), 602);
+}
+
+TEST_F(SystemReportPDF, SectionsFollowTheirConditions) {
+    auto report = laptopReport();
+    generator.generatePDF(report);
+    EXPECT_EQ(texts(generator.layout(), "Battery Information").size(), 1u);
+    EXPECT_EQ(texts(generator.layout(), "Thermal Sensors").size(), 1u);
+    report.battery.reset();
+    report.thermal.sensors.clear();
+    report.storage.devices.clear();
+    report.usb.devices.clear();
+    generator.generatePDF(report);
+    EXPECT_TRUE(texts(generator.layout(), "Battery Information").empty());
+    EXPECT_TRUE(texts(generator.layout(), "Thermal Sensors").empty());
+    EXPECT_EQ(texts(generator.layout(), "Storage Devices").size(), 1u);
+    EXPECT_EQ(texts(generator.layout(), "No USB devices connected").size(), 1u);
+}
+
+TEST_F(SystemReportPDF, ValuesAreFormattedWithoutTheLocale) {
+    generator.generatePDF(laptopReport());
+    const auto& layout = generator.layout();
+    EXPECT_EQ(texts(layout, "87.5%").size(), 1u);
+    EXPECT_EQ(texts(layout, "3500 / 4000 mAh").size(), 1u);
+    EXPECT_EQ(texts(layout, "16 GB").size(), 1u);
+    EXPECT_EQ(texts(layout, "10.0 GB (62.5%)").size(), 1u);
+    EXPECT_EQ(texts(layout, "1 days, 2 hours").size(), 0u);
+    EXPECT_EQ(texts(layout, "51 days, 10 hours").size(), 1u);  // 1234 power-on hours
+    EXPECT_EQ(texts(layout, "1 day, 2 hours, 3 minutes").size(), 1u);  // 93,784 s
+    EXPECT_EQ(texts(layout, "0.52, 0.61, 0.70").size(), 1u);
+    EXPECT_EQ(texts(layout, "-55 dBm (Good)").size(), 1u);
+    EXPECT_EQ(texts(layout, "2048 MB").size(), 1u);
+    EXPECT_EQ(texts(layout, "2900 RPM").size(), 1u);
+    EXPECT_EQ(texts(layout, "3 devices connected").size(), 1u);
+}
+
+TEST_F(SystemReportPDF, NoPercentageWithoutATotal) {
+    auto report = laptopReport();
+    report.memory.totalSize = 0;
+    report.storage.devices[0].capacity = 0;
+    report.storage.devices[0].usagePercent.reset();
+    generator.generatePDF(report);
+    const auto& layout = generator.layout();
+    for (const auto& item : layout) {
+        EXPECT_EQ(item.text.find("nan"), std::string::npos) << item.text;
+        EXPECT_EQ(item.text.find("inf"), std::string::npos) << item.text;
+    }
+    EXPECT_EQ(texts(layout, "10.0 GB").size(), 1u);
+}
+
+TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
+    const auto pdf = generator.generatePDF(longReport());
+    ASSERT_TRUE(pdf);
+    const auto& layout = generator.layout();
+    EXPECT_GE(generator.pageCount(), 3);
+    for (const auto& item : layout) {
+        if (item.kind == Item::Kind::rule) continue;
+        EXPECT_GE(item.box.y(), 90 - 5) << item.text << " on page " << item.page;
+        EXPECT_LE(item.box.y() + item.box.height(), 727.0) << item.text << " on page " << item.page;
+        EXPECT_LE(item.box.x() + item.box.width(), 572.0) << item.text;
+        EXPECT_GE(item.page, 0);
+        EXPECT_LT(item.page, generator.pageCount());
+    }
+    // Every one of the first fifteen sensors and every fan is there; a label and its value share a page and a line.
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(texts(layout, "Sensor " + std::to_string(i) + ":").size(), 1u) << i;
+    EXPECT_TRUE(texts(layout, "Sensor 15:").empty());
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(texts(layout, "Fan " + std::to_string(i) + ":").size(), 1u) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(texts(layout, "Drive " + std::to_string(i)).size(), 1u) << i;
+    auto labels = texts(layout, "Capacity:");
+    std::erase_if(labels, [](const Item* item) { return item->box.x() != 70; });  // the drives', not the battery's
+    const auto values = texts(layout, "476.0 GB");
+    ASSERT_EQ(labels.size(), values.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i]->page, values[i]->page);
+        EXPECT_DOUBLE_EQ(labels[i]->box.y(), values[i]->box.y());
+    }
+    EXPECT_EQ(texts(layout, "12 devices connected").size(), 1u);
+    EXPECT_EQ(texts(layout, "Hub 6").size(), 1u);
+    EXPECT_TRUE(texts(layout, "Hub 7").empty());  // ten listed of twelve
+    // KORVEL_REPORT_PDF_OUT=<folder> keeps the long and the laptop report there, to be looked at page by page.
+    if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT")) {
+        std::ofstream(std::string(out) + "/long.pdf", std::ios::binary).write(pdf->constData(), pdf->size());
+        const auto laptop = generator.generatePDF(laptopReport());
+        std::ofstream(std::string(out) + "/laptop.pdf", std::ios::binary).write(laptop->constData(), laptop->size());
+    }
+}
+
+TEST_F(SystemReportPDF, TwoGenerationsGiveTheSameLayout) {
+    generator.generatePDF(longReport());
+    const auto first = generator.layout();
+    const int pages = generator.pageCount();
+    generator.generatePDF(longReport());
+    ASSERT_EQ(generator.layout().size(), first.size());
+    EXPECT_EQ(generator.pageCount(), pages);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(generator.layout()[i].box, first[i].box);
+}
+
+TEST_F(SystemReportPDF, LongValuesStayInsideThePage) {
+    auto report = laptopReport();
+    report.identification.hardwareUUID = std::string(300, 'X');
+    generator.generatePDF(report);
+    bool found = false;
+    for (const auto& item : generator.layout()) {
+        if (item.text.rfind("XXXX", 0) != 0) continue;
+        found = true;
+        EXPECT_LE(item.box.x() + item.box.width(), 562.0);
+        EXPECT_NE(item.text.find("…"), std::string::npos);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(SystemReportTexts, UptimePowerOnAndTones) {
+    using namespace reporttext;
+    EXPECT_EQ(uptimeText(300), "0 hours, 5 minutes");
+    EXPECT_EQ(uptimeText(3660), "1 hour, 1 minute");
+    EXPECT_EQ(uptimeText(174600), "2 days, 0 hours, 30 minutes");
+    EXPECT_EQ(uptimeText(86400), "1 day, 0 hours, 0 minutes");
+    EXPECT_EQ(uptimeText(59), "0 hours, 0 minutes");
+    EXPECT_EQ(uptimeText(std::numeric_limits<double>::infinity()), "");
+    EXPECT_EQ(powerOnTimeText(23), "23 hours");
+    EXPECT_EQ(powerOnTimeText(24), "1 days, 0 hours");
+    EXPECT_EQ(powerOnTimeText(49), "2 days, 1 hours");
+    EXPECT_EQ(batteryHealthTone(79.9), Tone::red);
+    EXPECT_EQ(batteryHealthTone(80.0), Tone::yellow);
+    EXPECT_EQ(batteryHealthTone(90.0), Tone::green);
+    EXPECT_EQ(driveStatusTone("PASSED"), Tone::green);
+    EXPECT_EQ(driveStatusTone("Warning"), Tone::orange);
+    EXPECT_EQ(driveStatusTone("FAILING"), Tone::red);
+    EXPECT_EQ(driveStatusTone("missing"), Tone::neutral);
+    EXPECT_EQ(driveTemperatureTone(50), Tone::neutral);
+    EXPECT_EQ(driveTemperatureTone(51), Tone::orange);
+    EXPECT_EQ(driveTemperatureTone(60), Tone::orange);
+    EXPECT_EQ(driveTemperatureTone(61), Tone::red);
+    EXPECT_EQ(sensorTemperatureTone(60), Tone::neutral);
+    EXPECT_EQ(sensorTemperatureTone(60.5), Tone::orange);
+    EXPECT_EQ(sensorTemperatureTone(80), Tone::orange);
+    EXPECT_EQ(sensorTemperatureTone(80.1), Tone::red);
+    EXPECT_EQ(signalQuality(-49).first, "Excellent");
+    EXPECT_EQ(signalQuality(-50).first, "Good");
+    EXPECT_EQ(signalQuality(-59).first, "Good");
+    EXPECT_EQ(signalQuality(-60).first, "Fair");
+    EXPECT_EQ(signalQuality(-69).first, "Fair");
+    EXPECT_EQ(signalQuality(-70).first, "Poor");
+}
+
+}  // namespace
+}  // namespace korvel
