@@ -23,6 +23,7 @@
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Report/SystemReportManager.hpp"
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/LogArchive.hpp"
 #include "Korvel/New/Router.hpp"
@@ -102,6 +103,8 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
     QMenu* help = menu->addMenu("Help");
     help->addAction(q(L::appMenuOpenWebsite()), [] { openWebsite(); });
     help->addAction(q(L::appMenuReportProblem()), [target] { reportAProblem(target); });
+    help->addAction(q(L::appMenuExportSystemReport()), [target] { exportSystemReport(target); })
+        ->setShortcut(QKeySequence("Ctrl+Shift+R"));
     return menu;
 }
 
@@ -130,6 +133,7 @@ void AppMenu::installShortcuts(QWidget* window) {
     add(QKeySequence("Ctrl+M"), [target] {
         if (target) target->showMinimized();
     });
+    add(QKeySequence("Ctrl+Shift+R"), [target] { exportSystemReport(target); });
     add(QKeySequence::FullScreen, [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
     });
@@ -149,6 +153,8 @@ void AppMenu::close(QWidget* window) {
 }
 
 void AppMenu::openWebsite() { QDesktopServices::openUrl(QUrl(websiteAddress)); }
+
+void AppMenu::exportSystemReport(QWidget* window) { SystemReportManager::shared().exportReport(window); }
 
 bool AppMenu::isExportRunning() { return exportRunning.load(); }
 

@@ -35,6 +35,8 @@ public:
     /// request while one runs is ignored.
     static void reportAProblem(QWidget* window);
     static bool isExportRunning();
+    /// "Export System Report…": the report collected off the GUI thread, then the save dialog and the PDF.
+    static void exportSystemReport(QWidget* window);
 };
 
 }  // namespace korvel

@@ -42,5 +42,14 @@ TEST(AppMenuTest, OffersOnlyWhatActsHereInLinuxWords) {
     EXPECT_EQ(titles(*submenu(*again, "Window")), (QStringList{"Close", "Minimize", "Restore", "Full Screen"}));
 }
 
+TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
+    QWidget window;
+    std::unique_ptr<QMenu> menu(AppMenu::buildMainMenu(&window));
+    const auto* help = submenu(*menu, "Help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report A Problem", "Export System Report…"}));
+    EXPECT_EQ(help->actions().back()->shortcut(), QKeySequence("Ctrl+Shift+R"));
+}
+
 }  // namespace
 }  // namespace korvel

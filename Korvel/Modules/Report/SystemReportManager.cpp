@@ -1,0 +1,135 @@
+#include "Korvel/Modules/Report/SystemReportManager.hpp"
+
+#include <QDir>
+#include <QPointer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/KnownFolders.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+namespace {
+QString q(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+SystemReportRenderError::SystemReportRenderError() : std::runtime_error(L::systemReportPdfFailed()) {}
+
+SystemReportManager::Environment SystemReportManager::Environment::program() {
+    Environment environment;
+    environment.scheduler = ShellScheduler::program();
+    environment.desktop = platform::DesktopActions::system();
+    environment.chooseDestination = [](QWidget* window, const std::string& title, const std::string& message,
+                                       const std::string& fileName) -> std::optional<std::filesystem::path> {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+        QFileDialog dialog(window, q(title), folder);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter("PDF (*.pdf)");
+        dialog.setDefaultSuffix("pdf");
+        dialog.setToolTip(q(message));
+        dialog.setAccessibleDescription(q(message));
+        dialog.selectFile(q(fileName));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    };
+    environment.showErrorAlert = [](QWidget* window, const std::string& title, const std::string& message) {
+        QMessageBox alert(QMessageBox::Critical, q(title), q(title), QMessageBox::Ok, window);
+        alert.setInformativeText(q(message));
+        platform::showAsPlainText(alert);  // the message names files and folders
+        alert.exec();
+    };
+    environment.modelIdentifier = [] { return SystemInventoryStore::shared().snapshot.get().machine.modelIdentifier; };
+    environment.temporaryFolder = platform::KnownFolders().temporary();
+    return environment;
+}
+
+SystemReportManager::SystemReportManager(std::unique_ptr<SystemReportCollector> collector, Environment environment)
+    : collector_(std::move(collector)), environment_(std::move(environment)) {}
+
+SystemReportManager& SystemReportManager::shared() {
+    static SystemReportManager manager(std::make_unique<SystemReportCollector>(), Environment::program());
+    return manager;
+}
+
+std::string SystemReportManager::defaultFileName(const std::optional<std::string>& modelIdentifier,
+                                                 const QDateTime& now) {
+    std::string model = modelIdentifier && !modelIdentifier->empty() ? *modelIdentifier : "Computer";
+    for (char& c : model) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == ',' || c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) c = '-';
+    }
+    if (model.front() == '.') model.front() = '-';
+    return "SystemReport_" + model + "_" + now.toString("yyyy-MM-dd_HHmmss").toStdString() + ".pdf";
+}
+
+std::string SystemReportManager::defaultFileName() const {
+    return defaultFileName(environment_.modelIdentifier ? environment_.modelIdentifier() : std::nullopt,
+                           QDateTime::currentDateTime());
+}
+
+std::optional<QByteArray> SystemReportManager::render(const SystemReport& report) {
+    std::lock_guard lock(renderLock_);
+    return generator_.generatePDF(report);
+}
+
+void SystemReportManager::write(const std::filesystem::path& destination, const SystemReport& report) {
+    const auto pdf = render(report);
+    if (!pdf) throw SystemReportRenderError();
+    // A new file renamed over the old one: a failed write leaves the user's earlier file as it was.
+    platform::AtomicFile::write(destination, std::string_view(pdf->constData(), static_cast<std::size_t>(pdf->size())));
+}
+
+std::optional<QByteArray> SystemReportManager::generateReportData() { return render(collector_->collectReport()); }
+
+void SystemReportManager::saveReport(const std::filesystem::path& destination) {
+    write(destination, collector_->collectReport());
+}
+
+std::filesystem::path SystemReportManager::generateTemporaryReport() {
+    const auto destination = environment_.temporaryFolder / defaultFileName();
+    write(destination, collector_->collectReport());
+    return destination;
+}
+
+void SystemReportManager::exportReport(QWidget* window) {
+    QPointer<QWidget> target = window;
+    auto report = std::make_shared<SystemReport>();
+    environment_.scheduler.background([this, report] { *report = collector_->collectReport(); },
+                                      [this, report, target] {
+        const auto chosen = environment_.chooseDestination(target, L::systemReportSaveTitle(),
+                                                           L::systemReportSaveMessage(), defaultFileName());
+        if (!chosen || chosen->empty()) return;
+        const std::filesystem::path destination = *chosen;
+        auto failure = std::make_shared<std::string>();
+        environment_.scheduler.background(
+            [this, report, destination, failure] {
+                try {
+                    write(destination, *report);
+                } catch (const std::exception& error) {
+                    *failure = error.what();
+                    if (failure->empty()) *failure = L::generalUnknown();
+                }
+            },
+            [this, destination, failure, target] {
+                if (!failure->empty()) {
+                    environment_.showErrorAlert(target, L::systemReportExportFailedTitle(),
+                                                L::systemReportExportFailedMessage(*failure));
+                    return;
+                }
+                environment_.desktop.notify(L::systemReportExportedTitle(),
+                                            L::systemReportExportedMessage(destination.filename().string()));
+                environment_.desktop.reveal(destination);
+            });
+    });
+}
+
+}  // namespace korvel

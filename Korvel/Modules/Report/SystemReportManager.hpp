@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include "Korvel/Modules/Report/SystemReportCollector.hpp"
+#include "Korvel/Modules/Report/SystemReportPDFGenerator.hpp"
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
+#include "Platform/UI/Desktop/DesktopActions.hpp"
+
+class QWidget;
+
+namespace korvel {
+
+/// The generator made no PDF ("Failed to generate PDF").
+class SystemReportRenderError : public std::runtime_error {
+public:
+    SystemReportRenderError();
+};
+
+/// Exports the system report as a PDF: collected off the GUI thread, saved where the user chooses under a
+/// ready-made name, announced in a notice and shown in the file manager, or an alert when making the file fails.
+/// The file is replaced all at once, so a failed export leaves an earlier file of that name as it was.
+class SystemReportManager {
+public:
+    /// What the export asks of the desktop; tests give their own.
+    struct Environment {
+        ShellScheduler scheduler;
+        platform::DesktopActions desktop;
+        /// The save dialog: the chosen path, or none when the user cancelled.
+        std::function<std::optional<std::filesystem::path>(QWidget* window, const std::string& title,
+                                                           const std::string& message, const std::string& fileName)>
+            chooseDestination;
+        /// A modal alert with one "OK" button.
+        std::function<void(QWidget* window, const std::string& title, const std::string& message)> showErrorAlert;
+        /// The machine's model identifier for the file name (the inventory store's); none before it loaded.
+        std::function<std::optional<std::string>()> modelIdentifier;
+        /// Where temporary reports go.
+        std::filesystem::path temporaryFolder;
+
+        static Environment program();
+    };
+
+    SystemReportManager(std::unique_ptr<SystemReportCollector> collector, Environment environment);
+    /// The program's manager, made on first use.
+    static SystemReportManager& shared();
+
+    /// Collects and renders a report; none when rendering failed. Any thread.
+    std::optional<QByteArray> generateReportData();
+    /// Collects, renders and writes to `destination`; throws SystemReportRenderError or platform::AtomicFileError.
+    void saveReport(const std::filesystem::path& destination);
+    /// The menu command: collect, ask where, render, write, then the notice or the alert. GUI thread; returns at
+    /// once, the work goes on in the scheduler's background.
+    void exportReport(QWidget* window);
+    /// A report written into the temporary folder under the default name; throws like saveReport.
+    std::filesystem::path generateTemporaryReport();
+
+    /// "SystemReport_<model>_<yyyy-MM-dd_HHmmss>.pdf"; "," in the model becomes "-", and characters that cannot
+    /// stand in a file name become "-" too. "Computer" without a model.
+    static std::string defaultFileName(const std::optional<std::string>& modelIdentifier, const QDateTime& now);
+    std::string defaultFileName() const;
+
+private:
+    std::optional<QByteArray> render(const SystemReport& report);
+    void write(const std::filesystem::path& destination, const SystemReport& report);
+
+    std::unique_ptr<SystemReportCollector> collector_;
+    SystemReportPDFGenerator generator_;
+    std::mutex renderLock_;  // one generation at a time on the shared generator
+    Environment environment_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,151 @@
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include "Korvel/Modules/Report/SystemReportManager.hpp"
+#include "Korvel/Tests/ReportTests/ReportFixtures.hpp"
+#include "Platform/Core/AtomicFile.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+
+namespace korvel {
+namespace {
+
+using namespace reportfixtures;
+
+class LaptopCollector : public SystemReportCollector {
+public:
+    std::optional<StatsUpdateBatch> fetchStatisticsBatch(double, std::stop_token) override { return Laptop().batch; }
+    SystemInventorySnapshot fetchSystemInventory(std::stop_token) override { return Laptop().inventory; }
+    HardwareCatalogSnapshot fetchHardwareCatalog(std::stop_token) override { return Laptop().catalog; }
+};
+
+/// What the export showed, with the scheduler run by hand: background work and its continuation run at once.
+struct Recorder {
+    std::optional<std::filesystem::path> destination;
+    std::vector<std::string> dialogs, notices, alerts, revealed;
+    std::optional<std::string> model = "Lumen 14,3";
+    std::filesystem::path temporary;
+
+    SystemReportManager::Environment environment() {
+        SystemReportManager::Environment environment;
+        environment.scheduler.background = [](std::function<void()> work, std::function<void()> done) {
+            work();
+            done();
+        };
+        environment.scheduler.post = [](std::function<void()> work) { work(); };
+        environment.scheduler.after = [](double, std::function<void()> work) { work(); };
+        environment.desktop.notify = [this](const std::string& title, const std::string& message) {
+            notices.push_back(title + " | " + message);
+            return true;
+        };
+        environment.desktop.reveal = [this](const std::filesystem::path& file) { revealed.push_back(file); };
+        environment.desktop.open = [](const std::filesystem::path&) {};
+        environment.chooseDestination = [this](QWidget*, const std::string& title, const std::string& message,
+                                               const std::string& fileName) {
+            dialogs.push_back(title + " | " + message + " | " + fileName);
+            return destination;
+        };
+        environment.showErrorAlert = [this](QWidget*, const std::string& title, const std::string& message) {
+            alerts.push_back(title + " | " + message);
+        };
+        environment.modelIdentifier = [this] { return model; };
+        environment.temporaryFolder = temporary;
+        return environment;
+    }
+};
+
+class SystemReportExport : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "ReportTests";
+        static char* argv[] = {name, nullptr};
+        if (!qGuiApp) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static QGuiApplication app(argc, argv);
+        }
+    }
+    void SetUp() override { recorder.temporary = folder.path(); }
+    SystemReportManager manager() { return SystemReportManager(std::make_unique<LaptopCollector>(), recorder.environment()); }
+
+    testsupport::TemporaryFolder folder{"report-export"};
+    Recorder recorder;
+};
+
+TEST(SystemReportFileName, ModelAndMoment) {
+    const QDateTime moment(QDate(2025, 1, 31), QTime(14, 25, 30));
+    EXPECT_EQ(SystemReportManager::defaultFileName("Lumen14,3", moment), "SystemReport_Lumen14-3_2025-01-31_142530.pdf");
+    EXPECT_EQ(SystemReportManager::defaultFileName(std::nullopt, moment), "SystemReport_Computer_2025-01-31_142530.pdf");
+    EXPECT_EQ(SystemReportManager::defaultFileName("", moment), "SystemReport_Computer_2025-01-31_142530.pdf");
+    // A model name from the firmware cannot reach another folder or hide the file.
+    EXPECT_EQ(SystemReportManager::defaultFileName("../../etc/x\n", moment),
+              "SystemReport_-.-..-etc-x-_2025-01-31_142530.pdf");
+}
+
+TEST_F(SystemReportExport, SavesThePDFAndAnnouncesIt) {
+    recorder.destination = folder.path() / "report.pdf";
+    auto exporter = manager();
+    exporter.exportReport(nullptr);
+    ASSERT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(recorder.dialogs[0].rfind("Save System Report | Choose where to save the system diagnostic report | "
+                                        "SystemReport_Lumen 14-3_", 0),
+              0u)
+        << recorder.dialogs[0];
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_EQ(recorder.notices, std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf"});
+    EXPECT_EQ(recorder.revealed, std::vector<std::string>{(folder.path() / "report.pdf").string()});
+    EXPECT_EQ(testsupport::readFile(folder.path() / "report.pdf").rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(SystemReportExport, CancelledDialogWritesAndShowsNothing) {
+    auto exporter = manager();
+    exporter.exportReport(nullptr);
+    EXPECT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_TRUE(recorder.notices.empty());
+    EXPECT_TRUE(recorder.alerts.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(SystemReportExport, UnwritableFolderEndsInTheAlert) {
+    recorder.destination = folder.path() / "missing" / "report.pdf";
+    auto exporter = manager();
+    exporter.exportReport(nullptr);
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    EXPECT_EQ(recorder.alerts[0].rfind("Export Failed | Failed to save system report: ", 0), 0u) << recorder.alerts[0];
+    EXPECT_GT(recorder.alerts[0].size(), std::string("Export Failed | Failed to save system report: ").size());
+    EXPECT_TRUE(recorder.notices.empty());
+}
+
+TEST_F(SystemReportExport, FailedWriteKeepsTheEarlierFile) {
+    // The new report cannot be written whole (a file size limit stops it half-way): the old file stays intact.
+    const auto destination = folder.path() / "report.pdf";
+    const std::string earlier(4096, 'o');
+    testsupport::writeFile(destination, earlier);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto exporter = manager();
+    EXPECT_THROW(exporter.saveReport(destination), platform::AtomicFileError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(testsupport::readFile(destination), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "a temporary file was left";
+}
+
+TEST_F(SystemReportExport, TemporaryReportUsesTheDefaultName) {
+    auto exporter = manager();
+    const auto written = exporter.generateTemporaryReport();
+    EXPECT_EQ(written.parent_path(), folder.path());
+    EXPECT_EQ(written.filename().string().rfind("SystemReport_Lumen 14-3_", 0), 0u);
+    EXPECT_EQ(testsupport::readFile(written).rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(exporter.generateReportData());
+}
+
+}  // namespace
+}  // namespace korvel
