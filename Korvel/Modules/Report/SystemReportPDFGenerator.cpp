@@ -221,8 +221,9 @@ void SystemReportPDFGenerator::drawText(const std::string& text, double x, Font 
                        font.weight >= QFont::Bold, color});
 }
 
-void SystemReportPDFGenerator::drawSectionHeader(const std::string& title) {
-    breakPageIfNeeded(60);
+void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, double following) {
+    // A title never ends a page alone: it keeps room for what comes first under it.
+    breakPageIfNeeded(std::max(60.0, 40 + following));
     const QRectF band(40, currentY_ - 30, 532, 35);
     painter_->save();
     painter_->fillRect(QRectF(band.x(), pageHeight - band.y() - band.height(), band.width(), band.height()),
@@ -303,7 +304,7 @@ void SystemReportPDFGenerator::drawSystemIdentification(const SystemReport::MacI
 }
 
 void SystemReportPDFGenerator::drawProcessorInformation(const SystemReport::ProcessorInfo& processor) {
-    drawSectionHeader("Processor Information");
+    drawSectionHeader("Processor Information", 20 + lineHeight);
     drawSubheading("CPU", 13);
     const auto& cpu = processor.cpu;
     drawRow("Processor", cpu.name, 20);
@@ -369,7 +370,7 @@ void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport
     static const char* const keywords[] = {"Reallocated Sectors Count", "Wear Leveling Count",
                                            "Media Wearout Indicator",   "Available Reserved Space",
                                            "Program Fail Count",        "Erase Fail Count"};
-    drawSectionHeader("Storage Devices");
+    drawSectionHeader("Storage Devices", devices.empty() ? 0 : 150);
     for (const auto& device : devices) {
         breakPageIfNeeded(150);
         drawSubheading(device.name, 12);
@@ -424,7 +425,7 @@ void SystemReportPDFGenerator::drawSystemUsage(const SystemReport::SystemUsage& 
 }
 
 void SystemReportPDFGenerator::drawThermalSensors(const std::vector<SystemReport::ThermalInfo::Sensor>& sensors) {
-    drawSectionHeader("Thermal Sensors");
+    drawSectionHeader("Thermal Sensors", 20 + lineHeight);
     std::vector<const SystemReport::ThermalInfo::Sensor*> temperatures, fans;
     for (const auto& sensor : sensors) {
         if (sensor.type == SensorType::temperature) temperatures.push_back(&sensor);
@@ -447,7 +448,7 @@ void SystemReportPDFGenerator::drawThermalSensors(const std::vector<SystemReport
 }
 
 void SystemReportPDFGenerator::drawUSBDevices(const std::vector<SystemReport::USBInfo::USBDevice>& devices) {
-    drawSectionHeader("USB Devices");
+    drawSectionHeader("USB Devices", devices.empty() ? 20 : 25 + 40);
     if (devices.empty()) {
         breakPageIfNeeded(20);
         drawText("No USB devices connected", margin, {11, QFont::Normal}, labelColor_);
@@ -468,7 +469,7 @@ void SystemReportPDFGenerator::drawUSBDevices(const std::vector<SystemReport::US
 }
 
 void SystemReportPDFGenerator::drawNetworkInterfaces(const SystemReport::NetworkInfo& network) {
-    drawSectionHeader("Network Interfaces");
+    drawSectionHeader("Network Interfaces", network.wifi ? 20 + lineHeight : network.bluetooth ? 15 + 20 + lineHeight : 0);
     if (network.wifi) {
         const auto& wifi = *network.wifi;
         drawSubheading("Wi-Fi", 12);

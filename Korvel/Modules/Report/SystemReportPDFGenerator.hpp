@@ -67,7 +67,7 @@ private:
     void startNewPage();
     void breakPageIfNeeded(double needed);
     void drawText(const std::string& text, double x, Font font, const QColor& color, double maxWidth = textBoxWidth);
-    void drawSectionHeader(const std::string& title);
+    void drawSectionHeader(const std::string& title, double following = 0);
     void drawRow(const std::string& label, const std::optional<std::string>& value, double indent = 0);
     void drawSubheading(const std::string& text, double size);
     void drawSmartSubheading();

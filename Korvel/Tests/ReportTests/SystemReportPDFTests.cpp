@@ -166,6 +166,17 @@ TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     }
 }
 
+TEST_F(SystemReportPDF, NoSectionTitleEndsAPageAlone) {
+    generator.generatePDF(longReport());
+    const auto& layout = generator.layout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i].kind != Item::Kind::band) continue;
+        // The band, its title, then what comes under it, all on one page.
+        ASSERT_LT(i + 2, layout.size()) << layout[i].text << " is the last thing drawn";
+        EXPECT_EQ(layout[i + 2].page, layout[i].page) << layout[i].text;
+    }
+}
+
 TEST_F(SystemReportPDF, TwoGenerationsGiveTheSameLayout) {
     generator.generatePDF(longReport());
     const auto first = generator.layout();
