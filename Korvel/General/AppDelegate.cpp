@@ -15,6 +15,7 @@
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/Launch.hpp"
+#include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/SingleInstance.hpp"
 #include "Korvel/General/ThemeManager.hpp"
@@ -29,6 +30,7 @@
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
 
 namespace korvel {
@@ -58,10 +60,15 @@ int runKorvel(int argc, char** argv) {
     QApplication::setApplicationName("korvel");
     QGuiApplication::setDesktopFileName("org.brenlow.Korvel");
     auto executor = platform::QtMainExecutor::install();
+    // Settings are written (with their fsync) off the GUI thread; a save that fails is told over the active window.
+    appDefaults()->saveInBackground([main = std::weak_ptr(executor)](const std::string& reason) {
+        if (auto executor = main.lock()) executor->post([reason] { showSaveFailureAlert(reason); });
+    });
     // A logout's SIGTERM quits like the menu's Quit: what is pending is saved and the status is 0.
     platform::TerminationSignal termination;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
         if (auto* coordinator = MonitorCoordinator::sharedIfMade()) coordinator->savePendingChanges();
+        platform::UserDefaults::flushAll();
     });
     platform::FormattingBackend::install(std::make_shared<platform::QLocaleFormattingBackend>());
 

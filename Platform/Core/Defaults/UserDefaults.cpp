@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <thread>
 #include <vector>
 
 #include "Platform/Core/AtomicFile.hpp"
@@ -54,6 +57,24 @@ struct UserDefaults::State {
     FileStamp stamp;             // the version of the file that `values` show
     bool writesRefused = false;  // a broken document could not be moved aside; writing would destroy it
     bool failing = false;        // the last change could not be saved (logged once until one is saved again)
+    // Values set while saving in the background and not written yet; they read before the file's.
+    std::map<std::string, std::pair<std::uint64_t, std::optional<Json>>> pending;
+    std::uint64_t nextPending = 1;
+};
+
+struct UserDefaults::Queue {
+    struct Write {
+        std::string key;
+        std::optional<Json> value;
+        std::uint64_t generation;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Write> writes;
+    bool writing = false;
+    bool stopping = false;
+    FailureHandler onFailure;
+    std::thread thread;
 };
 
 namespace {
@@ -200,7 +221,118 @@ UserDefaults::UserDefaults(std::string domain, std::optional<std::filesystem::pa
     loadLocked(false);
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() {
+    if (!queue_) return;
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;  // the thread makes what is queued first
+    }
+    queue_->changed.notify_all();
+    if (queue_->thread.joinable()) queue_->thread.join();
+}
+
+void UserDefaults::saveInBackground(FailureHandler onFailure) {
+    if (queue_) return;
+    queue_ = std::make_unique<Queue>();
+    queue_->onFailure = std::move(onFailure);
+    queue_->thread = std::thread([this, queue = queue_.get()] {
+        std::unique_lock lock(queue->mutex);
+        for (;;) {
+            queue->changed.wait(lock, [queue] { return queue->stopping || !queue->writes.empty(); });
+            if (queue->writes.empty()) return;
+            auto write = std::move(queue->writes.front());
+            queue->writes.pop_front();
+            queue->writing = true;
+            lock.unlock();
+            writeQueued(write.key, write.value, write.generation);
+            lock.lock();
+            queue->writing = false;
+            queue->changed.notify_all();
+        }
+    });
+}
+
+void UserDefaults::flush() {
+    if (!queue_) return;
+    std::unique_lock lock(queue_->mutex);
+    queue_->changed.wait(lock, [this] { return queue_->writes.empty() && !queue_->writing; });
+}
+
+void UserDefaults::flushAll() {
+    std::vector<std::shared_ptr<UserDefaults>> all;
+    {
+        auto& shared = sharedDefaults();
+        std::lock_guard lock(shared.mutex);
+        for (const auto& [file, weak] : shared.byFile)
+            if (auto defaults = weak.lock()) all.push_back(std::move(defaults));
+    }
+    for (const auto& defaults : all) defaults->flush();
+}
+
+void UserDefaults::enqueue(const std::string& key, std::optional<Json> value) {
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(state_->mutex);
+        generation = state_->nextPending++;
+        state_->pending.insert_or_assign(key, std::make_pair(generation, value));
+    }
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->writes.push_back({key, std::move(value), generation});
+    }
+    queue_->changed.notify_all();
+    notifyAll({key});
+}
+
+void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>& value, std::uint64_t generation) {
+    // Only this thread writes the file from this object, and it never holds the state's lock while at the disk:
+    // reads go on meanwhile.
+    std::string failure;
+    bool refused = false;
+    try {
+        std::filesystem::create_directories(file_.parent_path());
+        FileLock fileLock(lockFile_);
+        std::map<std::string, Json> updated;
+        refused = readDocument(file_, updated) == ReadOutcome::brokenInPlace;
+        if (refused) {
+            failure = "User defaults " + file_.string() + " do not parse and could not be moved aside; not overwriting them";
+        } else {
+            if (value) updated.insert_or_assign(key, *value);
+            else updated.erase(key);
+            Json document = Json::object();
+            for (const auto& [name, item] : updated) document[name] = item;
+            writer_(file_, document.dump(2) + "\n");
+        }
+    } catch (const std::exception& error) {
+        failure = "Could not save user defaults " + file_.string() + ": " + error.what();
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->writesRefused = refused;
+        if (failure.empty()) {
+            // The stamp stays the old one: the next read takes in what other writers changed and tells its observers.
+            if (value) state_->values.insert_or_assign(key, *value);
+            else state_->values.erase(key);
+        }
+        if (const auto found = state_->pending.find(key);
+            found != state_->pending.end() && found->second.first == generation)
+            state_->pending.erase(found);
+        // Logged once per run of failures, as a direct change is; the user is told each time.
+        if (failure.empty()) state_->failing = false;
+        else if (!std::exchange(state_->failing, true)) logError(failure);
+    }
+    if (!failure.empty() && queue_->onFailure) queue_->onFailure(failure);
+}
+
+std::optional<UserDefaults::Json> UserDefaults::currentLocked(const std::string& key) const {
+    if (const auto found = state_->pending.find(key); found != state_->pending.end()) {
+        if (found->second.second) return found->second.second;
+    } else if (const auto found = state_->values.find(key); found != state_->values.end()) {
+        return found->second;
+    }
+    if (const auto found = state_->registered.find(key); found != state_->registered.end()) return found->second;
+    return std::nullopt;
+}
 
 std::shared_ptr<UserDefaults> UserDefaults::shared(const std::string& domain,
                                                    std::optional<std::filesystem::path> folder) {
@@ -242,14 +374,18 @@ void UserDefaults::refresh() const {
 std::optional<UserDefaults::Json> UserDefaults::object(const std::string& key) const {
     refresh();
     std::lock_guard lock(state_->mutex);
-    if (const auto found = state_->values.find(key); found != state_->values.end()) return found->second;
-    if (const auto found = state_->registered.find(key); found != state_->registered.end()) return found->second;
-    return std::nullopt;
+    return currentLocked(key);
 }
 
-void UserDefaults::set(const std::string& key, Json value) { store(key, std::move(value)); }
+void UserDefaults::set(const std::string& key, Json value) {
+    if (queue_) enqueue(key, std::move(value));
+    else store(key, std::move(value));
+}
 
-void UserDefaults::remove(const std::string& key) { store(key, std::nullopt); }
+void UserDefaults::remove(const std::string& key) {
+    if (queue_) enqueue(key, std::nullopt);
+    else store(key, std::nullopt);
+}
 
 void UserDefaults::registerDefaults(const std::map<std::string, Json>& defaults) {
     std::lock_guard lock(state_->mutex);
@@ -305,9 +441,7 @@ void UserDefaults::notifyAll(const std::vector<std::string>& keys) const {
         std::optional<Json> value;
         {
             std::lock_guard lock(state_->mutex);
-            if (const auto found = state_->values.find(key); found != state_->values.end()) value = found->second;
-            else if (const auto found = state_->registered.find(key); found != state_->registered.end())
-                value = found->second;
+            value = currentLocked(key);
         }
         notify(key, value);
     }

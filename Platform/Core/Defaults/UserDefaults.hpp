@@ -73,6 +73,8 @@ class UserDefaults {
 public:
     using Json = nlohmann::json;
     using Observer = std::function<void(const std::optional<Json>& newValue)>;
+    /// Told why a write made in the background failed; called on the writing thread.
+    using FailureHandler = std::function<void(const std::string& reason)>;
     /// Writes the document's bytes to its path; AtomicFile::write unless a test stands in.
     using Writer = std::function<void(const std::filesystem::path& path, std::string_view bytes)>;
 
@@ -136,8 +138,24 @@ public:
     /// Reads the document again and tells the observers of every key whose value changed.
     void reload();
 
+    /// From now on set() and remove() change the value in memory at once (its observers are told on the calling
+    /// thread) and leave the file's write (lock, merge, atomic replace with its fsync) to a serial thread of this
+    /// object's own, in the order made: a GUI thread never waits for the disk. A write that fails keeps the old
+    /// file, is logged once as a direct one is, drops the value it could not save (reads give the file's again)
+    /// and calls onFailure with the reason.
+    void saveInBackground(FailureHandler onFailure);
+    /// Returns when every write queued so far has been made or has failed.
+    void flush();
+    /// flush() for every shared() object: at quit, before the process ends.
+    static void flushAll();
+
 private:
     struct State;
+    struct Queue;
+    struct Pending;
+    void enqueue(const std::string& key, std::optional<Json> value);
+    void writeQueued(const std::string& key, const std::optional<Json>& value, std::uint64_t generation);
+    std::optional<Json> currentLocked(const std::string& key) const;
     // Reads the document into the cache (under the state's lock) and gives the keys whose value changed.
     std::vector<std::string> loadLocked(bool onlyWhenReplaced) const;
     void refresh() const;
@@ -150,6 +168,7 @@ private:
     std::filesystem::path lockFile_;
     Writer writer_;
     std::shared_ptr<State> state_;
+    std::unique_ptr<Queue> queue_;
 };
 
 }  // namespace platform

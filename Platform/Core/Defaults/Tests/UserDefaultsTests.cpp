@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <cstring>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
@@ -263,6 +267,77 @@ TEST_F(UserDefaultsTest, AFailedSaveKeepsTheOldFileAndIsLoggedOnce) {
     refuse = true;
     EXPECT_THROW(defaults.set("lost", 9), UserDefaultsError);
     EXPECT_EQ(sink->records().size(), 2u) << "a new run of failures after a save is logged again";
+}
+
+TEST_F(UserDefaultsTest, ABackgroundSaveRunsOffTheCallingThreadInOrder) {
+    std::mutex mutex;
+    std::vector<std::thread::id> writers;
+    std::promise<void> open;
+    const auto gate = open.get_future().share();
+    UserDefaults defaults("org.example.app", folder, [&](const fs::path& path, std::string_view bytes) {
+        gate.wait();
+        {
+            std::lock_guard lock(mutex);
+            writers.push_back(std::this_thread::get_id());
+        }
+        AtomicFile::write(path, bytes);
+    });
+    defaults.saveInBackground(nullptr);
+    std::vector<Json> heard;
+    auto observation = defaults.observe("count", [&](const std::optional<Json>& value) { heard.push_back(*value); });
+    defaults.set("count", 1);
+    defaults.set("count", 2);
+    defaults.set("name", "two");
+    // The writer is held: the values are in memory only, yet read at once, and the observer was told here.
+    EXPECT_EQ(defaults.object("count"), Json(2));
+    EXPECT_EQ(defaults.object("name"), Json("two"));
+    EXPECT_EQ(heard, (std::vector<Json>{1, 2}));
+    EXPECT_FALSE(fs::exists(defaults.file()));
+    open.set_value();
+    defaults.flush();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(writers.size(), 3u);
+    for (const auto& writer : writers) EXPECT_NE(writer, std::this_thread::get_id());
+    const auto saved = Json::parse(contents(defaults.file()));
+    EXPECT_EQ(saved, (Json{{"count", 2}, {"name", "two"}}));
+}
+
+TEST_F(UserDefaultsTest, FlushingAllAtQuitWritesWhatIsQueued) {
+    auto defaults = UserDefaults::shared("org.example.app", folder);
+    defaults->saveInBackground(nullptr);
+    for (int count = 0; count < 20; ++count) defaults->set("count", count);
+    defaults->set("last", 7);
+    UserDefaults::flushAll();
+    UserDefaults reader("org.example.app", folder);
+    EXPECT_EQ(reader.object("count"), Json(19));
+    EXPECT_EQ(reader.object("last"), Json(7));
+}
+
+TEST_F(UserDefaultsTest, AFailedBackgroundSaveKeepsTheOldFileIsLoggedOnceAndToldEachTime) {
+    std::atomic<bool> refuse = false;
+    std::mutex mutex;
+    std::vector<std::string> told;
+    UserDefaults defaults("org.example.app", folder, [&](const fs::path& path, std::string_view bytes) {
+        if (refuse) throw std::runtime_error("No space left on device");
+        AtomicFile::write(path, bytes);
+    });
+    defaults.saveInBackground([&](const std::string& reason) {
+        std::lock_guard lock(mutex);
+        told.push_back(reason);
+    });
+    defaults.set("kept", 1);
+    defaults.flush();
+    const auto before = contents(defaults.file());
+    refuse = true;
+    sink->clear();
+    for (int attempt = 0; attempt < 3; ++attempt) defaults.set("lost", attempt);
+    defaults.flush();
+    EXPECT_EQ(contents(defaults.file()), before);
+    EXPECT_EQ(defaults.object("lost"), std::nullopt) << "a value that could not be saved reads as the file's";
+    EXPECT_EQ(sink->records().size(), 1u) << "one line for a run of failures";
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_NE(told.front().find("No space left on device"), std::string::npos);
 }
 
 // A real full file system: a small tmpfs mounted for the test (needs the right to mount).
