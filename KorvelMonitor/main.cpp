@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BrenlowAnalytics/TelemetryStartup.hpp"
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelFoundation/Identity/MonitorNotifications.hpp"
+#include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "MonitorAppDelegate.hpp"
@@ -167,6 +169,24 @@ int main(int argc, char** argv) {
     korvel::MonitorAppDelegate delegate(std::move(environment));
     auto wake = brenlow::SystemPublisher::didWake().sink([&provider](platform::Void) { provider->handleWake(); });
     delegate.applicationDidFinishLaunching();
+    // Crash reporting and analytics, with the user's choice read from Korvel's settings, once the loop runs.
+    QTimer::singleShot(0, &app, [] {
+        std::shared_ptr<platform::UserDefaults> korvelDefaults;
+        try {
+            korvelDefaults = platform::UserDefaults::shared(
+                korvel::MonitorAppIdentity::mainAppBundleIdentifier(korvel::MonitorAppIdentity::isDebugBuild()));
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::logError(error);
+        }
+        brenlow::TelemetryStartup::start(
+            {.crashReportingDSN = std::string(korvel::KorvelTelemetryConfiguration::crashReportingDSN),
+             .analyticsKey = std::string(korvel::KorvelTelemetryConfiguration::analyticsAPIKey),
+             .analyticsServerUrl = std::string(korvel::KorvelTelemetryConfiguration::analyticsServerURL),
+             // Without Korvel's settings nothing is shared.
+             .sharingAllowed = [korvelDefaults] {
+                 return korvelDefaults && korvelDefaults->value(korvel::KorvelTelemetryConfiguration::shareUsageAnalytics);
+             }});
+    });
     const int status = app.exec();
     delegate.applicationWillTerminate();
     inventoryTask.reset();

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "BrenlowAnalytics/TelemetryStartup.hpp"
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/Launch.hpp"
@@ -27,6 +28,7 @@
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -130,6 +132,15 @@ int runKorvel(int argc, char** argv) {
         MonitorAppController::shared().startMonitorAtLaunch();
     };
     if (!Launch::run(steps, atLogin)) return 0;
+
+    // Crash reporting and analytics start once the window is up, off the first frame's path.
+    QTimer::singleShot(0, &app, [] {
+        brenlow::TelemetryStartup::start(
+            {.crashReportingDSN = std::string(KorvelTelemetryConfiguration::crashReportingDSN),
+             .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),
+             .analyticsServerUrl = std::string(KorvelTelemetryConfiguration::analyticsServerURL),
+             .sharingAllowed = [defaults = appDefaults()] { return defaults->value(SettingsKeys::shareUsageAnalytics); }});
+    });
 
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KorvelFoundation/Formatters/TemperatureUnitFormat.hpp"
+#include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 
 namespace korvel {
@@ -18,6 +19,9 @@ inline const platform::UserDefaultsKey<bool> newsletterSetupCompleted{"newslette
 inline const platform::UserDefaultsKey<std::string> settingsTheme{"settingsTheme", "system"};
 inline const platform::UserDefaultsKey<bool> runMonitorAtLogin{"runMonitorAtLogin", true};
 inline const platform::UserDefaultsKey<bool> showSidebar{"showSidebar", true};
+/// Whether Korvel and KorvelMonitor may send usage analytics (when the build has an analytics address at all).
+/// KorvelMonitor reads it from Korvel's domain.
+inline const platform::UserDefaultsKey<bool>& shareUsageAnalytics = KorvelTelemetryConfiguration::shareUsageAnalytics;
 /// The main window's frame ("x y width height" in logical pixels), saved under the autosave name "Main".
 inline const platform::UserDefaultsKey<std::string> mainWindowFrame{"windowFrame.Main", ""};
 inline constexpr const char* temperatureUnitFormat = "temperatureUnitFormat";

@@ -3,6 +3,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "BrenlowAnalytics/Analytics.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
@@ -128,7 +129,10 @@ void Router::applyBatteryBatch(bool present) {
 void Router::navigate(AppRoute next) {
     route.set(next);
     path.set({});
-    routeChanged_.send(std::string(routeId(next)));
+    const std::string id(routeId(next));
+    brenlow::Analytics::track(std::string(brenlow::rawValue(brenlow::AnalyticsEvent::routeChanged)),
+                              brenlow::AnalyticsProperties{{std::string(analyticsName(KorvelEventProperty::routeId)), id}});
+    routeChanged_.send(id);
 }
 
 void Router::push(SubRoute subRoute) {

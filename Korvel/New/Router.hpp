@@ -32,6 +32,10 @@ std::string routeTitle(AppRoute route);
 /// The name of the route's icon among the program's images ("megaphone" is a symbol).
 std::string_view routeIconName(AppRoute route);
 
+/// The shell's own analytics property keys.
+enum class KorvelEventProperty { routeId };
+constexpr std::string_view analyticsName(KorvelEventProperty) { return "route_id"; }
+
 /// A detail page pushed over a page; the identifier is the disk, drive or graphics processor it shows.
 struct SubRoute {
     enum class Kind { cleanResults, uninstallerResults, optimizer, trim, diskBenchmark, diskHealth, diskStatistics,
@@ -69,7 +73,7 @@ public:
     void push(SubRoute subRoute);
     /// The navigation stack's back action.
     void pop();
-    /// Every navigate, with the route's id (what usage analytics would receive as "route_changed").
+    /// Every navigate, with the route's id (also sent to usage analytics as "route_changed" with "route_id").
     const platform::PassthroughSubject<std::string>& routeChanged() const { return routeChanged_; }
 
     /// Every route in declaration order, battery only with a battery.

@@ -33,6 +33,7 @@ constexpr const char* topSpacerIdentifier = "spacer";
 constexpr const char* topSectionIdentifier = "top";
 constexpr const char* monitorSectionIdentifier = "monitor";
 constexpr const char* appearanceSectionIdentifier = "appearance";
+constexpr const char* privacySectionIdentifier = "privacy";
 
 template <class Sequence, class Value>
 std::optional<int> tagOf(const Sequence& values, const Value& value) {
@@ -116,6 +117,7 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
             "the panel.", false)));
 
     result.push_back(appearanceSection());
+    result.push_back(privacySection());
     return result;
 }
 
@@ -166,6 +168,33 @@ SectionPtr SettingsProvider::appearanceSection() {
         appearanceSectionIdentifier, {temperatureRow, themeRow}, tableLayout(false),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
                                               L::settingsAppearanceTitle(), false));
+}
+
+SectionPtr SettingsProvider::privacySection() {
+    auto defaults = dependencies_.defaults;
+    std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
+    const QString title = QString::fromStdString(L::settingsShareUsageAnalytics());
+    auto row = CollectionViewCellModel::make<SettingViewItem>(
+        {.identifier = SettingsKeys::shareUsageAnalytics.name,
+         .data = {.title = title,
+                  .switchAction = [weakSelf, defaults, report = dependencies_.reportSaveFailure](bool on) {
+                      try {
+                          defaults->set(SettingsKeys::shareUsageAnalytics, on);
+                      } catch (const std::exception& error) {
+                          report(error.what());
+                      }
+                      if (auto self = std::static_pointer_cast<SettingsProvider>(weakSelf.lock())) self->reload();
+                  },
+                  .style = Style::single,
+                  .isOn = defaults->value(SettingsKeys::shareUsageAnalytics)},
+         .itemIsSelectable = false,
+         .title = title});
+    return makeSection(
+        privacySectionIdentifier, {row}, tableLayout(true),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
+                                              L::settingsPrivacyTitle(), false),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallFooter,
+                                              L::settingsShareUsageAnalyticsFooter(), false));
 }
 
 QWidget* makeSettingsPage() {

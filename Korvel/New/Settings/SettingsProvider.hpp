@@ -12,7 +12,8 @@ class QWidget;
 
 namespace korvel {
 
-/// The settings page: whether KorvelMonitor runs at login, the temperature unit and the theme. Every control
+/// The settings page: whether KorvelMonitor runs at login, the temperature unit, the theme and whether usage
+/// analytics are shared. Every control
 /// acts at once and builds the page again; the rows (identified by their setting keys) carry the values read
 /// from the defaults and the theme manager when they are built, so an unchanged build changes nothing.
 class SettingsProvider final : public CollectionEntitiesProvider {
@@ -32,6 +33,7 @@ public:
 
 private:
     SectionPtr appearanceSection();
+    SectionPtr privacySection();
     /// Builds the page again in its controller, if it is shown.
     void reload();
     Dependencies dependencies_;

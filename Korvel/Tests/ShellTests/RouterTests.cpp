@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "BrenlowAnalytics/Analytics.hpp"
+#include "BrenlowKit/Tests/BrenlowAnalyticsTests/RecordingAnalyticsClient.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
@@ -111,6 +113,25 @@ TEST(RouterTest, NavigateEmptiesTheDetailStackAndReportsEveryChange) {
     EXPECT_EQ(events, (std::vector<std::string>{"storage", "storage", "monitor"}));
     router.pop();  // nothing to pop: no change, no failure
     EXPECT_TRUE(router.path.get().empty());
+}
+
+TEST(RouterTest, EveryNavigateIsSentToAnalyticsWithTheRouteId) {
+    brenlow::testing::RecordingAnalyticsClient::Log log;
+    brenlow::Analytics::setClientFactory([&](const brenlow::AnalyticsClientConfiguration&) {
+        return std::make_unique<brenlow::testing::RecordingAnalyticsClient>(log);
+    });
+    brenlow::Analytics::setup({});
+    Router router(nullptr);
+    router.navigate(AppRoute::clean);
+    router.navigate(AppRoute::clean);
+    router.push({SubRoute::Kind::diskHealth, "disk0"});  // a detail page is no route change
+    router.navigate(AppRoute::settings);
+    brenlow::Analytics::reset();
+    brenlow::Analytics::setClientFactory(nullptr);
+    using Event = brenlow::AnalyticsClientEvent;
+    EXPECT_EQ(log.events, (std::vector<Event>{{"route_changed", brenlow::AnalyticsProperties{{"route_id", "clean"}}},
+                                              {"route_changed", brenlow::AnalyticsProperties{{"route_id", "clean"}}},
+                                              {"route_changed", brenlow::AnalyticsProperties{{"route_id", "settings"}}}}));
 }
 
 TEST(SidebarSectionsTest, SectionsKeepOnlyOfferedRoutesWithPages) {

@@ -130,7 +130,7 @@ bool showSettingsPage(CollectionEntitiesViewController& page, std::shared_ptr<Co
     page.setEntitiesProvider(std::move(provider));
     page.resize(980, 560);
     page.show();
-    return QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000);
+    return QTest::qWaitFor([&] { return rows(page).size() == 4; }, 10000);
 }
 
 TEST_F(SettingsFixture, SettingsPageShowsTheStoredChoices) {
@@ -146,12 +146,26 @@ TEST_F(SettingsFixture, SettingsPageShowsTheStoredChoices) {
     EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
 }
 
+TEST_F(SettingsFixture, TheSharingSwitchShowsAndStoresTheAnalyticsChoice) {
+    writeDocument(R"({"shareUsageAnalytics": false})");
+    KorvelThemeManager themes(defaults_, source_);
+    CollectionEntitiesViewController page;
+    ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}})));
+    auto* sharing = rows(page)[3];
+    EXPECT_EQ(sharing->textField()->text(), "Share Anonymous Usage Statistics");
+    EXPECT_FALSE(sharing->switchButton()->isOn());
+    QTest::mouseClick(sharing->switchButton(), Qt::LeftButton);
+    EXPECT_TRUE(defaults_->value(SettingsKeys::shareUsageAnalytics));
+    QTest::mouseClick(sharing->switchButton(), Qt::LeftButton);
+    EXPECT_FALSE(defaults_->value(SettingsKeys::shareUsageAnalytics));
+}
+
 TEST_F(SettingsFixture, SettingsPageWritesAtOnceAndTheThemeSwitchRepaintsDark) {
     KorvelThemeManager themes(defaults_, source_);
     std::vector<bool> monitorChoices;
     auto provider = std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
         defaults_, &themes, [&](bool on) { monitorChoices.push_back(on); }});
-    ASSERT_EQ(provider->sections()->size(), 3u);
+    ASSERT_EQ(provider->sections()->size(), 4u);
     EXPECT_EQ(provider->title, "Settings");
 
     CollectionEntitiesViewController page;
@@ -199,7 +213,7 @@ TEST_F(SettingsFixture, AnUnchangedRebuildIsAnEmptyDiffAndRowsAreTheirSettingKey
     auto first = Snapshot::build(*provider->sections());
     auto second = Snapshot::build(*provider->sections());
     EXPECT_TRUE(diff(*first, *second).isEmpty());
-    for (const char* key : {"runMonitorAtLogin", "temperatureUnitFormat", "settingsTheme"})
+    for (const char* key : {"runMonitorAtLogin", "temperatureUnitFormat", "settingsTheme", "shareUsageAnalytics"})
         EXPECT_TRUE(first->indexPath(key).has_value()) << key;
 
     // The state is in the rows' models, not given to the widgets when they are shown.
@@ -255,7 +269,7 @@ TEST_F(SettingsFixture, AChoiceThatCannotBeSavedIsShownToTheUserAndStillApplies)
         refusing, &themes, {}, [&](const std::string& detail) { reported.push_back(detail); }}));
     page.resize(980, 560);
     page.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(page).size() == 4; }, 10000));
     auto shown = rows(page);
     QTest::mouseClick(shown[0]->switchButton(), Qt::LeftButton);
     emit shown[1]->optionsButton()->activated(2);
@@ -289,11 +303,12 @@ TEST_F(SettingsFixture, TabReachesEveryControlInReadingOrderAndScreenReadersHear
 
     shown[0]->switchButton()->setFocus(Qt::TabFocusReason);
     std::vector<QWidget*> reached{QApplication::focusWidget()};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(reached, (std::vector<QWidget*>{shown[0]->switchButton(), shown[1]->optionsButton(), shown[2]->optionsButton()}));
+    EXPECT_EQ(reached, (std::vector<QWidget*>{shown[0]->switchButton(), shown[1]->optionsButton(), shown[2]->optionsButton(),
+                                              shown[3]->switchButton()}));
     QTest::keyClick(shown[2]->optionsButton(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), shown[1]->optionsButton());
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+
 namespace korvel::KorvelTelemetryConfiguration {
 
 /// The crash reporter's connection string: "https://<32 hex digits>@<host>/<project number>", or empty when the
@@ -10,5 +12,12 @@ extern const std::string_view crashReportingDSN;
 /// The usage-analytics key: 32 lowercase hex digits, or empty when the build supplies none
 /// (KORVEL_TELEMETRY_ANALYTICS_KEY).
 extern const std::string_view analyticsAPIKey;
+/// The analytics batch endpoint (https), or empty (KORVEL_TELEMETRY_ANALYTICS_URL). Analytics send only when
+/// both the key and this address are set.
+extern const std::string_view analyticsServerURL;
+
+/// The user's choice, in Korvel's defaults domain (KorvelMonitor reads the same key there): whether usage
+/// analytics may be sent.
+inline const platform::UserDefaultsKey<bool> shareUsageAnalytics{"shareUsageAnalytics", true};
 
 }  // namespace korvel::KorvelTelemetryConfiguration

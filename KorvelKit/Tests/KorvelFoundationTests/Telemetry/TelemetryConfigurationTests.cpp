@@ -8,6 +8,7 @@ namespace {
 TEST(TelemetryConfigurationTest, ValuesAreTheBuildSettings) {
     EXPECT_EQ(KorvelTelemetryConfiguration::crashReportingDSN, KORVEL_EXPECTED_DSN);
     EXPECT_EQ(KorvelTelemetryConfiguration::analyticsAPIKey, KORVEL_EXPECTED_KEY);
+    EXPECT_EQ(KorvelTelemetryConfiguration::analyticsServerURL, KORVEL_EXPECTED_URL);
 }
 
 }  // namespace

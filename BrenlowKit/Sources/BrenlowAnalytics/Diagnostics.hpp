@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brenlow {
+
+/// The values the crash reporter is started with.
+struct CrashReporterOptions {
+    std::string dsn;
+    bool enableAppHangTracking = false;
+    double tracesSampleRate = 0.2;
+    bool enableCaptureFailedRequests = false;
+    std::optional<bool> debug;               // set only for a debugging start
+    std::optional<int> diagnosticLevel;      // set only for a debugging start
+    bool operator==(const CrashReporterOptions&) const = default;
+};
+
+struct CrashReporterBreadcrumb {
+    int level = 2;
+    std::string category;
+    std::string message;
+    bool operator==(const CrashReporterBreadcrumb&) const = default;
+};
+
+/// Each field is set explicitly, none included.
+struct CrashReporterUser {
+    std::optional<std::string> userId;
+    std::optional<std::string> email;
+    std::optional<std::string> username;
+    bool operator==(const CrashReporterUser&) const = default;
+};
+
+/// An error as the reporter receives it: its kind and its description.
+struct CrashReporterError {
+    std::string domain;
+    std::string description;
+    bool operator==(const CrashReporterError&) const = default;
+};
+
+/// A crash and error reporter. The program has none unless one is installed, and then every operation of
+/// Diagnostics does nothing.
+class CrashReporterBackend {
+public:
+    virtual ~CrashReporterBackend() = default;
+    virtual void start(const CrashReporterOptions& options) = 0;
+    virtual void captureError(const CrashReporterError& error) = 0;
+    virtual void captureMessage(const std::string& message) = 0;
+    virtual void addBreadcrumb(const CrashReporterBreadcrumb& breadcrumb) = 0;
+    /// None clears the user.
+    virtual void setUser(const std::optional<CrashReporterUser>& user) = 0;
+};
+
+/// The crash-reporting wrapper: it keeps no state of its own and reports no failure. Each call looks up the
+/// installed reporter afresh; without one it returns without effect.
+namespace Diagnostics {
+
+/// Installs the reporter (none removes it). No reporter is installed by default.
+void installBackend(std::shared_ptr<CrashReporterBackend> backend);
+std::shared_ptr<CrashReporterBackend> installedBackend();
+
+/// The options of a start: hangs and failed requests never captured; traces sampled at 1.0 when debugging
+/// (with debug output and diagnostic level 2), else 0.2.
+CrashReporterOptions options(const std::string& dsn, bool debug);
+
+void start(const std::string& dsn, bool debug);
+void captureError(const CrashReporterError& error);
+void captureError(const std::exception& error);
+void captureMessage(const std::string& message);
+void addBreadcrumb(const std::string& message, const std::string& category);
+void setUser(std::optional<std::string> userId, std::optional<std::string> email,
+             std::optional<std::string> username);
+void clearUser();
+
+}  // namespace Diagnostics
+
+}  // namespace brenlow

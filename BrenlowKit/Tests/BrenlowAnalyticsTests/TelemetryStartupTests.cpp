@@ -1,0 +1,70 @@
+#include "BrenlowAnalytics/TelemetryStartup.hpp"
+
+#include <gtest/gtest.h>
+
+#include "BrenlowAnalytics/Analytics.hpp"
+#include "BrenlowAnalytics/Diagnostics.hpp"
+#include "RecordingAnalyticsClient.hpp"
+
+namespace brenlow {
+namespace {
+
+struct OrderBackend final : CrashReporterBackend {
+    explicit OrderBackend(std::vector<std::string>& order) : order(order) {}
+    std::vector<std::string>& order;
+    std::optional<CrashReporterOptions> options;
+    void start(const CrashReporterOptions& o) override {
+        order.push_back("crash reporter");
+        options = o;
+    }
+    void captureError(const CrashReporterError&) override {}
+    void captureMessage(const std::string&) override {}
+    void addBreadcrumb(const CrashReporterBreadcrumb&) override {}
+    void setUser(const std::optional<CrashReporterUser>&) override {}
+};
+
+TEST(TelemetryStartupTest, StartsTheReporterThenSetsUpAnalyticsThenTracksTheLaunch) {
+    std::vector<std::string> order;
+    auto backend = std::make_shared<OrderBackend>(order);
+    Diagnostics::installBackend(backend);
+    testing::RecordingAnalyticsClient::Log log;
+    std::optional<AnalyticsClientConfiguration> made;
+    Analytics::setBundleIdentifierSource([] { return "org.brenlow.KorvelMonitor"; });
+    Analytics::setClientFactory([&](const AnalyticsClientConfiguration& configuration) {
+        order.push_back("analytics");
+        made = configuration;
+        return std::make_unique<testing::RecordingAnalyticsClient>(log);
+    });
+
+    bool sharing = true;
+    TelemetryStartup::start({.crashReportingDSN = "dsn",
+                             .analyticsKey = "key",
+                             .analyticsServerUrl = "https://ingest.example/batch",
+                             .sharingAllowed = [&] { return sharing; }});
+
+    EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "analytics"}));
+    ASSERT_TRUE(backend->options);
+    EXPECT_EQ(*backend->options, Diagnostics::options("dsn", false));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->apiKey, "key");
+    EXPECT_EQ(made->serverUrl, "https://ingest.example/batch");
+    EXPECT_EQ(made->flushQueueSize, 30);
+    EXPECT_EQ(made->flushInterval, std::chrono::milliseconds(30000));
+    EXPECT_EQ(made->flushMaxRetries, 6);
+    EXPECT_TRUE(made->flushEventsOnClose);
+    EXPECT_FALSE(made->optOut);
+    EXPECT_EQ(made->minTimeBetweenSessions, std::chrono::milliseconds(300000));
+    ASSERT_TRUE(made->sharingAllowed);
+    sharing = false;
+    EXPECT_FALSE(made->sharingAllowed());
+    EXPECT_EQ(log.identified.size(), 1u);
+    EXPECT_EQ(log.events, (std::vector<AnalyticsClientEvent>{{"app_launched", std::nullopt}}));
+
+    Diagnostics::installBackend(nullptr);
+    Analytics::reset();
+    Analytics::setClientFactory(nullptr);
+    Analytics::setBundleIdentifierSource(nullptr);
+}
+
+}  // namespace
+}  // namespace brenlow
