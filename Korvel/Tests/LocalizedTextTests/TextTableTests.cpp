@@ -61,7 +61,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"general", {19, 4}},    {"gpu", {5, 0}},         {"graphics", {36, 2}},
         {"grouped", {2, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
         {"memory", {7, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
-        {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {14, 0}},
+        {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
         {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {35, 1}},
         {"system", {29, 2}},     {"trim", {12, 0}},       {"uninstaller", {8, 1}},
         {"used", {0, 1}},        {"utilities", {1, 0}}};
