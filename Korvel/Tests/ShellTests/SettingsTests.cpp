@@ -309,6 +309,8 @@ TEST_F(SettingsFixture, TabReachesEveryControlInReadingOrderAndScreenReadersHear
     }
     EXPECT_EQ(reached, (std::vector<QWidget*>{shown[0]->switchButton(), shown[1]->optionsButton(), shown[2]->optionsButton(),
                                               shown[3]->switchButton()}));
+    QTest::keyClick(shown[3]->switchButton(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), shown[2]->optionsButton());
     QTest::keyClick(shown[2]->optionsButton(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), shown[1]->optionsButton());
 
