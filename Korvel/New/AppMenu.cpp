@@ -1,5 +1,11 @@
 #include "Korvel/New/AppMenu.hpp"
 
+#include <QDate>
+#include <QFile>
+#include <QIcon>
+
+#include "BrenlowProduct/About/AboutView.hpp"
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -80,6 +86,8 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
     QPointer<QWidget> target = window;
 
     QMenu* app = menu->addMenu(name);
+    app->addAction("About " + name, [] { showAbout(); });
+    app->addSeparator();
     app->addAction("Settings…", [] { showSettings(); })->setShortcut(QKeySequence("Ctrl+,"));
     app->addSeparator();
     app->addAction("Quit " + name, [] { quit(); })->setShortcut(QKeySequence::Quit);
@@ -137,6 +145,28 @@ void AppMenu::installShortcuts(QWidget* window) {
     add(QKeySequence::FullScreen, [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
     });
+}
+
+void AppMenu::showAbout() {
+    auto& controller = brenlow::AboutWindowController::shared();
+    controller.setContentProvider([] {
+        const auto& bundle = brenlow::Bundle::main();
+        brenlow::AboutContent content;
+        content.appIcon = QIcon(QStringLiteral(":/korvel/app/org.brenlow.Korvel.svg"));
+        content.bundleName = bundle.bundleName();
+        content.shortVersion = bundle.textValue("CFBundleShortVersionString");
+        content.build = bundle.textValue("CFBundleVersion");
+        content.creditText = L::aboutCredit();
+        content.legalNotice = L::aboutLegalNotice(std::to_string(QDate::currentDate().year()));
+        content.versionFormat = L::aboutVersion("%1", "%2");
+        content.acknowledgementsTitle = L::aboutAcknowledgements();
+        content.visitWebsiteTitle = L::aboutVisitWebsite();
+        const QString acknowledgements = QStringLiteral(":/korvel/about/Acknowledgements.md");
+        if (QFile::exists(acknowledgements)) content.acknowledgementsPath = acknowledgements;
+        content.openWebsite = [] { openWebsite(); };
+        return content;
+    });
+    controller.showAbout();
 }
 
 void AppMenu::showSettings() { Router::shared().navigate(AppRoute::settings); }

@@ -27,6 +27,8 @@ public:
     /// Installs the menu's shortcuts on the window.
     static void installShortcuts(QWidget* window);
 
+    /// The about window, with this program's icon, name, version, texts and acknowledgements.
+    static void showAbout();
     static void showSettings();
     static void quit();
     static void close(QWidget* window);

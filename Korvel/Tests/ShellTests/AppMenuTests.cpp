@@ -6,7 +6,11 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "BrenlowProduct/About/AboutView.hpp"
+#include "BrenlowProduct/About/AcknowledgementsView.hpp"
 #include "Korvel/New/AppMenu.hpp"
+
+#include <QPushButton>
 
 namespace korvel {
 namespace {
@@ -36,6 +40,9 @@ TEST(AppMenuTest, OffersOnlyWhatActsHereInLinuxWords) {
     const auto* windows = submenu(*menu, "Window");
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(titles(*windows), (QStringList{"Close", "Minimize", "Maximize", "Full Screen"}));
+    const auto* app = submenu(*menu, top[0]);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(titles(*app), (QStringList{"About " + top[0], "Settings…", "Quit " + top[0]}));
 
     window.showMaximized();
     std::unique_ptr<QMenu> again(AppMenu::buildMainMenu(&window));
@@ -49,6 +56,24 @@ TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report A Problem", "Export System Report…"}));
     EXPECT_EQ(help->actions().back()->shortcut(), QKeySequence("Ctrl+Shift+R"));
+}
+
+TEST(AppMenuTest, AboutShowsTheProgramsWindowWithItsAcknowledgements) {
+    AppMenu::showAbout();
+    auto* view = brenlow::AboutWindowController::shared().view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->acknowledgementsButton()->isVisible());
+    EXPECT_EQ(view->acknowledgementsButton()->text(), "Acknowledgements");
+    EXPECT_EQ(view->websiteButton()->text(), "Visit Website");
+    view->openAcknowledgements();
+    auto* list = view->acknowledgementsView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->text().has_value());
+    // The libraries the programs link, each with its licence.
+    for (const char* line : {"Qt 6", "LGPL-3.0", "cmark-gfm", "libzip", "libsystemd", "SQLite"})
+        EXPECT_NE(list->text()->find(line), std::string::npos) << line;
+    view->acknowledgementsWindow()->close();
+    brenlow::AboutWindowController::shared().window()->close();
 }
 
 }  // namespace
