@@ -46,14 +46,14 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 397u);
-    EXPECT_EQ(statics, 374u);
+    EXPECT_EQ(texts.size(), 405u);
+    EXPECT_EQ(statics, 380u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
     // family: {static texts, texts with arguments}
     const std::map<std::string, std::pair<int, int>> expected = {
-        {"about", {1, 0}},       {"agent", {0, 1}},       {"alert", {2, 0}},
+        {"about", {4, 2}},       {"agent", {0, 1}},       {"alert", {2, 0}},
         {"app_menu", {8, 1}},    {"application_resource", {12, 0}},
         {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {45, 5}},
         {"collection", {2, 0}},  {"cooling", {3, 0}},     {"dashboard", {19, 0}},
@@ -96,7 +96,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 397u);
+    EXPECT_EQ(names.size(), 405u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::trimIntroShow(), "Show Zentaro");
