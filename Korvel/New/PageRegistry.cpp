@@ -1,4 +1,5 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
@@ -10,6 +11,7 @@
 namespace korvel {
 
 void registerPages(PageFactory& factory) {
+    factory.registerPage(AppRoute::dashboard, {makeDashboardPage, routeTitle(AppRoute::dashboard)});
     factory.registerPage(AppRoute::monitor, {makeMonitorPage, routeTitle(AppRoute::monitor)});
     factory.registerPage(AppRoute::clean, {makeCleanIntroPage, routeTitle(AppRoute::clean)});
     factory.registerSubRoutePage(SubRoute::Kind::cleanResults, makeCleanResultsPage);

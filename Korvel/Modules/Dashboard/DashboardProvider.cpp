@@ -1,0 +1,490 @@
+#include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include <QIcon>
+#include <QUuid>
+
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Korvel/New/Stores/DaemonDataPreloader.hpp"
+#include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
+#include "Korvel/New/Stores/SystemInventoryPresentation.hpp"
+#include "Korvel/Resources/Assets.hpp"
+#include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
+#include "KorvelFoundation/Formatters/ValueText.hpp"
+#include "KorvelFoundation/Inventory/NaturalTextOrder.hpp"
+#include "KorvelFoundation/Stats/StatsStorageCapacitySummary.hpp"
+#include "KorvelUI/Data/ApplicationIconLookup.hpp"
+#include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
+#include "KorvelUI/Presentation/WidgetDataFormat.hpp"
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+namespace presentation = inventorypresentation;
+namespace hardware = hardwarepresentation;
+using items::BatteryOverviewViewItem;
+using items::CPUOverviewViewItem;
+using items::GPUOverviewViewItem;
+using items::PlaceholderDeviceOverviewViewItem;
+using items::PlaceholderStorageOverviewViewItem;
+using items::RAMOverviewViewItem;
+using items::StorageOverviewViewItem;
+
+namespace {
+
+constexpr int iconSide = 64;
+constexpr const char* missing = "-";
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+
+std::optional<QImage> themeImage(const QString& name) {
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull()) return std::nullopt;
+    return icon.pixmap(QSize(iconSide, iconSide), 2.0).toImage();
+}
+
+QColor systemColor(platform::SystemColor color) { return platform::systemcolor::resolve(color); }
+
+// A drive's icon from the icon theme, else our own drive symbol.
+QImage driveImage(const HardwareDiskCatalogItem& disk) {
+    if (auto image = themeImage(QString::fromStdString(hardwarepresentation::diskIconName(disk)))) return *image;
+    return platform::SymbolImage::image(disk.isInternal ? "internaldrive" : "externaldrive", QSizeF(iconSide, iconSide),
+                                        systemColor(platform::SystemColor::secondaryLabel), 2);
+}
+
+QImage assetImage(const std::string& name) { return ImageAsset{name}.image(QSizeF(iconSide, iconSide), 2); }
+
+QColor blueTowardTeal() {
+    return platform::DynamicColor(platform::SystemColor::systemBlue)
+        .blended(0.2, platform::DynamicColor(platform::SystemColor::systemTeal))
+        .resolve();
+}
+std::string memoryBytes(double bytes) {
+    const double clamped = std::isfinite(bytes) && bytes > 0 ? std::min(bytes, 9.0e18) : 0.0;
+    return byteCountString(static_cast<std::int64_t>(clamped), platform::ByteCountFormatter::useAll,
+                           platform::ByteCountFormatter::CountStyle::memory, false);
+}
+
+std::string temperatureText(double celsius) { return TemperatureFormatter::string(celsius, TemperatureUnitSetting::current()); }
+
+// A fraction-based graphics statistic: the whole percentage and its text, or 0 and "-" without a fraction.
+GPUOverviewViewItem::Model::Statistic fractionStatistic(QString title, const std::optional<double>& fraction) {
+    GPUOverviewViewItem::Model::Statistic stat{std::move(title), 0, std::nullopt, missing};
+    if (!fraction) return stat;
+    auto percent = DashboardDaemonStatsStore::wholePercent(*fraction);
+    if (!percent) return stat;
+    stat.value = *percent;
+    stat.fraction = *fraction;
+    stat.formattedValue = q(percentString(*percent));
+    return stat;
+}
+
+std::optional<QImage> processIconFromDesktop(const StatsProcessUsageSnapshot& row) {
+    static auto lookup = ApplicationIconLookup::make();
+    auto fallback = [](const StatsProcessUsageSnapshot& process) -> std::optional<WidgetIcon> {
+        const std::string& path = process.applicationPath.empty() ? process.path : process.applicationPath;
+        if (!path.empty() && path != "kernel_task") {
+            if (auto icon = lookup->icon(process); icon && !icon->isNull()) return icon;
+        }
+        QIcon command = QIcon::fromTheme("application-x-executable");
+        if (command.isNull()) return std::nullopt;
+        return command;
+    };
+    auto icon = ProcessUsageIconProvider::icon(row, fallback);
+    if (!icon || icon->isNull()) {
+        // The generic command icon where the icon theme has none.
+        return platform::SymbolImage::image("app", QSizeF(32, 32), systemColor(platform::SystemColor::secondaryLabel), 2);
+    }
+    return icon->pixmap(QSize(32, 32), 2.0).toImage();
+}
+
+template <class Item>
+CellModelPtr card(std::string identifier, typename Item::Model model, const QString& title) {
+    return CollectionViewCellModel::make<Item>(
+        {.identifier = std::move(identifier), .data = std::move(model), .itemIsSelectable = true, .title = title});
+}
+
+}  // namespace
+
+DashboardStorageOverviewDraft DashboardStorageOverviewDraft::forDrive(const HardwareDiskCatalogItem& drive) {
+    return {drive.index, drive.name, drive.name, driveImage(drive), {}};
+}
+
+DashboardProvider::DashboardProvider() : DashboardProvider(Sources{}) {}
+
+DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sources)) {
+    if (!sources_.store) sources_.store = DashboardDaemonStatsStore::make();
+    if (!sources_.catalog) sources_.catalog = [] { return HardwareCatalogStore::shared().snapshot.get(); };
+    if (!sources_.inventory) sources_.inventory = [] { return SystemInventoryStore::shared().snapshot.get(); };
+    if (!sources_.observeStartupBatch) {
+        sources_.observeStartupBatch = [](std::function<void(const StatsUpdateBatch&)> receive) {
+            auto& preloader = DaemonDataPreloader::shared();
+            preloader.startStartupStatsCache();
+            return preloader.startupStatsBatch.publisher().sink([receive](const std::optional<StatsUpdateBatch>& batch) {
+                if (batch) receive(*batch);
+            });
+        };
+    }
+    if (!sources_.loadIfNeeded) {
+        sources_.loadIfNeeded = [](std::function<void()> done) {
+            auto remaining = std::make_shared<int>(2);
+            auto one = [remaining, done] {
+                if (--*remaining == 0 && done) done();
+            };
+            HardwareCatalogStore::shared().loadIfNeeded(one);
+            SystemInventoryStore::shared().loadIfNeeded(one);
+        };
+    }
+    if (!sources_.processIcon) sources_.processIcon = processIconFromDesktop;
+    title = presentation::productName(sources_.inventory());
+    icon = QIcon::fromTheme("computer");
+    navigationBarStyle = NavigationBarStyle::dynamicBar;
+}
+
+void DashboardProvider::refresh() {
+    if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
+}
+
+void DashboardProvider::startUpdating() {
+    refresh();
+    std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<DashboardProvider>(weak.lock()); };
+    // The observation hands the current batch at once, then every later one.
+    startupStatsCancellable_.reset();
+    startupStatsCancellable_.emplace(sources_.observeStartupBatch([self](const StatsUpdateBatch& batch) {
+        if (auto provider = self()) {
+            provider->sources_.store->apply(batch);
+            provider->refresh();
+        }
+    }));
+    sources_.loadIfNeeded([self] {
+        if (auto provider = self()) {
+            provider->title = presentation::productName(provider->sources_.inventory());
+            provider->refresh();
+        }
+    });
+    sources_.store->start([self] {
+        if (auto provider = self()) provider->refresh();
+    });
+}
+
+void DashboardProvider::stopUpdating() { startupStatsCancellable_.reset(); }
+
+std::optional<std::vector<SectionPtr>> DashboardProvider::sections() {
+    return std::vector<SectionPtr>{headerSection(), overviewSection()};
+}
+
+InfoTableView::Model DashboardProvider::infoTableModel() const {
+    const auto inventory = sources_.inventory();
+    const auto catalog = sources_.catalog();
+    const QString unknown = q(L::generalUnknown());
+    auto orUnknown = [&](const std::optional<std::string>& value) {
+        return value && !value->empty() ? q(*value) : unknown;
+    };
+    const auto& machine = inventory.machine;
+    const auto model = presentation::modelNameFromTable(inventory, {});
+    const auto [madeOn, origin] = presentation::manufactureInfo(inventory);
+    const auto memory = inventory.memory.totalBytes;
+    InfoTableView::Column first{{
+        {q(L::dashboardInfoModel()), orUnknown(model ? model : machine.modelIdentifier)},
+        {q(L::dashboardInfoSerial()), orUnknown(machine.serialNumber)},
+        {q(L::dashboardInfoReleaseDate()), q(presentation::releaseDateDescription(inventory))},
+        {q(L::dashboardInfoManufactureDate()), orUnknown(madeOn)},
+        {q(L::dashboardInfoOrigin()), orUnknown(origin)},
+    }};
+    InfoTableView::Column second{{
+        {q(L::dashboardInfoIdentifier()), orUnknown(machine.modelIdentifier)},
+        {q(L::dashboardInfoProcessor()), orUnknown(presentation::processorName(inventory))},
+        {q(L::dashboardInfoGraphics()), orUnknown(hardware::primaryGPUName(catalog))},
+        {q(L::dashboardInfoMemory()),
+         memory == 0 ? unknown
+                     : q(byteCountString(memory, platform::ByteCountFormatter::useAll,
+                                         platform::ByteCountFormatter::CountStyle::memory, false))},
+        {q(L::dashboardInfoStorage()), orUnknown(hardware::internalStorageCapacity(catalog))},
+    }};
+    return {{first, second}, InfoTableView::Model::Style::compact};
+}
+
+SectionPtr DashboardProvider::headerSection() const {
+    const auto inventory = sources_.inventory();
+    items::LargeEntityHeaderViewItem::Model model;
+    model.title = q(presentation::productName(inventory));
+    model.subtitle = q(presentation::operatingSystemDescription(inventory));
+    if (auto image = themeImage("computer")) {
+        model.image = *image;
+    } else {
+        model.image = ImageAsset{"dashboard-computer"}.templateImage(QSizeF(128, 128), 2,
+                                                                      systemColor(platform::SystemColor::secondaryLabel));
+    }
+    if (auto detail = presentation::productNameDetail(inventory)) model.sizeTitle = q(*detail);
+    model.accessoryViews = {DataSetupableViewModel::make<InfoTableView>("info table", infoTableModel())};
+    auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
+        {.identifier = "header", .data = std::move(model), .itemIsSelectable = false, .title = model.title.value_or("")});
+    return makeSection("header", {cell}, FullWidthLayout(166.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+}
+
+SectionPtr DashboardProvider::overviewSection() const {
+    std::vector<CellModelPtr> cells;
+    if (auto battery = batteryOverviewCell()) cells.push_back(*battery);
+    cells.push_back(storageOverviewCell());
+    cells.push_back(cpuOverviewCell());
+    cells.push_back(ramOverviewCell());
+    for (auto& gpu : gpuOverviewCells()) cells.push_back(std::move(gpu));
+    return makeSection("dashboard", std::move(cells), DashboardLayout(false));
+}
+
+// Battery.
+
+std::optional<BatteryOverviewViewItem::Model> DashboardProvider::batteryModel() const {
+    const auto& store = *sources_.store;
+    if (!store.value(WidgetStatistic::batteryCharge) && !store.value(WidgetStatistic::batteryHealth)) return std::nullopt;
+    BatteryOverviewViewItem::Model model;
+    model.title = q(L::batteryTitle());
+    if (auto charge = store.percent(WidgetStatistic::batteryCharge)) model.chargePercentage = static_cast<int>(*charge);
+    if (auto health = store.percent(WidgetStatistic::batteryHealth); health && *health < 256)
+        model.healthPercentage = static_cast<std::uint8_t>(*health);
+    return model;
+}
+
+std::optional<CellModelPtr> DashboardProvider::batteryOverviewCell() const {
+    auto model = batteryModel();
+    if (!model) return std::nullopt;
+    return card<BatteryOverviewViewItem>("battery", *model, model->title);
+}
+
+// Storage.
+
+std::vector<DashboardStorageOverviewDraft> DashboardProvider::storageOverviewDrafts() const {
+    const auto catalog = sources_.catalog();
+    const auto& storage = catalog.storage;
+    std::map<std::string, DashboardStorageOverviewDraft> drafts;
+    for (const auto& volume : sources_.store->storageVolumes()) {
+        std::optional<HardwareDiskCatalogItem> drive;
+        if (auto item = storage.matchingVolume(volume.identifier, volume.name)) drive = storage.parentDrive(*item);
+        if (drive) {
+            const std::string key = "drive:" + drive->identifier;
+            auto found = drafts.find(key);
+            if (found == drafts.end()) found = drafts.emplace(key, DashboardStorageOverviewDraft::forDrive(*drive)).first;
+            found->second.snapshots.push_back(volume);
+        } else {
+            drafts.insert_or_assign("volume:" + volume.identifier,
+                                    DashboardStorageOverviewDraft{volume.index, volume.name, volume.name,
+                                                                  volumeIcon(volume), {volume}});
+        }
+    }
+    std::vector<DashboardStorageOverviewDraft> result;
+    for (auto& [key, draft] : drafts) result.push_back(std::move(draft));
+    std::ranges::stable_sort(result, [](const auto& a, const auto& b) {
+        if (a.sortIndex != b.sortIndex) return a.sortIndex < b.sortIndex;
+        return naturalTextCompare(a.sortTitle, b.sortTitle) < 0;
+    });
+    return result;
+}
+
+std::vector<StorageOverviewEntryView::Model> DashboardProvider::storageOverviewEntries() const {
+    std::vector<StorageOverviewEntryView::Model> entries;
+    for (const auto& draft : storageOverviewDrafts()) {
+        const auto summary = StatsStorageCapacitySummary::of(draft.snapshots);
+        entries.push_back({q(draft.title), draft.icon, summary.usedBytes, summary.totalBytes});
+    }
+    return entries;
+}
+
+std::optional<QImage> DashboardProvider::volumeIcon(const StatsStorageVolumeSnapshot& volume) const {
+    const auto catalog = sources_.catalog();
+    const auto& storage = catalog.storage;
+    // Every drive has an icon here (the theme's, else our drive symbol), so the first candidate found is used.
+    if (auto item = storage.matchingVolume(volume.identifier, volume.name)) {
+        if (auto drive = storage.parentDrive(*item)) return driveImage(*drive);
+        return driveImage(*item);
+    }
+    const auto drives = storage.physicalDrives();
+    auto internal = std::ranges::find_if(drives, [](const auto& d) { return d.isInternal; });
+    if (internal != drives.end()) return driveImage(*internal);
+    if (!drives.empty()) return driveImage(drives.front());
+    HardwareDiskCatalogItem internalDrive;
+    internalDrive.isInternal = true;
+    return driveImage(internalDrive);
+}
+
+CellModelPtr DashboardProvider::storageOverviewCell() const {
+    auto entries = storageOverviewEntries();
+    if (entries.empty())
+        return card<PlaceholderStorageOverviewViewItem>(newIdentifier(), {}, q(L::dashboardInfoStorage()));
+    return card<StorageOverviewViewItem>(newIdentifier(), {std::move(entries)}, q(L::dashboardInfoStorage()));
+}
+
+// Processor.
+
+std::optional<CPUOverviewViewItem::Model> DashboardProvider::cpuModel() const {
+    const auto& store = *sources_.store;
+    const auto* usage = store.value(WidgetStatistic::cpuUsage);
+    if (!usage || !usage->fraction) return std::nullopt;
+    CPUOverviewViewItem::Model model;
+    model.title = q(presentation::processorName(sources_.inventory()));
+    model.icon = assetImage("intel-cpu-icon");
+    model.lastUsagePercent = store.percent(WidgetStatistic::cpuUsage).value_or(0);
+    model.chartEntries = {
+        {q(L::dashboardCpuSystem()), store.percent(WidgetStatistic::cpuSystemUsage).value_or(0),
+         systemColor(platform::SystemColor::systemPink)},
+        {q(L::dashboardCpuUser()), store.percent(WidgetStatistic::cpuUserUsage).value_or(0), blueTowardTeal()},
+    };
+    for (auto percent : store.cpuUsageHistory())
+        model.usageHistory.push_back(static_cast<int>(std::clamp<std::int64_t>(percent, -1000, 1000)));
+    const auto rows = store.processes(WidgetStatistic::processCPUUsage);
+    for (std::size_t i = 0; i < rows.size() && i < 5; ++i) {
+        const auto& row = rows[i];
+        model.appEntries.push_back({q(row.name), sources_.processIcon(row).value_or(QImage()),
+                                    q(percentString(row.fraction.value_or(0)))});
+    }
+    auto temperature = store.firstTemperature(WidgetStatistic::cpuGroupTemperatureSensor);
+    if (!temperature) temperature = store.firstTemperature(WidgetStatistic::socGroupTemperatureSensor);
+    model.temperature = temperature;
+    model.formattedTemperature = temperature ? q(temperatureText(*temperature)) : QString(missing);
+    return model;
+}
+
+CellModelPtr DashboardProvider::cpuOverviewCell() const {
+    auto model = cpuModel();
+    if (!model)
+        return card<PlaceholderDeviceOverviewViewItem>(
+            newIdentifier(), {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardProcessor()));
+    return card<CPUOverviewViewItem>(newIdentifier(), *model, model->title);
+}
+
+// Memory.
+
+RAMOverviewViewItem::Model::ValueEntry DashboardProvider::ramValueEntry(MemoryKind kind) const {
+    const auto& store = *sources_.store;
+    struct Kind {
+        WidgetStatistic statistic;
+        std::string title;
+        QColor color;
+    };
+    const Kind info = [&]() -> Kind {
+        switch (kind) {
+            case MemoryKind::wired: return {WidgetStatistic::ramWired, L::memoryWired(), blueTowardTeal()};
+            case MemoryKind::active:
+                return {WidgetStatistic::ramActive, L::memoryActive(), systemColor(platform::SystemColor::systemPink)};
+            case MemoryKind::compressed:
+                return {WidgetStatistic::ramCompressed, L::memoryCompressed(),
+                        systemColor(platform::SystemColor::systemOrange)};
+            case MemoryKind::available: break;
+        }
+        return {WidgetStatistic::ramAvailable, L::memoryAvailable(), items::selectionHighlight().resolve()};
+    }();
+    const auto* snapshot = store.value(info.statistic);
+    return {q(info.title), store.percent(info.statistic).value_or(0),
+            snapshot && snapshot->value ? q(memoryBytes(*snapshot->value)) : QString(missing), info.color};
+}
+
+std::optional<RAMOverviewViewItem::Model> DashboardProvider::ramModel() const {
+    const auto& store = *sources_.store;
+    if (!store.value(WidgetStatistic::memoryPressure)) return std::nullopt;
+    RAMOverviewViewItem::Model model;
+    model.usageEntries = {ramValueEntry(MemoryKind::wired), ramValueEntry(MemoryKind::active),
+                          ramValueEntry(MemoryKind::compressed)};
+    model.freeEntry = ramValueEntry(MemoryKind::available);
+    const QColor black = systemColor(platform::SystemColor::label);
+    const unsigned pressure = store.percent(WidgetStatistic::memoryPressure).value_or(0);
+    const auto* swap = store.value(WidgetStatistic::memorySwapFile);
+    model.barEntries = {
+        {q(L::dashboardMemoryPressure()), pressure, q(percentString(pressure)), black},
+        {q(L::dashboardMemorySwapFile()), store.percent(WidgetStatistic::memorySwapFile).value_or(0),
+         swap && swap->value ? q(memoryBytes(*swap->value)) : QString(missing), black},
+    };
+    const auto rows = store.processes(WidgetStatistic::processRAMUsage);
+    for (std::size_t i = 0; i < rows.size() && i < 5; ++i) {
+        const auto& row = rows[i];
+        model.appEntries.push_back({q(row.name), sources_.processIcon(row).value_or(QImage()),
+                                    q(memoryBytes(row.value.value_or(0)))});
+    }
+    return model;
+}
+
+CellModelPtr DashboardProvider::ramOverviewCell() const {
+    auto model = ramModel();
+    if (!model)
+        return card<PlaceholderDeviceOverviewViewItem>(
+            newIdentifier(), {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardMemory()));
+    return card<RAMOverviewViewItem>(newIdentifier(), *model, q(L::dashboardMemory()));
+}
+
+// Graphics.
+
+std::optional<QImage> DashboardProvider::gpuIcon(const StatsGPUUsageSnapshot& row) const {
+    const auto catalog = sources_.catalog();
+    auto iconOf = [](const HardwareGPUCatalogItem& gpu) -> std::optional<QImage> {
+        if (auto asset = hardware::gpuIcon(gpu)) return asset->image(QSizeF(iconSide, iconSide), 2);
+        return std::nullopt;
+    };
+    auto byIdentifier = std::ranges::find_if(catalog.gpus, [&](const auto& gpu) { return gpu.identifier == row.identifier; });
+    if (byIdentifier != catalog.gpus.end())
+        if (auto icon = iconOf(*byIdentifier)) return icon;
+    auto byIndexOrName = std::ranges::find_if(
+        catalog.gpus, [&](const auto& gpu) { return gpu.index == row.index || gpu.name == row.name; });
+    if (byIndexOrName != catalog.gpus.end())
+        if (auto icon = iconOf(*byIndexOrName)) return icon;
+    return assetImage("generic-gpu-icon");
+}
+
+GPUOverviewViewItem::Model DashboardProvider::gpuModel(const StatsGPUUsageSnapshot& row) const {
+    const auto& store = *sources_.store;
+    GPUOverviewViewItem::Model model;
+    model.title = q(row.name);
+    model.icon = gpuIcon(row);
+    auto temperature = row.temperatureCelsius;
+    if (!temperature) temperature = store.firstTemperature(WidgetStatistic::gpuGroupTemperatureSensor);
+    model.temperatureStat.title = q(L::dashboardTemperature());
+    if (temperature && std::isfinite(*temperature)) {
+        model.temperatureStat.value = static_cast<std::int64_t>(std::round(std::clamp(*temperature, -1e6, 1e6)));
+        model.temperatureStat.fraction = *temperature / 100;
+        model.temperatureStat.formattedValue = q(temperatureText(*temperature));
+    } else {
+        model.temperatureStat.formattedValue = q(L::generalUnknown());
+    }
+    model.memoryStat = fractionStatistic(q(L::dashboardMemory()), row.memoryUsedFraction);
+    model.usageStat = fractionStatistic(q(L::dashboardLoad()), row.usageFraction);
+    const auto& histories = store.gpuUsageHistory();
+    if (auto found = histories.find(DashboardDaemonStatsStore::gpuHistoryKey(row)); found != histories.end())
+        model.usageHistory = found->second;
+    // The clock statistics are the share of the clock in use, so they are titled in percent.
+    model.bottomStats = {fractionStatistic(q(L::gpuCoreClockPercent(std::string("%"))), row.coreClockUsedFraction),
+                         fractionStatistic(q(L::gpuMemoryClockPercent(std::string("%"))), row.memoryClockUsedFraction)};
+    return model;
+}
+
+std::vector<CellModelPtr> DashboardProvider::gpuOverviewCells() const {
+    std::vector<CellModelPtr> cells;
+    for (const auto& row : sources_.store->gpuUsages()) {
+        auto model = gpuModel(row);
+        cells.push_back(card<GPUOverviewViewItem>(newIdentifier(), model, model.title));
+    }
+    return cells;
+}
+
+QWidget* makeDashboardPage() {
+    auto* controller = new CollectionEntitiesViewController;
+    controller->setAccessibleName(QString::fromStdString(L::dashboardTitle()));
+    controller->setEntitiesProvider(std::make_shared<DashboardProvider>());
+    return controller;
+}
+
+}  // namespace korvel

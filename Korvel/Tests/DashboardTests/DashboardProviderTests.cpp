@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+
+namespace korvel {
+namespace {
+
+using items::GPUOverviewViewItem;
+
+StatsValueSnapshot value(WidgetStatistic statistic, std::optional<double> fraction, std::optional<double> raw = std::nullopt) {
+    StatsValueSnapshot snapshot;
+    snapshot.statistic = statistic;
+    snapshot.fraction = fraction;
+    snapshot.value = raw;
+    return snapshot;
+}
+
+HardwareDiskCatalogItem disk(std::string identifier, std::string name, HardwareDiskKind kind, std::int64_t index = 0,
+                             std::optional<std::string> parent = std::nullopt, std::optional<std::string> mount = std::nullopt) {
+    HardwareDiskCatalogItem item;
+    item.index = index;
+    item.identifier = std::move(identifier);
+    item.name = std::move(name);
+    item.kind = kind;
+    item.parentIdentifier = std::move(parent);
+    item.mountPoint = std::move(mount);
+    item.isInternal = true;
+    return item;
+}
+
+StatsStorageVolumeSnapshot volume(std::int64_t index, std::string identifier, std::string name, std::uint64_t used,
+                                  std::uint64_t total) {
+    StatsStorageVolumeSnapshot v;
+    v.index = index;
+    v.identifier = std::move(identifier);
+    v.name = std::move(name);
+    v.usedBytes = used;
+    v.totalBytes = total;
+    return v;
+}
+
+// A laptop's catalogue: one internal drive with a system and a data volume.
+HardwareCatalogSnapshot laptopCatalog() {
+    HardwareCatalogSnapshot catalog = HardwareCatalogSnapshot::empty();
+    auto drive = disk("nvme0n1", "Laptop NVMe", HardwareDiskKind::drive, 0);
+    drive.childIdentifiers = {"nvme0n1p2", "nvme0n1p3"};
+    catalog.storage.disks = {drive, disk("nvme0n1p2", "System", HardwareDiskKind::volume, 1, "nvme0n1", "/"),
+                             disk("nvme0n1p3", "Data", HardwareDiskKind::volume, 2, "nvme0n1", "/home")};
+    HardwareGPUCatalogItem gpu;
+    gpu.identifier = "0000:00:02.0";
+    gpu.name = "Integrated Graphics";
+    gpu.vendor = "Intel Corporation";
+    catalog.gpus = {gpu};
+    return catalog;
+}
+
+struct Fixture {
+    std::shared_ptr<DashboardDaemonStatsStore> store = DashboardDaemonStatsStore::make(
+        [this](auto&&...) {
+            ++subscriptions;
+            auto [stream, continuation] = DashboardDaemonStatsStore::Stream::makeStream();
+            keep = std::make_shared<DashboardDaemonStatsStore::Stream::Continuation>(continuation);
+            return std::move(stream);
+        },
+        [](std::function<void()>) {});
+    HardwareCatalogSnapshot catalog = laptopCatalog();
+    SystemInventorySnapshot inventory = SystemInventorySnapshot::empty();
+    int subscriptions = 0;
+    int observations = 0;
+    int liveObservations = 0;
+    std::shared_ptr<DashboardDaemonStatsStore::Stream::Continuation> keep;
+    std::optional<StatsUpdateBatch> startupBatch;
+
+    std::shared_ptr<DashboardProvider> provider() {
+        DashboardProvider::Sources sources;
+        sources.store = store;
+        sources.catalog = [this] { return catalog; };
+        sources.inventory = [this] { return inventory; };
+        sources.observeStartupBatch = [this](std::function<void(const StatsUpdateBatch&)> receive) {
+            ++observations;
+            ++liveObservations;
+            if (startupBatch) receive(*startupBatch);
+            return platform::AnyCancellable([this] { --liveObservations; });
+        };
+        sources.loadIfNeeded = [](std::function<void()> done) { done(); };
+        sources.processIcon = [](const StatsProcessUsageSnapshot&) { return std::nullopt; };
+        return std::make_shared<DashboardProvider>(std::move(sources));
+    }
+};
+
+std::vector<std::string> cellTypes(const SectionPtr& section) {
+    std::vector<std::string> names;
+    for (const auto& item : section->items) names.push_back(item->cellReuseIdentifier);
+    return names;
+}
+
+TEST(DashboardProvider, BeforeAnyFiguresShowsTheHeaderAndThreePlaceholders) {
+    Fixture f;
+    auto sections = *f.provider()->sections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0]->identifier, "header");
+    EXPECT_EQ(sections[1]->identifier, "dashboard");
+    EXPECT_EQ(cellTypes(sections[1]), (std::vector<std::string>{"PlaceholderStorageOverviewViewItem",
+                                                                "PlaceholderDeviceOverviewViewItem",
+                                                                "PlaceholderDeviceOverviewViewItem"}));
+}
+
+TEST(DashboardProvider, ALaptopBatchShowsEveryCard) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.values = {value(WidgetStatistic::batteryCharge, 0.81), value(WidgetStatistic::batteryHealth, 0.93),
+                    value(WidgetStatistic::cpuUsage, 0.32), value(WidgetStatistic::memoryPressure, 0.4)};
+    batch.storageVolumes = {volume(0, "/", "System", 100, 400)};
+    batch.gpuUsages = {{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics", .usageFraction = 0.2},
+                       {.index = 1, .identifier = "0000:01:00.0", .name = "Discrete Graphics", .usageFraction = 0.05}};
+    f.store->apply(batch);
+    auto provider = f.provider();
+    EXPECT_EQ(cellTypes(provider->overviewSection()),
+              (std::vector<std::string>{"BatteryOverviewViewItem", "StorageOverviewViewItem", "CPUOverviewViewItem",
+                                        "RAMOverviewViewItem", "GPUOverviewViewItem", "GPUOverviewViewItem"}));
+    auto battery = *provider->batteryModel();
+    EXPECT_EQ(battery.chargePercentage, 81);
+    EXPECT_EQ(battery.healthPercentage, 93);
+    EXPECT_EQ(battery.title, "Battery");
+    // Card identities: the battery keeps its own, the others are new on every build.
+    auto again = provider->overviewSection();
+    EXPECT_EQ(again->items[0]->identifier, "battery");
+    EXPECT_NE(again->items[1]->identifier, provider->overviewSection()->items[1]->identifier);
+}
+
+TEST(DashboardProvider, ABatteryHealthBeyondAByteShowsNoHealth) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::batteryHealth, 2.56)};
+    f.store->apply(batch);
+    auto model = f.provider()->batteryModel();
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->healthPercentage);
+    EXPECT_FALSE(model->chargePercentage);
+}
+
+TEST(DashboardProvider, WithoutBatteryFiguresThereIsNoBatteryCard) {
+    Fixture f;
+    EXPECT_FALSE(f.provider()->batteryOverviewCell());
+}
+
+TEST(DashboardProvider, VolumesOfOneDriveMakeOneLineWithTheRootVolumesFigures) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.storageVolumes = {volume(0, "/", "System", 100, 400), volume(1, "/home", "Data", 50, 200),
+                            volume(4, "/media/usb", "Stick", 1, 8)};
+    f.store->apply(batch);
+    const auto entries = f.provider()->storageOverviewEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].title, "Laptop NVMe");
+    EXPECT_EQ(entries[0].usedBytes, 100u);
+    EXPECT_EQ(entries[0].totalBytes, 400u);
+    EXPECT_EQ(entries[1].title, "Stick");  // unknown to the catalogue: a line of its own
+    EXPECT_EQ(entries[1].totalBytes, 8u);
+}
+
+TEST(DashboardProvider, LinesWithEqualIndexSortByTheNumbersInTheirNames) {
+    Fixture f;
+    f.catalog = HardwareCatalogSnapshot::empty();
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.storageVolumes = {volume(3, "v10", "disk 10", 1, 2), volume(3, "v2", "disk 2", 1, 2), volume(1, "v9", "disk 9", 1, 2)};
+    f.store->apply(batch);
+    std::vector<QString> titles;
+    for (const auto& entry : f.provider()->storageOverviewEntries()) titles.push_back(entry.title);
+    EXPECT_EQ(titles, (std::vector<QString>{"disk 9", "disk 2", "disk 10"}));
+}
+
+TEST(DashboardProvider, TheStorageCardOfThreeLinesIsEstimatedAt261) {
+    Fixture f;
+    f.catalog = HardwareCatalogSnapshot::empty();
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.storageVolumes = {volume(0, "a", "a", 1, 2), volume(1, "b", "b", 1, 2), volume(2, "c", "c", 1, 2)};
+    f.store->apply(batch);
+    EXPECT_DOUBLE_EQ(f.provider()->storageOverviewCell()->estimatedHeight(330), 261);
+}
+
+TEST(DashboardProvider, AProcessorValueWithoutFractionGivesThePlaceholder) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::cpuUsage, std::nullopt, 12)};
+    f.store->apply(batch);
+    EXPECT_EQ(f.provider()->cpuOverviewCell()->cellReuseIdentifier, "PlaceholderDeviceOverviewViewItem");
+}
+
+TEST(DashboardProvider, TheProcessorCardListsTheFirstFiveProcesses) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::cpuUsage, 0.5), value(WidgetStatistic::cpuSystemUsage, 0.2)};
+    for (int i = 0; i < 6; ++i) {
+        StatsProcessUsageSnapshot row;
+        row.statistic = WidgetStatistic::processCPUUsage;
+        row.name = "p" + std::to_string(i);
+        row.fraction = 0.1 * (6 - i);
+        batch.processUsages.push_back(row);
+    }
+    batch.temperatures = {{.statistic = WidgetStatistic::socGroupTemperatureSensor, .name = "SoC", .celsius = 48}};
+    f.store->apply(batch);
+    auto model = *f.provider()->cpuModel();
+    ASSERT_EQ(model.appEntries.size(), 5u);
+    EXPECT_EQ(model.appEntries.front().title, "p0");
+    EXPECT_EQ(model.appEntries.back().title, "p4");
+    EXPECT_EQ(model.lastUsagePercent, 50u);
+    ASSERT_EQ(model.chartEntries.size(), 2u);
+    EXPECT_EQ(model.chartEntries[0].title, "System");
+    EXPECT_EQ(model.chartEntries[0].percent, 20u);
+    EXPECT_EQ(model.chartEntries[1].percent, 0u);
+    EXPECT_EQ(model.temperature, 48.0);
+}
+
+TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::memoryPressure, 0.37), value(WidgetStatistic::ramWired, 0.1, 1024.0 * 1024 * 1024),
+                    value(WidgetStatistic::ramAvailable, 0.5, 8.0 * 1024 * 1024 * 1024)};
+    f.store->apply(batch);
+    auto model = *f.provider()->ramModel();
+    ASSERT_EQ(model.usageEntries.size(), 3u);
+    EXPECT_EQ(model.usageEntries[0].title, "Wired");
+    EXPECT_EQ(model.usageEntries[0].percent, 10u);
+    EXPECT_EQ(model.usageEntries[1].formattedValue, "-");
+    EXPECT_EQ(model.freeEntry.title, "Available");
+    ASSERT_EQ(model.barEntries.size(), 2u);
+    EXPECT_EQ(model.barEntries[0].title, "Memory Pressure");
+    EXPECT_EQ(model.barEntries[0].formattedValue, QString("37\u2008%"));
+    EXPECT_EQ(model.barEntries[1].formattedValue, "-");
+}
+
+TEST(DashboardProvider, AGraphicsRowWithoutTemperatureShowsUnknownAndClocksInPercent) {
+    Fixture f;
+    StatsGPUUsageSnapshot row{.index = 1, .identifier = "", .name = "Discrete", .usageFraction = 0.42,
+                              .coreClockUsedFraction = 0.75};
+    StatsUpdateBatch batch;
+    batch.gpuUsages = {row};
+    f.store->apply(batch);
+    auto model = f.provider()->gpuModel(row);
+    EXPECT_EQ(model.temperatureStat.formattedValue, "Unknown");
+    EXPECT_FALSE(model.temperatureStat.fraction);
+    EXPECT_EQ(model.usageHistory, std::vector<std::int64_t>{42});
+    ASSERT_EQ(model.bottomStats.size(), 2u);
+    EXPECT_EQ(model.bottomStats[0].title, "Core Clock (%)");
+    EXPECT_EQ(model.bottomStats[0].formattedValue, QString("75\u2008%"));
+    EXPECT_EQ(model.bottomStats[1].title, "Memory Clock (%)");
+    EXPECT_EQ(model.bottomStats[1].formattedValue, "-");
+    EXPECT_EQ(model.memoryStat.formattedValue, "-");
+}
+
+TEST(DashboardProvider, AGraphicsRowFallsBackToTheGroupSensorTemperature) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.temperatures = {{.statistic = WidgetStatistic::gpuGroupTemperatureSensor, .name = "GPU", .celsius = 54.5}};
+    f.store->apply(batch);
+    auto model = f.provider()->gpuModel({.index = 0, .name = "Integrated Graphics"});
+    EXPECT_EQ(model.temperatureStat.value, 55);
+    EXPECT_DOUBLE_EQ(*model.temperatureStat.fraction, 0.545);
+}
+
+TEST(DashboardProvider, TheInfoTableFallsBackToUnknown) {
+    Fixture f;
+    f.catalog = HardwareCatalogSnapshot::empty();
+    auto table = f.provider()->infoTableModel();
+    ASSERT_EQ(table.columns.size(), 2u);
+    ASSERT_EQ(table.columns[0].entries.size(), 5u);
+    ASSERT_EQ(table.columns[1].entries.size(), 5u);
+    EXPECT_EQ(table.style, InfoTableView::Model::Style::compact);
+    EXPECT_EQ(table.columns[0].entries[0].title, "Model");
+    EXPECT_EQ(table.columns[0].entries[0].value, "Unknown");
+    EXPECT_EQ(table.columns[1].entries[0].value, "Unknown");
+    EXPECT_EQ(table.columns[1].entries[3].title, "Memory");
+    EXPECT_EQ(table.columns[1].entries[3].value, "Unknown");
+    EXPECT_EQ(table.columns[1].entries[2].value, "Unknown");
+}
+
+TEST(DashboardProvider, TheModelIdentifierStandsInForTheModel) {
+    Fixture f;
+    f.inventory.machine.modelIdentifier = "ThinkPad X1";
+    f.inventory.memory.totalBytes = 16ull << 30;
+    auto table = f.provider()->infoTableModel();
+    EXPECT_EQ(table.columns[0].entries[0].value, "ThinkPad X1");
+    EXPECT_EQ(table.columns[1].entries[0].value, "ThinkPad X1");
+    EXPECT_NE(table.columns[1].entries[3].value, "Unknown");
+    EXPECT_EQ(table.columns[1].entries[2].value, "Integrated Graphics");
+}
+
+TEST(DashboardProvider, StartingTwiceKeepsOneSubscriptionAndOneObservation) {
+    Fixture f;
+    StatsUpdateBatch startup;
+    startup.values = {value(WidgetStatistic::batteryCharge, 0.5)};
+    f.startupBatch = startup;
+    auto provider = f.provider();
+    provider->startUpdating();
+    provider->startUpdating();
+    EXPECT_TRUE(f.store->isSubscribed());
+    EXPECT_EQ(f.observations, 2);
+    EXPECT_EQ(f.liveObservations, 1);
+    EXPECT_TRUE(provider->batteryOverviewCell());  // the start-up batch was folded in
+    provider->stopUpdating();
+    EXPECT_EQ(f.liveObservations, 0);
+    EXPECT_FALSE(provider->isObservingStartupBatch());
+    provider.reset();
+    f.store.reset();  // stops and joins the reader
+    EXPECT_EQ(f.subscriptions, 1);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,141 @@
+// The dashboard in the real window against a real daemon in user mode (dashboard-end-to-end.sh starts the
+// session bus and korvel-daemon --user and runs this program as "korvel"): the window opens on the dashboard,
+// the Dashboard row of the sidebar is reached by mouse and by keyboard, and the processor and memory cards
+// replace their placeholders with the daemon's live figures.
+//   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png]
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
+#include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/New/ContentView.hpp"
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Sidebar.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelKit/Daemon/DaemonClient.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace {
+
+using namespace korvel;
+constexpr int patienceSeconds = 120;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+template <class T>
+T* shown(QWidget& root) {
+    for (auto* widget : root.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(widget); found && widget->isVisible()) return found;
+    return nullptr;
+}
+
+std::shared_ptr<DashboardProvider> dashboard(QWidget& window) {
+    auto* page = shown<CollectionEntitiesViewController>(window);
+    return page ? std::dynamic_pointer_cast<DashboardProvider>(page->entitiesProvider()) : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE [--dark] [--grab OUT.png]\n", argv[0]);
+        return 2;
+    }
+    bool dark = false;
+    std::string grab;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--dark") dark = true;
+        if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
+    }
+    QApplication::setStyle("Fusion");
+    QApplication app(argc, argv);
+    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
+    auto executor = platform::QtMainExecutor::install();
+    QApplication::setPalette(KorvelThemeManager::palette(dark));
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+
+    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
+    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
+    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
+        fail("the daemon does not answer");
+
+    registerPages(PageFactory::shared());
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
+    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
+    window.resize(1280, 900);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+
+    // The window opens on the dashboard; leave it for another page, then come back by mouse.
+    if (!waitFor([&] { return dashboard(window) != nullptr; }, 20)) fail("the window did not open on the dashboard");
+    SidebarItemView* row = nullptr;
+    SidebarItemView* settings = nullptr;
+    if (!waitFor([&] {
+            row = window.sidebar()->row(AppRoute::dashboard);
+            settings = window.sidebar()->row(AppRoute::settings);
+            return row && settings;
+        }, 20))
+        fail("the sidebar has no Dashboard or Settings row");
+    // By keyboard: from Settings, the list's Home key goes back to the first row, the dashboard.
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    if (!waitFor([&] { return dashboard(window) == nullptr; }, 20)) fail("the settings row did not leave the dashboard");
+    CollectionView* list = window.sidebar()->collectionView();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    if (!waitFor([&] { return dashboard(window) != nullptr; }, 20)) fail("the Home key did not bring the dashboard back");
+    // By mouse: Settings again, then the Dashboard row.
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    if (!waitFor([&] { return dashboard(window) == nullptr; }, 20)) fail("the settings row did not leave the dashboard");
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    std::shared_ptr<DashboardProvider> provider;
+    if (!waitFor([&] { return (provider = dashboard(window)) != nullptr; }, 20)) fail("the Dashboard row did not open it");
+
+    // Live figures: the processor and memory cards show the daemon's readings.
+    if (!waitFor([&] { return provider->cpuModel() && provider->ramModel(); }))
+        fail("the processor and memory figures did not arrive");
+    if (!waitFor([&] { return !provider->cpuModel()->appEntries.empty() && !provider->ramModel()->appEntries.empty(); }))
+        fail("the processor and memory cards list no processes");
+    if (!waitFor([&] {
+            return shown<items::CPUOverviewViewItem>(window) != nullptr && shown<items::RAMOverviewViewItem>(window) != nullptr;
+        }, 30))
+        fail("the processor and memory cards are not shown");
+    const auto cpu = *provider->cpuModel();
+    std::printf("end to end: processor %s at %u %%, %zu processes, %zu storage lines, %zu graphics cards\n",
+                cpu.title.toStdString().c_str(), cpu.lastUsagePercent, cpu.appEntries.size(),
+                provider->storageOverviewEntries().size(), provider->gpuOverviewCells().size());
+
+    if (!grab.empty()) {
+        QTest::qWait(1500);  // two more batches and the cards' fades
+        if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
+    }
+    std::printf("end to end: passed\n");
+    return 0;
+}
