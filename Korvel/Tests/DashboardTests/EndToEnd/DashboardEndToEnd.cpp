@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     registerPages(PageFactory::shared());
     auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
     AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
+    // The window's theme manager decides the appearance (the test's home is private, so storing it is harmless).
+    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
     window.resize(1280, 900);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
