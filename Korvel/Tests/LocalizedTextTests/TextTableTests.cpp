@@ -46,7 +46,7 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 405u);
+    EXPECT_EQ(texts.size(), 407u);
     EXPECT_EQ(statics, 380u);
 }
 
@@ -58,7 +58,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {45, 5}},
         {"collection", {2, 0}},  {"cooling", {3, 0}},     {"dashboard", {19, 0}},
         {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},
-        {"general", {19, 4}},    {"gpu", {5, 0}},         {"graphics", {36, 2}},
+        {"general", {19, 4}},    {"gpu", {5, 2}},         {"graphics", {36, 2}},
         {"grouped", {2, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
         {"memory", {7, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
         {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
@@ -83,6 +83,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"about_made_by", "aboutMadeBy"},
         {"gpu_coreClockMHz", "gpuCoreClockMHz"},
+        {"gpu_coreClockPercent", "gpuCoreClockPercent"},
         {"gpu_inUseSysMemoryBytes", "gpuInUseSysMemoryBytes"},
         {"trim_intro_show", "trimIntroShow"},
         {"graphics_low_power_external_gpu", "graphicsLowPowerExternalGpu"},
@@ -96,9 +97,10 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 405u);
+    EXPECT_EQ(names.size(), 407u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
+    EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");
     EXPECT_EQ(L::trimIntroShow(), "Show Zentaro");
     EXPECT_EQ(L::graphicsLowPowerExternalGpu(), "Low-Power External GPU");
 }
