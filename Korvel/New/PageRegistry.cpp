@@ -1,5 +1,6 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
@@ -24,6 +25,7 @@ void registerPages(PageFactory& factory) {
                                  [](const SubRoute& route) { return makeDiskHealthPage(route.identifier); });
     factory.registerSubRoutePage(SubRoute::Kind::diskStatistics,
                                  [](const SubRoute& route) { return makeDiskStatisticsPage(route.identifier); });
+    factory.registerPage(AppRoute::battery, {makeBatteryPage, routeTitle(AppRoute::battery)});
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
 }
 

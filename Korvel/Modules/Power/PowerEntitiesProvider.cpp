@@ -1,0 +1,249 @@
+#include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
+
+#include <cmath>
+
+#include <QDateTime>
+#include <QLocale>
+#include <QUuid>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Gauges.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Resources/Assets.hpp"
+#include "KorvelFoundation/Formatters/SharedFormatters.hpp"
+#include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
+#include "KorvelFoundation/Formatters/ValueText.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
+#include "KorvelUI/Presentation/WidgetDataFormat.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/Tasks/Task.hpp"
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+using items::BadgeCardViewItem;
+using Style = CollectionHeaderFooterViewModel::Style;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+QColor color(platform::SystemColor named) { return platform::systemcolor::resolve(named); }
+
+std::string withUnit(const std::optional<std::int64_t>& value, const char* unit) {
+    return (value ? std::to_string(*value) : std::string("-")) + unit;
+}
+
+QImage badgeImage(const QString& symbol) { return platform::SymbolImage::image(symbol, QSizeF(68, 68), Qt::white, 2); }
+
+std::string healthText(StatsBatteryHealthStatus status) {
+    switch (status) {
+        case StatsBatteryHealthStatus::danger: return L::batteryStatusDanger();
+        case StatsBatteryHealthStatus::low: return L::batteryStatusLow();
+        case StatsBatteryHealthStatus::aging: return L::batteryStatusAging();
+        case StatsBatteryHealthStatus::medium: return L::batteryStatusMedium();
+        case StatsBatteryHealthStatus::max: return L::batteryStatusMax();
+        case StatsBatteryHealthStatus::exceedingMax: return L::batteryStatusExceedingMax();
+        case StatsBatteryHealthStatus::missing: break;
+    }
+    return L::batteryStatusMissing();
+}
+
+struct ThermalLook {
+    std::string text;
+    QColor top, bottom;
+};
+
+ThermalLook thermalLook(StatsThermalStatus status) {
+    using platform::SystemColor;
+    switch (status) {
+        case StatsThermalStatus::cool:
+            return {L::batteryThermalStatusCoolDescription(), color(SystemColor::systemTeal), color(SystemColor::systemBlue)};
+        case StatsThermalStatus::hot:
+            return {L::batteryThermalStatusHotDescription(), color(SystemColor::systemYellow), color(SystemColor::systemOrange)};
+        case StatsThermalStatus::warning:
+            return {L::batteryThermalStatusWarningDescription(), color(SystemColor::systemOrange), color(SystemColor::systemRed)};
+        case StatsThermalStatus::missing: break;
+    }
+    // Grey: a light grey over the system grey.
+    const QColor light = platform::DynamicColor(SystemColor::systemGray).blended(0.45, platform::DynamicColor(Qt::white)).resolve();
+    return {L::batteryThermalStatusMissingDescription(), light, color(SystemColor::systemGray)};
+}
+
+}  // namespace
+
+PowerEntitiesProvider::PowerEntitiesProvider(Subscribe subscribe, Post post)
+    : subscribe_(std::move(subscribe)), post_(std::move(post)) {
+    if (!subscribe_) {
+        subscribe_ = [](const std::set<DaemonService>& services, StatisticUpdateFrequency frequency) {
+            return StatsClient::shared()->updatesForServices(services, frequency);
+        };
+    }
+    if (!post_) post_ = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
+    icon = QIcon(QPixmap::fromImage(ImageAsset{"battery"}.templateImage(QSizeF(24, 24), 2, color(platform::SystemColor::label))));
+    identifier = "power";
+    navigationBarStyle = NavigationBarStyle::dynamicBar;
+}
+
+PowerEntitiesProvider::~PowerEntitiesProvider() { stopReader(); }
+
+void PowerEntitiesProvider::stopReader() {
+    if (!reader_.joinable()) return;
+    reader_.request_stop();
+    reader_.join();  // stopping the stream ends its wait at once and unsubscribes
+}
+
+void PowerEntitiesProvider::startUpdating() {
+    stopReader();
+    if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
+    std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
+    std::weak_ptr<int> life = life_;
+    reader_ = std::jthread([weak, life, subscribe = subscribe_, post = post_](std::stop_token stop) {
+        try {
+            auto stream = subscribe({DaemonService::battery}, StatisticUpdateFrequency::slow);
+            while (auto batch = stream.next(stop)) {
+                if (life.expired()) break;
+                post([weak, battery = batch->battery] {
+                    auto self = std::static_pointer_cast<PowerEntitiesProvider>(weak.lock());
+                    if (!self) return;
+                    self->battery_ = battery;
+                    if (self->collectionViewController) self->collectionViewController->updateViewsForCurrentState(false);
+                });
+            }
+        } catch (const platform::CancellationError&) {
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::logError(error, {"PowerEntitiesProvider.cpp", "refreshData()", 0});
+        }
+    });
+}
+
+void PowerEntitiesProvider::stopUpdating() { stopReader(); }
+
+std::optional<std::vector<SectionPtr>> PowerEntitiesProvider::sections() {
+    std::vector<SectionPtr> result;
+    for (auto section : {headerSection(), healthSection(), infoSection()})
+        if (section) result.push_back(std::move(section));
+    if (result.empty()) return std::nullopt;
+    return result;
+}
+
+SectionPtr PowerEntitiesProvider::headerSection() const {
+    if (!battery_) return nullptr;
+    const auto& b = *battery_;
+    if (!b.currentCapacity || !b.maximumCapacity || !b.designCapacity || !b.currentPercent) return nullptr;
+    auto bar = DataSetupableViewModel::make<BatteryBarView>(
+        "bar", BatteryBarView::Model{*b.currentCapacity, *b.maximumCapacity, *b.designCapacity, b.isCharging, *b.currentPercent});
+    items::LargeEntityHeaderViewItem::Model model;
+    model.title = b.name ? q(*b.name).toUpper() : q(L::generalUnknown());
+    model.subtitle = QString::number(*b.currentPercent) + "%";
+    model.detail = b.manufacturer ? q(*b.manufacturer) : q(L::hardwareUnknownVendor());
+    model.image = ImageAsset{"battery"}.templateImage(QSizeF(128, 128), 2, color(platform::SystemColor::systemGreen));
+    model.sizeTitle = QString::number(*b.designCapacity) + " mAh";
+    model.sizeDetailTitle = q(L::powerCapacity());
+    model.accessoryViews = {bar};
+    const QString title = *model.title;
+    auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
+        {.identifier = newIdentifier(), .data = std::move(model), .title = title});
+    return makeSection(newIdentifier(), {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+}
+
+std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::healthCardModel() const {
+    if (!battery_) return std::nullopt;
+    const auto& b = *battery_;
+    QString title = "-";
+    if (b.healthFraction && std::isfinite(*b.healthFraction) && std::abs(*b.healthFraction) < 1e12)
+        title = q(percentString(*b.healthFraction));
+    return BadgeCardViewItem::Model{title, q(healthText(b.healthStatus)),
+                                    {badgeImage("heart.fill"), color(platform::SystemColor::systemGreen),
+                                     color(platform::SystemColor::systemTeal)}};
+}
+
+std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::temperatureCardModel() const {
+    if (!battery_) return std::nullopt;
+    const auto& b = *battery_;
+    const auto look = thermalLook(b.thermalStatus);
+    const QString title = b.temperatureCelsius
+                              ? q(TemperatureFormatter::string(*b.temperatureCelsius, TemperatureUnitSetting::current()))
+                              : QString("-");
+    return BadgeCardViewItem::Model{title, q(look.text), {badgeImage("thermometer"), look.top, look.bottom}};
+}
+
+SectionPtr PowerEntitiesProvider::healthSection() const {
+    auto health = healthCardModel();
+    auto temperature = temperatureCardModel();
+    if (!health || !temperature) return nullptr;
+    auto cell = [](BadgeCardViewItem::Model model) {
+        const QString title = model.title.value_or("");
+        return CollectionViewCellModel::make<BadgeCardViewItem>({.identifier = newIdentifier(), .data = std::move(model), .title = title});
+    };
+    return makeSection("battery summary", {cell(*health), cell(*temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
+                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::powerBatteryHealth(), true));
+}
+
+std::optional<std::string> PowerEntitiesProvider::timeRemainingText(const StatsBatterySnapshot& battery) {
+    const auto time = battery.isCharging ? battery.timeToFullSeconds : battery.timeToEmptySeconds;
+    const char* suffix = battery.isCharging ? " until fully charged" : " remaining";
+    if (!time || !std::isfinite(*time)) return std::nullopt;
+    if (*time < 0) return std::string("Calculating...");
+    auto text = DateComponentsFormatter::hourMinute().string(*time);
+    if (!text) return std::nullopt;
+    return *text + suffix;
+}
+
+std::optional<InfoTableView::Model> PowerEntitiesProvider::infoTableModel() const {
+    if (!battery_) return std::nullopt;
+    const auto& b = *battery_;
+    const QString unknown = q(L::generalUnknown());
+    auto orUnknown = [&](const std::optional<std::string>& text) { return text ? q(*text) : unknown; };
+    auto numberOrUnknown = [&](const std::optional<std::int64_t>& n) { return n ? QString::number(*n) : unknown; };
+    QString made = unknown;
+    if (b.manufactureDate) {
+        const auto when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(b.manufactureDate->unixTime() * 1000));
+        made = QLocale().toString(when.date(), "dd MMMM yyyy");
+    }
+    InfoTableView::Column first{{
+        {q(L::batterySerial()), orUnknown(b.serialNumber)},
+        {q(L::batteryVoltage()), q(withUnit(b.voltageMillivolts, " mV"))},
+        {q(L::batteryAmperage()), q(withUnit(b.amperageMilliamps, " mA"))},
+        {q(L::batteryPackReserve()), q(withUnit(b.packReserve, " mA"))},
+        {q(L::batteryCellCount()), QString::number(b.cellCount)},
+        {q(L::batteryRemainingCharge()), orUnknown(timeRemainingText(b))},
+    }};
+    InfoTableView::Column second{{
+        {q(L::batteryManufacturer()), orUnknown(b.manufacturer)},
+        {q(L::batteryManufactureDate()), made},
+        {q(L::batteryDesignCapacity()), q(withUnit(b.designCapacity, " mAh"))},
+        {q(L::batteryMaxCapacity()), q(withUnit(b.maximumCapacity, " mAh"))},
+        {q(L::batteryDesignCycleCount()), numberOrUnknown(b.designCycleCount)},
+        {q(L::batteryCycleCount()), numberOrUnknown(b.cycleCount)},
+    }};
+    return InfoTableView::Model{{first, second}, InfoTableView::Model::Style::standard};
+}
+
+SectionPtr PowerEntitiesProvider::infoSection() const {
+    auto table = infoTableModel();
+    if (!table) return nullptr;
+    auto cell = CollectionViewCellModel::make<items::GenericViewItem>(
+        {.identifier = newIdentifier(), .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
+         .title = q(L::informationSection())});
+    return makeSection("battery info", {cell}, FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
+                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::informationSection(), true));
+}
+
+QWidget* makeBatteryPage() {
+    auto* controller = new CollectionEntitiesViewController;
+    controller->setAccessibleName(QString::fromStdString(L::batteryTitle()));
+    controller->setEntitiesProvider(std::make_shared<PowerEntitiesProvider>());
+    return controller;
+}
+
+}  // namespace korvel

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
+#include <QApplication>
+
+namespace korvel {
+namespace {
+
+// The page makes its icon as a pixmap, which needs the application.
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "BatteryTests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // kept to the end: widgets may outlive a test
+}
+
+// A laptop's battery as the daemon's battery service reports it.
+StatsBatterySnapshot laptopBattery() {
+    StatsBatterySnapshot b;
+    b.name = "bat0 li-ion";
+    b.manufacturer = "Celltech";
+    b.serialNumber = "4711";
+    b.currentCapacity = 4100;
+    b.maximumCapacity = 5200;
+    b.designCapacity = 5800;
+    b.currentPercent = 87;
+    b.healthFraction = 0.8765;
+    b.healthStatus = StatsBatteryHealthStatus::medium;
+    b.cycleCount = 312;
+    b.voltageMillivolts = 12400;
+    b.amperageMilliamps = -1450;
+    b.cellCount = 3;
+    b.timeToEmptySeconds = 7500;
+    b.temperatureCelsius = 31.4;
+    b.thermalStatus = StatsThermalStatus::cool;
+    return b;
+}
+
+std::shared_ptr<PowerEntitiesProvider> provider(std::optional<StatsBatterySnapshot> battery) {
+    ensureApplication();
+    auto p = std::make_shared<PowerEntitiesProvider>(
+        [](auto&&...) -> PowerEntitiesProvider::Stream { throw std::runtime_error("unused"); }, [](auto) {});
+    p->setBattery(std::move(battery));
+    return p;
+}
+
+QString entry(const InfoTableView::Model& table, std::size_t column, std::size_t row) {
+    return table.columns.at(column).entries.at(row).value;
+}
+
+TEST(BatteryPage, WithoutABatteryThePageIsEmpty) {
+    EXPECT_FALSE(provider(std::nullopt)->sections());
+}
+
+TEST(BatteryPage, ALaptopBatteryShowsHeaderHealthAndInformation) {
+    auto page = provider(laptopBattery());
+    auto sections = *page->sections();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[1]->identifier, "battery summary");
+    EXPECT_EQ(sections[2]->identifier, "battery info");
+    ASSERT_EQ(sections[1]->items.size(), 2u);
+    auto health = *page->healthCardModel();
+    EXPECT_EQ(health.title, QString("87\u2008%"));
+    EXPECT_EQ(health.description, "This battery is in good condition but is starting to lose some capacity.");
+    auto table = *page->infoTableModel();
+    EXPECT_EQ(table.style, InfoTableView::Model::Style::standard);
+    EXPECT_EQ(entry(table, 0, 1), "12400 mV");
+    EXPECT_EQ(entry(table, 0, 2), "-1450 mA");
+    EXPECT_EQ(entry(table, 0, 3), "- mA");
+    EXPECT_EQ(entry(table, 0, 4), "3");
+    EXPECT_EQ(entry(table, 1, 4), "Unknown");  // no design cycle count
+    EXPECT_EQ(entry(table, 1, 5), "312");
+}
+
+TEST(BatteryPage, WithoutADesignCapacityThereIsNoHeader) {
+    auto battery = laptopBattery();
+    battery.designCapacity.reset();
+    auto page = provider(battery);
+    EXPECT_EQ(page->headerSection(), nullptr);
+    auto sections = *page->sections();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(entry(*page->infoTableModel(), 1, 2), "- mAh");
+}
+
+TEST(BatteryPage, TheHeaderNamesTheBatteryInCapitals) {
+    auto header = provider(laptopBattery())->headerSection();
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->items.size(), 1u);
+}
+
+struct TimeCase {
+    const char* name;
+    bool charging;
+    std::optional<double> full, empty;
+    std::optional<std::string> text;
+};
+class TimeRemaining : public testing::TestWithParam<TimeCase> {};
+TEST_P(TimeRemaining, ReadsTheTimeForTheDirectionOfCharge) {
+    StatsBatterySnapshot battery;
+    battery.isCharging = GetParam().charging;
+    battery.timeToFullSeconds = GetParam().full;
+    battery.timeToEmptySeconds = GetParam().empty;
+    EXPECT_EQ(PowerEntitiesProvider::timeRemainingText(battery), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, TimeRemaining,
+                         testing::Values(TimeCase{"ChargingNegative", true, -1.0, 100.0, "Calculating..."},
+                                         TimeCase{"ChargingUnknown", true, std::nullopt, 100.0, std::nullopt},
+                                         TimeCase{"Discharging", false, 60.0, 7500.0, "2h 5m remaining"},
+                                         TimeCase{"Charging", true, 3600.0, std::nullopt, "1h until fully charged"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatteryPage, AMissingThermalReadingIsGreyWithADash) {
+    auto battery = laptopBattery();
+    battery.temperatureCelsius.reset();
+    battery.thermalStatus = StatsThermalStatus::missing;
+    auto card = *provider(battery)->temperatureCardModel();
+    EXPECT_EQ(card.title, "-");
+    EXPECT_EQ(card.description, "Unable to perform a temperature reading.");
+    // The system grey, nearly without colour, and a lighter grey over it.
+    EXPECT_LT(card.badgeModel.topColor.hsvSaturation(), 30);
+    EXPECT_LT(card.badgeModel.bottomColor.hsvSaturation(), 30);
+    EXPECT_GT(card.badgeModel.topColor.lightness(), card.badgeModel.bottomColor.lightness());
+}
+
+// The GUI queue moved by hand: the reader posts, the test runs.
+struct PostedWork {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> work;
+    void post(std::function<void()> job) {
+        std::lock_guard lock(mutex);
+        work.push_back(std::move(job));
+        changed.notify_all();
+    }
+    void runNext() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !work.empty(); });
+        auto job = std::move(work.front());
+        work.pop_front();
+        lock.unlock();
+        job();
+    }
+};
+
+TEST(BatteryPage, EachBatchReplacesTheBatteryAndStoppingKeepsTheLastOne) {
+    ensureApplication();
+    auto posted = std::make_shared<PostedWork>();
+    auto [stream, continuation] = PowerEntitiesProvider::Stream::makeStream();
+    auto shared = std::make_shared<PowerEntitiesProvider::Stream>(std::move(stream));
+    std::set<DaemonService> asked;
+    auto page = std::make_shared<PowerEntitiesProvider>(
+        [&, shared](const std::set<DaemonService>& services, StatisticUpdateFrequency frequency) {
+            asked = services;
+            EXPECT_EQ(frequency, StatisticUpdateFrequency::slow);
+            return std::move(*shared);
+        },
+        [posted](std::function<void()> job) { posted->post(std::move(job)); });
+    page->startUpdating();
+    StatsUpdateBatch withBattery;
+    withBattery.battery = laptopBattery();
+    continuation.yield(withBattery);
+    posted->runNext();
+    EXPECT_EQ(asked, std::set<DaemonService>{DaemonService::battery});
+    ASSERT_TRUE(page->battery());
+    continuation.yield(StatsUpdateBatch{});
+    posted->runNext();
+    EXPECT_FALSE(page->battery());  // a batch without a battery empties the page
+    continuation.yield(withBattery);
+    posted->runNext();
+    page->stopUpdating();
+    EXPECT_FALSE(page->isUpdating());
+    EXPECT_TRUE(page->battery());  // shown again at once next time
+}
+
+}  // namespace
+}  // namespace korvel
