@@ -137,16 +137,20 @@ TEST_F(DataSourceTest, WithAnimationOffAListChangeEndsInTheSameTurn) {
         int top;  // a's top when the apply returns
         bool done;
     };
+    // The animated change completes after the loop, so each case's flag outlives it.
+    std::vector<bool> done;
     for (const Case& c : {Case{false, {textCell("b"), textCell("a")}, 40, true},
                           Case{true, {textCell("a"), textCell("b")}, 40, false}}) {
         platform::ScopedMotionPreference motion(c.animations);
-        bool done = false;
-        view.applySnapshot(Snapshot::build({section("s", c.cells)}), true, [&] { done = true; });
-        EXPECT_EQ(done, c.done) << c.animations;
+        const std::size_t index = done.size();
+        done.push_back(false);
+        view.applySnapshot(Snapshot::build({section("s", c.cells)}), true, [&done, index] { done[index] = true; });
+        EXPECT_EQ(done[index], c.done) << c.animations;
         EXPECT_EQ(a->geometry().top(), c.top) << c.animations;  // moving it starts where it was shown
     }
     clock->advance(0.3);
     EXPECT_EQ(a->geometry().top(), 0);
+    EXPECT_TRUE(done.back()) << "the animated change completes when its animation ends";
     platform::AnimationClock::setShared(nullptr);
 }
 
