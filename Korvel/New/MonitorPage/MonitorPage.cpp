@@ -19,6 +19,7 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/SharedViews/SmallViews.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -47,6 +48,7 @@ MonitorPageButton::MonitorPageButton(QString symbol, QString text, bool prominen
     setText(text);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
+    platform::KeyboardFocusRing::attach(this, 6);
     QFont f = font();
     f.setPixelSize(13);
     if (prominent_) f.setWeight(QFont::DemiBold);

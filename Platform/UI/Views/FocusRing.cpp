@@ -1,5 +1,10 @@
 #include "Platform/UI/Views/FocusRing.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -32,6 +37,119 @@ void FocusRing::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     const double inset = lineWidth / 2;
     p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
+}
+
+KeyboardFocusRing::KeyboardFocusRing(QWidget* target, double radius)
+    : QObject(target), target_(target), radius_(radius) {
+    setObjectName(QStringLiteral("platform.keyboardFocusRing"));
+    target->installEventFilter(this);
+}
+
+KeyboardFocusRing* KeyboardFocusRing::attach(QWidget* target, double radius) {
+    if (auto* existing = of(target)) {
+        existing->setRadius(radius);
+        return existing;
+    }
+    return new KeyboardFocusRing(target, radius);
+}
+
+KeyboardFocusRing* KeyboardFocusRing::of(const QWidget* target) {
+    return target->findChild<KeyboardFocusRing*>(QStringLiteral("platform.keyboardFocusRing"),
+                                                 Qt::FindDirectChildrenOnly);
+}
+
+void KeyboardFocusRing::setRadius(double radius) {
+    radius_ = radius;
+    if (ring_) ring_->setRadius(radius);
+}
+
+void KeyboardFocusRing::keyboardUsed() {
+    fromKeyboard_ = true;
+    update();
+}
+
+bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_) return false;
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        fromKeyboard_ = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+        update();
+        break;
+    }
+    case QEvent::FocusOut:
+        // A pop-up taking the focus for a moment leaves the ring as it was.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) fromKeyboard_ = false;
+        update();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) keyboardUsed();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        fromKeyboard_ = false;
+        update();
+        break;
+    case QEvent::Resize:
+    case QEvent::Show:
+        update();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void KeyboardFocusRing::update() {
+    if (!(fromKeyboard_ && target_->hasFocus())) {
+        if (ring_) ring_->hide();
+        return;
+    }
+    if (!ring_) ring_ = new FocusRing(target_, radius_);
+    ring_->showAround(target_->rect());
+}
+
+namespace {
+
+class PushButtonAccessible final : public QAccessibleWidget {
+public:
+    PushButtonAccessible(QWidget* control, std::function<void()> press)
+        : QAccessibleWidget(control, QAccessible::PushButton), press_(std::move(press)) {}
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled() && press_) press_();
+    }
+
+private:
+    std::function<void()> press_;
+};
+
+const char* const pushButtonProperty = "platformAccessiblePushButton";
+
+struct PressHolder final : QObject {
+    PressHolder(QObject* parent, std::function<void()> press) : QObject(parent), press(std::move(press)) {}
+    std::function<void()> press;
+};
+
+QAccessibleInterface* pushButtonFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    const QVariant holder = widget->property(pushButtonProperty);
+    if (!holder.isValid()) return nullptr;
+    auto* press = static_cast<PressHolder*>(holder.value<QObject*>());
+    return new PushButtonAccessible(widget, press ? press->press : std::function<void()>());
+}
+
+}  // namespace
+
+void markAsPushButton(QWidget* control, std::function<void()> press) {
+    static const bool installed = [] {
+        QAccessible::installFactory(pushButtonFactory);
+        return true;
+    }();
+    (void)installed;
+    auto* holder = new PressHolder(control, std::move(press));
+    control->setProperty(pushButtonProperty, QVariant::fromValue<QObject*>(holder));
 }
 
 }  // namespace platform

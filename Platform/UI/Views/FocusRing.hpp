@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 namespace platform {
@@ -22,5 +24,37 @@ protected:
 private:
     double radius_;
 };
+
+/// The ring of a painted control: shows a `FocusRing` around the whole of `target` while it has the focus from
+/// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse or a pop-up; a mouse press on the
+/// focused control hides it again. It lives as long as the target.
+class KeyboardFocusRing final : public QObject {
+public:
+    static KeyboardFocusRing* attach(QWidget* target, double radius);
+    /// The ring of `target`, if one is attached.
+    static KeyboardFocusRing* of(const QWidget* target);
+
+    bool isShown() const { return ring_ && !ring_->isHidden(); }
+    FocusRing* ring() const { return ring_; }
+    void setRadius(double radius);
+    /// A key that activates the control shows the ring, as focus from the keyboard would.
+    void keyboardUsed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyboardFocusRing(QWidget* target, double radius);
+    void update();
+
+    QWidget* target_;
+    FocusRing* ring_ = nullptr;
+    double radius_;
+    bool fromKeyboard_ = false;
+};
+
+/// Makes a painted control that is not a `QAbstractButton` read as a push button to a screen reader: role
+/// PushButton, its `accessibleName()`, and a press action that runs `press`.
+void markAsPushButton(QWidget* control, std::function<void()> press);
 
 }  // namespace platform

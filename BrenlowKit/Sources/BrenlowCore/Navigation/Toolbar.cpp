@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "BrenlowCore/Palette/Palette.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
@@ -212,7 +213,8 @@ void ToolbarView::mouseDoubleClickEvent(QMouseEvent* event) {
 ToolbarButton::ToolbarButton(QString symbol, QString text, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), text_(std::move(text)) {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    platform::KeyboardFocusRing::attach(this, cornerRadius);
     setCursor(Qt::ArrowCursor);
     QFont f = font();
     f.setPixelSize(13);  // the design's points are logical pixels

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 
@@ -65,6 +67,9 @@ FlatButton::Placement FlatButton::place(ImagePosition position, const QSizeF& bo
 FlatButton::FlatButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    platform::KeyboardFocusRing::attach(this, cornerRadius);
+    platform::markAsPushButton(this, [this] { press(); });
     auto repaint = [this] { update(); };
     for (auto* value : {&background_, &border_, &text_, &icon_, &alternateIcon_, &glow_}) {
         value->set(QColor(Qt::transparent), std::nullopt);
@@ -87,6 +92,7 @@ void FlatButton::setOn(bool on) {
 
 void FlatButton::setTitle(const QString& title) {
     title_ = title;
+    setAccessibleName(title);
     positionTitleAndImage();
 }
 
@@ -194,6 +200,23 @@ void FlatButton::mouseReleaseEvent(QMouseEvent* event) {
     mouseDown_ = false;
     if (momentary) toggle();
     emit triggered();
+}
+
+void FlatButton::press() {
+    if (!isEnabled()) return;
+    // A press and release inside, as the mouse would make it.
+    toggle();
+    if (momentary) toggle();
+    emit triggered();
+}
+
+void FlatButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && isEnabled()) {
+        event->accept();
+        press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {

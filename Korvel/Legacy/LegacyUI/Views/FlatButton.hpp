@@ -88,9 +88,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Space presses the button as a click inside it would; the focus ring shows for focus from the keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void toggle();
+    void press();
     void animateColor(bool on);
     void positionTitleAndImage();
 

@@ -10,6 +10,7 @@
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
@@ -23,6 +24,11 @@ KorvelButtonView::KorvelButtonView(QWidget* parent) : QWidget(parent), textField
     textField_->setTextFormat(Qt::PlainText);  // titles may name what the button acts on
     textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    platform::KeyboardFocusRing::attach(this, cornerRadius);
+    platform::markAsPushButton(this, [this] {
+        if (action) action();
+    });
     updateAppearance();
     resize(sizeHint());
 }
@@ -65,6 +71,7 @@ void KorvelButtonView::updateAppearance() {
 void KorvelButtonView::setTitle(std::optional<QString> title) {
     title_ = std::move(title);
     textField_->setText(title_.value_or(QString()));
+    setAccessibleName(title_.value_or(QString()));
     updateGeometry();
 }
 
@@ -118,7 +125,6 @@ void KorvelButtonView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
         isEnabled()) {
-        focusFromKeyboard_ = true;
         event->accept();
         if (action) action();
         return;
@@ -126,16 +132,6 @@ void KorvelButtonView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void KorvelButtonView::focusInEvent(QFocusEvent* event) {
-    focusFromKeyboard_ = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void KorvelButtonView::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
-}
 
 std::optional<QColor> KorvelButtonView::fillColor() const {
     if (!isEnabled()) {
@@ -161,13 +157,6 @@ void KorvelButtonView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(borderColor->resolve(), borderWidth > 0 ? borderWidth * 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
-    }
-    if (hasFocus() && focusFromKeyboard_) {
-        painter.setClipping(false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(platform::AppearanceService::shared().appearance().accent, 2));
-        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.drawRoundedRect(ring, cornerRadius, cornerRadius);
     }
     QPalette palette = textField_->palette();
     const QColor text = textColor_.resolve();

@@ -54,14 +54,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    /// Space, Return and Enter press the button; the focus ring shows when the focus came by the keys.
+    /// Space, Return and Enter press the button; the focus ring (`platform::KeyboardFocusRing`) shows when the
+    /// focus came by the keys.
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void placeLabel();
-    bool focusFromKeyboard_ = false;
 
     Style style_ = Style::standard;
     Size size_ = Size::standard;
