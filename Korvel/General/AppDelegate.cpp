@@ -34,6 +34,7 @@
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -114,6 +115,7 @@ int runKorvel(int argc, char** argv) {
         QMessageBox alert(QMessageBox::Critical, QString::fromStdString(L::generalMoveToApplications()),
                           QString::fromStdString(L::generalMoveToApplications()), QMessageBox::Ok);
         alert.setInformativeText(QString::fromStdString(L::generalMoveToApplicationsMessage()));
+        brenlow::dialogs::prepare(alert);
         alert.exec();
     };
     steps.startServices = [] {

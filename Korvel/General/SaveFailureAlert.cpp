@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -12,8 +13,8 @@ void showSaveFailureAlert(const std::string& detail, QWidget* over) {
     auto* alert = new QMessageBox(QMessageBox::Warning, QString::fromStdString(L::settingsSaveFailedTitle()),
                                   QString::fromStdString(L::settingsSaveFailedTitle()), QMessageBox::Ok,
                                   over ? over : QApplication::activeWindow());
-    alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(QString::fromStdString(L::settingsSaveFailedMessage()));
+    brenlow::dialogs::prepare(*alert);
     alert->setDetailedText(QString::fromStdString(detail));  // always plain text
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setObjectName("saveFailureAlert");

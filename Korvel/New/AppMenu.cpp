@@ -34,6 +34,7 @@
 #include "Korvel/New/LogArchive.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -193,6 +194,7 @@ void AppMenu::reportAProblem(QWidget* window) {
     QMessageBox ask(QMessageBox::Information, q(L::appMenuReportProblem()), q(L::appMenuReportProblem()),
                     QMessageBox::NoButton, window);
     ask.setInformativeText(q(L::appMenuReportProblemMessage()));
+    brenlow::dialogs::prepare(ask);
     QPushButton* save = ask.addButton(q(L::appMenuSaveLogs()), QMessageBox::AcceptRole);
     ask.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
     ask.setDefaultButton(save);
@@ -225,13 +227,14 @@ void AppMenu::reportAProblem(QWidget* window) {
                 QMessageBox error(QMessageBox::Information, q(L::generalErrorOccurred()), q(L::generalErrorOccurred()),
                                   QMessageBox::Ok, target);
                 error.setInformativeText(q(L::appMenuSaveLogsError(*failure)));
-                platform::showAsPlainText(error);  // the failure names files and folders
+                brenlow::dialogs::prepare(error);  // the failure names files and folders
                 error.exec();
                 return;
             }
             QMessageBox done(QMessageBox::Information, q(L::appMenuLogsSaved()), q(L::appMenuLogsSaved()),
                              QMessageBox::NoButton, target);
             done.setInformativeText(q(L::appMenuSaveLogsSuccess()));
+            brenlow::dialogs::prepare(done);
             QPushButton* visit = done.addButton(q(L::appMenuVisitSupport()), QMessageBox::AcceptRole);
             done.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
             done.exec();

@@ -20,6 +20,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -34,7 +35,7 @@ bool isInside(const std::string& path, const std::string& folder) {
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message) {
     auto* box = new QMessageBox(icon, title, message, QMessageBox::Ok, parent ? parent->window() : nullptr);
-    box->setTextFormat(Qt::PlainText);
+    brenlow::dialogs::prepare(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->open();
@@ -48,8 +49,8 @@ CleanResultsProvider::Environment CleanResultsProvider::Environment::program() {
         auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(L::cleanTitle()),
                                     QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)), QMessageBox::NoButton,
                                     parent ? parent->window() : nullptr);
-        box->setTextFormat(Qt::PlainText);
         box->setInformativeText(QString::fromStdString(L::generalActionIrreversible()));
+        brenlow::dialogs::prepare(*box);
         auto* remove = box->addButton(QString::fromStdString(L::generalDeleteItems(count)), QMessageBox::DestructiveRole);
         box->addButton(QString::fromStdString(L::generalCancel()), QMessageBox::RejectRole);
         box->setDefaultButton(remove);

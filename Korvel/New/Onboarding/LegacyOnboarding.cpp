@@ -17,6 +17,7 @@
 #include "Platform/UI/Views/PlainText.hpp"
 #include "Platform/UI/Views/ViewAnimationContext.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -220,6 +221,7 @@ DiskAccessOnboardingProvider::DiskAccessOnboardingProvider(std::shared_ptr<platf
         alert_ = [this](const std::string& heading, const std::string& message) {
             QMessageBox box(QMessageBox::Information, q(heading), q(heading), QMessageBox::Ok, page);
             box.setInformativeText(q(message));
+            brenlow::dialogs::prepare(box);
             box.exec();
         };
 }

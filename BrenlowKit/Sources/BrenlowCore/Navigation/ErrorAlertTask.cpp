@@ -10,6 +10,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace brenlow {
 
@@ -32,6 +33,7 @@ void defaultPresenter(const std::exception_ptr& error) {
     } catch (...) {
     }
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, QApplication::activeWindow());
+    dialogs::prepare(box);
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -52,7 +53,7 @@ std::unique_ptr<QMessageBox> makeAlert(const std::optional<std::string>& message
     if (message) alert->setText(QString::fromStdString(*message));
     if (informativeText) alert->setInformativeText(QString::fromStdString(*informativeText));
     alert->setIcon(style);
-    platform::showAsPlainText(*alert);
+    brenlow::dialogs::prepare(*alert);
     return alert;
 }
 

@@ -32,6 +32,7 @@
 #include "Platform/Core/Clock.hpp"
 #include "Platform/Core/FileCalls.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 
@@ -117,6 +118,7 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
             QMessageBox box(QMessageBox::Warning, text(L::storageBenchmarkInvalidVolumeTitle()),
                             text(L::storageBenchmarkInvalidVolumeTitle()), QMessageBox::NoButton, parent);
             box.setInformativeText(text(L::storageBenchmarkInvalidVolumeMessage()));
+            brenlow::dialogs::prepare(box);
             auto* browse = box.addButton(text(L::storageBenchmarkBrowse()), QMessageBox::AcceptRole);
             box.addButton(text(L::generalCancel()), QMessageBox::RejectRole);
             box.setDefaultButton(browse);
@@ -133,8 +135,8 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
     if (!dependencies_.showAlert)
         dependencies_.showAlert = [](QWidget* parent, const QString& message) {
             QMessageBox box(QMessageBox::Warning, text(L::generalErrorOccurred()), message, QMessageBox::Ok, parent);
-            box.setTextFormat(Qt::PlainText);  // paths from the disk
             box.setInformativeText(text(L::generalErrorOccurred()));
+            brenlow::dialogs::prepare(box);  // paths from the disk
             box.exec();
         };
     listener_ = std::make_shared<Listener>(this);

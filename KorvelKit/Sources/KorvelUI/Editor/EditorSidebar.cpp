@@ -35,6 +35,7 @@
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
+#include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace korvel {
 namespace {
@@ -828,6 +829,7 @@ void MenuEditorInspector::askForCustomPanel() {
             auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Unable to create panel"),
                                           QStringLiteral("Unable to create panel"), QMessageBox::Ok, owner);
             alert->setInformativeText(QStringLiteral("Panel names must be unique and contain 1-20 characters."));
+            brenlow::dialogs::prepare(*alert);
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->open();
         }
