@@ -14,6 +14,7 @@
 
 #include "Korvel/Modules/Storage/Benchmark/DiskBenchmark.hpp"
 #include "Platform/Core/ProcessRunner.hpp"
+#include "Platform/TestSupport/PostedWork.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
@@ -26,33 +27,7 @@ using Code = DiskBenchmarkFailure::Code;
 constexpr std::uint64_t chunk = 64 * 1024;
 
 /// The main thread of the tests: notifications queue up here and run when the test drains them.
-class MainStandIn {
-public:
-    void post(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
-        available_.notify_all();
-    }
-    bool runUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            std::function<void()> next;
-            {
-                std::unique_lock lock(mutex_);
-                if (!available_.wait_until(lock, deadline, [&] { return !work_.empty(); })) return false;
-                next = std::move(work_.front());
-                work_.pop_front();
-            }
-            next();
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::deque<std::function<void()>> work_;
-};
+using MainStandIn = testsupport::PostedWork;
 
 class Recorder : public DiskBenchmarkListener {
 public:
