@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "BrenlowCore/Controls/PrimaryButtonStyle.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 
@@ -63,6 +64,10 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         return;
     case PE_FrameDefaultButton:
         return;  // the default button is told by its fill
+    case PE_FrameFocusRect:
+        if (PrimaryButtonStyle::isPrimary(widget)) return;  // its focus ring is the keyboard ring
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
@@ -70,6 +75,13 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 void ControlStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+    if (element == CE_PushButton && PrimaryButtonStyle::isPrimary(widget)) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        PrimaryButtonStyle::paint(*painter, QRectF(option->rect), button ? button->text : QString(), widget->font(),
+                                  option->state & State_Enabled, PrimaryButtonStyle::pressAmount(widget),
+                                  PrimaryButtonStyle::showsFocusRing(widget));
+        return;
+    }
     if (element == CE_PushButtonLabel && isDefaultButton(option)) {
         QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton*>(option);
         label.palette.setColor(QPalette::ButtonText, Qt::white);
@@ -77,6 +89,12 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* optio
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QRect ControlStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+    // A primary button takes clicks over its whole rectangle.
+    if (element == SE_PushButtonBevel && PrimaryButtonStyle::isPrimary(widget)) return option->rect;
+    return QProxyStyle::subElementRect(element, option, widget);
 }
 
 void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

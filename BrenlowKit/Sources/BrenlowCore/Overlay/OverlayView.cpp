@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "BrenlowCore/Modifiers/RoundedClipEffect.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
@@ -27,50 +28,13 @@ QPainterPath cardPath(const QRectF& rect) {
                                      platform::CornerCurve::continuous);
 }
 
-// Draws the card and everything in it cut to the rounded shape with smooth (antialiased) edges, at the
-// device's own resolution. A widget mask would do the cutting with whole pixels and leave jagged corners.
-class RoundedClipEffect final : public QGraphicsEffect {
-public:
-    explicit RoundedClipEffect(QObject* parent) : QGraphicsEffect(parent) {}
-
-protected:
-    void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (source.isNull()) return;
-        // The card's shape in the same device pixels as the source, whose top left is at `offset`.
-        const QTransform toDevice = painter->worldTransform();
-        QPainterPath shape = toDevice.map(cardPath(sourceBoundingRect(Qt::LogicalCoordinates)));
-        shape.translate(-QPointF(offset));
-        QImage clipped = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QImage coverage(clipped.size(), QImage::Format_ARGB32_Premultiplied);
-        coverage.setDevicePixelRatio(clipped.devicePixelRatio());
-        coverage.fill(Qt::transparent);
-        {
-            QPainter mask(&coverage);
-            mask.setRenderHint(QPainter::Antialiasing);
-            mask.fillPath(shape, Qt::black);
-        }
-        {
-            // Each pixel keeps the share of it that the shape covers.
-            QPainter cut(&clipped);
-            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            cut.drawImage(QPointF(0, 0), coverage);
-        }
-        painter->save();
-        painter->setWorldTransform(QTransform());
-        painter->drawImage(offset, clipped);
-        painter->restore();
-    }
-};
-
 // The card itself: a translucent rounded surface standing in for the thick material, with its hairline border.
 class OverlayCard final : public QWidget {
 public:
     explicit OverlayCard(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TranslucentBackground);
         // Children are cut to the rounded shape, as the card is clipped to it.
-        setGraphicsEffect(new RoundedClipEffect(this));
+        setGraphicsEffect(new RoundedClipEffect(OverlayView::cornerRadius, this));
     }
 
 protected:

@@ -1,0 +1,209 @@
+#include "BrenlowProduct/AuroraView/AuroraView.hpp"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Animation/BasicAnimation.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+
+namespace brenlow {
+namespace {
+
+using platform::DynamicColor;
+
+class AuroraViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override { platform::AnimationClock::setShared(clock); }
+    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+
+    static std::unique_ptr<AuroraView> shown(std::vector<DynamicColor> spots, double speed) {
+        auto view = std::make_unique<AuroraView>(std::move(spots), speed);
+        view->resize(300, 200);
+        view->show();
+        return view;
+    }
+    // The springs of the current step, by key path.
+    static std::vector<std::shared_ptr<platform::SpringAnimation>> springs(const platform::Layer& band) {
+        std::vector<std::shared_ptr<platform::SpringAnimation>> result;
+        for (const auto& key : band.animationKeys()) {
+            if (auto spring = std::dynamic_pointer_cast<platform::SpringAnimation>(band.animation(key))) {
+                result.push_back(spring);
+            }
+        }
+        return result;
+    }
+    static QColor solid(const platform::GradientLayer& band) { return band.colors().at(1); }
+
+    std::shared_ptr<platform::TestAnimationClock> clock = std::make_shared<platform::TestAnimationClock>();
+};
+
+TEST_F(AuroraViewTest, OneBandPerSpotInOrderEachFadingOutOnBothSidesAndTurnedUpright) {
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 0.5);
+    const auto bands = view->bandLayers();
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(solid(*bands[0]), QColor(Qt::red));
+    EXPECT_EQ(solid(*bands[1]), QColor(Qt::blue));
+    for (const auto& band : bands) {
+        ASSERT_EQ(band->colors().size(), 3u);
+        EXPECT_EQ(band->colors()[0].alpha(), 0);
+        EXPECT_EQ(band->colors()[2].alpha(), 0);
+        EXPECT_TRUE(band->locations().empty());
+        EXPECT_DOUBLE_EQ(band->startPoint().x(), 0);
+        EXPECT_DOUBLE_EQ(band->endPoint().y() - band->startPoint().y(), 1);
+        EXPECT_GE(band->startPoint().y(), -0.5);
+        EXPECT_LE(band->startPoint().y(), 0.5);
+        EXPECT_EQ(band->transform(), QTransform().rotateRadians(M_PI / 2));
+        EXPECT_EQ(band->frame().toRect(), QRect(0, 0, 300, 200)) << "turned, it covers the whole view";
+    }
+}
+
+TEST_F(AuroraViewTest, AStepEveryIntervalSpringsEachBandFromWhereItIsShown) {
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 0.5);
+    const auto band = view->bandLayers().front();
+    const QPointF restStart = band->startPoint();
+    clock->advance(1.9);
+    EXPECT_TRUE(springs(*band).empty());
+
+    clock->advance(0.2);  // 2.1 s: the first step
+    auto step = springs(*band);
+    ASSERT_EQ(step.size(), 2u);
+    for (const auto& spring : step) {
+        EXPECT_DOUBLE_EQ(spring->spring().mass, 20);
+        EXPECT_DOUBLE_EQ(spring->spring().damping, 60);
+        EXPECT_DOUBLE_EQ(spring->spring().stiffness, 100);
+        EXPECT_DOUBLE_EQ(spring->duration(), 2);
+        EXPECT_FALSE(spring->isRemovedOnCompletion());
+        EXPECT_EQ(spring->fillMode(), platform::FillMode::forwards);
+    }
+    const auto& start = step[0]->keyPath() == "startPoint" ? step[0] : step[1];
+    const auto& end = step[0]->keyPath() == "startPoint" ? step[1] : step[0];
+    EXPECT_EQ(std::get<QPointF>(*start->fromValue()), restStart);
+    const QPointF target = std::get<QPointF>(*start->toValue());
+    EXPECT_DOUBLE_EQ(std::get<QPointF>(*end->toValue()).y() - target.y(), 1);
+    // The model stays where it was: only what is shown moves.
+    EXPECT_EQ(band->startPoint(), restStart);
+
+    // The next step starts from where the last one left the band: its spring's value at the end of the step.
+    clock->advance(2.0);  // 4.1 s: the second step
+    step = springs(*band);
+    ASSERT_EQ(step.size(), 2u);
+    const auto& next = step[0]->keyPath() == "startPoint" ? step[0] : step[1];
+    const double travelled = AuroraView::stepSpring(0.5).value(2.0);
+    EXPECT_GT(travelled, 0.1);
+    EXPECT_NEAR(std::get<QPointF>(*next->fromValue()).y(), restStart.y() + (target.y() - restStart.y()) * travelled, 1e-6);
+}
+
+TEST_F(AuroraViewTest, ChangingTheSpotsKeepsTheBandsThatRemainAndTheirMotion) {
+    auto view = shown({QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}, 1);
+    clock->advance(1.1);
+    const auto before = view->bandLayers();
+
+    view->updateSpots({QColor(Qt::yellow), QColor(Qt::cyan)});
+    auto after = view->bandLayers();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(solid(*after[0]), QColor(Qt::yellow));
+    EXPECT_EQ(solid(*after[1]), QColor(Qt::cyan));
+    EXPECT_EQ(springs(*after[0]).size(), 2u);
+
+    view->updateSpots({QColor(Qt::yellow), QColor(Qt::cyan), QColor(Qt::magenta), QColor(Qt::gray)});
+    after = view->bandLayers();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(solid(*after[3]), QColor(Qt::gray));
+    EXPECT_EQ(view->containerLayer().sublayers().size(), 4u);
+}
+
+TEST_F(AuroraViewTest, TheSameInputsAgainLeaveTheLayersAndTheRhythmAlone) {
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 1);
+    clock->advance(1.1);
+    const auto band = view->bandLayers().front();
+    const auto keys = band->animationKeys();
+
+    view->setSpots({QColor(Qt::red), QColor(Qt::blue)});
+    EXPECT_EQ(view->bandLayers().front(), band);
+    EXPECT_EQ(band->animationKeys(), keys);
+
+    clock->advance(0.5);  // 1.6 s
+    view->setSpeed(1);
+    clock->advance(0.5);  // 2.1 s: the rhythm went on, so the second step ran
+    EXPECT_NE(band->animationKeys(), keys);
+
+    // A new speed starts the rhythm again from now.
+    const auto second = band->animationKeys();
+    view->setSpeed(2);
+    clock->advance(0.4);
+    EXPECT_EQ(band->animationKeys(), second);
+    clock->advance(0.2);
+    EXPECT_NE(band->animationKeys(), second);
+    ASSERT_FALSE(springs(*band).empty());
+    EXPECT_DOUBLE_EQ(springs(*band).front()->duration(), 0.5);
+}
+
+TEST_F(AuroraViewTest, ANonPositiveSpeedLeavesTheBandsStillOrTheRhythmAsItWas) {
+    auto still = shown({QColor(Qt::red)}, 0);
+    EXPECT_FALSE(still->isAnimating());
+    clock->advance(5);
+    EXPECT_TRUE(still->bandLayers().front()->animationKeys().empty());
+    still->setSpeed(1);
+    EXPECT_TRUE(still->isAnimating());
+    clock->advance(1.05);
+    EXPECT_EQ(still->bandLayers().front()->animationKeys().size(), 2u);
+
+    auto moving = shown({QColor(Qt::red)}, 1);
+    moving->setSpeed(-1);
+    EXPECT_DOUBLE_EQ(moving->speed(), 1);
+    EXPECT_TRUE(moving->isAnimating());
+}
+
+TEST_F(AuroraViewTest, WithAnimationOffTheBandsRestWhereTheyAre) {
+    platform::ScopedMotionPreference off(false);
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 1);
+    const QPointF rest = view->bandLayers().front()->startPoint();
+    clock->advance(3.5);
+    EXPECT_FALSE(view->isAnimating());
+    for (const auto& band : view->bandLayers()) EXPECT_TRUE(band->animationKeys().empty());
+    const auto shownBand = view->bandLayers().front()->presentation();
+    EXPECT_EQ(dynamic_cast<const platform::GradientLayer&>(*shownBand).startPoint(), rest);
+}
+
+TEST_F(AuroraViewTest, AHiddenViewTakesNoStepsAndGoesOnWhenShownAgain) {
+    auto view = shown({QColor(Qt::red)}, 1);
+    view->hide();
+    EXPECT_FALSE(view->isAnimating());
+    clock->advance(3);
+    EXPECT_TRUE(view->bandLayers().front()->animationKeys().empty());
+    view->show();
+    clock->advance(1.05);
+    EXPECT_EQ(view->bandLayers().front()->animationKeys().size(), 2u);
+}
+
+TEST_F(AuroraViewTest, TheBandsAreDrawnInTheirColourAndFadeAwayFromTheirCentre) {
+    auto view = shown({QColor(Qt::red)}, 0);
+    view->resize(400, 100);
+    const QImage image = view->renderLayers();
+    // The upright band varies across the width only, and reaches both side edges of a wide view.
+    int strongest = 0, peak = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, 50)) > strongest) strongest = qAlpha(image.pixel(x, 50)), peak = x;
+        EXPECT_EQ(qAlpha(image.pixel(x, 2)), qAlpha(image.pixel(x, 97))) << x;
+        EXPECT_EQ(qGreen(image.pixel(x, 50)), 0);
+    }
+    // Its centre is in full colour; half the width (one unit) away it has faded out.
+    EXPECT_GT(strongest, 240);
+    const int faded = peak >= 200 ? peak - 199 : peak + 199;
+    EXPECT_LT(qAlpha(image.pixel(faded, 50)), 8);
+}
+
+}  // namespace
+}  // namespace brenlow
