@@ -15,6 +15,7 @@
 #include "BrenlowAnalytics/TelemetryStartup.hpp"
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "BrenlowProduct/Updates/Updater.hpp"
 #include "Korvel/General/Launch.hpp"
 #include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
@@ -24,6 +25,7 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/AppMenu.hpp"
+#include "Korvel/New/UpdaterSetup.hpp"
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
@@ -90,6 +92,7 @@ int runKorvel(int argc, char** argv) {
 
     // Before launching finishes: the theme is applied before any window exists.
     KorvelThemeManager::shared();
+    configureUpdater();
     AppLogger::info("Appearance Manager initialized");
 
     const auto& bundle = brenlow::Bundle::main();
@@ -142,6 +145,8 @@ int runKorvel(int argc, char** argv) {
              .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),
              .analyticsServerUrl = std::string(KorvelTelemetryConfiguration::analyticsServerURL),
              .sharingAllowed = [defaults = appDefaults()] { return defaults->value(SettingsKeys::shareUsageAnalytics); }});
+        // The last step of the start: automatic update checks begin.
+        brenlow::Updater::start();
     });
 
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {

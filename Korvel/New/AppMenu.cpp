@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "BrenlowProduct/About/AboutView.hpp"
+#include "BrenlowProduct/Updates/Updater.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -88,6 +89,8 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
 
     QMenu* app = menu->addMenu(name);
     app->addAction("About " + name, [] { showAbout(); });
+    brenlow::Updater& updater = brenlow::Updater::shared();
+    app->addAction(q(L::appMenuCheckForUpdates()), [&updater] { updater.checkForUpdates(); });
     app->addSeparator();
     app->addAction("Settings…", [] { showSettings(); })->setShortcut(QKeySequence("Ctrl+,"));
     app->addSeparator();

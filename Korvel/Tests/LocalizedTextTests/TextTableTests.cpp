@@ -46,15 +46,15 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 407u);
-    EXPECT_EQ(statics, 380u);
+    EXPECT_EQ(texts.size(), 421u);
+    EXPECT_EQ(statics, 392u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
     // family: {static texts, texts with arguments}
     const std::map<std::string, std::pair<int, int>> expected = {
         {"about", {4, 2}},       {"agent", {0, 1}},       {"alert", {2, 0}},
-        {"app_menu", {8, 1}},    {"application_resource", {12, 0}},
+        {"app_menu", {9, 1}},    {"application_resource", {12, 0}},
         {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {45, 5}},
         {"collection", {2, 0}},  {"cooling", {3, 0}},     {"dashboard", {19, 0}},
         {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},
@@ -64,7 +64,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
         {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {35, 1}},
         {"system", {29, 2}},     {"trim", {12, 0}},       {"uninstaller", {8, 1}},
-        {"used", {0, 1}},        {"utilities", {1, 0}}};
+        {"update", {11, 2}},     {"used", {0, 1}},        {"utilities", {1, 0}}};
     std::map<std::string, std::pair<int, int>> counted;
     for (const auto& member : L::entries()) {
         std::string key = member.key;
@@ -97,7 +97,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 407u);
+    EXPECT_EQ(names.size(), 421u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");

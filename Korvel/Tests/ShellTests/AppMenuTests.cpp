@@ -42,7 +42,7 @@ TEST(AppMenuTest, OffersOnlyWhatActsHereInLinuxWords) {
     EXPECT_EQ(titles(*windows), (QStringList{"Close", "Minimize", "Maximize", "Full Screen"}));
     const auto* app = submenu(*menu, top[0]);
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(titles(*app), (QStringList{"About " + top[0], "Settings…", "Quit " + top[0]}));
+    EXPECT_EQ(titles(*app), (QStringList{"About " + top[0], "Check for Updates…", "Settings…", "Quit " + top[0]}));
 
     window.showMaximized();
     std::unique_ptr<QMenu> again(AppMenu::buildMainMenu(&window));
