@@ -45,6 +45,15 @@ std::string uniqueName(const std::vector<std::string>& existing, std::string_vie
     return candidate;
 }
 
+std::string fileNameComponent(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) c = '-';
+    }
+    if (!text.empty() && text.front() == '.') text.front() = '-';
+    return text;
+}
+
 std::function<bool(std::string_view)> emailAddressPredicate() { return isEmailAddress; }
 
 std::optional<std::string> optionalString(const platform::NumberFormatter& formatter, std::optional<double> value) {

@@ -16,6 +16,10 @@ namespace brenlow {
 /// `base` when it is not among `existing`; otherwise the first of base + separator + "1", "2", ... that is not.
 std::string uniqueName(const std::vector<std::string>& existing, std::string_view separator, std::string_view base);
 
+/// `text` made fit to stand as one file name: "/", "\\" and control characters become "-", and so does a leading
+/// "." (which would hide the file).
+std::string fileNameComponent(std::string text);
+
 /// The e-mail address check: one or more of A-Z a-z 0-9 . _ % + -, one "@", a domain of letters, digits, dots and
 /// hyphens, a dot, and a final label of 2 to 64 letters; the whole text must match.
 std::function<bool(std::string_view)> emailAddressPredicate();

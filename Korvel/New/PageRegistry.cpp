@@ -1,5 +1,9 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
+#include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
+#include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
+#include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
@@ -25,6 +29,13 @@ void registerPages(PageFactory& factory) {
                                  [](const SubRoute& route) { return makeDiskHealthPage(route.identifier); });
     factory.registerSubRoutePage(SubRoute::Kind::diskStatistics,
                                  [](const SubRoute& route) { return makeDiskStatisticsPage(route.identifier); });
+    factory.registerPage(AppRoute::graphics, {makeGraphicsPage, routeTitle(AppRoute::graphics)});
+    factory.registerSubRoutePage(SubRoute::Kind::gpuEntities,
+                                 [](const SubRoute& route) { return makeGPUEntitiesPage(route.identifier); });
+    factory.registerSubRoutePage(SubRoute::Kind::gpuStatistics,
+                                 [](const SubRoute& route) { return makeGPUStatisticsPage(route.identifier); });
+    factory.registerSubRoutePage(SubRoute::Kind::displayEntities,
+                                 [](const SubRoute& route) { return makeDisplayEntitiesPage(route.identifier); });
     factory.registerPage(AppRoute::battery, {makeBatteryPage, routeTitle(AppRoute::battery)});
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
 }

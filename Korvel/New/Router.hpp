@@ -36,10 +36,10 @@ std::string_view routeIconName(AppRoute route);
 enum class KorvelEventProperty { routeId };
 constexpr std::string_view analyticsName(KorvelEventProperty) { return "route_id"; }
 
-/// A detail page pushed over a page; the identifier is the disk, drive or graphics processor it shows.
+/// A detail page pushed over a page; the identifier is the disk, drive, graphics processor or display it shows.
 struct SubRoute {
     enum class Kind { cleanResults, uninstallerResults, optimizer, trim, diskBenchmark, diskHealth, diskStatistics,
-                      diskEntities, gpuStatistics, gpuEntities };
+                      diskEntities, gpuStatistics, gpuEntities, displayEntities };
     Kind kind;
     std::string identifier;
     bool operator==(const SubRoute&) const = default;

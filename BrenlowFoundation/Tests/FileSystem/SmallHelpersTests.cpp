@@ -13,6 +13,19 @@ TEST(UniqueNameTest, FirstFreeCounter) {
     EXPECT_EQ(uniqueName({"a", "a-1", "a-2", "a-4"}, "-", "a"), "a-3");
 }
 
+TEST(FileNameComponentTest, MakesFolderSeparatorsControlCharactersAndALeadingDotHarmless) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Radeon Pro 5500M", "Radeon Pro 5500M"},
+        {"A/B\\C", "A-B-C"},
+        {"../../etc/passwd", "-.-..-etc-passwd"},
+        {".hidden", "-hidden"},
+        {"tab\tnew\nline\x7f", "tab-new-line-"},
+        {"", ""},
+        {"Gr\xc3\xa4fik", "Gr\xc3\xa4fik"},  // UTF-8 stays as it is
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(fileNameComponent(input), expected) << input;
+}
+
 TEST(EmailAddressTest, WholeTextMustMatch) {
     const std::string sixtyFour(64, 'a');
     const std::vector<std::pair<std::string, bool>> cases{

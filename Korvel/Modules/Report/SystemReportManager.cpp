@@ -1,11 +1,14 @@
 #include "Korvel/Modules/Report/SystemReportManager.hpp"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QPointer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "BrenlowFoundation/FileSystem/SmallHelpers.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Platform/Core/AtomicFile.hpp"
@@ -63,11 +66,8 @@ SystemReportManager& SystemReportManager::shared() {
 std::string SystemReportManager::defaultFileName(const std::optional<std::string>& modelIdentifier,
                                                  const QDateTime& now) {
     std::string model = modelIdentifier && !modelIdentifier->empty() ? *modelIdentifier : "Computer";
-    for (char& c : model) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ',' || c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) c = '-';
-    }
-    if (model.front() == '.') model.front() = '-';
+    std::replace(model.begin(), model.end(), ',', '-');
+    model = brenlow::fileNameComponent(std::move(model));
     return "SystemReport_" + model + "_" + now.toString("yyyy-MM-dd_HHmmss").toStdString() + ".pdf";
 }
 

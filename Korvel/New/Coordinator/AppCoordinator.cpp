@@ -3,6 +3,7 @@
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/Modules/Graphics/GPUStatsCache.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 
@@ -81,6 +82,7 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
             },
             [] {});
         DaemonDataHooks::program().startLoads();
+        GPUStatsCache::shared().start();
     };
     s.handleWake = [scheduler] {
         AppLogger::infoWithCategory("Wake detected; reconnecting app stats clients.", "lifecycle");

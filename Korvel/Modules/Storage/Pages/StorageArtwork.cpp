@@ -82,6 +82,18 @@ QImage statusImage(const QString& name, int side) {
 }
 
 QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound) {
+    auto& store = HardwareCatalogStore::shared();
+    return destinationPage(
+        std::move(build), notFound,
+        [&store](std::function<void()> changed) {
+            return store.snapshot.publisher().sink([changed](const HardwareCatalogSnapshot&) { changed(); });
+        },
+        [&store] { store.loadIfNeeded(); });
+}
+
+QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound,
+                         std::function<platform::AnyCancellable(std::function<void()>)> observe,
+                         std::function<void()> load) {
     if (QWidget* page = build()) return page;
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -91,7 +103,6 @@ QWidget* destinationPage(std::function<QWidget*()> build, const std::string& not
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(label->text());
     layout->addWidget(label);
-    auto& store = HardwareCatalogStore::shared();
     auto subscription = std::make_shared<platform::AnyCancellable>();
     QPointer<QWidget> weakHolder(holder);
     QPointer<QLabel> weakLabel(label);
@@ -103,12 +114,12 @@ QWidget* destinationPage(std::function<QWidget*()> build, const std::string& not
         delete weakLabel.data();
         weakHolder->layout()->addWidget(page);
     };
-    *subscription = store.snapshot.publisher().sink([tryBuild](const HardwareCatalogSnapshot&) {
+    *subscription = observe([tryBuild] {
         // The store holds the new snapshot once its publication has ended.
         platform::DispatchQueue::main().async(tryBuild);
     });
     QObject::connect(holder, &QObject::destroyed, [subscription] { *subscription = {}; });
-    store.loadIfNeeded();
+    if (load) load();
     return holder;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
+
 class QWidget;
 
 namespace korvel {
@@ -31,5 +33,10 @@ QImage statusImage(const QString& name, int side = 32);
 /// otherwise). Until then the page shows `notFound`, asks the store to load once, and builds the page as soon as
 /// a published catalogue holds the item.
 QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound);
+/// The same over another catalogue: `observe` calls its argument after each publication of the catalogue until
+/// the handle it returns is dropped, and `load` asks for the catalogue once.
+QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound,
+                         std::function<platform::AnyCancellable(std::function<void()>)> observe,
+                         std::function<void()> load);
 
 }  // namespace korvel::storagepages
