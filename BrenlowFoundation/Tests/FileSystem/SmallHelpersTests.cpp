@@ -21,7 +21,7 @@ TEST(FileNameComponentTest, MakesFolderSeparatorsControlCharactersAndALeadingDot
         {".hidden", "-hidden"},
         {"tab\tnew\nline\x7f", "tab-new-line-"},
         {"", ""},
-        {"Gr\xc3\xa4fik", "Gr\xc3\xa4fik"},  // UTF-8 stays as it is
+        {"Gr\xc3\xa4" "fik", "Gr\xc3\xa4" "fik"},  // UTF-8 stays as it is
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(fileNameComponent(input), expected) << input;
 }

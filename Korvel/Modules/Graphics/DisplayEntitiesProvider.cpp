@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <QIcon>
 #include <QUuid>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -37,18 +36,10 @@ QString dash() { return QStringLiteral("-"); }
 /// Where the desktop keeps device pictures; a relative icon path of the catalogue names a file in it.
 constexpr const char* systemPictureFolder = "/usr/share/pixmaps/";
 
-std::optional<QImage> themeImage(const QString& name, double side) {
-    const QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull()) return std::nullopt;
-    const QImage image = icon.pixmap(QSize(static_cast<int>(side), static_cast<int>(side)), 2.0).toImage();
-    if (image.isNull()) return std::nullopt;
-    return image;
-}
-
-QImage artwork(const char* theme, const char* asset, double side) {
-    if (auto image = themeImage(QString::fromLatin1(theme), side)) return *image;
+/// Our own artwork in the label colour, like the processors' (the theme's pictures differ in style by desktop).
+QImage artwork(const char* asset, double side) {
     return ImageAsset{asset}.templateImage(QSizeF(side, side), 2,
-                                           platform::systemcolor::resolve(platform::SystemColor::secondaryLabel));
+                                           platform::systemcolor::resolve(platform::SystemColor::label));
 }
 
 std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
@@ -98,13 +89,13 @@ std::vector<std::string> displaypresentation::iconPaths(const DisplayCatalogItem
 }
 
 QImage displaypresentation::icon(const DisplayCatalogItem& display, double side) {
-    if (display.isInternal) return artwork("computer", "dashboard-computer", side);
+    if (display.isInternal) return artwork("dashboard-computer", side);
     for (const auto& path : iconPaths(display)) {
         QImage image(QString::fromStdString(path));
         if (!image.isNull()) return image.scaled(QSize(static_cast<int>(side * 2), static_cast<int>(side * 2)),
                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return artwork("video-display", "monitor", side);
+    return artwork("display-icon", side);
 }
 
 std::string displaypresentation::serialNumberDescription(const DisplayCatalogItem& display,

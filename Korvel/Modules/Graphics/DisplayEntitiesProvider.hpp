@@ -33,8 +33,7 @@ std::string subtitle(const DisplayCatalogItem& display);
 /// Candidate picture files from the catalogue's icon path: an absolute path alone; a relative one inside the
 /// system's picture folder (with ".icns" added as a second try unless it ends so); none for a path with "..".
 std::vector<std::string> iconPaths(const DisplayCatalogItem& display);
-/// The computer picture for an internal display; else the first candidate that loads, else the desktop theme's
-/// display picture.
+/// The computer picture for an internal display; else the first candidate that loads, else the display picture.
 QImage icon(const DisplayCatalogItem& display, double side);
 /// The display's serial number; for an internal one without it, the computer's; else "-".
 std::string serialNumberDescription(const DisplayCatalogItem& display, const std::optional<std::string>& machineSerial);

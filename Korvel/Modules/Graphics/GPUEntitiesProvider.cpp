@@ -25,6 +25,7 @@
 #include "KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 
@@ -94,7 +95,7 @@ std::string gpupresentation::placementText(const HardwareGPUCatalogItem& gpu) {
 
 QImage gpupresentation::icon(const HardwareGPUCatalogItem& gpu, double side) {
     const auto asset = hardwarepresentation::gpuIcon(gpu).value_or(ImageAsset{"generic-gpu-icon"});
-    return asset.image(QSizeF(side, side), 2);
+    return asset.templateImage(QSizeF(side, side), 2, platform::systemcolor::resolve(platform::SystemColor::label));
 }
 
 StatisticsChartModel gpupresentation::chartModel(Kind kind, const CappedCollection<std::int64_t>* history) {

@@ -23,7 +23,7 @@ namespace korvel {
 namespace gpupresentation {
 /// "Internal GPU", "Low-Power External GPU", ...: removable means external.
 std::string placementText(const HardwareGPUCatalogItem& gpu);
-/// The processor's artwork at `side` points (drawn for scale 2).
+/// The processor's artwork at `side` points in the label colour (drawn for scale 2).
 QImage icon(const HardwareGPUCatalogItem& gpu, double side);
 /// The chart of one history kind, as the page and the statistics viewer show it.
 StatisticsChartModel chartModel(GPUStatisticKind kind, const CappedCollection<std::int64_t>* history);

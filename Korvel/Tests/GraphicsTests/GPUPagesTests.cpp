@@ -124,15 +124,15 @@ TEST(GPUPage, TheInformationTableShowsTheFactsAndUnknownForWhatIsMissing) {
     auto page = std::make_shared<GPUEntitiesProvider>(discrete(), GPUEntitiesProvider::Dependencies{&quiet.cache});
     const auto table = page->informationTable();
     EXPECT_EQ(entry(table, 0, 0), "Advanced Micro Devices, Inc. [AMD/ATI]");
-    EXPECT_EQ(entry(table, 0, 1), "Apple Inc.");
+    EXPECT_EQ(entry(table, 0, 1), "Dell Inc.");
     EXPECT_EQ(entry(table, 0, 3), "Unknown");  // no part number
     EXPECT_EQ(entry(table, 0, 4), "1501 MHz");
     EXPECT_EQ(entry(table, 0, 5), "1500 MHz");
     EXPECT_EQ(entry(table, 1, 0), "Unknown");
     EXPECT_EQ(entry(table, 1, 1), "Yes");
     EXPECT_EQ(entry(table, 1, 2), "No");
-    EXPECT_EQ(entry(table, 1, 3), "AMDNavi14GraphicsAccelerator");
-    EXPECT_EQ(entry(table, 1, 4), "macOS GPUFamily2 v1");
+    EXPECT_EQ(entry(table, 1, 3), "navi14");
+    EXPECT_EQ(entry(table, 1, 4), "Vulkan 1.3");
     EXPECT_EQ(entry(table, 1, 5), "amdgpu");
 
     // Texts without the separators are shown whole; no clock or feature set reads as unknown.

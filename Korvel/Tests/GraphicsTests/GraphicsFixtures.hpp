@@ -42,15 +42,15 @@ inline std::vector<HardwareGPUCatalogItem> laptopGPUs() {
     discrete.identifier = "256";
     discrete.name = "AMD Radeon Pro 5500M";
     discrete.vendor = "Advanced Micro Devices, Inc. [AMD/ATI]";
-    discrete.subvendor = "Apple Inc.";
+    discrete.subvendor = "Dell Inc.";
     discrete.family = "Navi 14";
     discrete.vramBytes = 8589934592ULL;
     discrete.driverBundle = "com.example.driver.amdgpu";
-    discrete.accelerator = "AMDRadeonX6000_AMDNavi14GraphicsAccelerator";
+    discrete.accelerator = "amdgpu_navi14";
     discrete.clockMHz = 1500.5;
     discrete.memoryClockMHz = 1500;
     discrete.supportsAudio = true;
-    discrete.supportedFeatureSets = {"macOS GPUFamily1 v1", "macOS GPUFamily2 v1"};
+    discrete.supportedFeatureSets = {"OpenGL 4.6", "Vulkan 1.3"};
     discrete.firmware = HardwareGPUFirmwareSnapshot{BinaryData{{0x55, 0xaa, 0x00, 0xff}}, "2019/10/01", "01.01.183",
                                                     "113-D3220E-190", "113-D3220E-190"};
     return {integrated, discrete};
