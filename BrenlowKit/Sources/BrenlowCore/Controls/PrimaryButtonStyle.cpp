@@ -85,9 +85,9 @@ private:
 };
 
 const PrimaryButtonPress* pressOf(const QWidget* button) {
-    return button ? button->findChild<const PrimaryButtonPress*>(QStringLiteral("brenlowPrimaryButtonPress"),
-                                                                  Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    if (!button) return nullptr;
+    return dynamic_cast<const PrimaryButtonPress*>(
+        button->findChild<QObject*>(QStringLiteral("brenlowPrimaryButtonPress"), Qt::FindDirectChildrenOnly));
 }
 
 }  // namespace
