@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,7 +75,12 @@ void HttpTransport::setShared(std::shared_ptr<HttpTransport> transport) {
 
 struct QtHttpTransport::Impl {
     QObject context;
-    QNetworkAccessManager* network = new QNetworkAccessManager(&context);
+    // Belongs to the application when there is one, so that it goes before the application does (the shared
+    // transport itself lives until the process ends).
+    QPointer<QNetworkAccessManager> network =
+        new QNetworkAccessManager(QCoreApplication::instance() ? static_cast<QObject*>(QCoreApplication::instance())
+                                                               : &context);
+    ~Impl() { delete network.data(); }
 };
 
 QtHttpTransport::QtHttpTransport() : impl_(std::make_unique<Impl>()) {}
@@ -82,6 +88,11 @@ QtHttpTransport::~QtHttpTransport() = default;
 
 void QtHttpTransport::send(HttpRequest request, Completion done) {
     const QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
+    if (!impl_->network) {
+        done(std::nullopt, std::make_exception_ptr(HttpTransportError(HttpTransportErrorCode::failed,
+                                                                      "The program is quitting")));
+        return;
+    }
     if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http") || url.host().isEmpty()) {
         auto error = std::make_exception_ptr(
             HttpTransportError(HttpTransportErrorCode::invalidAddress, "Not a valid web address: " + request.url));

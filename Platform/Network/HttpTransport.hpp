@@ -49,7 +49,8 @@ private:
 };
 
 /// Sends HTTP requests without blocking. send() is called on the GUI thread and `done` runs there later (never
-/// inline), with the response or, when the exchange failed, an HttpTransportError.
+/// inline; at once only once the application is gone), with the response or, when the exchange failed, an
+/// HttpTransportError.
 class HttpTransport {
 public:
     using Completion = std::function<void(std::optional<HttpResponse> response, std::exception_ptr error)>;

@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+
+#include "Platform/Network/HttpTransport.hpp"
 
 namespace brenlow {
 
@@ -32,8 +31,7 @@ AnalyticsHttpClient::AnalyticsHttpClient(AnalyticsClientConfiguration configurat
     if (!dependencies_.now) dependencies_.now = [] { return std::chrono::system_clock::now(); };
     enabled_ = isEnabled(configuration_);
     if (!enabled_) return;
-    context_ = std::make_unique<QObject>();
-    network_ = new QNetworkAccessManager(context_.get());
+    context_ = std::make_shared<QObject>();
     timer_ = new QTimer(context_.get());
     timer_->setInterval(static_cast<int>(configuration_.flushInterval.count()));
     QObject::connect(timer_, &QTimer::timeout, context_.get(), [this] { flush(); });
@@ -122,16 +120,19 @@ void AnalyticsHttpClient::flush() {
                         {"events", nlohmann::json::array()}};
     for (const auto& record : *inFlight_) body["events"].push_back(record);
 
-    QNetworkRequest request(QUrl(QString::fromStdString(configuration_.serverUrl)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = network_->post(request, QByteArray::fromStdString(body.dump()));
-    QObject::connect(reply, &QNetworkReply::finished, context_.get(), [this, reply] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        finished(status.isValid() ? status.toInt() : 0, !status.isValid());
-    });
+    platform::HttpRequest request;
+    request.url = configuration_.serverUrl;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = body.dump();
+    request.timeout = std::chrono::milliseconds(30000);
+    // The answer may come after this client is gone; it is then dropped.
+    platform::HttpTransport::shared()->send(
+        std::move(request), [this, alive = std::weak_ptr<QObject>(context_)](
+                                std::optional<platform::HttpResponse> response, std::exception_ptr) {
+            if (alive.expired()) return;
+            const bool answered = response && response->status;
+            finished(answered ? *response->status : 0, !answered);
+        });
 }
 
 void AnalyticsHttpClient::finished(int httpStatus, bool networkError) {

@@ -9,7 +9,6 @@
 
 #include "BrenlowAnalytics/AnalyticsClient.hpp"
 
-class QNetworkAccessManager;
 class QTimer;
 class QObject;
 
@@ -71,8 +70,7 @@ private:
     std::optional<long long> sessionId_;
     std::chrono::system_clock::time_point lastUse_{};
     std::function<void()> batchDone_;
-    std::unique_ptr<QObject> context_;
-    QNetworkAccessManager* network_ = nullptr;  // owned by context_
+    std::shared_ptr<QObject> context_;
     QTimer* timer_ = nullptr;                   // owned by context_
 };
 
