@@ -32,6 +32,7 @@ brenlow::StandardUpdateUserDriver::Texts updateTexts() {
     texts.installerOpenedTitle = L::updateInstallerOpenedTitle();
     texts.installerOpenedMessage = L::updateInstallerOpenedMessage();
     texts.installFailedTitle = L::updateInstallFailedTitle();
+    texts.okButton = L::generalOk();
     return texts;
 }
 

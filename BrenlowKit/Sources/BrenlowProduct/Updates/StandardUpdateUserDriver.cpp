@@ -1,6 +1,7 @@
 #include "BrenlowProduct/Updates/StandardUpdateUserDriver.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -37,8 +38,17 @@ QMessageBox* StandardUpdateUserDriver::makeMessage(int icon, const std::string& 
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     dialogs::prepare(*box);  // versions and failure texts come from the network
+    // Room for a sentence or two per line: the box would otherwise wrap to the width of its short title.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setMinimumWidth(320);
     message_ = box;
     return box;
+}
+
+void StandardUpdateUserDriver::showMessage(int icon, const std::string& title, const std::string& text) {
+    QMessageBox* box = makeMessage(icon, title, text);
+    box->setDefaultButton(box->addButton(q(texts_.okButton), QMessageBox::AcceptRole));
+    box->show();
 }
 
 void StandardUpdateUserDriver::showUpdateFound(const UpdateItem& item, const std::string& runningVersion,
@@ -62,21 +72,15 @@ void StandardUpdateUserDriver::showUpdateFound(const UpdateItem& item, const std
 }
 
 void StandardUpdateUserDriver::showUpToDate(const std::string& runningVersion) {
-    QMessageBox* box = makeMessage(QMessageBox::Information, texts_.upToDateTitle, texts_.upToDateMessage(runningVersion));
-    box->addButton(QMessageBox::Ok);
-    box->show();
+    showMessage(QMessageBox::Information, texts_.upToDateTitle, texts_.upToDateMessage(runningVersion));
 }
 
 void StandardUpdateUserDriver::showUpdatesUnavailable() {
-    QMessageBox* box = makeMessage(QMessageBox::Information, texts_.unavailableTitle, texts_.unavailableMessage);
-    box->addButton(QMessageBox::Ok);
-    box->show();
+    showMessage(QMessageBox::Information, texts_.unavailableTitle, texts_.unavailableMessage);
 }
 
 void StandardUpdateUserDriver::showCheckFailed(const std::string& message) {
-    QMessageBox* box = makeMessage(QMessageBox::Warning, texts_.checkFailedTitle, message);
-    box->addButton(QMessageBox::Ok);
-    box->show();
+    showMessage(QMessageBox::Warning, texts_.checkFailedTitle, message);
 }
 
 void StandardUpdateUserDriver::showDownloadProgress(std::uint64_t received, std::uint64_t total,
@@ -104,16 +108,11 @@ void StandardUpdateUserDriver::dismissDownloadProgress() {
 }
 
 void StandardUpdateUserDriver::showInstallerOpened(const UpdateItem&) {
-    QMessageBox* box =
-        makeMessage(QMessageBox::Information, texts_.installerOpenedTitle, texts_.installerOpenedMessage);
-    box->addButton(QMessageBox::Ok);
-    box->show();
+    showMessage(QMessageBox::Information, texts_.installerOpenedTitle, texts_.installerOpenedMessage);
 }
 
 void StandardUpdateUserDriver::showInstallFailed(const std::string& message) {
-    QMessageBox* box = makeMessage(QMessageBox::Warning, texts_.installFailedTitle, message);
-    box->addButton(QMessageBox::Ok);
-    box->show();
+    showMessage(QMessageBox::Warning, texts_.installFailedTitle, message);
 }
 
 }  // namespace brenlow

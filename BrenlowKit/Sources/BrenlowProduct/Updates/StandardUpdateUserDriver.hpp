@@ -34,6 +34,7 @@ public:
         std::string installerOpenedTitle;
         std::string installerOpenedMessage;
         std::string installFailedTitle;
+        std::string okButton;
     };
 
     /// `parent`: the window the messages belong to; none: the active window when each is shown.
@@ -56,6 +57,7 @@ public:
 
 private:
     QMessageBox* makeMessage(int icon, const std::string& title, const std::string& text);
+    void showMessage(int icon, const std::string& title, const std::string& text);
     QWidget* parentWindow() const;
 
     Texts texts_;

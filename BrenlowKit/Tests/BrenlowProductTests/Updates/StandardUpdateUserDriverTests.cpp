@@ -30,6 +30,7 @@ StandardUpdateUserDriver::Texts texts() {
     t.installerOpenedTitle = "Installer opened";
     t.installerOpenedMessage = "Follow it.";
     t.installFailedTitle = "Not installed";
+    t.okButton = "OK";
     return t;
 }
 
@@ -73,6 +74,8 @@ TEST_F(StandardUpdateUserDriverTest, FailureTextsFromOutsideAreShownAsPlainText)
     ASSERT_NE(driver.currentMessage(), nullptr);
     EXPECT_EQ(driver.currentMessage()->textFormat(), Qt::PlainText);
     EXPECT_EQ(driver.currentMessage()->informativeText(), "<b>not signed</b>");
+    ASSERT_NE(button(driver.currentMessage(), "OK"), nullptr);
+    EXPECT_EQ(driver.currentMessage()->defaultButton(), button(driver.currentMessage(), "OK"));
 }
 
 TEST_F(StandardUpdateUserDriverTest, OnlyTheCancelButtonCancelsTheDownload) {
