@@ -1,4 +1,5 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
@@ -36,6 +37,7 @@ void registerPages(PageFactory& factory) {
                                  [](const SubRoute& route) { return makeGPUStatisticsPage(route.identifier); });
     factory.registerSubRoutePage(SubRoute::Kind::displayEntities,
                                  [](const SubRoute& route) { return makeDisplayEntitiesPage(route.identifier); });
+    factory.registerPage(AppRoute::cooling, {makeCoolingPage, routeTitle(AppRoute::cooling)});
     factory.registerPage(AppRoute::battery, {makeBatteryPage, routeTitle(AppRoute::battery)});
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
 }

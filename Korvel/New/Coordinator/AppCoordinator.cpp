@@ -3,6 +3,7 @@
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/Modules/Cooling/CoolingStatsCache.hpp"
 #include "Korvel/Modules/Graphics/GPUStatsCache.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
@@ -82,6 +83,8 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
             },
             [] {});
         DaemonDataHooks::program().startLoads();
+        // The cooling and graphics pages then open on readings and histories already collected.
+        CoolingStatsCache::shared()->start();
         GPUStatsCache::shared().start();
     };
     s.handleWake = [scheduler] {

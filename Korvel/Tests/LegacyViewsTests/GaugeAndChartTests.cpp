@@ -212,6 +212,25 @@ TEST_F(GaugeTest, BlockChartWidgetEmptiesAnAbsentDetail) {
     EXPECT_EQ(BlockChartWidgetView::staticHeight(), 63);
 }
 
+TEST_F(GaugeTest, ABlockChartTitleThatDoesNotFitLosesItsMiddleAndKeepsTheValue) {
+    BlockChartWidgetView widget;
+    widget.resize(150, 63);
+    widget.show();
+    widget.setup({"coretemp Package id 0 <b>hot</b>", "163\u00b0F", std::nullopt, {{70}, Qt::red}});
+    const QString shown = widget.titleLabel()->text();
+    EXPECT_NE(shown, "coretemp Package id 0 <b>hot</b>");
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("</b>")) << "the end tells rows apart";
+    EXPECT_EQ(widget.valueLabel()->text(), "163\u00b0F");
+    EXPECT_LE(widget.titleLabel()->geometry().right(), widget.valueLabel()->geometry().left());
+    EXPECT_TRUE(widget.toolTip().isEmpty() && !widget.titleLabel()->toolTip().isEmpty());
+
+    // Wide enough again: the whole title, no tooltip.
+    widget.resize(600, 63);
+    EXPECT_EQ(widget.titleLabel()->text(), "coretemp Package id 0 <b>hot</b>");
+    EXPECT_TRUE(widget.titleLabel()->toolTip().isEmpty());
+}
+
 // ---- legend ------------------------------------------------------------------------------------------------------
 
 std::shared_ptr<DataSetupableViewModel> legendRow(const std::string& id, const QString& title) {

@@ -11,7 +11,7 @@ constexpr QRgb rgba(int red, int green, int blue, int alpha) {
 }
 
 // The palette: light value, dark value.
-constexpr std::array<std::pair<PaletteColor, Values>, 64> table{{
+constexpr std::array<std::pair<PaletteColor, Values>, 66> table{{
     {PaletteColor::windowBackground, {rgba(246, 246, 247, 255), rgba(36, 36, 38, 255)}},
     {PaletteColor::auroraBase, {rgba(248, 247, 245, 255), rgba(10, 10, 10, 255)}},
     {PaletteColor::contentBackground, {rgba(255, 255, 255, 255), rgba(28, 28, 30, 255)}},
@@ -72,6 +72,8 @@ constexpr std::array<std::pair<PaletteColor, Values>, 64> table{{
     {PaletteColor::barCaptionOnTrack, {rgba(0, 0, 0, 128), rgba(255, 255, 255, 153)}},
     {PaletteColor::fanShadeLow, {rgba(85, 85, 85, 38), rgba(0, 0, 0, 77)}},
     {PaletteColor::fanShadeHigh, {rgba(0, 0, 0, 0), rgba(255, 255, 255, 38)}},
+    {PaletteColor::temperatureCoolBottom, {rgba(64, 156, 255, 255), rgba(90, 170, 255, 255)}},
+    {PaletteColor::temperatureCoolTop, {rgba(48, 176, 199, 255), rgba(64, 200, 224, 255)}},
     {PaletteColor::mockupIconFill, {rgba(234, 234, 234, 255), rgba(234, 234, 234, 255)}},
     {PaletteColor::mockupDockFill, {rgba(255, 255, 255, 128), rgba(255, 255, 255, 128)}},
     {PaletteColor::mockupDockBorder, {rgba(0, 0, 0, 16), rgba(0, 0, 0, 16)}},

@@ -75,6 +75,8 @@ enum class PaletteColor {
     barCaptionOnTrack,     // a caption in the middle of a bar, on its empty track
     fanShadeLow,           // the shading over a fan's blades, at their lower edge
     fanShadeHigh,          // the shading over a fan's blades, at their upper edge
+    temperatureCoolBottom, // a temperature chart below 40 °C
+    temperatureCoolTop,    // a temperature chart from 40 to 48 °C
     mockupIconFill,        // a placeholder icon of the settings mock-ups
     mockupDockFill,        // the dock of the settings mock-ups
     mockupDockBorder,      // its outline
@@ -83,7 +85,7 @@ enum class PaletteColor {
 
 namespace palettecolor {
 
-inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 64> rawValues{{
+inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 66> rawValues{{
     {PaletteColor::windowBackground, "windowBackground"},
     {PaletteColor::auroraBase, "auroraBase"},
     {PaletteColor::contentBackground, "contentBackground"},
@@ -144,6 +146,8 @@ inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 64> rawVa
     {PaletteColor::barCaptionOnTrack, "barCaptionOnTrack"},
     {PaletteColor::fanShadeLow, "fanShadeLow"},
     {PaletteColor::fanShadeHigh, "fanShadeHigh"},
+    {PaletteColor::temperatureCoolBottom, "temperatureCoolBottom"},
+    {PaletteColor::temperatureCoolTop, "temperatureCoolTop"},
     {PaletteColor::mockupIconFill, "mockupIconFill"},
     {PaletteColor::mockupDockFill, "mockupDockFill"},
     {PaletteColor::mockupDockBorder, "mockupDockBorder"},

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -92,6 +93,10 @@ BlockChartWidgetView::BlockChartWidgetView(QWidget* parent) : QWidget(parent) {
     titleLabel_ = items::makeLabel(this, 0, QFont::Medium);
     valueLabel_ = items::makeLabel(this, 0, QFont::DemiBold, SystemColor::secondaryLabel);
     valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The title gives way to the value; showTitle() elides it to what is left.
+    titleLabel_->setMinimumWidth(0);
+    titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleLabel_->installEventFilter(this);
     top->addWidget(titleLabel_, 1);
     top->addWidget(valueLabel_);
     layout->addLayout(top);
@@ -106,10 +111,25 @@ BlockChartWidgetView::BlockChartWidgetView(QWidget* parent) : QWidget(parent) {
 }
 
 void BlockChartWidgetView::setup(const Model& model) {
-    titleLabel_->setText(model.title);
+    title_ = model.title;
+    showTitle();
     valueLabel_->setText(model.value);
     items::showText(bottomLeftLabel_, model.detail);
     chartView_->setup(model.chartModel);
+}
+
+bool BlockChartWidgetView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleLabel_ && event->type() == QEvent::Resize) showTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Names of sensors and statistics differ at their ends ("coretemp Core 0", "coretemp Core 1"), so a title that
+// does not fit loses its middle; the full one is the tooltip.
+void BlockChartWidgetView::showTitle() {
+    const int room = titleLabel_->width();
+    const QString shown = room > 0 ? titleLabel_->fontMetrics().elidedText(title_, Qt::ElideMiddle, room) : title_;
+    titleLabel_->setText(shown);
+    titleLabel_->setToolTip(shown == title_ ? QString() : platform::plainToolTip(title_));
 }
 
 // ---- legend ------------------------------------------------------------------------------------------------------

@@ -84,7 +84,12 @@ public:
     QLabel* bottomLeftLabel() const { return bottomLeftLabel_; }
     NSBlockChartView* chartView() const { return chartView_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showTitle();
+    QString title_;
     QLabel* titleLabel_;
     QLabel* valueLabel_;
     QLabel* bottomLeftLabel_;
