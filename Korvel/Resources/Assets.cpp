@@ -1,9 +1,13 @@
 #include "Korvel/Resources/Assets.hpp"
 
+#include <cmath>
 #include <map>
 #include <memory>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -59,6 +63,41 @@ void ImageAsset::paintTemplate(QPainter& painter, const QRectF& rect, const QCol
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(rect.topLeft(), templateImage(rect.size(), scale, color));
 }
+
+namespace korvelanimation {
+
+QString resourcePath(std::string_view fileName) {
+    return QStringLiteral(":/korvel/animations/%1.json").arg(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
+}
+
+bool exists(std::string_view fileName) { return QFile::exists(resourcePath(fileName)); }
+
+std::optional<KorvelAnimationFile> parse(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue name = object.value(QStringLiteral("name"));
+    const QJsonValue duration = object.value(QStringLiteral("duration"));
+    const QJsonValue loops = object.value(QStringLiteral("loops"));
+    if (!name.isString() || name.toString().isEmpty() || !duration.isDouble() || !loops.isBool()) return std::nullopt;
+    if (!(duration.toDouble() > 0) || !std::isfinite(duration.toDouble())) return std::nullopt;
+    return KorvelAnimationFile{name.toString().toStdString(), duration.toDouble(), loops.toBool()};
+}
+
+const KorvelAnimationFile& animation(KorvelAnimation which) {
+    // The animations' own cache: each file is read once per process.
+    static std::map<KorvelAnimation, KorvelAnimationFile> cache;
+    if (auto it = cache.find(which); it != cache.end()) return it->second;
+    const std::string name(fileName(which));
+    QFile file(resourcePath(name));
+    std::optional<KorvelAnimationFile> loaded;
+    if (file.open(QIODevice::ReadOnly)) loaded = parse(file.readAll());
+    if (!loaded || loaded->name != name) qFatal("Unable to load animation named %s.", name.c_str());
+    return cache.emplace(which, std::move(*loaded)).first->second;
+}
+
+}  // namespace korvelanimation
 
 AppearanceObserver& AppearanceObserver::shared() {
     static AppearanceObserver* observer = new AppearanceObserver();  // lives as long as the process

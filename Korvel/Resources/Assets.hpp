@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -26,6 +30,49 @@ struct ImageAsset {
     /// The image as a template, its shape in `color`, `size` logical pixels at `scale` device pixels per pixel.
     QImage templateImage(const QSizeF& size, double scale, const QColor& color) const;
 };
+
+/// The program's own animations. Each is the JSON file of its name under :/korvel/animations, compiled in: our
+/// own small format holding what the overlay views draw by (`OverlayAnimationView` paints the pictures in code):
+/// {"name": file name, "duration": seconds of one play (positive), "loops": whether it plays on until replaced}.
+enum class KorvelAnimation { success, error, rippleLoading, radar, heart };
+
+/// One animation file, as loaded.
+struct KorvelAnimationFile {
+    std::string name;
+    double duration = 0;
+    bool loops = false;
+    bool operator==(const KorvelAnimationFile&) const = default;
+};
+
+namespace korvelanimation {
+
+inline constexpr std::array<KorvelAnimation, 5> allCases{KorvelAnimation::success, KorvelAnimation::error,
+                                                         KorvelAnimation::rippleLoading, KorvelAnimation::radar,
+                                                         KorvelAnimation::heart};
+
+constexpr std::string_view fileName(KorvelAnimation animation) {
+    switch (animation) {
+    case KorvelAnimation::success: return "checkSuccess";
+    case KorvelAnimation::error: return "crossError";
+    case KorvelAnimation::rippleLoading: return "rippleLoading";
+    case KorvelAnimation::radar: return "radar";
+    case KorvelAnimation::heart: return "heart";
+    }
+    return {};
+}
+
+/// The resource path of an animation file name.
+QString resourcePath(std::string_view fileName);
+/// Whether the program holds an animation file of that name.
+bool exists(std::string_view fileName);
+/// The file's text read as an animation; none when it is not one (not JSON, a field missing or of the wrong
+/// kind, a duration that is not positive).
+std::optional<KorvelAnimationFile> parse(const QByteArray& text);
+/// The animation, loaded from its file on first use and kept for the process. The names are fixed in the
+/// program and compiled in: a missing or unreadable file is a programming error and stops the program.
+const KorvelAnimationFile& animation(KorvelAnimation animation);
+
+}  // namespace korvelanimation
 
 /// Announces every change of the program's effective appearance (light or dark) with the in-process
 /// notification "appAppearanceChanged"; none at creation. GUI thread only.

@@ -12,6 +12,7 @@
 
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
@@ -43,14 +44,14 @@ QPushButton* actionButton(const std::string& title, QWidget* parent = nullptr) {
 
 }  // namespace
 
-void OnboardingStepProvider::attach(OnboardingStepPage& stepPage) { page = &stepPage; }
+void OnboardingStepProvider::attach(OnboardingStepViewController& stepPage) { page = &stepPage; }
 
 void OnboardingStepProvider::complete() {
     wasFulfilled = true;
     if (page && page->completionCallback) page->completionCallback();
 }
 
-OnboardingStepPage::OnboardingStepPage(QWidget* parent)
+OnboardingStepViewController::OnboardingStepViewController(QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), description_(new QLabel(this)), footnote_(new QLabel(this)),
       controls_(new QHBoxLayout), next_(new QPushButton(">", this)) {
     auto* layout = new QVBoxLayout(this);
@@ -75,7 +76,7 @@ OnboardingStepPage::OnboardingStepPage(QWidget* parent)
     connect(next_, &QPushButton::clicked, this, [this] { advanceIfFulfilled(); });
 }
 
-void OnboardingStepPage::configure(const std::shared_ptr<OnboardingStepProvider>& provider) {
+void OnboardingStepViewController::configure(const std::shared_ptr<OnboardingStepProvider>& provider) {
     provider_ = provider;
     if (!provider) return;
     provider->attach(*this);
@@ -87,22 +88,22 @@ void OnboardingStepPage::configure(const std::shared_ptr<OnboardingStepProvider>
     update();
 }
 
-void OnboardingStepPage::revealNextButton() {
+void OnboardingStepViewController::revealNextButton() {
     if (!next_ || next_->isVisible()) return;
     next_->setVisible(true);
-    fadeIn(next_, 200);
+    fadeIn(next_, 0.2);
 }
 
-void OnboardingStepPage::advanceIfFulfilled() {
+void OnboardingStepViewController::advanceIfFulfilled() {
     if (provider_ && provider_->wasFulfilled && completionCallback) completionCallback();
 }
 
-void OnboardingStepPage::removeNextButton() {
+void OnboardingStepViewController::removeNextButton() {
     delete next_;
     next_ = nullptr;
 }
 
-void OnboardingStepPage::paintEvent(QPaintEvent*) {
+void OnboardingStepViewController::paintEvent(QPaintEvent*) {
     if (!provider_ || !provider_->symbol) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -120,10 +121,11 @@ void OnboardingViewController::startOnboarding(const std::vector<std::shared_ptr
     queued_.clear();
     current_ = nullptr;
     for (const auto& provider : providers) {
-        auto* page = new OnboardingStepPage(content_);
+        // Each page comes from its scene, which hands it its step.
+        auto* page = StoryboardScene::instantiate<StoryboardScene::OnboardingStep>(provider).release();
+        page->setParent(content_);
         page->setFixedSize(content_->size());
         page->hide();
-        page->configure(provider);
         QPointer<OnboardingViewController> self = this;
         page->completionCallback = [self] {
             // Queued: a step finishes from its own button's handler, which must not see its page replaced.
@@ -146,8 +148,8 @@ void OnboardingViewController::showNextPendingStep() {
     if (completionCallback) completionCallback();
 }
 
-void OnboardingViewController::showStep(OnboardingStepPage* page) {
-    QPointer<OnboardingStepPage> old = current_;
+void OnboardingViewController::showStep(OnboardingStepViewController* page) {
+    QPointer<OnboardingStepViewController> old = current_;
     current_ = page;
     if (!old) {
         page->move(0, 0);
@@ -156,7 +158,7 @@ void OnboardingViewController::showStep(OnboardingStepPage* page) {
         return;
     }
     // The old page moves left by its width (eased) while fading out (evenly); then the new one fades in.
-    QPointer<OnboardingStepPage> next = page;
+    QPointer<OnboardingStepViewController> next = page;
     QPointer<OnboardingViewController> self(this);
     platform::ViewFade::fade(old, 0, platform::ViewAnimation::linear(0.4));
     platform::ViewAnimationContext::runAnimationGroup(
@@ -200,7 +202,7 @@ WelcomeOnboardingProvider::WelcomeOnboardingProvider() {
     symbol = "bolt.shield.fill";
 }
 
-void WelcomeOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+void WelcomeOnboardingProvider::attach(OnboardingStepViewController& stepPage) {
     OnboardingStepProvider::attach(stepPage);
     stepPage.removeNextButton();
 }
@@ -280,7 +282,7 @@ bool NewsletterOnboardingProvider::fulfilled() const {
     return wasFulfilled || defaults_->value(SettingsKeys::newsletterSetupCompleted);
 }
 
-void NewsletterOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+void NewsletterOnboardingProvider::attach(OnboardingStepViewController& stepPage) {
     OnboardingStepProvider::attach(stepPage);
     stepPage.removeNextButton();
 }
@@ -302,7 +304,7 @@ FinishOnboardingProvider::FinishOnboardingProvider() {
     symbol = "checkmark.shield.fill";
 }
 
-void FinishOnboardingProvider::attach(OnboardingStepPage& stepPage) {
+void FinishOnboardingProvider::attach(OnboardingStepViewController& stepPage) {
     OnboardingStepProvider::attach(stepPage);
     stepPage.removeNextButton();
 }

@@ -20,7 +20,7 @@ class QHBoxLayout;
 
 namespace korvel {
 
-class OnboardingStepPage;
+class OnboardingStepViewController;
 
 /// One step of the legacy onboarding: its texts, artwork (a symbol name), the controls shown under the texts and
 /// whether it is fulfilled. Steps finish themselves by calling their page's completion. GUI thread only.
@@ -30,10 +30,10 @@ public:
     std::optional<std::string> title, description, footnote;
     std::optional<std::string> symbol;
     bool wasFulfilled = false;
-    QPointer<OnboardingStepPage> page;
+    QPointer<OnboardingStepViewController> page;
 
     /// Stores the page; steps may add to it.
-    virtual void attach(OnboardingStepPage& stepPage);
+    virtual void attach(OnboardingStepViewController& stepPage);
     /// Whether the step is done, read each time the flow looks for the next step.
     virtual bool fulfilled() const { return wasFulfilled; }
     /// The controls under the texts, made when the page is configured (the page owns them).
@@ -43,10 +43,15 @@ public:
 };
 
 /// The page of one step: artwork, title, description, footnote (hidden without one), the step's controls and a
-/// next button that only advances a fulfilled step.
-class OnboardingStepPage final : public QWidget {
+/// next button that only advances a fulfilled step. Made by the scene "OnboardingStepViewController" of the scene
+/// table (`StoryboardScene::OnboardingStep`), which hands it its step.
+class OnboardingStepViewController final : public QWidget {
 public:
-    explicit OnboardingStepPage(QWidget* parent = nullptr);
+    explicit OnboardingStepViewController(QWidget* parent = nullptr);
+    /// The scene's two steps: the step is stored, then the page is filled from it.
+    void setStepProvider(std::shared_ptr<OnboardingStepProvider> provider) { provider_ = std::move(provider); }
+    void setup(const std::shared_ptr<OnboardingStepProvider>& provider) { configure(provider); }
+    /// Fills the page from the step (once per step): texts, the step's controls, and the step learns its page.
     void configure(const std::shared_ptr<OnboardingStepProvider>& provider);
     const std::shared_ptr<OnboardingStepProvider>& provider() const { return provider_; }
     void revealNextButton();
@@ -75,17 +80,17 @@ class OnboardingViewController final : public QWidget {
 public:
     explicit OnboardingViewController(QWidget* parent = nullptr);
     void startOnboarding(const std::vector<std::shared_ptr<OnboardingStepProvider>>& providers);
-    OnboardingStepPage* currentPage() const { return current_; }
+    OnboardingStepViewController* currentPage() const { return current_; }
     std::function<void()> completionCallback;
     QSize sizeHint() const override { return {540, 400}; }
 
 private:
     void showNextPendingStep();
-    void showStep(OnboardingStepPage* page);
+    void showStep(OnboardingStepViewController* page);
 
     QWidget* content_;
-    std::vector<QPointer<OnboardingStepPage>> queued_;
-    QPointer<OnboardingStepPage> current_;
+    std::vector<QPointer<OnboardingStepViewController>> queued_;
+    QPointer<OnboardingStepViewController> current_;
 };
 
 /// Lists each folder; its output is the folders whose listing failed, in order.
@@ -106,7 +111,7 @@ private:
 class WelcomeOnboardingProvider final : public OnboardingStepProvider {
 public:
     WelcomeOnboardingProvider();
-    void attach(OnboardingStepPage& stepPage) override;
+    void attach(OnboardingStepViewController& stepPage) override;
     std::vector<QWidget*> makeSupplementaryViews() override;
 };
 
@@ -138,7 +143,7 @@ class NewsletterOnboardingProvider final : public OnboardingStepProvider {
 public:
     explicit NewsletterOnboardingProvider(std::shared_ptr<platform::UserDefaults> defaults);
     bool fulfilled() const override;
-    void attach(OnboardingStepPage& stepPage) override;
+    void attach(OnboardingStepViewController& stepPage) override;
     std::vector<QWidget*> makeSupplementaryViews() override;
 
 private:
@@ -148,7 +153,7 @@ private:
 class FinishOnboardingProvider final : public OnboardingStepProvider {
 public:
     FinishOnboardingProvider();
-    void attach(OnboardingStepPage& stepPage) override;
+    void attach(OnboardingStepViewController& stepPage) override;
     std::vector<QWidget*> makeSupplementaryViews() override;
 };
 

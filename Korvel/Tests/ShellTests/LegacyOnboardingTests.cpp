@@ -8,8 +8,12 @@
 #include <QTest>
 
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/New/Onboarding/LegacyOnboarding.hpp"
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
 namespace {
@@ -89,7 +93,7 @@ TEST_P(FolderAccessTest, StoresTheRealOutcome) {
     auto step = std::make_shared<DiskAccessOnboardingProvider>(
         defaults_, std::vector<fs::path>{root_ / "Downloads", root_ / "Desktop", root_ / "Documents"},
         [&](const std::string&, const std::string& message) { alerts.push_back(message); });
-    OnboardingStepPage page;
+    OnboardingStepViewController page;
     page.configure(step);
     int completions = 0;
     page.completionCallback = [&] { ++completions; };
@@ -114,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderAccessTest,
 
 TEST_F(LegacyOnboardingTest, NewsletterSubscribeChangesNothingAndNoThanksCompletes) {
     auto step = std::make_shared<NewsletterOnboardingProvider>(defaults_);
-    OnboardingStepPage page;
+    OnboardingStepViewController page;
     page.configure(step);
     int completions = 0;
     page.completionCallback = [&] { ++completions; };
@@ -130,6 +134,42 @@ TEST_F(LegacyOnboardingTest, NewsletterSubscribeChangesNothingAndNoThanksComplet
     noThanks->click();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(step->title, WelcomeOnboardingProvider().title);
+}
+
+TEST_F(LegacyOnboardingTest, TheSceneMakesAStepPageFilledFromItsStep) {
+    auto step = std::make_shared<WelcomeOnboardingProvider>();
+    auto page = StoryboardScene::instantiate<StoryboardScene::OnboardingStep>(
+        std::shared_ptr<OnboardingStepProvider>(step));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->provider(), step);
+    EXPECT_EQ(step->page, page.get());
+    EXPECT_EQ(page->titleLabel()->text().toStdString(), LocalizedString::onboardingWelcomeTitle());
+    page->resize(540, 400);
+    page->show();
+    // The welcome step brings its own button and takes the page's next button away.
+    const auto buttons = page->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.front()->text().toStdString(), LocalizedString::onboardingWelcomeAction());
+    EXPECT_EQ(page->nextButton(), nullptr);
+}
+
+TEST_F(LegacyOnboardingTest, TheNextButtonFadesInOverAFifthOfASecond) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    {
+        OnboardingStepViewController page;
+        page.configure(std::make_shared<OnboardingStepProvider>());
+        page.show();
+        page.revealNextButton();
+        ASSERT_TRUE(page.nextButton()->isVisible());
+        clock->advance(0.1);
+        const double halfway = platform::ViewFade::shown(page.nextButton());
+        EXPECT_GT(halfway, 0.2);
+        EXPECT_LT(halfway, 0.8);
+        clock->advance(0.11);
+        EXPECT_DOUBLE_EQ(platform::ViewFade::shown(page.nextButton()), 1);
+    }
+    platform::AnimationClock::setShared(nullptr);
 }
 
 }  // namespace

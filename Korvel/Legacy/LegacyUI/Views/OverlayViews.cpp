@@ -55,16 +55,9 @@ QLabel* makeLabel(QWidget* parent, int pointSize, QFont::Weight weight) {
 
 }  // namespace
 
-double korvelanimationkind::duration(KorvelAnimationKind kind) {
-    switch (kind) {
-    case KorvelAnimationKind::success:
-    case KorvelAnimationKind::error: return 1.0;
-    case KorvelAnimationKind::heart: return 1.2;
-    case KorvelAnimationKind::rippleLoading: return 1.6;
-    case KorvelAnimationKind::radar: return 2.0;
-    }
-    return 1.0;
-}
+bool korvelanimationkind::repeats(KorvelAnimationKind kind) { return korvelanimation::animation(kind).loops; }
+
+double korvelanimationkind::duration(KorvelAnimationKind kind) { return korvelanimation::animation(kind).duration; }
 
 OverlayAnimationView::OverlayAnimationView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

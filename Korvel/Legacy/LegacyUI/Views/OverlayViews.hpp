@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QLabel;
@@ -16,25 +17,15 @@ class QPushButton;
 
 namespace korvel {
 
-/// The program's overlay animations, each drawn by OverlayAnimationView under the file name it is known by.
-enum class KorvelAnimationKind { success, error, rippleLoading, radar, heart };
+/// The program's overlay animations (the files of `KorvelAnimation`), each drawn by OverlayAnimationView under
+/// its file name.
+using KorvelAnimationKind = KorvelAnimation;
 
 namespace korvelanimationkind {
-constexpr std::string_view fileName(KorvelAnimationKind kind) {
-    switch (kind) {
-    case KorvelAnimationKind::success: return "checkSuccess";
-    case KorvelAnimationKind::error: return "crossError";
-    case KorvelAnimationKind::rippleLoading: return "rippleLoading";
-    case KorvelAnimationKind::radar: return "radar";
-    case KorvelAnimationKind::heart: return "heart";
-    }
-    return {};
-}
-/// Whether the animation plays on until it is replaced (the loading kinds) or once.
-constexpr bool repeats(KorvelAnimationKind kind) {
-    return kind == KorvelAnimationKind::rippleLoading || kind == KorvelAnimationKind::radar;
-}
-/// The length of one play, in seconds.
+constexpr std::string_view fileName(KorvelAnimationKind kind) { return korvelanimation::fileName(kind); }
+/// Whether the animation plays on until it is replaced (the loading kinds) or once: its file's "loops".
+bool repeats(KorvelAnimationKind kind);
+/// The length of one play, in seconds: its file's "duration".
 double duration(KorvelAnimationKind kind);
 }  // namespace korvelanimationkind
 
