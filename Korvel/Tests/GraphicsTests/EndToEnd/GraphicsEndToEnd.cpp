@@ -4,7 +4,9 @@
 // machine without them: the page's empty view); the first processor's card opens its page, which shows the
 // GPU cache's live figures once the daemon reports any, and its statistics viewer; the first display's card
 // opens the display page.
-//   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab PREFIX]   (PREFIX-graphics.png, -gpu, -viewer, -display)
+// With --laptop (against the recorded laptop of run-with-laptop.sh) the two processors, the two displays, the live
+// figures and the viewer's charts are required.
+//   korvel (this program) DAEMON-EXECUTABLE [--laptop] [--dark] [--grab PREFIX]   (PREFIX-graphics.png, -gpu, ...)
 #include <QApplication>
 #include <QTest>
 
@@ -99,14 +101,15 @@ void goBack() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE [--dark] [--grab PREFIX]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE [--laptop] [--dark] [--grab PREFIX]\n", argv[0]);
         return 2;
     }
-    bool dark = false;
+    bool dark = false, laptop = false;
     std::string prefix;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dark") dark = true;
+        if (arg == "--laptop") laptop = true;
         if (arg == "--grab" && i + 1 < argc) prefix = argv[++i];
     }
     QApplication::setStyle("Fusion");
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
         }, 20))
         fail("the page's sections do not match the catalogues");
     std::printf("end to end: %zu graphics processors, %zu displays\n", gpus.size(), screens.size());
+    if (laptop && (gpus.size() != 2 || screens.size() != 2)) fail("the laptop has two processors and two displays");
     grab(window, prefix, "graphics");
 
     if (gpuSection >= 0) {
@@ -185,6 +189,15 @@ int main(int argc, char** argv) {
         // Live figures, when the daemon samples this processor.
         const bool live = waitFor([&] { return !gpuPage->gpuStats().samples(gpuPage->gpu()).empty(); }, 30);
         std::printf("end to end: %s, %s\n", gpus.front().name.c_str(), live ? "live figures shown" : "no figures reported");
+        if (laptop && !live) fail("the laptop's processor shows no live figures");
+        if (live && !prefix.empty()) {
+            // A few batches, so the charts draw lines rather than single points.
+            waitFor([&] {
+                for (const auto& [kind, history] : gpuPage->gpuStats().samples(gpuPage->gpu()))
+                    if (history.count() >= 6) return true;
+                return false;
+            }, 40);
+        }
         grab(window, prefix, "gpu");
         Router::shared().push({SubRoute::Kind::gpuStatistics, gpus.front().identifier});
         StatisticsViewerViewController* viewer = nullptr;

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Korvel showing its dashboard beside its daemon, against Stacer showing its dashboard, in alternating runs. Each
+# program runs under a private Xvfb and session bus with fresh settings; Korvel runs against `korvel-daemon --user`
+# started first and opens on the dashboard. After the settling time, the processor time per second over the
+# sample of Korvel and of the daemon (and of Stacer), each with the children it has reaped (Stacer reads its figures
+# through `ps` and friends), and Korvel's resident memory at the end of the sample. Prints each run; the last line
+# holds Korvel's median run (by its sum), Stacer's median and Korvel's median memory:
+#   dashboard <a> ms/s (korvel <k> + daemon <d>), stacer <s> ms/s, ratio <a/s>, korvel <m> MB
+#
+#   benchmarks/Pages/dashboard-beside-stacer.sh [build folder (build/release)]
+#   KORVEL_BENCH_SETTLE (20 s), KORVEL_BENCH_SAMPLE (30 s), KORVEL_BENCH_ROUNDS (3)
+#
+# Installs stacer from Debian when it is missing (as root, or through sudo). Needs Xvfb, xdotool and dbus-daemon
+# (scripts/setup).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+settle=${KORVEL_BENCH_SETTLE:-20} sample=${KORVEL_BENCH_SAMPLE:-30} rounds=${KORVEL_BENCH_ROUNDS:-3}
+for program in "$build/bin/korvel" "$build/bin/korvel-daemon"; do
+  [ -x "$program" ] || { echo "no $program: cmake --build --preset release --target korvel KorvelDaemon" >&2; exit 1; }
+done
+for tool in Xvfb xdotool dbus-daemon; do
+  command -v "$tool" >/dev/null || { echo "dashboard-beside-stacer: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+if ! command -v stacer >/dev/null; then
+  echo "installing stacer to measure beside it" >&2
+  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq --no-install-recommends stacer >/dev/null
+  else sudo apt-get install -y -qq --no-install-recommends stacer >/dev/null; fi
+fi
+
+work=$(mktemp -d /tmp/korvel-dashboard-bench.XXXXXX)
+xpid=0 bus_pid=0 dpid=0 ppid_=0
+stop_session() {
+  for pid in $ppid_ $dpid; do [ "$pid" != 0 ] && kill "$pid" 2>/dev/null || true; done
+  # The monitor Korvel may start belongs to this session's runtime folder.
+  for pid in $(pgrep -x korvel-monitor || true); do
+    grep -qz "^XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid" 2>/dev/null || true
+  done
+  for pid in $bus_pid $xpid; do [ "$pid" != 0 ] && kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  xpid=0 bus_pid=0 dpid=0 ppid_=0
+}
+cleanup() { stop_session; rm -rf "$work"; }
+trap cleanup EXIT
+ticks=$(getconf CLK_TCK)
+# utime + stime + the reaped children's cutime + cstime, in clock ticks; fields count from the ')' of the name.
+cpu_ticks() { local rest; rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo $(( ${12} + ${13} + ${14} + ${15} )); }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# A private X server and session bus, fresh home, settings and runtime folders for every run.
+start_session() {
+  local dir="$work/$1"
+  mkdir -p -m 700 "$dir/run" "$dir/config" "$dir/data" "$dir/cache" "$dir/home"
+  export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache XDG_RUNTIME_DIR=$dir/run
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
+  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n 1 "$dir/display")" QT_QPA_PLATFORM=xcb
+  local bus; bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
+  export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p); bus_pid=$(echo "$bus" | sed -n 2p)
+}
+
+measure() {  # name, with daemon (0/1), command...
+  local name=$1 with_daemon=$2; shift 2
+  start_session "$name-$round"
+  if [ "$with_daemon" = 1 ]; then
+    "$build/bin/korvel-daemon" --user --stderr >"$work/$name-$round/daemon.log" 2>&1 & dpid=$!
+    for _ in $(seq 200); do grep -q "Daemon ready" "$work/$name-$round/daemon.log" 2>/dev/null && break; sleep 0.05; done
+    grep -q "Daemon ready" "$work/$name-$round/daemon.log" || { echo "the daemon did not start" >&2; exit 1; }
+  fi
+  "$@" >"$work/$name-$round/program.log" 2>&1 & ppid_=$!
+  local shown=0
+  for _ in $(seq 600); do
+    if xdotool search --onlyvisible --pid "$ppid_" >/dev/null 2>&1; then shown=1; break; fi
+    kill -0 "$ppid_" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ "$shown" = 0 ]; then
+    echo "$name showed no window (its output: $(tail -n 3 "$work/$name-$round/program.log" | tr '\n' ' '))" >&2
+    exit 1
+  fi
+  sleep "$settle"
+  local p0 d0=0; p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
+  sleep "$sample"
+  local p1 d1=0; p1=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid")
+  local rss; rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$ppid_/status")
+  awk -v n="$name" -v r="$round" -v m="$rss" -v p="$((p1 - p0))" -v d="$((d1 - d0))" -v hz="$ticks" -v w="$sample" \
+    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w
+             printf "%-6s %-8s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.1f MB\n", r, n, own, daemon, own + daemon, m / 1024
+             printf "%s %.2f %.2f %.2f %.1f\n", n, own, daemon, own + daemon, m / 1024 > "/dev/stderr" }' 2>>"$work/results"
+  stop_session
+}
+
+: >"$work/results"
+echo "$rounds rounds, settle ${settle} s, sample ${sample} s, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-6s %-8s %15s %15s %15s %13s\n' round program "own CPU" "daemon" "total" "RSS"
+for round in $(seq "$rounds"); do
+  measure korvel 1 "$build/bin/korvel"
+  measure stacer 0 stacer
+done
+column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/results" | median; }
+# Korvel's figures come from its median run (by the sum), so the parts add up to the whole.
+read -r korvel daemon ours < <(awk '$1 == "korvel" { print $4, $2, $3 }' "$work/results" | sort -g |
+  awk '{ r[NR] = $2 " " $3 " " $1 } END { print r[int((NR + 1) / 2)] }')
+memory=$(column korvel 5) stacer=$(column stacer 4)
+awk -v a="$ours" -v k="$korvel" -v d="$daemon" -v s="$stacer" -v m="$memory" \
+  'BEGIN { printf "dashboard %.1f ms/s (korvel %.1f + daemon %.1f), stacer %.1f ms/s, ratio %.2f, korvel %.1f MB\n",
+                  a, k, d, s, (s > 0 ? a / s : 0), m }'
