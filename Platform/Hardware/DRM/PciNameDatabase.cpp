@@ -75,30 +75,62 @@ PciNameDatabase::Names PciNameDatabase::lookUp(std::uint32_t vendorID, std::uint
     return names;
 }
 
-PciNameDatabase::Names findPciNames(std::string_view list, std::uint32_t vendorID, std::uint32_t deviceID) {
-    PciNameDatabase::Names names;
-    bool inVendor = false;
+void parsePciList(std::string_view list, const std::function<bool(const PciListEntry&)>& visit) {
+    // Where the walk stands: the current vendor and device, each only while its line parsed.
+    std::optional<std::uint32_t> vendor;
+    std::optional<std::uint32_t> device;
     while (!list.empty()) {
         const std::size_t end = list.find('\n');
         const std::string_view line = list.substr(0, end);
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
         if (line.empty() || line.front() == '#') continue;
 
+        PciListEntry entry;
         if (line.front() != '\t') {
-            if (inVendor) break;  // the vendor's devices are over
-            // The device classes at the end of the list ("C 03 ...") are no vendors.
-            if (const auto id = parseHex4(line); id && *id == vendorID && line.size() > 4 && line[4] == ' ') {
-                inVendor = true;
-                names.vendor = std::string(nameAfterIdentifier(line));
-            }
-            continue;
+            device.reset();
+            vendor = line.size() > 4 && line[4] == ' ' ? parseHex4(line) : std::nullopt;
+            if (!vendor) continue;
+            entry.kind = PciListEntry::Kind::vendor;
+            entry.vendorID = *vendor;
+            entry.name = nameAfterIdentifier(line);
+        } else if (line.size() > 1 && line[1] != '\t') {
+            if (!vendor) continue;
+            const std::string_view rest = line.substr(1);
+            device = rest.size() > 4 && (rest[4] == ' ' || rest[4] == '\t') ? parseHex4(rest) : std::nullopt;
+            if (!device) continue;
+            entry.kind = PciListEntry::Kind::device;
+            entry.vendorID = *vendor;
+            entry.deviceID = *device;
+            entry.name = nameAfterIdentifier(rest);
+        } else {
+            if (!vendor || !device) continue;
+            const std::string_view rest = line.substr(2);
+            const auto subvendor = parseHex4(rest);
+            const auto subdevice = rest.size() > 9 && rest[4] == ' ' ? parseHex4(rest.substr(5)) : std::nullopt;
+            if (!subvendor || !subdevice) continue;
+            entry.kind = PciListEntry::Kind::subsystem;
+            entry.vendorID = *vendor;
+            entry.deviceID = *device;
+            entry.subvendorID = *subvendor;
+            entry.subdeviceID = *subdevice;
+            entry.name = nameAfterIdentifier(rest.substr(5));
         }
-        if (!inVendor || line.size() < 2 || line[1] == '\t') continue;
-        if (const auto id = parseHex4(line.substr(1)); id && *id == deviceID) {
-            names.device = std::string(nameAfterIdentifier(line.substr(1)));
-            break;
-        }
+        if (!visit(entry)) return;
     }
+}
+
+PciNameDatabase::Names findPciNames(std::string_view list, std::uint32_t vendorID, std::uint32_t deviceID) {
+    PciNameDatabase::Names names;
+    parsePciList(list, [&](const PciListEntry& entry) {
+        if (entry.kind == PciListEntry::Kind::vendor) {
+            if (names.vendor) return false;  // the vendor's devices are over
+            if (entry.vendorID == vendorID) names.vendor = std::string(entry.name);
+            return true;
+        }
+        if (!names.vendor || entry.kind != PciListEntry::Kind::device || entry.deviceID != deviceID) return true;
+        names.device = std::string(entry.name);
+        return false;
+    });
     return names;
 }
 

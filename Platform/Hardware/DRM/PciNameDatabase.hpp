@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,8 +32,26 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, Names> cache_;
 };
 
-// Searches the text of a pci.ids list. Comment lines start with '#'; vendors start in column 0, their devices
-// after one tab, subsystems after two.
+// One entry of a pci.ids list: a vendor, one of its devices, or a subsystem of that device.
+struct PciListEntry {
+    enum class Kind { vendor, device, subsystem };
+    Kind kind = Kind::vendor;
+    std::uint32_t vendorID = 0;
+    std::uint32_t deviceID = 0;     // devices and subsystems
+    std::uint32_t subvendorID = 0;  // subsystems
+    std::uint32_t subdeviceID = 0;  // subsystems
+    std::string_view name;          // a view into the list
+
+    bool operator==(const PciListEntry&) const = default;
+};
+
+// Walks a pci.ids list in its order. Comment lines start with '#'; vendors start in column 0 ("1002  name"),
+// their devices after one tab, subsystems after two ("1028 0001  name"). The device classes at the end of the
+// list ("C 03  name") and their members are no vendors and are skipped, as is any line that does not parse (with
+// what hangs under it). `visit` returns false to stop the walk.
+void parsePciList(std::string_view list, const std::function<bool(const PciListEntry&)>& visit);
+
+// Searches the text of a pci.ids list for a vendor and one of its devices.
 PciNameDatabase::Names findPciNames(std::string_view list, std::uint32_t vendorID, std::uint32_t deviceID);
 
 // A graphics processor's name built from what is known: the short vendor name ("AMD", "Intel"...) and the

@@ -96,4 +96,30 @@ TEST(PciNameDatabase, NamesFromTheListAndWithoutIt) {
     EXPECT_EQ(platform::graphicsDeviceName(0x9999, 0x0001, {}), "Graphics device [9999:0001]");
 }
 
+TEST(PciNameDatabase, TheListIsWalkedVendorDeviceAndSubsystemSkippingClassesAndBrokenLines) {
+    using Kind = platform::PciListEntry::Kind;
+    const std::string list = "# comment\n10de  NVIDIA Corporation\n\t1f95  TU117M\n\t\t17aa 22c0  Lumen 15 G3\n"
+                             "\t\tzzzz 0001  broken subsystem\n\tqq  broken device\n\t\t1028 0001  under no device\n"
+                             "8086  Intel Corporation\n\t9bc4  UHD Graphics\n"
+                             "C 03  Display controller\n\t00  VGA compatible controller\n\t\t00  VGA controller\n";
+    std::vector<platform::PciListEntry> entries;
+    platform::parsePciList(list, [&](const platform::PciListEntry& entry) {
+        entries.push_back(entry);
+        return true;
+    });
+    const std::vector<platform::PciListEntry> expected{
+        {Kind::vendor, 0x10de, 0, 0, 0, "NVIDIA Corporation"},
+        {Kind::device, 0x10de, 0x1f95, 0, 0, "TU117M"},
+        {Kind::subsystem, 0x10de, 0x1f95, 0x17aa, 0x22c0, "Lumen 15 G3"},
+        {Kind::vendor, 0x8086, 0, 0, 0, "Intel Corporation"},
+        {Kind::device, 0x8086, 0x9bc4, 0, 0, "UHD Graphics"},
+    };
+    EXPECT_EQ(entries, expected);
+
+    // The walk stops when asked.
+    std::size_t seen = 0;
+    platform::parsePciList(list, [&](const platform::PciListEntry&) { return ++seen < 2; });
+    EXPECT_EQ(seen, 2u);
+}
+
 }  // namespace
