@@ -5,11 +5,13 @@
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
 #include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
+#include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
+#include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
@@ -21,6 +23,10 @@ void registerPages(PageFactory& factory) {
     factory.registerPage(AppRoute::monitor, {makeMonitorPage, routeTitle(AppRoute::monitor)});
     factory.registerPage(AppRoute::clean, {makeCleanIntroPage, routeTitle(AppRoute::clean)});
     factory.registerSubRoutePage(SubRoute::Kind::cleanResults, makeCleanResultsPage);
+    factory.registerPage(AppRoute::trim, {makeTrimIntroPage, routeTitle(AppRoute::trim)});
+    factory.registerSubRoutePage(SubRoute::Kind::trim, makeTrimPage);
+    factory.registerPage(AppRoute::optimizer, {makeOptimizerIntroPage, routeTitle(AppRoute::optimizer)});
+    factory.registerSubRoutePage(SubRoute::Kind::optimizer, makeOptimizerPage);
     factory.registerPage(AppRoute::storage, {makeStoragePage, routeTitle(AppRoute::storage)});
     factory.registerSubRoutePage(SubRoute::Kind::diskEntities,
                                  [](const SubRoute& route) { return makeDiskEntitiesPage(route.identifier); });

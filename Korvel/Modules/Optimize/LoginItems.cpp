@@ -47,6 +47,7 @@ LoginItemsManager::Options LoginItemsManager::Options::current(LaunchItemSwitch 
     options.environment = platform::FolderEnvironment::forUser(::getuid());
     options.environment.variables = platform::FolderEnvironment::current().variables;
     options.switchLaunchItem = std::move(switchLaunchItem);
+    options.desktops = platform::AutostartEntry::currentDesktops();
     return options;
 }
 
@@ -74,6 +75,7 @@ void LoginItemsManager::loadItems() {
     for (const auto& [name, path] : effective) {
         const auto text = readText(path);
         if (!text || !platform::AutostartEntry::isEnabled(*text)) continue;
+        if (!platform::AutostartEntry::startsOnDesktop(*text, options_.desktops)) continue;
         const auto entry = DesktopEntry::parse(*text, path);
         if (!entry) continue;
         LoginAppItem item;

@@ -36,14 +36,16 @@ public:
     struct Options {
         platform::FolderEnvironment environment;  // the home from the user database, the XDG variables
         LaunchItemSwitch switchLaunchItem;
+        /// The session's desktops ($XDG_CURRENT_DESKTOP), which OnlyShowIn and NotShowIn are matched against.
+        std::vector<std::string> desktops;
 
         static Options current(LaunchItemSwitch switchLaunchItem);
     };
 
     explicit LoginItemsManager(Options options);
 
-    /// Blocking. Replaces loginItems with the entries that start at login, the user's first; the product's own
-    /// entries (their identifier exactly one of LaunchAgentsManager::excludedIdentifiers) are left out.
+    /// Blocking. Replaces loginItems with the entries that start at login on this desktop, the user's first; the
+    /// product's own entries (their identifier exactly one of LaunchAgentsManager::excludedIdentifiers) are left out.
     void loadItems();
     std::vector<LoginAppItem> loginItems() const;
 

@@ -505,5 +505,21 @@ TEST_F(ItemTest, SettingCardPlacesItsImageByTheCheckBoxAndMirrorsSelection) {
     EXPECT_EQ(reports, (std::vector<bool>{false}));
 }
 
+TEST_F(ItemTest, ASettingCardsLongSubtitleEndsInAnEllipsisAndKeepsItsWholeTextAsTooltip) {
+    SettingCardViewItem card;
+    const QString subtitle = "Background Item - org.example.a-rather-long-unit-name-for-a-card.service";
+    card.setup({"Unit", std::nullopt, false, subtitle, std::nullopt, std::nullopt});
+    card.resize(260, 70);
+    card.show();
+    QCoreApplication::processEvents();
+    const QString shown = card.subtitleLabel()->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(card.subtitleLabel()->fontMetrics().horizontalAdvance(shown), card.subtitleLabel()->width());
+    EXPECT_TRUE(card.subtitleLabel()->toolTip().contains("a-rather-long-unit-name"));
+    card.resize(2000, 70);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.subtitleLabel()->text(), subtitle) << "given the room, the whole text";
+}
+
 }  // namespace
 }  // namespace korvel

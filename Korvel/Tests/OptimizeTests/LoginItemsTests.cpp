@@ -127,3 +127,29 @@ TEST_F(LoginItemsFixture, AnItemThatClaimsAFileOutsideTheUsersFolderIsNotRemoved
     EXPECT_FALSE(logins.removeLoginItem(forged));
     EXPECT_TRUE(fs::exists(root / "home/someone/elsewhere/notes.desktop"));
 }
+
+TEST_F(LoginItemsFixture, ListsOnlyTheEntriesMeantForThisDesktop) {
+    user("everywhere.desktop", entry("everywhere"));
+    user("gnome-only.desktop", entry("gnome-only", "OnlyShowIn=GNOME;\n"));
+    user("kde-only.desktop", entry("kde-only", "OnlyShowIn=KDE;\n"));
+    system("not-gnome.desktop", entry("not-gnome", "NotShowIn=GNOME;Unity;\n"));
+    system("not-kde.desktop", entry("not-kde", "NotShowIn=KDE;\n"));
+
+    struct Case {
+        std::vector<std::string> desktops;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"ubuntu", "GNOME"}, {"everywhere", "gnome-only", "not-kde (system)"}},
+        {{"KDE"}, {"everywhere", "kde-only", "not-gnome (system)"}},
+        {{}, {"everywhere", "not-gnome (system)", "not-kde (system)"}},
+    };
+    for (const Case& c : cases) {
+        LoginItemsManager::Options options;
+        options.environment = {root.path(), "/home/someone", {}};
+        options.desktops = c.desktops;
+        LoginItemsManager logins(std::move(options));
+        logins.loadItems();
+        EXPECT_EQ(identifiers(logins.loginItems()), c.listed) << testing::PrintToString(c.desktops);
+    }
+}

@@ -1,5 +1,7 @@
 #include "Platform/Services/LaunchControl/AutostartEntry.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,62 @@ std::optional<std::pair<std::size_t, std::size_t>> entryGroup(const std::vector<
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop entry list value ("GNOME;KDE;"): its items without the empty ones. A "\;" keeps a semicolon in an item.
+std::vector<std::string> listItems(std::string_view value) {
+    std::vector<std::string> items;
+    std::string current;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+            current += ';';
+            ++i;
+        } else if (value[i] == ';') {
+            if (!current.empty()) items.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += value[i];
+        }
+    }
+    if (!current.empty()) items.push_back(std::move(current));
+    return items;
+}
+
+bool namesAny(std::string_view value, const std::vector<std::string>& desktops) {
+    const auto items = listItems(value);
+    return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+        return std::find(desktops.begin(), desktops.end(), item) != desktops.end();
+    });
+}
+
+}  // namespace
+
+bool startsOnDesktop(std::string_view text, const std::vector<std::string>& desktops) {
+    const std::vector<Line> lines = linesOf(text);
+    const auto group = entryGroup(lines);
+    if (!group) return false;
+    for (std::size_t i = group->first; i < group->second; ++i) {
+        if (const auto only = valueOf(lines[i].text, "OnlyShowIn"); only && !namesAny(*only, desktops)) return false;
+        if (const auto not_ = valueOf(lines[i].text, "NotShowIn"); not_ && namesAny(*not_, desktops)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> currentDesktops() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    std::vector<std::string> names;
+    if (!value) return names;
+    std::string_view rest(value);
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const auto name = rest.substr(0, colon);
+        if (!name.empty()) names.emplace_back(name);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return names;
+}
 
 bool isDesktopEntry(std::string_view text) { return entryGroup(linesOf(text)).has_value(); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,14 @@ bool isDesktopEntry(std::string_view text);
 bool isEnabled(std::string_view text);
 /// The text with the entry switched on or off; the same text when it is already so.
 std::string switched(std::string_view text, bool enabled);
+
+/// Whether the entry starts on a desktop known by any of `desktops` (the names of $XDG_CURRENT_DESKTOP): not
+/// when "NotShowIn" names one of them, and when "OnlyShowIn" is given only if it names one of them. Names
+/// compare exactly; empty list items are ignored. With no current desktop an "OnlyShowIn" entry does not start.
+bool startsOnDesktop(std::string_view text, const std::vector<std::string>& desktops);
+
+/// The names of $XDG_CURRENT_DESKTOP ("ubuntu:GNOME" gives "ubuntu" and "GNOME"); empty when it is not set.
+std::vector<std::string> currentDesktops();
 
 }  // namespace AutostartEntry
 }  // namespace platform

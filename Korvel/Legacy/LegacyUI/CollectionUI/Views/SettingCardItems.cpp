@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -44,6 +45,7 @@ SettingCardViewItem::SettingCardViewItem() {
     subtitleLabel_->setWordWrap(false);
     subtitleLabel_->setMinimumWidth(1);
     subtitleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    subtitleLabel_->installEventFilter(this);
     column->addStretch();
     column->addWidget(textField_);
     column->addWidget(subtitleLabel_);
@@ -74,11 +76,24 @@ void SettingCardViewItem::setup(const Model& model) {
     textField_->setToolTip(platform::plainToolTip(model.titleTooltip.value_or(QString())));
     items::showText(subtitleLabel_, model.subtitle);
     subtitleLabel_->setToolTip(platform::plainToolTip(model.subtitle.value_or(QString())));
+    elideSubtitle();
     subtitleLabel_->setHidden(!model.subtitle);
     showIcon(imageView_, model.image);
     actionButton_->setText(model.actionButtonTitle.value_or(QString()));
     actionButton_->setHidden(!model.actionButtonTitle);
     updateViewConstraints();
+}
+
+bool SettingCardViewItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == subtitleLabel_ && event->type() == QEvent::Resize) elideSubtitle();
+    return CollectionViewItem::eventFilter(watched, event);
+}
+
+void SettingCardViewItem::elideSubtitle() {
+    const QString full = data_ ? data_->subtitle.value_or(QString()) : QString();
+    const int room = subtitleLabel_->width();
+    const QString shown = room > 0 ? subtitleLabel_->fontMetrics().elidedText(full, Qt::ElideRight, room) : full;
+    if (subtitleLabel_->text() != shown) subtitleLabel_->setText(shown);
 }
 
 void SettingCardViewItem::updateViewConstraints() {

@@ -70,8 +70,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// A subtitle wider than its room ends in an ellipsis (the whole text is its tooltip).
+    void elideSubtitle();
     brenlow::BackgroundView* backgroundView_;
     QHBoxLayout* layout_;
     QCheckBox* checkButton_;

@@ -1,0 +1,275 @@
+// The TRIM and optimizer pages in Korvel's main window against a real daemon in user mode (run by
+// storage-pages-end-to-end.sh, which sets up the folders, the session bus and the daemon, and runs this program as
+// "korvel"). Each page is chosen in the sidebar by the keys and by the mouse and opened from its intro's button.
+//   korvel (this program) --daemon DAEMON-EXECUTABLE --page trim|optimizer [--shots FOLDER] [--dark]
+// TRIM: the screen shows the daemon's reading of fstrim.timer; a flip of the switch is either made (it is then
+// flipped back, so the machine is left as it was) or refused with the alert, after which the page shows the
+// daemon's state again. Optimizer: a login item and a user unit written into this run's own configuration folder
+// are listed; the unit's switch goes to the daemon and comes back with its outcome; "Remove" deletes the entry.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/General/ThemeManager.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingCardItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OverlayViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Storage/Trim/TrimView.hpp"
+#include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
+#include "Korvel/New/ContentView.hpp"
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Router.hpp"
+#include "Korvel/New/Sidebar.hpp"
+#include "KorvelKit/Daemon/DaemonClient.hpp"
+#include "KorvelKit/Daemon/DaemonEndpoint.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace korvel {
+void registerPages(PageFactory& factory);
+}
+
+namespace {
+
+using namespace korvel;
+namespace fs = std::filesystem;
+namespace L = LocalizedString;
+using State = TrimViewController::State;
+using items::SettingCardViewItem;
+constexpr int patienceSeconds = 90;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+template <class T>
+T* visible(QWidget* root, const std::function<bool(T*)>& accept = {}) {
+    if (!root) return nullptr;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        T* child = dynamic_cast<T*>(widget);
+        if (child && child->isVisible() && (!accept || accept(child))) return child;
+    }
+    return nullptr;
+}
+
+QString shots;
+void shoot(QWidget& window, const char* name) {
+    if (shots.isEmpty()) return;
+    QTest::qWait(700);  // let animations settle
+    window.grab().save(QDir(shots).filePath(QString::fromLatin1(name) + ".png"));
+}
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+/// Reaches the route by the keys from the monitor page, then by a click from the settings page.
+void openFromSidebar(AppNavigationView& window, Router& router, AppRoute route, const char* name) {
+    auto* sidebar = window.sidebar();
+    if (!waitFor([&] { return sidebar->row(route) != nullptr; })) fail(std::string("the sidebar lists no ") + name + " row");
+    router.navigate(AppRoute::monitor);
+    sidebar->collectionView()->setFocus();
+    for (int step = 0; step < 14 && router.route.get() != route; ++step) {
+        QTest::keyClick(sidebar->collectionView(), Qt::Key_Down);
+        QTest::qWait(50);
+    }
+    if (router.route.get() != route) fail(std::string("the keys do not reach ") + name);
+    router.navigate(AppRoute::settings);
+    if (!waitFor([&] { return sidebar->row(route) != nullptr; })) fail(std::string("the ") + name + " row went");
+    SidebarItemView* row = sidebar->row(route);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    if (!waitFor([&] { return router.route.get() == route; })) fail(std::string("a click on ") + name + " does not open it");
+}
+
+void pressIntroButton(AppNavigationView& window, Router& router, const QString& title) {
+    KorvelButtonView* button = nullptr;
+    if (!waitFor([&] {
+            button = visible<KorvelButtonView>(window.content()->currentPage(),
+                                               [&](KorvelButtonView* b) { return b->title() == title; });
+            return button != nullptr;
+        }))
+        fail("the intro shows no \"" + title.toStdString() + "\" button");
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    if (!waitFor([&] { return router.path.get().size() == 1; })) fail("the intro's button opens nothing");
+}
+
+QMessageBox* shownAlert() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+int runTrim(AppNavigationView& window, Router& router) {
+    openFromSidebar(window, router, AppRoute::trim, "Trim");
+    shoot(window, "trim-intro");
+    pressIntroButton(window, router, QString::fromStdString(L::trimIntroShow()));
+    TrimViewController* page = nullptr;
+    if (!waitFor([&] { return (page = dynamic_cast<TrimViewController*>(window.content()->currentPage())) != nullptr; }))
+        fail("the intro's button opens no TRIM screen");
+
+    // The daemon's reading arrives a second after the page opened.
+    const bool expected = DaemonClient::shared()->getTrimStatus();
+    const State reading = expected ? State::isEnabled : State::isDisabled;
+    if (!waitFor([&] { return page->state() == reading; }, 20))
+        fail("the TRIM screen does not show the daemon's reading (state " +
+             std::string(TrimViewController::rawValue(page->state())) + ")");
+    if (page->trimView()->switchButton()->isOn() != expected) fail("the switch does not show the daemon's state");
+    std::printf("end to end: TRIM is %s (fstrim.timer)\n", expected ? "on" : "off");
+    shoot(window, "trim");
+
+    // A flip by the mouse: made, or refused with the alert.
+    QvSwitch* toggle = page->trimView()->switchButton();
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    const State switching = expected ? State::isDisabling : State::isEnabling;
+    if (page->state() != switching) fail("a click on the switch does not start a switch");
+    if (!waitFor([&] { return !toggle->isEnabled(); }, 5)) fail("the switch stays usable while the daemon is asked");
+    const State made = expected ? State::didDisable : State::didEnable;
+    if (!waitFor([&] { return shownAlert() || page->state() == made; }, 40)) fail("the switch got no outcome");
+    if (auto* alert = shownAlert()) {
+        if (alert->informativeText() != QString::fromUtf8(TrimViewController::failureMessage))
+            fail("the alert does not say what failed");
+        std::printf("end to end: the daemon refused the switch: %s\n", alert->text().toStdString().c_str());
+        shoot(window, "trim-refused");
+        if (!shots.isEmpty()) alert->grab().save(QDir(shots).filePath(QStringLiteral("trim-alert.png")));
+        QTest::keyClick(alert, Qt::Key_Return);
+        if (!waitFor([&] { return page->state() == reading; }, 20)) fail("after the alert the page does not read again");
+        if (toggle->isOn() != expected || !toggle->isEnabled()) fail("after the alert the switch is not as before");
+    } else {
+        std::printf("end to end: the daemon switched TRIM; switching it back\n");
+        shoot(window, "trim-switched");
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        const State back = expected ? State::didEnable : State::didDisable;
+        if (!waitFor([&] { return page->state() == back; }, 40)) fail("TRIM could not be switched back");
+        if (DaemonClient::shared()->getTrimStatus() != expected) fail("TRIM is not as it was");
+    }
+    return 0;
+}
+
+SettingCardViewItem* settingCard(QWidget* page, const QString& title) {
+    return visible<items::SettingCardViewItem>(page, [&](items::SettingCardViewItem* card) {
+        return card->textField()->text() == title;
+    });
+}
+
+int runOptimizer(AppNavigationView& window, Router& router) {
+    // This run's own configuration folder (the script gives every run fresh folders).
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (!config) fail("XDG_CONFIG_HOME is not set");
+    const fs::path entry = fs::path(config) / "autostart/korvel-e2e-notes.desktop";
+    write(entry, "[Desktop Entry]\nType=Application\nName=Korvel Test Notes\nExec=/usr/bin/true --notes\n");
+    write(fs::path(config) / "autostart/korvel-e2e-elsewhere.desktop",
+          "[Desktop Entry]\nType=Application\nName=Korvel Elsewhere\nExec=/usr/bin/true\nOnlyShowIn=NoSuchDesktop;\n");
+    write(fs::path(config) / "systemd/user/korvel-e2e-sleeper.service",
+          "[Unit]\nDescription=test\n[Service]\nExecStart=/usr/bin/sleep infinity\n[Install]\nWantedBy=default.target\n");
+
+    openFromSidebar(window, router, AppRoute::optimizer, "Optimize");
+    shoot(window, "optimizer-intro");
+    pressIntroButton(window, router, QStringLiteral("Review Items"));
+    QWidget* page = window.content()->currentPage();
+    SettingCardViewItem* notes = nullptr;
+    SettingCardViewItem* sleeper = nullptr;
+    if (!waitFor([&] {
+            page = window.content()->currentPage();
+            notes = settingCard(page, QStringLiteral("Korvel Test Notes"));
+            sleeper = settingCard(page, QStringLiteral("sleep"));
+            return notes && sleeper;
+        }))
+        fail("the optimizer lists neither the login item nor the user's unit");
+    if (settingCard(page, QStringLiteral("Korvel Elsewhere"))) fail("an entry for another desktop is listed");
+    const QString subtitle = sleeper->data() ? sleeper->data()->subtitle.value_or(QString()) : QString();
+    if (subtitle != "Background Item - korvel-e2e-sleeper.service") fail("the unit's card says " + subtitle.toStdString());
+    std::printf("end to end: the optimizer lists %lld cards\n",
+                static_cast<long long>(page->findChildren<items::SettingCardViewItem*>().size()));
+    shoot(window, "optimizer");
+
+    // The unit's switch goes to the daemon; its outcome comes back as a message and the switch is usable again.
+    QvSwitch* toggle = sleeper->switchButton();
+    const bool before = toggle->isOn();
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    MessageOverlayView* message = nullptr;
+    if (!waitFor([&] { return (message = visible<MessageOverlayView>(window.content()->currentPage())) != nullptr; }, 40))
+        fail("flipping the unit's switch tells nothing");
+    const std::string said = message->titleLabel()->text().toStdString();
+    std::printf("end to end: the switch said \"%s\"\n", said.c_str());
+    shoot(window, "optimizer-switch");
+    if (said == "Unable to update sleep") {
+        if (!waitFor([&] { return toggle->isEnabled() && toggle->isOn() == before; }, 10))
+            fail("a refused switch does not come back");
+    } else if (said != "sleep updated") {
+        fail("unexpected message");
+    }
+
+    // Remove the login item: its entry goes and so does its card.
+    if (!waitFor([&] { return visible<MessageOverlayView>(window.content()->currentPage()) == nullptr; }, 20))
+        fail("the message does not go");
+    notes = settingCard(window.content()->currentPage(), QStringLiteral("Korvel Test Notes"));
+    if (!notes) fail("the login item's card went");
+    QTest::mouseClick(notes->actionButton(), Qt::LeftButton);
+    if (!waitFor([&] { return !fs::exists(entry); }, 20)) fail("Remove leaves the entry");
+    if (!waitFor([&] { return settingCard(window.content()->currentPage(), QStringLiteral("Korvel Test Notes")) == nullptr; }, 20))
+        fail("the removed item's card stays");
+    shoot(window, "optimizer-removed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool dark = false;
+    std::string daemon, pageName;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--shots" && i + 1 < argc) shots = QString::fromLocal8Bit(argv[++i]);
+        if (argument == "--daemon" && i + 1 < argc) daemon = argv[++i];
+        if (argument == "--page" && i + 1 < argc) pageName = argv[++i];
+        if (argument == "--dark") dark = true;
+    }
+    if (daemon.empty() || (pageName != "trim" && pageName != "optimizer"))
+        fail("usage: korvel --daemon DAEMON-EXECUTABLE --page trim|optimizer [--shots FOLDER] [--dark]");
+    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(daemon));
+    QApplication app(argc, argv);
+    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
+    auto executor = platform::QtMainExecutor::install();
+    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
+    DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
+
+    registerPages(PageFactory::shared());
+    auto& router = Router::shared();
+    AppNavigationView window(router, PageFactory::shared(), appDefaults());
+    window.resize(1180, 820);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    const int status = pageName == "trim" ? runTrim(window, router) : runOptimizer(window, router);
+    std::printf("end to end: passed\n");
+    return status;
+}
