@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
@@ -135,6 +137,52 @@ TEST(StorageProvider, GroupsInternalDrivesFirstAndBadgesOnlyTheDriveBeingMeasure
     calls.release();
     engine->waitUntilIdle();
     EXPECT_FALSE(modelOf<items::CardViewItem>((*page->sections())[1]->items[0]).badgeText);
+}
+
+TEST(StorageProvider, TheBadgeFollowsARunsStartAndEndWhileThePageIsShown) {
+    HardwareCatalogStore store([](std::stop_token) { return catalogue(); }, inline_(), "test");
+    store.refresh();
+    HeldCalls calls;
+    testsupport::TemporaryFolder folder("korvel-storage-badge-follows");
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    auto engine = DiskBenchmark::make({}, [&](std::function<void()> work) {
+        std::lock_guard lock(mutex);
+        posted.push_back(std::move(work));
+    }, calls);
+    auto deliver = [&] {
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard lock(mutex);
+            due.swap(posted);
+        }
+        for (auto& work : due) work();
+    };
+    auto page = std::make_shared<StorageProvider>(StorageProvider::Dependencies{&store, engine, [](SubRoute) {}});
+    CollectionEntitiesViewController controller;
+    controller.setEntitiesProvider(page);
+    controller.resize(900, 600);
+    controller.show();
+    auto badgeOfSdb = [&]() -> std::optional<bool> {
+        for (auto* item : controller.collectionView()->visibleItems())
+            if (auto* card = dynamic_cast<items::CardViewItem*>(item); card && card->titleLabel()->text() == "Item sdb")
+                return card->badgeView()->isVisibleTo(card);
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeOfSdb().has_value(); }, 20000));
+    EXPECT_EQ(badgeOfSdb(), false);
+    page->startUpdating();
+    EXPECT_EQ(engine->listeners().size(), 1u) << "shown twice, registered once";
+
+    engine->run(catalogue().storage.disk("sdb").value(), folder.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { deliver(); return badgeOfSdb() == true; }, 20000)) << "the start refreshes the cards";
+    engine->cancel();
+    calls.release();
+    engine->waitUntilIdle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { deliver(); return badgeOfSdb() == false; }, 20000)) << "the stop refreshes them";
+
+    controller.hide();
+    EXPECT_TRUE(engine->listeners().empty()) << "a hidden page hears nothing";
 }
 
 TEST(StorageProvider, ACatalogueWithoutDrivesHasNoGroups) {

@@ -1,6 +1,7 @@
 #include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
@@ -46,6 +47,31 @@ QString smartStatusText(HardwareSmartStatus status) {
         default: return text(L::diskSmartMissing());
     }
 }
+
+}  // namespace
+
+namespace {
+
+/// The overview's ear on the benchmark engine (which holds its listeners): a run's start, stop and finish build
+/// the cards again so the badge follows; speeds, progress and clean-up failures change no card.
+class OverviewBenchmarkListener final : public DiskBenchmarkListener {
+public:
+    explicit OverviewBenchmarkListener(std::weak_ptr<CollectionEntitiesProvider> page) : page_(std::move(page)) {}
+    void benchmarkDidStart() override { refresh(); }
+    void benchmarkDidMeasureWrite(std::uint64_t) override {}
+    void benchmarkDidMeasureRead(std::uint64_t) override {}
+    void benchmarkDidUpdateProgress(double) override {}
+    void benchmarkDidStop(const std::optional<DiskBenchmarkFailure>&) override { refresh(); }
+    void benchmarkCleanupDidFail(const DiskBenchmarkFailure&) override {}
+    void benchmarkDidFinish(const std::optional<HardwareDiskCatalogItem>&, const BenchResult&) override { refresh(); }
+
+private:
+    void refresh() {
+        auto page = page_.lock();
+        if (page && page->collectionViewController) page->collectionViewController->updateViewsForCurrentState(false);
+    }
+    std::weak_ptr<CollectionEntitiesProvider> page_;
+};
 
 }  // namespace
 
@@ -127,11 +153,22 @@ void StorageProvider::startUpdating() {
             if (auto self = std::static_pointer_cast<StorageProvider>(weakSelf.lock())) self->reload();
         });
     });
+    if (!benchmarkListener_) {
+        benchmarkListener_ = std::make_shared<OverviewBenchmarkListener>(weakSelf);
+        dependencies_.benchmark->addListener(benchmarkListener_);
+    }
     reload();
     dependencies_.store->loadIfNeeded();
 }
 
-void StorageProvider::stopUpdating() { subscription_ = {}; }
+void StorageProvider::stopUpdating() {
+    subscription_ = {};
+    if (benchmarkListener_) dependencies_.benchmark->removeListener(*std::exchange(benchmarkListener_, nullptr));
+}
+
+StorageProvider::~StorageProvider() {
+    if (benchmarkListener_) dependencies_.benchmark->removeListener(*benchmarkListener_);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // One item of the storage tree

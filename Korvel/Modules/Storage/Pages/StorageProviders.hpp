@@ -23,7 +23,8 @@ PushSubRoute routerPush();
 
 /// The storage overview: a card per physical drive, internal drives first, then external ones, each opening the
 /// drive's detail page. Built from the hardware catalogue store whenever it publishes and whenever the page is
-/// shown; a drive the benchmark engine is measuring carries the "Benchmarking…" badge.
+/// shown; a drive the benchmark engine is measuring carries the "Benchmarking…" badge, which follows the
+/// engine's start, stop and finish while the page is shown.
 class StorageProvider final : public CollectionEntitiesProvider {
 public:
     struct Dependencies {
@@ -41,12 +42,17 @@ public:
     static std::vector<HardwareDiskCatalogItem> internalDrives(const HardwareCatalogSnapshot& snapshot);
     static std::vector<HardwareDiskCatalogItem> externalDrives(const HardwareCatalogSnapshot& snapshot);
 
+    ~StorageProvider() override;
+    /// What the page registers with the engine while it is shown (none otherwise).
+    const std::shared_ptr<DiskBenchmarkListener>& benchmarkListener() const { return benchmarkListener_; }
+
 private:
     SectionPtr driveGroup(const std::string& identifier, const std::string& title,
                           const std::vector<HardwareDiskCatalogItem>& drives);
     void reload();
     Dependencies dependencies_;
     platform::AnyCancellable subscription_;
+    std::shared_ptr<DiskBenchmarkListener> benchmarkListener_;
 };
 
 /// The page of one item of the storage tree: header, the three feature cards of a drive, the facts table and
