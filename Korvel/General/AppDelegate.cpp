@@ -16,6 +16,7 @@
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowProduct/Updates/Updater.hpp"
+#include "Korvel/General/FeedbackStartup.hpp"
 #include "Korvel/General/Launch.hpp"
 #include "Korvel/General/SaveFailureAlert.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
@@ -145,6 +146,7 @@ int runKorvel(int argc, char** argv) {
              .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),
              .analyticsServerUrl = std::string(KorvelTelemetryConfiguration::analyticsServerURL),
              .sharingAllowed = [defaults = appDefaults()] { return defaults->value(SettingsKeys::shareUsageAnalytics); }});
+        FeedbackStartup::start(*appDefaults());
         // The last step of the start: automatic update checks begin.
         brenlow::Updater::start();
     });

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "BrenlowProduct/Feedback/FeedbackRecords.hpp"
+
 namespace korvel {
 
-/// A file that travels with a feedback report.
-struct FeedbackUploadAttachment {
-    std::string filename;
-    std::string contentType;
-    std::string data;
-};
+using brenlow::FeedbackUploadAttachment;
 
 /// The diagnostics archive of a bug report: read-only system tools run one after another, each by absolute path
 /// without a shell under its own time limit, their outputs written to text files with a manifest and a summary,
