@@ -2,7 +2,9 @@
 // session bus and korvel-daemon --user and runs this program as "korvel"): the window opens on the dashboard,
 // the Dashboard row of the sidebar is reached by mouse and by keyboard, and the processor and memory cards
 // replace their placeholders with the daemon's live figures.
-//   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png]
+// Over the recorded laptop (run-with-laptop.sh) with --expect-battery, the battery card must show the charge and
+// there must be a card per graphics processor of the daemon's catalogue.
+//   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png] [--expect-battery]
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include "Korvel/New/Sidebar.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -63,14 +66,16 @@ std::shared_ptr<DashboardProvider> dashboard(QWidget& window) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE [--dark] [--grab OUT.png]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE [--dark] [--grab OUT.png] [--expect-battery]\n", argv[0]);
         return 2;
     }
     bool dark = false;
+    bool expectBattery = false;
     std::string grab;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dark") dark = true;
+        if (arg == "--expect-battery") expectBattery = true;
         if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
     }
     QApplication::setStyle("Fusion");
@@ -129,6 +134,15 @@ int main(int argc, char** argv) {
             return shown<items::CPUOverviewViewItem>(window) != nullptr && shown<items::RAMOverviewViewItem>(window) != nullptr;
         }, 30))
         fail("the processor and memory cards are not shown");
+    if (expectBattery && !waitFor([&] {
+            const auto battery = provider->batteryModel();
+            return battery && battery->chargePercentage.has_value();
+        }))
+        fail("the battery card shows no charge");
+    // A card per graphics processor the daemon lists, once its figures have come.
+    const std::size_t gpus = StatsClient::shared()->hardwareCatalog().gpus.size();
+    if (!waitFor([&] { return provider->gpuOverviewCells().size() == gpus; }, 30))
+        fail("the dashboard does not show a card for each of the daemon's " + std::to_string(gpus) + " graphics processors");
     const auto cpu = *provider->cpuModel();
     std::printf("end to end: processor %s at %u %%, %zu processes, %zu storage lines, %zu graphics cards\n",
                 cpu.title.toStdString().c_str(), cpu.lastUsagePercent, cpu.appEntries.size(),
