@@ -1,6 +1,7 @@
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
@@ -46,6 +47,7 @@ void registerPages(PageFactory& factory) {
     factory.registerPage(AppRoute::cooling, {makeCoolingPage, routeTitle(AppRoute::cooling)});
     factory.registerPage(AppRoute::battery, {makeBatteryPage, routeTitle(AppRoute::battery)});
     factory.registerPage(AppRoute::settings, {makeSettingsPage, routeTitle(AppRoute::settings)});
+    factory.registerPage(AppRoute::feedback, {makeFeedbackPage, routeTitle(AppRoute::feedback)});
 }
 
 }  // namespace korvel

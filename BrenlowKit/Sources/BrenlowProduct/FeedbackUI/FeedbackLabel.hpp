@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QLabel>
+
+namespace brenlow {
+
+/// A plain-text label of the feedback screens whose colour is resolved when it paints (so it follows light and
+/// dark), that wraps to the width it is given and can cap its lines: the last allowed line ends in an ellipsis.
+class FeedbackLabel final : public QLabel {
+public:
+    FeedbackLabel(const QString& text, const QFont& font, std::function<QColor()> color, QWidget* parent = nullptr);
+
+    void setColor(std::function<QColor()> color);
+    QColor currentColor() const { return color_ ? color_() : palette().color(QPalette::WindowText); }
+    /// 0: as many lines as the text needs; 1: one line, cut at the end.
+    void setMaximumLines(int lines);
+    int maximumLines() const { return maxLines_; }
+    /// The lines shown at `width`.
+    int lineCount(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Lines {
+        QStringList texts;
+        bool cut = false;
+    };
+    Lines layoutLines(int width) const;
+
+    std::function<QColor()> color_;
+    int maxLines_ = 0;
+};
+
+}  // namespace brenlow

@@ -1,0 +1,109 @@
+#include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
+
+#include <QDesktopServices>
+#include <QVBoxLayout>
+
+#include "BrenlowAnalytics/Analytics.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+namespace {
+
+/// The community page behind the screen's "Discord" button; empty until the product has one, so the button
+/// stays hidden.
+constexpr const char* communityAddress = "";
+
+brenlow::FeedbackTexts tableTexts() {
+    brenlow::FeedbackTexts t;
+    t.windowTitle = L::feedbackWindowTitle();
+    t.filter = L::feedbackFilter();
+    t.discord = L::feedbackDiscord();
+    t.submit = L::feedbackSubmit();
+    t.noTopicsFound = L::feedbackNoTopicsFound();
+    t.heading = [](const std::string& product) { return L::feedbackHeading(product); };
+    t.headingDescription = L::feedbackHeadingDescription();
+    t.defaultProductName = L::feedbackDefaultProductName();
+    t.featureRequests = L::feedbackFeatureRequests();
+    t.voteCount = [](std::int64_t n) { return L::feedbackVoteCount(n); };
+    t.requestCount = [](std::int64_t n) {
+        return n == 1 ? L::feedbackRequestCountOne(n) : L::feedbackRequestCountOther(n);
+    };
+    t.noRequestsYet = L::feedbackNoRequestsYet();
+    t.shareYourThoughts = L::feedbackShareYourThoughts();
+    t.localTopicNote = L::feedbackLocalTopicNote();
+    t.vote = L::feedbackVote();
+    t.sendComment = L::feedbackSendComment();
+    t.close = L::feedbackClose();
+    t.submitFeedback = L::feedbackSubmitFeedback();
+    t.type = L::feedbackType();
+    t.title = L::feedbackTitle();
+    t.titlePlaceholderBug = L::feedbackTitlePlaceholderBug();
+    t.titlePlaceholderIdea = L::feedbackTitlePlaceholderIdea();
+    t.description = L::feedbackDescription();
+    t.email = L::feedbackEmail();
+    t.optional = L::feedbackOptional();
+    t.cancel = L::feedbackCancel();
+    t.collectingLogs = L::feedbackCollectingLogs();
+    t.attachFiles = L::feedbackAttachFiles();
+    t.add = L::feedbackAdd();
+    t.remove = L::feedbackRemove();
+    t.automaticRow = L::feedbackAutomaticRow();
+    t.automatic = L::feedbackAutomatic();
+    t.attachmentsNote = L::feedbackAttachmentsNote();
+    t.maximumFilesReached = [](std::int64_t n) { return L::feedbackMaximumFiles(n); };
+    t.ok = L::feedbackOk();
+    return t;
+}
+
+}  // namespace
+
+void installFeedbackScreenSettings() {
+    static const bool installed = [] {
+        brenlow::FeedbackTexts::setShared(tableTexts());
+        brenlow::FeedbackScreenSettings settings;
+        settings.productName = "Korvel";
+        settings.communityAddress = communityAddress;
+        settings.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        brenlow::FeedbackScreenSettings::setShared(std::move(settings));
+        return true;
+    }();
+    (void)installed;
+}
+
+std::vector<QColor> AppFeedbackView::colors(bool dark) {
+    using platform::SystemColor;
+    const platform::Appearance appearance = dark ? platform::Appearance::darkAppearance() : platform::Appearance::light();
+    auto c = [&](SystemColor color) { return platform::systemcolor::resolve(color, appearance); };
+    if (dark) return {c(SystemColor::systemBlue), c(SystemColor::systemPurple), c(SystemColor::systemPink),
+                      c(SystemColor::systemTeal)};
+    return {c(SystemColor::systemBlue), c(SystemColor::systemTeal)};
+}
+
+AppFeedbackView::AppFeedbackView(QWidget* parent) : QWidget(parent) {
+    installFeedbackScreenSettings();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new brenlow::FeedbackView(colors(platform::Appearance::current().dark), 0, this);
+    layout->addWidget(view_);
+    observer_ = platform::AppearanceService::shared().observe([this](const platform::Appearance& appearance) {
+        view_->setColors(colors(appearance.dark));
+    });
+}
+
+AppFeedbackView::~AppFeedbackView() { platform::AppearanceService::shared().removeObserver(observer_); }
+
+void AppFeedbackView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    brenlow::Analytics::trackScreen("feedback");
+}
+
+QWidget* makeFeedbackPage() { return new AppFeedbackView; }
+
+}  // namespace korvel
