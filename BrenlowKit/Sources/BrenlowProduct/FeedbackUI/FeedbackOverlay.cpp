@@ -69,7 +69,11 @@ QRect FeedbackOverlay::cardTarget() const {
 }
 
 void FeedbackOverlay::present(QWidget* content, const QRect& from) {
-    if (content_ && content_ != content) content_->deleteLater();
+    if (content_ && content_ != content) {
+        card_->layout()->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
     content_ = content;
     content->setParent(card_);
     card_->layout()->addWidget(content);
@@ -103,7 +107,10 @@ void FeedbackOverlay::dismiss(const QRect& to) {
     platform::ViewFade::fade(this, 0, closeSpring, [self](bool finished) {
         if (!self || !finished || self->presented_) return;
         self->hide();
-        if (self->content_) self->content_->deleteLater();
+        if (self->content_) {
+            self->card_->layout()->removeWidget(self->content_);
+            self->content_->deleteLater();
+        }
         self->content_ = nullptr;
     });
 }
@@ -111,6 +118,7 @@ void FeedbackOverlay::dismiss(const QRect& to) {
 void FeedbackOverlay::layoutCard() {
     const QRect frame = frame_.value().toAlignedRect();
     card_->setGeometry(frame.isValid() ? frame : cardTarget());
+    card_->layout()->activate();  // the card's content follows its frame at once, not a turn later
     update();
 }
 

@@ -31,7 +31,7 @@ struct FeedbackTexts {
         return std::to_string(n) + " request" + (n == 1 ? "" : "s");
     };
     std::string noRequestsYet = "No requests yet";
-    std::string shareYourThoughts = "Share your thoughts...";
+    std::string shareYourThoughts = "Share your thoughts…";
     std::string localTopicNote = "Waiting for review. Votes and comments open once it is published.";
     std::string vote = "Vote";
     std::string sendComment = "Send";
@@ -47,7 +47,7 @@ struct FeedbackTexts {
     std::string email = "Email";
     std::string optional = "Optional";
     std::string cancel = "Cancel";
-    std::string collectingLogs = "Collecting logs...";
+    std::string collectingLogs = "Collecting logs…";
 
     // Attachments.
     std::string attachFiles = "Attach Files";

@@ -1,0 +1,213 @@
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+
+namespace brenlow {
+namespace {
+
+const std::string storedReply =
+    R"({"item":{"id":"i-80","productId":"korvel","title":"Crash","description":"","status":"pending","votes":0,)"
+    R"("createdAt":"2025-12-20T10:00:00Z","updatedAt":"2025-12-20T10:00:00Z"}})";
+
+class CreateFeedbackViewTest : public testing::FeedbackScreenTest {
+protected:
+    CreateFeedbackView& form() {
+        if (!form_) {
+            form_ = std::make_unique<CreateFeedbackView>([this] { calls.push_back("dismiss"); },
+                                                         [this] { calls.push_back("created"); });
+            form_->resize(480, 620);
+            form_->show();
+        }
+        return *form_;
+    }
+    std::filesystem::path file(const std::string& name, std::size_t bytes) {
+        const auto path = folder / name;
+        korvel::testsupport::writeFile(path, std::string(bytes, 'a'));
+        return path;
+    }
+    void addFiles(std::vector<std::filesystem::path> paths) {
+        const auto before = form().selectedAttachments().size();
+        const auto alertsBefore = alerts.size();
+        form().addAttachments(paths);
+        // The files' status is read off the GUI thread; the list and the alert come back on it.
+        waitFor([&] { return form().selectedAttachments().size() != before || alerts.size() != alertsBefore; });
+    }
+
+    korvel::testsupport::TemporaryFolder folder{"feedback-form"};
+    std::vector<std::string> calls;
+    std::unique_ptr<CreateFeedbackView> form_;
+};
+
+TEST_F(CreateFeedbackViewTest, ANewFormIsAnEmptyFeatureRequestThatCannotBeSentYet) {
+    EXPECT_EQ(form().feedbackType(), FeedbackCategory::feature);
+    EXPECT_EQ(form().typePicker()->currentText(), "Feature");
+    EXPECT_EQ(form().typePicker()->itemText(1), "Bug");
+    EXPECT_TRUE(form().title().isEmpty());
+    EXPECT_FALSE(form().attachmentsSection()->isVisible());
+    EXPECT_FALSE(form().submitButton()->isEnabled());
+    EXPECT_FALSE(form().progress()->isVisible());
+    EXPECT_EQ(form().titleField()->placeholderText(), "What's your idea?");
+    form().titleField()->setText(" \t ");
+    EXPECT_FALSE(form().submitButton()->isEnabled());
+    form().titleField()->setText("x");
+    EXPECT_TRUE(form().submitButton()->isEnabled());
+    form().setFeedbackType(FeedbackCategory::bug);
+    EXPECT_EQ(form().titleField()->placeholderText(), "What went wrong?");
+    EXPECT_TRUE(form().attachmentsSection()->isVisible());
+    EXPECT_EQ(form().attachmentRowTexts(), std::vector<QString>{"Recent app logs and diagnostics | Automatic"});
+}
+
+TEST_F(CreateFeedbackViewTest, PastedTitlesAndDescriptionsKeepTheirFirstThousandCharacters) {
+    form().titleField()->setText(QString(1500, u't'));
+    EXPECT_EQ(form().title().size(), 1000);
+    form().descriptionField()->insertPlainText(QString(1500, u'd'));
+    EXPECT_EQ(form().descriptionText().size(), 1000);
+}
+
+TEST_F(CreateFeedbackViewTest, AFeatureRequestGoesOutTrimmedWithoutFilesOrLogsAndClosesTheForm) {
+    server.script = {{.status = 200, .body = storedReply}};
+    form().setFeedbackType(FeedbackCategory::bug);
+    addFiles({file("shot.png", 10)});
+    ASSERT_EQ(form().selectedAttachments().size(), 1u);
+    form().setFeedbackType(FeedbackCategory::feature);  // the files stay chosen, but a request never carries them
+    EXPECT_FALSE(form().attachmentsSection()->isVisible());
+    EXPECT_EQ(form().selectedAttachments().size(), 1u);
+    form().titleField()->setText("\t Quiet fans  ");
+    form().descriptionField()->setText("Steps:\n\n");
+    form().emailField()->setText("   ");
+    QTest::mouseClick(form().submitButton(), Qt::LeftButton);
+    EXPECT_TRUE(form().isSubmitting());
+    EXPECT_TRUE(form().progress()->isVisible());
+    EXPECT_FALSE(form().collectingLabel()->isVisible());
+    waitFor([&] { return calls.size() == 2; });
+    EXPECT_EQ(calls, (std::vector<std::string>{"created", "dismiss"}));
+    const auto sent = requestsTo("createFeedback");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto body = nlohmann::json::parse(sent[0].body);
+    EXPECT_EQ(body["title"], "Quiet fans");
+    EXPECT_EQ(body["description"], "Steps:\n\n");
+    EXPECT_EQ(body["creatorEmail"], "");  // spaces only: an empty address, not none
+    EXPECT_EQ(body["category"], "feature");
+    EXPECT_FALSE(body.contains("attachments"));
+    EXPECT_FALSE(body.contains("topicId"));
+}
+
+TEST_F(CreateFeedbackViewTest, AnEmptyEmailFieldSendsNoAddress) {
+    server.script = {{.status = 200, .body = storedReply}};
+    form().titleField()->setText("Crash");
+    form().submit();
+    waitFor([&] { return !requestsTo("createFeedback").empty(); });
+    EXPECT_FALSE(nlohmann::json::parse(requestsTo("createFeedback")[0].body).contains("creatorEmail"));
+}
+
+TEST_F(CreateFeedbackViewTest, AProblemReportCarriesTheChosenFilesAsParts) {
+    server.script = {{.status = 200, .body = storedReply}};
+    form().setFeedbackType(FeedbackCategory::bug);
+    const auto log = folder / "crash.log";
+    korvel::testsupport::writeFile(log, "segfault at 0x0");
+    addFiles({log});
+    form().titleField()->setText("Crash");
+    form().submit();
+    waitFor([&] { return calls.size() == 2; });
+    const auto sent = requestsTo("createFeedback");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("content-type").rfind("multipart/form-data; boundary=", 0), 0u);
+    EXPECT_NE(sent[0].body.find("filename=\"crash.log\""), std::string::npos);
+    EXPECT_NE(sent[0].body.find("segfault at 0x0"), std::string::npos);
+}
+
+TEST_F(CreateFeedbackViewTest, AChosenFileReplacedByAPipeFailsTheSendWithoutFreezingIt) {
+    form().setFeedbackType(FeedbackCategory::bug);
+    const auto path = file("notes.txt", 4);
+    addFiles({path});
+    ASSERT_EQ(form().selectedAttachments().size(), 1u);
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    form().titleField()->setText("Crash");
+    form().submit();
+    waitFor([&] { return !form().isSubmitting(); });
+    ASSERT_TRUE(form().errorMessage());
+    EXPECT_EQ(*form().errorMessage(), "\u201Cnotes.txt\u201D is no longer a regular file.");
+    EXPECT_TRUE(form().errorLabel()->isVisible());
+    EXPECT_TRUE(requestsTo("createFeedback").empty());
+    EXPECT_EQ(form().title(), "Crash");
+    EXPECT_EQ(form().selectedAttachments().size(), 1u);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CreateFeedbackViewTest, AFailedSendShowsWhyAndASecondSubmitTriesAgain) {
+    server.script = {{.status = 500, .body = "down"}, {.status = 200, .body = storedReply}};
+    form().titleField()->setText("Crash");
+    form().submit();
+    waitFor([&] { return !form().isSubmitting(); });
+    ASSERT_TRUE(form().errorMessage());
+    EXPECT_NE(form().errorMessage()->find("500"), std::string::npos);
+    EXPECT_FALSE(form().progress()->isVisible());
+    EXPECT_TRUE(form().submitButton()->isEnabled());
+    form().submit();
+    EXPECT_FALSE(form().errorMessage());
+    waitFor([&] { return calls.size() == 2; });
+    EXPECT_EQ(requestsTo("createFeedback").size(), 2u);
+}
+
+TEST_F(CreateFeedbackViewTest, AddAppliesTheLimitsAndShowsOneAlert) {
+    form().setFeedbackType(FeedbackCategory::bug);
+    chosenFiles = {file("a.txt", 1), file("b.txt", 1)};
+    form().chooseAttachments();
+    waitFor([&] { return form().selectedAttachments().size() == 2; });
+    addFiles({file("c.txt", 1), file("d.txt", 1), file("e.txt", 1)});
+    ASSERT_EQ(form().selectedAttachments().size(), 3u);
+    EXPECT_EQ(form().selectedAttachments()[2].filename, "c.txt");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (AttachmentAlert{"Too Many Files", "Attach up to 3 files."}));
+    EXPECT_FALSE(form().addButton()->isEnabled());
+    EXPECT_TRUE(form().maximumNote()->isVisible());
+    EXPECT_EQ(form().maximumNote()->text(), "Maximum of 3 files reached.");
+    EXPECT_EQ(form().attachmentRowTexts()[0], "a.txt | 1 byte");
+
+    form().removeAttachment(form().selectedAttachments()[1].id);
+    EXPECT_EQ(form().selectedAttachments().size(), 2u);
+    EXPECT_TRUE(form().addButton()->isEnabled());
+    EXPECT_FALSE(form().maximumNote()->isVisible());
+
+    // A pipe gives no record; the user is told why nothing was added.
+    const auto fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    addFiles({fifo});
+    EXPECT_EQ(form().selectedAttachments().size(), 2u);
+    EXPECT_EQ(alerts.back().title, "File Not Supported");
+}
+
+TEST_F(CreateFeedbackViewTest, CancelWhileSendingClosesAndTheLateAnswerReachesNobody) {
+    server.script = {{.status = 200, .body = storedReply}};
+    form().titleField()->setText("Crash");
+    form().submit();
+    QTest::mouseClick(form().cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
+    form_.reset();  // the presenter lets the closed form go
+    waitFor([&] { return !requestsTo("createFeedback").empty(); });
+    QTest::qWait(100);
+    EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
+}
+
+TEST_F(CreateFeedbackViewTest, ReturnSendsOnlyWhileSubmitIsEnabledAndEscapeCancels) {
+    form().titleField()->setFocus();
+    QTest::keyClick(form().titleField(), Qt::Key_Return);
+    EXPECT_FALSE(form().isSubmitting());
+    form().titleField()->setText("Crash");
+    QTest::keyClick(form().titleField(), Qt::Key_Return);
+    EXPECT_TRUE(form().isSubmitting());
+    QTest::keyClick(form().titleField(), Qt::Key_Escape);
+    EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
+}
+
+}  // namespace
+}  // namespace brenlow

@@ -1,0 +1,205 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackHeading.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackOverlay.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackTopicDetailView.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackTopicRow.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
+
+namespace brenlow {
+namespace {
+
+using testing::fixtureTopic;
+
+std::vector<std::string> ids(const std::vector<FeedbackTopic>& topics) {
+    std::vector<std::string> result;
+    for (const auto& t : topics) result.push_back(t.id);
+    return result;
+}
+
+class FeedbackViewTest : public testing::FeedbackScreenTest {
+protected:
+    FeedbackView& view() {
+        if (!view_) {
+            view_ = std::make_unique<FeedbackView>(std::vector<QColor>{Qt::blue, Qt::cyan}, 0);
+            view_->resize(900, 700);
+            view_->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        }
+        return *view_;
+    }
+    std::vector<std::string> rowIds() {
+        std::vector<std::string> result;
+        for (auto* row : view().rows()) result.push_back(row->topic().id);
+        return result;
+    }
+    std::unique_ptr<FeedbackView> view_;
+};
+
+TEST_F(FeedbackViewTest, TheFiltersSplitTheTopicsInTheManagersOrder) {
+    const auto topics = manager().topics();
+    EXPECT_EQ(ids(filteredTopics(topics, FeedbackFilter::active)),
+              (std::vector<std::string>{"t-fan", "t-gpu", "pending-i-9", "t-widgets"}));
+    EXPECT_EQ(ids(filteredTopics(topics, FeedbackFilter::completed)), std::vector<std::string>{"t-dark"});
+    EXPECT_EQ(segmentLabel(FeedbackFilter::active), "Active");
+    EXPECT_EQ(segmentLabel(FeedbackFilter::completed), "Completed");
+
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"t-fan", "t-gpu", "pending-i-9", "t-widgets"}));
+    QTest::mouseClick(view().filterButton(FeedbackFilter::completed), Qt::LeftButton);
+    EXPECT_EQ(view().selectedFilter(), FeedbackFilter::completed);
+    EXPECT_EQ(rowIds(), std::vector<std::string>{"t-dark"});
+    manager().setTopics({fixtureTopic("t-x", "Only rejected", FeedbackStatus::rejected)});
+    EXPECT_TRUE(view().emptyState()->isVisible());
+    view().setSelectedFilter(FeedbackFilter::active);
+    EXPECT_TRUE(view().emptyState()->isVisible());
+}
+
+TEST_F(FeedbackViewTest, LoadingShowsTheIndicatorOnlyWithoutCachedTopics) {
+    manager().isLoading = true;
+    view();
+    EXPECT_FALSE(view().loadingIndicator()->isVisible());  // the cached topics show instead
+    EXPECT_EQ(view().rows().size(), 4u);
+    manager().setTopics({});
+    EXPECT_TRUE(view().loadingIndicator()->isVisible());
+    EXPECT_FALSE(view().emptyState()->isVisible());
+    manager().isLoading = false;
+    EXPECT_FALSE(view().loadingIndicator()->isVisible());
+    EXPECT_TRUE(view().emptyState()->isVisible());
+}
+
+TEST_F(FeedbackViewTest, ShowingTheScreenFetchesEveryTopic) {
+    server.script = {{.status = 200,
+                      .body = testing::topicListReply({fixtureTopic("t-new", "From the backend", FeedbackStatus::open)})}};
+    view();
+    waitFor([&] { return rowIds() == std::vector<std::string>{"t-new"}; });
+    const auto sent = requestsTo("listFeedbackTopics");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(nlohmann::json::parse(sent[0].body).contains("status"));
+}
+
+TEST_F(FeedbackViewTest, ARowOpensItsCardWhichEscapeTheBackdropAndItsButtonClose) {
+    platform::ScopedMotionPreference still(false);
+    auto* row = view().rows().front();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 80, row->height() / 2));
+    ASSERT_TRUE(view().overlayMode().detail());
+    EXPECT_EQ(view().overlayMode().detail()->id, "t-fan");
+    EXPECT_TRUE(view().overlay()->isVisible());
+    EXPECT_EQ(platform::ViewFade::shown(row), 0);  // the card stands where the row was
+    auto* card = dynamic_cast<FeedbackTopicDetailView*>(view().overlay()->content());
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->width(), FeedbackTopicDetailView::maxWidth);
+
+    // A click inside the card keeps it; Escape closes it.
+    const QPoint inside = view().overlay()->card()->geometry().center();
+    QTest::mouseClick(view().overlay(), Qt::LeftButton, {}, inside);
+    EXPECT_FALSE(view().overlayMode().isNone());
+    QTest::keyClick(card, Qt::Key_Escape);
+    EXPECT_TRUE(view().overlayMode().isNone());
+    EXPECT_EQ(platform::ViewFade::shown(row), 1);
+    QTest::qWait(20);
+    EXPECT_FALSE(view().overlay()->isVisible());
+
+    // Again, closed by a click on the dimmed area.
+    view().openDetail(manager().topics()[1]);
+    QTest::mouseClick(view().overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(view().overlayMode().isNone());
+    view().openDetail(manager().topics()[1]);
+    auto* second = dynamic_cast<FeedbackTopicDetailView*>(view().overlay()->content());
+    ASSERT_NE(second, nullptr);
+    QApplication::processEvents();  // its layout runs on the next turn, as in the program
+    QTest::mouseClick(second->closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(view().overlayMode().isNone());
+}
+
+TEST_F(FeedbackViewTest, SubmitOpensTheFormOverAnOpenCard) {
+    view().openDetail(manager().topics().front());
+    QTest::mouseClick(view().submitButton(), Qt::LeftButton);
+    EXPECT_TRUE(view().overlayMode().isCreate());
+    EXPECT_NE(dynamic_cast<CreateFeedbackView*>(view().overlay()->content()), nullptr);
+}
+
+TEST_F(FeedbackViewTest, ALateSuccessOfAClosedFormLeavesTheCardOpenedSinceAlone) {
+    const std::string stored =
+        R"({"item":{"id":"i-81","productId":"korvel","title":"Crash","description":"","status":"pending","votes":0,)"
+        R"("createdAt":"2025-12-20T10:00:00Z","updatedAt":"2025-12-20T10:00:00Z"}})";
+    server.script = {{}, {.status = 200, .body = stored}};  // the fetch on showing, then the report
+    view().openCreate();
+    auto* form = dynamic_cast<CreateFeedbackView*>(view().overlay()->content());
+    ASSERT_NE(form, nullptr);
+    form->titleField()->setText("Crash");
+    form->submit();
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    view().openDetail(manager().topics()[1]);
+    waitFor([&] {
+        const auto& topics = manager().topics();
+        return std::any_of(topics.begin(), topics.end(), [](const FeedbackTopic& t) { return t.id == "pending-i-81"; });
+    });
+    QTest::qWait(50);
+    ASSERT_TRUE(view().overlayMode().detail());
+    EXPECT_EQ(view().overlayMode().detail()->id, "t-gpu");
+    EXPECT_NE(dynamic_cast<FeedbackTopicDetailView*>(view().overlay()->content()), nullptr);
+}
+
+TEST_F(FeedbackViewTest, ASuccessfulReportClosesItsFormAndShowsTheNewTopicFirst) {
+    const std::string stored =
+        R"({"item":{"id":"i-82","productId":"korvel","title":"Crash","description":"","status":"pending","votes":0,)"
+        R"("createdAt":"2025-12-20T10:00:00Z","updatedAt":"2025-12-20T10:00:00Z"}})";
+    server.script = {{}, {.status = 200, .body = stored}};
+    view().openCreate();
+    auto* form = dynamic_cast<CreateFeedbackView*>(view().overlay()->content());
+    form->titleField()->setText("Crash");
+    form->submit();
+    waitFor([&] { return view().overlayMode().isNone(); });
+    waitFor([&] { return !rowIds().empty() && rowIds().front() == "pending-i-82"; });
+}
+
+TEST_F(FeedbackViewTest, PollsWhileATopicWaitsForReviewAndOnlyWhileShown) {
+    view();
+    EXPECT_TRUE(view().isPolling());  // the fixture holds a pending topic
+    manager().setTopics({manager().topics().front()});
+    EXPECT_FALSE(view().isPolling());
+    manager().setTopics({fixtureTopic("pending-i-1", "New", FeedbackStatus::pending)});
+    EXPECT_TRUE(view().isPolling());
+    view().hide();
+    EXPECT_FALSE(view().isPolling());
+    view().show();
+    EXPECT_TRUE(view().isPolling());
+}
+
+TEST_F(FeedbackViewTest, TheHeadingNamesTheProductOrApp) {
+    FeedbackScreenSettings::setShared({});
+    FeedbackView plain({Qt::blue}, 0);
+    EXPECT_EQ(plain.title(), "Be part of shaping your App experience.");
+    EXPECT_EQ(plain.description(),
+              std::vector<std::string>{"Submit your own ideas, and vote for the features that matter most to you."});
+    EXPECT_FALSE(plain.communityButton()->isVisibleTo(&plain));
+    FeedbackScreenSettings settings;
+    settings.productName = "Korvel";
+    std::vector<QUrl> opened;
+    settings.communityAddress = "https://chat.example.org/invite";
+    settings.openURL = [&](const QUrl& url) { opened.push_back(url); };
+    FeedbackScreenSettings::setShared(settings);
+    FeedbackView named({Qt::blue, Qt::cyan}, 0);
+    EXPECT_EQ(named.title(), "Be part of shaping your Korvel experience.");
+    auto* heading = named.headingView()->findChild<FeedbackHeading*>();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->gradientColors().size(), 3u);
+    EXPECT_TRUE(named.communityButton()->isVisibleTo(&named));
+    named.openCommunity();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(),
+              "https://chat.example.org/invite?utm_source=app&utm_medium=in_app&utm_campaign=feedback");
+    FeedbackView untold("Title", {}, {}, 0);
+    EXPECT_TRUE(untold.description().empty());
+    FeedbackScreenSettings::setShared({});
+}
+
+}  // namespace
+}  // namespace brenlow
