@@ -208,6 +208,7 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     form->addWidget(error_);
     form->addStretch(1);
     scroll->setWidget(fields);
+    fields->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     column->addWidget(scroll, 1);
     column->addWidget(divider(this));
 

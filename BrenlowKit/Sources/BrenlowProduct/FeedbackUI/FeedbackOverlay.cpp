@@ -28,7 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        feedbackstyle::paintGlassFallback(painter, QRectF(rect()), FeedbackOverlay::cornerRadius);
+        feedbackstyle::paintOpaqueGlassFallback(painter, QRectF(rect()), FeedbackOverlay::cornerRadius);
     }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
@@ -133,7 +133,9 @@ bool FeedbackOverlay::eventFilter(QObject* watched, QEvent* event) {
 void FeedbackOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, backdropOpacity));
+    QColor dim(Qt::black);
+    dim.setAlphaF(static_cast<float>(backdropOpacity));
+    painter.fillRect(rect(), dim);
     QColor shadow = Qt::black;
     shadow.setAlphaF(0.2f);
     paintCutOutShadow(painter, feedbackstyle::roundedRect(QRectF(card_->geometry()), cornerRadius), shadow, 20,

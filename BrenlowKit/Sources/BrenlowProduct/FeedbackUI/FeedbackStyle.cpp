@@ -56,12 +56,14 @@ void paintGlassFallback(QPainter& painter, const QRectF& rect, double cornerRadi
     painter.restore();
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
+void paintOpaqueGlassFallback(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(roundedRect(rect, cornerRadius),
+                     platform::palettecolor::resolve(platform::PaletteColor::windowBackground));
+    painter.restore();
+    paintGlassFallback(painter, rect, cornerRadius);
 }
+
 
 }  // namespace brenlow::feedbackstyle

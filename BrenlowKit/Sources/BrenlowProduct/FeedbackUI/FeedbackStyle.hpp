@@ -38,8 +38,8 @@ QPainterPath roundedRect(const QRectF& rect, double radius);
 /// border of the secondary colour at 0.15 inside its edge. There is no glass material here, so every system
 /// gets this surface.
 void paintGlassFallback(QPainter& painter, const QRectF& rect, double cornerRadius);
-
-/// Sets a label's or button's text colour in its palette (the window text and the button text roles).
-void setTextColor(QWidget* widget, const QColor& color);
+/// The same surface made opaque over the window's colour: the cards that float over the page, since nothing
+/// here blurs what lies below them and a see-through card over a busy page is hard to read.
+void paintOpaqueGlassFallback(QPainter& painter, const QRectF& rect, double cornerRadius);
 
 }  // namespace brenlow::feedbackstyle

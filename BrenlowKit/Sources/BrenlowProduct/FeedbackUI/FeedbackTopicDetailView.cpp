@@ -100,6 +100,7 @@ FeedbackTopicDetailView::FeedbackTopicDetailView(FeedbackTopic topic, std::funct
     listLayout_->setSpacing(8);
     listLayout_->addStretch(1);
     scroll_->setWidget(list_);
+    list_->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     column->addWidget(scroll_, 1);
     emptyState_ = new QWidget(this);
     auto* emptyColumn = new QVBoxLayout(emptyState_);

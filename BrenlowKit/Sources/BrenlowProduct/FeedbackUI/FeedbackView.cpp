@@ -12,6 +12,7 @@
 #include "BrenlowProduct/Feedback/FeedbackManager.hpp"
 #include "BrenlowProduct/FeedbackUI/CreateFeedbackView.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackHeading.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackOverlay.hpp"
@@ -103,6 +104,8 @@ FeedbackView::~FeedbackView() = default;
 
 void FeedbackView::build() {
     const auto& texts = FeedbackTexts::shared();
+    // The glow stands behind the bar and the top of the page alike, so nothing divides them.
+    glow_ = new FeedbackGlow(colors_, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -168,7 +171,8 @@ void FeedbackView::build() {
     auto* header = new QVBoxLayout(heading_);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(18);
-    header->addWidget(new FeedbackHeading(q(title_), colors_, heading_));
+    headingTitle_ = new FeedbackHeading(q(title_), colors_, heading_);
+    header->addWidget(headingTitle_);
     if (!description_.empty()) {
         auto* paragraphs = new QVBoxLayout;
         paragraphs->setSpacing(4);
@@ -207,6 +211,7 @@ void FeedbackView::build() {
     page->addWidget(topicArea_);
     page->addStretch(1);
     scroll_->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on; the glow shows through
     column->addWidget(scroll_, 1);
 
     overlay_ = new FeedbackOverlay(this, bottomInset_, [this] { closeOverlay(); });
@@ -225,7 +230,8 @@ void FeedbackView::subscribe() {
 
 void FeedbackView::setColors(std::vector<QColor> colors) {
     colors_ = std::move(colors);
-    for (auto* heading : heading_->findChildren<FeedbackHeading*>()) heading->setColors(colors_);
+    headingTitle_->setColors(colors_);
+    glow_->setColors(colors_);
     update();
 }
 

@@ -24,6 +24,8 @@ class QVBoxLayout;
 
 namespace brenlow {
 
+class FeedbackGlow;
+class FeedbackHeading;
 class FeedbackLabel;
 class FeedbackOverlay;
 class FeedbackSpinner;
@@ -106,6 +108,8 @@ public:
     FeedbackSpinner* loadingIndicator() const { return loadingIndicator_; }
     QWidget* emptyState() const { return emptyState_; }
     QWidget* headingView() const { return heading_; }
+    FeedbackHeading* headingTitle() const { return headingTitle_; }
+    FeedbackGlow* glow() const { return glow_; }
     QAbstractButton* filterButton(FeedbackFilter filter) const;
     QPushButton* communityButton() const { return community_; }
     QPushButton* submitButton() const { return submit_; }
@@ -145,7 +149,9 @@ private:
     QPushButton* community_ = nullptr;
     QPushButton* submit_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    FeedbackGlow* glow_ = nullptr;
     QWidget* heading_ = nullptr;
+    FeedbackHeading* headingTitle_ = nullptr;
     QWidget* topicArea_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QWidget* list_ = nullptr;

@@ -176,9 +176,11 @@ TEST_F(FeedbackDetailTest, CountsTheLoadedRequestsNotTheTopicsItemCount) {
     EXPECT_FALSE(card.emptyLabel()->isVisible());
     ASSERT_EQ(card.itemRows().size(), 1u);
     // The status badge stands before the category's on the card.
-    auto badges = card.badgesRow()->findChildren<FeedbackBadge*>();
+    std::vector<FeedbackBadge*> badges;
+    for (auto* child : card.badgesRow()->findChildren<QWidget*>())
+        if (auto* badge = dynamic_cast<FeedbackBadge*>(child)) badges.push_back(badge);
     std::sort(badges.begin(), badges.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-    ASSERT_EQ(badges.size(), 2);
+    ASSERT_EQ(badges.size(), 2u);
     EXPECT_EQ(badges[0]->text(), "ACTIVE");
     EXPECT_EQ(badges[1]->text(), "BUG");
 }

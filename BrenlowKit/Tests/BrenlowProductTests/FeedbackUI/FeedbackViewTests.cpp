@@ -188,7 +188,7 @@ TEST_F(FeedbackViewTest, TheHeadingNamesTheProductOrApp) {
     FeedbackScreenSettings::setShared(settings);
     FeedbackView named({Qt::blue, Qt::cyan}, 0);
     EXPECT_EQ(named.title(), "Be part of shaping your Korvel experience.");
-    auto* heading = named.headingView()->findChild<FeedbackHeading*>();
+    auto* heading = named.headingTitle();
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->gradientColors().size(), 3u);
     EXPECT_TRUE(named.communityButton()->isVisibleTo(&named));
