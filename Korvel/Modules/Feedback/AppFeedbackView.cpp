@@ -31,6 +31,7 @@ brenlow::FeedbackTexts tableTexts() {
     t.headingDescription = L::feedbackHeadingDescription();
     t.defaultProductName = L::feedbackDefaultProductName();
     t.featureRequests = L::feedbackFeatureRequests();
+    t.refresh = L::feedbackRefresh();
     t.voteCount = [](std::int64_t n) { return L::feedbackVoteCount(n); };
     t.requestCount = [](std::int64_t n) {
         return n == 1 ? L::feedbackRequestCountOne(n) : L::feedbackRequestCountOther(n);

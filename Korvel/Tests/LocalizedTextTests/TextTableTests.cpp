@@ -46,8 +46,8 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 457u);
-    EXPECT_EQ(statics, 423u);
+    EXPECT_EQ(texts.size(), 458u);
+    EXPECT_EQ(statics, 424u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
@@ -57,7 +57,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"app_menu", {9, 1}},    {"application_resource", {12, 0}},
         {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {45, 5}},
         {"collection", {2, 0}},  {"cooling", {3, 0}},     {"dashboard", {19, 0}},
-        {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},   {"feedback", {31, 5}},
+        {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},   {"feedback", {32, 5}},
         {"general", {19, 4}},    {"gpu", {5, 2}},         {"graphics", {36, 2}},
         {"grouped", {2, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
         {"memory", {7, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
@@ -97,7 +97,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 457u);
+    EXPECT_EQ(names.size(), 458u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");

@@ -24,6 +24,7 @@ struct FeedbackTexts {
     std::string headingDescription = "Submit your own ideas, and vote for the features that matter most to you.";
     std::string defaultProductName = "App";
     std::string featureRequests = "Feature Requests";
+    std::string refresh = "Refresh";
 
     // Rows and the detail card.
     std::function<std::string(std::int64_t)> voteCount = [](std::int64_t n) { return std::to_string(n); };
