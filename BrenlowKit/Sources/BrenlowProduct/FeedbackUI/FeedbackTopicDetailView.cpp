@@ -166,8 +166,6 @@ void FeedbackTopicDetailView::showEvent(QShowEvent* event) {
     if (!readOnly_) FeedbackManager::shared()->fetchItems(topic_.id);
 }
 
-void FeedbackTopicDetailView::paintEvent(QPaintEvent*) {}
-
 void FeedbackTopicDetailView::apply(const FeedbackState& state) {
     current_ = topic_;
     for (const auto& t : state.topics)

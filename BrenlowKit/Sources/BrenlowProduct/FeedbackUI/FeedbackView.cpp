@@ -285,8 +285,13 @@ void FeedbackView::showTopicArea() {
                         if (t.id == id) return openDetail(t);
                 },
                 [this, id](bool over) {
-                    if (over) hoveredTopicId_ = id;
-                    else if (hoveredTopicId_ == id) hoveredTopicId_.reset();
+                    if (over) {
+                        hoveredTopicId_ = id;
+                        // The row under the pointer grows a little: it is drawn above its neighbours.
+                        if (auto found = rows_.find(id); found != rows_.end() && found->second) found->second->raise();
+                    } else if (hoveredTopicId_ == id) {
+                        hoveredTopicId_.reset();
+                    }
                 },
                 list_);
             if (animate) {
