@@ -13,6 +13,7 @@
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
@@ -28,6 +29,8 @@ void registerPages(PageFactory& factory) {
     factory.registerSubRoutePage(SubRoute::Kind::trim, makeTrimPage);
     factory.registerPage(AppRoute::optimizer, {makeOptimizerIntroPage, routeTitle(AppRoute::optimizer)});
     factory.registerSubRoutePage(SubRoute::Kind::optimizer, makeOptimizerPage);
+    factory.registerPage(AppRoute::uninstaller, {makeUninstallerIntroPage, routeTitle(AppRoute::uninstaller)});
+    factory.registerSubRoutePage(SubRoute::Kind::uninstallerResults, makeUninstallerResultsPage);
     factory.registerPage(AppRoute::storage, {makeStoragePage, routeTitle(AppRoute::storage)});
     factory.registerSubRoutePage(SubRoute::Kind::diskEntities,
                                  [](const SubRoute& route) { return makeDiskEntitiesPage(route.identifier); });

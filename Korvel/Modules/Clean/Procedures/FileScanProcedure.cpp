@@ -26,6 +26,7 @@ void FileScanProcedure::execute() {
     DiskScanner::Settings settings;
     settings.searchBundles = searchBundles_;
     settings.enterHiddenFolders = enterHiddenFolders_;
+    settings.listLinks = listLinks_;
     if (depthLimit_) settings.maxDepth = pathComponentCount(url_) + *depthLimit_;
     scanner->settings = settings;
     {

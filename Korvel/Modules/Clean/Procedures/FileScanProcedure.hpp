@@ -31,6 +31,8 @@ public:
     std::shared_ptr<DiskScanner> scanner() const;
     /// Folders whose names start with "." are entered unless this is turned off before the run.
     void setEnterHiddenFolders(bool enter) { enterHiddenFolders_ = enter; }
+    /// Symbolic links are listed as link nodes (never followed) when this is turned on before the run.
+    void setListLinks(bool list) { listLinks_ = list; }
 
 protected:
     void execute() override;
@@ -40,6 +42,7 @@ protected:
 
     bool buildTree_ = false;
     bool enterHiddenFolders_ = true;
+    bool listLinks_ = false;
 
 private:
     std::string url_;

@@ -215,6 +215,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
     const bool searchBundles = scanner.settings.searchBundles;
     const bool enterHidden = scanner.settings.enterHiddenFolders;
+    const bool listLinks = scanner.settings.listLinks;
     const bool buildTree = scanner.buildTree;
     const auto& collectors = scanner.collectors;
     std::vector<FileNodePtr> subfolders;
@@ -240,7 +241,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
             std::int64_t size = 0;
             if (entry->d_type == DT_DIR) {
                 type = NodeType::directory;
-            } else if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) {
+            } else if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || (entry->d_type == DT_LNK && listLinks)) {
                 struct statx info {};
                 if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
                             STATX_TYPE | STATX_SIZE, &info) != 0)
@@ -250,6 +251,9 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
                     size = static_cast<std::int64_t>(info.stx_size);
                 } else if (S_ISDIR(info.stx_mode)) {
                     type = NodeType::directory;
+                } else if (S_ISLNK(info.stx_mode) && listLinks) {
+                    type = NodeType::link;  // the link itself: its size is that of the text it holds
+                    size = static_cast<std::int64_t>(info.stx_size);
                 } else {
                     continue;
                 }
@@ -257,7 +261,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
                 continue;  // links, devices, sockets and pipes
             }
             auto node = FileNode::make(appendPathComponent(folder->url(), name), folder, size, type);
-            if (type == NodeType::file) folderBytes += size;
+            if (type != NodeType::directory) folderBytes += size;
             if (buildTree) folder->appendChild(node);
             for (const auto& collector : collectors) collector->collect(node);
             ++counted;

@@ -57,8 +57,8 @@ private:
 /// Each folder is read with `getdents64` (104,704-byte buffer) and one `statx` per file; a subfolder is opened
 /// with `openat2` below the run's root, refusing links anywhere on the way (RESOLVE_NO_SYMLINKS) and mount
 /// crossings (RESOLVE_NO_XDEV), so a scan never follows a link and never enters another file system, even when
-/// a folder is swapped for a link during the run. Links, devices, sockets and pipes are neither nodes nor
-/// counted.
+/// a folder is swapped for a link during the run. Links (unless `listLinks`), devices, sockets and pipes are
+/// neither nodes nor counted.
 ///
 /// A folder's entry count is not known before it is read, so a subfolder is handed to an operation of its own
 /// whenever fewer than 16 operations are counted active, and read inline (depth-first, by the operation that
@@ -71,6 +71,9 @@ public:
         std::optional<int> maxDepth;
         /// When false, folders whose names start with "." are listed but not entered (the home search).
         bool enterHiddenFolders = true;
+        /// When true, symbolic links are listed as `link` nodes of their own size (never followed, never
+        /// entered); otherwise they are left out like devices, sockets and pipes.
+        bool listLinks = false;
         friend bool operator==(const Settings&, const Settings&) = default;
     };
     using ProgressHandler = std::function<void(double, bool)>;

@@ -131,6 +131,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const std::string& contents, con
         else if (key == "Icon") entry.icon = unescapeValue(value);
         else if (key == "Exec") exec = unescapeValue(value);
         else if (key == "Hidden") hidden = value;
+        else if (key == "NoDisplay") entry.noDisplay = value == "true";
     }
     if (!sawMain || type != "Application" || hidden == "true") return std::nullopt;
     if (entry.name.empty()) entry.name = path.stem().string();

@@ -16,6 +16,7 @@ struct DesktopEntry {
     std::string name;
     std::string icon;                 // a theme name or an absolute file
     std::vector<std::string> argv;    // the parsed Exec line, field codes removed; empty when it is not valid
+    bool noDisplay = false;           // NoDisplay=true: an application the menus do not show
 
     // Reads an entry of type Application; none when the file cannot be read or is not one.
     static std::optional<DesktopEntry> read(const std::filesystem::path& path);

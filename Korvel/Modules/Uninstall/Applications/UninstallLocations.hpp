@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+/// Where the uninstaller looks, on Linux. Tests point every folder into a fixture tree.
+struct UninstallLocations {
+    std::filesystem::path home;
+    std::filesystem::path config;  // $XDG_CONFIG_HOME
+    std::filesystem::path data;    // $XDG_DATA_HOME
+    std::filesystem::path cache;   // $XDG_CACHE_HOME
+    std::filesystem::path state;   // $XDG_STATE_HOME
+    /// The desktop entry folders: the user's first, then the system's (Flatpak and Snap exports included).
+    std::vector<std::filesystem::path> applicationFolders;
+    /// Where people keep AppImages they downloaded: the downloads folder, Desktop, Documents, ~/Applications,
+    /// ~/.local/bin and /opt.
+    std::vector<std::filesystem::path> userApplicationFolders;
+    std::filesystem::path opt{"/opt"};
+    std::filesystem::path systemLogs{"/var/log"};
+    std::filesystem::path crashReports{"/var/crash"};
+    /// The system's Flatpak installation; the user's is below `data`.
+    std::filesystem::path systemFlatpak{"/var/lib/flatpak"};
+    std::filesystem::path snapExports{"/var/lib/snapd/desktop/applications"};
+    std::filesystem::path packageInfo{"/var/lib/dpkg/info"};
+
+    /// The calling user's: the XDG folders and the desktop's application folders.
+    static UninstallLocations current();
+    /// Every folder below `home` as the XDG defaults name them, the system folders below `root`.
+    static UninstallLocations fixture(const std::filesystem::path& root, const std::filesystem::path& home);
+
+    std::filesystem::path userFlatpak() const { return data / "flatpak"; }
+    /// How deep the user's folders are searched for AppImages (a direct child is level 1).
+    static constexpr int kUserApplicationDepth = 5;
+};
+
+}  // namespace korvel

@@ -1,0 +1,150 @@
+#include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
+
+#include <thread>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "BrenlowCore/Animation/ViewAnimations.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
+#include "Korvel/New/Router.hpp"
+#include "KorvelUI/Data/DesktopEntry.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+
+namespace korvel {
+
+namespace L = LocalizedString;
+
+namespace {
+
+constexpr int kIconPixels = 128;
+
+std::vector<QImage> iconImages(const std::vector<std::string>& names) {
+    std::vector<QImage> images;
+    for (const auto& name : names) {
+        const QIcon icon = desktopEntryIcon(name);
+        if (!icon.isNull()) images.push_back(icon.pixmap(kIconPixels, kIconPixels).toImage());
+    }
+    return images;
+}
+
+}  // namespace
+
+std::optional<std::vector<QImage>>& UninstallerIntroProvider::cachedIcons() {
+    static std::optional<std::vector<QImage>> icons;
+    return icons;
+}
+
+std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
+    std::function<void()> openResults, std::optional<std::vector<std::filesystem::path>> iconFolders) {
+    auto provider = std::make_shared<UninstallerIntroProvider>();
+    provider->self_ = provider;
+    provider->openResults_ = openResults ? std::move(openResults) : [] {
+        Router::shared().push(SubRoute{SubRoute::Kind::uninstallerResults, {}});
+    };
+    provider->iconFolders_ = iconFolders ? std::move(*iconFolders) : desktopApplicationFolders();
+    provider->queue_ = std::make_unique<ProcedureQueue>(1);
+    provider->title = QString::fromStdString(L::uninstallerTitle());
+    provider->description = QString::fromStdString(L::uninstallerDescription());
+    const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+    provider->features = {
+        {QString::fromStdString(L::uninstallerUninstallAppsWithEaseTitle()),
+         platform::SymbolImage::image("app", {48, 48}, accent, 2),
+         QString::fromStdString(L::uninstallerUninstallAppsWithEaseDescription())},
+        {QString::fromStdString(L::uninstallerRemoveHiddenFilesTitle()),
+         platform::SymbolImage::image("doc.text.magnifyingglass", {48, 48}, accent, 2),
+         QString::fromStdString(L::uninstallerRemoveHiddenFilesDescription())},
+    };
+    auto visualization = std::make_shared<VisualizationViewController>();
+    visualization->setVisualization(VisualizationViewController::Visualization::prism);
+    provider->backgroundViewController = visualization;
+    auto grid = std::make_shared<AnimatingGridView>();
+    grid->setFixedSize(240, 240);
+    grid->setAccessibleName(QString::fromStdString(L::uninstallerTitle()));
+    provider->artworkView = grid;
+    return provider;
+}
+
+UninstallerIntroProvider::~UninstallerIntroProvider() {
+    // A step still running holds the provider weakly; the queue waits for it on a thread of its own.
+    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+}
+
+AnimatingGridView* UninstallerIntroProvider::animatingGridView() const {
+    return static_cast<AnimatingGridView*>(artworkView.get());
+}
+
+std::vector<IntroProvider::Action> UninstallerIntroProvider::actions() const {
+    std::weak_ptr<UninstallerIntroProvider> weak = self_;
+    auto open = [weak] {
+        auto self = weak.lock();
+        if (!self || !self->introViewController) return;
+        QTimer::singleShot(0, self->introViewController.data(), self->openResults_);
+    };
+    const auto& state = UninstallerResultsProvider::sharedState();
+    if (!state) return {{QString::fromStdString(L::uninstallerScanForApps()), KorvelButtonView::Style::primary, open}};
+    return {
+        {QString::fromStdString(L::uninstallerNewScan()), KorvelButtonView::Style::standard,
+         [open] {
+             UninstallerResultsProvider::sharedState().reset();
+             open();
+         }},
+        {QString::fromStdString(L::uninstallerViewApps(static_cast<std::int64_t>(state->groups.size()))),
+         KorvelButtonView::Style::primary, open},
+    };
+}
+
+void UninstallerIntroProvider::viewWillAppear() {
+    auto* grid = animatingGridView();
+    if (const auto& icons = cachedIcons()) {
+        grid->setupLayers(*icons);
+        return;
+    }
+    grid->hide();
+    auto scan = ApplicationIconsScanProcedure::make(iconFolders_);
+    std::weak_ptr<UninstallerIntroProvider> weak = self_;
+    QPointer<AnimatingGridView> view = grid;
+    auto step = std::make_shared<BlockProcedure>([scan, weak, view](BlockProcedure& self) {
+        const auto output = scan->output();
+        if (const auto* names = output.value()) {
+            // Icons come from the theme, which is read on the GUI thread.
+            const auto copy = *names;
+            QTimer::singleShot(0, qApp, [copy, weak, view] {
+                if (!cachedIcons()) cachedIcons() = iconImages(copy);
+                if (!weak.lock() || !view) return;
+                view->setupLayers(*cachedIcons());
+                brenlow::ViewAnimations::setHiddenAnimated(view, true, 0.4);
+            });
+        }
+        self.finish();
+    });
+    step->addDependency(scan);
+    queue_->add(scan);
+    queue_->add(step);
+}
+
+void UninstallerIntroProvider::viewDidDisappear() { animatingGridView()->stopAnimations(); }
+
+QWidget* makeUninstallerIntroPage() {
+    auto* page = new IntroViewController;
+    page->setAccessibleName(QString::fromStdString(L::uninstallerTitle()));
+    page->setIntroProvider(UninstallerIntroProvider::make());
+    return page;
+}
+
+QWidget* makeUninstallerResultsPage(const SubRoute&) {
+    auto* browser = new GroupedResultsViewController;
+    browser->setAccessibleName(QString::fromStdString(L::uninstallerTitle()));
+    browser->setResultsProvider(UninstallerResultsProvider::make());
+    return browser;
+}
+
+}  // namespace korvel

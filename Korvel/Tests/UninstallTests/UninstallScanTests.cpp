@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
+#include "Korvel/Modules/Uninstall/Applications/ApplicationScanner.hpp"
+#include "Korvel/Modules/Uninstall/Applications/PackageDatabase.hpp"
+#include "Korvel/Modules/Uninstall/Applications/SimpleMatchSupportingFilesProcedure.hpp"
+#include "Platform/TestSupport/PostedWork.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Category = ApplicationResourceGroup::Category;
+
+std::string entry(const std::string& name, const std::string& exec, const std::string& extra = "") {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\nIcon=" + name + "\n" + extra;
+}
+
+// A machine with five applications of the five kinds, each with something of its own in the home:
+// - Editor: a desktop entry the package "example-editor" lists (its settings ~/.config/org.example.Editor);
+// - Notely: an AppImage in ~/Applications with the user's entry for it (its settings are a link into a dotfiles
+//   folder, its cache ~/.cache/notely); a second copy in ~/Downloads;
+// - Skyview: a program in /opt/skyview that no package lists, the user's entry (its data ~/.local/share/skyview);
+// - Paint: a system Flatpak (its data ~/.var/app/org.acme.Paint);
+// - Chirp: a Snap (its data ~/snap/chirp).
+// Beside them, a hidden entry and Korvel's own entry, which are no applications to remove.
+class FixtureMachine {
+public:
+    FixtureMachine() : folder_("korvel-uninstall-scan") {
+        root = folder_.path() / "root";
+        home = folder_.path() / "home";
+        locations = UninstallLocations::fixture(root, home);
+        const auto editorEntry = root / "usr/share/applications/org.example.Editor.desktop";
+        write(editorEntry, entry("Editor", "/usr/bin/example-editor %F"));
+        write(root / "var/lib/dpkg/info/example-editor:amd64.list",
+              "/.\n/usr\n/usr/bin/example-editor\n" + editorEntry.string() + "\n");
+        write(home / ".config/org.example.Editor/settings.ini", "x=1\n");
+
+        notely = home / "Applications/Notely-2.1.0-x86_64.AppImage";
+        write(notely, std::string(3000, 'n'));
+        write(home / "Downloads/Notely-2.0.AppImage", std::string(1000, 'o'));
+        write(home / ".local/share/applications/appimagekit-notely.desktop", entry("Notely", notely.string()));
+        write(home / "dotfiles/notely/config.json", "{}");
+        fs::create_directories(home / ".config");
+        fs::create_symlink(home / "dotfiles/notely", home / ".config/Notely");
+        write(home / ".cache/notely/blob", std::string(500, 'c'));
+
+        write(root / "opt/skyview/bin/skyview", std::string(2000, 's'));
+        write(home / ".local/share/applications/skyview.desktop",
+              entry("Skyview", (root / "opt/skyview/bin/skyview").string()));
+        write(home / ".local/share/skyview/stars.db", std::string(700, 'd'));
+
+        write(root / "var/lib/flatpak/exports/share/applications/org.acme.Paint.desktop",
+              entry("Paint", "/usr/bin/flatpak run --branch=stable org.acme.Paint"));
+        write(home / ".var/app/org.acme.Paint/config/paint.conf", "a=b\n");
+
+        write(root / "var/lib/snapd/desktop/applications/chirp_chirp.desktop", entry("Chirp", "/snap/bin/chirp"));
+        write(home / "snap/chirp/common/data", "c");
+
+        write(root / "usr/share/applications/helper.desktop", entry("Helper", "/usr/bin/helper", "NoDisplay=true\n"));
+        write(root / "usr/share/applications/org.brenlow.Korvel.desktop", entry("Korvel", "/usr/bin/korvel"));
+        // Shared folders of the desktop that no application owns, whatever it is called.
+        write(home / ".local/share/applications/mimeapps.list", "");
+    }
+
+    static void write(const fs::path& file, const std::string& text) { testsupport::writeFile(file, text); }
+
+    fs::path root, home, notely;
+    UninstallLocations locations;
+
+private:
+    testsupport::TemporaryFolder folder_;
+};
+
+class RecordingListener final : public ApplicationScannerListener {
+public:
+    std::string listenerIdentifier() const override { return "recording"; }
+    void scannerDidStart() override { events.push_back("start"); }
+    void scannerDidFinish() override { events.push_back("finish"); }
+    void scannerDidUpdate(const std::string& status, double progress) override {
+        events.push_back("update");
+        statuses.push_back(status);
+        progresses.push_back(progress);
+    }
+    std::vector<std::string> events, statuses;
+    std::vector<double> progresses;
+};
+
+struct ScanOutcome {
+    std::map<std::string, ApplicationItemPtr> byName;
+    std::shared_ptr<RecordingListener> listener;
+};
+
+ScanOutcome scan(const UninstallLocations& locations) {
+    testsupport::PostedWork main;
+    auto scanner = std::make_shared<ApplicationScanner>(locations, [&](std::function<void()> work) { main.post(std::move(work)); });
+    ScanOutcome outcome;
+    outcome.listener = std::make_shared<RecordingListener>();
+    scanner->addListener(outcome.listener);
+    scanner->start();
+    EXPECT_TRUE(main.runUntil([&] { return !outcome.listener->events.empty() && outcome.listener->events.back() == "finish"; }));
+    for (const auto& application : scanner->applications()) outcome.byName[application->bundleInfo.name] = application;
+    return outcome;
+}
+
+std::vector<std::string> paths(const ApplicationResourceGroup& group) {
+    std::vector<std::string> found;
+    for (const auto& file : group.files) found.push_back(file->url);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+ApplicationResourceGroupPtr groupOf(const ApplicationItem& application, Category category) {
+    for (const auto& group : application.allGroups())
+        if (group->category == category) return group;
+    return nullptr;
+}
+
+TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
+    FixtureMachine machine;
+    const auto outcome = scan(machine.locations);
+    const auto& apps = outcome.byName;
+    ASSERT_EQ(apps.size(), 5u) << "hidden and protected entries are no applications";
+    for (const char* name : {"Editor", "Notely", "Skyview", "Paint", "Chirp"}) ASSERT_TRUE(apps.count(name)) << name;
+
+    const auto& editor = *apps.at("Editor");
+    EXPECT_EQ(editor.source, InstallSource::package);
+    EXPECT_TRUE(editor.binaries->files.empty()) << "the package's files are the package manager's";
+    EXPECT_EQ(editor.removalCommand, "sudo apt remove example-editor");
+    EXPECT_EQ(paths(*groupOf(editor, Category::preferences)),
+              std::vector<std::string>{(machine.home / ".config/org.example.Editor").string()});
+    // The folder is measured whole once the scan has listed it.
+    EXPECT_EQ(groupOf(editor, Category::preferences)->files.front()->size, 4);
+
+    const auto& notely = *apps.at("Notely");
+    EXPECT_EQ(notely.source, InstallSource::appImage);
+    ASSERT_EQ(notely.binaries->files.size(), 3u) << "the AppImage, the user's entry for it, the copy in Downloads";
+    EXPECT_EQ(notely.binaries->files[0]->url, machine.notely.string());
+    EXPECT_EQ(notely.binaries->files[0]->size, 3000);
+    EXPECT_EQ(notely.binaries->files[1]->url, (machine.home / ".local/share/applications/appimagekit-notely.desktop").string());
+    EXPECT_EQ(notely.binaries->files[2]->url, (machine.home / "Downloads/Notely-2.0.AppImage").string());
+    const auto preferences = groupOf(notely, Category::preferences);
+    ASSERT_EQ(preferences->files.size(), 1u);
+    EXPECT_EQ(preferences->files[0]->url, (machine.home / ".config/Notely").string());
+    EXPECT_EQ(preferences->files[0]->type, NodeType::link) << "a link is listed as itself";
+    EXPECT_EQ(paths(*groupOf(notely, Category::caches)), std::vector<std::string>{(machine.home / ".cache/notely").string()});
+    EXPECT_EQ(groupOf(notely, Category::caches)->files[0]->size, 500);
+
+    const auto& skyview = *apps.at("Skyview");
+    EXPECT_EQ(skyview.source, InstallSource::optFolder);
+    ASSERT_EQ(skyview.binaries->files.size(), 2u);
+    EXPECT_EQ(skyview.binaries->files[0]->url, (machine.root / "opt/skyview").string());
+    EXPECT_EQ(skyview.binaries->files[0]->size, 2000);
+    EXPECT_TRUE(groupOf(skyview, Category::other)->files.empty()) << "its own folder is no support file";
+    EXPECT_EQ(paths(*groupOf(skyview, Category::supportFiles)),
+              std::vector<std::string>{(machine.home / ".local/share/skyview").string()});
+
+    const auto& paint = *apps.at("Paint");
+    EXPECT_EQ(paint.source, InstallSource::flatpak);
+    EXPECT_EQ(paint.removalCommand, "flatpak uninstall org.acme.Paint");
+    EXPECT_EQ(paths(*groupOf(paint, Category::containers)),
+              std::vector<std::string>{(machine.home / ".var/app/org.acme.Paint").string()});
+    EXPECT_TRUE(paint.bundleInfo.executableName.empty()) << "\"flatpak\" names no application's files";
+
+    const auto& chirp = *apps.at("Chirp");
+    EXPECT_EQ(chirp.source, InstallSource::snap);
+    EXPECT_EQ(chirp.removalCommand, "sudo snap remove chirp");
+    EXPECT_EQ(paths(*groupOf(chirp, Category::containers)), std::vector<std::string>{(machine.home / "snap/chirp").string()});
+
+    for (const auto& [name, application] : apps) EXPECT_EQ(application->resources.size(), 11u) << name;
+}
+
+TEST(UninstallScanTests, ProgressGoesThroughSixMilestonesBeforeTheFinish) {
+    FixtureMachine machine;
+    const auto outcome = scan(machine.locations);
+    const auto& listener = *outcome.listener;
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"start", "update", "update", "update", "update", "update",
+                                                         "update", "finish"}));
+    EXPECT_EQ(listener.progresses, (std::vector<double>{0.05, 0.15, 0.25, 0.35, 0.55, 0.85}));
+    ASSERT_FALSE(listener.statuses.empty());
+    EXPECT_TRUE(listener.statuses[0].ends_with(" Binaries...")) << listener.statuses[0];
+}
+
+TEST(UninstallScanTests, AnEmptyMachineStillFinishes) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-empty");
+    const auto outcome = scan(UninstallLocations::fixture(folder.path() / "root", folder.path() / "home"));
+    EXPECT_TRUE(outcome.byName.empty());
+    EXPECT_EQ(outcome.listener->progresses.size(), 6u);
+    EXPECT_EQ(outcome.listener->events.back(), "finish");
+}
+
+TEST(UninstallScanTests, AnApplicationsFileGoesToTheLongestIdentifierOnly) {
+    // Two applications whose identifiers nest: a file of the longer one is not the shorter one's.
+    testsupport::TemporaryFolder folder("korvel-uninstall-match");
+    const auto home = folder.path() / "home";
+    auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+    FixtureMachine::write(home / ".local/share/applications/com.acme.foo.desktop", entry("Foo", "foo"));
+    FixtureMachine::write(home / ".local/share/applications/com.acme.foo.agent.desktop", entry("Foo Agent", "foo-agent"));
+    FixtureMachine::write(home / ".config/com.acme.foo.agent.conf", "");
+    FixtureMachine::write(home / ".config/com.acme.foo.conf", "");
+    FixtureMachine::write(home / ".config/com.acme.foobar.conf", "");
+    const auto outcome = scan(locations);
+    ASSERT_EQ(outcome.byName.size(), 2u);
+    EXPECT_EQ(paths(*groupOf(*outcome.byName.at("Foo"), Category::preferences)),
+              std::vector<std::string>{(home / ".config/com.acme.foo.conf").string()});
+    EXPECT_EQ(paths(*groupOf(*outcome.byName.at("Foo Agent"), Category::preferences)),
+              std::vector<std::string>{(home / ".config/com.acme.foo.agent.conf").string()});
+}
+
+TEST(UninstallScanTests, MatchingGivesElevenGroupsInOrderAndSkipsBinaries) {
+    auto files = std::make_shared<ApplicationSupportFiles>(std::vector<Category>{Category::other, Category::caches});
+    files->lists[0] = {FileNode::make("/opt/foo", nullptr, 0, NodeType::directory),
+                       FileNode::make("/opt/foo-notes.txt", nullptr, 3, NodeType::file)};
+    files->lists[1] = {FileNode::make("/h/.cache/foo", nullptr, 9, NodeType::directory)};
+    BundleInfo foo("foo", "org.example.foo", BundleVersion());
+    auto matcher = std::make_shared<const SupportFileMatcher>(std::vector<std::vector<BundleInfo>>{{foo}});
+    auto excluded = std::make_shared<const std::unordered_set<std::string>>(std::unordered_set<std::string>{"/opt/foo"});
+    SimpleMatchSupportingFilesProcedure procedure(0, matcher, files, excluded);
+    const auto groups = procedure.groups();
+    ASSERT_EQ(groups.size(), 11u);
+    std::vector<Category> order;
+    for (const auto& group : groups) order.push_back(group->category);
+    EXPECT_EQ(order, SimpleMatchSupportingFilesProcedure::categoryOrder());
+    EXPECT_EQ(order.front(), Category::preferences);
+    EXPECT_EQ(order.back(), Category::other);
+    EXPECT_TRUE(groups.back()->files.empty()) << "the application's own folder and a file that only starts like it";
+    EXPECT_EQ(paths(*groups[3]), std::vector<std::string>{"/h/.cache/foo"});
+}
+
+TEST(UninstallScanTests, PackageDatabaseKeepsEntriesAndOptPathsByPackage) {
+    testsupport::TemporaryFolder folder("korvel-dpkg");
+    FixtureMachine::write(folder.path() / "editor:amd64.list", "/usr/bin/editor\n/usr/share/applications/editor.desktop\n");
+    FixtureMachine::write(folder.path() / "vendor-tool.list", "/opt\n/opt/vendor\n/opt/vendor/bin/tool\r\n");
+    FixtureMachine::write(folder.path() / "notes.md5sums", "/usr/share/applications/other.desktop\n");
+    const auto database = PackageDatabase::load(folder.path());
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"/usr/share/applications/editor.desktop", "editor"},
+        {"/opt/vendor", "vendor-tool"},
+        {"/opt/vendor/bin/tool", "vendor-tool"},
+        {"/usr/bin/editor", std::nullopt},   // not a path the uninstaller asks about
+        {"/usr/share/applications/other.desktop", std::nullopt},  // not a file list
+        {"/opt/elsewhere", std::nullopt},
+    };
+    for (const auto& [path, owner] : cases) EXPECT_EQ(database->owner(path), owner) << path;
+    EXPECT_EQ(PackageDatabase::load(folder.path() / "missing")->size(), 0u);
+}
+
+TEST(UninstallScanTests, AppImageNamesEndWhereAVersionOrArchitectureBegins) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Obsidian-1.4.16.AppImage", "Obsidian"},
+        {"Notely-2.1.0-x86_64.AppImage", "Notely"},
+        {"balenaEtcher-v1.18.11-x64.AppImage", "balenaEtcher"},
+        {"Tool_x86_64.appimage", "Tool"},
+        {"Krita.AppImage", "Krita"},
+        {"3D-Viewer-2.AppImage", "3D-Viewer"},
+        {"My App 5.AppImage", "My App"},
+    };
+    for (const auto& [file, name] : cases) EXPECT_EQ(ApplicationItem::appImageName(file), name) << file;
+}
+
+TEST(UninstallScanTests, SupportFileLocationsListLinksAsThemselvesAndSkipAutostartInPreferences) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-locations");
+    const auto home = folder.path() / "home";
+    const auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+    FixtureMachine::write(home / "elsewhere/real/inside", "x");
+    FixtureMachine::write(home / ".config/autostart/foo.desktop", "");
+    FixtureMachine::write(home / ".config/foo/foo.conf", "");
+    fs::create_symlink(home / "elsewhere/real", home / ".config/linked");
+    ProcedureQueue queue(1);
+    auto procedure = SupportFilesScanProcedure::make(supportFileLocations(locations));
+    queue.add(procedure);
+    queue.waitUntilAllFinished();
+    const auto output = procedure->output();
+    ASSERT_NE(output.value(), nullptr);
+    std::map<std::string, NodeType> preferences;
+    for (const auto& node : (*output.value())->candidates(Category::preferences)) preferences[node->url()] = node->type();
+    const std::string config = (home / ".config").string();
+    EXPECT_EQ(preferences, (std::map<std::string, NodeType>{{config + "/autostart", NodeType::directory},
+                                                            {config + "/foo", NodeType::directory},
+                                                            {config + "/foo/foo.conf", NodeType::file},
+                                                            {config + "/linked", NodeType::link}}));
+    const auto loginItems = (*output.value())->candidates(Category::loginItems);
+    ASSERT_EQ(loginItems.size(), 1u);
+    EXPECT_EQ(loginItems[0]->url(), config + "/autostart/foo.desktop");
+}
+
+}  // namespace
+}  // namespace korvel
