@@ -142,8 +142,11 @@ void CleanResultsProvider::scannerDidFinish() {
 
 std::vector<std::string> CleanResultsProvider::deletionPaths(const GroupedNodeList& entries) {
     std::set<std::string> unique;
-    for (const auto& node : entries)
-        if (auto* item = dynamic_cast<CleanScanResultItem*>(node.get())) unique.insert(item->path());
+    // Any file entry counts (the uninstaller's too); sub-groups stand for no file of their own.
+    for (const auto& node : entries) {
+        auto* item = dynamic_cast<GroupedResultsItem*>(node.get());
+        if (item && !isSubGroup(*node) && !item->path().empty()) unique.insert(item->path());
+    }
     std::vector<std::string> paths;
     for (const auto& path : unique) {
         // Sorted, so a folder comes right before what lies inside it.

@@ -70,7 +70,7 @@ public:
     void showInFinderPress();
     void previewPress();
 
-    /// The paths a deletion of these entries sends: each once, and none that lies inside another one.
+    /// The paths a deletion of these file entries sends: each once, and none that lies inside another one.
     static std::vector<std::string> deletionPaths(const GroupedNodeList& entries);
     /// Every path sent in batches of at most kBatchLimit, the answers merged in order. A batch that throws ends
     /// the deletion: its paths and the later ones count as not deleted and `error` holds what it threw.

@@ -135,6 +135,25 @@ TEST(DiskScannerTests, LinksAreNeitherNodesNorFollowed) {
     EXPECT_EQ(s.root->size(), 5);
 }
 
+TEST(DiskScannerTests, ListedLinksAreNodesOfTheirOwnAndNeverEntered) {
+    TemporaryFolder outside("korvel-scan-outside");
+    outside.write("secret/inside", "data");
+    TemporaryFolder folder("korvel-scan");
+    folder.write("plain", "12345");
+    fs::create_directory_symlink(outside / "secret", folder / "linked-folder");
+    ::mkfifo((folder / "pipe").c_str(), 0600);
+
+    DiskScanner::Settings settings;
+    settings.listLinks = true;
+    const auto s = scan(folder.path(), settings);
+    EXPECT_EQ(relativePaths(s, folder.path()), (std::set<std::string>{"plain", "linked-folder"}));
+    for (const auto& node : s.nodes) {
+        if (node->name() != "linked-folder") continue;
+        EXPECT_EQ(node->type(), NodeType::link);
+        EXPECT_EQ(node->size(), static_cast<std::int64_t>((outside / "secret").string().size())) << "the link's own size";
+    }
+}
+
 TEST(DiskScannerTests, BundleFoldersAreListedButNotEnteredUnlessAsked) {
     TemporaryFolder folder("korvel-scan");
     for (const char* name : {"Tool.app", "Foo.bundle", "Bar.kext", "Foo.APP", "Setup.pkg"})

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QtTest/QTest>
+
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
+#include "Korvel/New/ContentView.hpp"
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Sidebar.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace korvel {
+namespace {
+
+using Category = ApplicationResourceGroup::Category;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "uninstall-pages-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    static auto executor = platform::QtMainExecutor::install();
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+ApplicationResourcePtr file(const std::string& path, std::int64_t size, NodeType type = NodeType::file) {
+    return std::make_shared<ApplicationResource>(path, size, type);
+}
+
+ApplicationItemPtr application(const std::string& name, std::vector<ApplicationResourcePtr> binaries,
+                               std::vector<std::pair<Category, std::vector<ApplicationResourcePtr>>> groups = {}) {
+    auto item = std::make_shared<ApplicationItem>("/h/.local/share/applications/" + name + ".desktop", InstallSource::local,
+                                                  BundleInfo(name, "org.example." + name, BundleVersion()));
+    item->binaries->files = std::move(binaries);
+    for (auto& [category, files] : groups)
+        item->resources.push_back(std::make_shared<ApplicationResourceGroup>(category, std::move(files)));
+    return item;
+}
+
+std::vector<std::string> childNames(const GroupedResultNode& node) {
+    std::vector<std::string> names;
+    for (const auto& child : node.children()) {
+        if (auto* item = dynamic_cast<GroupedResultsItem*>(child.get())) names.push_back(item->name());
+        else if (auto* group = dynamic_cast<GroupedResultsGroup*>(child.get())) names.push_back(group->title());
+    }
+    return names;
+}
+
+TEST(UninstallerResultTreeTests, CategoriesAndFilesAreLargestFirstAndEmptyOnesLeftOut) {
+    auto app = application("Foo", {file("/h/Foo.AppImage", 500)},
+                           {{Category::preferences, {}},
+                            {Category::caches, {file("/h/.cache/foo/a", 0), file("/h/.cache/foo/b", 10),
+                                                file("/h/.cache/foo/c", 2000), file("/h/.cache/foo/d", 10)}}});
+    auto node = ApplicationResultGroup::make(*app);
+    EXPECT_EQ(childNames(*node), (std::vector<std::string>{"Caches", "Binaries"}));
+    EXPECT_EQ(node->size(), 2520u);
+    auto caches = node->children().front();
+    EXPECT_EQ(childNames(*caches), (std::vector<std::string>{"c", "b", "d", "a"})) << "stable for equal sizes";
+    EXPECT_EQ(caches->size(), 2020u);
+    auto* category = dynamic_cast<ApplicationResultResourceGroup*>(caches.get());
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->path(), "");
+    EXPECT_TRUE(category->isExpanded());
+    auto* entry = dynamic_cast<ApplicationResultResourceItem*>(caches->children().front().get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->path(), "/h/.cache/foo/c");
+
+    // Equal totals keep Binaries first.
+    auto even = ApplicationResultGroup::make(*application("Bar", {file("/h/Bar", 10)}, {{Category::logs, {file("/h/l", 10)}}}));
+    EXPECT_EQ(childNames(*even), (std::vector<std::string>{"Binaries", "Logs"}));
+}
+
+TEST(UninstallerResultTreeTests, TickingOneOfThreeFilesMakesItsCategoryAndApplicationMixed) {
+    auto node = ApplicationResultGroup::make(*application(
+        "Foo", {file("/h/Foo", 1)}, {{Category::caches, {file("/h/c1", 5), file("/h/c2", 4), file("/h/c3", 3)}}}));
+    auto caches = node->children().front();
+    caches->children()[0]->setTicked(true);
+    EXPECT_EQ(caches->selectionState(), -1);
+    EXPECT_EQ(node->selectionState(), -1);
+    caches->children()[1]->setTicked(true);
+    caches->children()[2]->setTicked(true);
+    EXPECT_EQ(caches->selectionState(), 1);
+    EXPECT_EQ(node->selectionState(), -1);
+}
+
+TEST(UninstallerResultTreeTests, APackagedApplicationSaysHowToRemoveThePackage) {
+    ensureApplication();
+    auto item = std::make_shared<ApplicationItem>("/usr/share/applications/editor.desktop", InstallSource::package,
+                                                  BundleInfo("Editor", "editor", BundleVersion()));
+    item->removalCommand = "sudo apt remove example-editor";
+    item->resources.push_back(std::make_shared<ApplicationResourceGroup>(
+        Category::preferences, std::vector<ApplicationResourcePtr>{file("/h/.config/editor", 7)}));
+    auto node = ApplicationResultGroup::make(*item);
+    EXPECT_EQ(node->subtitle(), "Installed by the system's package manager: Korvel deletes only its support files. "
+                                "Remove the application itself with \"sudo apt remove example-editor\".");
+    EXPECT_EQ(childNames(*node), std::vector<std::string>{"Preferences"});
+    EXPECT_TRUE(node->image().has_value());
+    EXPECT_EQ(ApplicationResultGroup::make(*application("Plain", {file("/h/p", 1)}))->subtitle(), "Plain");
+}
+
+// The page against a fake daemon: every confirmation says yes, background work runs at once, and the daemon
+// deletes every path except those with "locked" in them, refusing a request of more than 200 paths whole as
+// the real one does.
+class UninstallPagesTests : public testing::Test {
+protected:
+    UninstallPagesTests() {
+        ensureApplication();
+        UninstallerResultsProvider::sharedState().reset();
+        scanner_ = std::make_shared<ApplicationScanner>(UninstallLocations{}, [](std::function<void()> work) { work(); });
+        environment_.confirm = [this](QWidget*, int count, std::function<void(bool)> answer) {
+            confirmed.push_back(count);
+            answer(true);
+        };
+        environment_.alert = [this](QWidget*, const QString& title, const QString& message) {
+            alerts.push_back((title + ": " + message).toStdString());
+        };
+        environment_.background = [](std::function<void()> work) { work(); };
+        environment_.deleteFiles = [this](const std::vector<std::string>& paths) {
+            requests.push_back(paths);
+            std::vector<bool> flags(paths.size(), paths.size() <= 200);
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                if (paths[i].find("locked") != std::string::npos) flags[i] = false;
+            return flags;
+        };
+        environment_.reveal = [this](const QString& path) { revealed.push_back(path.toStdString()); };
+        environment_.open = [this](const QString& path) { opened.push_back(path.toStdString()); };
+        environment_.overlayScheduler = [](double, std::function<void()>) {};
+    }
+    ~UninstallPagesTests() override { UninstallerResultsProvider::sharedState().reset(); }
+
+    void show(const std::vector<ApplicationItemPtr>& applications) {
+        provider_ = UninstallerResultsProvider::make(scanner_, environment_);
+        browser_ = std::make_unique<GroupedResultsViewController>();
+        browser_->resize(1100, 700);
+        browser_->setResultsProvider(provider_);
+        auto state = std::make_shared<GroupedResultsState>(makeApplicationGroups(applications));
+        state->highlightedGroupIndex = 1;
+        UninstallerResultsProvider::sharedState() = state;
+        browser_->reload(true);
+        browser_->show();
+    }
+
+    GroupedNodePtr group(const std::string& name) {
+        for (const auto& node : UninstallerResultsProvider::sharedState()->allGroups)
+            if (auto* g = dynamic_cast<ApplicationResultGroup*>(node.get()); g && g->title() == name) return node;
+        return nullptr;
+    }
+    GroupedNodePtr entry(const std::string& path) {
+        for (const auto& top : UninstallerResultsProvider::sharedState()->allGroups)
+            for (const auto& node : top->descendants())
+                if (auto* item = dynamic_cast<ApplicationResultResourceItem*>(node.get()); item && item->path() == path)
+                    return node;
+        return nullptr;
+    }
+
+    std::shared_ptr<ApplicationScanner> scanner_;
+    UninstallerResultsProvider::Environment environment_;
+    std::shared_ptr<UninstallerResultsProvider> provider_;
+    std::unique_ptr<GroupedResultsViewController> browser_;
+    std::vector<int> confirmed;
+    std::vector<std::string> alerts, revealed, opened;
+    std::vector<std::vector<std::string>> requests;
+};
+
+TEST_F(UninstallPagesTests, ApplicationsAreLargestFirstAndTheFirstIsHighlighted) {
+    show({application("Small", {file("/h/small", 10)}), application("Large", {file("/h/large", 900)}),
+          application("Middle", {file("/h/middle", 90)})});
+    const auto& groups = UninstallerResultsProvider::sharedState()->groups;
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(dynamic_cast<ApplicationResultGroup*>(groups[0].get())->title(), "Large");
+    EXPECT_EQ(dynamic_cast<ApplicationResultGroup*>(groups[2].get())->title(), "Small");
+    EXPECT_TRUE(UninstallPagesTests::provider_->searchEnabled);
+}
+
+TEST_F(UninstallPagesTests, PartialAnswersLeaveTheRefusedFilesSelected) {
+    show({application("Foo", {file("/h/Foo.AppImage", 9)},
+                      {{Category::caches, {file("/h/.cache/foo", 5), file("/h/.cache/locked", 4)}},
+                       {Category::logs, {file("/h/log/foo.log", 3)}}})});
+    browser_->setSelection(entry("/h/.cache/foo"), true);
+    browser_->setSelection(entry("/h/.cache/locked"), true);
+    browser_->setSelection(entry("/h/log/foo.log"), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/foo") == nullptr; }));
+    EXPECT_EQ(confirmed, std::vector<int>{3});
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 items could not be deleted.");
+    EXPECT_EQ(entry("/h/log/foo.log"), nullptr);
+    ASSERT_NE(entry("/h/.cache/locked"), nullptr);
+    EXPECT_EQ(entry("/h/.cache/locked")->selectionState(), 1);
+    EXPECT_NE(group("Foo"), nullptr) << "the application stays with its bundle";
+}
+
+TEST_F(UninstallPagesTests, MoreThanTwoHundredFilesGoInBatches) {
+    std::vector<ApplicationResourcePtr> caches;
+    for (int i = 0; i < 450; ++i) caches.push_back(file("/h/.cache/foo/f" + std::to_string(1000 + i), 1));
+    show({application("Foo", {file("/h/Foo.AppImage", 1)}, {{Category::caches, caches}})});
+    browser_->setSelection(group("Foo"), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return group("Foo") == nullptr; }));
+    EXPECT_EQ(confirmed, std::vector<int>{451});
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].size(), 200u);
+    EXPECT_EQ(requests[1].size(), 200u);
+    EXPECT_EQ(requests[2].size(), 51u);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(UninstallerResultsProvider::sharedState()->allGroups.empty()) << "all its files are gone";
+}
+
+TEST_F(UninstallPagesTests, FilesHiddenByASearchAreCountedAndDeletedWithTheOthers) {
+    show({application("Alpha", {file("/h/alpha", 5)}, {{Category::caches, {file("/h/.cache/alpha", 2)}}}),
+          application("Beta", {file("/h/beta", 4)}, {{Category::caches, {file("/h/.cache/beta", 2)}}})});
+    browser_->setSelection(entry("/h/.cache/alpha"), true);
+    provider_->filter = "BET";
+    provider_->filterDidChange();
+    ASSERT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 1u);
+    browser_->setSelection(entry("/h/.cache/beta"), true);
+    const auto summary = provider_->deleteViewModel();
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->title, QString::fromStdString(LocalizedString::generalSizeSelected(resultSizeText(4).toStdString())));
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/beta") == nullptr; }));
+    EXPECT_EQ(confirmed, std::vector<int>{2}) << "the confirmation names every file that goes";
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::vector<std::string>{"/h/.cache/alpha", "/h/.cache/beta"}));
+
+    provider_->filter = "";
+    provider_->filterDidChange();
+    EXPECT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 2u);
+}
+
+TEST_F(UninstallPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
+    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<bool> {
+        throw std::runtime_error("The helper is not connected.");
+    };
+    show({application("Foo", {file("/h/Foo.AppImage", 9)}, {{Category::logs, {file("/h/log/foo.log", 3)}}})});
+    browser_->setSelection(entry("/h/log/foo.log"), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts, std::vector<std::string>{"Unable to complete operation: The helper is not connected."});
+    EXPECT_NE(entry("/h/log/foo.log"), nullptr);
+}
+
+TEST_F(UninstallPagesTests, ALinkIsSentAsTheLinkItself) {
+    show({application("Foo", {file("/h/Foo.AppImage", 9)},
+                      {{Category::preferences, {file("/h/.config/foo", 20, NodeType::link)}}})});
+    ASSERT_NE(entry("/h/.config/foo"), nullptr);
+    browser_->setSelection(entry("/h/.config/foo"), true);
+    ASSERT_EQ(UninstallerResultsProvider::selectedFiles(*UninstallerResultsProvider::sharedState()).size(), 1u);
+    provider_->deleteAction();
+    ASSERT_EQ(confirmed.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return entry("/h/.config/foo") == nullptr; }));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], std::vector<std::string>{"/h/.config/foo"});
+}
+
+TEST_F(UninstallPagesTests, FileMenusAndShortcutsWithShiftHeld) {
+    show({application("Foo", {file("/h/Foo.AppImage", 9)}, {{Category::logs, {file("/h/log/foo.log", 3)}}})});
+    EXPECT_FALSE(provider_->entryMenuItems(group("Foo")).has_value());
+    EXPECT_FALSE(provider_->entryMenuItems(group("Foo")->children().front()).has_value()) << "a category has none";
+    const auto log = entry("/h/log/foo.log");
+    auto menu = provider_->entryMenuItems(log);
+    ASSERT_TRUE(menu.has_value());
+    ASSERT_EQ(menu->size(), 5u);
+    EXPECT_TRUE((*menu)[1].separator);
+    EXPECT_EQ((*menu)[2].title, "Open \"foo.log\"\tCtrl+Shift+O");
+    EXPECT_EQ((*menu)[4].title, "Select\tCtrl+Return");
+
+    QKeyEvent reveal(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "F");
+    provider_->keyDown(&reveal, log);
+    EXPECT_EQ(revealed, std::vector<std::string>{"/h/log/foo.log"});
+    QKeyEvent select(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, "\r");
+    provider_->keyDown(&select, log);
+    EXPECT_EQ(log->selectionState(), 1);
+    EXPECT_EQ(provider_->entryMenuItems(log)->at(4).title, "Deselect\tCtrl+Return");
+}
+
+TEST_F(UninstallPagesTests, IntroButtonsFollowTheStoredResults) {
+    auto intro = UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{});
+    auto actions = intro->actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].title, "Scan for Applications");
+    EXPECT_EQ(actions[0].style, KorvelButtonView::Style::primary);
+
+    show({application("Alpha", {file("/h/alpha", 5)}), application("Beta", {file("/h/beta", 4)})});
+    provider_->filter = "alp";
+    provider_->filterDidChange();
+    actions = intro->actions();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].title, "New Scan");
+    EXPECT_EQ(actions[1].title, "View 1 Applications") << "the list as last filtered";
+    actions[0].didPerformCallback();
+    EXPECT_EQ(UninstallerResultsProvider::sharedState(), nullptr);
+}
+
+TEST(UninstallSidebarTests, TheUninstallerRowOpensTheIntroPage) {
+    ensureApplication();
+    UninstallerResultsProvider::sharedState().reset();
+    Router router([](std::function<void(bool)>) { return std::function<void()>([] {}); });
+    PageFactory factory;
+    registerPages(factory);
+    testsupport::TemporaryFolder settings("korvel-uninstall-settings");
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.uninstall-tests", settings.path());
+    AppNavigationView window(router, factory, defaults);
+    window.resize(1200, 800);
+    window.show();
+    SidebarItemView* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = window.sidebar()->row(AppRoute::uninstaller)) != nullptr; }));
+    EXPECT_EQ(row->title(), "Uninstaller");
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_EQ(router.route.get(), AppRoute::uninstaller);
+    auto* intro = dynamic_cast<IntroViewController*>(window.content()->currentPage());
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->title(), "Uninstaller");
+    EXPECT_TRUE(factory.hasSubRoutePage(SubRoute::Kind::uninstallerResults));
+
+    // By keyboard: from another page, the sidebar's list takes the focus and type-ahead reaches the row.
+    router.navigate(AppRoute::settings);
+    CollectionView* list = window.sidebar()->collectionView();
+    list->setFocus();
+    QTest::keyClicks(list, "un");
+    EXPECT_EQ(router.route.get(), AppRoute::uninstaller);
+}
+
+}  // namespace
+}  // namespace korvel
