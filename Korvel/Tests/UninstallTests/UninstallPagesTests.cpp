@@ -111,7 +111,8 @@ TEST(UninstallerResultTreeTests, APackagedApplicationSaysHowToRemoveThePackage) 
                                 "Remove the application itself with \"sudo apt remove example-editor\".");
     EXPECT_EQ(childNames(*node), std::vector<std::string>{"Preferences"});
     EXPECT_TRUE(node->image().has_value());
-    EXPECT_EQ(ApplicationResultGroup::make(*application("Plain", {file("/h/p", 1)}))->subtitle(), "Plain");
+    EXPECT_EQ(ApplicationResultGroup::make(*application("Plain", {file("/h/p", 1)}))->subtitle(), "/h/p")
+        << "where it is installed";
 }
 
 // The page against a fake daemon: every confirmation says yes, background work runs at once, and the daemon

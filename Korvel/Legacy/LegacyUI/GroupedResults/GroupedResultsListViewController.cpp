@@ -57,6 +57,18 @@ public:
 
 }  // namespace
 
+namespace {
+
+// The entries a group holds, looking through sub-groups (the uninstaller's categories, the cleaner's bundles),
+// which stand for entries rather than being one.
+std::size_t entryCount(const GroupedResultNode& node) {
+    std::size_t count = 0;
+    for (const auto& child : node.children()) count += isSubGroup(*child) ? entryCount(*child) : 1;
+    return count;
+}
+
+}  // namespace
+
 void GroupedResultsGroupsModel::setGroups(GroupedNodeList groups) {
     beginResetModel();
     groups_ = std::move(groups);
@@ -75,7 +87,7 @@ QVariant GroupedResultsGroupsModel::data(const QModelIndex& index, int role) con
     case Qt::DisplayRole:
         return QStringLiteral("%1\n%2").arg(
             group ? QString::fromStdString(group->title()) : QString(),
-            QString::fromStdString(LocalizedString::groupedItems(static_cast<std::int64_t>(node->childNodes().size()))));
+            QString::fromStdString(LocalizedString::groupedItems(static_cast<std::int64_t>(entryCount(*node)))));
     case sizeTextRole:
         return resultSizeText(node->size());
     case Qt::DecorationRole:

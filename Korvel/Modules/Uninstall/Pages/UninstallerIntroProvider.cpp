@@ -33,6 +33,11 @@ std::vector<QImage> iconImages(const std::vector<std::string>& names) {
         const QIcon icon = desktopEntryIcon(name);
         if (!icon.isNull()) images.push_back(icon.pixmap(kIconPixels, kIconPixels).toImage());
     }
+    // The wall scrolls stacks of ten and needs more than one stack queued: a machine with few applications
+    // shows them more than once rather than an empty wall.
+    const std::size_t found = images.size();
+    for (std::size_t i = 0; found > 0 && images.size() <= 2 * AnimatingGridView::stackSize; ++i)
+        images.push_back(images[i % found]);
     return images;
 }
 
@@ -57,7 +62,7 @@ std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
     const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
     provider->features = {
         {QString::fromStdString(L::uninstallerUninstallAppsWithEaseTitle()),
-         platform::SymbolImage::image("app", {48, 48}, accent, 2),
+         platform::SymbolImage::image("arrow.up.forward.app", {48, 48}, accent, 2),
          QString::fromStdString(L::uninstallerUninstallAppsWithEaseDescription())},
         {QString::fromStdString(L::uninstallerRemoveHiddenFilesTitle()),
          platform::SymbolImage::image("doc.text.magnifyingglass", {48, 48}, accent, 2),

@@ -2,9 +2,13 @@
 
 #include <map>
 
+#include <QPixmap>
+
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Clean/CleanResultNodes.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
 
@@ -19,7 +23,8 @@ std::uint64_t nonNegative(std::int64_t size) { return size > 0 ? static_cast<std
 std::shared_ptr<ApplicationResultGroup> ApplicationResultGroup::make(const ApplicationItem& application) {
     auto node = std::make_shared<ApplicationResultGroup>(
         ApplicationInfo{application.bundleInfo.name, application.identifier(), application.icon,
-                        application.removalCommand});
+                        application.removalCommand,
+                        application.binaries->files.empty() ? application.url : application.binaries->files.front()->url});
     std::vector<ApplicationResourceGroupPtr> kept;
     for (const auto& group : application.allGroups())
         if (!group->files.empty()) kept.push_back(group);
@@ -36,7 +41,7 @@ std::shared_ptr<ApplicationResultGroup> ApplicationResultGroup::make(const Appli
 
 std::string ApplicationResultGroup::subtitle() const {
     const auto& information = info();
-    if (information.removalCommand.empty()) return information.name;
+    if (information.removalCommand.empty()) return information.location;
     return L::uninstallerPackageManagerNote(information.removalCommand);
 }
 
@@ -47,7 +52,11 @@ std::optional<QIcon> ApplicationResultGroup::image() const {
     auto found = cache.find(name);
     if (found != cache.end()) return found->second;
     QIcon icon = name.empty() ? QIcon() : desktopEntryIcon(name);
-    if (icon.isNull()) icon = QIcon::fromTheme("application-x-executable", fileIcon("/", false));
+    if (icon.isNull()) icon = QIcon::fromTheme("application-x-executable");
+    if (icon.isNull()) {
+        const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+        icon = QIcon(QPixmap::fromImage(platform::SymbolImage::image("app", {64, 64}, accent, 2)));
+    }
     cache.emplace(name, icon);
     return icon;
 }

@@ -20,6 +20,8 @@ public:
         std::optional<std::string> icon;
         /// How the system's package manager removes what Korvel does not; empty otherwise.
         std::string removalCommand;
+        /// Where it is installed: its first binary, else its desktop entry.
+        std::string location;
     };
 
     explicit ApplicationResultGroup(ApplicationInfo info) : GroupedResultNode(std::move(info)) {}
@@ -27,10 +29,10 @@ public:
 
     const ApplicationInfo& info() const { return std::any_cast<const ApplicationInfo&>(representedObject()); }
     std::string title() const override { return info().name; }
-    /// The package manager's note for what Korvel does not delete; otherwise the name.
+    /// The package manager's note for what Korvel does not delete; otherwise where it is installed.
     std::string subtitle() const override;
     std::string identifier() const override { return info().identifier; }
-    /// The entry's icon; the generic application icon when it has none or the theme lacks it.
+    /// The entry's icon; the application symbol when it has none or the icon theme lacks it.
     std::optional<QIcon> image() const override;
 };
 
