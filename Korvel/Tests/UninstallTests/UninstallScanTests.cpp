@@ -39,8 +39,9 @@ public:
         locations = UninstallLocations::fixture(root, home);
         const auto editorEntry = root / "usr/share/applications/org.example.Editor.desktop";
         write(editorEntry, entry("Editor", "/usr/bin/example-editor %F"));
+        // dpkg lists the paths as the system sees them.
         write(root / "var/lib/dpkg/info/example-editor:amd64.list",
-              "/.\n/usr\n/usr/bin/example-editor\n" + editorEntry.string() + "\n");
+              "/.\n/usr\n/usr/bin/example-editor\n/usr/share/applications/org.example.Editor.desktop\n");
         write(home / ".config/org.example.Editor/settings.ini", "x=1\n");
 
         notely = home / "Applications/Notely-2.1.0-x86_64.AppImage";
@@ -64,6 +65,11 @@ public:
         write(root / "var/lib/snapd/desktop/applications/chirp_chirp.desktop", entry("Chirp", "/snap/bin/chirp"));
         write(home / "snap/chirp/common/data", "c");
 
+        // Named after Skyview, but a package's: never a support file.
+        write(root / "opt/skyview-data/readme", "r");
+        write(root / "var/log/skyview/skyview.log", "l");
+        write(root / "var/lib/dpkg/info/skyview-data.list", "/opt/skyview-data\n/var/log/skyview\n");
+        write(root / "var/crash/skyview/core.txt", "its own crash report");
         write(root / "usr/share/applications/helper.desktop", entry("Helper", "/usr/bin/helper", "NoDisplay=true\n"));
         write(root / "usr/share/applications/org.brenlow.Korvel.desktop", entry("Korvel", "/usr/bin/korvel"));
         // Shared folders of the desktop that no application owns, whatever it is called.
@@ -159,6 +165,8 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
     EXPECT_EQ(skyview.binaries->files[0]->url, (machine.root / "opt/skyview").string());
     EXPECT_EQ(skyview.binaries->files[0]->size, 2000);
     EXPECT_TRUE(groupOf(skyview, Category::other)->files.empty()) << "its own folder is no support file";
+    EXPECT_EQ(paths(*groupOf(skyview, Category::logs)), std::vector<std::string>{(machine.root / "var/crash/skyview").string()})
+        << "the package's log folder stays the package's";
     EXPECT_EQ(paths(*groupOf(skyview, Category::supportFiles)),
               std::vector<std::string>{(machine.home / ".local/share/skyview").string()});
 
@@ -250,6 +258,10 @@ TEST(UninstallScanTests, PackageDatabaseKeepsEntriesAndOptPathsByPackage) {
     };
     for (const auto& [path, owner] : cases) EXPECT_EQ(database->owner(path), owner) << path;
     EXPECT_EQ(PackageDatabase::load(folder.path() / "missing")->size(), 0u);
+    // Below another root the same lists answer for that root's paths.
+    const auto fixture = PackageDatabase::load(folder.path(), "/srv/machine/");
+    EXPECT_EQ(fixture->owner("/srv/machine/opt/vendor"), "vendor-tool");
+    EXPECT_EQ(fixture->owner("/opt/vendor"), std::nullopt);
 }
 
 TEST(UninstallScanTests, AppImageNamesEndWhereAVersionOrArchitectureBegins) {

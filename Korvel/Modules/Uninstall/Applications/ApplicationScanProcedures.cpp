@@ -66,7 +66,7 @@ std::shared_ptr<ApplicationScanProcedure> ApplicationScanProcedure::make(const U
     auto scan = GroupFileScanProcedure::make(texts(locations.applicationFolders), {collector}, false, std::nullopt);
     auto step = makeResultStep<DiskScanResult, ApplicationScanProcedure>(
         scan, group, [collector, locations](ApplicationScanProcedure& owner, const DiskScanResult&) {
-            const auto packages = PackageDatabase::load(locations.packageInfo);
+            const auto packages = PackageDatabase::load(locations.packageInfo, locations.root);
             const auto& protectedNames = protectedApps();
             std::vector<ApplicationItemPtr> items;
             for (const auto& node : collector->files()) {
@@ -75,7 +75,7 @@ std::shared_ptr<ApplicationScanProcedure> ApplicationScanProcedure::make(const U
                 if (auto item = ApplicationItem::fromDesktopEntry(node->path(), *packages, locations))
                     items.push_back(std::move(item));
             }
-            owner.store({mergedByIdentifier(items)});
+            owner.store({mergedByIdentifier(items), packages});
         });
     group->addChild(scan);
     group->addChild(step);
@@ -92,7 +92,7 @@ std::shared_ptr<OtherApplicationsScanProcedure> OtherApplicationsScanProcedure::
             std::vector<ApplicationItemPtr> items;
             for (const auto& node : collector->files())
                 if (auto item = ApplicationItem::fromAppImage(node->path())) items.push_back(std::move(item));
-            owner.store({mergedByIdentifier(items)});
+            owner.store({mergedByIdentifier(items), nullptr});
         });
     group->addChild(scan);
     group->addChild(step);

@@ -36,6 +36,8 @@ std::vector<ApplicationItemPtr> mergedByIdentifier(const std::vector<Application
 
 struct ApplicationScanResult {
     std::vector<ApplicationItemPtr> applications;
+    /// The package database the scan read (none for the AppImage scan).
+    std::shared_ptr<const PackageDatabase> packages;
 };
 
 /// The applications of the desktop entry folders, in folder order, less the protected ones (Korvel's own).

@@ -98,6 +98,7 @@ void ApplicationScanner::start() {
             {
                 std::lock_guard lock(owner.mutex_);
                 owner.applications_ = result.applications;
+                owner.packages_ = result.packages;
             }
             owner.notifyProgress(Category::binaries, 0.05);
         });
@@ -184,6 +185,16 @@ void ApplicationScanner::matchSupportFiles() {
     }
     auto matcher = std::make_shared<const SupportFileMatcher>(bundles);
     const auto files = supportFiles();
+    std::shared_ptr<const PackageDatabase> packages;
+    {
+        std::lock_guard lock(mutex_);
+        packages = packages_;
+    }
+    // The package manager's own files (an install folder in /opt, a log folder) stay its business.
+    if (packages && files)
+        for (const auto& list : files->lists)
+            for (const auto& node : list)
+                if (packages->owner(node->url())) excluded->insert(node->url());
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
     for (std::size_t index = 0; index < applications.size(); ++index) {
         auto match = std::make_shared<SimpleMatchSupportingFilesProcedure>(index, matcher, files, excluded);

@@ -27,7 +27,8 @@ public:
 /// Runs one uninstaller scan on its own serial queue: the applications of the desktop entry folders, then the
 /// AppImages of the user's folders (merged into them), the support-file folders listed once, then for every
 /// application in parallel its first binary's size and nested applications, its support files, and the sizes
-/// of the folders among them. Reports six fixed milestones and the finish on the main thread. A scan cannot be
+/// of the folders among them. What a package of the system's package manager lists is never a support file.
+/// Reports six fixed milestones and the finish on the main thread. A scan cannot be
 /// cancelled; `start` while one runs only logs a warning.
 class ApplicationScanner : public std::enable_shared_from_this<ApplicationScanner> {
 public:
@@ -67,6 +68,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<ApplicationItemPtr> applications_;
     ApplicationSupportFilesPtr supportFiles_;
+    std::shared_ptr<const PackageDatabase> packages_;
     std::vector<std::shared_ptr<ApplicationScannerListener>> listeners_;
     std::unique_ptr<ProcedureQueue> queue_;
 };

@@ -8,11 +8,14 @@ namespace korvel {
 namespace fs = std::filesystem;
 
 bool PackageDatabase::isKept(std::string_view path) {
-    return path.ends_with(".desktop") || path.starts_with("/opt/");
+    return path.ends_with(".desktop") || path.starts_with("/opt/") || path.starts_with("/var/log/") ||
+           path.starts_with("/var/crash/");
 }
 
-std::shared_ptr<const PackageDatabase> PackageDatabase::load(const fs::path& infoFolder) {
+std::shared_ptr<const PackageDatabase> PackageDatabase::load(const fs::path& infoFolder, const fs::path& root) {
     auto database = std::make_shared<PackageDatabase>();
+    std::string prefix = root.string();
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     std::error_code error;
     fs::directory_iterator entries(infoFolder, error);
     if (error) return database;
@@ -25,7 +28,7 @@ std::shared_ptr<const PackageDatabase> PackageDatabase::load(const fs::path& inf
         std::string line;
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (isKept(line)) database->owners_.emplace(line, package);
+            if (isKept(line)) database->owners_.emplace(prefix + line, package);
         }
     }
     return database;

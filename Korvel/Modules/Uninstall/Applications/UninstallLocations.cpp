@@ -23,6 +23,7 @@ UninstallLocations UninstallLocations::current() {
 
 UninstallLocations UninstallLocations::fixture(const fs::path& root, const fs::path& home) {
     UninstallLocations locations;
+    locations.root = root;
     locations.home = home;
     locations.config = home / ".config";
     locations.data = home / ".local/share";

@@ -8,6 +8,8 @@ namespace korvel {
 
 /// Where the uninstaller looks, on Linux. Tests point every folder into a fixture tree.
 struct UninstallLocations {
+    /// The system's root; the package database's paths lie below it.
+    std::filesystem::path root{"/"};
     std::filesystem::path home;
     std::filesystem::path config;  // $XDG_CONFIG_HOME
     std::filesystem::path data;    // $XDG_DATA_HOME

@@ -44,7 +44,7 @@ UninstallLocations makeMachine(const fs::path& folder) {
     const auto editor = root / "usr/share/applications/org.example.TextEditor.desktop";
     entry(editor, "Text Editor", "/usr/bin/text-editor %U", "accessories-text-editor");
     fs::create_directories(at.packageInfo);
-    std::ofstream(fs::path(at.packageInfo) / "text-editor:amd64.list") << editor.string() << "\n";
+    std::ofstream(fs::path(at.packageInfo) / "text-editor:amd64.list") << "/usr/share/applications/org.example.TextEditor.desktop\n";
     write(home / ".config/org.example.TextEditor/settings.ini", 2400);
     write(home / ".local/state/org.example.TextEditor/recent.xbel", 18000);
 
