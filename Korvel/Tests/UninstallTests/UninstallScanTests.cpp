@@ -104,13 +104,14 @@ struct ScanOutcome {
     std::shared_ptr<RecordingListener> listener;
 };
 
-ScanOutcome scan(const UninstallLocations& locations) {
+ScanOutcome scan(const UninstallLocations& locations, bool startTwice = false) {
     testsupport::PostedWork main;
     auto scanner = std::make_shared<ApplicationScanner>(locations, [&](std::function<void()> work) { main.post(std::move(work)); });
     ScanOutcome outcome;
     outcome.listener = std::make_shared<RecordingListener>();
     scanner->addListener(outcome.listener);
     scanner->start();
+    if (startTwice) scanner->start();  // refused while the first runs: only a warning
     EXPECT_TRUE(main.runUntil([&] { return !outcome.listener->events.empty() && outcome.listener->events.back() == "finish"; }));
     for (const auto& application : scanner->applications()) outcome.byName[application->bundleInfo.name] = application;
     return outcome;
@@ -187,7 +188,7 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
 
 TEST(UninstallScanTests, ProgressGoesThroughSixMilestonesBeforeTheFinish) {
     FixtureMachine machine;
-    const auto outcome = scan(machine.locations);
+    const auto outcome = scan(machine.locations, true);
     const auto& listener = *outcome.listener;
     EXPECT_EQ(listener.events, (std::vector<std::string>{"start", "update", "update", "update", "update", "update",
                                                          "update", "finish"}));

@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,6 +15,7 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
 #include "Korvel/New/Router.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -122,7 +122,7 @@ void UninstallerIntroProvider::viewWillAppear() {
         if (const auto* names = output.value()) {
             // Icons come from the theme, which is read on the GUI thread.
             const auto copy = *names;
-            QTimer::singleShot(0, qApp, [copy, weak, view] {
+            platform::DispatchQueue::main().async([copy, weak, view] {
                 if (!cachedIcons()) cachedIcons() = iconImages(copy);
                 if (!weak.lock() || !view) return;
                 view->setupLayers(*cachedIcons());

@@ -104,9 +104,10 @@ void UninstallerResultsProvider::scannerDidFinish() {
     auto state = std::make_shared<GroupedResultsState>(makeApplicationGroups(scanner_->applications()));
     // Row 0 of the group list is the search row: the first application is row 1.
     if (!state->groups.empty()) state->highlightedGroupIndex = 1;
+    // The search field keeps its text: the new list is narrowed by it as the old one was.
+    if (!filter.isEmpty()) state->applyTitleFilter(filter);
     sharedState() = state;
     scanner_->reset();
-    filter = QString();
     if (!resultsViewController) return;
     resultsViewController->reload(true);
     if (presentedOverlay(resultsViewController)) dismissOverlay(resultsViewController);
