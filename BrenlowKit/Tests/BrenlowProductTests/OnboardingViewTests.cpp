@@ -402,6 +402,24 @@ TEST_F(OnboardingViewTest, NewStepValuesUpdateThePageInPlaceAndTheHostViewKeepsI
     EXPECT_EQ(title(*view, 0), "Get Started");
 }
 
+TEST_F(OnboardingViewTest, AHostViewOutlivesAPageThatGoesAndCanBeShownAgain) {
+    QPointer<QLineEdit> field;
+    auto step = custom("Your name", {}, true, {}, {}, [&] { return field = new QLineEdit; });
+    auto view = pager({step, intro()});
+    ASSERT_TRUE(field);
+    field->setText("Ada");
+
+    view->setSteps({intro(), intro()});  // the custom page gives way to an intro page
+    ASSERT_TRUE(field) << "the host's view is not deleted with the page";
+    EXPECT_EQ(field->parent(), nullptr);
+    view->setSteps({intro()});
+
+    view->setSteps({step, intro()});
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(view->page(0)->isAncestorOf(field));
+    EXPECT_EQ(field->text(), "Ada");
+}
+
 TEST_F(OnboardingViewTest, TheOverlayShowsTheContentWithoutACloseButtonUntilTheHostTakesItAway) {
     QWidget host;
     host.resize(800, 700);

@@ -490,6 +490,11 @@ void OnboardingHighlightPage::applyStep(const OnboardingStep& step) {
     configureButton(std::nullopt, true);
 }
 
+void OnboardingHighlightPage::releaseHostedViews() {
+    // A player is the page's own; only a host's view goes back.
+    if (shownArtwork_ && !dynamic_cast<VideoPlayerView*>(shownArtwork_.data())) embed(*clip_, shownArtwork_, nullptr);
+}
+
 // MARK: - Custom
 
 OnboardingCustomPage::OnboardingCustomPage(QWidget* parent) : OnboardingPage(parent) {
@@ -554,6 +559,8 @@ void OnboardingCustomPage::applyStep(const OnboardingStep& step) {
     setButtonAlignment(c.actionAlignment);
 }
 
+void OnboardingCustomPage::releaseHostedViews() { embed(*slot_, shown_, nullptr); }
+
 // MARK: - Content
 
 OnboardingContentPage::OnboardingContentPage(QWidget* parent) : OnboardingPage(parent) {
@@ -589,5 +596,7 @@ void OnboardingContentPage::applyStep(const OnboardingStep& step) {
     configureButton(s.primaryButtonTitle, s.isPrimaryButtonEnabled);
     setButtonAlignment(c.actionAlignment);
 }
+
+void OnboardingContentPage::releaseHostedViews() { embed(*slot_, shown_, nullptr); }
 
 }  // namespace brenlow

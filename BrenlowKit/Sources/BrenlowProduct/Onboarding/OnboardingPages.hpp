@@ -78,6 +78,8 @@ public:
 
     QPushButton* primaryButton() const { return button_; }
     const OnboardingPageContext& context() const { return context_; }
+    /// Hands the host's views back (unparented) before the page goes, so they outlive it with their records.
+    virtual void releaseHostedViews() {}
 
 protected:
     explicit OnboardingPage(QWidget* parent);
@@ -125,6 +127,7 @@ public:
 
     explicit OnboardingHighlightPage(QWidget* parent = nullptr);
     OnboardingStep::Kind kind() const override { return OnboardingStep::Kind::highlight; }
+    void releaseHostedViews() override;
     Artwork artwork() const { return artwork_; }
     QWidget* artworkView() const { return artworkFrame_; }
     QLabel* badgeLabel() const { return badge_; }
@@ -155,6 +158,7 @@ class OnboardingCustomPage final : public OnboardingPage {
 public:
     explicit OnboardingCustomPage(QWidget* parent = nullptr);
     OnboardingStep::Kind kind() const override { return OnboardingStep::Kind::custom; }
+    void releaseHostedViews() override;
     OnboardingText* overlineLabel() const { return overline_; }
     OnboardingText* subtitleHeadingLabel() const { return subtitleHeading_; }
     OnboardingText* titleLabel() const { return title_; }
@@ -185,6 +189,7 @@ class OnboardingContentPage final : public OnboardingPage {
 public:
     explicit OnboardingContentPage(QWidget* parent = nullptr);
     OnboardingStep::Kind kind() const override { return OnboardingStep::Kind::content; }
+    void releaseHostedViews() override;
     QWidget* contentSlot() const { return slot_; }
     /// The 16-point message row; hidden when it does not exist.
     OnboardingText* messageRow() const { return message_; }

@@ -143,6 +143,7 @@ void OnboardingView::rebuild() {
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const auto kind = steps_[i].kind();
         if (i < pages_.size() && pages_[i]->kind() != kind) {
+            pages_[i]->releaseHostedViews();
             delete pages_[i];
             pages_[i] = OnboardingPage::make(kind, strip_);
         } else if (i >= pages_.size()) {
@@ -151,6 +152,7 @@ void OnboardingView::rebuild() {
         pages_[i]->apply(steps_[i], contextFor(static_cast<int>(i)));
     }
     while (pages_.size() > steps_.size()) {
+        pages_.back()->releaseHostedViews();
         delete pages_.back();
         pages_.pop_back();
     }
