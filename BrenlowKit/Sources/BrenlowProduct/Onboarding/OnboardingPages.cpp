@@ -323,9 +323,7 @@ void OnboardingPage::configureButton(const std::optional<std::string>& stepTitle
 void OnboardingPage::setButtonAlignment(Qt::Alignment alignment) {
     // The button takes all the row up to its maximum width; what is left goes to the side it is placed away from.
     auto* row = static_cast<QHBoxLayout*>(buttonRow_->layout());
-    while (auto* item = row->takeAt(0)) {
-        if (!item->widget()) delete item;
-    }
+    while (auto* item = row->takeAt(0)) delete item;  // the button's item only; the button stays
     const auto horizontal = alignment & Qt::AlignHorizontal_Mask;
     const bool leading = horizontal & (Qt::AlignLeft | Qt::AlignLeading);
     const bool trailing = horizontal & (Qt::AlignRight | Qt::AlignTrailing);
