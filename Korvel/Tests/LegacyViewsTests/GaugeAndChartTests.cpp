@@ -315,11 +315,13 @@ TEST_F(GaugeTest, DeviceCardKeepsRowsOfTheSameClasses) {
     model.widgetViewModels = {barRow("new id"), chartRow("other")};
     card.setup(model);
     EXPECT_EQ(card.widgetStackView()->arrangedSubviews(), rows);
+    // Watched, not compared by address: a row made anew may take the address of one that was deleted.
+    const QPointer<QWidget> oldChart = rows[1];
     model.widgetViewModels = {chartRow("b"), barRow("a")};
     card.setup(model);
     const auto swapped = card.widgetStackView()->arrangedSubviews();
     ASSERT_EQ(swapped.size(), 2u);
-    EXPECT_NE(swapped[0], rows[1]);
+    EXPECT_TRUE(oldChart.isNull() || swapped[0] != oldChart.data());
     EXPECT_TRUE(dynamic_cast<BlockChartWidgetView*>(swapped[0]));
 
     EXPECT_TRUE(card.separatorContainerView()->isHidden());
