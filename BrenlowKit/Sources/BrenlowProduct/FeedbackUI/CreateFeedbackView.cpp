@@ -102,6 +102,7 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
 
     // The fields.
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -249,7 +250,12 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
 
 CreateFeedbackView::~CreateFeedbackView() = default;
 
-QSize CreateFeedbackView::sizeHint() const { return {maxWidth, maxHeight}; }
+QSize CreateFeedbackView::sizeHint() const {
+    // As tall as the fields need (the scroll area alone would ask for little), at most the form's limit.
+    const int fieldsHeight = scroll_->widget()->sizeHint().height();
+    const int others = QWidget::sizeHint().height() - scroll_->sizeHint().height();
+    return {maxWidth, std::min(maxHeight, others + fieldsHeight)};
+}
 
 void CreateFeedbackView::setFeedbackType(FeedbackCategory type) {
     const int index = typePicker_->findData(static_cast<int>(type));
@@ -283,6 +289,7 @@ void CreateFeedbackView::refresh() {
     progressRow_->setVisible(submitting_);
     collecting_->setVisible(submitting_ && collectingLogs_);
     submitButton_->setEnabled(canSubmit());
+    updateGeometry();  // the attachments section and the messages change the form's height
 }
 
 void CreateFeedbackView::rebuildAttachmentRows() {

@@ -106,6 +106,7 @@ private:
     bool collectingLogs_ = false;
     std::optional<std::string> errorMessage_;
 
+    QScrollArea* scroll_ = nullptr;
     QComboBox* typePicker_ = nullptr;
     QLineEdit* titleField_ = nullptr;
     FeedbackTextEditor* description_ = nullptr;

@@ -45,6 +45,7 @@ FeedbackOverlay::FeedbackOverlay(QWidget* page, double bottomInset, std::functio
       frame_(QRectF(), [this] { layoutCard(); }) {
     setAttribute(Qt::WA_NoSystemBackground);
     card_ = new OverlayCard(this);
+    card_->installEventFilter(this);
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), page, nullptr, nullptr, Qt::WindowShortcut);
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, [this] {
@@ -123,6 +124,11 @@ void FeedbackOverlay::layoutCard() {
 }
 
 bool FeedbackOverlay::eventFilter(QObject* watched, QEvent* event) {
+    // The card follows its content when that grows or shrinks (the form's attachments, a message).
+    if (watched == card_ && event->type() == QEvent::LayoutRequest && presented_) {
+        const QRectF target = cardTarget();
+        if (target != frame_.target()) frame_.set(target, openSpring);
+    }
     if (watched == page_ && event->type() == QEvent::Resize) {
         setGeometry(page_->rect());
         if (content_ && !frame_.isAnimating()) frame_.set(cardTarget(), std::nullopt);
