@@ -214,8 +214,10 @@ DispatchQueue::~DispatchQueue() {
 }
 
 DispatchQueue& DispatchQueue::main() {
-    static DispatchQueue queue{MainTag{}};
-    return queue;
+    // Never destroyed: a thread that finishes its work while the process exits still posts its completion
+    // here, after the exit handlers have run (the completion is then dropped, as nothing runs the main loop).
+    static DispatchQueue* const queue = new DispatchQueue{MainTag{}};
+    return *queue;
 }
 
 void DispatchQueue::setMainExecutor(std::shared_ptr<MainExecutor> executor) {

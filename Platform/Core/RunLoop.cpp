@@ -45,8 +45,9 @@ RunLoop::~RunLoop() {
 RunLoop& RunLoop::main() { return *sharedMain(); }
 
 std::shared_ptr<RunLoop> RunLoop::sharedMain() {
-    static const std::shared_ptr<RunLoop> loop = std::make_shared<RunLoop>();
-    return loop;
+    // Never destroyed, like the main queue in front of it: work posted while the process exits is dropped.
+    static const auto* const loop = new std::shared_ptr<RunLoop>(std::make_shared<RunLoop>());
+    return *loop;
 }
 
 void RunLoop::run() {

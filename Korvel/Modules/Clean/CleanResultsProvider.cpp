@@ -46,20 +46,11 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
 CleanResultsProvider::Environment CleanResultsProvider::Environment::program() {
     Environment environment;
     environment.confirm = [](QWidget* parent, int count, std::function<void(bool)> answer) {
-        auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(L::cleanTitle()),
-                                    QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)), QMessageBox::NoButton,
-                                    parent ? parent->window() : nullptr);
-        box->setInformativeText(QString::fromStdString(L::generalActionIrreversible()));
-        brenlow::dialogs::prepare(*box);
-        auto* remove = box->addButton(QString::fromStdString(L::generalDeleteItems(count)), QMessageBox::DestructiveRole);
-        box->addButton(QString::fromStdString(L::generalCancel()), QMessageBox::RejectRole);
-        box->setDefaultButton(remove);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        QObject::connect(box, &QMessageBox::finished, box, [box, remove, answer](int) {
-            answer(box->clickedButton() == remove);
-        });
-        box->open();
+        brenlow::dialogs::askDestructive(parent, QString::fromStdString(L::cleanTitle()),
+                                         QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)),
+                                         QString::fromStdString(L::generalActionIrreversible()),
+                                         QString::fromStdString(L::generalDeleteItems(count)),
+                                         QString::fromStdString(L::generalCancel()), std::move(answer));
     };
     environment.alert = [](QWidget* parent, const QString& title, const QString& message) {
         showBox(parent, QMessageBox::Warning, title, message);

@@ -8,12 +8,12 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowFoundation/FileSystem/SmallHelpers.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/KnownFolders.hpp"
-#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -45,10 +45,8 @@ SystemReportManager::Environment SystemReportManager::Environment::program() {
         return std::filesystem::path(dialog.selectedFiles().front().toStdString());
     };
     environment.showErrorAlert = [](QWidget* window, const std::string& title, const std::string& message) {
-        QMessageBox alert(QMessageBox::Critical, q(title), q(title), QMessageBox::Ok, window);
-        alert.setInformativeText(q(message));
-        platform::showAsPlainText(alert);  // the message names files and folders
-        alert.exec();
+        // The message names files and folders: the dialogs show it as plain text.
+        brenlow::dialogs::inform(window, QMessageBox::Critical, q(title), q(message));
     };
     environment.modelIdentifier = [] { return SystemInventoryStore::shared().snapshot.get().machine.modelIdentifier; };
     environment.temporaryFolder = platform::KnownFolders().temporary();

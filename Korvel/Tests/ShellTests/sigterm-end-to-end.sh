@@ -55,7 +55,8 @@ terminated() {
   kill -TERM "$pid"
   status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || { tail -n 20 "$work/$name.log"; fail "$name ended with status $status on SIGTERM"; }
+  # The whole log: a sanitizer's report of a fault during the quit is long.
+  [ "$status" -eq 0 ] || { cat "$work/$name.log"; fail "$name ended with status $status on SIGTERM"; }
   echo "$name: SIGTERM ended it with status 0"
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -234,6 +235,19 @@ TEST(MainQueue, PostsToAnInstalledExecutorUntilTheDefaultIsRestored) {
     EXPECT_FALSE(ran);
     executor->posted.front()();
     EXPECT_TRUE(ran);
+}
+
+// An exit handler registered before the main queue is first used runs after the queue's own clean-up would
+// have: it stands for a detached thread that posts its completion while the process exits.
+TEST(MainQueue, OutlivesTheExitHandlersSoALatePostIsDropped) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing has used the queue yet
+    EXPECT_EXIT(
+        {
+            std::atexit([] { DispatchQueue::main().async([] {}); });
+            DispatchQueue::main().async([] {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QualityOfService, RawValuesRoundTrip) {

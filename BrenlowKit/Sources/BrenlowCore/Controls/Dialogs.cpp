@@ -8,17 +8,42 @@ namespace brenlow::dialogs {
 
 void prepare(QMessageBox& box) { platform::showAsPlainText(box); }
 
-bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
-                        const QString& cancel) {
-    QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
+namespace {
+
+// The warning box of a destructive question; Cancel is its default and its answer to Escape.
+QPushButton* setUpDestructive(QMessageBox& box, const QString& informative, const QString& action,
+                              const QString& cancel) {
+    box.setIcon(QMessageBox::Warning);
     box.setInformativeText(informative);
     prepare(box);
     QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
     QPushButton* safe = box.addButton(cancel, QMessageBox::RejectRole);
     box.setDefaultButton(safe);
     box.setEscapeButton(safe);
+    return confirm;
+}
+
+}  // namespace
+
+bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
+                        const QString& cancel) {
+    QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
+    QPushButton* confirm = setUpDestructive(box, informative, action, cancel);
     box.exec();
     return box.clickedButton() == confirm;
+}
+
+void askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& informative,
+                    const QString& action, const QString& cancel, std::function<void(bool)> answer) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::NoButton,
+                                parent ? parent->window() : nullptr);
+    QPushButton* confirm = setUpDestructive(*box, informative, action, cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, confirm, answer = std::move(answer)](int) {
+        answer(box->clickedButton() == confirm);
+    });
+    box->open();
 }
 
 void inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,

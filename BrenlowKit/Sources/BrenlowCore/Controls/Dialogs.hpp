@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMessageBox>
 #include <QString>
 
@@ -16,6 +18,12 @@ void prepare(QMessageBox& box);
 /// the answer to Escape, so that Return never deletes. True when `action` was chosen.
 bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
                         const QString& cancel);
+
+/// The same question without waiting: a window-modal box over `parent`'s window (application-modal without a
+/// parent) titled `title`; `answer` runs once with true when `action` was chosen, false for Cancel, Escape or
+/// Return.
+void askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& informative,
+                    const QString& action, const QString& cancel, std::function<void(bool)> answer);
 
 /// Tells of something with one button: `icon` is Information, Warning or Critical.
 void inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,

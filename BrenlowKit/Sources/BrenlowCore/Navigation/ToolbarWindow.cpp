@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace brenlow {
 
@@ -19,8 +20,10 @@ public:
     enum class Kind { minimize, maximize, close };
     WindowControl(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
         setAttribute(Qt::WA_Hover);
-        setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab like every other control of the strip; Space presses it.
+        setFocusPolicy(Qt::TabFocus);
         setFixedSize(28, 28);
+        platform::KeyboardFocusRing::attach(this, 14);
         setAccessibleName(kind == Kind::minimize ? QObject::tr("Minimize")
                           : kind == Kind::maximize ? QObject::tr("Maximize")
                                                    : QObject::tr("Close"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -103,6 +105,41 @@ TEST_F(ControlsTest, ADestructiveQuestionAnswersNoToReturnAndShowsItsTextsPlainl
     EXPECT_FALSE(dialogs::confirmDestructive(nullptr, QStringLiteral("Delete <b>x</b>?"), QStringLiteral("<b>x</b> will go"),
                                              QStringLiteral("Delete"), QStringLiteral("Cancel")));
     EXPECT_TRUE(checked);
+}
+
+TEST_F(ControlsTest, ADestructiveQuestionAskedWithoutWaitingDefaultsToCancelAndAnswersOnce) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    struct Case {
+        const char* name;
+        bool chooseAction;
+    };
+    for (const Case c : {Case{"Return", false}, Case{"the action", true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> answers;
+        dialogs::askDestructive(&window, QStringLiteral("Cleaner"), QStringLiteral("Delete <i>3</i> items?"),
+                                QStringLiteral("For good."), QStringLiteral("Delete 3 items"),
+                                QStringLiteral("Cancel"), [&](bool yes) { answers.push_back(yes); });
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(box->escapeButton(), box->defaultButton());
+        EXPECT_TRUE(answers.empty()) << "nothing is answered before the user answers";
+        if (c.chooseAction) {
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QStringLiteral("Delete 3 items")) button->click();
+        } else {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        EXPECT_EQ(answers, std::vector<bool>{c.chooseAction});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr) << "the box deletes itself";
+    }
 }
 
 }  // namespace

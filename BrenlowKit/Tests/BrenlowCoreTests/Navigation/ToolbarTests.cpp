@@ -1,5 +1,9 @@
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QTest>
 
 #include "BrenlowCore/Navigation/NavigationItem.hpp"
 #include "BrenlowCore/Navigation/Toolbar.hpp"
@@ -7,6 +11,7 @@
 #include "NavigationTestSupport.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace brenlow {
 namespace {
@@ -159,6 +164,42 @@ TEST_F(ToolbarTest, AToolbarWindowIsFramelessWithItsStripOnTopAndItsToolbarAttac
     ToolbarWindow framed(ToolbarWindow::TitleBarMode::clientArea);
     EXPECT_FALSE(framed.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(framed.windowControls(), nullptr);
+}
+
+TEST_F(ToolbarTest, TheWindowButtonsAreReachedByTabWithTheRingAndPressedBySpace) {
+    ToolbarWindow window(ToolbarWindow::TitleBarMode::frameless);
+    auto* field = new QLineEdit;
+    window.setContentView(field);
+    window.resize(700, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto buttons = window.windowControls()->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    QStringList names;
+    for (QAbstractButton* button : buttons) {
+        names << button->accessibleName();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+    }
+    EXPECT_EQ(names, QStringList({"Minimize", "Maximize", "Close"}));
+
+    // Tab from the content reaches the first button, then walks the three in reading order, each with its
+    // ring while it has the focus.
+    field->setFocus(Qt::OtherFocusReason);
+    for (int hops = 0; QApplication::focusWidget() != buttons[0] && hops < 20; ++hops)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << names[i].toStdString();
+        auto* ring = platform::KeyboardFocusRing::of(buttons[i]);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isShown());
+    }
+    QAbstractButton* close = buttons[2];
+    QTest::keyClick(close, Qt::Key_Space);
+    EXPECT_FALSE(window.isVisible());
 }
 
 class NavigationItemViewTest : public ToolbarTest {
