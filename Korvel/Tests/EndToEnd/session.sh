@@ -51,7 +51,8 @@ e2e_cleanup() {
 # have a length limit) and home (HOME when given, which the caller made and the clean-up removes; else a folder
 # in work), exports the XDG folders inside home, and installs the clean-up.
 e2e_begin() {
-  local name=$1 tree=$2
+  local name=$1 tree
+  tree=$(cd "$2" && pwd)  # absolute: the daemon takes only absolute program paths
   command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
   if mkdir -p "$tree/Testing" 2>/dev/null && [ -w "$tree/Testing" ]; then
     work=$(mktemp -d "$tree/Testing/$name-e2e.XXXXXX")
