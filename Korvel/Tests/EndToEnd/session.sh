@@ -47,6 +47,32 @@ e2e_cleanup() {
   rm -rf "$work" "$runtime" ${e2e_home_made:+"$home"}
 }
 
+# e2e_as_ordinary_user MARKER ARGS...: the daemon acts for its caller only inside the caller's own home, and never
+# in root's. Run as root, this reruns the calling script with ARGS as the first ordinary user who has a writable
+# home (MARKER=1 in its environment) and does not return; without such a user it returns 1, and the caller checks
+# that the daemon's refusal is reported instead. Returns 0 when not root or already rerun.
+e2e_as_ordinary_user() {
+  local marker=$1; shift
+  [ "$(id -u)" = 0 ] && [ -z "${!marker:-}" ] || return 0
+  local name uid dir
+  while IFS=: read -r name _ uid _ _ dir _; do
+    if [ "$uid" -ge 1000 ] && [ "$uid" -lt 65534 ] && [ -d "$dir" ] && runuser -u "$name" -- test -w "$dir"; then
+      exec runuser -u "$name" -- env "$marker=1" PATH="$PATH" bash "$0" "$@"
+    fi
+  done < <(getent passwd)
+  return 1
+}
+
+# e2e_home_in_own_home NAME: prints a new private folder inside the user's own home (from the password
+# database), to give e2e_begin as the run's home; exits 77 (skipped) when the user has no writable home:
+#   own=$(e2e_home_in_own_home clean)   # a plain assignment, so that the skip ends the script
+e2e_home_in_own_home() {
+  local real_home
+  real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+  [ -d "$real_home" ] && [ -w "$real_home" ] || { echo "skipped: no writable home folder for $(id -un)" >&2; exit 77; }
+  mktemp -d "$real_home/.korvel-$1-e2e.XXXXXX"
+}
+
 # e2e_begin NAME TREE [HOME]: sets work (a folder in TREE/Testing, else in /tmp), runtime (short: socket paths
 # have a length limit) and home (HOME when given, which the caller made and the clean-up removes; else a folder
 # in work), exports the XDG folders inside home, and installs the clean-up.

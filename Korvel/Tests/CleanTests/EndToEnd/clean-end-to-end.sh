@@ -9,21 +9,12 @@
 set -euo pipefail
 page=$1 daemon=$2 tree=$3
 command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
+source "$(dirname "$0")/../../EndToEnd/session.sh"
 
 expect=""
-if [ "$(id -u)" = 0 ] && [ -z "${KORVEL_CLEAN_E2E_AS_USER:-}" ]; then
-  while IFS=: read -r name _ uid _ _ dir _; do
-    if [ "$uid" -ge 1000 ] && [ "$uid" -lt 65534 ] && [ -d "$dir" ] && runuser -u "$name" -- test -w "$dir"; then
-      exec runuser -u "$name" -- env KORVEL_CLEAN_E2E_AS_USER=1 PATH="$PATH" bash "$0" "$@"
-    fi
-  done < <(getent passwd)
-  expect="--expect-refusal"
-fi
-
-real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
-[ -d "$real_home" ] && [ -w "$real_home" ] || { echo "skipped: no writable home folder for $(id -un)"; exit 77; }
-source "$(dirname "$0")/../../EndToEnd/session.sh"
-e2e_begin clean "$tree" "$(mktemp -d "$real_home/.korvel-clean-e2e.XXXXXX")"
+e2e_as_ordinary_user KORVEL_CLEAN_E2E_AS_USER "$@" || expect="--expect-refusal"
+own=$(e2e_home_in_own_home clean)
+e2e_begin clean "$tree" "$own"
 e2e_program korvel "$page"
 e2e_program korvel-daemon "$daemon"
 e2e_share "$daemon"

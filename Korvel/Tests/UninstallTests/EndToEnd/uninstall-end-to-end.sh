@@ -9,53 +9,16 @@
 set -euo pipefail
 page=$1 daemon=$2 tree=$3
 command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
-patience=90
+source "$(dirname "$0")/../../EndToEnd/session.sh"
 
 expect=""
-if [ "$(id -u)" = 0 ] && [ -z "${KORVEL_UNINSTALL_E2E_AS_USER:-}" ]; then
-  while IFS=: read -r name _ uid _ _ dir _; do
-    if [ "$uid" -ge 1000 ] && [ "$uid" -lt 65534 ] && [ -d "$dir" ] && runuser -u "$name" -- test -w "$dir"; then
-      exec runuser -u "$name" -- env KORVEL_UNINSTALL_E2E_AS_USER=1 PATH="$PATH" bash "$0" "$@"
-    fi
-  done < <(getent passwd)
-  expect="--expect-refusal"
-fi
+e2e_as_ordinary_user KORVEL_UNINSTALL_E2E_AS_USER "$@" || expect="--expect-refusal"
+own=$(e2e_home_in_own_home uninstall)
+e2e_begin uninstall "$tree" "$own"
+e2e_program korvel "$page"
+e2e_program korvel-daemon "$daemon"
+e2e_share "$daemon"
 
-real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
-[ -d "$real_home" ] && [ -w "$real_home" ] || { echo "skipped: no writable home folder for $(id -un)"; exit 77; }
-if mkdir -p "$tree/Testing" 2>/dev/null && [ -w "$tree/Testing" ]; then
-  work=$(mktemp -d "$tree/Testing/uninstall-e2e.XXXXXX")
-else
-  work=$(mktemp -d /tmp/korvel-uninstall-e2e-work.XXXXXX)
-fi
-home=$(mktemp -d "$real_home/.korvel-uninstall-e2e.XXXXXX")
-runtime=$(mktemp -d /tmp/korvel-uninstall-e2e.XXXXXX)  # short: socket paths have a length limit
-pids=()
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ $status -ne 0 ]; then
-    echo "--- daemon log"; tail -n 30 "$work/daemon.log" 2>/dev/null || true
-    echo "--- page log"; tail -n 40 "$work/page.log" 2>/dev/null || true
-  fi
-  rm -rf "$work" "$home" "$runtime"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; exit 1; }
-waitfor() {
-  local limit=$(( $1 * 5 )); shift
-  for _ in $(seq "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-  return 1
-}
-
-mkdir -p "$work/bin" "$work/share"
-ln "$page" "$work/bin/korvel" 2>/dev/null || cp "$page" "$work/bin/korvel"
-ln "$daemon" "$work/bin/korvel-daemon" 2>/dev/null || cp "$daemon" "$work/bin/korvel-daemon"
-ln -s "$(cd "$(dirname "$daemon")/../share/korvel" && pwd)" "$work/share/korvel"
-
-# The home the uninstaller scans: an AppImage with the user's entry for it, its settings (a link into a dotfiles
-# folder) and its cache; another application whose cache stays.
 mkdir -p "$home/Applications" "$home/.local/share/applications" "$home/.config" "$home/.cache/e2e-keep"
 mkdir -p "$home/dotfiles/e2enotes" "$home/.cache/e2enotes" "$home/.local/state"
 printf 'an AppImage' >"$home/Applications/E2eNotes-1.0-x86_64.AppImage"
@@ -67,24 +30,10 @@ echo "settings" >"$home/dotfiles/e2enotes/settings.json"
 ln -s "$home/dotfiles/e2enotes" "$home/.config/E2eNotes"
 echo "cached" >"$home/.cache/e2enotes/blob"
 echo "kept" >"$home/.cache/e2e-keep/blob"
-chmod 700 "$runtime"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
-export XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen
-unset DISPLAY WAYLAND_DISPLAY
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)
-waitfor $patience test -s "$work/bus" || fail "dbus-daemon did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-
-"$work/bin/korvel-daemon" --user --stderr --program-path "korvel=$work/bin/korvel" >"$work/daemon.log" 2>&1 & pids+=($!)
-waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
-
-"$work/bin/korvel" "$work/bin/korvel-daemon" $expect >"$work/page.log" 2>&1 & page_pid=$!
-pids+=($page_pid)
-status=0
-wait "$page_pid" || status=$?
-grep -E "^(FAILED|end to end)" "$work/page.log" || true
-[ $status -eq 0 ] || fail "the page program ended with status $status"
+e2e_bus
+e2e_user_daemon "$work/bin/korvel-daemon"
+e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" $expect
 gone=("$home/Applications/E2eNotes-1.0-x86_64.AppImage" "$home/.local/share/applications/e2enotes.desktop"
       "$home/.config/E2eNotes" "$home/.cache/e2enotes")
 for path in "${gone[@]}"; do
