@@ -147,6 +147,18 @@ TEST_F(PaintedButtonTest, MouseFocusShowsNoRing) {
     }
 }
 
+TEST_F(PaintedButtonTest, FocusFromTheWindowBecomingActiveShowsNoRing) {
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Host host(c);
+        host.button->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(host.button->hasFocus());
+        EXPECT_FALSE(platform::KeyboardFocusRing::of(host.button)->isShown());
+        QTest::keyClick(host.button, Qt::Key_Space);  // a key on it shows the ring, as Tab would
+        EXPECT_TRUE(platform::KeyboardFocusRing::of(host.button)->isShown());
+    }
+}
+
 TEST_F(PaintedButtonTest, SpaceActivatesTheFocusedButton) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.name);

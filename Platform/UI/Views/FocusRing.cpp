@@ -73,7 +73,9 @@ bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        fromKeyboard_ = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason;
+        // The focus a window hands back (or gives its first control) when it becomes active is no keyboard move.
+        fromKeyboard_ = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                        reason != Qt::ActiveWindowFocusReason;
         update();
         break;
     }

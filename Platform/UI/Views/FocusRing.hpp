@@ -26,7 +26,8 @@ private:
 };
 
 /// The ring of a painted control: shows a `FocusRing` around the whole of `target` while it has the focus from
-/// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse or a pop-up; a mouse press on the
+/// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse, a pop-up or the window becoming active;
+/// a mouse press on the
 /// focused control hides it again. It lives as long as the target.
 class KeyboardFocusRing final : public QObject {
 public:

@@ -164,7 +164,18 @@ void ToolbarWindow::setContentView(QWidget* content) {
         content_->setParent(this);
         content_->show();
     }
+    moveWindowControlsLast();
     layoutChildren();
+}
+
+// The window's own buttons come after the content in the Tab order, so the focus a newly shown window gives
+// its first control lands in the content, not on Minimize. A widget put into a window joins the end of its
+// order, so the buttons' row is taken out and put back.
+void ToolbarWindow::moveWindowControlsLast() {
+    if (!controls_) return;
+    controls_->setParent(nullptr);
+    controls_->setParent(this);
+    controls_->show();
 }
 
 void ToolbarWindow::layoutChildren() {

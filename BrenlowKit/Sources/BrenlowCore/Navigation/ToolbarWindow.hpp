@@ -38,6 +38,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void moveWindowControlsLast();
     void configure();
     void installToolbarView();
     void layoutChildren();

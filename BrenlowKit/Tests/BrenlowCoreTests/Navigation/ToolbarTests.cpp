@@ -184,6 +184,9 @@ TEST_F(ToolbarTest, TheWindowButtonsAreReachedByTabWithTheRingAndPressedBySpace)
         EXPECT_EQ(accessible->role(), QAccessible::Button);
     }
     EXPECT_EQ(names, QStringList({"Minimize", "Maximize", "Close"}));
+    // The focus the window gives when it becomes active lands in the content, without a ring.
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    for (QAbstractButton* button : buttons) EXPECT_FALSE(platform::KeyboardFocusRing::of(button)->isShown());
 
     // Tab from the content reaches the first button, then walks the three in reading order, each with its
     // ring while it has the focus.
