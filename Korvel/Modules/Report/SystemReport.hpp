@@ -8,11 +8,24 @@
 #include <vector>
 
 #include "KorvelFoundation/Coding/Date.hpp"
+#include "KorvelFoundation/Coding/KeyedCoding.hpp"
+#include "KorvelFoundation/Coding/RawValueTable.hpp"
 
 namespace korvel {
 
 /// What a sensor of the report measures. The collector makes only temperatures and fans.
 enum class SensorType { temperature, voltage, current, power, fan, frequency };
+
+inline constexpr RawValueTable<SensorType, std::string_view, 6> kSensorTypeRawValues{{{
+    {SensorType::temperature, "temperature"},
+    {SensorType::voltage, "voltage"},
+    {SensorType::current, "current"},
+    {SensorType::power, "power"},
+    {SensorType::fan, "fan"},
+    {SensorType::frequency, "frequency"},
+}}};
+
+KORVEL_RAW_VALUE_CODING(SensorType, kSensorTypeRawValues)
 
 std::string_view sensorTypeRawValue(SensorType type);
 /// Exact, case-sensitive match of one of the six raw texts.
@@ -25,12 +38,14 @@ struct SystemReport {
         Date generatedAt;
         std::string reportVersion;
         std::optional<std::string> applicationVersion;
+        friend bool operator==(const Metadata&, const Metadata&) = default;
     };
 
     struct MacIdentification {
         struct SMCInfo {
             std::optional<std::string> version;
             std::optional<std::string> platformUUID;
+            friend bool operator==(const SMCInfo&, const SMCInfo&) = default;
         };
         std::optional<std::string> modelName;
         std::optional<std::string> modelIdentifier;
@@ -38,6 +53,7 @@ struct SystemReport {
         std::optional<std::string> hardwareUUID;
         std::optional<std::string> bootROMVersion;
         std::optional<SMCInfo> smc;
+        friend bool operator==(const MacIdentification&, const MacIdentification&) = default;
     };
 
     struct ProcessorInfo {
@@ -51,6 +67,7 @@ struct SystemReport {
             std::optional<double> frequency;  // GHz
             std::optional<std::int64_t> l2Cache;
             std::optional<std::int64_t> l3Cache;
+            friend bool operator==(const CPUInfo&, const CPUInfo&) = default;
         };
         struct GPUInfo {
             std::string name;
@@ -58,9 +75,11 @@ struct SystemReport {
             std::optional<std::string> deviceID;
             std::optional<std::int64_t> vram;  // bytes
             std::optional<bool> metalSupport;
+            friend bool operator==(const GPUInfo&, const GPUInfo&) = default;
         };
         CPUInfo cpu;
         std::vector<GPUInfo> gpu;
+        friend bool operator==(const ProcessorInfo&, const ProcessorInfo&) = default;
     };
 
     struct BatteryInfo {
@@ -78,6 +97,7 @@ struct SystemReport {
         std::optional<bool> isCharging;
         std::optional<std::int64_t> timeToFull;   // s
         std::optional<std::int64_t> timeToEmpty;  // s
+        friend bool operator==(const BatteryInfo&, const BatteryInfo&) = default;
     };
 
     struct StorageInfo {
@@ -89,6 +109,7 @@ struct SystemReport {
                 std::optional<std::int64_t> powerOnHours;
                 std::optional<std::int64_t> powerCycles;
                 std::optional<std::map<std::string, std::string>> attributes;
+                friend bool operator==(const SMARTStatus&, const SMARTStatus&) = default;
             };
             std::string name;
             std::optional<std::string> type;
@@ -102,8 +123,10 @@ struct SystemReport {
             std::optional<std::string> mountPoint;
             bool isInternal = false;
             std::optional<SMARTStatus> smart;
+            friend bool operator==(const StorageDevice&, const StorageDevice&) = default;
         };
         std::vector<StorageDevice> devices;
+        friend bool operator==(const StorageInfo&, const StorageInfo&) = default;
     };
 
     struct MemoryInfo {
@@ -115,6 +138,7 @@ struct SystemReport {
             std::optional<std::string> partNumber;
             std::optional<std::string> serialNumber;
             std::optional<std::string> slot;
+            friend bool operator==(const MemoryModule&, const MemoryModule&) = default;
         };
         struct MemoryPressure {
             std::int64_t used = 0;
@@ -124,10 +148,12 @@ struct SystemReport {
             std::int64_t free = 0;
             std::optional<std::int64_t> swapUsed;
             std::optional<std::int64_t> appMemory;
+            friend bool operator==(const MemoryPressure&, const MemoryPressure&) = default;
         };
         std::int64_t totalSize = 0;
         std::vector<MemoryModule> modules;
         std::optional<MemoryPressure> pressure;
+        friend bool operator==(const MemoryInfo&, const MemoryInfo&) = default;
     };
 
     struct ThermalInfo {
@@ -137,8 +163,10 @@ struct SystemReport {
             double value = 0;
             std::string unit;
             SensorType type = SensorType::temperature;
+            friend bool operator==(const Sensor&, const Sensor&) = default;
         };
         std::vector<Sensor> sensors;
+        friend bool operator==(const ThermalInfo&, const ThermalInfo&) = default;
     };
 
     struct SystemUsage {
@@ -149,6 +177,7 @@ struct SystemReport {
         std::optional<double> userTime;
         std::optional<double> systemTime;
         std::optional<std::vector<double>> loadAverage;
+        friend bool operator==(const SystemUsage&, const SystemUsage&) = default;
     };
 
     struct USBInfo {
@@ -158,6 +187,7 @@ struct SystemReport {
             std::optional<std::string> version;
             std::optional<std::string> speed;
             std::optional<std::int64_t> ports;
+            friend bool operator==(const USBController&, const USBController&) = default;
         };
         struct USBDevice {
             std::string name;
@@ -168,9 +198,11 @@ struct SystemReport {
             std::optional<std::string> speed;
             std::optional<std::int64_t> powerUsed;
             std::optional<std::string> location;
+            friend bool operator==(const USBDevice&, const USBDevice&) = default;
         };
         std::vector<USBController> controllers;
         std::vector<USBDevice> devices;
+        friend bool operator==(const USBInfo&, const USBInfo&) = default;
     };
 
     struct NetworkInfo {
@@ -186,6 +218,7 @@ struct SystemReport {
             std::optional<double> txRate;
             std::optional<std::string> security;
             std::optional<std::string> standard;
+            friend bool operator==(const WiFiInfo&, const WiFiInfo&) = default;
         };
         struct BluetoothInfo {
             bool enabled = false;
@@ -193,16 +226,19 @@ struct SystemReport {
             std::optional<std::string> version;
             std::optional<std::string> address;
             std::optional<std::vector<std::string>> connectedDevices;
+            friend bool operator==(const BluetoothInfo&, const BluetoothInfo&) = default;
         };
         struct EthernetInterface {
             std::string name;
             std::optional<std::string> hardwareAddress;
             std::optional<std::int64_t> speed;
             bool active = false;
+            friend bool operator==(const EthernetInterface&, const EthernetInterface&) = default;
         };
         std::optional<WiFiInfo> wifi;
         std::optional<BluetoothInfo> bluetooth;
         std::vector<EthernetInterface> ethernet;
+        friend bool operator==(const NetworkInfo&, const NetworkInfo&) = default;
     };
 
     Metadata metadata;
@@ -215,6 +251,7 @@ struct SystemReport {
     SystemUsage usage;
     USBInfo usb;
     NetworkInfo network;
+    friend bool operator==(const SystemReport&, const SystemReport&) = default;
 };
 
 }  // namespace korvel

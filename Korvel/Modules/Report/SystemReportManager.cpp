@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowFoundation/FileSystem/SmallHelpers.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Report/SystemReportProgressWindow.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/KnownFolders.hpp"
@@ -47,6 +49,21 @@ SystemReportManager::Environment SystemReportManager::Environment::program() {
     environment.showErrorAlert = [](QWidget* window, const std::string& title, const std::string& message) {
         // The message names files and folders: the dialogs show it as plain text.
         brenlow::dialogs::inform(window, QMessageBox::Critical, q(title), q(message));
+    };
+    environment.askAfterGenerated = [](QWidget* window) {
+        QMessageBox box(QMessageBox::Information, q(L::systemReportGeneratedTitle()),
+                        q(L::systemReportGeneratedTitle()), QMessageBox::NoButton, window);
+        box.setInformativeText(q(L::systemReportGeneratedMessage()));
+        auto* open = box.addButton(q(L::systemReportOpen()), QMessageBox::AcceptRole);
+        auto* show = box.addButton(q(L::generalActionShowInFinder()), QMessageBox::ActionRole);
+        auto* done = box.addButton(q(L::generalActionDone()), QMessageBox::RejectRole);
+        box.setDefaultButton(open);
+        box.setEscapeButton(done);
+        brenlow::dialogs::prepare(box);
+        box.exec();
+        if (box.clickedButton() == open) return GeneratedAnswer::openReport;
+        if (box.clickedButton() == show) return GeneratedAnswer::showInFileManager;
+        return GeneratedAnswer::done;
     };
     environment.modelIdentifier = [] { return SystemInventoryStore::shared().snapshot.get().machine.modelIdentifier; };
     environment.temporaryFolder = platform::KnownFolders().temporary();
@@ -92,10 +109,51 @@ void SystemReportManager::saveReport(const std::filesystem::path& destination) {
     write(destination, collector_->collectReport());
 }
 
-std::filesystem::path SystemReportManager::generateTemporaryReport() {
-    const auto destination = environment_.temporaryFolder / defaultFileName();
+std::filesystem::path SystemReportManager::writeTemporary(const std::string& fileName) {
+    const auto destination = environment_.temporaryFolder / fileName;
     write(destination, collector_->collectReport());
     return destination;
+}
+
+std::filesystem::path SystemReportManager::generateTemporaryReport() { return writeTemporary(defaultFileName()); }
+
+void SystemReportManager::generateReportWithProgress(QWidget* window) {
+    QPointer<QWidget> target = window;
+    QPointer<QWidget> progress = new SystemReportProgressWindow(window);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->show();
+    progress->raise();
+    progress->activateWindow();
+    progress->setFocus();
+
+    // The name reads the inventory store, which belongs to the GUI thread; collecting and writing do not.
+    const std::string fileName = defaultFileName();
+    struct Outcome {
+        std::filesystem::path file;
+        std::string failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    environment_.scheduler.background(
+        [this, fileName, outcome] {
+            try {
+                outcome->file = writeTemporary(fileName);
+            } catch (const std::exception& error) {
+                outcome->failure = error.what();
+                if (outcome->failure.empty()) outcome->failure = L::generalUnknown();
+            }
+        },
+        [this, outcome, progress, target] {
+            if (progress) progress->close();
+            if (!outcome->failure.empty()) {
+                environment_.showErrorAlert(target, L::systemReportExportFailedTitle(), outcome->failure);
+                return;
+            }
+            switch (environment_.askAfterGenerated(target)) {
+            case GeneratedAnswer::openReport: environment_.desktop.open(outcome->file); break;
+            case GeneratedAnswer::showInFileManager: environment_.desktop.reveal(outcome->file); break;
+            case GeneratedAnswer::done: break;
+            }
+        });
 }
 
 void SystemReportManager::exportReport(QWidget* window) {

@@ -31,6 +31,9 @@ public:
 /// The file is replaced all at once, so a failed export leaves an earlier file of that name as it was.
 class SystemReportManager {
 public:
+    /// The user's answer to "Report Generated".
+    enum class GeneratedAnswer { openReport, showInFileManager, done };
+
     /// What the export asks of the desktop; tests give their own.
     struct Environment {
         ShellScheduler scheduler;
@@ -41,6 +44,8 @@ public:
             chooseDestination;
         /// A modal alert with one "OK" button.
         std::function<void(QWidget* window, const std::string& title, const std::string& message)> showErrorAlert;
+        /// The "Report Generated" alert with its three buttons; returns when it is dismissed.
+        std::function<GeneratedAnswer(QWidget* window)> askAfterGenerated;
         /// The machine's model identifier for the file name (the inventory store's); none before it loaded.
         std::function<std::optional<std::string>()> modelIdentifier;
         /// Where temporary reports go.
@@ -62,6 +67,9 @@ public:
     void exportReport(QWidget* window);
     /// A report written into the temporary folder under the default name; throws like saveReport.
     std::filesystem::path generateTemporaryReport();
+    /// The temporary report behind a small progress window, then the "Report Generated" alert (open the file,
+    /// show it in the file manager, or done) or the "Export Failed" alert. GUI thread; returns at once.
+    void generateReportWithProgress(QWidget* window = nullptr);
 
     /// "SystemReport_<model>_<yyyy-MM-dd_HHmmss>.pdf"; "," in the model becomes "-", and characters that cannot
     /// stand in a file name become "-" too. "Computer" without a model.
@@ -71,6 +79,7 @@ public:
 private:
     std::optional<QByteArray> render(const SystemReport& report);
     void write(const std::filesystem::path& destination, const SystemReport& report);
+    std::filesystem::path writeTemporary(const std::string& fileName);
 
     std::unique_ptr<SystemReportCollector> collector_;
     SystemReportPDFGenerator generator_;

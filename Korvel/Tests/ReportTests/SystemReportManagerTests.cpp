@@ -2,10 +2,15 @@
 #include <fstream>
 #include <sys/resource.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
 #include <gtest/gtest.h>
 
+#include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
 #include "Korvel/Modules/Report/SystemReportManager.hpp"
+#include "Korvel/Modules/Report/SystemReportProgressWindow.hpp"
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Korvel/Tests/ReportTests/ReportFixtures.hpp"
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -15,9 +20,24 @@ namespace {
 
 using namespace reportfixtures;
 
+/// The progress windows on screen.
+std::vector<SystemReportProgressWindow*> progressWindows() {
+    std::vector<SystemReportProgressWindow*> found;
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<SystemReportProgressWindow*>(widget); window && window->isVisible())
+            found.push_back(window);
+    return found;
+}
+
 class LaptopCollector : public SystemReportCollector {
 public:
-    std::optional<StatsUpdateBatch> fetchStatisticsBatch(double, std::stop_token) override { return Laptop().batch; }
+    /// Runs while the report is being collected.
+    std::function<void()> whileCollecting;
+
+    std::optional<StatsUpdateBatch> fetchStatisticsBatch(double, std::stop_token) override {
+        if (whileCollecting) whileCollecting();
+        return Laptop().batch;
+    }
     SystemInventorySnapshot fetchSystemInventory(std::stop_token) override { return Laptop().inventory; }
     HardwareCatalogSnapshot fetchHardwareCatalog(std::stop_token) override { return Laptop().catalog; }
 };
@@ -25,7 +45,9 @@ public:
 /// What the export showed, with the scheduler run by hand: background work and its continuation run at once.
 struct Recorder {
     std::optional<std::filesystem::path> destination;
-    std::vector<std::string> dialogs, notices, alerts, revealed;
+    std::vector<std::string> dialogs, notices, alerts, revealed, opened;
+    int generatedAlerts = 0;
+    SystemReportManager::GeneratedAnswer answer = SystemReportManager::GeneratedAnswer::done;
     std::optional<std::string> model = "Lumen 14,3";
     std::filesystem::path temporary;
 
@@ -42,7 +64,11 @@ struct Recorder {
             return true;
         };
         environment.desktop.reveal = [this](const std::filesystem::path& file) { revealed.push_back(file); };
-        environment.desktop.open = [](const std::filesystem::path&) {};
+        environment.desktop.open = [this](const std::filesystem::path& file) { opened.push_back(file); };
+        environment.askAfterGenerated = [this](QWidget*) {
+            ++generatedAlerts;
+            return answer;
+        };
         environment.chooseDestination = [this](QWidget*, const std::string& title, const std::string& message,
                                                const std::string& fileName) {
             dialogs.push_back(title + " | " + message + " | " + fileName);
@@ -65,11 +91,15 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!qGuiApp) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QGuiApplication app(argc, argv);
+            static QApplication app(argc, argv);
         }
     }
     void SetUp() override { recorder.temporary = folder.path(); }
-    SystemReportManager manager() { return SystemReportManager(std::make_unique<LaptopCollector>(), recorder.environment()); }
+    SystemReportManager manager(std::function<void()> whileCollecting = {}) {
+        auto collector = std::make_unique<LaptopCollector>();
+        collector->whileCollecting = std::move(whileCollecting);
+        return SystemReportManager(std::move(collector), recorder.environment());
+    }
 
     testsupport::TemporaryFolder folder{"report-export"};
     Recorder recorder;
@@ -145,6 +175,78 @@ TEST_F(SystemReportExport, TemporaryReportUsesTheDefaultName) {
     EXPECT_EQ(written.filename().string().rfind("SystemReport_Lumen 14-3_", 0), 0u);
     EXPECT_EQ(testsupport::readFile(written).rfind("%PDF-", 0), 0u);
     EXPECT_TRUE(exporter.generateReportData());
+}
+
+TEST_F(SystemReportExport, ProgressWindowShowsWhileCollectingThenTheAnswerIsCarriedOut) {
+    using Answer = SystemReportManager::GeneratedAnswer;
+    struct Case {
+        Answer answer;
+        std::size_t opened, revealed;
+    };
+    for (const auto& c : {Case{Answer::openReport, 1, 0}, Case{Answer::showInFileManager, 0, 1}, Case{Answer::done, 0, 0}}) {
+        recorder = Recorder{};
+        recorder.temporary = folder.path();
+        recorder.answer = c.answer;
+        std::vector<std::string> seen;
+        auto exporter = manager([&] {
+            for (auto* window : progressWindows())
+                seen.push_back(window->windowTitle().toStdString() + " | " + window->label()->text().toStdString());
+        });
+        exporter.generateReportWithProgress(nullptr);
+        EXPECT_EQ(seen, std::vector<std::string>{"Generating Report | Collecting system information..."});
+        QApplication::processEvents();
+        EXPECT_TRUE(progressWindows().empty()) << "the progress window stayed open";
+        EXPECT_TRUE(recorder.alerts.empty());
+        EXPECT_EQ(recorder.generatedAlerts, 1);
+        EXPECT_EQ(recorder.opened.size(), c.opened);
+        EXPECT_EQ(recorder.revealed.size(), c.revealed);
+        std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(folder.path()), {});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].filename().string().rfind("SystemReport_Lumen 14-3_", 0), 0u);
+        EXPECT_EQ(testsupport::readFile(files[0]).rfind("%PDF-", 0), 0u);
+        for (const auto& file : recorder.opened) EXPECT_EQ(file, files[0].string());
+        for (const auto& file : recorder.revealed) EXPECT_EQ(file, files[0].string());
+    }
+}
+
+TEST_F(SystemReportExport, ProgressWindowClosesAndTheWriteErrorIsShownAlone) {
+    recorder.temporary = folder.path() / "removed";
+    auto exporter = manager();
+    exporter.generateReportWithProgress(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(progressWindows().empty()) << "the progress window stayed open";
+    ASSERT_EQ(recorder.alerts.size(), 1u);
+    const std::string prefix = "Export Failed | ";
+    ASSERT_EQ(recorder.alerts[0].rfind(prefix, 0), 0u) << recorder.alerts[0];
+    EXPECT_GT(recorder.alerts[0].size(), prefix.size()) << "no reason given";
+    EXPECT_EQ(recorder.alerts[0].find("Failed to save system report"), std::string::npos) << recorder.alerts[0];
+    EXPECT_EQ(recorder.generatedAlerts, 0);
+    EXPECT_TRUE(recorder.opened.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "removed"));
+}
+
+TEST_F(SystemReportExport, ProgressWindowShowsASpinnerOverAFullyVisibleMessageInBothAppearances) {
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(platform::applicationPalette(dark));
+        SystemReportProgressWindow window;
+        window.show();
+        EXPECT_EQ(window.size(), QSize(300, 100));
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+        const QRect spinner = window.spinner()->geometry();
+        const QRect label = window.label()->geometry();
+        EXPECT_TRUE(window.rect().contains(spinner) && window.rect().contains(label));
+        EXPECT_LE(spinner.bottom(), label.top()) << "the spinner overlaps the message";
+        EXPECT_EQ(spinner.center().x(), window.rect().center().x());
+        EXPECT_EQ(label.center().x(), window.rect().center().x());
+        EXPECT_LE(window.label()->fontMetrics().horizontalAdvance(window.label()->text()), label.width());
+        EXPECT_EQ(window.label()->textFormat(), Qt::PlainText);
+        EXPECT_NE(window.label()->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_FALSE(window.accessibleName().isEmpty());
+        // KORVEL_REPORT_PDF_OUT=<folder> also keeps the window's picture there, to be looked at.
+        if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT"))
+            window.grab().save(QString(out) + (dark ? "/progress-dark.png" : "/progress-light.png"));
+    }
+    QApplication::setPalette(platform::applicationPalette(false));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "Korvel/Modules/Report/SystemReportCollector.hpp"
@@ -59,7 +59,7 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!qGuiApp) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QGuiApplication app(argc, argv);
+            static QApplication app(argc, argv);
         }
     }
     SystemReportPDFGenerator generator;
