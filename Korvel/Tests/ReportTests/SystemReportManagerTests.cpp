@@ -193,7 +193,7 @@ TEST_F(SystemReportExport, ProgressWindowShowsWhileCollectingThenTheAnswerIsCarr
                 seen.push_back(window->windowTitle().toStdString() + " | " + window->label()->text().toStdString());
         });
         exporter.generateReportWithProgress(nullptr);
-        EXPECT_EQ(seen, std::vector<std::string>{"Generating Report | Collecting system information..."});
+        EXPECT_EQ(seen, std::vector<std::string>{"Generating Report | Collecting system information…"});
         QApplication::processEvents();
         EXPECT_TRUE(progressWindows().empty()) << "the progress window stayed open";
         EXPECT_TRUE(recorder.alerts.empty());
