@@ -55,7 +55,7 @@ measure() {  # name, with daemon (0/1), command...
   local name=$1 with_daemon=$2; shift 2
   start_session "$name-$round"
   if [ "$with_daemon" = 1 ]; then
-    "$build/bin/korvel-daemon" --user >"$work/$name-$round/daemon.log" 2>&1 & dpid=$!
+    "$build/bin/korvel-daemon" --user --stderr >"$work/$name-$round/daemon.log" 2>&1 & dpid=$!
     for _ in $(seq 100); do grep -q "Daemon ready" "$work/$name-$round/daemon.log" 2>/dev/null && break; sleep 0.05; done
   fi
   local start; start=$(now_ms)
