@@ -11,7 +11,7 @@ constexpr QRgb rgba(int red, int green, int blue, int alpha) {
 }
 
 // The palette: light value, dark value.
-constexpr std::array<std::pair<PaletteColor, Values>, 66> table{{
+constexpr std::array<std::pair<PaletteColor, Values>, 70> table{{
     {PaletteColor::windowBackground, {rgba(246, 246, 247, 255), rgba(36, 36, 38, 255)}},
     {PaletteColor::auroraBase, {rgba(248, 247, 245, 255), rgba(10, 10, 10, 255)}},
     {PaletteColor::contentBackground, {rgba(255, 255, 255, 255), rgba(28, 28, 30, 255)}},
@@ -78,6 +78,10 @@ constexpr std::array<std::pair<PaletteColor, Values>, 66> table{{
     {PaletteColor::mockupDockFill, {rgba(255, 255, 255, 128), rgba(255, 255, 255, 128)}},
     {PaletteColor::mockupDockBorder, {rgba(0, 0, 0, 16), rgba(0, 0, 0, 16)}},
     {PaletteColor::mockupDivider, {rgba(32, 50, 49, 255), rgba(32, 50, 49, 255)}},
+    {PaletteColor::glassShade, {rgba(0, 0, 0, 128), rgba(0, 0, 0, 128)}},
+    {PaletteColor::cutEdgeShadow, {rgba(0, 0, 0, 64), rgba(0, 0, 0, 64)}},
+    {PaletteColor::cardDropShadow, {rgba(0, 0, 0, 13), rgba(0, 0, 0, 13)}},
+    {PaletteColor::galleryBarFill, {rgba(255, 255, 255, 220), rgba(255, 255, 255, 220)}},
 }};
 
 static_assert(table.size() == rawValues.size());

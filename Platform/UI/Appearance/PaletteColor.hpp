@@ -81,11 +81,15 @@ enum class PaletteColor {
     mockupDockFill,        // the dock of the settings mock-ups
     mockupDockBorder,      // its outline
     mockupDivider,         // the divider between its icons
+    glassShade,            // the dark frosted glass seen through a cut-out of a card
+    cutEdgeShadow,         // the shadow a card's edge casts into a cut-out
+    cardDropShadow,        // a card's own faint shadow on the page
+    galleryBarFill,        // the bars of the galleries' sample animations
 };
 
 namespace palettecolor {
 
-inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 66> rawValues{{
+inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 70> rawValues{{
     {PaletteColor::windowBackground, "windowBackground"},
     {PaletteColor::auroraBase, "auroraBase"},
     {PaletteColor::contentBackground, "contentBackground"},
@@ -152,6 +156,10 @@ inline constexpr std::array<std::pair<PaletteColor, std::string_view>, 66> rawVa
     {PaletteColor::mockupDockFill, "mockupDockFill"},
     {PaletteColor::mockupDockBorder, "mockupDockBorder"},
     {PaletteColor::mockupDivider, "mockupDivider"},
+    {PaletteColor::glassShade, "glassShade"},
+    {PaletteColor::cutEdgeShadow, "cutEdgeShadow"},
+    {PaletteColor::cardDropShadow, "cardDropShadow"},
+    {PaletteColor::galleryBarFill, "galleryBarFill"},
 }};
 
 inline constexpr auto allCases = [] {

@@ -20,6 +20,7 @@
 #include <limits>
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 using namespace brenlow;
@@ -70,7 +71,7 @@ std::shared_ptr<platform::Layer> barsAnimation() {
     std::vector<std::shared_ptr<platform::Layer>> bars;
     for (int i = 0; i < 3; ++i) {
         auto bar = platform::Layer::make();
-        bar->setBackgroundColor(QColor(255, 255, 255, 220));
+        bar->setBackgroundColor(platform::palettecolor::resolve(platform::PaletteColor::galleryBarFill, false));
         bar->setCornerRadius(8);
         auto grow = platform::BasicAnimation::make("transform.scale.y");
         grow->setFromValue(0.35);

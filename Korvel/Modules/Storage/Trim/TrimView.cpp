@@ -11,6 +11,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
@@ -243,7 +244,7 @@ private:
 
         // Frosted glass inside the bolt: a blurred patch half the bolt's size.
         layers.glass = blurred(filled(centred(bolt.size() / 2),
-                                      appearance.dark ? QColor(0, 0, 0, 128) : withAlpha(control, 0.8)),
+                                      appearance.dark ? platform::palettecolor::resolve(platform::PaletteColor::glassShade, true) : withAlpha(control, 0.8)),
                                10);
         applyMask(layers.glass, boltMask, true);
 
@@ -257,7 +258,7 @@ private:
         {
             QImage edge = blank(topPixels, scale);
             QPainter painter(&edge);
-            painter.fillRect(QRectF(0, 1, cardWidth, topHeight), QColor(0, 0, 0, 64));
+            painter.fillRect(QRectF(0, 1, cardWidth, topHeight), platform::palettecolor::resolve(platform::PaletteColor::cutEdgeShadow, appearance.dark));
             painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             painter.drawImage(QPointF(0, 1), boltMask);
             painter.end();
@@ -279,7 +280,7 @@ private:
             QPainter painter(&shadow);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 13));
+            painter.setBrush(platform::palettecolor::resolve(platform::PaletteColor::cardDropShadow, appearance.dark));
             painter.drawRoundedRect(QRectF(shadowRoom, shadowRoom + 2, cardWidth, topHeight + bottomHeight), cardRadius,
                                     cardRadius);
         }
