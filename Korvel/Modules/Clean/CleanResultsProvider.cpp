@@ -97,19 +97,20 @@ void CleanResultsProvider::viewWillAppear() {
 
 void CleanResultsProvider::viewDidDisappear() { scanner_->removeListener(*this); }
 
-void CleanResultsProvider::scannerDidStart() {
-    if (!resultsViewController) return;
-    LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()), QString(), KorvelAnimationKind::radar, 0.0};
-    presentOverlay(resultsViewController,
+void presentScanProgress(QWidget* controller, std::optional<std::string> status, double progress) {
+    if (!controller) return;
+    // The first report has no status yet and shows the radar; later ones the status under the progress.
+    LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()),
+                                    status ? QString::fromStdString(*status) : QString(),
+                                    status ? std::nullopt : std::optional(KorvelAnimationKind::radar), progress};
+    presentOverlay(controller,
                    DataSetupableViewModel::make<LoadingOverlayView>(QUuid::createUuid().toString().toStdString(), model));
 }
 
+void CleanResultsProvider::scannerDidStart() { presentScanProgress(resultsViewController, {}, 0.0); }
+
 void CleanResultsProvider::scannerDidUpdate(const std::string& status, double progress) {
-    if (!resultsViewController) return;
-    LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()), QString::fromStdString(status),
-                                    std::nullopt, progress};
-    presentOverlay(resultsViewController,
-                   DataSetupableViewModel::make<LoadingOverlayView>(QUuid::createUuid().toString().toStdString(), model));
+    presentScanProgress(resultsViewController, status, progress);
 }
 
 GroupedNodeList CleanResultsProvider::makeGroups(const CleanScanGroups& groups) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,5 +91,9 @@ private:
     Environment environment_;
     std::shared_ptr<CleanScanResultItem> selectedItem_;
 };
+
+/// Shows a scan's progress in the results page's loading overlay ("Scanning…"): without a status the radar
+/// animation (the scan has just started), else the status under the progress. Nothing without a page.
+void presentScanProgress(QWidget* controller, std::optional<std::string> status, double progress);
 
 }  // namespace korvel

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-#include <QUuid>
 
 #include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowCore/Screens/ScreenFacts.hpp"
@@ -85,19 +84,10 @@ void UninstallerResultsProvider::viewWillAppear() {
 
 void UninstallerResultsProvider::viewDidDisappear() { scanner_->removeListener(*this); }
 
-void UninstallerResultsProvider::scannerDidStart() {
-    if (!resultsViewController) return;
-    LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()), QString(), KorvelAnimationKind::radar, 0.0};
-    presentOverlay(resultsViewController,
-                   DataSetupableViewModel::make<LoadingOverlayView>(QUuid::createUuid().toString().toStdString(), model));
-}
+void UninstallerResultsProvider::scannerDidStart() { presentScanProgress(resultsViewController, {}, 0.0); }
 
 void UninstallerResultsProvider::scannerDidUpdate(const std::string& status, double progress) {
-    if (!resultsViewController) return;
-    LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()), QString::fromStdString(status),
-                                    std::nullopt, progress};
-    presentOverlay(resultsViewController,
-                   DataSetupableViewModel::make<LoadingOverlayView>(QUuid::createUuid().toString().toStdString(), model));
+    presentScanProgress(resultsViewController, status, progress);
 }
 
 void UninstallerResultsProvider::scannerDidFinish() {

@@ -23,6 +23,7 @@
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
+#include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
@@ -35,19 +36,10 @@ namespace {
 using namespace korvel;
 constexpr int patienceSeconds = 120;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::exit(1);
-}
+using endtoend::fail;
 
 bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return endtoend::waitFor(done, seconds);
 }
 
 template <class T>

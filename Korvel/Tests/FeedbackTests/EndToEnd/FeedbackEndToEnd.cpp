@@ -23,6 +23,7 @@
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
+#include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/Network/Tests/LoopbackHttpServer.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -33,19 +34,10 @@ namespace {
 using namespace korvel;
 constexpr int patienceSeconds = 60;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::exit(1);
-}
+using endtoend::fail;
 
 bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return endtoend::waitFor(done, seconds);
 }
 
 brenlow::FeedbackView* shownFeedback(QWidget& window) {

@@ -19,6 +19,7 @@
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
+#include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
@@ -31,20 +32,11 @@ using namespace korvel;
 using Item = MonitorPage::Item;
 constexpr int patienceSeconds = 90;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::exit(1);
-}
+using endtoend::fail;
 
 // Runs the event loop until `done` holds, at most `seconds`.
 bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return endtoend::waitFor(done, seconds);
 }
 
 std::string readFile(const std::string& path) {

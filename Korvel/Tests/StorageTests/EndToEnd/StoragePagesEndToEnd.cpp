@@ -36,6 +36,7 @@
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "KorvelKit/Daemon/DaemonEndpoint.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
@@ -48,19 +49,10 @@ namespace {
 using namespace korvel;
 constexpr int patienceSeconds = 90;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-    std::fflush(stderr);
-    std::exit(1);
-}
+using endtoend::fail;
 
 bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return endtoend::waitFor(done, seconds);
 }
 
 template <class T>
