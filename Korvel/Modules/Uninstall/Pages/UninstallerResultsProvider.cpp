@@ -5,7 +5,6 @@
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -29,20 +28,11 @@ UninstallerResultsProvider::Environment UninstallerResultsProvider::Environment:
     const auto cleaner = CleanResultsProvider::Environment::program();
     Environment environment;
     environment.confirm = [](QWidget* parent, int count, std::function<void(bool)> answer) {
-        auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(L::uninstallerTitle()),
-                                    QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)),
-                                    QMessageBox::NoButton, parent ? parent->window() : nullptr);
-        box->setInformativeText(QString::fromStdString(L::generalActionIrreversible()));
-        brenlow::dialogs::prepare(*box);
-        auto* remove = box->addButton(QString::fromStdString(L::generalDeleteItems(count)), QMessageBox::DestructiveRole);
-        box->addButton(QString::fromStdString(L::generalCancel()), QMessageBox::RejectRole);
-        box->setDefaultButton(remove);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        QObject::connect(box, &QMessageBox::finished, box, [box, remove, answer](int) {
-            answer(box->clickedButton() == remove);
-        });
-        box->open();
+        brenlow::dialogs::askDestructive(parent, QString::fromStdString(L::uninstallerTitle()),
+                                         QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)),
+                                         QString::fromStdString(L::generalActionIrreversible()),
+                                         QString::fromStdString(L::generalDeleteItems(count)),
+                                         QString::fromStdString(L::generalCancel()), std::move(answer));
     };
     environment.alert = cleaner.alert;
     environment.background = cleaner.background;
