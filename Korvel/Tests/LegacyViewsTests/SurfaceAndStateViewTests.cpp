@@ -216,6 +216,10 @@ TEST_F(SurfaceTest, BadgeGeometryIsFixedAtCreation) {
 
 // ---- info table --------------------------------------------------------------------------------------------------
 
+QString cellModelTitle(const InfoTableView& table, int row, const QString& column) {
+    return table.cellModel(row, column)->title.value_or(QString());
+}
+
 InfoTableView::Column column(int count, const QString& prefix) {
     InfoTableView::Column result;
     for (int i = 0; i < count; ++i) result.entries.push_back({prefix + QString::number(i), "v" + QString::number(i)});
@@ -298,6 +302,80 @@ TEST_F(SurfaceTest, InfoTableKeepsItsColumnsWhileTheirCountIsUnchanged) {
     EXPECT_EQ(table.columnRebuildCount(), rebuilds + 1);
     EXPECT_EQ(InfoTableView::Model::styleFromRawValue(1), Style::compact);
     EXPECT_FALSE(InfoTableView::Model::styleFromRawValue(2).has_value());
+}
+
+// Facts of the lengths a laptop's dashboard shows: a long processor and graphics name in the second column.
+InfoTableView::Model laptopFacts() {
+    return {{InfoTableView::Column{{{"Model", "Lumen 15 G3"}, {"Serial number", "LX4455Q"}, {"Release date", "Unknown"},
+                                    {"Manufacture date", "Unknown"}, {"Origin", "Unknown"}}},
+             InfoTableView::Column{{{"Identifier", "Lumen 15 G3"}, {"Processor", "Intel Core i7 10850H 2.70 GHz"},
+                                    {"Graphics", "GeForce GTX 1650 Ti Mobile"}, {"Memory", "32 GB"},
+                                    {"Storage", "549.76 GB"}}}},
+            Style::compact};
+}
+
+int textAdvance(const QLabel* label) { return QFontMetrics(label->font()).horizontalAdvance(label->text()); }
+
+TEST_F(SurfaceTest, InfoTableTextsStayWholeOrEndInAnEllipsis) {
+    const QString ellipsis = QString(QChar(0x2026));
+    InfoTableView probe;
+    probe.setup(laptopFacts());
+    const int natural = probe.sizeHint().width();
+    struct Case {
+        std::string name;
+        int width;
+        bool valuesWhole;
+    };
+    for (const Case& c : {Case{"at the width it asks for", natural, true}, Case{"wider", natural + 200, true},
+                          Case{"a little narrower", natural - 60, false}, Case{"much narrower", 260, false},
+                          Case{"narrower than a title", 150, false}}) {
+        SCOPED_TRACE(c.name);
+        InfoTableView table;
+        table.resize(c.width, 10);
+        table.setup(laptopFacts());
+        bool allWhole = true;
+        for (const QString column : {"0", "1"}) {
+            for (int row = 0; row < table.numberOfRows(); ++row) {
+                auto* cell = table.cell(row, column);
+                ASSERT_NE(cell, nullptr);
+                const QLabel* title = cell->titleLabel();
+                const QLabel* value = cell->valueLabel();
+                // Whole, or cut short with an ellipsis at its end; never wider than its label (no cut glyph).
+                for (const QLabel* label : {title, value}) {
+                    EXPECT_LE(textAdvance(label), label->width()) << label->text().toStdString();
+                    EXPECT_GE(label->x(), 0);
+                    EXPECT_LE(label->geometry().right(), cell->width() - 1);
+                }
+                EXPECT_TRUE(title->text() == cellModelTitle(table, row, column) || title->text().endsWith(ellipsis));
+                EXPECT_LE(title->geometry().right(), value->geometry().left()) << "title and value never overlap";
+                const bool whole = value->text() == cell->valueText();
+                EXPECT_TRUE(whole || value->text().endsWith(ellipsis) || value->text().isEmpty()) << value->text().toStdString();
+                allWhole = allWhole && whole;
+            }
+        }
+        EXPECT_EQ(allWhole, c.valuesWhole);
+        // The columns stay inside the table and apart.
+        const auto widths = table.columnWidths(c.width);
+        ASSERT_EQ(widths.size(), 3u);
+        EXPECT_LE(widths[0] + widths[1] + widths[2], c.width + 0.5);
+        EXPECT_GE(widths[1], 20);
+    }
+}
+
+TEST_F(SurfaceTest, ACompactTableShortOfRoomNarrowsItsWidestColumnFirst) {
+    InfoTableView table;
+    table.setup(laptopFacts());
+    const auto natural = table.columnWidths(table.sizeHint().width());
+    ASSERT_LT(natural[0], natural[2]);
+    // Less room by a little: the spacer narrows to 20, then the wide second column gives way, the first stays whole.
+    const auto shorter = table.columnWidths(table.sizeHint().width() - 50);
+    EXPECT_DOUBLE_EQ(shorter[1], 20);
+    EXPECT_DOUBLE_EQ(shorter[0], natural[0]);
+    EXPECT_NEAR(shorter[2], natural[2] - 30, 0.01);
+    // Much less: both are held to the same width.
+    const auto narrow = table.columnWidths(300);
+    EXPECT_NEAR(narrow[0], narrow[2], 0.01);
+    EXPECT_NEAR(narrow[0] + narrow[1] + narrow[2], 300, 0.01);
 }
 
 // ---- deletion confirmations --------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -48,25 +48,21 @@ InfoTableEntryCellView::InfoTableEntryCellView(QWidget* parent)
     : QWidget(parent), titleLabel_(items::makeLabel(this, 12, QFont::Normal)), valueLabel_(items::makeLabel(this, 12, QFont::Medium)),
       separatorView_(new BackgroundView(this)) {
     setObjectName(reuseIdentifier);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    titleLabel_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The labels are placed by hand (layoutLabels): a layout would let a title wider than the cell be cut
+    // through a glyph.
+    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    valueLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     valueLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(titleLabel_);
-    layout->addWidget(valueLabel_, 1);
     separatorView_->setBackgroundColorProvider([] { return platform::systemcolor::resolve(SystemColor::systemGray); });
     separatorView_->setAttribute(Qt::WA_TransparentForMouseEvents);
     separatorView_->update();
 }
 
 void InfoTableEntryCellView::setup(const Model& model) {
-    titleLabel_->setText(model.title.value_or(QString()));
+    title_ = model.title.value_or(QString());
     value_ = model.value.value_or(QString());
     valueLabel_->setToolTip(platform::plainToolTip(value_));
-    elideValue();
+    layoutLabels();
     separatorView_->setHidden(!model.showSeparator);
     const SystemColor color = model.isFaded ? SystemColor::secondaryLabel : SystemColor::label;
     items::setLabelColor(titleLabel_, color);
@@ -76,16 +72,40 @@ void InfoTableEntryCellView::setup(const Model& model) {
     separatorView_->raise();
 }
 
-void InfoTableEntryCellView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    elideValue();
+namespace {
+// The width a label needs to show `text` whole (rounded up, so that no glyph's edge is lost).
+int textWidth(const QLabel* label, const QString& text) {
+    return text.isEmpty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text))) + 1;
+}
+}  // namespace
+
+int InfoTableEntryCellView::naturalWidth() const {
+    const int title = textWidth(titleLabel_, title_);
+    const int value = textWidth(valueLabel_, value_);
+    return title + (title > 0 && value > 0 ? titleValueSpacing : 0) + value;
 }
 
-void InfoTableEntryCellView::elideValue() {
-    // The value gives way to the title: what does not fit ends in an ellipsis (the whole text is the tooltip).
-    layout()->activate();
-    const int room = std::max(0, width() - titleLabel_->sizeHint().width() - layout()->spacing());
-    valueLabel_->setText(valueLabel_->fontMetrics().elidedText(value_, Qt::ElideRight, room));
+void InfoTableEntryCellView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutLabels();
+}
+
+void InfoTableEntryCellView::layoutLabels() {
+    // The value gives way to the title: what does not fit ends in an ellipsis (the whole text is the tooltip);
+    // a title wider than the whole cell ends in one too, and the value then has no room.
+    const int w = width();
+    const int h = height();
+    const int titleNeeds = textWidth(titleLabel_, title_);
+    const int titleWidth = std::min(titleNeeds, w);
+    const QString title =
+        titleWidth < titleNeeds ? titleLabel_->fontMetrics().elidedText(title_, Qt::ElideRight, titleWidth) : title_;
+    if (titleLabel_->text() != title) titleLabel_->setText(title);
+    titleLabel_->setToolTip(title == title_ ? QString() : platform::plainToolTip(title_));
+    titleLabel_->setGeometry(0, 0, titleWidth, h);
+    const int room = std::max(0, w - titleWidth - (titleWidth > 0 ? titleValueSpacing : 0));
+    const QString value = valueLabel_->fontMetrics().elidedText(value_, Qt::ElideRight, std::max(0, room - 1));
+    if (valueLabel_->text() != value) valueLabel_->setText(value);
+    valueLabel_->setGeometry(w - room, 0, room, h);
 }
 
 // ---- table -------------------------------------------------------------------------------------------------------
@@ -164,6 +184,7 @@ void InfoTableView::setup(const Model& model) {
         separators_.push_back(separator);
     }
     layoutCells();
+    updateGeometry();  // the texts decide the width the table asks for
 }
 
 void InfoTableView::rebuildColumns() {
@@ -224,7 +245,86 @@ InfoTableEntryCellView* InfoTableView::cell(int row, const QString& identifier) 
     return nullptr;
 }
 
-QSize InfoTableView::sizeHint() const { return {420, static_cast<int>(std::ceil(heightConstraint_))}; }
+double InfoTableView::horizontalInset() const {
+    // The standard table keeps its texts off the rounded border; the compact one lies flush.
+    return model_ && model_->style == Model::Style::compact ? 0 : 14;
+}
+
+std::vector<double> InfoTableView::naturalColumnWidths() const {
+    std::vector<double> widths(columnIdentifiers_.size(), 0);
+    for (std::size_t c = 0; c < cells_.size() && c < widths.size(); ++c)
+        for (const auto* cell : cells_[c])
+            if (cell) widths[c] = std::max(widths[c], static_cast<double>(cell->naturalWidth()));
+    return widths;
+}
+
+std::vector<double> InfoTableView::columnWidths(double total) const {
+    const std::size_t count = columnIdentifiers_.size();
+    std::vector<double> widths(count, 0);
+    if (count == 0) return widths;
+    total = std::max(0.0, total);
+    const double spacing = intercellSpacing();
+    const double available = std::max(0.0, total - spacing * static_cast<double>(count - 1));
+    const auto isSpacer = [&](std::size_t c) { return columnIdentifiers_[c] == spacerIdentifier; };
+    const auto spacers = static_cast<std::size_t>(std::count(columnIdentifiers_.begin(), columnIdentifiers_.end(), QString(spacerIdentifier)));
+    const std::size_t data = count - spacers;
+    if (!model_ || model_->style == Model::Style::standard || data == 0) {
+        // Uniform resizing: every column gets the same share, spacers kept within 20 to 40 points.
+        const double share = available / static_cast<double>(count);
+        const double spacerWidth = std::clamp(share, 20.0, 40.0);
+        const double dataWidth = data == 0 ? 0 : std::max(0.0, (available - spacerWidth * static_cast<double>(spacers)) / static_cast<double>(data));
+        for (std::size_t c = 0; c < count; ++c) widths[c] = isSpacer(c) ? spacerWidth : dataWidth;
+        return widths;
+    }
+    const std::vector<double> natural = naturalColumnWidths();
+    double naturalSum = 0;
+    for (std::size_t c = 0; c < count; ++c)
+        if (!isSpacer(c)) naturalSum += natural[c];
+    const double spacerWidth =
+        spacers == 0 ? 0 : std::clamp((available - naturalSum) / static_cast<double>(spacers), 20.0, 40.0);
+    const double room = std::max(0.0, available - spacerWidth * static_cast<double>(spacers));
+    if (room >= naturalSum) {
+        // Room to spare goes to the data columns alike.
+        const double extra = (room - naturalSum) / static_cast<double>(data);
+        for (std::size_t c = 0; c < count; ++c) widths[c] = isSpacer(c) ? spacerWidth : natural[c] + extra;
+        return widths;
+    }
+    // Short of room: every data column is held to one cap, the largest that fits, so the widest give way first
+    // and a column narrower than the cap keeps its values whole.
+    std::vector<double> sorted;
+    for (std::size_t c = 0; c < count; ++c)
+        if (!isSpacer(c)) sorted.push_back(natural[c]);
+    std::ranges::sort(sorted);
+    double cap = 0;
+    double below = 0;  // the sum of the columns narrower than the cap being tried
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const double remaining = static_cast<double>(sorted.size() - i);
+        const double candidate = (room - below) / remaining;
+        if (candidate <= sorted[i]) {
+            cap = candidate;
+            break;
+        }
+        below += sorted[i];
+        cap = sorted[i];
+    }
+    for (std::size_t c = 0; c < count; ++c) widths[c] = isSpacer(c) ? spacerWidth : std::min(natural[c], cap);
+    return widths;
+}
+
+QSize InfoTableView::sizeHint() const {
+    const std::size_t count = columnIdentifiers_.size();
+    const int height = static_cast<int>(std::ceil(heightConstraint_));
+    if (count == 0) return {0, height};
+    const std::vector<double> natural = naturalColumnWidths();
+    double width = 2 * horizontalInset() + intercellSpacing() * static_cast<double>(count - 1);
+    if (model_ && model_->style == Model::Style::compact) {
+        for (std::size_t c = 0; c < count; ++c) width += columnIdentifiers_[c] == spacerIdentifier ? 40 : natural[c];
+    } else {
+        // Equal columns, each as wide as the widest.
+        width += *std::ranges::max_element(natural) * static_cast<double>(count);
+    }
+    return {static_cast<int>(std::ceil(width)), height};
+}
 
 void InfoTableView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -233,23 +333,12 @@ void InfoTableView::resizeEvent(QResizeEvent* event) {
 
 void InfoTableView::layoutCells() {
     backgroundView_->setGeometry(rect());
-    // The standard table keeps its texts off the rounded border; the compact one lies flush.
     const bool compact = model_ && model_->style == Model::Style::compact;
-    const double inset = compact ? 0 : 14;
+    const double inset = horizontalInset();
     tableView_->setGeometry(QRectF(inset, 0, std::max(0.0, width() - 2 * inset), QWidget::height()).toAlignedRect());
-    const double total = tableView_->width();
     const double spacing = intercellSpacing();
     const std::size_t count = columnIdentifiers_.size();
-    std::vector<double> widths(count, 0);
-    if (count > 0) {
-        // Uniform resizing: every column gets the same share, spacers kept within 20 to 40 points.
-        const double available = std::max(0.0, total - spacing * static_cast<double>(count - 1));
-        const auto spacers = static_cast<std::size_t>(std::count(columnIdentifiers_.begin(), columnIdentifiers_.end(), QString(spacerIdentifier)));
-        const double share = available / static_cast<double>(count);
-        const double spacerWidth = std::clamp(share, 20.0, 40.0);
-        const double dataWidth = (available - spacerWidth * static_cast<double>(spacers)) / static_cast<double>(count - spacers);
-        for (std::size_t c = 0; c < count; ++c) widths[c] = columnIdentifiers_[c] == spacerIdentifier ? spacerWidth : dataWidth;
-    }
+    const std::vector<double> widths = columnWidths(tableView_->width());
     const double row = model_ ? rowHeight(model_->style) : 0;
     std::vector<double> lefts(count, 0);
     double x = 0;
@@ -258,11 +347,13 @@ void InfoTableView::layoutCells() {
         for (std::size_t r = 0; r < cells_[c].size(); ++r)
             if (auto* cell = cells_[c][r]) {
                 cell->setGeometry(QRectF(x, row * static_cast<double>(r), widths[c], row).toAlignedRect());
+                cell->layoutLabels();  // at once: a hidden cell hears of its new size only when shown
                 cell->separatorView()->setGeometry(0, cell->height() - 1, cell->width(), 1);
             }
         x += widths[c] + spacing;
     }
-    // One line on each boundary between neighbouring data columns; with two columns it stands on the middle.
+    // One line on each boundary between neighbouring data columns (in the middle of the gap or spacer between
+    // them); the standard style's two equal columns have it on the middle of the table.
     const double lineHeight = QWidget::height() - (compact ? 8 : 18);
     std::size_t boundary = 0;
     for (std::size_t c = 0; c + 1 < count && boundary < separators_.size(); ++c) {

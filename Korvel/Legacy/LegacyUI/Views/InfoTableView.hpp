@@ -33,12 +33,19 @@ public:
     BackgroundView* separatorView() const { return separatorView_; }
     /// The value as given (the label may show it shortened with an ellipsis).
     const QString& valueText() const { return value_; }
+    /// The width that shows the title and the value whole, with the gap between them.
+    int naturalWidth() const;
+    /// Places and shortens the labels for the cell's width (also done on every resize).
+    void layoutLabels();
+
+    /// The gap between the title and the value.
+    static constexpr int titleValueSpacing = 8;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void elideValue();
+    QString title_;
     QString value_;
     QLabel* titleLabel_;
     QLabel* valueLabel_;
@@ -96,7 +103,12 @@ public:
     double heightConstraint() const { return heightConstraint_; }
     /// The gap between neighbouring table columns: 0 compact, 24 standard.
     double intercellSpacing() const;
+    /// The widths of the table columns, in the order of `tableColumnIdentifiers`, for a table `width` wide.
+    /// Standard: equal shares. Compact: each data column as wide as its widest row (title, gap and value whole)
+    /// and the spacers 40; short of room the spacers narrow to 20 and then the widest columns give way first.
+    std::vector<double> columnWidths(double width) const;
 
+    /// Wide enough for every title and value whole.
     QSize sizeHint() const override;
 
 protected:
@@ -106,6 +118,9 @@ private:
     void rebuildColumns();
     void reloadData();
     void layoutCells();
+    /// Per data column (by table column), the widest row's natural width; 0 for spacers.
+    std::vector<double> naturalColumnWidths() const;
+    double horizontalInset() const;
 
     BackgroundView* backgroundView_;
     QWidget* tableView_;

@@ -12,14 +12,14 @@ namespace korvel::items {
 using platform::SystemColor;
 
 LargeEntityHeaderViewItem::LargeEntityHeaderViewItem() {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 8);
+    auto* layout = rowLayout_ = new QHBoxLayout(this);
+    layout->setContentsMargins(0, verticalMargin, 0, verticalMargin);
     layout->setSpacing(20);
     imageView_ = new QLabel(this);
     imageView_->setFixedSize(84, 84);
     imageView_->setAlignment(Qt::AlignCenter);
     layout->addWidget(imageView_, 0, Qt::AlignVCenter);
-    auto* column = new QVBoxLayout;
+    auto* column = textColumn_ = new QVBoxLayout;
     column->setSpacing(2);
     column->addStretch();
     titleLabel_ = items::makeLabel(this, 20, QFont::Bold);
@@ -28,7 +28,7 @@ LargeEntityHeaderViewItem::LargeEntityHeaderViewItem() {
     column->addWidget(titleLabel_);
     column->addWidget(subtitleLabel_);
     column->addWidget(detailLabel_);
-    auto* sizeRow = new QHBoxLayout;
+    auto* sizeRow = sizeRow_ = new QHBoxLayout;
     sizeRow->setSpacing(8);
     sizeBox_ = new brenlow::BackgroundView(this);
     items::setDynamicBackground(*sizeBox_, platform::DynamicColor(SystemColor::quaternarySystemFill));
@@ -94,6 +94,39 @@ void LargeEntityHeaderViewItem::setup(const Model& model) {
         }
     }
     model_ = model;
+    placeAccessories();
+}
+
+void LargeEntityHeaderViewItem::resizeEvent(QResizeEvent* event) {
+    CollectionViewItem::resizeEvent(event);
+    placeAccessories();
+}
+
+void LargeEntityHeaderViewItem::placeAccessories() {
+    // Beside the texts when they and the accessories fit at the widths they ask for; else under the texts, where
+    // the accessories have the whole width beside the picture. Decided by the width alone, so a move never
+    // changes the decision.
+    int texts = sizeRow_->sizeHint().width();
+    for (QLabel* label : {titleLabel_, subtitleLabel_, detailLabel_})
+        if (!label->isHidden()) texts = std::max(texts, label->sizeHint().width());
+    const int beside = width() - imageView_->width() - 2 * rowLayout_->spacing();
+    const bool below = !accessoryStack_->arrangedSubviews().empty() &&
+                       texts + accessoryStack_->sizeHint().width() > beside;
+    if (below == accessoriesBelow_) return;
+    accessoriesBelow_ = below;
+    if (below) {
+        rowLayout_->removeWidget(accessoryStack_);
+        // Under the size row, before the column's closing stretch, so texts and accessories centre as one block.
+        // The block is taller than the texts alone: it takes the header's whole height.
+        textColumn_->insertWidget(textColumn_->count() - 1, accessoryStack_, 0, Qt::AlignLeft);
+        accessoryStack_->setContentsMargins(0, 4, 0, 0);
+        rowLayout_->setContentsMargins(0, 0, 0, 0);
+    } else {
+        textColumn_->removeWidget(accessoryStack_);
+        rowLayout_->addWidget(accessoryStack_, 0, Qt::AlignVCenter);
+        accessoryStack_->setContentsMargins(0, 0, 0, 0);
+        rowLayout_->setContentsMargins(0, verticalMargin, 0, verticalMargin);
+    }
 }
 
 GenericViewItem::GenericViewItem() {

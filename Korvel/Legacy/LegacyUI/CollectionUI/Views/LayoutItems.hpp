@@ -52,8 +52,20 @@ public:
     QLabel* sizeDetailLabel() const { return sizeDetailLabel_; }
     GravityStack* accessoryStackView() const { return accessoryStack_; }
     const std::optional<Model>& model() const { return model_; }
+    /// Whether the accessory views stand under the texts: where the header is too narrow for them beside the
+    /// texts at the width they ask for, so that what they show stays whole.
+    bool accessoriesBelowTexts() const { return accessoriesBelow_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeAccessories();
+    static constexpr int verticalMargin = 8;
+    QHBoxLayout* rowLayout_;
+    QVBoxLayout* textColumn_;
+    QHBoxLayout* sizeRow_;
+    bool accessoriesBelow_ = false;
     QLabel* imageView_;
     QLabel* titleLabel_;
     QLabel* subtitleLabel_;
