@@ -17,6 +17,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
@@ -69,7 +70,6 @@ QImage driveImage(const HardwareDiskCatalogItem& disk) {
                                         systemColor(platform::SystemColor::secondaryLabel), 2);
 }
 
-QImage assetImage(const std::string& name) { return ImageAsset{name}.image(QSizeF(iconSide, iconSide), 2); }
 
 QColor blueTowardTeal() {
     return platform::DynamicColor(platform::SystemColor::systemBlue)
@@ -339,7 +339,7 @@ std::optional<CPUOverviewViewItem::Model> DashboardProvider::cpuModel() const {
     if (!usage || !usage->fraction) return std::nullopt;
     CPUOverviewViewItem::Model model;
     model.title = q(presentation::processorName(sources_.inventory()));
-    model.icon = assetImage("intel-cpu-icon");
+    model.icon = gpupresentation::labelArtwork("intel-cpu-icon", iconSide);
     model.lastUsagePercent = store.percent(WidgetStatistic::cpuUsage).value_or(0);
     model.chartEntries = {
         {q(L::dashboardCpuSystem()), store.percent(WidgetStatistic::cpuSystemUsage).value_or(0),
@@ -431,8 +431,9 @@ CellModelPtr DashboardProvider::ramOverviewCell() const {
 
 std::optional<QImage> DashboardProvider::gpuIcon(const StatsGPUUsageSnapshot& row) const {
     const auto catalog = sources_.catalog();
+    // The artwork is a template: drawn in the label colour, so it reads in either appearance.
     auto iconOf = [](const HardwareGPUCatalogItem& gpu) -> std::optional<QImage> {
-        if (auto asset = hardware::gpuIcon(gpu)) return asset->image(QSizeF(iconSide, iconSide), 2);
+        if (auto asset = hardware::gpuIcon(gpu)) return gpupresentation::labelArtwork(asset->name, iconSide);
         return std::nullopt;
     };
     auto byIdentifier = std::ranges::find_if(catalog.gpus, [&](const auto& gpu) { return gpu.identifier == row.identifier; });
@@ -442,7 +443,7 @@ std::optional<QImage> DashboardProvider::gpuIcon(const StatsGPUUsageSnapshot& ro
         catalog.gpus, [&](const auto& gpu) { return gpu.index == row.index || gpu.name == row.name; });
     if (byIndexOrName != catalog.gpus.end())
         if (auto icon = iconOf(*byIndexOrName)) return icon;
-    return assetImage("generic-gpu-icon");
+    return gpupresentation::labelArtwork("generic-gpu-icon", iconSide);
 }
 
 GPUOverviewViewItem::Model DashboardProvider::gpuModel(const StatsGPUUsageSnapshot& row) const {

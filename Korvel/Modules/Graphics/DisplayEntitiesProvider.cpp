@@ -12,6 +12,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/Resources/Assets.hpp"
@@ -37,10 +38,7 @@ QString dash() { return QStringLiteral("-"); }
 constexpr const char* systemPictureFolder = "/usr/share/pixmaps/";
 
 /// Our own artwork in the label colour, like the processors' (the theme's pictures differ in style by desktop).
-QImage artwork(const char* asset, double side) {
-    return ImageAsset{asset}.templateImage(QSizeF(side, side), 2,
-                                           platform::systemcolor::resolve(platform::SystemColor::label));
-}
+QImage artwork(const char* asset, double side) { return gpupresentation::labelArtwork(asset, side); }
 
 std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
     return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);

@@ -93,9 +93,13 @@ std::string gpupresentation::placementText(const HardwareGPUCatalogItem& gpu) {
     return gpu.isLowPower ? L::graphicsLowPowerInternalGpu() : L::graphicsInternalGpu();
 }
 
+QImage gpupresentation::labelArtwork(const std::string& asset, double side) {
+    return ImageAsset{asset}.templateImage(QSizeF(side, side), 2,
+                                           platform::systemcolor::resolve(platform::SystemColor::label));
+}
+
 QImage gpupresentation::icon(const HardwareGPUCatalogItem& gpu, double side) {
-    const auto asset = hardwarepresentation::gpuIcon(gpu).value_or(ImageAsset{"generic-gpu-icon"});
-    return asset.templateImage(QSizeF(side, side), 2, platform::systemcolor::resolve(platform::SystemColor::label));
+    return labelArtwork(hardwarepresentation::gpuIcon(gpu).value_or(ImageAsset{"generic-gpu-icon"}).name, side);
 }
 
 StatisticsChartModel gpupresentation::chartModel(Kind kind, const CappedCollection<std::int64_t>* history) {

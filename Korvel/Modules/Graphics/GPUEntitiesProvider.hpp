@@ -23,6 +23,9 @@ namespace korvel {
 namespace gpupresentation {
 /// "Internal GPU", "Low-Power External GPU", ...: removable means external.
 std::string placementText(const HardwareGPUCatalogItem& gpu);
+/// Our own template artwork (a black shape) at `side` points in the label colour of the current appearance,
+/// drawn for scale 2: how the hardware pages and the dashboard show processors, computers and displays.
+QImage labelArtwork(const std::string& asset, double side);
 /// The processor's artwork at `side` points in the label colour (drawn for scale 2).
 QImage icon(const HardwareGPUCatalogItem& gpu, double side);
 /// The chart of one history kind, as the page and the statistics viewer show it.

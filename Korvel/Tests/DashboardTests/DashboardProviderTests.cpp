@@ -2,8 +2,13 @@
 
 #include <QApplication>
 
+#include <QLabel>
+
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 namespace {
@@ -291,6 +296,108 @@ TEST(DashboardProvider, TheModelIdentifierStandsInForTheModel) {
     EXPECT_EQ(table.columns[1].entries[0].value, "ThinkPad X1");
     EXPECT_NE(table.columns[1].entries[3].value, "Unknown");
     EXPECT_EQ(table.columns[1].entries[2].value, "Integrated Graphics");
+}
+
+void ensureApplication() {
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "DashboardTests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // never destroyed: widgets may outlive the tests until exit
+    }
+}
+
+// The recorded laptop's facts: its long processor and graphics names are the widest values of the header.
+void useLaptopFacts(Fixture& f) {
+    f.inventory.machine.modelIdentifier = "Lumen 15 G3";
+    f.inventory.machine.serialNumber = "LX4455Q";
+    f.inventory.cpu.name = "Intel(R) Core(TM) i7-10850H CPU @ 2.70GHz";
+    f.inventory.memory.totalBytes = 32ull << 30;
+    f.inventory.operatingSystem.versionString = "Debian GNU/Linux 12 (bookworm)";
+    HardwareGPUCatalogItem discrete;
+    discrete.index = 1;
+    discrete.identifier = "0000:01:00.0";
+    discrete.name = "GeForce GTX 1650 Ti Mobile";
+    f.catalog.gpus.front().isLowPower = true;
+    f.catalog.gpus.push_back(discrete);
+}
+
+TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider) {
+    ensureApplication();
+    Fixture f;
+    useLaptopFacts(f);
+    const auto section = f.provider()->headerSection();
+    ASSERT_EQ(section->items.size(), 1u);
+    const auto* model = section->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
+    ASSERT_NE(model, nullptr);
+    struct Case {
+        const char* window;
+        int headerWidth;  // the window less the sidebar (200), the scroll bar (15) and the section's insets (2 x 20)
+        bool below;
+    };
+    for (const Case& c : {Case{"980 wide (the default)", 725, true}, Case{"1280 wide", 1025, false},
+                          Case{"1600 wide", 1345, false}}) {
+        SCOPED_TRACE(c.window);
+        items::LargeEntityHeaderViewItem header;
+        header.resize(c.headerWidth, 166);
+        header.setup(*model);
+        header.show();
+        QApplication::processEvents();
+        EXPECT_EQ(header.accessoriesBelowTexts(), c.below);
+        auto* table = header.findChild<InfoTableView*>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->width(), table->sizeHint().width()) << "the table has the width it asks for";
+        // Wholly inside the header, also in height.
+        const QRect area(table->mapTo(&header, QPoint(0, 0)), table->size());
+        EXPECT_TRUE(header.rect().contains(area)) << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+        EXPECT_GE(header.titleLabel()->mapTo(&header, QPoint(0, 0)).y(), 0);
+        for (const QString column : {"0", "1"})
+            for (int row = 0; row < table->numberOfRows(); ++row) {
+                const auto* cell = table->cell(row, column);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->valueLabel()->text(), cell->valueText());
+                EXPECT_EQ(cell->titleLabel()->text(), table->cellModel(row, column)->title.value_or(""));
+            }
+    }
+}
+
+TEST(DashboardProvider, TheCardsArtworkTakesTheLabelColourOfTheAppearance) {
+    ensureApplication();
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::cpuUsage, 0.3)};
+    f.store->apply(batch);
+    const StatsGPUUsageSnapshot known{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics"};
+    const StatsGPUUsageSnapshot unknown{.index = 7, .identifier = "elsewhere", .name = "Unlisted"};
+    for (const auto& appearance : {platform::Appearance::light(), platform::Appearance::darkAppearance()}) {
+        platform::AppearanceScope scope(appearance);
+        const QColor label = platform::systemcolor::resolve(platform::SystemColor::label);
+        auto provider = f.provider();
+        const std::vector<std::pair<std::string, std::optional<QImage>>> icons = {
+            {"catalogued graphics", provider->gpuModel(known).icon},
+            {"generic graphics", provider->gpuModel(unknown).icon},
+            {"processor", provider->cpuModel()->icon}};
+        for (const auto& [name, icon] : icons) {
+            SCOPED_TRACE(name + (appearance.dark ? " in dark" : " in light"));
+            ASSERT_TRUE(icon && !icon->isNull());
+            int inked = 0;
+            int otherColour = 0;
+            for (int y = 0; y < icon->height(); ++y)
+                for (int x = 0; x < icon->width(); ++x) {
+                    const QColor pixel = icon->pixelColor(x, y);
+                    if (pixel.alpha() < label.alpha() - 2) continue;  // the lines' edges blend with the card
+                    ++inked;
+                    if (std::abs(pixel.red() - label.red()) > 2 || std::abs(pixel.green() - label.green()) > 2 ||
+                        std::abs(pixel.blue() - label.blue()) > 2)
+                        ++otherColour;
+                }
+            EXPECT_GT(inked, 100);
+            EXPECT_EQ(otherColour, 0) << "the artwork's lines are in " << label.name().toStdString();
+        }
+        if (appearance.dark) {
+            EXPECT_GT(label.lightnessF(), 0.7) << "light lines on the dark cards";
+        }
+    }
 }
 
 TEST(DashboardProvider, StartingTwiceKeepsOneSubscriptionAndOneObservation) {
