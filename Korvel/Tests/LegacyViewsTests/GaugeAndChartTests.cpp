@@ -388,5 +388,32 @@ TEST_F(GaugeTest, StorageEntryShowsItsTexts) {
     EXPECT_EQ(entry.rightDetailLabel()->text(), QStringLiteral("0\u2008%"));
 }
 
+TEST_F(GaugeTest, StorageEntrySizesGiveWayToThePercentage) {
+    const QString ellipsis = QString(QChar(0x2026));
+    struct Case {
+        int width;
+        bool sizesWhole;
+    };
+    for (const Case& c : {Case{400, true}, Case{200, false}, Case{140, false}}) {
+        SCOPED_TRACE(c.width);
+        StorageOverviewEntryView entry;
+        entry.resize(c.width, 63);
+        entry.setup({"Data", std::nullopt, 1'023'450'000'000ull, 2'000'400'000'000ull});
+        entry.show();
+        QApplication::processEvents();
+        const QLabel* sizes = entry.leftDetailLabel();
+        const QLabel* percent = entry.rightDetailLabel();
+        EXPECT_EQ(percent->text(), QStringLiteral("51\u2008%")) << "the percentage stays whole";
+        EXPECT_LE(QFontMetrics(percent->font()).horizontalAdvance(percent->text()), percent->width());
+        EXPECT_LE(QFontMetrics(sizes->font()).horizontalAdvance(sizes->text()), sizes->width());
+        EXPECT_LT(sizes->geometry().right(), percent->geometry().left()) << "the sizes never run into the percentage";
+        EXPECT_EQ(sizes->text() == entry.leftDetailText(), c.sizesWhole);
+        if (!c.sizesWhole) {
+            EXPECT_TRUE(sizes->text().endsWith(ellipsis)) << sizes->text().toStdString();
+            EXPECT_FALSE(sizes->toolTip().isEmpty()) << "the whole text is the tooltip";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -14,6 +15,7 @@
 #include "KorvelKit/Sources/KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/Core/Formatting/ByteCountFormatter.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
@@ -358,9 +360,15 @@ StorageOverviewEntryView::StorageOverviewEntryView(QWidget* parent) : QWidget(pa
     barView_->setFixedHeight(8);
     column->addWidget(barView_);
     auto* details = new QHBoxLayout;
+    details->setSpacing(8);
     leftDetailLabel_ = items::makeLabel(this, 10, QFont::Normal, SystemColor::secondaryLabel);
+    // The sizes give way to the percentage: in a narrow card they end in an ellipsis rather than run into it.
+    leftDetailLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    leftDetailLabel_->setMinimumWidth(1);
+    leftDetailLabel_->installEventFilter(this);
     rightDetailLabel_ = items::makeLabel(this, 10, QFont::Medium, SystemColor::secondaryLabel);
     rightDetailLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rightDetailLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     details->addWidget(leftDetailLabel_, 1);
     details->addWidget(rightDetailLabel_);
     column->addLayout(details);
@@ -374,9 +382,24 @@ void StorageOverviewEntryView::setup(const Model& model) {
     rightDetailLabel_->setText(QString::fromStdString(percentString(usedPercent(model))));
     using Formatter = platform::ByteCountFormatter;
     const auto bytes = [](std::uint64_t count) { return byteCountString(count, Formatter::useAll, Formatter::CountStyle::file, false); };
-    leftDetailLabel_->setText(QString::fromStdString(LocalizedString::usedOutOf(bytes(model.usedBytes), bytes(model.totalBytes))));
+    leftDetail_ = QString::fromStdString(LocalizedString::usedOutOf(bytes(model.usedBytes), bytes(model.totalBytes)));
+    leftDetailLabel_->setText(leftDetail_);
+    elideLeftDetail();
     barView_->setup({std::nullopt, std::nullopt, usedFraction(model), platform::systemcolor::resolve(SystemColor::controlAccent),
                      std::nullopt});
+}
+
+bool StorageOverviewEntryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == leftDetailLabel_ && event->type() == QEvent::Resize) elideLeftDetail();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StorageOverviewEntryView::elideLeftDetail() {
+    // Before the layout has given the label its width there is nothing to fit.
+    if (!leftDetailLabel_->testAttribute(Qt::WA_Resized) && !leftDetailLabel_->isVisible()) return;
+    const QString shown = leftDetailLabel_->fontMetrics().elidedText(leftDetail_, Qt::ElideRight, leftDetailLabel_->width());
+    if (leftDetailLabel_->text() != shown) leftDetailLabel_->setText(shown);
+    leftDetailLabel_->setToolTip(shown == leftDetail_ ? QString() : platform::plainToolTip(leftDetail_));
 }
 
 }  // namespace korvel

@@ -218,8 +218,15 @@ public:
     QLabel* leftDetailLabel() const { return leftDetailLabel_; }
     QLabel* rightDetailLabel() const { return rightDetailLabel_; }
     BarView* barView() const { return barView_; }
+    /// The used and total sizes in words as given (the label may show them shortened with an ellipsis).
+    const QString& leftDetailText() const { return leftDetail_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void elideLeftDetail();
+    QString leftDetail_;
     QLabel* imageView_;
     QLabel* titleLabel_;
     QLabel* leftDetailLabel_;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/ThemeManager.hpp"
@@ -250,6 +251,8 @@ int main(int argc, char** argv) {
         fail("usage: korvel --daemon DAEMON-EXECUTABLE --page trim|optimizer [--shots FOLDER] [--dark]");
     DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(daemon));
     QApplication app(argc, argv);
+    // The buttons in the style Korvel sets, so that the screenshots show what the user sees.
+    QApplication::setStyle(new brenlow::ControlStyle);
     brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
     auto executor = platform::QtMainExecutor::install();
     KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
