@@ -13,6 +13,12 @@ namespace korvel {
 
 namespace {
 
+// What a collection knows of a process's dearer counters (stale_).
+constexpr char known = 0;        // its times and page faults stand still: its last reading holds
+constexpr char staleRead = 1;    // it ran, or has no reading yet
+constexpr char staleInTurn = 2;  // it stood still, but its turn to be read came
+constexpr char staleNew = 3;     // first listed in this collection
+
 constexpr std::uint64_t signedMaximum = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 bool isProcessStatistic(WidgetStatistic statistic) {
@@ -85,34 +91,44 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     previousDetailed.swap(lastDetailedReadings_);
     lastDetailedReadings_.clear();
     const bool hadDetails = !previousDetailed.empty();
-    stale_.assign(current.size(), 1);
+    stale_.assign(current.size(), staleRead);
     detailed_.assign(current.size(), 0);
     for (std::size_t i = 0; i < current.size(); ++i) {
         auto& [processID, reading] = current[i];
         const ResourceReading* kept = find(previousDetailed, processID);
-        if (kept == nullptr) continue;
-        const ProcessResourceUsage& before = kept->info;
-        if (before.startTime != reading.info.startTime || before.userTime != reading.info.userTime ||
-            before.systemTime != reading.info.systemTime || before.pageFaults != reading.info.pageFaults)
-            continue;
-        if (collections_ >= kept->checkDue) {
-            stale_[i] = 2;  // read in turn: it stood still
+        if (kept != nullptr && kept->info.startTime != reading.info.startTime) kept = nullptr;  // another process
+        if (kept == nullptr) {
+            // A process not in the last listing has no reading to compare its wakeups and storage bytes with;
+            // on a busy machine most such processes end within the second. After the first collection they
+            // are read only where their footprint can reach that list; the others wait for their second.
+            const ResourceReading* last = find(previous, processID);
+            if (!previous.empty() && (last == nullptr || last->info.startTime != reading.info.startTime))
+                stale_[i] = staleNew;
             continue;
         }
-        stale_[i] = 0;
+        const ProcessResourceUsage& before = kept->info;
+        if (before.userTime != reading.info.userTime || before.systemTime != reading.info.systemTime ||
+            before.pageFaults != reading.info.pageFaults)
+            continue;
+        if (collections_ >= kept->checkDue) {
+            stale_[i] = staleInTurn;  // read in turn: it stood still
+            continue;
+        }
+        stale_[i] = known;
         reading.info.physicalFootprint = before.physicalFootprint;  // known without reading
     }
     const ProcessUsageNeeds needs{footprint || energy, energy};
     if (swappedBytesBound && (footprint || energy)) {
         if (energy) {
-            // Every process that ran may have woken or written: all stale ones are read.
+            // Every process that ran may have woken or written: all stale ones are read, but for the new.
             processIDs_.clear();
             for (std::size_t i = 0; i < current.size(); ++i)
-                if (stale_[i]) processIDs_.push_back(current[i].first);
+                if (stale_[i] == staleRead || stale_[i] == staleInTurn) processIDs_.push_back(current[i].first);
             readDetails(current, processIDs_, needs);
-        } else {
-            readFootprintCandidates(current, needs, *swappedBytesBound);
         }
+        bool unread = false;
+        for (std::size_t i = 0; i < current.size() && !unread; ++i) unread = stale_[i] && !detailed_[i];
+        if (footprint && unread) readFootprintCandidates(current, needs, *swappedBytesBound);
     }
     // Both lists are in pid order, so this one is too.
     for (std::size_t i = 0; i < current.size(); ++i) {
@@ -125,7 +141,7 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
             const auto pid = static_cast<std::uint64_t>(processID);
             reading.checkDue = collections_ + (pid % detailRefreshInterval + detailRefreshInterval -
                                                collections_ % detailRefreshInterval - 1) % detailRefreshInterval + 1;
-            const ResourceReading* kept = stale_[i] == 2 ? find(previousDetailed, processID) : nullptr;
+            const ResourceReading* kept = stale_[i] == staleInTurn ? find(previousDetailed, processID) : nullptr;
             if (kept && sameDetails(kept->info, reading.info)) reading.checkDue = collections_ + idleRefreshInterval;
             lastDetailedReadings_.emplace_back(processID, reading);
         }
@@ -252,8 +268,9 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         }
         const std::uint32_t group = slot - 1;
         memberGroup_[i] = group;
-        groupBounds_[group] += stale_[i] ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
-                                         : static_cast<double>(reading.info.physicalFootprint);
+        groupBounds_[group] += stale_[i] && !detailed_[i]
+                                   ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
+                                   : static_cast<double>(reading.info.physicalFootprint);
     }
     const std::size_t groupCount = groupBounds_.size();
     groupStarts_.assign(groupCount + 1, 0);
@@ -275,7 +292,7 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         if (largest_.size() >= maxCount_ && groupBounds_[group] < largest_.front()) break;
         processIDs_.clear();
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m)
-            if (stale_[groupMembers_[m]]) processIDs_.push_back(current[groupMembers_[m]].first);
+            if (stale_[groupMembers_[m]] && !detailed_[groupMembers_[m]]) processIDs_.push_back(current[groupMembers_[m]].first);
         readDetails(current, processIDs_, needs);
         double sum = 0;
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {

@@ -320,6 +320,72 @@ TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndFor
     EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 4);
 }
 
+// After the first collection, a process first listed has nothing to compare its energy counters with: they are
+// read at its second listing, and it scores from its third, unless its footprint can reach that list at once
+// (then it scores from its second). A pid that names a new process counts as new.
+TEST_F(ProcessStatsCollectorTest, AProcessFirstListedIsReadAtOnceOnlyWhereItsFootprintCanReachTheList) {
+    struct Case {
+        const char* what;
+        korvel::StatisticSet statistics;
+        std::uint64_t resident;  // of the new process: 5000 can reach the footprint list, 10 cannot
+        bool readAtOnce;
+    };
+    const Case cases[] = {
+        {"energy alone", {WidgetStatistic::processEnergyUsage}, 5000, false},
+        {"footprint within reach", allFour, 5000, true},
+        {"footprint out of reach", allFour, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shared = std::make_shared<FakeProcesses::Shared>();
+        auto caseClock = std::make_shared<platform::ManualClock>();
+        ProcessStatsCollector processesCollector(std::make_unique<FakeProcesses>(shared), 1000, caseClock,
+                                                 [](std::string_view) {});
+        const auto collect = [&] {
+            shared->detailsAsked.clear();
+            caseClock->advance(std::chrono::seconds(1));
+            return processesCollector.processUsageSnapshots(c.statistics);
+        };
+        const auto energyOf = [](const std::vector<StatsProcessUsageSnapshot>& snapshots) {
+            std::set<std::int32_t> scored;
+            for (const auto& snapshot : block(snapshots, WidgetStatistic::processEnergyUsage))
+                scored.insert(snapshot.processID);
+            return scored;
+        };
+        for (std::int32_t i = 1; i <= 20; ++i) {
+            shared->processes[i] = usage(0, 1000, 1000);
+            shared->paths[i] = "/usr/bin/tool" + std::to_string(i);
+        }
+        collect();
+        EXPECT_EQ(shared->detailedProcesses().size(), 20u);  // the first collection reads everyone
+
+        shared->processes[30] = usage(second / 2, std::min<std::uint64_t>(c.resident, 4000), c.resident, 50);
+        shared->paths[30] = "/usr/bin/new";
+        shared->processes[5] = usage(second / 2, 5, 10, 60);  // pid 5 now names another process
+        auto snapshots = collect();
+        EXPECT_EQ(shared->detailedProcesses().contains(30), c.readAtOnce);
+        EXPECT_FALSE(shared->detailedProcesses().contains(5));
+        EXPECT_TRUE(energyOf(snapshots).empty());
+        if (c.statistics.contains(WidgetStatistic::processRAMUsage)) {
+            const auto footprint = block(snapshots, WidgetStatistic::processRAMUsage);
+            ASSERT_EQ(footprint.size(), 15u);
+            EXPECT_EQ(footprint[0].name == "new", c.readAtOnce);
+            if (c.readAtOnce) {
+                EXPECT_EQ(footprint[0].value, 4000.0);
+            }
+        }
+
+        shared->processes[30].userTime = shared->processes[5].userTime = second;
+        snapshots = collect();
+        EXPECT_TRUE(shared->detailedProcesses().contains(30));
+        EXPECT_TRUE(shared->detailedProcesses().contains(5));
+        EXPECT_EQ(energyOf(snapshots), c.readAtOnce ? std::set<std::int32_t>{30} : std::set<std::int32_t>{});
+
+        shared->processes[30].userTime = shared->processes[5].userTime = 2 * second;
+        EXPECT_EQ(energyOf(collect()), (std::set<std::int32_t>{5, 30}));
+    }
+}
+
 // A process that stands still and is found as it was at its turn has its next turn sixty collections later; a
 // change found at a turn brings it back to every ten. Between turns it is not read.
 TEST_F(ProcessStatsCollectorTest, AProcessFoundIdleAtItsTurnIsReadLessOftenUntilItChanges) {
