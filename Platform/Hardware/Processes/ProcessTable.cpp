@@ -39,17 +39,28 @@ std::size_t defaultDescriptorBudget() {
 }
 
 const char* fileName(int which) {
-    static constexpr std::array<const char*, 3> names{"stat", "status", "io"};
+    static constexpr std::array<const char*, 4> names{"stat", "status", "io", "schedstat"};
     return names[static_cast<std::size_t>(which)];
 }
 
 bool processHasGone(int error) { return error == ESRCH || error == ENOENT; }
 
+// The first field of /proc/PID/schedstat: the nanoseconds the task ran.
+std::optional<std::uint64_t> parseRunTime(std::string_view text) {
+    const std::size_t end = text.find(' ');
+    if (end == std::string_view::npos || end == 0) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + end, value);
+    if (error != std::errc() || stop != text.data() + end) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBudget)
     : root_(std::move(root)),
-      descriptorBudget_(descriptorBudget == 0 ? defaultDescriptorBudget() : descriptorBudget) {
+      descriptorBudget_(descriptorBudget == 0 ? defaultDescriptorBudget() : descriptorBudget),
+      nanosecondsPerTick_(1'000'000'000 / clockTicksPerSecond()) {
     buffer_.resize(initialBufferSize);
 }
 
@@ -68,12 +79,13 @@ UniqueFd& ProcessTable::descriptor(OpenFiles& files, File which) {
     case File::stat: return files.stat;
     case File::status: return files.status;
     case File::io: return files.io;
+    case File::schedstat: return files.schedstat;
     }
     return files.stat;
 }
 
 void ProcessTable::closeAll(OpenFiles& files) {
-    for (UniqueFd* fd : {&files.stat, &files.status, &files.io}) {
+    for (UniqueFd* fd : {&files.stat, &files.status, &files.io, &files.schedstat}) {
         if (fd->valid()) {
             fd->reset();
             --openDescriptors_;
@@ -82,6 +94,13 @@ void ProcessTable::closeAll(OpenFiles& files) {
 }
 
 bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error) {
+    bool replaced = false;
+    return readFile(processID, files, which, text, error, replaced);
+}
+
+bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error,
+                            bool& replaced) {
+    replaced = false;
     UniqueFd& cached = descriptor(files, which);
     // A kept descriptor of an ended process fails; its pid may name a new process now, so open once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -109,6 +128,7 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
             --openDescriptors_;
         }
         if (!wasKept || !processHasGone(error)) return false;
+        replaced = true;
     }
     return false;
 }
@@ -177,13 +197,65 @@ ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processID
     return listing;
 }
 
+std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced) {
+    int error = 0;
+    replaced = false;
+    if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
+    const auto runTime = parseRunTime(text_);
+    if (!runTime) return std::nullopt;
+    return *runTime / nanosecondsPerTick_;
+}
+
+bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernelThreadRunTime,
+                            std::optional<ProcessStatFields>& stat, int& error) {
+    if (kernelThreadRunTime && open.kernelThread && runTimes_ == RunTimes::schedstat) {
+        bool replaced = false;
+        const auto ticks = runTimeTicks(processID, open, replaced);
+        if (ticks && !replaced) {
+            stat = *open.kernelThread;
+            stat->systemTicks = *ticks;
+            return true;
+        }
+        // The thread ended (its pid may name another process now) or schedstat failed: stat tells.
+        open.kernelThread.reset();
+        if (open.schedstat.valid()) {
+            open.schedstat.reset();
+            --openDescriptors_;
+        }
+    }
+    if (!readFile(processID, open, File::stat, text_, error)) return false;
+    stat = parseProcessStat(text_);
+    if (!kernelThreadRunTime || !stat || !stat->isKernelThread(processID) || runTimes_ == RunTimes::stat) return true;
+
+    // A kernel thread: its run time from schedstat from this reading on, so that all its readings agree.
+    bool replaced = false;
+    const auto ticks = runTimeTicks(processID, open, replaced);
+    const std::uint64_t statTicks = stat->userTicks + stat->systemTicks;
+    // schedstat may trail stat by the slice running now; without scheduler statistics it says 0 or is missing.
+    const bool agrees = ticks && !replaced && *ticks + 1 >= statTicks && (*ticks > 0 || statTicks == 0);
+    if (agrees && (*ticks > 0 || runTimes_ == RunTimes::schedstat)) {
+        runTimes_ = RunTimes::schedstat;
+        stat->userTicks = 0;
+        stat->systemTicks = *ticks;
+        open.kernelThread = stat;
+        if (open.stat.valid()) {
+            open.stat.reset();
+            --openDescriptors_;
+        }
+        return true;
+    }
+    if (!agrees && runTimes_ == RunTimes::unknown) runTimes_ = RunTimes::stat;
+    if (open.schedstat.valid()) {
+        open.schedstat.reset();
+        --openDescriptors_;
+    }
+    return true;
+}
+
 bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error) {
     OpenFiles& open = open_[processID];
     bool gone = false;
-    if (files.stat) {
-        if (readFile(processID, open, File::stat, text_, error)) sample.stat = parseProcessStat(text_);
-        else gone = true;
-    }
+    if (files.stat && !readStat(processID, open, files.kernelThreadRunTime, sample.stat, error)) gone = true;
     if (!gone && files.status) {
         if (readFile(processID, open, File::status, text_, error)) sample.status = parseProcessStatus(text_);
         else gone = true;

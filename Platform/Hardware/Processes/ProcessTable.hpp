@@ -18,6 +18,11 @@ struct ProcessFileSelection {
     bool stat = false;
     bool status = false;
     bool io = false;
+    // With stat: a kernel thread's stat is read once; afterwards only its run time is read, from schedstat
+    // (about a third of the cost), as system ticks. Its other stat fields stay as first read: a kernel thread
+    // has no memory and takes no faults, and its state and name are not kept current. Where schedstat gives
+    // nothing (a kernel without scheduler statistics) stat is read as usual.
+    bool kernelThreadRunTime = false;
 
     bool operator==(const ProcessFileSelection&) const = default;
 };
@@ -70,18 +75,33 @@ public:
     static std::uint64_t pageSize();
 
 private:
-    enum class File { stat, status, io };
+    enum class File { stat, status, io, schedstat };
     struct OpenFiles {
         UniqueFd stat;
         UniqueFd status;
         UniqueFd io;
+        UniqueFd schedstat;
         bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
+        // A kernel thread whose run time is read from schedstat: its stat as first read.
+        std::optional<ProcessStatFields> kernelThread;
     };
+    // Whether schedstat gives run times on this system: not known until a kernel thread that ran is read.
+    enum class RunTimes { unknown, schedstat, stat };
+
+    // The stat of a process, or of a kernel thread its first stat with the run time of now.
+    bool readStat(std::int32_t processID, OpenFiles& open, bool kernelThreadRunTime,
+                  std::optional<ProcessStatFields>& stat, int& error);
+    // A kernel thread's run time from schedstat in clock ticks; absent when schedstat does not give it.
+    std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced);
 
     // One process's selected files into `sample`; false (with the errno) when it went away.
     bool readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error);
     // The file's text; on failure the errno.
+    // `replaced`: the kept descriptor belonged to a process that ended; the file read is of the process that
+    // has its pid now.
     bool readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error);
+    bool readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error,
+                  bool& replaced);
     bool readWhole(int fd, std::string& text, int& error);
     UniqueFd& descriptor(OpenFiles& files, File which);
     void closeAll(OpenFiles& files);
@@ -89,6 +109,8 @@ private:
     std::filesystem::path root_;
     std::size_t descriptorBudget_;
     std::size_t openDescriptors_ = 0;
+    RunTimes runTimes_ = RunTimes::unknown;
+    std::uint64_t nanosecondsPerTick_;
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;
     std::string text_;

@@ -29,11 +29,28 @@ std::unique_ptr<FanStatsCollector> FanStatsCollector::makeSystem(std::shared_ptr
 std::vector<StatsFanSnapshot> FanStatsCollector::fanSnapshots(const StatisticSet& statistics) {
     std::vector<StatsFanSnapshot> snapshots;
     if (!statistics.contains(WidgetStatistic::fanSpeed)) return snapshots;
-    const Date now = Date::fromTimePoint(clock_->now());
-    const std::int64_t count = fanCount();
-    for (std::int64_t index = 0; index < count; ++index) {
-        if (auto snapshot = fanSnapshot(index, now)) snapshots.push_back(std::move(*snapshot));
+    return presentFanSnapshots(Date::fromTimePoint(clock_->now()));
+}
+
+std::vector<StatsFanSnapshot> FanStatsCollector::presentFanSnapshots(Date updatedAt) {
+    std::vector<StatsFanSnapshot> snapshots;
+    const std::uint64_t connection = smc_.connection();
+    if (connection == 0) return snapshots;
+    bool present = false;
+    if (connection != probedConnection_) {
+        fanIndices_.clear();
+        const std::int64_t count = fanCount();
+        for (std::int64_t index = 0; index < count; ++index) {
+            auto snapshot = readFan(index, updatedAt, present);
+            if (present) fanIndices_.push_back(index);
+            if (snapshot) snapshots.push_back(std::move(*snapshot));
+        }
+        // A connection lost while probing is probed again on the next one.
+        probedConnection_ = connection;
+        return snapshots;
     }
+    for (const std::int64_t index : fanIndices_)
+        if (auto snapshot = readFan(index, updatedAt, present)) snapshots.push_back(std::move(*snapshot));
     return snapshots;
 }
 
@@ -44,7 +61,16 @@ std::int64_t FanStatsCollector::fanCount() {
 }
 
 std::optional<StatsFanSnapshot> FanStatsCollector::fanSnapshot(std::int64_t index, Date updatedAt) {
-    const auto actual = smc_.readValue(fanKey(index, "Ac"));
+    bool present = false;
+    return readFan(index, updatedAt, present);
+}
+
+std::optional<StatsFanSnapshot> FanStatsCollector::readFan(std::int64_t index, Date updatedAt, bool& present) {
+    const std::string actualKey = fanKey(index, "Ac");
+    const auto info = smc_.readKeyInfo(actualKey);
+    present = info.has_value();
+    if (!info) return std::nullopt;
+    const auto actual = smc_.readValue(actualKey, *info);
     if (!actual || !(*actual >= 0) || *actual >= kRPMLimit) return std::nullopt;
 
     StatsFanSnapshot snapshot;

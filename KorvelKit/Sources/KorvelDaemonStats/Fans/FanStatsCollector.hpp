@@ -29,11 +29,20 @@ public:
     std::vector<StatsFanSnapshot> fanSnapshots(const StatisticSet& statistics);
     std::int64_t fanCount() override;
     std::optional<StatsFanSnapshot> fanSnapshot(std::int64_t index, Date updatedAt) override;
+    // The fans found when the controller's connection opened: each index of fanCount() is tried once per
+    // connection, and afterwards only those whose actual-speed key exists. Nothing is asked while no
+    // connection can be opened.
+    std::vector<StatsFanSnapshot> presentFanSnapshots(Date updatedAt) override;
     std::optional<std::string> fanName(std::int64_t index);
 
 private:
+    // `present`: the controller has the fan's actual-speed key (whatever its reading).
+    std::optional<StatsFanSnapshot> readFan(std::int64_t index, Date updatedAt, bool& present);
+
     SMCReader smc_;
     std::shared_ptr<platform::Clock> clock_;
+    std::uint64_t probedConnection_ = 0;  // 0: not probed
+    std::vector<std::int64_t> fanIndices_;
 };
 
 }  // namespace korvel

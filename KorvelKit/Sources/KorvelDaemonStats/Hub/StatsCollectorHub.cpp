@@ -90,11 +90,7 @@ StatsCollectionSnapshot StatsCollectorHub::collect(const std::set<WidgetStatisti
     }
     if (contains(s, WidgetStatistic::fanSpeed)) {
         if (auto* collector = obtain(fanCollector_, factory_.makeFanCollector)) {
-            const Date now = Date::fromTimePoint(clock_->now());
-            const std::int64_t count = collector->fanCount();
-            for (std::int64_t index = 0; index < count; ++index) {
-                if (auto fan = collector->fanSnapshot(index, now)) snapshot.fans.push_back(std::move(*fan));
-            }
+            snapshot.fans = collector->presentFanSnapshots(Date::fromTimePoint(clock_->now()));
         }
     }
     if (meets(s, StatisticGroup::temperature())) {

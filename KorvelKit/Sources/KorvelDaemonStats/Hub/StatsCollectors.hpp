@@ -90,6 +90,14 @@ public:
     virtual ~FanStatsCollecting() = default;
     virtual std::int64_t fanCount() = 0;
     virtual std::optional<StatsFanSnapshot> fanSnapshot(std::int64_t index, Date updatedAt) = 0;
+    // Every fan with a plausible reading; by default each index of fanCount() is tried.
+    virtual std::vector<StatsFanSnapshot> presentFanSnapshots(Date updatedAt) {
+        std::vector<StatsFanSnapshot> fans;
+        const std::int64_t count = fanCount();
+        for (std::int64_t index = 0; index < count; ++index)
+            if (auto fan = fanSnapshot(index, updatedAt)) fans.push_back(std::move(*fan));
+        return fans;
+    }
 };
 
 class TemperatureStatsCollecting {

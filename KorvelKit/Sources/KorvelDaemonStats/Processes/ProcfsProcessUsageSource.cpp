@@ -44,7 +44,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
 }
 
 std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll() {
-    const auto listing = table_.read({true, false, false});
+    const auto listing = table_.read({true, false, false, true});
     if (!listing) return std::nullopt;
     ProcessUsageListing result;
     result.readings.reserve(listing->samples.size());

@@ -12,7 +12,8 @@ namespace korvel {
 
 // The counters of /proc/PID/{stat,status,io} (see docs/samplers.md for which figure stands for which
 // counter): stat for every process (times, start time, resident size, names), status (footprint, wakeups)
-// and io (storage bytes) only for the processes asked for. The process files stay open between collections.
+// and io (storage bytes) only for the processes asked for. The process files stay open between collections; a
+// kernel thread's times come from its schedstat after its first stat.
 class ProcfsProcessUsageSource final : public ProcessUsageSource {
 public:
     explicit ProcfsProcessUsageSource(std::filesystem::path root = "/", std::size_t descriptorBudget = 0);

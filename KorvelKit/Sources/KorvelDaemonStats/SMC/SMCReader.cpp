@@ -91,7 +91,13 @@ bool SMCReader::openConnection() {
     if (connected_) return true;
     if (!transport_) return false;
     connected_ = transport_->open();
+    if (connected_) ++connections_;
     return connected_;
+}
+
+std::uint64_t SMCReader::connection() {
+    const std::lock_guard guard(lock_);
+    return openConnection() ? connections_ : 0;
 }
 
 std::optional<SMCCallBlock> SMCReader::callSMC(const SMCCallBlock& input) {
@@ -145,12 +151,15 @@ std::optional<std::string> SMCReader::keyAtIndex(std::int64_t index) {
 
 std::optional<double> SMCReader::readValue(std::string_view key) {
     const auto info = readKeyInfo(key);
-    if (!info || info->size < 1 || info->size > static_cast<std::int64_t>(platform::SMCCallBlock::kValueBytes)) {
-        return std::nullopt;
-    }
-    const auto bytes = readBytes(key, info->size);
+    if (!info) return std::nullopt;
+    return readValue(key, *info);
+}
+
+std::optional<double> SMCReader::readValue(std::string_view key, const KeyInfo& info) {
+    if (info.size < 1 || info.size > static_cast<std::int64_t>(platform::SMCCallBlock::kValueBytes)) return std::nullopt;
+    const auto bytes = readBytes(key, info.size);
     if (!bytes) return std::nullopt;
-    return decodeValue(*bytes, info->type, info->size);
+    return decodeValue(*bytes, info.type, info.size);
 }
 
 std::optional<double> SMCReader::decodeValue(std::span<const std::uint8_t> bytes, std::string_view type,

@@ -53,6 +53,11 @@ public:
     std::optional<ValueBytes> readBytes(std::string_view key, std::int64_t size);
     std::optional<std::string> keyAtIndex(std::int64_t index);
     std::optional<double> readValue(std::string_view key);
+    // The value of a key whose info is known.
+    std::optional<double> readValue(std::string_view key, const KeyInfo& info);
+    // A number of the connection now open (one is opened first when none is), different for each new
+    // connection; 0 when none can be opened. What keys the controller has is known anew with each connection.
+    std::uint64_t connection();
 
     static std::optional<double> decodeValue(std::span<const std::uint8_t> bytes, std::string_view type,
                                              std::int64_t size);
@@ -62,6 +67,7 @@ public:
 private:
     std::unique_ptr<platform::SMCTransport> transport_;
     bool connected_ = false;
+    std::uint64_t connections_ = 0;
     std::mutex lock_;
 };
 

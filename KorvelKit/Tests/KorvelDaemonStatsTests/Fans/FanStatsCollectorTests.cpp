@@ -87,6 +87,41 @@ TEST_F(FanFixture, OnlyFansZeroToNineCanBeReported) {
     EXPECT_EQ(probedFans(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));  // F10Ac, F11Ac never sent
 }
 
+// Which fans exist is found once per connection: a machine without fans is not asked again for the 32 it
+// might have, nor one with two fans for the others; a new connection (the controller went away and came back)
+// is probed again. While none can be opened nothing is sent.
+TEST_F(FanFixture, TheFansAreProbedOncePerConnection) {
+    script->setKey("F0Ac", "flt ", flt(1000));
+    script->setKey("F2Ac", "flt ", flt(250000));  // present, with an implausible reading for now
+    std::vector<int> everyFan;
+    for (int i = 0; i < 10; ++i) everyFan.push_back(i);  // of the 32 tried, those with four-character keys
+    auto collector = makeCollector();
+    const auto collect = [&] {
+        script->inputs.clear();
+        return collector->fanSnapshots({WidgetStatistic::fanSpeed});
+    };
+    EXPECT_EQ(collect().size(), 1u);
+    EXPECT_EQ(probedFans(), everyFan);
+    script->setKey("F2Ac", "flt ", flt(900));
+    script->setKey("F5Ac", "flt ", flt(900));  // keys do not appear within a connection
+    EXPECT_EQ(collect().size(), 2u);
+    EXPECT_EQ(probedFans(), (std::vector<int>{0, 2}));
+
+    script->forcedReturns.push_back(platform::SMCReturn::notOpen);  // the controller went away
+    EXPECT_EQ(collect().size(), 1u);
+    EXPECT_EQ(script->closes, 1);
+    EXPECT_EQ(collect().size(), 3u);
+    EXPECT_EQ(probedFans(), everyFan);
+    EXPECT_EQ(script->opens, 2);
+
+    script->keys.clear();
+    script->forcedReturns.push_back(platform::SMCReturn::notOpen);
+    script->openSucceeds = false;
+    collect();
+    EXPECT_TRUE(collect().empty());
+    EXPECT_TRUE(script->inputs.empty());
+}
+
 TEST_F(FanFixture, ActualSpeedDecidesWhetherAFanIsReported) {
     struct Case {
         std::optional<float> actual;

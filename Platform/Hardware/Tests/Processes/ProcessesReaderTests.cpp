@@ -157,6 +157,55 @@ TEST(ProcessTable, ReadsOnlyTheSelectedFilesAndKeepsThemOpen) {
     EXPECT_EQ(table.openDescriptorCount(), 6u);
 }
 
+// After its first stat, a kernel thread's run time is read from schedstat (in clock ticks, as system time) and its
+// stat no more; user processes are read from stat. Where schedstat is missing, says nothing (a kernel without
+// scheduler statistics) or less than stat, stat is read.
+TEST(ProcessTable, AKernelThreadsRunTimeComesFromSchedstatAfterItsFirstStat) {
+    const std::uint64_t nanosecondsPerTick = 1'000'000'000 / ProcessTable::clockTicksPerSecond();
+    const ProcessFileSelection statAndRunTimes{true, false, false, true};
+    const ProcessStatFields kthreadd{'S', 0, 3, 5, 0, "kthreadd", 0, 2129984, 0};  // proc/2/stat as written
+    const auto withSystemTicks = [&](std::uint64_t ticks) {
+        ProcessStatFields fields = kthreadd;
+        fields.systemTicks = ticks;
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> schedstat;  // of pid 2
+        std::uint64_t firstTicks, secondTicks;  // after stat's stime goes from 3 to 4, schedstat to 90 ticks
+    };
+    const Case cases[] = {
+        {"schedstat", std::to_string(12 * nanosecondsPerTick + 5) + " 4000 7\n", 12, 90},
+        {"missing", std::nullopt, 3, 4},
+        {"no scheduler statistics", "0 0 0\n", 3, 4},
+        {"less than stat", std::to_string(1 * nanosecondsPerTick) + " 0 1\n", 3, 4},
+        {"malformed", "runtime\n", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcCopy proc;
+        if (c.schedstat) proc.rewrite("proc/2/schedstat", *c.schedstat);
+        ProcessTable table(proc.path());
+        const auto first = sorted(table.read(statAndRunTimes)->samples);
+        ASSERT_EQ(first.size(), 3u);
+        EXPECT_EQ(first[1].stat, withSystemTicks(c.firstTicks));
+        EXPECT_EQ(first[0].stat->systemTicks, 800u);  // a user process keeps its stat
+        EXPECT_EQ(table.openDescriptorCount(), 3u);   // the thread's schedstat or stat
+
+        proc.rewrite("proc/2/stat", "2 (kthreadd) S 0 0 0 0 -1 2129984 0 0 0 0 0 4 0 0 20 0 1 0 5 0 0\n");
+        if (c.schedstat) proc.rewrite("proc/2/schedstat", std::to_string(90 * nanosecondsPerTick) + " 0 9\n");
+        const auto second = sorted(table.read(statAndRunTimes)->samples);
+        ASSERT_EQ(second.size(), 3u);
+        EXPECT_EQ(second[1].stat, withSystemTicks(c.secondTicks));
+    }
+
+    // Without the selection a kernel thread is read like any process.
+    ProcCopy proc;
+    proc.rewrite("proc/2/schedstat", std::to_string(12 * nanosecondsPerTick) + " 0 1\n");
+    ProcessTable table(proc.path());
+    EXPECT_EQ(sorted(table.read({true, false, false})->samples)[1].stat, kthreadd);
+}
+
 TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
     ProcCopy proc;
     fs::remove(proc.path() / "proc/2/status");
