@@ -35,7 +35,10 @@ StatsCollectorFactory systemStatsCollectorFactory(std::shared_ptr<platform::Cloc
         return std::make_unique<PowerStatsCollector>(std::make_unique<LinuxPowerStateSource>(), clock);
     };
     factory.makeNetworkCollector = [clock]() -> std::unique_ptr<NetworkStatsCollecting> {
-        return std::make_unique<NetworkStatsCollector>(std::make_unique<SystemNetworkConfigurationSource>(), clock);
+        return std::make_unique<NetworkStatsCollector>(
+            std::make_unique<SystemNetworkConfigurationSource>(platform::NetworkConfigurationReader(),
+                                                               std::make_unique<RoutingMessageChangeSignal>()),
+            clock);
     };
     factory.makeProcessCollector = [clock]() -> std::unique_ptr<ProcessStatsCollecting> {
         return std::make_unique<ProcessStatsCollector>(std::make_unique<ProcfsProcessUsageSource>(),

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include <unistd.h>
 
 #include "KorvelDaemonStats/Network/NetworkStatsCollector.hpp"
 #include "Platform/Core/ManualClock.hpp"
@@ -223,6 +226,66 @@ TEST_F(NetworkStatsCollectorTest, FixtureWithTwoInterfacesAndWiFi) {
     EXPECT_FALSE(wifi.noise);
     EXPECT_FALSE(wifi.signalNoiseRatio);
     EXPECT_EQ(wifi.linkQuality, 54.0f);
+}
+
+class ScriptedChanges final : public korvel::NetworkChangeSignal {
+public:
+    explicit ScriptedChanges(std::shared_ptr<bool> changed) : changed_(std::move(changed)) {}
+    bool changedSinceLastAsked() override { return std::exchange(*changed_, false); }
+
+private:
+    std::shared_ptr<bool> changed_;
+};
+
+// With a change signal the facts are read again only after a change, unless a Wi-Fi interface is among them
+// (its radio figures change without one); without a signal, at every collection.
+TEST(SystemNetworkConfigurationSource, ReadsAgainOnlyAfterAChangeOrWhileThereIsARadio) {
+    const auto fixture = std::filesystem::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Network/fixtures/two-interfaces";
+    const auto wired = std::filesystem::temp_directory_path() / ("korvel-net-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(wired);
+    std::filesystem::copy(fixture, wired, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    std::filesystem::remove_all(wired / "sys/class/net/wlp2s0");
+    struct Case {
+        const char* what;
+        std::filesystem::path root;
+        bool signal;
+        std::vector<int> readsAfterEach;  // of the address provider, after collections 1 to 4 (a change before 3)
+    };
+    const Case cases[] = {
+        {"wired, with a signal", wired, true, {1, 1, 2, 2}},
+        {"wired, without a signal", wired, false, {1, 2, 3, 4}},
+        {"with Wi-Fi", fixture, true, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reads = std::make_shared<int>(0);
+        auto changed = std::make_shared<bool>(true);
+        korvel::SystemNetworkConfigurationSource source(
+            platform::NetworkConfigurationReader(c.root,
+                                                 [reads] {
+                                                     ++*reads;
+                                                     return std::vector<platform::InterfaceAddress>{
+                                                         {"enp3s0", "10.0.10.23", "255.255.255.0"}};
+                                                 }),
+            c.signal ? std::make_unique<ScriptedChanges>(changed) : nullptr);
+        std::vector<int> readsAfterEach;
+        std::optional<NetworkConfiguration> first;
+        for (int collection = 1; collection <= 4; ++collection) {
+            if (collection == 3) *changed = true;
+            const auto configuration = source.read();
+            ASSERT_TRUE(configuration);
+            if (!first) first = configuration;
+            EXPECT_EQ(*configuration, *first);
+            readsAfterEach.push_back(*reads);
+        }
+        EXPECT_EQ(readsAfterEach, c.readsAfterEach);
+    }
+    std::filesystem::remove_all(wired);
+}
+
+TEST(RoutingMessageChangeSignal, TheFirstQuestionIsAChange) {
+    korvel::RoutingMessageChangeSignal signal;
+    EXPECT_TRUE(signal.changedSinceLastAsked());
 }
 
 TEST_F(NetworkStatsCollectorTest, ThisMachineReportsItsDefaultRouteInterfaceFirst) {
