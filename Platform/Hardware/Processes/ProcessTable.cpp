@@ -238,6 +238,7 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernel
         stat->userTicks = 0;
         stat->systemTicks = *ticks;
         open.kernelThread = stat;
+        open.kernelThread->commandName = std::string();  // a worker's name changes with its work: left out
         if (open.stat.valid()) {
             open.stat.reset();
             --openDescriptors_;

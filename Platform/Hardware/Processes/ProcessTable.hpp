@@ -19,9 +19,10 @@ struct ProcessFileSelection {
     bool status = false;
     bool io = false;
     // With stat: a kernel thread's stat is read once; afterwards only its run time is read, from schedstat
-    // (about a third of the cost), as system ticks. Its other stat fields stay as first read: a kernel thread
-    // has no memory and takes no faults, and its state and name are not kept current. Where schedstat gives
-    // nothing (a kernel without scheduler statistics) stat is read as usual.
+    // (about a third of the cost), as system ticks. Its other stat fields stay as first read (a kernel thread
+    // has no memory and takes no faults) but for its name, left empty after the first reading, and its state,
+    // not kept current. Where schedstat gives nothing (a kernel without scheduler statistics) stat is read as
+    // usual.
     bool kernelThreadRunTime = false;
 
     bool operator==(const ProcessFileSelection&) const = default;

@@ -23,8 +23,9 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         usage.systemTime = sample.stat->systemTicks * nanosecondsPerTick;
         usage.startTime = sample.stat->startTicks;
         usage.residentSize = sample.stat->residentPages * pageSize;
-        usage.commandName = platform::repairedUTF8(sample.stat->commandName);
         usage.isKernelThread = sample.stat->isKernelThread(sample.processID);
+        // The kernel's threads are named as one: their own names are not needed.
+        if (!usage.isKernelThread) usage.commandName = platform::repairedUTF8(sample.stat->commandName);
         usage.pageFaults = sample.stat->pageFaults;
     }
     if (sample.status) {
