@@ -3,8 +3,9 @@
 # stacer (installed from Debian when missing and apt-get can run). For each program, under a private Xvfb: the time
 # from exec to its first window being mapped and viewable (polled every 5 ms), its resident memory after the
 # settling time, and the processor time per second over the next sample, of the program and of the X server. Korvel
-# runs against `korvel-daemon --user` started first and opens on its Monitor page; its cost counts the daemon and
-# the X server, stacer's (its dashboard) the X server. Prints each run, then the medians; the last line holds
+# runs against `korvel-daemon --user` started first; once its window shows, the script clicks the Monitor row of the
+# sidebar (Korvel opens on its Dashboard) and moves the pointer off the window. Its cost on the Monitor page counts
+# the daemon and the X server, stacer's (its dashboard) the X server. Prints each run, then the medians; the last line holds
 # "start-up ratio <r>" (Korvel against the plain window) and "ratio <r>, <n> MB" (Korvel with its daemon and X
 # against stacer and X on the Monitor page; Korvel's memory).
 #   benchmarks/Shell/startup-beside-peers.sh [BUILD_DIR]     (needs xvfb, xdotool, dbus-daemon)
@@ -51,8 +52,15 @@ start_session() {
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-measure() {  # name, with daemon (0/1), command...
-  local name=$1 with_daemon=$2; shift 2
+# The sidebar's second row, Monitor, in the window's coordinates; the pointer then rests outside the window.
+open_monitor_page() {
+  local window; window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || return 0
+  xdotool mousemove --window "$window" 76 117 click 1 mousemove 1590 990
+}
+
+measure() {  # name, with daemon (0/1), what to do once shown ("" or a function taking the pid), command...
+  local name=$1 with_daemon=$2 once_shown=$3; shift 3
   start_session "$name-$round"
   if [ "$with_daemon" = 1 ]; then
     "$build/bin/korvel-daemon" --user --stderr >"$work/$name-$round/daemon.log" 2>&1 & dpid=$!
@@ -72,6 +80,8 @@ measure() {  # name, with daemon (0/1), command...
     stop_session
     return
   fi
+  # The page comes up once its first frame is out.
+  if [ -n "$once_shown" ]; then sleep 1; "$once_shown" "$ppid_"; fi
   sleep "$settle"
   local rss; rss=$(awk '/^VmRSS/ {print $2}' "/proc/$ppid_/status")
   local p0 d0=0 x0; p0=$(cpu_ticks "$ppid_"); x0=$(cpu_ticks "$xpid"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
@@ -90,9 +100,9 @@ measure() {  # name, with daemon (0/1), command...
 echo "$rounds rounds, settle ${settle} s, sample ${sample} s, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-6s %-18s %10s %11s %13s %13s %13s %13s\n' round program "to window" "RSS" "own CPU" "daemon" "X server" "total"
 for round in $(seq "$rounds"); do
-  measure korvel 1 "$build/bin/korvel"
-  measure plain-qt-window 0 "$build/benchmarks/korvel-plain-qt-window"
-  if command -v stacer >/dev/null; then measure stacer 0 stacer; fi
+  measure korvel 1 open_monitor_page "$build/bin/korvel"
+  measure plain-qt-window 0 "" "$build/benchmarks/korvel-plain-qt-window"
+  if command -v stacer >/dev/null; then measure stacer 0 "" stacer; fi
 done
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/results" | median; }

@@ -415,9 +415,10 @@ const platform::ViewAnimation& layoutAnimation() {
 WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
                                      std::shared_ptr<WidgetDataProvider> provider, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), provider_(std::move(provider)),
-      presentedPanel_(QRectF(), [this] { update(); }), clipGrowth_(0.0, [this] { update(); }),
-      entrance_(1.0, [this] { update(); }),
-      statusDarkness_(state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0, [this] { update(); }) {
+      presentedPanel_(QRectF(), [this] { backdropChanged(); }), clipGrowth_(0.0, [this] { backdropChanged(); }),
+      entrance_(1.0, [this] { backdropChanged(); }),
+      statusDarkness_(state_->statusBarColorScheme() == EditorColorScheme::dark ? 1.0 : 0.0,
+                      [this] { backdropChanged(); }) {
     drag_ = std::make_unique<EditorDragController>(this, state_, provider_);
     animations_ = std::make_shared<WidgetAnimations>([self = QPointer<WidgetBuilderView>(this)] {
         if (self) self->scheduleAnimationFrame();
@@ -431,7 +432,7 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
     QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int) {
         writeFrames();
         placeHelpButton();
-        update();
+        backdropChanged();
     });
     helpButton_ = new HelpButton({}, this);
     helpButton_->setObjectName(QStringLiteral("builderHelpButton"));
@@ -488,21 +489,91 @@ void WidgetBuilderView::scheduleAnimationFrame() {
 void WidgetBuilderView::renderPanelWidgets() {
     animationFramePending_ = false;
     if (!state_->builder()) return;
-    const auto& style = *state_->model()->panelStyle();
-    const bool dark = panelDark();
-    const qreal ratio = devicePixelRatioF();
     for (auto& item : items_)
-        if (item.context == WidgetContext::panel)
-            item.image = renderBuilderWidget(*item.widget, WidgetContext::panel, style, *provider_, dark, ratio,
-                                             style.animate() ? animations_ : nullptr);
+        if (item.context == WidgetContext::panel) item.image = renderItem(*item.widget, WidgetContext::panel);
     animations_->sweep();
+    updateItems();
+}
+
+BuilderWidgetImage WidgetBuilderView::renderItem(const BaseWidget& widget, WidgetContext context) const {
+    const auto& style = *state_->model()->panelStyle();
+    if (context == WidgetContext::status)
+        return renderBuilderWidget(widget, WidgetContext::status, style, *provider_,
+                                   state_->statusBarColorScheme() == EditorColorScheme::dark, devicePixelRatioF());
+    return renderBuilderWidget(widget, WidgetContext::panel, style, *provider_, panelDark(), devicePixelRatioF(),
+                               style.animate() ? animations_ : nullptr);
+}
+
+void WidgetBuilderView::scheduleReadings() {
+    if (readingsPending_) return;
+    readingsPending_ = true;
+    QTimer::singleShot(0, this, [this] { refreshReadings(); });
+}
+
+// New readings change what the widgets show, seldom their sizes: the widgets are drawn again and only their
+// places repainted, over the kept backdrop. A widget that grew or shrank moves the others: that is a layout.
+void WidgetBuilderView::refreshReadings() {
+    readingsPending_ = false;
+    if (layoutPending_ || !state_->builder()) return;  // the coming layout draws them
+    std::vector<BuilderWidgetImage> images;
+    images.reserve(items_.size());
+    for (const auto& item : items_) {
+        images.push_back(renderItem(*item.widget, item.context));
+        if (images.back().size != item.image.size) {
+            layoutNow();
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].image = std::move(images[i]);
+    animations_->sweep();
+    subscribeToReadings();
+    updateItems();
+}
+
+void WidgetBuilderView::subscribeToReadings() {
+    dataSubscriptions_.clear();
+    for (const auto& item : items_)
+        for (const auto& source : item.image.sources)
+            dataSubscriptions_.push_back(
+                source->objectWillChange().publisher().sink([this](platform::Void) { scheduleReadings(); }));
+}
+
+void WidgetBuilderView::updateItems() {
+    // Moving or tilted, a widget may be drawn beyond its frame: the whole area is painted again.
+    if (!resting()) {
+        update();
+        return;
+    }
+    for (const auto& item : items_)
+        if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
+            update(onScreen(found->second->frame.value(), item.context).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void WidgetBuilderView::backdropChanged() {
+    ++generation_;
     update();
+}
+
+bool WidgetBuilderView::resting() const {
+    if (presentedPanel_.isAnimating() || clipGrowth_.isAnimating() || entrance_.isAnimating() ||
+        statusDarkness_.isAnimating() || entrance_.value() < 1)
+        return false;
+    for (const auto& [id, feedback] : feedback_) {
+        const auto& f = *feedback;
+        if (f.frame.isAnimating() || f.hover.isAnimating() || f.point.isAnimating() || f.selection.isAnimating() ||
+            f.opacity.isAnimating() || f.appear.isAnimating() || f.hover.value() > 0)
+            return false;
+    }
+    return true;
 }
 
 void WidgetBuilderView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // What was on screen is gone: shown again, the values start from the readings of that moment.
+    // What was on screen is gone: shown again, the values start from the readings of that moment, over
+    // backdrops drawn anew (none is kept while hidden).
     animations_->clear();
+    panelBackdrop_.clear();
+    statusBackdrop_.clear();
 }
 
 void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }
@@ -556,20 +627,16 @@ void WidgetBuilderView::layoutNow() {
         contentHeight_ = 0;
         updateScrollRange();
         placeHelpButton();
-        update();
+        backdropChanged();
         return;
     }
     const auto& store = builder->panel()->widgetStore();
-    const qreal ratio = devicePixelRatioF();
-    const bool statusDark = state_->statusBarColorScheme() == EditorColorScheme::dark;
-    const bool dark = panelDark();
 
     // Status row: centred, 2 apart.
     std::vector<Item> status;
     double total = 0;
     for (const auto& widget : store->statusWidgets()->items()) {
-        Item item{widget, WidgetContext::status, {},
-                  renderBuilderWidget(*widget, WidgetContext::status, style, *provider_, statusDark, ratio)};
+        Item item{widget, WidgetContext::status, {}, renderItem(*widget, WidgetContext::status)};
         total += item.image.size.width() + 8;
         status.push_back(std::move(item));
     }
@@ -591,9 +658,7 @@ void WidgetBuilderView::layoutNow() {
     for (const auto& widget : store->panelWidgets()->items()) {
         if (!first) y += spacing;
         first = false;
-        Item item{widget, WidgetContext::panel, {},
-                  renderBuilderWidget(*widget, WidgetContext::panel, style, *provider_, dark, ratio,
-                                      animating_ ? animations_ : nullptr)};
+        Item item{widget, WidgetContext::panel, {}, renderItem(*widget, WidgetContext::panel)};
         item.frame = QRectF(left + padH, y, item.image.size.width(), item.image.size.height());
         y += item.frame.height();
         items_.push_back(std::move(item));
@@ -614,7 +679,7 @@ void WidgetBuilderView::layoutNow() {
         std::unique_ptr<Feedback> feedback;
         if (found != feedback_.end()) feedback = std::move(found->second);
         const bool arrives = !feedback || feedback->context != item.context;
-        if (!feedback) feedback = std::make_unique<Feedback>([this] { update(); });
+        if (!feedback) feedback = std::make_unique<Feedback>([this] { backdropChanged(); });
         if (arrives) {
             feedback->context = item.context;
             feedback->frame.set(item.frame, std::nullopt);
@@ -629,15 +694,11 @@ void WidgetBuilderView::layoutNow() {
     }
     feedback_ = std::move(kept);
 
-    for (const auto& item : items_)
-        for (const auto& source : item.image.sources)
-            dataSubscriptions_.push_back(
-                source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(); }));
+    subscribeToReadings();
     updateScrollRange();
     writeFrames();
     placeHelpButton();
     syncFeedback();
-    update();
 }
 
 void WidgetBuilderView::updateScrollRange() {
@@ -706,7 +767,7 @@ void WidgetBuilderView::syncFeedback() {
         const double opacity = draggedWidget && draggedWidget->id() == id ? 0.65 : 1.0;
         if (feedback->opacity.target() != opacity) feedback->opacity.set(opacity, platform::ViewAnimation::easeOut(0.2));
     }
-    update();
+    backdropChanged();
 }
 
 std::optional<QRectF> WidgetBuilderView::presentedFrame(const UUID& id) const {
@@ -725,7 +786,7 @@ double WidgetBuilderView::presentedSelection(const UUID& id) const {
     return found == feedback_.end() ? 0 : found->second->selection.value();
 }
 
-void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Feedback& feedback) const {
+void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Feedback& feedback, Part part) const {
     const auto& style = *state_->model()->panelStyle();
     const double hover = std::clamp(feedback.hover.value(), 0.0, 1.0);
     const QPointF p = feedback.point.value();
@@ -734,6 +795,7 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     const bool dark = panel ? panelDark() : state_->statusBarColorScheme() == EditorColorScheme::dark;
     const double radius = panel ? (style.shape() == PanelStyle::Shape::rectangular ? 4 : 10) : 6;
     const QRectF frame = onScreen(feedback.frame.value(), item.context);
+    const bool backdrop = part != Part::contents, contents = part != Part::backdrop;
 
     painter.save();
     painter.setOpacity(painter.opacity() * std::clamp(feedback.opacity.value() * feedback.appear.value(), 0.0, 1.0));
@@ -754,7 +816,7 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     const Shadow shadow{rest.opacity + (hovered.opacity - rest.opacity) * hover,
                         rest.radius + (hovered.radius - rest.radius) * hover,
                         rest.offset + (hovered.offset - rest.offset) * hover};
-    if (shadow.opacity > 0.001 && shadow.radius > 0) {
+    if (backdrop && shadow.opacity > 0.001 && shadow.radius > 0) {
         painter.save();
         QPainterPath outside;
         outside.addRect(frame.adjusted(-40, -40, 40, 40));
@@ -774,14 +836,14 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     // The tile, its highlight, the widget and the glare, as one layer.
     auto paintBody = [&](QPainter& body, const QRectF& at) {
         const QPainterPath outline = panelShape(at, radius);
-        if (panel) {
+        if (panel && backdrop) {
             PanelDrawingEnvironment environment;
             environment.appearance.darkColorScheme = dark;
             environment.previewMode = true;
             paintPanelWidgetBackground(body, at, style, environment, 1 - 0.05 * hover, false, radius);
         }
         const QColor accent = accentColor();
-        if (selection > 0) {
+        if (backdrop && selection > 0) {
             QColor fill = accent;
             fill.setAlphaF((panel ? 0.05 : 0.2) * selection);
             body.fillPath(outline, fill);
@@ -791,13 +853,14 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
             body.setBrush(Qt::NoBrush);
             body.drawPath(panel ? outline : panelShape(at.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
         }
-        if (!panel && state_->editorMode() && hover * (1 - selection) > 0) {
+        if (backdrop && !panel && state_->editorMode() && hover * (1 - selection) > 0) {
             QColor border(255, 255, 255);
             border.setAlphaF((dark ? 0.15 : 0.3) * hover * (1 - selection));
             body.setPen(QPen(border, 1));
             body.setBrush(Qt::NoBrush);
             body.drawPath(panelShape(at.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
         }
+        if (!contents) return;
         const QPointF contentOrigin = panel ? at.topLeft() : at.topLeft() + QPointF(4, 0);
         body.drawImage(contentOrigin + QPointF(8 * p.x(), p.y()), item.image.image);
         // Glare: a soft white light that moves opposite to the pointer.
@@ -844,43 +907,42 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     painter.restore();
 }
 
-void WidgetBuilderView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto& builder = state_->builder();
-    if (!builder) return;
+void WidgetBuilderView::paintPanelArea(QPainter& painter, Part part) const {
     const auto& style = *state_->model()->panelStyle();
-    const bool statusDark = state_->statusBarColorScheme() == EditorColorScheme::dark;
     const double areaRadius = style.shape() == PanelStyle::Shape::rectangular ? 6 : 16;
     const double growth = std::max(0.0, clipGrowth_.value());
-    const auto& store = builder->panel()->widgetStore();
-    const auto context = paintContextFor(style, panelDark());
-
-    const double entrance = std::clamp(entrance_.value(), 0.0, 1.0);
-    painter.setOpacity(entrance);
-    // The panel first: it scrolls under the status row.
+    const auto& store = state_->builder()->panel()->widgetStore();
     const QRectF panelRect = onScreen(presentedPanel_.value(), WidgetContext::panel);
-    PanelDrawingEnvironment environment;
-    environment.appearance.darkColorScheme = panelDark();
-    environment.previewMode = true;
-    paintPanelBackground(painter, panelRect, style, environment, areaRadius);
+    if (part != Part::contents) {
+        PanelDrawingEnvironment environment;
+        environment.appearance.darkColorScheme = panelDark();
+        environment.previewMode = true;
+        paintPanelBackground(painter, panelRect, style, environment, areaRadius);
+    }
     painter.save();
     // While editing, widgets may lean out of the panel (tilt, hover shadow); otherwise the panel clips them.
     painter.setClipPath(panelShape(panelRect.adjusted(-growth, -growth, growth, growth), areaRadius + growth));
-    painter.setFont(PanelText::titleFont(context));
-    if (store->panelWidgets()->count() == 0) {
+    if (part != Part::contents && store->panelWidgets()->count() == 0) {
+        const auto context = paintContextFor(style, panelDark());
+        painter.setFont(PanelText::titleFont(context));
         painter.setPen(PanelText::secondary(context));
         painter.drawText(panelRect, Qt::AlignCenter, text("no_widgets", "No widgets"));
     }
     for (const auto& item : items_)
         if (item.context == WidgetContext::panel)
             if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
-                paintItem(painter, item, *found->second);
+                paintItem(painter, item, *found->second, part);
     painter.restore();
+}
 
-    // The status row: a translucent bar like the menu bar's, fixed at the top.
-    painter.translate(0, -(1 - entrance) * PanelMetrics::statusBandHeight);
+void WidgetBuilderView::paintStatusArea(QPainter& painter, Part part) const {
+    const auto& style = *state_->model()->panelStyle();
+    const bool statusDark = state_->statusBarColorScheme() == EditorColorScheme::dark;
+    const double growth = std::max(0.0, clipGrowth_.value());
+    const auto& store = state_->builder()->panel()->widgetStore();
+    painter.save();
+    // The status row: a translucent bar like the menu bar's, fixed at the top; it slides in with the entrance.
+    painter.translate(0, -(1 - std::clamp(entrance_.value(), 0.0, 1.0)) * PanelMetrics::statusBandHeight);
     // Its colours ease between the light and the dark bar when the scheme changes.
     const double darkness = std::clamp(statusDarkness_.value(), 0.0, 1.0);
     auto mix = [darkness](QColor light, QColor dark) {
@@ -891,13 +953,16 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     auto both = [&mix](platform::PaletteColor color) {
         return mix(platform::palettecolor::resolve(color, false), platform::palettecolor::resolve(color, true));
     };
-    painter.fillRect(statusRect_, both(platform::PaletteColor::statusBarFill));
-    painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
-                     both(platform::PaletteColor::statusBarEdge));
+    if (part != Part::contents) painter.fillRect(statusRect_, both(platform::PaletteColor::statusBarFill));
+    // The translucent edge goes straight over the panel scrolled under it (copied from a clear backdrop it would
+    // blend a shade apart); no widget reaches it at rest.
+    if (part != Part::backdrop)
+        painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
+                         both(platform::PaletteColor::statusBarEdge));
     painter.save();
     painter.setClipRect(statusRect_.adjusted(-growth, -growth, growth, growth));
-    if (store->statusWidgets()->count() == 0) {
-        QFont subheadline = PanelText::titleFont(context);
+    if (part != Part::contents && store->statusWidgets()->count() == 0) {
+        QFont subheadline = PanelText::titleFont(paintContextFor(style, panelDark()));
         subheadline.setPixelSize(11);
         painter.setFont(subheadline);
         painter.setPen(platform::palettecolor::resolve(platform::PaletteColor::statusBarText, statusDark));
@@ -906,8 +971,61 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     for (const auto& item : items_)
         if (item.context == WidgetContext::status)
             if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
-                paintItem(painter, item, *found->second);
+                paintItem(painter, item, *found->second, part);
     painter.restore();
+    painter.restore();
+}
+
+void WidgetBuilderView::paintArea(QPainter& painter) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(std::clamp(entrance_.value(), 0.0, 1.0));
+    // The panel first: it scrolls under the status row.
+    paintPanelArea(painter, Part::whole);
+    paintStatusArea(painter, Part::whole);
+}
+
+void WidgetBuilderView::paintEvent(QPaintEvent*) {
+    if (!state_->builder()) return;
+    QPainter painter(this);
+    if (!resting()) {
+        paintArea(painter);
+        return;
+    }
+    // At rest, the materials, tiles and shadows of each area are copied from their backdrop and only the
+    // widgets' contents drawn over them, in the order a whole paint draws them.
+    const qreal scale = devicePixelRatioF();
+    const BackdropKey key{generation_, platform::Appearance::current()};
+    const auto prepare = [](QPainter& on) {
+        on.setRenderHint(QPainter::Antialiasing);
+        on.setRenderHint(QPainter::SmoothPixmapTransform);
+    };
+    painter.drawImage(QPointF(0, 0), panelBackdrop_.image(key, size(), scale, [&](QPainter& on) {
+        prepare(on);
+        paintPanelArea(on, Part::backdrop);
+    }));
+    prepare(painter);
+    paintPanelArea(painter, Part::contents);
+    // The status row's widgets lean out of it by the clip's growth at most.
+    const double band = PanelMetrics::statusBandHeight + std::max(0.0, clipGrowth_.value());
+    const QSize statusSize(width(), std::min(height(), static_cast<int>(std::ceil(band))));
+    painter.drawImage(QPointF(0, 0), statusBackdrop_.image(key, statusSize, scale, [&](QPainter& on) {
+        prepare(on);
+        paintStatusArea(on, Part::backdrop);
+    }));
+    prepare(painter);
+    paintStatusArea(painter, Part::contents);
+}
+
+QImage WidgetBuilderView::render(qreal devicePixelRatio) {
+    if (layoutPending_) layoutNow();
+    QImage image((QSizeF(size()) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    if (!state_->builder()) return image;
+    QPainter painter(&image);
+    paintArea(painter);
+    return image;
 }
 
 void WidgetBuilderView::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QScrollBar;
@@ -129,6 +131,11 @@ public:
     double statusDarkness() const { return statusDarkness_.value(); }
     // The panel widgets' value animation: its values move only while the style animates.
     const WidgetAnimations& animations() const { return *animations_; }
+    // The whole area drawn directly, as it is drawn while something moves (no kept backdrop); the children (the
+    // scroll bar, the help button) are not in it.
+    QImage render(qreal devicePixelRatio = 1);
+    // How many times the backdrops (the areas' materials, the tiles and their shadows) were drawn.
+    int backdropDraws() const { return panelBackdrop_.draws() + statusBackdrop_.draws(); }
 
     static constexpr double panelTopInset = 22;
     // While editing, widgets may lean out of their area by this much (hover shadows, tilt).
@@ -164,8 +171,31 @@ private:
         platform::AnimatedValue<double> appear;
         WidgetContext context = WidgetContext::panel;
     };
+    // What of an item a paint draws: everything, or the backdrop's part of it (materials, shadows, selection)
+    // or the widget's contents alone.
+    enum class Part { whole, backdrop, contents };
+    // The backdrops change only with what the generation counts (a layout, a change of the feedback, an
+    // animation's frame, the scroll) and with the appearance (the accent).
+    struct BackdropKey {
+        std::uint64_t generation = 0;
+        platform::Appearance appearance;
+        bool operator==(const BackdropKey&) const = default;
+    };
+
     void observe();
     void scheduleLayout();
+    void scheduleReadings();
+    void refreshReadings();
+    void subscribeToReadings();
+    BuilderWidgetImage renderItem(const BaseWidget& widget, WidgetContext context) const;
+    // Repaints the widgets' places only (their contents changed).
+    void updateItems();
+    void backdropChanged();
+    // Nothing moves, eases or tilts: each widget is drawn within its frame, over its tile.
+    bool resting() const;
+    void paintArea(QPainter& painter) const;
+    void paintPanelArea(QPainter& painter, Part part) const;
+    void paintStatusArea(QPainter& painter, Part part) const;
     void scheduleFeedback();
     void scheduleAnimationFrame();
     void renderPanelWidgets();
@@ -174,7 +204,7 @@ private:
     void placeHelpButton();
     void updateScrollRange();
     QRectF onScreen(const QRectF& frame, WidgetContext context) const;
-    void paintItem(QPainter& painter, const Item& item, const Feedback& feedback) const;
+    void paintItem(QPainter& painter, const Item& item, const Feedback& feedback, Part part) const;
 
     std::shared_ptr<WidgetEditorState> state_;
     std::shared_ptr<WidgetDataProvider> provider_;
@@ -199,6 +229,10 @@ private:
     std::shared_ptr<WidgetAnimations> animations_;
     bool animating_ = false;  // the style's switch as last laid out
     bool animationFramePending_ = false;
+    bool readingsPending_ = false;
+    std::uint64_t generation_ = 0;
+    PanelBackdrop<BackdropKey> panelBackdrop_;
+    PanelBackdrop<BackdropKey> statusBackdrop_;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     std::shared_ptr<WidgetBuilder> observedBuilder_;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
@@ -36,5 +39,42 @@ void paintPanelWidgetBackground(QPainter& painter, const QRectF& rect, const Pan
 
 // The margin a background's shadows need around its rectangle.
 double panelShadowMargin(const PanelStyle& style, const PanelDrawingEnvironment& environment);
+
+// What a panel view shows that changes seldom (its materials, the tiles and their shadows), drawn once into an
+// image and copied at every paint: a batch of readings then draws only the widgets' contents over it. `Key`
+// holds everything the image is drawn from; a different key, size or pixel ratio draws it again.
+template <class Key>
+class PanelBackdrop {
+public:
+    // The image of `size` points at `scale`, drawn by `draw` on a clear image when it is not the one drawn for
+    // `key` at that size and scale.
+    const QImage& image(Key key, QSize size, qreal scale, const std::function<void(QPainter&)>& draw) {
+        if (image_.isNull() || size != size_ || scale != scale_ || !(key == key_)) {
+            image_ = QImage(size * scale, QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(scale);
+            image_.fill(Qt::transparent);
+            {
+                QPainter painter(&image_);
+                draw(painter);
+            }
+            key_ = std::move(key);
+            size_ = size;
+            scale_ = scale;
+            ++draws_;
+        }
+        return image_;
+    }
+    // Forgets the image (a hidden view keeps none).
+    void clear() { image_ = QImage(); }
+    // How many times the image was drawn.
+    int draws() const { return draws_; }
+
+private:
+    QImage image_;
+    Key key_{};
+    QSize size_;
+    qreal scale_ = 0;
+    int draws_ = 0;
+};
 
 }  // namespace korvel

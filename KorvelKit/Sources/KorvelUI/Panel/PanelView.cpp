@@ -282,17 +282,10 @@ void PanelView::paintEvent(QPaintEvent*) {
     const auto context = paintContext();
     platform::AppearanceScope scope(context.appearance);
     const qreal scale = devicePixelRatioF();
-    auto key = backdropKey(scale);
-    if (backdrop_.isNull() || !(key == backdropKeyDrawn_)) {
-        backdrop_ = QImage(key.size * scale, QImage::Format_ARGB32_Premultiplied);
-        backdrop_.setDevicePixelRatio(scale);
-        backdrop_.fill(Qt::transparent);
-        QPainter backdropPainter(&backdrop_);
-        paintBackdrop(backdropPainter, context);
-        backdropKeyDrawn_ = std::move(key);
-    }
+    const QImage& backdrop = backdrop_.image(backdropKey(scale), sizeHint(), scale,
+                                             [&](QPainter& backdropPainter) { paintBackdrop(backdropPainter, context); });
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), backdrop_);
+    painter.drawImage(QPointF(0, 0), backdrop);
     paintContents(painter, context);
 }
 
@@ -323,7 +316,7 @@ void PanelView::hideEvent(QHideEvent* event) {
     // What was on screen is gone: shown again, the bars start from the readings of that moment, over a backdrop
     // drawn anew (it is not kept while the panel is closed).
     animations_->clear();
-    backdrop_ = QImage();
+    backdrop_.clear();
 }
 
 void PanelView::mouseMoveEvent(QMouseEvent* event) {

@@ -171,8 +171,7 @@ private:
     bool redrawPending_ = true;
     // The panel's background, its tiles and their titles, drawn once per change of what they show: a batch
     // repaints only the widgets' contents over it.
-    QImage backdrop_;
-    BackdropKey backdropKeyDrawn_;
+    PanelBackdrop<BackdropKey> backdrop_;
 };
 
 }  // namespace korvel

@@ -270,6 +270,97 @@ TEST_F(EditorViewTest, StatusRowStaysWhileThePanelScrollsUnderIt) {
     EXPECT_EQ(*(at + 1), widgetIDText(moved)) << "just after the widget it was dropped on";
 }
 
+// Records where a widget is painted.
+class PaintRegionRecorder : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// At rest the builder copies its kept backdrops (the materials, tiles, shadows, selection) and draws the widgets'
+// contents over them: what it shows is what a whole paint draws, after each kind of change.
+TEST_F(EditorViewTest, AtRestTheBuilderShowsWhatAWholePaintDraws) {
+    window.resize(900, 420);
+    relayout();
+    settle(1);
+    auto* view = builderView();
+    // The view alone, without its children (the scroll bar, the help button), as the screen gets it.
+    const auto shown = [&] {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        static_cast<QWidget*>(view)->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto whole = [&] { return view->render(1).convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const QImage first = shown();
+    EXPECT_EQ(first, whole());
+    ASSERT_GT(view->backdropDraws(), 0) << "the view at rest paints from its backdrops";
+
+    const auto frame = [&] { return state->builder()->panelWidgetFrames.front().second; };
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+    };
+    const std::vector<Step> steps = {
+        {"a batch", [&] { fixture.applyBatch(7); }},
+        {"a widget selected", [&] { state->builder()->selectWidget(frame().center()); }},
+        {"another batch", [&] { fixture.applyBatch(13); }},
+        {"the panel scrolled", [&] { view->scrollBar()->setValue(view->scrollBar()->maximum() / 2); }},
+        {"the panel's look", [&] {
+             settings->panelStyle()->setAppearance({PanelAppearance::Theme::minimal, PanelAppearance::Mode::dark});
+         }},
+        {"the dark status row", [&] { editor->setDark(true); }},
+        {"the window narrower", [&] { window.resize(800, 420); }},
+        {"another widget selected", [&] {
+             state->builder()->selectWidget(state->builder()->panelWidgetFrames.back().second.center());
+         }},
+    };
+    QImage before = first;
+    for (const auto& step : steps) {
+        step.make();
+        settle(1);
+        settle(0);
+        const QImage after = shown();
+        EXPECT_NE(after, before) << step.change << " shows";
+        EXPECT_EQ(after, whole()) << "after " << step.change;
+        before = after;
+    }
+}
+
+// A batch draws the widgets again where they are and nothing else: the backdrops stay as they were.
+TEST_F(EditorViewTest, ABatchRepaintsOnlyTheWidgetsOverTheKeptBackdrops) {
+    settle(1);
+    auto* view = builderView();
+    view->grab();
+    const int draws = view->backdropDraws();
+    PaintRegionRecorder recorder;
+    view->installEventFilter(&recorder);
+    QApplication::processEvents();  // what the set-up left to paint
+    recorder.painted = QRegion();
+    fixture.applyBatch(7);
+    settle(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(recorder.painted.isEmpty()) << "the new readings are painted";
+    QRegion frames;
+    for (const auto& list : {state->builder()->panelWidgetFrames, state->builder()->statusWidgetFrames})
+        for (const auto& [id, at] : list) frames += at.toAlignedRect().adjusted(-2, -2, 2, 2);
+    EXPECT_TRUE((recorder.painted - frames).isEmpty()) << "only the widgets' places";
+
+    EXPECT_EQ(view->backdropDraws(), draws);
+
+    // A selection changes the backdrop: it is drawn again.
+    state->builder()->selectWidget(state->builder()->panelWidgetFrames.front().second.center());
+    settle(1);
+    settle(0);
+    view->grab();
+    EXPECT_GT(view->backdropDraws(), draws);
+}
+
 TEST_F(EditorViewTest, HelpButtonSpeaksOfThePanelOrOfTheCombinedPanel) {
     auto* help = builderView()->helpButton();
     ASSERT_TRUE(help->isVisible());
