@@ -365,7 +365,7 @@ TEST(DashboardProvider, TheCardsArtworkTakesTheLabelColourOfTheAppearance) {
     ensureApplication();
     Fixture f;
     StatsUpdateBatch batch;
-    batch.values = {value(WidgetStatistic::cpuUsage, 0.3)};
+    batch.values = {value(WidgetStatistic::cpuUsage, 0.3), value(WidgetStatistic::memoryPressure, 0.4)};
     f.store->apply(batch);
     const StatsGPUUsageSnapshot known{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics"};
     const StatsGPUUsageSnapshot unknown{.index = 7, .identifier = "elsewhere", .name = "Unlisted"};
@@ -376,7 +376,8 @@ TEST(DashboardProvider, TheCardsArtworkTakesTheLabelColourOfTheAppearance) {
         const std::vector<std::pair<std::string, std::optional<QImage>>> icons = {
             {"catalogued graphics", provider->gpuModel(known).icon},
             {"generic graphics", provider->gpuModel(unknown).icon},
-            {"processor", provider->cpuModel()->icon}};
+            {"processor", provider->cpuModel()->icon},
+            {"memory", provider->ramModel()->deviceModel().icon}};
         for (const auto& [name, icon] : icons) {
             SCOPED_TRACE(name + (appearance.dark ? " in dark" : " in light"));
             ASSERT_TRUE(icon && !icon->isNull());

@@ -388,6 +388,42 @@ TEST_F(GaugeTest, StorageEntryShowsItsTexts) {
     EXPECT_EQ(entry.rightDetailLabel()->text(), QStringLiteral("0\u2008%"));
 }
 
+TEST_F(GaugeTest, ADeviceCardsTitleAndABarsTitleEndInAnEllipsisWhereTheyDoNotFit) {
+    const QString ellipsis = QString(QChar(0x2026));
+    const auto fits = [](const QLabel* label) {
+        return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width();
+    };
+    struct Case {
+        int cardWidth;
+        int barWidth;
+        bool whole;
+    };
+    for (const Case& c : {Case{600, 300, true}, Case{240, 90, false}}) {
+        SCOPED_TRACE(c.cardWidth);
+        DeviceOverviewView card;
+        card.resize(c.cardWidth, 300);
+        DeviceOverviewView::Model model;
+        model.title = QString("Intel Core i7 10850H 2.70 GHz");
+        card.setup(model);
+        card.show();
+        DeviceBarWidgetView bar;
+        bar.resize(c.barWidth, 41);
+        bar.setup({"Temperature", QStringLiteral("51\u2009\u00B0C"), 0.5});
+        bar.show();
+        QApplication::processEvents();
+        const QLabel* title = card.titleLabel();
+        EXPECT_TRUE(fits(title)) << title->text().toStdString();
+        EXPECT_EQ(title->text() == *model.title, c.whole);
+        EXPECT_TRUE(c.whole || title->text().endsWith(ellipsis));
+        EXPECT_LE(title->mapTo(&card, QPoint(title->width(), 0)).x(), card.width());
+        EXPECT_TRUE(fits(bar.titleLabel()));
+        EXPECT_TRUE(fits(bar.valueLabel()));
+        EXPECT_EQ(bar.valueLabel()->text(), QStringLiteral("51\u2009\u00B0C")) << "the value stays whole";
+        EXPECT_LT(bar.titleLabel()->geometry().right(), bar.valueLabel()->geometry().left()) << "no overlap";
+        EXPECT_EQ(bar.titleLabel()->text() == "Temperature", c.whole);
+    }
+}
+
 TEST_F(GaugeTest, StorageEntrySizesGiveWayToThePercentage) {
     const QString ellipsis = QString(QChar(0x2026));
     struct Case {

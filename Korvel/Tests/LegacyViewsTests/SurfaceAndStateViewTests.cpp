@@ -362,6 +362,30 @@ TEST_F(SurfaceTest, InfoTableTextsStayWholeOrEndInAnEllipsis) {
     }
 }
 
+TEST_F(SurfaceTest, InfoTableTitlesAndValuesShareABaseline) {
+    for (const Style style : {Style::standard, Style::compact}) {
+        SCOPED_TRACE(style == Style::standard ? "standard" : "compact");
+        InfoTableView table;
+        table.resize(700, 10);
+        auto model = laptopFacts();
+        model.style = style;
+        table.setup(model);
+        for (int row = 0; row < table.numberOfRows(); ++row) {
+            const auto* cell = table.cell(row, "0");
+            const QLabel* title = cell->titleLabel();
+            const QLabel* value = cell->valueLabel();
+            EXPECT_EQ(title->y() + title->fontMetrics().ascent(), value->y() + value->fontMetrics().ascent());
+            // Centred in the row, descenders inside it.
+            for (const QLabel* label : {title, value}) {
+                EXPECT_LE(label->y() + label->fontMetrics().ascent() + label->fontMetrics().descent(), cell->height());
+                EXPECT_NEAR(label->y() + label->height() / 2.0, cell->height() / 2.0, 1.5);
+            }
+            EXPECT_EQ(title->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+            EXPECT_EQ(value->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+        }
+    }
+}
+
 TEST_F(SurfaceTest, ACompactTableShortOfRoomNarrowsItsWidestColumnFirst) {
     InfoTableView table;
     table.setup(laptopFacts());

@@ -6,7 +6,6 @@
 #include <typeindex>
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -166,8 +165,10 @@ DeviceBarWidgetView::DeviceBarWidgetView(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(5);
     auto* top = new QHBoxLayout;
     titleLabel_ = items::makeLabel(this, 0, QFont::Medium);
+    items::makeElidable(titleLabel_);  // the title gives way to the value in a narrow card
     valueLabel_ = items::makeLabel(this, 0, QFont::DemiBold, SystemColor::secondaryLabel);
     valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->setSpacing(8);
     top->addWidget(titleLabel_, 1);
     top->addWidget(valueLabel_);
     layout->addLayout(top);
@@ -180,7 +181,7 @@ DeviceBarWidgetView::DeviceBarWidgetView(QWidget* parent) : QWidget(parent) {
 }
 
 void DeviceBarWidgetView::setup(const Model& model) {
-    titleLabel_->setText(model.title);
+    items::setElidedText(titleLabel_, model.title);
     valueLabel_->setText(model.value);
     barView_->setup({std::nullopt, std::nullopt, model.fraction, platform::systemcolor::resolve(SystemColor::controlAccent),
                      std::nullopt});
@@ -233,6 +234,7 @@ DeviceOverviewView::DeviceOverviewView(QWidget* parent) : QWidget(parent) {
     titleRow->setSpacing(8);
     imageView_ = makeImageView(backgroundView_, 22);
     titleLabel_ = items::makeLabel(backgroundView_, 13, QFont::DemiBold);
+    items::makeElidable(titleLabel_);  // a long processor name ends in an ellipsis at the card's edge
     titleRow->addWidget(imageView_);
     titleRow->addWidget(titleLabel_, 1);
     auto* titleBlock = new QWidget(backgroundView_);
@@ -298,7 +300,7 @@ void DeviceOverviewView::setup(const Model& model) {
     centerToBottomActive_ = hasBottom;
     separatorContainer_->setHidden(!hasBottom);
     bottomStack_->setHidden(!hasBottom);
-    items::showText(titleLabel_, model.title);
+    items::setElidedText(titleLabel_, model.title.value_or(QString()));
     showImage(imageView_, model.icon, 22);
     imageView_->setHidden(!model.icon);
     circularBar_->setup(model.circularBarData);
@@ -363,9 +365,7 @@ StorageOverviewEntryView::StorageOverviewEntryView(QWidget* parent) : QWidget(pa
     details->setSpacing(8);
     leftDetailLabel_ = items::makeLabel(this, 10, QFont::Normal, SystemColor::secondaryLabel);
     // The sizes give way to the percentage: in a narrow card they end in an ellipsis rather than run into it.
-    leftDetailLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    leftDetailLabel_->setMinimumWidth(1);
-    leftDetailLabel_->installEventFilter(this);
+    items::makeElidable(leftDetailLabel_);
     rightDetailLabel_ = items::makeLabel(this, 10, QFont::Medium, SystemColor::secondaryLabel);
     rightDetailLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rightDetailLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -382,24 +382,10 @@ void StorageOverviewEntryView::setup(const Model& model) {
     rightDetailLabel_->setText(QString::fromStdString(percentString(usedPercent(model))));
     using Formatter = platform::ByteCountFormatter;
     const auto bytes = [](std::uint64_t count) { return byteCountString(count, Formatter::useAll, Formatter::CountStyle::file, false); };
-    leftDetail_ = QString::fromStdString(LocalizedString::usedOutOf(bytes(model.usedBytes), bytes(model.totalBytes)));
-    leftDetailLabel_->setText(leftDetail_);
-    elideLeftDetail();
+    items::setElidedText(leftDetailLabel_,
+                         QString::fromStdString(LocalizedString::usedOutOf(bytes(model.usedBytes), bytes(model.totalBytes))));
     barView_->setup({std::nullopt, std::nullopt, usedFraction(model), platform::systemcolor::resolve(SystemColor::controlAccent),
                      std::nullopt});
-}
-
-bool StorageOverviewEntryView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == leftDetailLabel_ && event->type() == QEvent::Resize) elideLeftDetail();
-    return QWidget::eventFilter(watched, event);
-}
-
-void StorageOverviewEntryView::elideLeftDetail() {
-    // Before the layout has given the label its width there is nothing to fit.
-    if (!leftDetailLabel_->testAttribute(Qt::WA_Resized) && !leftDetailLabel_->isVisible()) return;
-    const QString shown = leftDetailLabel_->fontMetrics().elidedText(leftDetail_, Qt::ElideRight, leftDetailLabel_->width());
-    if (leftDetailLabel_->text() != shown) leftDetailLabel_->setText(shown);
-    leftDetailLabel_->setToolTip(shown == leftDetail_ ? QString() : platform::plainToolTip(leftDetail_));
 }
 
 }  // namespace korvel

@@ -219,14 +219,9 @@ public:
     QLabel* rightDetailLabel() const { return rightDetailLabel_; }
     BarView* barView() const { return barView_; }
     /// The used and total sizes in words as given (the label may show them shortened with an ellipsis).
-    const QString& leftDetailText() const { return leftDetail_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString leftDetailText() const { return items::elidedLabelText(leftDetailLabel_); }
 
 private:
-    void elideLeftDetail();
-    QString leftDetail_;
     QLabel* imageView_;
     QLabel* titleLabel_;
     QLabel* leftDetailLabel_;

@@ -50,8 +50,8 @@ InfoTableEntryCellView::InfoTableEntryCellView(QWidget* parent)
     setObjectName(reuseIdentifier);
     // The labels are placed by hand (layoutLabels): a layout would let a title wider than the cell be cut
     // through a glyph.
-    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     valueLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     separatorView_->setBackgroundColorProvider([] { return platform::systemcolor::resolve(SystemColor::systemGray); });
     separatorView_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -101,11 +101,17 @@ void InfoTableEntryCellView::layoutLabels() {
         titleWidth < titleNeeds ? titleLabel_->fontMetrics().elidedText(title_, Qt::ElideRight, titleWidth) : title_;
     if (titleLabel_->text() != title) titleLabel_->setText(title);
     titleLabel_->setToolTip(title == title_ ? QString() : platform::plainToolTip(title_));
-    titleLabel_->setGeometry(0, 0, titleWidth, h);
     const int room = std::max(0, w - titleWidth - (titleWidth > 0 ? titleValueSpacing : 0));
     const QString value = valueLabel_->fontMetrics().elidedText(value_, Qt::ElideRight, std::max(0, room - 1));
     if (valueLabel_->text() != value) valueLabel_->setText(value);
-    valueLabel_->setGeometry(w - room, 0, room, h);
+    // Title and value share one baseline, the title's centred in the row: the value's heavier face has other
+    // metrics, so centring each label on its own would set it a pixel or two higher.
+    const QFontMetrics titleMetrics = titleLabel_->fontMetrics();
+    const QFontMetrics valueMetrics = valueLabel_->fontMetrics();
+    // A line taller than the row gives up its top pixel (room for accents) rather than its descenders.
+    const int baseline = static_cast<int>(std::floor((h - titleMetrics.height()) / 2.0)) + titleMetrics.ascent();
+    titleLabel_->setGeometry(0, baseline - titleMetrics.ascent(), titleWidth, titleMetrics.height());
+    valueLabel_->setGeometry(w - room, baseline - valueMetrics.ascent(), room, valueMetrics.height());
 }
 
 // ---- table -------------------------------------------------------------------------------------------------------

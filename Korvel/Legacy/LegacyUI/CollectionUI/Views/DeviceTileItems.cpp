@@ -86,7 +86,8 @@ DeviceOverviewView::Model GPUOverviewViewItem::Model::deviceModel() const {
 DeviceOverviewView::Model RAMOverviewViewItem::Model::deviceModel() const {
     DeviceOverviewView::Model card;
     card.title = QStringLiteral("RAM");
-    card.icon = items::artwork("ram-icon");
+    // The artwork is a black template: in the label colour it reads on dark cards too.
+    card.icon = items::tinted(items::artwork("ram-icon"), platform::systemcolor::resolve(SystemColor::label));
     std::uint64_t used = 0;
     for (const ValueEntry& entry : usageEntries) {
         card.circularBarData.entries.push_back({entry.percent / 100.0, entry.color});

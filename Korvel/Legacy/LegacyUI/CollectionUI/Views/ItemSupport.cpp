@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel::items {
 
@@ -91,6 +93,44 @@ void showTextOrHide(QLabel* label, const std::optional<QString>& text) {
     label->setText(text.value_or(QString()));
     label->setHidden(!text || text->isEmpty());
 }
+
+namespace {
+constexpr const char* wholeTextProperty = "korvelWholeText";
+
+void showFitting(QLabel* label) {
+    const QString whole = label->property(wholeTextProperty).toString();
+    // Before a layout has given the label its width there is nothing to fit it to.
+    const bool placed = label->testAttribute(Qt::WA_Resized) || label->isVisible();
+    const QString shown = placed ? label->fontMetrics().elidedText(whole, Qt::ElideRight, label->width()) : whole;
+    if (label->text() != shown) label->setText(shown);
+    label->setToolTip(shown == whole ? QString() : platform::plainToolTip(whole));
+}
+
+class ElideOnResize final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            if (auto* label = qobject_cast<QLabel*>(watched)) showFitting(label);
+        return false;
+    }
+};
+}  // namespace
+
+void makeElidable(QLabel* label) {
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    label->setMinimumWidth(1);
+    label->installEventFilter(new ElideOnResize(label));
+    label->setProperty(wholeTextProperty, label->text());
+}
+
+void setElidedText(QLabel* label, const QString& text) {
+    label->setProperty(wholeTextProperty, text);
+    showFitting(label);
+}
+
+QString elidedLabelText(const QLabel* label) { return label->property(wholeTextProperty).toString(); }
 
 void setMaximumLines(QLabel* label, int lines) {
     label->setWordWrap(lines > 1);
@@ -200,7 +240,9 @@ QImage tinted(const QImage& image, const QColor& color) {
     if (image.isNull()) return image;
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    // The colour itself where the shape is whole, its alpha included (as ImageAsset::templateImage tints): laid
+    // over the black shape instead, a translucent colour such as the label colour would come out darker.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(result.rect(), color);
     return result;
 }

@@ -76,6 +76,14 @@ void setLabelColor(QLabel* label, platform::SystemColor color);
 void showText(QLabel* label, const std::optional<QString>& text);
 /// Shows the text and hides the label when it is absent or empty.
 void showTextOrHide(QLabel* label, const std::optional<QString>& text);
+/// Makes a one-line label give way to its neighbours in a row: where it is narrower than its text, the text ends
+/// in an ellipsis (the whole text is then its tooltip), also after every resize. Give it texts with `setElidedText`.
+void makeElidable(QLabel* label);
+/// The whole text of an elidable label; it shows what fits.
+void setElidedText(QLabel* label, const QString& text);
+/// The whole text given to an elidable label.
+QString elidedLabelText(const QLabel* label);
+
 /// A word-wrapped label cut to `lines` lines (elided at its end by its height).
 void setMaximumLines(QLabel* label, int lines);
 
