@@ -231,7 +231,7 @@ DeviceOverviewView::DeviceOverviewView(QWidget* parent) : QWidget(parent) {
     cardLayout_->setContentsMargins(18, 18, 18, 18);
     cardLayout_->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
+    titleRow->setSpacing(6);
     imageView_ = makeImageView(backgroundView_, 22);
     titleLabel_ = items::makeLabel(backgroundView_, 13, QFont::DemiBold);
     items::makeElidable(titleLabel_);  // a long processor name ends in an ellipsis at the card's edge
