@@ -10,17 +10,13 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
-#include <memory>
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t initialBufferSize = 4096;
-
-struct DirCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
+constexpr std::size_t folderBufferSize = 32768;  // about 1,300 entries of /proc per call
 
 std::optional<std::int32_t> processIDFromName(const char* name) {
     const std::string_view text(name);
@@ -60,8 +56,10 @@ std::optional<std::uint64_t> parseRunTime(std::string_view text) {
 ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBudget)
     : root_(std::move(root)),
       descriptorBudget_(descriptorBudget == 0 ? defaultDescriptorBudget() : descriptorBudget),
-      nanosecondsPerTick_(1'000'000'000 / clockTicksPerSecond()) {
+      nanosecondsPerTick_(1'000'000'000 / clockTicksPerSecond()),
+      procPrefix_((root_ / "proc").string() + "/") {
     buffer_.resize(initialBufferSize);
+    folderBuffer_.resize(folderBufferSize);
 }
 
 std::uint64_t ProcessTable::clockTicksPerSecond() {
@@ -107,9 +105,12 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
         const bool wasKept = cached.valid();
         UniqueFd transient;
         if (!wasKept) {
-            const std::string path =
-                (root_ / "proc" / std::to_string(processID) / fileName(static_cast<int>(which))).string();
-            UniqueFd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            // <root>/proc/<pid>/<file>, built in a kept buffer
+            path_.assign(procPrefix_);
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, processID).ptr;
+            path_.append(digits, end).append(1, '/').append(fileName(static_cast<int>(which)));
+            UniqueFd opened(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
             if (!opened.valid()) {
                 error = errno;
                 return false;
@@ -151,21 +152,49 @@ bool ProcessTable::readWhole(int fd, std::string& text, int& error) {
     return true;
 }
 
+bool ProcessTable::listProcesses() {
+    processIDs_.clear();
+    // The folder stays open; each listing starts again from its beginning.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!procFolder_.valid()) {
+            const std::string procPath = (root_ / "proc").string();
+            procFolder_.reset(::open(procPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!procFolder_.valid()) return false;
+        }
+        bool listed = ::lseek(procFolder_.get(), 0, SEEK_SET) == 0;
+        while (listed) {
+            const ssize_t count = ::getdents64(procFolder_.get(), folderBuffer_.data(), folderBuffer_.size());
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                listed = count == 0;
+                break;
+            }
+            for (std::size_t offset = 0; offset < static_cast<std::size_t>(count);) {
+                const auto* entry = reinterpret_cast<const dirent64*>(folderBuffer_.data() + offset);
+                if (const auto processID = processIDFromName(entry->d_name)) processIDs_.push_back(*processID);
+                offset += entry->d_reclen;
+            }
+        }
+        if (listed) return true;
+        processIDs_.clear();
+        procFolder_.reset();  // opened again once
+    }
+    return false;
+}
+
 std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
-    const std::string procPath = (root_ / "proc").string();
-    const std::unique_ptr<DIR, DirCloser> directory(::opendir(procPath.c_str()));
-    if (!directory) return std::nullopt;
+    if (!listProcesses()) return std::nullopt;
+    const std::vector<std::int32_t>& processIDs = processIDs_;
 
-    std::vector<std::int32_t> processIDs;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory.get()))
-        if (const auto processID = processIDFromName(entry->d_name)) processIDs.push_back(*processID);
-
-    // Close what belongs to processes that are no longer listed.
-    std::vector<std::int32_t> sorted = processIDs;
-    std::sort(sorted.begin(), sorted.end());
+    // Close what belongs to processes that are no longer listed. /proc lists in pid order; a fixture may not.
+    const std::vector<std::int32_t>* sorted = &processIDs;
+    if (!std::is_sorted(processIDs.begin(), processIDs.end())) {
+        sortedProcessIDs_.assign(processIDs.begin(), processIDs.end());
+        std::sort(sortedProcessIDs_.begin(), sortedProcessIDs_.end());
+        sorted = &sortedProcessIDs_;
+    }
     for (auto it = open_.begin(); it != open_.end();) {
-        if (std::binary_search(sorted.begin(), sorted.end(), it->first)) {
+        if (std::binary_search(sorted->begin(), sorted->end(), it->first)) {
             ++it;
         } else {
             closeAll(it->second);

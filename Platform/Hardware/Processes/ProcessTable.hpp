@@ -55,6 +55,7 @@ struct ProcessListing {
 // one read per file instead of an open, a read and a close; a descriptor that belongs to a process that has
 // ended (its pid may already name a new one) fails with ESRCH and is opened again. Descriptors of processes
 // no longer listed are closed at each reading. Beyond the descriptor budget files are opened for one read only.
+// The /proc folder itself stays open and is listed from its start at each reading.
 // Not thread-safe.
 class ProcessTable {
 public:
@@ -95,6 +96,8 @@ private:
     // A kernel thread's run time from schedstat in clock ticks; absent when schedstat does not give it.
     std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced);
 
+    // The pids under <root>/proc into processIDs_; false when the folder cannot be listed.
+    bool listProcesses();
     // One process's selected files into `sample`; false (with the errno) when it went away.
     bool readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error);
     // The file's text; on failure the errno.
@@ -115,6 +118,13 @@ private:
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;
     std::string text_;
+    // Kept from one reading to the next: the open /proc folder, its listing and the paths of files opened.
+    UniqueFd procFolder_;
+    std::vector<char> folderBuffer_;
+    std::vector<std::int32_t> processIDs_;
+    std::vector<std::int32_t> sortedProcessIDs_;
+    std::string procPrefix_;
+    std::string path_;
 };
 
 // The kernel image this system was started from, as a path below <root>: the boot loader's BOOT_IMAGE (as
