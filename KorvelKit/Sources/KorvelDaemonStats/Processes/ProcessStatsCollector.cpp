@@ -98,9 +98,9 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
         const ResourceReading* kept = find(previousDetailed, processID);
         if (kept != nullptr && kept->info.startTime != reading.info.startTime) kept = nullptr;  // another process
         if (kept == nullptr) {
-            // A process not in the last listing has no reading to compare its wakeups and storage bytes with;
-            // on a busy machine most such processes end within the second. After the first collection they
-            // are read only where their footprint can reach that list; the others wait for their second.
+            // A process not in the last listing has no reading to compare its wakeups and storage bytes with,
+            // and on a busy machine most such processes end within the second. After the first collection its
+            // dearer counters are read from its second listing on, as its processor share is.
             const ResourceReading* last = find(previous, processID);
             if (!previous.empty() && (last == nullptr || last->info.startTime != reading.info.startTime))
                 stale_[i] = staleNew;
@@ -125,10 +125,9 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
             for (std::size_t i = 0; i < current.size(); ++i)
                 if (stale_[i] == staleRead || stale_[i] == staleInTurn) processIDs_.push_back(current[i].first);
             readDetails(current, processIDs_, needs);
+        } else {
+            readFootprintCandidates(current, needs, *swappedBytesBound);
         }
-        bool unread = false;
-        for (std::size_t i = 0; i < current.size() && !unread; ++i) unread = stale_[i] && !detailed_[i];
-        if (footprint && unread) readFootprintCandidates(current, needs, *swappedBytesBound);
     }
     // Both lists are in pid order, so this one is too.
     for (std::size_t i = 0; i < current.size(); ++i) {
@@ -268,9 +267,10 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         }
         const std::uint32_t group = slot - 1;
         memberGroup_[i] = group;
-        groupBounds_[group] += stale_[i] && !detailed_[i]
-                                   ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
-                                   : static_cast<double>(reading.info.physicalFootprint);
+        // A new process is not counted yet.
+        if (stale_[i] == staleNew) continue;
+        groupBounds_[group] += stale_[i] ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
+                                         : static_cast<double>(reading.info.physicalFootprint);
     }
     const std::size_t groupCount = groupBounds_.size();
     groupStarts_.assign(groupCount + 1, 0);
@@ -292,7 +292,8 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         if (largest_.size() >= maxCount_ && groupBounds_[group] < largest_.front()) break;
         processIDs_.clear();
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m)
-            if (stale_[groupMembers_[m]] && !detailed_[groupMembers_[m]]) processIDs_.push_back(current[groupMembers_[m]].first);
+            if (stale_[groupMembers_[m]] == staleRead || stale_[groupMembers_[m]] == staleInTurn)
+                processIDs_.push_back(current[groupMembers_[m]].first);
         readDetails(current, processIDs_, needs);
         double sum = 0;
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {

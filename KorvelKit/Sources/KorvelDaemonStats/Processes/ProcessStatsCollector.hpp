@@ -25,11 +25,12 @@ namespace korvel {
 // lists exactly. The dearer counters (footprint, wakeups, storage bytes) are read only for stale processes:
 // those whose times or page faults moved since their last such reading, plus one in ten in turn (one in sixty of
 // those found idle at their last turn); the others keep their last footprint and, not having run, score no
-// energy. Stale processes are read for the footprint only in groups whose bound (kept footprints, resident
-// memory plus the swap in use for the stale) can still reach the list, in order of that bound until 15 groups
-// are known to be larger than every bound left. Energy needs every stale process but those first listed in
-// this collection (after the first): with no earlier reading they cannot score yet, and are read at their
-// second listing unless their footprint was needed now.
+// energy. For the footprint alone, stale processes are read only in groups whose bound (kept footprints,
+// resident memory plus the swap in use for the stale) can still reach the list, in order of that bound until 15
+// groups are known to be larger than every bound left. A process first listed after the first collection has
+// its dearer counters read from its second listing on, as it gets a processor share from its second: until
+// then it is in neither the footprint nor the energy list (with nothing to compare them with, its counters
+// could not score energy yet, and most such processes on a busy machine end within the second).
 class ProcessStatsCollector final : public ProcessStatsCollecting {
 public:
     using Warning = std::function<void(std::string_view)>;

@@ -320,23 +320,16 @@ TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndFor
     EXPECT_DOUBLE_EQ(*energy[0].fraction, 20000 / 10000.0 / 4);
 }
 
-// After the first collection, a process first listed has nothing to compare its energy counters with: they are
-// read at its second listing, and it scores from its third, unless its footprint can reach that list at once
-// (then it scores from its second). A pid that names a new process counts as new.
-TEST_F(ProcessStatsCollectorTest, AProcessFirstListedIsReadAtOnceOnlyWhereItsFootprintCanReachTheList) {
-    struct Case {
-        const char* what;
-        korvel::StatisticSet statistics;
-        std::uint64_t resident;  // of the new process: 5000 can reach the footprint list, 10 cannot
-        bool readAtOnce;
-    };
-    const Case cases[] = {
-        {"energy alone", {WidgetStatistic::processEnergyUsage}, 5000, false},
-        {"footprint within reach", allFour, 5000, true},
-        {"footprint out of reach", allFour, 10, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+// After the first collection a process first listed has its dearer counters read from its second listing on, as
+// it gets a processor share from its second: it enters the footprint list at its second collection and scores
+// energy from its third. A pid that names a new process counts as new.
+TEST_F(ProcessStatsCollectorTest, AProcessFirstListedIsReadFromItsSecondListingOn) {
+    const korvel::StatisticSet footprintAlone{WidgetStatistic::processRAMUsage};
+    const korvel::StatisticSet energyAlone{WidgetStatistic::processEnergyUsage};
+    for (const korvel::StatisticSet* statistics : {&allFour, &footprintAlone, &energyAlone}) {
+        SCOPED_TRACE(statistics->size());
+        const bool footprint = statistics->contains(WidgetStatistic::processRAMUsage);
+        const bool energy = statistics->contains(WidgetStatistic::processEnergyUsage);
         auto shared = std::make_shared<FakeProcesses::Shared>();
         auto caseClock = std::make_shared<platform::ManualClock>();
         ProcessStatsCollector processesCollector(std::make_unique<FakeProcesses>(shared), 1000, caseClock,
@@ -344,45 +337,46 @@ TEST_F(ProcessStatsCollectorTest, AProcessFirstListedIsReadAtOnceOnlyWhereItsFoo
         const auto collect = [&] {
             shared->detailsAsked.clear();
             caseClock->advance(std::chrono::seconds(1));
-            return processesCollector.processUsageSnapshots(c.statistics);
+            return processesCollector.processUsageSnapshots(*statistics);
         };
-        const auto energyOf = [](const std::vector<StatsProcessUsageSnapshot>& snapshots) {
-            std::set<std::int32_t> scored;
+        const auto scored = [](const std::vector<StatsProcessUsageSnapshot>& snapshots) {
+            std::set<std::int32_t> processIDs;
             for (const auto& snapshot : block(snapshots, WidgetStatistic::processEnergyUsage))
-                scored.insert(snapshot.processID);
-            return scored;
+                processIDs.insert(snapshot.processID);
+            return processIDs;
+        };
+        const auto largest = [](const std::vector<StatsProcessUsageSnapshot>& snapshots) {
+            const auto list = block(snapshots, WidgetStatistic::processRAMUsage);
+            return list.empty() ? std::string() : list[0].name + "=" + std::to_string(static_cast<int>(*list[0].value));
         };
         for (std::int32_t i = 1; i <= 20; ++i) {
-            shared->processes[i] = usage(0, 1000, 1000);
+            shared->processes[i] = usage(0, 1000 + static_cast<std::uint64_t>(i), 1000 + static_cast<std::uint64_t>(i));
             shared->paths[i] = "/usr/bin/tool" + std::to_string(i);
         }
         collect();
-        EXPECT_EQ(shared->detailedProcesses().size(), 20u);  // the first collection reads everyone
+        // The first collection reads everyone that can count: for the footprint alone, the fifteen largest.
+        EXPECT_EQ(shared->detailedProcesses().size(), energy ? 20u : 15u);
 
-        shared->processes[30] = usage(second / 2, std::min<std::uint64_t>(c.resident, 4000), c.resident, 50);
+        shared->processes[30] = usage(second / 2, 4000, 5000, 50);  // its footprint would lead the list
         shared->paths[30] = "/usr/bin/new";
         shared->processes[5] = usage(second / 2, 5, 10, 60);  // pid 5 now names another process
         auto snapshots = collect();
-        EXPECT_EQ(shared->detailedProcesses().contains(30), c.readAtOnce);
+        EXPECT_FALSE(shared->detailedProcesses().contains(30));
         EXPECT_FALSE(shared->detailedProcesses().contains(5));
-        EXPECT_TRUE(energyOf(snapshots).empty());
-        if (c.statistics.contains(WidgetStatistic::processRAMUsage)) {
-            const auto footprint = block(snapshots, WidgetStatistic::processRAMUsage);
-            ASSERT_EQ(footprint.size(), 15u);
-            EXPECT_EQ(footprint[0].name == "new", c.readAtOnce);
-            if (c.readAtOnce) {
-                EXPECT_EQ(footprint[0].value, 4000.0);
-            }
-        }
+        EXPECT_TRUE(scored(snapshots).empty());
+        EXPECT_EQ(largest(snapshots), footprint ? "tool20=1020" : "");
 
         shared->processes[30].userTime = shared->processes[5].userTime = second;
         snapshots = collect();
         EXPECT_TRUE(shared->detailedProcesses().contains(30));
-        EXPECT_TRUE(shared->detailedProcesses().contains(5));
-        EXPECT_EQ(energyOf(snapshots), c.readAtOnce ? std::set<std::int32_t>{30} : std::set<std::int32_t>{});
+        EXPECT_EQ(shared->detailedProcesses().contains(5), energy);  // its footprint cannot reach the list
+        EXPECT_TRUE(scored(snapshots).empty());
+        EXPECT_EQ(largest(snapshots), footprint ? "new=4000" : "");
 
         shared->processes[30].userTime = shared->processes[5].userTime = 2 * second;
-        EXPECT_EQ(energyOf(collect()), (std::set<std::int32_t>{5, 30}));
+        snapshots = collect();
+        const std::set<std::int32_t> both{5, 30};
+        EXPECT_EQ(scored(snapshots), energy ? both : std::set<std::int32_t>());
     }
 }
 
