@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QSysInfo>
-#include <QTimer>
 
 #include "BrenlowAnalytics/TelemetryStartup.hpp"
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
@@ -26,6 +25,7 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/AppMenu.hpp"
+#include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/New/UpdaterSetup.hpp"
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
@@ -131,16 +131,20 @@ int runKorvel(int argc, char** argv) {
     steps.startCoordinator = [](bool login) {
         DaemonManager::start();
         auto& coordinator = AppCoordinator::shared();
-        AppMenu::installShortcuts(&AppCoordinator::mainCoordinator().windowController());
+        QWidget* window = &AppCoordinator::mainCoordinator().windowController();
+        AppMenu::installShortcuts(window);
         coordinator.start(login);
-        // Made here, on the GUI thread: it exports the monitor's configuration before the monitor starts.
-        MonitorCoordinator::shared();
-        MonitorAppController::shared().startMonitorAtLaunch();
+        // The window shows neither, so both wait for its first frame. Made on the GUI thread: the coordinator
+        // exports the monitor's configuration before the monitor starts.
+        afterFirstFrame(window, [] {
+            MonitorCoordinator::shared();
+            MonitorAppController::shared().startMonitorAtLaunch();
+        });
     };
     if (!Launch::run(steps, atLogin)) return 0;
 
-    // Crash reporting and analytics start once the window is up, off the first frame's path.
-    QTimer::singleShot(0, &app, [] {
+    // Crash reporting and analytics start after the window's first frame.
+    afterFirstFrame(&AppCoordinator::mainCoordinator().windowController(), [] {
         brenlow::TelemetryStartup::start(
             {.crashReportingDSN = std::string(KorvelTelemetryConfiguration::crashReportingDSN),
              .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),

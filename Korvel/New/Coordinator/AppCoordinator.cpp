@@ -3,6 +3,7 @@
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/Modules/Cooling/CoolingStatsCache.hpp"
 #include "Korvel/Modules/Graphics/GPUStatsCache.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
@@ -71,21 +72,24 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
             });
         });
     };
-    s.runDaemonStartupTasks = [scheduler] {
-        AppLogger::debug("Daemon connected — uninstalling legacy files (if needed)");
-        scheduler.background(
-            [] {
-                try {
-                    if (auto client = DaemonClient::shared()) client->uninstallLegacyFiles();
-                } catch (const std::exception&) {
-                    // A failed clean-up of old installs changes nothing for the user.
-                }
-            },
-            [] {});
-        DaemonDataHooks::program().startLoads();
-        // The cooling and graphics pages then open on readings and histories already collected.
-        CoolingStatsCache::shared()->start();
-        GPUStatsCache::shared().start();
+    s.runDaemonStartupTasks = [scheduler, &main] {
+        // None of it is on the first frame (the page shown asks the daemon for what it shows itself).
+        afterFirstFrame(&main.windowController(), [scheduler] {
+            AppLogger::debug("Daemon connected — uninstalling legacy files (if needed)");
+            scheduler.background(
+                [] {
+                    try {
+                        if (auto client = DaemonClient::shared()) client->uninstallLegacyFiles();
+                    } catch (const std::exception&) {
+                        // A failed clean-up of old installs changes nothing for the user.
+                    }
+                },
+                [] {});
+            DaemonDataHooks::program().startLoads();
+            // The cooling and graphics pages then open on readings and histories already collected.
+            CoolingStatsCache::shared()->start();
+            GPUStatsCache::shared().start();
+        });
     };
     s.handleWake = [scheduler] {
         AppLogger::infoWithCategory("Wake detected; reconnecting app stats clients.", "lifecycle");

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "Korvel/New/FirstFrame.hpp"
+
+namespace korvel {
+namespace {
+
+class CountingWindow final : public QWidget {
+public:
+    CountingWindow() { resize(200, 120); }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+void turnEventLoop() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TEST(FirstFrameTest, ShownWindowRunsItsWorkInOrderOnceItHasPainted) {
+    CountingWindow window;
+    window.show();
+    std::vector<std::string> ran;
+    std::vector<int> paintsSeen;
+    // Only the frame can release the work here, not the latest time.
+    const auto never = std::chrono::hours(1);
+    afterFirstFrame(&window, [&] { ran.push_back("monitor"); paintsSeen.push_back(window.paints); }, never);
+    afterFirstFrame(&window, [&] { ran.push_back("telemetry"); paintsSeen.push_back(window.paints); }, never);
+    EXPECT_TRUE(ran.empty());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 10000));
+    EXPECT_EQ(ran, (std::vector<std::string>{"monitor", "telemetry"}));
+    EXPECT_GE(paintsSeen.front(), 1);
+
+    // Later frames run nothing again; work given now waits for no further frame.
+    window.repaint();
+    turnEventLoop();
+    EXPECT_EQ(ran.size(), 2u);
+    afterFirstFrame(&window, [&] { ran.push_back("late"); });
+    EXPECT_EQ(ran.size(), 2u);
+    turnEventLoop();
+    EXPECT_EQ(ran.back(), "late");
+    EXPECT_EQ(ran.size(), 3u);
+}
+
+TEST(FirstFrameTest, WithoutAShownWindowTheWorkRunsOnTheNextTurnOfTheLoop) {
+    CountingWindow hidden;  // a start at login makes the window but does not show it
+    for (QWidget* window : {static_cast<QWidget*>(&hidden), static_cast<QWidget*>(nullptr)}) {
+        int runs = 0;
+        afterFirstFrame(window, [&] { ++runs; });
+        EXPECT_EQ(runs, 0);
+        turnEventLoop();
+        EXPECT_EQ(runs, 1);
+    }
+    EXPECT_EQ(hidden.paints, 0);
+}
+
+TEST(FirstFrameTest, AWindowHiddenOrDestroyedBeforeItsFirstFrameStillRunsTheWork) {
+    int runs = 0;
+    {
+        CountingWindow window;
+        window.show();
+        afterFirstFrame(&window, [&] { ++runs; }, std::chrono::hours(1));
+        window.hide();
+        turnEventLoop();
+        EXPECT_EQ(runs, 1);
+    }
+    {
+        auto window = std::make_unique<CountingWindow>();
+        window->show();
+        afterFirstFrame(window.get(), [&] { ++runs; }, std::chrono::hours(1));
+        window.reset();
+        EXPECT_EQ(runs, 1);
+        turnEventLoop();
+        EXPECT_EQ(runs, 2);
+    }
+}
+
+TEST(FirstFrameTest, AShownWindowThatNeverPaintsRunsTheWorkAtTheLatestGiven) {
+    CountingWindow window;
+    window.setUpdatesEnabled(false);  // shown, but no frame is ever drawn
+    window.show();
+    int runs = 0;
+    afterFirstFrame(&window, [&] { ++runs; }, std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 10000));
+    EXPECT_EQ(window.paints, 0);
+    turnEventLoop();
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace korvel
