@@ -184,6 +184,8 @@ TEST_F(SystemReportExport, ProgressWindowShowsWhileCollectingThenTheAnswerIsCarr
         std::size_t opened, revealed;
     };
     for (const auto& c : {Case{Answer::openReport, 1, 0}, Case{Answer::showInFileManager, 0, 1}, Case{Answer::done, 0, 0}}) {
+        // The report's name carries the second it was made in: an earlier case's report must not be counted.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry.path());
         recorder = Recorder{};
         recorder.temporary = folder.path();
         recorder.answer = c.answer;
