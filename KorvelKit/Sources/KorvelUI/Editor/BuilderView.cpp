@@ -837,10 +837,7 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     auto paintBody = [&](QPainter& body, const QRectF& at) {
         const QPainterPath outline = panelShape(at, radius);
         if (panel && backdrop) {
-            PanelDrawingEnvironment environment;
-            environment.appearance.darkColorScheme = dark;
-            environment.previewMode = true;
-            paintPanelWidgetBackground(body, at, style, environment, 1 - 0.05 * hover, false, radius);
+            paintPanelWidgetBackground(body, at, style, panelEnvironment(), 1 - 0.05 * hover, false, radius);
         }
         const QColor accent = accentColor();
         if (backdrop && selection > 0) {
@@ -907,18 +904,20 @@ void WidgetBuilderView::paintItem(QPainter& painter, const Item& item, const Fee
     painter.restore();
 }
 
+PanelDrawingEnvironment WidgetBuilderView::panelEnvironment() const {
+    PanelDrawingEnvironment environment;
+    environment.appearance.darkColorScheme = panelDark();
+    environment.previewMode = true;
+    return environment;
+}
+
 void WidgetBuilderView::paintPanelArea(QPainter& painter, Part part) const {
     const auto& style = *state_->model()->panelStyle();
     const double areaRadius = style.shape() == PanelStyle::Shape::rectangular ? 6 : 16;
     const double growth = std::max(0.0, clipGrowth_.value());
     const auto& store = state_->builder()->panel()->widgetStore();
     const QRectF panelRect = onScreen(presentedPanel_.value(), WidgetContext::panel);
-    if (part != Part::contents) {
-        PanelDrawingEnvironment environment;
-        environment.appearance.darkColorScheme = panelDark();
-        environment.previewMode = true;
-        paintPanelBackground(painter, panelRect, style, environment, areaRadius);
-    }
+    if (part != Part::contents) paintPanelBackground(painter, panelRect, style, panelEnvironment(), areaRadius);
     painter.save();
     // While editing, widgets may lean out of the panel (tilt, hover shadow); otherwise the panel clips them.
     painter.setClipPath(panelShape(panelRect.adjusted(-growth, -growth, growth, growth), areaRadius + growth));
@@ -995,21 +994,34 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
     // At rest, the materials, tiles and shadows of each area are copied from their backdrop and only the
     // widgets' contents drawn over them, in the order a whole paint draws them.
     const qreal scale = devicePixelRatioF();
-    const BackdropKey key{generation_, platform::Appearance::current()};
     const auto prepare = [](QPainter& on) {
         on.setRenderHint(QPainter::Antialiasing);
         on.setRenderHint(QPainter::SmoothPixmapTransform);
     };
-    painter.drawImage(QPointF(0, 0), panelBackdrop_.image(key, size(), scale, [&](QPainter& on) {
-        prepare(on);
-        paintPanelArea(on, Part::backdrop);
-    }));
+    const double growth = std::max(0.0, clipGrowth_.value());
+    // The panel's backdrop spans the panel with its shadows and the room its widgets have to lean out of it,
+    // over the area's height; it starts on a device pixel, so it is copied without resampling.
+    const QRectF panel = onScreen(presentedPanel_.value(), WidgetContext::panel);
+    const double reach = std::max(growth, panelShadowMargin(*state_->model()->panelStyle(), panelEnvironment())) + 1;
+    const int right = static_cast<int>(std::ceil(width() * scale));
+    const int from = std::clamp(static_cast<int>(std::floor((panel.left() - reach) * scale)), 0, right);
+    const int to =
+        std::clamp(static_cast<int>(std::ceil((panel.right() + reach) * scale)), from + 1, std::max(from + 1, right));
+    const QPointF origin(from / scale, 0);
+    const QSize panelPixels(to - from, static_cast<int>(std::ceil(height() * scale)));
+    painter.drawImage(origin, panelBackdrop_.image({generation_, from, platform::Appearance::current()}, panelPixels,
+                                                   scale, [&](QPainter& on) {
+                                                       on.translate(-origin);
+                                                       prepare(on);
+                                                       paintPanelArea(on, Part::backdrop);
+                                                   }));
     prepare(painter);
     paintPanelArea(painter, Part::contents);
     // The status row's widgets lean out of it by the clip's growth at most.
-    const double band = PanelMetrics::statusBandHeight + std::max(0.0, clipGrowth_.value());
-    const QSize statusSize(width(), std::min(height(), static_cast<int>(std::ceil(band))));
-    painter.drawImage(QPointF(0, 0), statusBackdrop_.image(key, statusSize, scale, [&](QPainter& on) {
+    const double band = std::min<double>(height(), PanelMetrics::statusBandHeight + growth);
+    const QSize statusPixels(right, static_cast<int>(std::ceil(band * scale)));
+    const BackdropKey statusKey{generation_, 0, platform::Appearance::current()};
+    painter.drawImage(QPointF(0, 0), statusBackdrop_.image(statusKey, statusPixels, scale, [&](QPainter& on) {
         prepare(on);
         paintStatusArea(on, Part::backdrop);
     }));

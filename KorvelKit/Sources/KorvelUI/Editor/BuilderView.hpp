@@ -178,6 +178,7 @@ private:
     // animation's frame, the scroll) and with the appearance (the accent).
     struct BackdropKey {
         std::uint64_t generation = 0;
+        int left = 0;  // device pixels
         platform::Appearance appearance;
         bool operator==(const BackdropKey&) const = default;
     };
@@ -193,6 +194,7 @@ private:
     void backdropChanged();
     // Nothing moves, eases or tilts: each widget is drawn within its frame, over its tile.
     bool resting() const;
+    PanelDrawingEnvironment panelEnvironment() const;
     void paintArea(QPainter& painter) const;
     void paintPanelArea(QPainter& painter, Part part) const;
     void paintStatusArea(QPainter& painter, Part part) const;

@@ -46,11 +46,11 @@ double panelShadowMargin(const PanelStyle& style, const PanelDrawingEnvironment&
 template <class Key>
 class PanelBackdrop {
 public:
-    // The image of `size` points at `scale`, drawn by `draw` on a clear image when it is not the one drawn for
-    // `key` at that size and scale.
-    const QImage& image(Key key, QSize size, qreal scale, const std::function<void(QPainter&)>& draw) {
-        if (image_.isNull() || size != size_ || scale != scale_ || !(key == key_)) {
-            image_ = QImage(size * scale, QImage::Format_ARGB32_Premultiplied);
+    // The image of `pixels` device pixels at `scale`, drawn by `draw` on a clear image when it is not the one
+    // drawn for `key` at that size and scale.
+    const QImage& image(Key key, QSize pixels, qreal scale, const std::function<void(QPainter&)>& draw) {
+        if (image_.isNull() || pixels != size_ || scale != scale_ || !(key == key_)) {
+            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image_.setDevicePixelRatio(scale);
             image_.fill(Qt::transparent);
             {
@@ -58,7 +58,7 @@ public:
                 draw(painter);
             }
             key_ = std::move(key);
-            size_ = size;
+            size_ = pixels;
             scale_ = scale;
             ++draws_;
         }

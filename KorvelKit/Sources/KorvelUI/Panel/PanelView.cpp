@@ -282,7 +282,7 @@ void PanelView::paintEvent(QPaintEvent*) {
     const auto context = paintContext();
     platform::AppearanceScope scope(context.appearance);
     const qreal scale = devicePixelRatioF();
-    const QImage& backdrop = backdrop_.image(backdropKey(scale), sizeHint(), scale,
+    const QImage& backdrop = backdrop_.image(backdropKey(scale), sizeHint() * scale, scale,
                                              [&](QPainter& backdropPainter) { paintBackdrop(backdropPainter, context); });
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), backdrop);

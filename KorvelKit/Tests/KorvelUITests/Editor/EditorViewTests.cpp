@@ -289,14 +289,16 @@ TEST_F(EditorViewTest, AtRestTheBuilderShowsWhatAWholePaintDraws) {
     relayout();
     settle(1);
     auto* view = builderView();
-    // The view alone, without its children (the scroll bar, the help button), as the screen gets it.
+    // The view alone at its screen's pixel ratio, without its children (the scroll bar, the help button).
     const auto shown = [&] {
-        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        const qreal ratio = view->devicePixelRatioF();
+        QImage image((QSizeF(view->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         static_cast<QWidget*>(view)->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
-    const auto whole = [&] { return view->render(1).convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const auto whole = [&] { return view->render(view->devicePixelRatioF()); };
     const QImage first = shown();
     EXPECT_EQ(first, whole());
     ASSERT_GT(view->backdropDraws(), 0) << "the view at rest paints from its backdrops";
