@@ -573,7 +573,6 @@ void WidgetBuilderView::hideEvent(QHideEvent* event) {
     // backdrops drawn anew (none is kept while hidden).
     animations_->clear();
     panelBackdrop_.clear();
-    statusBackdrop_.clear();
 }
 
 void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }
@@ -934,7 +933,7 @@ void WidgetBuilderView::paintPanelArea(QPainter& painter, Part part) const {
     painter.restore();
 }
 
-void WidgetBuilderView::paintStatusArea(QPainter& painter, Part part) const {
+void WidgetBuilderView::paintStatusArea(QPainter& painter) const {
     const auto& style = *state_->model()->panelStyle();
     const bool statusDark = state_->statusBarColorScheme() == EditorColorScheme::dark;
     const double growth = std::max(0.0, clipGrowth_.value());
@@ -952,15 +951,12 @@ void WidgetBuilderView::paintStatusArea(QPainter& painter, Part part) const {
     auto both = [&mix](platform::PaletteColor color) {
         return mix(platform::palettecolor::resolve(color, false), platform::palettecolor::resolve(color, true));
     };
-    if (part != Part::contents) painter.fillRect(statusRect_, both(platform::PaletteColor::statusBarFill));
-    // The translucent edge goes straight over the panel scrolled under it (copied from a clear backdrop it would
-    // blend a shade apart); no widget reaches it at rest.
-    if (part != Part::backdrop)
-        painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
-                         both(platform::PaletteColor::statusBarEdge));
+    painter.fillRect(statusRect_, both(platform::PaletteColor::statusBarFill));
+    painter.fillRect(QRectF(statusRect_.left(), statusRect_.bottom() - 1, statusRect_.width(), 1),
+                     both(platform::PaletteColor::statusBarEdge));
     painter.save();
     painter.setClipRect(statusRect_.adjusted(-growth, -growth, growth, growth));
-    if (part != Part::contents && store->statusWidgets()->count() == 0) {
+    if (store->statusWidgets()->count() == 0) {
         QFont subheadline = PanelText::titleFont(paintContextFor(style, panelDark()));
         subheadline.setPixelSize(11);
         painter.setFont(subheadline);
@@ -970,7 +966,7 @@ void WidgetBuilderView::paintStatusArea(QPainter& painter, Part part) const {
     for (const auto& item : items_)
         if (item.context == WidgetContext::status)
             if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
-                paintItem(painter, item, *found->second, part);
+                paintItem(painter, item, *found->second, Part::whole);
     painter.restore();
     painter.restore();
 }
@@ -981,7 +977,7 @@ void WidgetBuilderView::paintArea(QPainter& painter) const {
     painter.setOpacity(std::clamp(entrance_.value(), 0.0, 1.0));
     // The panel first: it scrolls under the status row.
     paintPanelArea(painter, Part::whole);
-    paintStatusArea(painter, Part::whole);
+    paintStatusArea(painter);
 }
 
 void WidgetBuilderView::paintEvent(QPaintEvent*) {
@@ -991,42 +987,37 @@ void WidgetBuilderView::paintEvent(QPaintEvent*) {
         paintArea(painter);
         return;
     }
-    // At rest, the materials, tiles and shadows of each area are copied from their backdrop and only the
-    // widgets' contents drawn over them, in the order a whole paint draws them.
+    // At rest, the panel's materials, tiles and shadows are copied from its backdrop and only the widgets'
+    // contents drawn over them, in the order a whole paint draws them; the status row (fills, no materials) is
+    // drawn whole over the panel that scrolls under it.
     const qreal scale = devicePixelRatioF();
     const auto prepare = [](QPainter& on) {
         on.setRenderHint(QPainter::Antialiasing);
         on.setRenderHint(QPainter::SmoothPixmapTransform);
     };
-    const double growth = std::max(0.0, clipGrowth_.value());
-    // The panel's backdrop spans the panel with its shadows and the room its widgets have to lean out of it,
-    // over the area's height; it starts on a device pixel, so it is copied without resampling.
+    // The backdrop spans the panel with its shadows and the room its widgets have to lean out of it, within the
+    // area; it starts on a device pixel, so it is copied without resampling.
     const QRectF panel = onScreen(presentedPanel_.value(), WidgetContext::panel);
-    const double reach = std::max(growth, panelShadowMargin(*state_->model()->panelStyle(), panelEnvironment())) + 1;
-    const int right = static_cast<int>(std::ceil(width() * scale));
-    const int from = std::clamp(static_cast<int>(std::floor((panel.left() - reach) * scale)), 0, right);
-    const int to =
-        std::clamp(static_cast<int>(std::ceil((panel.right() + reach) * scale)), from + 1, std::max(from + 1, right));
-    const QPointF origin(from / scale, 0);
-    const QSize panelPixels(to - from, static_cast<int>(std::ceil(height() * scale)));
-    painter.drawImage(origin, panelBackdrop_.image({generation_, from, platform::Appearance::current()}, panelPixels,
-                                                   scale, [&](QPainter& on) {
-                                                       on.translate(-origin);
-                                                       prepare(on);
-                                                       paintPanelArea(on, Part::backdrop);
-                                                   }));
-    prepare(painter);
-    paintPanelArea(painter, Part::contents);
-    // The status row's widgets lean out of it by the clip's growth at most.
-    const double band = std::min<double>(height(), PanelMetrics::statusBandHeight + growth);
-    const QSize statusPixels(right, static_cast<int>(std::ceil(band * scale)));
-    const BackdropKey statusKey{generation_, 0, platform::Appearance::current()};
-    painter.drawImage(QPointF(0, 0), statusBackdrop_.image(statusKey, statusPixels, scale, [&](QPainter& on) {
+    const double reach = std::max(std::max(0.0, clipGrowth_.value()),
+                                  panelShadowMargin(*state_->model()->panelStyle(), panelEnvironment())) + 1;
+    const auto span = [scale](double from, double to, double extent) {
+        const int end = static_cast<int>(std::ceil(extent * scale));
+        const int first = std::clamp(static_cast<int>(std::floor(from * scale)), 0, end);
+        const int last = std::clamp(static_cast<int>(std::ceil(to * scale)), first + 1, std::max(first + 1, end));
+        return std::pair(first, last);
+    };
+    const auto [left, right] = span(panel.left() - reach, panel.right() + reach, width());
+    const auto [top, bottom] = span(panel.top() - reach, panel.bottom() + reach, height());
+    const QPointF origin(left / scale, top / scale);
+    const BackdropKey key{generation_, QPoint(left, top), platform::Appearance::current()};
+    painter.drawImage(origin, panelBackdrop_.image(key, QSize(right - left, bottom - top), scale, [&](QPainter& on) {
+        on.translate(-origin);
         prepare(on);
-        paintStatusArea(on, Part::backdrop);
+        paintPanelArea(on, Part::backdrop);
     }));
     prepare(painter);
-    paintStatusArea(painter, Part::contents);
+    paintPanelArea(painter, Part::contents);
+    paintStatusArea(painter);
 }
 
 QImage WidgetBuilderView::render(qreal devicePixelRatio) {

@@ -134,8 +134,8 @@ public:
     // The whole area drawn directly, as it is drawn while something moves (no kept backdrop); the children (the
     // scroll bar, the help button) are not in it.
     QImage render(qreal devicePixelRatio = 1);
-    // How many times the backdrops (the areas' materials, the tiles and their shadows) were drawn.
-    int backdropDraws() const { return panelBackdrop_.draws() + statusBackdrop_.draws(); }
+    // How many times the backdrop (the panel's materials, the tiles and their shadows) was drawn.
+    int backdropDraws() const { return panelBackdrop_.draws(); }
 
     static constexpr double panelTopInset = 22;
     // While editing, widgets may lean out of their area by this much (hover shadows, tilt).
@@ -174,11 +174,11 @@ private:
     // What of an item a paint draws: everything, or the backdrop's part of it (materials, shadows, selection)
     // or the widget's contents alone.
     enum class Part { whole, backdrop, contents };
-    // The backdrops change only with what the generation counts (a layout, a change of the feedback, an
+    // The backdrop changes only with what the generation counts (a layout, a change of the feedback, an
     // animation's frame, the scroll) and with the appearance (the accent).
     struct BackdropKey {
         std::uint64_t generation = 0;
-        int left = 0;  // device pixels
+        QPoint origin;  // device pixels
         platform::Appearance appearance;
         bool operator==(const BackdropKey&) const = default;
     };
@@ -197,7 +197,7 @@ private:
     PanelDrawingEnvironment panelEnvironment() const;
     void paintArea(QPainter& painter) const;
     void paintPanelArea(QPainter& painter, Part part) const;
-    void paintStatusArea(QPainter& painter, Part part) const;
+    void paintStatusArea(QPainter& painter) const;
     void scheduleFeedback();
     void scheduleAnimationFrame();
     void renderPanelWidgets();
@@ -234,7 +234,6 @@ private:
     bool readingsPending_ = false;
     std::uint64_t generation_ = 0;
     PanelBackdrop<BackdropKey> panelBackdrop_;
-    PanelBackdrop<BackdropKey> statusBackdrop_;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     std::shared_ptr<WidgetBuilder> observedBuilder_;
