@@ -198,6 +198,73 @@ TEST(DiskBenchmarkSpeeds, AreWholeBytesPerSecondOfTheBytesMoved) {
     EXPECT_EQ(DiskBenchmark::bytesPerSecond(20'000'000'000ULL, 1), 20'000'000'000ULL * 1'000'000'000ULL);
 }
 
+/// The system's calls on a stand-in clock that each kind of call moves on by its own number of nanoseconds, so the
+/// length of a timed pass tells which calls it covered.
+class ClockedCalls : public platform::FileCalls {
+public:
+    static constexpr std::uint64_t openCost = 1'000'000'000'000, setupCost = 100'000'000'000,
+                                   seekCost = 10'000'000'000, dropCost = 1'000'000'000, closeCost = 100'000'000,
+                                   flushCost = 1'000'000, writeCost = 1'000, readCost = 10;
+    int open(const char* path, int flags, mode_t mode) override {
+        now += openCost;
+        return platform::FileCalls::open(path, flags, mode);
+    }
+    int close(int fd) override {
+        now += closeCost;
+        return platform::FileCalls::close(fd);
+    }
+    ssize_t write(int fd, const void* bytes, std::size_t count) override {
+        now += writeCost;
+        return platform::FileCalls::write(fd, bytes, count);
+    }
+    ssize_t read(int fd, void* bytes, std::size_t count) override {
+        now += readCost;
+        return platform::FileCalls::read(fd, bytes, count);
+    }
+    off_t seek(int fd, off_t offset) override {
+        now += seekCost;
+        return platform::FileCalls::seek(fd, offset);
+    }
+    int syncData(int fd) override {
+        now += flushCost;
+        return platform::FileCalls::syncData(fd);
+    }
+    int dropCachedPages(int fd) override {
+        now += dropCost;
+        return platform::FileCalls::dropCachedPages(fd);
+    }
+    int enableDirectIO(int fd) override {
+        now += setupCost;
+        return platform::FileCalls::enableDirectIO(fd);
+    }
+    std::int64_t fileSystemType(int fd) override {
+        now += setupCost;
+        return platform::FileCalls::fileSystemType(fd);
+    }
+    std::atomic<std::uint64_t> now{0};
+};
+
+TEST_F(DiskBenchmarkTests, TheWritePassTimesItsWritesAndTheFlushTheReadPassOnlyItsReads) {
+    // A write speed is only a drive's when the data is on it: the flush belongs to the write pass. Opening,
+    // rewinding, dropping cached pages and closing belong to neither.
+    ClockedCalls calls;
+    DiskBenchmark::Configuration configuration;
+    configuration.chunkSize = chunk;
+    configuration.dataSize = 4 * chunk;
+    configuration.timeBudget = 0;  // one cycle
+    configuration.allowMemoryFileSystems = true;
+    auto bench = DiskBenchmark::make(configuration, [this](std::function<void()> work) { main_.post(std::move(work)); },
+                                     calls, [&calls] { return calls.now.load(); });
+    bench->addListener(std::shared_ptr<DiskBenchmarkListener>(&recorder_, [](DiskBenchmarkListener*) {}));
+    runToEnd(*bench);
+    ASSERT_EQ(recorder_.events, (std::vector<std::string>{"start", "finish"}));
+    ASSERT_EQ(recorder_.writes.size(), 1u);
+    ASSERT_EQ(recorder_.reads.size(), 1u);
+    EXPECT_EQ(recorder_.writes[0],
+              DiskBenchmark::bytesPerSecond(4 * chunk, 4 * ClockedCalls::writeCost + ClockedCalls::flushCost));
+    EXPECT_EQ(recorder_.reads[0], DiskBenchmark::bytesPerSecond(4 * chunk, 4 * ClockedCalls::readCost));
+}
+
 TEST_F(DiskBenchmarkTests, ShortAndInterruptedTransfersAreCompletedBeforeTheSpeedCounts) {
     calls_.writeLimit = chunk / 3 + 1;  // never a whole chunk at once
     calls_.readLimit = chunk / 2;
