@@ -4,15 +4,24 @@
 # ...) because a shared disk's speed swings from minute to minute. Prints each round and, last, the medians:
 #   read <r> MB/s vs fio <fr> (ratio <r/fr>), write <w> MB/s vs fio <fw> (ratio <w/fw>)
 #
-#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (256)] [rounds (9)] [folder]
+#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (1024)] [rounds (21)] [folder]
 #
-# The folder defaults to a fresh one under /var/tmp (a disk, not tmpfs); everything written is removed at the end.
+# Both sides time the same work, as strace shows: the write figure is the size over the 1 MiB O_DIRECT writes that
+# extend a new, empty file plus the one flush after them (the engine's fdatasync, fio's end_fsync; fio's bandwidth
+# is over its job's runtime, which ends after that fsync); the read figure is the size over the 1 MiB O_DIRECT reads
+# of the file just written. Opening, creating and closing the file fall outside both. fio would preallocate its new
+# file (fallocate=native) outside its timing, so that its timed writes only fill reserved space, while the engine
+# allocates as it writes: fio runs with fallocate=none and allocates as it writes too.
+#
+# On a shared virtual disk single rounds swing 2x and more (reads now and then come from the host's cache), so the
+# medians need many rounds; small files make them less stable. The folder defaults to a fresh one under /var/tmp (a
+# disk, not tmpfs); everything written is removed at the end.
 # Build the driver first: cmake --preset bench && cmake --build --preset bench --target korvel-disk-benchmark
 set -euo pipefail
 
 build=${1:-build/bench}
-size=${2:-256}
-rounds=${3:-9}
+size=${2:-1024}
+rounds=${3:-21}
 parent=${4:-/var/tmp}
 driver="$build/benchmarks/korvel-disk-benchmark"
 [ -x "$driver" ] || { echo "no $driver: cmake --build --preset bench --target korvel-disk-benchmark" >&2; exit 1; }
@@ -32,7 +41,7 @@ trap cleanup EXIT
 
 fio_mbps() {  # job kind (write|read) -> MB/s (10^6 bytes per second)
   fio --name="korvel-$1" --filename="$work/fio-test" --rw="$1" --bs=1M --size="${size}M" --direct=1 \
-      --ioengine=sync --end_fsync=1 --output-format=json |
+      --ioengine=sync --end_fsync=1 --fallocate=none --output-format=json |
     python3 -c 'import json, sys; job = json.load(sys.stdin)["jobs"][0]; kind = sys.argv[1]; print("%.1f" % (job[kind]["bw_bytes"] / 1e6))' "$1"
 }
 
