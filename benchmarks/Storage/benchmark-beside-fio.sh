@@ -4,7 +4,7 @@
 # ...) because a shared disk's speed swings from minute to minute. Prints each round and, last, the medians:
 #   read <r> MB/s vs fio <fr> (ratio <r/fr>), write <w> MB/s vs fio <fw> (ratio <w/fw>)
 #
-#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (1024)] [rounds (21)] [folder]
+#   benchmarks/Storage/benchmark-beside-fio.sh [build folder (build/bench)] [size MiB (1024)] [rounds (31)] [folder]
 #
 # Both sides time the same work, as strace shows: the write figure is the size over the 1 MiB O_DIRECT writes that
 # extend a new, empty file plus the one flush after them (the engine's fdatasync, fio's end_fsync; fio's bandwidth
@@ -21,7 +21,7 @@ set -euo pipefail
 
 build=${1:-build/bench}
 size=${2:-1024}
-rounds=${3:-21}
+rounds=${3:-31}
 parent=${4:-/var/tmp}
 driver="$build/benchmarks/korvel-disk-benchmark"
 [ -x "$driver" ] || { echo "no $driver: cmake --build --preset bench --target korvel-disk-benchmark" >&2; exit 1; }
