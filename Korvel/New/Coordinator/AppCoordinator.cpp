@@ -50,10 +50,13 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
     Steps s;
     auto scheduler = ShellScheduler::program();
     s.startDaemonManager = [] {};  // the manager exists before the main coordinator (see korvel's main)
-    s.registerWakeObserver = [](std::function<void()> onWake) {
-        static platform::AnyCancellable wake;
-        wake = brenlow::SystemEventMonitor::shared().didWake().publisher().sink(
-            [onWake, post = ShellScheduler::program().post](const platform::Void&) { post(onWake); });
+    s.registerWakeObserver = [&main](std::function<void()> onWake) {
+        // The system bus and logind are asked with blocking calls: after the window's first frame.
+        afterFirstFrame(&main.windowController(), [onWake] {
+            static platform::AnyCancellable wake;
+            wake = brenlow::SystemEventMonitor::shared().didWake().publisher().sink(
+                [onWake, post = ShellScheduler::program().post](const platform::Void&) { post(onWake); });
+        });
     };
     s.registerRoutes = [&main] { main.registerRoutes(); };
     s.showWindow = [&main] { main.windowController().showWindow(); };
@@ -117,6 +120,9 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
 void AppCoordinator::start(bool wasLaunchedAtLogin) {
     if (started_) return;
     if (steps_.startDaemonManager) steps_.startDaemonManager();
+    if (steps_.registerRoutes) steps_.registerRoutes();
+    if (!wasLaunchedAtLogin && steps_.showWindow) steps_.showWindow();
+    // After the window: the program's observer asks the system bus, which the window need not wait for.
     if (!wakeObserverRegistered_ && steps_.registerWakeObserver) {
         wakeObserverRegistered_ = true;
         std::weak_ptr<bool> alive = alive_;
@@ -124,8 +130,6 @@ void AppCoordinator::start(bool wasLaunchedAtLogin) {
             if (alive.lock() && steps_.handleWake) steps_.handleWake();
         });
     }
-    if (steps_.registerRoutes) steps_.registerRoutes();
-    if (!wasLaunchedAtLogin && steps_.showWindow) steps_.showWindow();
     if (steps_.waitForConnection) {
         std::weak_ptr<bool> alive = alive_;
         steps_.waitForConnection([this, alive] {

@@ -94,8 +94,9 @@ TEST(AppCoordinatorTest, StartsInOrderOnceAndShowsNoWindowAtLogin) {
         AppCoordinator coordinator(steps.make());
         coordinator.start(login);
         coordinator.start(login);  // once per process
-        std::vector<std::string> expected{"daemon", "wakeObserver", "routes"};
+        std::vector<std::string> expected{"daemon", "routes"};
         if (!login) expected.push_back("window");
+        expected.push_back("wakeObserver");
         expected.push_back("waitForDaemon");
         EXPECT_EQ(steps.order, expected) << "login=" << login;
     }
