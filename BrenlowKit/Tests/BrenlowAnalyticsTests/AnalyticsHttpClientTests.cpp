@@ -1,6 +1,5 @@
 #include "BrenlowAnalytics/AnalyticsHttpClient.hpp"
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,12 +16,7 @@ constexpr const char* key = "0123456789abcdef0123456789abcdef";
 
 class AnalyticsHttpClientTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { platform::testing::ensureCoreApplication(); }
 
     AnalyticsClientConfiguration configuration(std::string apiKey) {
         AnalyticsClientConfiguration result;

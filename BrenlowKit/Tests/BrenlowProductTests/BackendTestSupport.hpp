@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,10 +15,7 @@ namespace brenlow::testing {
 class BackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        platform::testing::ensureCoreApplication();
         static auto executor = platform::QtMainExecutor::install();
     }
     void SetUp() override {

@@ -1,6 +1,5 @@
 #include "Platform/Network/HttpTransport.hpp"
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,12 +28,7 @@ struct Outcome {
 
 class HttpTransportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     Outcome exchange(HttpRequest request) {
         Outcome outcome;
