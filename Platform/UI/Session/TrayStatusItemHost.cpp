@@ -187,12 +187,15 @@ void TrayStatusItemHost::setUnsuitableHandler(std::function<void()> handler) { u
 void TrayStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
     auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item->id == id; });
     if (it == items_.end()) {
-        // An item removed and set again in the same turn (a layout read anew) keeps its icons: a host that
-        // sees an icon go and come back at once may lose track of it.
+        // An item removed and set again in the same turn (a layout read anew) keeps its icons, and an item new
+        // in the turn another was removed (a layout made anew, with new identities) takes over that one's
+        // icons: a host that sees icons go moments after they came may lose track of those that follow.
         auto retired = std::find_if(retired_.begin(), retired_.end(), [&](const auto& item) { return item->id == id; });
+        if (retired == retired_.end()) retired = retired_.begin();
         if (retired != retired_.end()) {
             items_.push_back(std::move(*retired));
             retired_.erase(retired);
+            items_.back()->id = id;
         } else {
             items_.push_back(std::make_unique<Item>());
             items_.back()->id = id;
@@ -229,8 +232,11 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
     std::vector<std::string> keys, current;
     for (const auto& icon : wanted) keys.push_back(icon.key);
     for (const auto& icon : item.icons) current.push_back(icon->key);
-    if (keys != current) {
-        // Another set or order of icons: all made again. Trays put a new icon before those they show (an X11
+    if (keys != current && keys.size() == current.size()) {
+        // As many icons as before, of other identities: each keeps its place and takes the new content.
+        for (std::size_t i = 0; i < keys.size(); ++i) item.icons[i]->key = keys[i];
+    } else if (keys != current) {
+        // Another number of icons: all made again. Trays put a new icon before those they show (an X11
         // tray's row and a StatusNotifierItem host's list alike), so the last icon is made first.
         item.icons.clear();
         item.icons.resize(wanted.size());
@@ -238,27 +244,27 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
             const StatusIcon& wantedIcon = wanted[index];
             auto icon = std::make_unique<Icon>();
             icon->key = wantedIcon.key;
-            const std::string itemID = item.id;
+            // The icons live as long as their item, whose id changes when it passes to another item.
+            Item* owner = &item;
             std::weak_ptr<bool> alive = alive_;
             if (protocol_ == Protocol::statusNotifier) {
                 const QString name = QStringLiteral("org.brenlow.KorvelMonitor.%1.%2")
-                                         .arg(QString::fromStdString(itemID), QString::fromStdString(wantedIcon.key));
+                                         .arg(QString::fromStdString(item.id), QString::fromStdString(wantedIcon.key));
                 icon->notifier = std::make_unique<StatusNotifierItem>(
-                    name, [this, alive, itemID](QPoint position) {
+                    name, [this, alive, owner](QPoint position) {
                         if (alive.expired()) return;
                         const QRect rect = clickAnchor(position);
-                        for (auto& each : items_)
-                            if (each->id == itemID) each->lastClick = rect;
-                        if (*clickHandler_) (*clickHandler_)(itemID, rect);
+                        owner->lastClick = rect;
+                        if (*clickHandler_) (*clickHandler_)(owner->id, rect);
                     },
                     busAddress_);
             } else {
                 icon->tray = std::make_unique<QSystemTrayIcon>();
                 QSystemTrayIcon* raw = icon->tray.get();
                 QObject::connect(raw, &QSystemTrayIcon::activated, raw,
-                                 [raw, itemID, handler = clickHandler_](QSystemTrayIcon::ActivationReason reason) {
+                                 [raw, owner, handler = clickHandler_](QSystemTrayIcon::ActivationReason reason) {
                                      if (reason == QSystemTrayIcon::DoubleClick) return;
-                                     if (*handler) (*handler)(itemID, raw->geometry());
+                                     if (*handler) (*handler)(owner->id, raw->geometry());
                                  });
                 Icon* self = icon.get();
                 icon->state->painted = [this, alive](QSize room) {

@@ -29,6 +29,9 @@ class StatusNotifierItem;
 ///   tray that gives less than TrayIconPlan::minimumSide points reports itself unsuitable (once, after a second,
 ///   so that a passing size does not count).
 /// Titles and tooltips change at most once a second (`wordsInterval`); pictures change when the content does.
+/// Icons stay in the tray as long as they can: an item removed and another set in the same turn (a layout made
+/// anew) passes its icons on, and new content with as many icons keeps them in place; only another number of
+/// icons makes them all again.
 class TrayStatusItemHost final : public StatusItemHost {
 public:
     enum class Protocol { statusNotifier, xembed };

@@ -320,6 +320,52 @@ TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwnWithItsPicturesWordsAndClicks
     }));
 }
 
+TEST_F(StatusNotifierTest, AnItemThatReplacesAnotherInOneTurnTakesOverItsIcons) {
+    // A layout made anew (the defaults read again) has new identities for the same icons: the host must not see
+    // icons go moments after they came.
+    TrayStatusItemHost tray(TrayStatusItemHost::Protocol::statusNotifier, address);
+    std::vector<std::string> clicks;
+    tray.setClickHandler([&](const std::string& id, const QRect&) { clicks.push_back(id); });
+    tray.setItem("first", StatusItemContent{QImage(), {icon("a1", "CPU 1%"), icon("b1", "RAM 1%")}, "First", ""});
+    ASSERT_TRUE(waitFor([&] { return watcher.registered.size() == 2; }));
+
+    tray.removeItem("first");
+    tray.setItem("second", StatusItemContent{QImage(), {icon("a2", "CPU 2%"), icon("b2", "RAM 2%")}, "Second", ""});
+    EXPECT_EQ(tray.itemIDs(), std::vector<std::string>{"second"});
+    EXPECT_EQ(tray.iconCount("second"), 2u);
+    EXPECT_EQ(tray.iconCount("first"), 0u);
+    std::map<QString, QString> titles;  // service -> title
+    ASSERT_TRUE(waitFor([&] {
+        titles.clear();
+        for (const auto& [sender, service] : watcher.registered)
+            titles[service] = properties(service).value(QStringLiteral("Title")).toString();
+        return titles.size() == 2 && std::all_of(titles.begin(), titles.end(), [](const auto& entry) {
+                   return entry.second.endsWith(QStringLiteral(" 2%"));
+               });
+    })) << "the icons on the bus show the new item's words";
+    EXPECT_EQ(watcher.registered.size(), 2u) << "no icon registered anew";
+    for (const auto& [sender, service] : watcher.registered)
+        EXPECT_TRUE(panel.interface()->isServiceRegistered(service).value()) << service.toStdString();
+
+    // A click on a taken-over icon is the new item's.
+    auto activate = QDBusMessage::createMethodCall(watcher.registered[0].second, QStringLiteral("/StatusNotifierItem"),
+                                                   QStringLiteral("org.kde.StatusNotifierItem"),
+                                                   QStringLiteral("Activate"));
+    activate << 10 << 10;
+    EXPECT_EQ(panel.call(activate, QDBus::BlockWithGui, 30000).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitFor([&] { return clicks.size() == 1; }));
+    EXPECT_EQ(clicks[0], "second");
+
+    // Another number of icons: they are made again, in their order.
+    tray.setItem("second", StatusItemContent{QImage(), {icon("a2", "CPU 3%")}, "Second", ""});
+    EXPECT_EQ(tray.iconCount("second"), 1u);
+    ASSERT_TRUE(waitFor([&] { return watcher.registered.size() == 3; }));
+    EXPECT_TRUE(waitFor([&] {
+        return !panel.interface()->isServiceRegistered(watcher.registered[0].second).value() &&
+               !panel.interface()->isServiceRegistered(watcher.registered[1].second).value();
+    }));
+}
+
 TEST_F(StatusNotifierTest, NoWatcherOrNoHostIsNoStatusNotifierTray) {
     FakeWatcher silent;
     auto other = connect(QStringLiteral("nobody"));
