@@ -18,7 +18,7 @@ case $host in
   xfce-sni|xfce-xembed) hostTool=xfce4-panel ;;
   *) echo "unknown host $host" >&2; exit 2 ;;
 esac
-for tool in Xvfb xdotool xwininfo import compare convert dbus-daemon dbus-send "$hostTool"; do
+for tool in Xvfb xdotool xwininfo import compare convert dbus-daemon dbus-send python3 "$hostTool"; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
 patience=90
@@ -39,11 +39,14 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED ($host): $*" >&2; exit 1; }
 # Pipelines into grep -q would fail on the writer's SIGPIPE under pipefail: such greps read variables.
-# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
+# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds, for SECONDS of wall-clock time (a
+# loaded machine makes each try slower, not the patience shorter or longer).
 waitfor() {
-  local limit=$(( $1 * 5 )); shift
-  for _ in $(seq "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-  return 1
+  local deadline=$(( SECONDS + $1 )); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
 }
 
 # Our own folders, set before any bus starts: the programs it starts on demand (the panel's settings
@@ -116,12 +119,28 @@ XML
     ;;
 esac
 waitfor $patience findtray || fail "the tray did not appear"
+# The monitor looks for a tray once, as it starts: the host must be ready for icons before that, not merely shown.
 if [ "$host" = xfce-sni ]; then
-  watcher() { local names; names=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.ListNames); grep -q '"org.kde.StatusNotifierWatcher"' <<<"$names"; }
-  waitfor $patience watcher || fail "no StatusNotifierItem watcher on the bus"
+  # The watcher says a host shows its items (what the monitor asks too).
+  hostregistered() { local reply; reply=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+    /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:IsStatusNotifierHostRegistered); grep -q 'boolean true' <<<"$reply"; }
+  waitfor $patience hostregistered || fail "no StatusNotifierItem host registered with a watcher on the bus"
+else
+  # An X11 tray manages icons once it owns the tray selection of the screen, a moment after its window maps.
+  trayselection() { python3 -c '
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x.XOpenDisplay(None)
+sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) else 1)'; }
+  waitfor $patience trayselection || fail "the tray did not take the tray selection"
 fi
-sleep 1  # the tray takes its selection after its window maps; not part of any check
 
 appearance=(); $dark && appearance=(--appearance dark)  # the desktop's preference: no portal runs here
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale KORVEL_MONITOR_LOG_FILE="$work/monitor.log" \
@@ -164,7 +183,8 @@ case $host in
       org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:Title | grep -o '"[^"]*"'; done; }
     percent() { local all; all=$(titles); grep -Eq '[0-9]+ ?%' <<<"$all"; }
     waitfor $patience percent || fail "no item's title carries a figure: $(titles | tr '\n' ' ')"
-    wide() { read -r tx ty tw th <<<"$(geometry "$tray")"; [ "$tw" -ge $(( 4 * 16 * scale )) ]; }
+    # The tray's window as it is now: a plugin started again would have a new one.
+    wide() { findtray && read -r tx ty tw th <<<"$(geometry "$tray")" && [ "$tw" -ge $(( 4 * 16 * scale )) ]; }
     waitfor $patience wide || fail "the tray did not make room for four icons"
     ;;
   *)
