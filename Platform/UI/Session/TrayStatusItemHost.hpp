@@ -67,6 +67,7 @@ public:
 private:
     void updateIcons(Item& item, const StatusItemContent& content);
     void showWords();
+    void showWords(const Item& item, Icon& icon);
     void reportRoom(QSize room);
 
     Protocol protocol_;
