@@ -33,9 +33,9 @@ waitfor() {
   return 1
 }
 
-# A private X server on a free display.
-# A private X server; it picks a free display itself, so runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
+# A private X server; it picks a free display itself, so runs side by side never share one. Never reset: a server
+# resets when its last client leaves, and a program that connects during the reset is refused (Qt then aborts).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
 pids+=($xvfb_pid)
 waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
 display=":$(head -n 1 "$work/display")"

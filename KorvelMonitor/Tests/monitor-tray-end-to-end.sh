@@ -28,7 +28,12 @@ pids=()
 cleanup() {
   local status=$?
   for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[$i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # A panel whose plugin hangs ignores the request: what is still there after a while is killed.
+  local pid
+  for pid in "${pids[@]}"; do
+    waitfor 30 bash -c "! kill -0 $pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ $status -ne 0 ]; then
     echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
     echo "--- host log"; tail -n 15 "$work/host.log" 2>/dev/null || true
@@ -55,9 +60,10 @@ mkdir -m 700 "$work/run" "$work/data" "$work/config" "$work/home"
 export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-# A private X server; it picks a free display itself, so runs side by side never share one.
-# At scale 2 the screen is twice as large, so that the panel (about 590 points high) fits under the tray.
-Xvfb -displayfd 3 -screen 0 $(( 1280 * scale ))x$(( 800 * scale ))x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 & pids+=($!)
+# A private X server; it picks a free display itself, so runs side by side never share one. Never reset: a server
+# resets when its last client leaves, and a program that connects during the reset is refused (the panel says
+# "Cannot open display", Qt aborts). At scale 2 the screen is twice as large, so that the panel (about 590 points high) fits under the tray.
+Xvfb -displayfd 3 -screen 0 $(( 1280 * scale ))x$(( 800 * scale ))x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 & pids+=($!)
 waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 waitfor $patience xwininfo -root || fail "Xvfb does not answer"
