@@ -515,16 +515,15 @@ void WidgetBuilderView::scheduleReadings() {
 void WidgetBuilderView::refreshReadings() {
     readingsPending_ = false;
     if (layoutPending_ || !state_->builder()) return;  // the coming layout draws them
-    std::vector<BuilderWidgetImage> images;
-    images.reserve(items_.size());
-    for (const auto& item : items_) {
-        images.push_back(renderItem(*item.widget, item.context));
-        if (images.back().size != item.image.size) {
+    // One widget's image at a time replaces the old one: the widgets' images are never held twice.
+    for (auto& item : items_) {
+        auto image = renderItem(*item.widget, item.context);
+        if (image.size != item.image.size) {
             layoutNow();
             return;
         }
+        item.image = std::move(image);
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].image = std::move(images[i]);
     animations_->sweep();
     subscribeToReadings();
     updateItems();
