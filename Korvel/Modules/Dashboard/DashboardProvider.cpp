@@ -235,8 +235,10 @@ SectionPtr DashboardProvider::headerSection() const {
     }
     if (auto detail = presentation::productNameDetail(inventory)) model.sizeTitle = q(*detail);
     model.accessoryViews = {DataSetupableViewModel::make<InfoTableView>("info table", infoTableModel())};
+    // The title is read before the model moves into the cell.
+    const QString title = model.title.value_or("");
     auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
-        {.identifier = "header", .data = std::move(model), .itemIsSelectable = false, .title = model.title.value_or("")});
+        {.identifier = "header", .data = std::move(model), .itemIsSelectable = false, .title = title});
     return makeSection("header", {cell}, FullWidthLayout(166.0, false, std::nullopt, {0, 20, 20, 20}, 20));
 }
 

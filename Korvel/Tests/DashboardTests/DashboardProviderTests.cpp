@@ -328,6 +328,7 @@ TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider)
     useLaptopFacts(f);
     const auto section = f.provider()->headerSection();
     ASSERT_EQ(section->items.size(), 1u);
+    EXPECT_EQ(section->items[0]->title, "Lumen 15 G3") << "the header's name for screen readers";
     const auto* model = section->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
     ASSERT_NE(model, nullptr);
     struct Case {

@@ -56,6 +56,8 @@ private:
 /// between neighbouring columns. Every row of the table is as tall as the style says (18 compact, 32 standard);
 /// a column shorter than the longest leaves its last rows empty.
 class InfoTableView : public QWidget {
+    Q_OBJECT
+
 public:
     struct Entry {
         QString title;
