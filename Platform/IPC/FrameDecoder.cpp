@@ -1,5 +1,6 @@
 #include "Platform/IPC/FrameDecoder.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "Platform/IPC/CborCodec.hpp"
@@ -7,20 +8,21 @@
 
 namespace platform::ipc {
 
-std::vector<std::uint8_t> encodeFrame(const nlohmann::json& body, std::size_t maxBodySize) {
-    std::vector<std::uint8_t> cbor = encodeCbor(body);
-    if (cbor.size() > maxBodySize)
-        throw IPCError(IPCErrorCode::encodingFailed, "a body of " + std::to_string(cbor.size()) +
+std::vector<std::uint8_t> encodeFrame(const nlohmann::json& body, std::size_t maxBodySize, std::size_t capacity) {
+    std::vector<std::uint8_t> frame;
+    frame.reserve(std::max(capacity, kFrameHeaderSize + 64));
+    frame.resize(kFrameHeaderSize);
+    appendCbor(body, frame);
+    const std::size_t size = frame.size() - kFrameHeaderSize;
+    if (size > maxBodySize)
+        throw IPCError(IPCErrorCode::encodingFailed, "a body of " + std::to_string(size) +
                                                          " bytes exceeds the frame limit of " +
                                                          std::to_string(maxBodySize) + " bytes");
-    std::vector<std::uint8_t> frame;
-    frame.reserve(kFrameHeaderSize + cbor.size());
-    const auto size = static_cast<std::uint32_t>(cbor.size());
-    frame.push_back(static_cast<std::uint8_t>(size >> 24));
-    frame.push_back(static_cast<std::uint8_t>(size >> 16));
-    frame.push_back(static_cast<std::uint8_t>(size >> 8));
-    frame.push_back(static_cast<std::uint8_t>(size));
-    frame.insert(frame.end(), cbor.begin(), cbor.end());
+    const auto length = static_cast<std::uint32_t>(size);
+    frame[0] = static_cast<std::uint8_t>(length >> 24);
+    frame[1] = static_cast<std::uint8_t>(length >> 16);
+    frame[2] = static_cast<std::uint8_t>(length >> 8);
+    frame[3] = static_cast<std::uint8_t>(length);
     return frame;
 }
 

@@ -17,9 +17,11 @@ inline constexpr std::size_t kDefaultMaxFrameSize = 16 * 1024 * 1024;
 /// Size of the big-endian length in front of every body.
 inline constexpr std::size_t kFrameHeaderSize = 4;
 
-/// A frame: the body's length as 4 bytes, big-endian, then the CBOR body. Throws IPCError(encodingFailed) when
-/// the body exceeds `maxBodySize`.
-std::vector<std::uint8_t> encodeFrame(const nlohmann::json& body, std::size_t maxBodySize = kDefaultMaxFrameSize);
+/// A frame: the body's length as 4 bytes, big-endian, then the CBOR body, encoded in place in one buffer of at
+/// least `capacity` bytes (a sender of similar frames passes the last one's size, so the buffer rarely grows).
+/// Throws IPCError(encodingFailed) when the body exceeds `maxBodySize`.
+std::vector<std::uint8_t> encodeFrame(const nlohmann::json& body, std::size_t maxBodySize = kDefaultMaxFrameSize,
+                                      std::size_t capacity = 0);
 
 /// Cuts a byte stream into frames and decodes their bodies.
 ///

@@ -13,10 +13,12 @@ ReplySequence::~ReplySequence() {
     finish();
 }
 
-bool ReplySequence::enqueue(const WireResponse& response) {
+bool ReplySequence::enqueue(WireResponse&& response) {
     std::vector<std::uint8_t> frame;
     try {
-        frame = encodeFrame(response.toJson(), connection_->state().options.maxFrameSize);
+        frame = encodeFrame(std::move(response).toJson(), connection_->state().options.maxFrameSize,
+                            lastFrameSize_);
+        lastFrameSize_ = frame.size();
     } catch (const IPCError& error) {
         report(IPCError(error.code(), "a reply of route " + routePath_ + ": " + error.detail()));
         return false;
@@ -35,13 +37,18 @@ bool ReplySequence::enqueue(const WireResponse& response) {
 }
 
 bool ReplySequence::send(const nlohmann::json& reply) {
+    if (finished_) return false;
+    return send(nlohmann::json(reply));
+}
+
+bool ReplySequence::send(nlohmann::json&& reply) {
     std::lock_guard lock(mutex_);
     if (finished_) return false;
     WireResponse item;
     item.id = requestID_;
     item.type = WireResponseType::item;
-    item.body = reply;
-    return enqueue(item);
+    item.body = std::move(reply);
+    return enqueue(std::move(item));
 }
 
 bool ReplySequence::isOpen() const {

@@ -32,6 +32,8 @@ public:
     /// Sends the next reply. False, with the error reported to the server's error handler, when the client has
     /// gone away (reported once per sequence) or the reply is too large; false without a report after finish().
     bool send(const nlohmann::json& reply);
+    /// The same, taking the reply over instead of copying it.
+    bool send(nlohmann::json&& reply);
     /// False once the sequence is finished or its client has gone away: nothing sent from then on arrives.
     bool isOpen() const;
     /// Ends the sequence; the client's stream ends normally. Later calls do nothing.
@@ -46,7 +48,7 @@ private:
     void fail(const IPCError& error);
     void report(const IPCError& error) const;
 
-    bool enqueue(const WireResponse& response);
+    bool enqueue(WireResponse&& response);
 
     std::shared_ptr<detail::ServerConnection> connection_;
     std::uint64_t requestID_;
@@ -54,6 +56,7 @@ private:
     std::mutex mutex_;  // keeps an item from overtaking the end of the sequence
     std::atomic<bool> finished_{false};
     bool reportedGone_ = false;  // under mutex_
+    std::size_t lastFrameSize_ = 0;  // under mutex_; the next frame's buffer starts this large
 };
 
 /// A ReplySequence whose replies are `Element` values in their keyed coding.
@@ -82,7 +85,7 @@ bool TypedReplySequence<Element>::send(const Element& reply) const {
             sequence_->report(IPCError(IPCErrorCode::encodingFailed, std::string("a reply: ") + error.what()));
         return false;
     }
-    return sequence_->send(encoded);
+    return sequence_->send(std::move(encoded));
 }
 
 }  // namespace platform::ipc

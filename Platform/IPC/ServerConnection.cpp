@@ -420,7 +420,7 @@ void ServerConnection::handleRequest(const WireRequest& request, const Registere
         } else {
             response.type = WireResponseType::end;
         }
-        respond(response);
+        respond(std::move(response));
     } catch (...) {
         const IPCError error = callError(std::current_exception());
         state_->report(IPCError(error.code(), where + error.detail()));
@@ -428,13 +428,14 @@ void ServerConnection::handleRequest(const WireRequest& request, const Registere
     }
 }
 
-void ServerConnection::respond(const WireResponse& response) {
+void ServerConnection::respond(WireResponse&& response) {
+    const std::uint64_t id = response.id;
     std::vector<std::uint8_t> frame;
     try {
-        frame = encodeFrame(response.toJson(), state_->options.maxFrameSize);
+        frame = encodeFrame(std::move(response).toJson(), state_->options.maxFrameSize);
     } catch (const IPCError& error) {
         state_->report(IPCError(error.code(), "a reply on " + state_->name + ": " + error.detail()));
-        frame = encodeFrame(WireResponse::failure(response.id, error).toJson());
+        frame = encodeFrame(WireResponse::failure(id, error).toJson());
     }
     enqueue(std::move(frame));
 }

@@ -115,7 +115,7 @@ private:
     FirstBytes waitForFirstBytes();
     void handle(const WireRequest& request);
     void handleRequest(const WireRequest& request, const RegisteredRoute& route);
-    void respond(const WireResponse& response);
+    void respond(WireResponse&& response);
     bool readAvailable(FrameDecoder& decoder);
     bool flush();
     void wakeLocked();

@@ -76,12 +76,17 @@ WireResponse WireResponse::failure(std::uint64_t id, const IPCError& error) {
     return response;
 }
 
-Json WireResponse::toJson() const {
+Json WireResponse::toJson() const& {
+    WireResponse copy = *this;
+    return std::move(copy).toJson();
+}
+
+Json WireResponse::toJson() && {
     Json value = {{"id", id}, {"type", std::string(rawValue(type))}};
     switch (type) {
     case WireResponseType::hello: value["protocol"] = protocol; break;
     case WireResponseType::reply:
-    case WireResponseType::item: value["body"] = body.value_or(Json()); break;
+    case WireResponseType::item: value["body"] = body ? std::move(*body) : Json(); break;
     case WireResponseType::error:
         value["code"] = std::string(rawValue(errorCode.value_or(IPCErrorCode::other)));
         value["description"] = errorDescription;

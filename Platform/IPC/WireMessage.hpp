@@ -70,7 +70,9 @@ struct WireResponse {
     static WireResponse hello();
     static WireResponse failure(std::uint64_t id, const IPCError& error);
 
-    nlohmann::json toJson() const;
+    nlohmann::json toJson() const&;
+    /// The same envelope, with the body moved into it rather than copied.
+    nlohmann::json toJson() &&;
     /// Throws IPCError(malformedFrame) for anything but the shapes above. An error code this version does not
     /// know reads as IPCErrorCode::other.
     static WireResponse fromJson(const nlohmann::json& value);

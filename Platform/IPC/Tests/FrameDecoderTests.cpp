@@ -42,6 +42,18 @@ TEST(FrameDecoderTests, FrameIsBigEndianLengthThenCbor) {
     EXPECT_EQ(Bytes(frame.begin() + 4, frame.end()), cbor);
 }
 
+TEST(FrameDecoderTests, FrameBytesDoNotDependOnTheCapacityGiven) {
+    const Json body = {{"body", {{"names", {"a", std::string(500, 'n')}}, {"load", 0.25}}}, {"id", 12}};
+    const Bytes cbor = Json::to_cbor(body);
+    const Bytes expected = concat(header(static_cast<std::uint32_t>(cbor.size())), cbor);
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{5}, cbor.size(), cbor.size() + 4, std::size_t{1 << 16}}) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        const Bytes frame = encodeFrame(body, kDefaultMaxFrameSize, capacity);
+        EXPECT_EQ(frame, expected);
+        EXPECT_GE(frame.capacity(), capacity);
+    }
+}
+
 TEST(FrameDecoderTests, FramesSplitAndJoinedAnyWayComeOutWhole) {
     const Json first = {{"text", std::string(300, 'x')}};
     const Json second = Json::array({1, 2.5, nullptr, true});

@@ -473,6 +473,75 @@ std::vector<std::uint8_t> concatenated(std::vector<std::uint8_t> first, const st
     return first;
 }
 
+// Reads exactly `count` bytes from a raw connection, or fewer when it stops sending within the patience.
+std::vector<std::uint8_t> receive(int fd, std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, 100) <= 0) continue;
+        std::uint8_t buffer[4096];
+        const ssize_t read = ::recv(fd, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+        if (read <= 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + read);
+    }
+    return bytes;
+}
+
+// A frame as the library's CBOR writer encodes it: the form every peer has been reading.
+std::vector<std::uint8_t> libraryFrame(const Json& envelope) {
+    const std::vector<std::uint8_t> body = Json::to_cbor(envelope);
+    const auto size = static_cast<std::uint32_t>(body.size());
+    return concatenated({static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                         static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)},
+                        body);
+}
+
+// Shaped like a statistics batch: a few hundred process records of texts and every number kind, and nesting.
+Json statisticsLikeBatch() {
+    Json processes = Json::array();
+    for (std::uint64_t pid = 1; pid <= 320; ++pid)
+        processes.push_back({{"pid", pid},
+                             {"name", "process-" + std::to_string(pid)},
+                             {"cpuPercent", static_cast<double>(pid % 7) / 3.0},
+                             {"energy", static_cast<double>(pid) * 0.5},
+                             {"residentBytes", pid << 30},
+                             {"nice", static_cast<std::int64_t>(pid % 40) - 20},
+                             {"isKernel", pid % 9 == 0},
+                             {"path", pid % 5 == 0 ? Json() : Json("/usr/bin/p" + std::to_string(pid))}});
+    return {{"processes", processes},
+            {"system", {{"load", {0.5, 1.25, 2.0}}, {"uptime", 123456789u}, {"thermal", "nominal"}}},
+            {"fans", Json::array()},
+            {"changed", Json::object()}};
+}
+
+TEST_F(ServerClientTests, RepliesOnTheWireAreTheLibraryEncodingOfTheirEnvelope) {
+    UniqueFd fd = greetedConnection(server->socketPath());
+    const auto request = [&](std::uint64_t id, const RouteDescriptor& route, std::optional<Json> body) {
+        const std::vector<std::uint8_t> frame = encodeFrame(WireRequest{id, route, std::move(body)}.toJson());
+        ASSERT_EQ(::send(fd.get(), frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    };
+
+    request(9, kPing.descriptor(), Json("wire"));
+    const std::vector<std::uint8_t> reply = libraryFrame({{"body", "pong:wire"}, {"id", 9u}, {"type", "reply"}});
+    EXPECT_EQ(receive(fd.get(), reply.size()), reply);
+
+    request(10, kHold.descriptor(), std::nullopt);
+    const std::shared_ptr<ReplySequence> sequence = waitForHeld();
+    ASSERT_NE(sequence, nullptr);
+    const Json batch = statisticsLikeBatch();
+    const Json small = {{"processes", Json::array()}};
+    EXPECT_TRUE(sequence->send(batch));       // copied
+    EXPECT_TRUE(sequence->send(Json(small)));  // taken over, and after a frame much larger than itself
+    EXPECT_TRUE(sequence->send(Json(batch)));  // and larger again
+    sequence->finish();
+    std::vector<std::uint8_t> expected = libraryFrame({{"body", batch}, {"id", 10u}, {"type", "item"}});
+    expected = concatenated(expected, libraryFrame({{"body", small}, {"id", 10u}, {"type", "item"}}));
+    expected = concatenated(expected, libraryFrame({{"body", batch}, {"id", 10u}, {"type", "item"}}));
+    expected = concatenated(expected, libraryFrame({{"id", 10u}, {"type", "end"}}));
+    EXPECT_EQ(receive(fd.get(), expected.size()), expected);
+}
+
 // A server with short bounds of its own, serving kPing and kHold.
 class BoundedServerTests : public ServerClientTests {
 protected:
