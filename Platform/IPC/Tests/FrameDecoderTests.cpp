@@ -46,7 +46,8 @@ TEST(FrameDecoderTests, FrameBytesDoNotDependOnTheCapacityGiven) {
     const Json body = {{"body", {{"names", {"a", std::string(500, 'n')}}, {"load", 0.25}}}, {"id", 12}};
     const Bytes cbor = Json::to_cbor(body);
     const Bytes expected = concat(header(static_cast<std::uint32_t>(cbor.size())), cbor);
-    for (const std::size_t capacity : {std::size_t{0}, std::size_t{5}, cbor.size(), cbor.size() + 4, std::size_t{1 << 16}}) {
+    const std::size_t capacities[] = {0, 5, cbor.size(), cbor.size() + 4, std::size_t{1} << 16};
+    for (const std::size_t capacity : capacities) {
         SCOPED_TRACE("capacity " + std::to_string(capacity));
         const Bytes frame = encodeFrame(body, kDefaultMaxFrameSize, capacity);
         EXPECT_EQ(frame, expected);
