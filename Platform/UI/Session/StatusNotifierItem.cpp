@@ -137,9 +137,8 @@ public:
         bus_.registerVirtualObject(itemPath, this, QDBusConnection::SingleNode);
         // A panel that starts (or starts again) after us brings a new watcher: register with it too.
         watcher_ = new QDBusServiceWatcher(watcherService, bus_, QDBusServiceWatcher::WatchForRegistration, this);
-        QObject::connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-            if (shown_) registerWithWatcher();
-        });
+        QObject::connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
+        registerWithWatcher();
     }
     ~Object() override {
         bus_.unregisterObject(itemPath);
@@ -154,15 +153,8 @@ public:
     void setPixmap(Pixmap pixmap) {
         pixmap_ = std::move(pixmap);
         drawn_.reset();
-        if (!shown_) pixmaps();
         announce(QStringLiteral("NewIcon"));
     }
-    void show() {
-        if (shown_) return;
-        shown_ = true;
-        registerWithWatcher();
-    }
-    bool isShown() const { return shown_; }
     void setTitle(const QString& title) {
         if (title == title_) return;
         title_ = title;
@@ -238,9 +230,8 @@ private:
         bus_.asyncCall(call);
     }
 
-    // Nobody has read an item that is not shown yet: its first read brings everything.
     void announce(const QString& name) {
-        if (shown_) bus_.send(QDBusMessage::createSignal(itemPath, itemInterface, name));
+        bus_.send(QDBusMessage::createSignal(itemPath, itemInterface, name));
     }
 
     // Each size is drawn for its size, once per picture, when a host first asks.
@@ -284,7 +275,6 @@ private:
     ClickHandler onClick_;
     QString service_;
     QDBusServiceWatcher* watcher_ = nullptr;
-    bool shown_ = false;
     Pixmap pixmap_;
     std::optional<StatusNotifierPixmaps> drawn_;
     QString title_;
@@ -301,8 +291,6 @@ const QString& StatusNotifierItem::serviceName() const { return object_->service
 void StatusNotifierItem::setPixmap(Pixmap pixmap) { object_->setPixmap(std::move(pixmap)); }
 void StatusNotifierItem::setTitle(const QString& title) { object_->setTitle(title); }
 void StatusNotifierItem::setToolTip(const QString& title, const QString& text) { object_->setToolTip(title, text); }
-void StatusNotifierItem::show() { object_->show(); }
-bool StatusNotifierItem::isShown() const { return object_->isShown(); }
 
 bool StatusNotifierItem::hostAvailable(const QDBusConnection& bus) {
     if (!bus.isConnected() || !bus.interface()) return false;

@@ -13,8 +13,8 @@ namespace platform::session {
 
 /// One icon on a StatusNotifierItem host (the freedesktop status notifier protocol on the session bus): a
 /// connection to the session bus of its own (object paths belong to a connection, and every item is at
-/// /StatusNotifierItem) with the bus name "org.kde.StatusNotifierItem-PID-N", registered with the watcher once
-/// shown, and again whenever a watcher starts. The host reads the icon's pixels at the sizes offered
+/// /StatusNotifierItem) with the bus name "org.kde.StatusNotifierItem-PID-N", registered with the watcher, and
+/// again whenever a watcher starts. The host reads the icon's pixels at the sizes offered
 /// (`pixelSizes`, each drawn for its size), the title and the tooltip; each change is announced with the
 /// protocol's signals. A click (Activate, SecondaryActivate or ContextMenu) reports the position the host gives,
 /// in screen pixels ((0, 0) where it gives none).
@@ -32,15 +32,10 @@ public:
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
     const QString& serviceName() const;
-    /// A new picture: the host is told, and each size is drawn once when it asks; before the item is shown,
-    /// every size is drawn at once, so that the host's first read is answered without delay.
+    /// A new picture: the host is told, and each size is drawn once when it asks.
     void setPixmap(Pixmap pixmap);
     void setTitle(const QString& title);
     void setToolTip(const QString& title, const QString& text);
-    /// Offers the item to the host (registers it with the watcher), once its content is set: a host that
-    /// learns of several items meets each whole, and reads them all in one go.
-    void show();
-    bool isShown() const;
 
     /// Whether a watcher runs on the bus and says a host is registered with it.
     static bool hostAvailable(const QDBusConnection& bus);

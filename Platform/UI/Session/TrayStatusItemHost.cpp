@@ -300,8 +300,6 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
         icon.state->draw = wanted[i].draw;
         icon.words = wanted[i].words;
         if (icon.notifier) {
-            // A new icon comes whole: its words now rather than at the next second.
-            if (!icon.notifier->isShown()) showWords(item, icon);
             icon.notifier->setPixmap([state = icon.state](int pixels) {
                 return state->draw ? state->draw(pixels, 1.0, desktopLook()) : QImage();
             });
@@ -310,26 +308,21 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
             if (!icon.tray->isVisible()) icon.tray->show();
         }
     }
-    // New icons go to the host together, each with its content, last first as above: a host that meets its
-    // items one by one, each a moment after the other, may show only those it met first (xfce4-panel).
-    for (std::size_t i = wanted.size(); i-- > 0;)
-        if (item.icons[i]->notifier) item.icons[i]->notifier->show();
-}
-
-void TrayStatusItemHost::showWords(const Item& item, Icon& icon) {
-    if (icon.notifier) {
-        icon.notifier->setTitle(icon.words.isEmpty() ? item.title : icon.words);
-        icon.notifier->setToolTip(item.title, item.summary.toHtmlEscaped());
-    } else if (icon.tray) {
-        const QString tip = item.summary.isEmpty() ? item.title : item.title + QLatin1Char('\n') + item.summary;
-        icon.tray->setToolTip(plainToolTip(tip));
-    }
 }
 
 void TrayStatusItemHost::showWords() {
     wordsPending_ = false;
-    for (const auto& item : items_)
-        for (const auto& icon : item->icons) showWords(*item, *icon);
+    for (const auto& item : items_) {
+        const QString tip = item->summary.isEmpty() ? item->title : item->title + QLatin1Char('\n') + item->summary;
+        for (const auto& icon : item->icons) {
+            if (icon->notifier) {
+                icon->notifier->setTitle(icon->words.isEmpty() ? item->title : icon->words);
+                icon->notifier->setToolTip(item->title, item->summary.toHtmlEscaped());
+            } else if (icon->tray) {
+                icon->tray->setToolTip(plainToolTip(tip));
+            }
+        }
+    }
 }
 
 void TrayStatusItemHost::reportRoom(QSize room) {

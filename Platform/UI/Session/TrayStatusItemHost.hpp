@@ -67,7 +67,6 @@ public:
 private:
     void updateIcons(Item& item, const StatusItemContent& content);
     void showWords();
-    void showWords(const Item& item, Icon& icon);
     void reportRoom(QSize room);
 
     Protocol protocol_;

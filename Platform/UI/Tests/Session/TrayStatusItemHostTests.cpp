@@ -320,23 +320,6 @@ TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwnWithItsPicturesWordsAndClicks
     }));
 }
 
-TEST_F(StatusNotifierTest, AnItemMeetsTheHostOnlyOnceShownWithEverySizeDrawn) {
-    StatusNotifierItem item(QStringLiteral("org.brenlow.test.item"), {}, address);
-    item.setTitle(QStringLiteral("CPU 5%"));
-    const StatusIcon face = icon("cpu", "CPU 5%");
-    item.setPixmap([&](int pixels) { return face.draw(pixels, 1.0, Appearance{}); });
-    EXPECT_EQ(sides.size(), std::size(StatusNotifierItem::pixelSizes)) << "every size drawn before a host asks";
-    // A read of the item comes back after whatever the item sent before it: no registration was among it.
-    EXPECT_EQ(properties(item.serviceName()).value(QStringLiteral("Title")).toString(), QStringLiteral("CPU 5%"));
-    EXPECT_TRUE(watcher.registered.empty());
-    EXPECT_FALSE(item.isShown());
-
-    item.show();
-    ASSERT_TRUE(waitFor([&] { return watcher.registered.size() == 1; }));
-    EXPECT_EQ(watcher.registered[0].second, item.serviceName());
-    EXPECT_EQ(sides.size(), std::size(StatusNotifierItem::pixelSizes)) << "the host's read found them drawn";
-}
-
 TEST_F(StatusNotifierTest, AnItemThatReplacesAnotherInOneTurnTakesOverItsIcons) {
     // A layout made anew (the defaults read again) has new identities for the same icons: the host must not see
     // icons go moments after they came.
