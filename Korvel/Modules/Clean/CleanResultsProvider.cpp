@@ -213,19 +213,13 @@ std::optional<GroupedResultsMenu> CleanResultsProvider::entryMenuItems(const Gro
 }
 
 void CleanResultsProvider::keyDown(QKeyEvent* event, const GroupedNodePtr& node) {
-    if (!event || event->type() != QEvent::KeyPress) return;
-    // Matched by key code, so Shift (which changes the character) never hides a shortcut.
-    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     void (CleanResultsProvider::*action)() = nullptr;
-    const int key = event->key();
-    if (modifiers == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        action = &CleanResultsProvider::selectPress;
-    } else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_F) {
-        action = &CleanResultsProvider::showInFinderPress;
-    } else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_O) {
-        action = &CleanResultsProvider::openPress;
+    switch (groupedResultShortcut(event)) {
+    case GroupedResultShortcut::select: action = &CleanResultsProvider::selectPress; break;
+    case GroupedResultShortcut::reveal: action = &CleanResultsProvider::showInFinderPress; break;
+    case GroupedResultShortcut::open: action = &CleanResultsProvider::openPress; break;
+    case GroupedResultShortcut::none: return;
     }
-    if (!action) return;
     selectedItem_ = std::dynamic_pointer_cast<CleanScanResultItem>(node);
     (this->*action)();
 }

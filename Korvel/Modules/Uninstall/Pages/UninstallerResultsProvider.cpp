@@ -151,19 +151,13 @@ std::optional<GroupedResultsMenu> UninstallerResultsProvider::entryMenuItems(con
 }
 
 void UninstallerResultsProvider::keyDown(QKeyEvent* event, const GroupedNodePtr& node) {
-    if (!event || event->type() != QEvent::KeyPress) return;
-    // Matched by key code, so Shift (which changes the character) never hides a shortcut.
-    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     void (UninstallerResultsProvider::*action)() = nullptr;
-    const int key = event->key();
-    if (modifiers == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        action = &UninstallerResultsProvider::selectPress;
-    } else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_F) {
-        action = &UninstallerResultsProvider::showInFinderPress;
-    } else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_O) {
-        action = &UninstallerResultsProvider::openPress;
+    switch (groupedResultShortcut(event)) {
+    case GroupedResultShortcut::select: action = &UninstallerResultsProvider::selectPress; break;
+    case GroupedResultShortcut::reveal: action = &UninstallerResultsProvider::showInFinderPress; break;
+    case GroupedResultShortcut::open: action = &UninstallerResultsProvider::openPress; break;
+    case GroupedResultShortcut::none: return;
     }
-    if (!action) return;
     selectedItem_ = std::dynamic_pointer_cast<ApplicationResultResourceItem>(node);
     (this->*action)();
 }

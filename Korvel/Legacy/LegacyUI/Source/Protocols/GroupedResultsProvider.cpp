@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
 
+#include <QKeyEvent>
+
 #include <sstream>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -122,6 +124,18 @@ DroppedNodes dropFromParents(const GroupedNodeList& deleted) {
         }
     }
     return result;
+}
+
+GroupedResultShortcut groupedResultShortcut(const QKeyEvent* event) {
+    if (!event || event->type() != QEvent::KeyPress) return GroupedResultShortcut::none;
+    const auto modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    if (modifiers == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        return GroupedResultShortcut::select;
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_F) return GroupedResultShortcut::reveal;
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_O) return GroupedResultShortcut::open;
+    return GroupedResultShortcut::none;
 }
 
 }  // namespace korvel

@@ -82,6 +82,11 @@ public:
     virtual void deleteAction() {}
 };
 
+/// The keyboard shortcuts of an entry in a results list: Ctrl+Return chooses it, Ctrl+Shift+F shows it in the file
+/// manager, Ctrl+Shift+O opens it. Matched by key code, so Shift (which changes the character) never hides one.
+enum class GroupedResultShortcut { none, select, reveal, open };
+GroupedResultShortcut groupedResultShortcut(const QKeyEvent* event);
+
 struct NodeHash {
     std::size_t operator()(const GroupedNodePtr& node) const { return std::hash<const void*>()(node.get()); }
 };
