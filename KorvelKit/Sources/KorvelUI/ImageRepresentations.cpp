@@ -12,6 +12,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+
 namespace korvel {
 
 std::optional<QImage> representation(const std::vector<QImage>& representations, double width) {
@@ -98,7 +100,7 @@ void loadFileIcon(const QString& path, double width, bool whole, QObject* contex
                      });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, path] {
+    platform::backgroundWork().start([promise, path] {
         promise->addResult(fileIconNames(path));
         promise->finish();
     });

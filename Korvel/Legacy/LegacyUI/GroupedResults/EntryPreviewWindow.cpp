@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
@@ -141,7 +142,7 @@ void EntryPreviewWindow::showURL(const QUrl& url) {
     stack_->setCurrentIndex(0);
     QPointer<EntryPreviewWindow> self(this);
     const QString path = url.toLocalFile();
-    QThreadPool::globalInstance()->start([self, path, request] {
+    platform::backgroundWork().start([self, path, request] {
         auto loaded = std::make_shared<Loaded>(load(path));
         QMetaObject::invokeMethod(
             qApp, [self, loaded, request] {

@@ -516,17 +516,48 @@ void WidgetBuilderView::refreshReadings() {
     readingsPending_ = false;
     if (layoutPending_ || !state_->builder()) return;  // the coming layout draws them
     // One widget's image at a time replaces the old one: the widgets' images are never held twice.
+    bool statusResized = false;
     for (auto& item : items_) {
         auto image = renderItem(*item.widget, item.context);
         if (image.size != item.image.size) {
-            layoutNow();
-            return;
+            if (item.context == WidgetContext::panel) {
+                layoutNow();
+                return;
+            }
+            // A status widget's width follows its text: the row is centred again, the panel stays as it is.
+            statusResized = true;
         }
         item.image = std::move(image);
     }
     animations_->sweep();
     subscribeToReadings();
+    if (statusResized) {
+        placeStatusRow();
+        for (const auto& item : items_)
+            if (item.context == WidgetContext::status)
+                if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
+                    if (found->second->frame.target() != item.frame) found->second->frame.set(item.frame, std::nullopt);
+        writeFrames();
+        update(statusRect_.toAlignedRect());
+    }
     updateItems();
+}
+
+void WidgetBuilderView::placeStatusRow() {
+    double total = 0;
+    int count = 0;
+    for (const auto& item : items_)
+        if (item.context == WidgetContext::status) {
+            total += item.image.size.width() + 8;
+            ++count;
+        }
+    if (count > 1) total += 2 * (count - 1);
+    double x = std::round((width() - total) / 2);
+    for (auto& item : items_)
+        if (item.context == WidgetContext::status) {
+            item.frame = QRectF(x, 4, item.image.size.width() + 8, kStatusWidgetHeight);
+            x += item.frame.width() + 2;
+        }
 }
 
 void WidgetBuilderView::subscribeToReadings() {
@@ -631,20 +662,9 @@ void WidgetBuilderView::layoutNow() {
     const auto& store = builder->panel()->widgetStore();
 
     // Status row: centred, 2 apart.
-    std::vector<Item> status;
-    double total = 0;
-    for (const auto& widget : store->statusWidgets()->items()) {
-        Item item{widget, WidgetContext::status, {}, renderItem(*widget, WidgetContext::status)};
-        total += item.image.size.width() + 8;
-        status.push_back(std::move(item));
-    }
-    if (!status.empty()) total += 2 * (status.size() - 1);
-    double x = std::round((w - total) / 2);
-    for (auto& item : status) {
-        item.frame = QRectF(x, 4, item.image.size.width() + 8, kStatusWidgetHeight);
-        x += item.frame.width() + 2;
-        items_.push_back(std::move(item));
-    }
+    for (const auto& widget : store->statusWidgets()->items())
+        items_.push_back(Item{widget, WidgetContext::status, {}, renderItem(*widget, WidgetContext::status)});
+    placeStatusRow();
 
     // Panel: the theme's padding and spacing around a column of tiles.
     const bool macOS = style.appearance().theme == PanelAppearance::Theme::macOS;
@@ -677,7 +697,12 @@ void WidgetBuilderView::layoutNow() {
         std::unique_ptr<Feedback> feedback;
         if (found != feedback_.end()) feedback = std::move(found->second);
         const bool arrives = !feedback || feedback->context != item.context;
-        if (!feedback) feedback = std::make_unique<Feedback>([this] { backdropChanged(); });
+        // The status row is no part of the backdrop: its feedback only repaints.
+        if (!feedback)
+            feedback = std::make_unique<Feedback>([this](WidgetContext context) {
+                if (context == WidgetContext::panel) backdropChanged();
+                else update();
+            });
         if (arrives) {
             feedback->context = item.context;
             feedback->frame.set(item.frame, std::nullopt);

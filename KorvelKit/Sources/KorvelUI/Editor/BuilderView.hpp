@@ -159,10 +159,13 @@ private:
         BuilderWidgetImage image;
     };
     // The animated feedback of one widget, kept across layouts by id.
+    // `changed` is told the context the widget is in when one of its values moves.
     struct Feedback {
-        explicit Feedback(const std::function<void()>& changed)
-            : frame({}, changed), hover(0.0, changed), point({}, changed), selection(0.0, changed),
-              opacity(1.0, changed), appear(1.0, changed) {}
+        explicit Feedback(const std::function<void(WidgetContext)>& changed)
+            : frame({}, told(changed)), hover(0.0, told(changed)), point({}, told(changed)),
+              selection(0.0, told(changed)), opacity(1.0, told(changed)), appear(1.0, told(changed)) {}
+        Feedback(const Feedback&) = delete;
+        Feedback& operator=(const Feedback&) = delete;
         platform::AnimatedValue<QRectF> frame;
         platform::AnimatedValue<double> hover;
         platform::AnimatedValue<QPointF> point;
@@ -170,6 +173,11 @@ private:
         platform::AnimatedValue<double> opacity;
         platform::AnimatedValue<double> appear;
         WidgetContext context = WidgetContext::panel;
+
+    private:
+        std::function<void()> told(const std::function<void(WidgetContext)>& changed) {
+            return [this, changed] { changed(context); };
+        }
     };
     // What of an item a paint draws: everything, or the backdrop's part of it (materials, shadows, selection)
     // or the widget's contents alone.
@@ -187,6 +195,8 @@ private:
     void scheduleLayout();
     void scheduleReadings();
     void refreshReadings();
+    // Centres the status row's widgets, 2 apart, at their images' widths.
+    void placeStatusRow();
     void subscribeToReadings();
     BuilderWidgetImage renderItem(const BaseWidget& widget, WidgetContext context) const;
     // Repaints the widgets' places only (their contents changed).

@@ -14,6 +14,7 @@
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 namespace {
@@ -44,7 +45,7 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
       framesCallback_(std::move(widgetFrames)),
       shortcutLauncher_([](const std::string& path) {
           // Reading the entry and starting the program stay off the GUI thread.
-          QThreadPool::globalInstance()->start([path] { launchShortcut(path); });
+          platform::backgroundWork().start([path] { launchShortcut(path); });
       }) {
     animations_ = std::make_shared<WidgetAnimations>([self = QPointer<PanelView>(this)] {
         if (self) self->update();

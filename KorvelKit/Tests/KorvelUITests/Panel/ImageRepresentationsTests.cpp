@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include "KorvelUI/ImageRepresentations.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(ImageRepresentationsTest, FileIconArrivesOnTheContextsThreadAndNotAfterIt
         QObject shortLived;
         loadFileIcon(folder.path(), 32, true, &shortLived, [&](QIcon) { late = true; });
     }
-    QThreadPool::globalInstance()->waitForDone();
+    platform::backgroundWork().waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(late);
