@@ -363,6 +363,48 @@ TEST_F(EditorViewTest, ABatchRepaintsOnlyTheWidgetsOverTheKeptBackdrops) {
     EXPECT_GT(view->backdropDraws(), draws);
 }
 
+// A status widget's width follows its reading (a fan's speed, "0 RPM" or "1877 RPM"): the row is centred
+// again, and the panel under it keeps its backdrop.
+TEST_F(EditorViewTest, AStatusWidgetThatWidensCentresItsRowAgainAndKeepsThePanelsBackdrop) {
+    auto* view = builderView();
+    const auto fanSpeed = [&](int rpm) {
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::sensors};
+        for (int fan = 0; fan < 2; ++fan) {
+            StatsFanSnapshot s;
+            s.index = fan;
+            s.identifier = "fan" + std::to_string(fan + 1);
+            s.name = fan == 0 ? "CPU Fan" : "Case Fan";
+            s.currentRPM = rpm;
+            s.maximumRPM = 4000;
+            s.updatedAt = Date::fromUnixTime(1'700'000'100);
+            batch.fans.push_back(s);
+        }
+        fixture.provider->apply(batch, fixture.tracked, HardwareCatalogSnapshot{});
+        settle(1);
+        settle(0);
+        view->grab();
+    };
+    dragAndRest(library(), tileCentre(WidgetLibraryItem::fanSensor), over(library(), view, statusPoint()));
+    QTest::mouseRelease(library(), Qt::LeftButton, Qt::NoModifier, over(library(), view, statusPoint()));
+    ASSERT_EQ(working().statusWidgets()->items().back()->kind(), WidgetKind::fanSensor);
+    relayout();
+    fanSpeed(0);
+    const auto slow = state->builder()->statusWidgetFrames;
+    const int draws = view->backdropDraws();
+    fanSpeed(1877);
+    const auto fast = state->builder()->statusWidgetFrames;
+    ASSERT_EQ(fast.size(), slow.size());
+    ASSERT_GT(fast.back().second.width(), slow.back().second.width()) << "the fan's speed is longer";
+    EXPECT_NEAR(fast.front().second.left() + fast.back().second.right(), view->width(), 1) << "centred";
+    EXPECT_LT(fast.front().second.left(), slow.front().second.left());
+    EXPECT_EQ(view->backdropDraws(), draws);
+    QImage shown(view->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    static_cast<QWidget*>(view)->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(shown, view->render(1));
+}
+
 TEST_F(EditorViewTest, HelpButtonSpeaksOfThePanelOrOfTheCombinedPanel) {
     auto* help = builderView()->helpButton();
     ASSERT_TRUE(help->isVisible());
