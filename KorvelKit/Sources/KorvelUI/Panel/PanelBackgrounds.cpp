@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -39,24 +41,24 @@ void blurAlpha(QImage& image, int radius) {
     }
 }
 
-// The soft shadow of a rounded shape, cut away under the shape itself, as an image placed at its top left.
-// Shadows depend only on the size, radius, colour and blur, so each is made once and reused (painting is
-// main-thread work, so the cache needs no lock).
-QImage shadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio, QPointF& origin) {
+// The shadow of the shape of `size` on an image of `pixels`, blurred whole (kept for next time with `keep`).
+QImage blurredShadow(QSizeF size, QSize pixels, double radius, QColor colour, double blur, qreal ratio, bool keep) {
     struct Key {
-        int w, h, r, blur, ratio;
+        int pw, ph, w, h, r, blur, ratio;
         QRgb colour;
         bool operator<(const Key& o) const {
-            return std::tie(w, h, r, blur, ratio, colour) < std::tie(o.w, o.h, o.r, o.blur, o.ratio, o.colour);
+            return std::tie(pw, ph, w, h, r, blur, ratio, colour) <
+                   std::tie(o.pw, o.ph, o.w, o.h, o.r, o.blur, o.ratio, o.colour);
         }
     };
     static std::map<Key, QImage> cache;
+    static qsizetype cachedBytes = 0;
+    const Key key{pixels.width(), pixels.height(), int(size.width() * 64), int(size.height() * 64), int(radius * 4),
+                  int(blur * 4), int(ratio * 4), colour.rgba()};
+    if (keep)
+        if (const auto found = cache.find(key); found != cache.end()) return found->second;
     const double margin = 3 * blur;
-    origin = QPointF(-margin, -margin);
-    const Key key{int(size.width() * 4), int(size.height() * 4), int(radius * 4), int(blur * 4), int(ratio * 4),
-                  colour.rgba()};
-    if (const auto found = cache.find(key); found != cache.end()) return found->second;
-    QImage layer(((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter p(&layer);
@@ -73,9 +75,59 @@ QImage shadowImage(QSizeF size, double radius, QColor colour, double blur, qreal
         p.fillRect(layer.rect(), colour);
     }
     layer.setDevicePixelRatio(ratio);
-    if (cache.size() > 256) cache.clear();
+    if (!keep) return layer;
+    // The pieces are small; a few megabytes of them hold every shape the panels show.
+    if (cache.size() >= 256 || cachedBytes + layer.sizeInBytes() > 4 * 1024 * 1024) {
+        cache.clear();
+        cachedBytes = 0;
+    }
     cache.emplace(key, layer);
+    cachedBytes += layer.sizeInBytes();
     return layer;
+}
+
+// The shadow of `size` grown from `piece`, the shadow of a shape smaller by a whole number of device pixels in
+// each direction: its middle column and row, which lie where every column (row) is alike, are repeated across the
+// difference.
+QImage grownShadow(const QImage& piece, QSize pixels) {
+    const int dx = pixels.width() - piece.width(), dy = pixels.height() - piece.height();
+    if (dx == 0 && dy == 0) return piece;
+    QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+    const int left = piece.width() / 2, top = piece.height() / 2;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const int from = y < top ? y : (y < top + dy ? top : y - dy);
+        const auto* in = reinterpret_cast<const QRgb*>(piece.constScanLine(from));
+        auto* out = reinterpret_cast<QRgb*>(whole.scanLine(y));
+        std::copy(in, in + left, out);
+        std::fill(out + left, out + left + dx, in[left]);
+        std::copy(in + left, in + piece.width(), out + left + dx);
+    }
+    whole.setDevicePixelRatio(piece.devicePixelRatio());
+    return whole;
+}
+
+// The soft shadow of a rounded shape, as an image placed `3 * blur` above and left of the shape. Only a piece is
+// made: the corners with the blur around them and a band between them, which is all a shadow has that differs
+// (a straight stretch of edge blurs alike all along). Pieces depend only on their size, the radius, colour,
+// blur and pixel ratio, so each is made once and kept (painting is main-thread work, so the cache needs no lock);
+// the image of a larger shape is grown from its piece when it is drawn.
+QImage shadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio) {
+    // Columns (rows) alike once the corners' curves (1.28 of the radius) and three box blurs of half the blur
+    // radius each lie behind them; the band between the corners is twice that reach plus a few pixels wide.
+    const double r = std::min({radius, size.width() / 2, size.height() / 2});
+    const int reach = static_cast<int>(std::ceil(1.28 * std::max(r, 0.0) * ratio)) +
+                      3 * static_cast<int>(std::lround(blur / 2 * ratio)) + 2;
+    const auto shrink = [&](double extent) {
+        const int spare = static_cast<int>(std::floor(extent * ratio)) - (2 * reach + 3);
+        return spare > 0 ? spare : 0;
+    };
+    const int dx = shrink(size.width()), dy = shrink(size.height());
+    const double margin = 3 * blur;
+    const QSize pixels = ((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize();
+    // The piece's right and bottom edges lie as far from its image's as the whole shape's from its image's.
+    const QImage piece = blurredShadow(QSizeF(size.width() - dx / ratio, size.height() - dy / ratio),
+                                       pixels - QSize(dx, dy), radius, colour, blur, ratio, /*keep=*/true);
+    return grownShadow(piece, pixels);
 }
 
 // A shadow of the shape that shows only outside it.
@@ -83,8 +135,8 @@ void paintOuterShadow(QPainter& painter, const QRectF& rect, double radius, QCol
                       QPointF offset) {
     if (colour.alpha() == 0 || rect.isEmpty()) return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPointF origin;
-    const QImage shadow = shadowImage(rect.size(), radius, colour, blur, ratio, origin);
+    const QPointF origin(-3 * blur, -3 * blur);
+    const QImage shadow = shadowImage(rect.size(), radius, colour, blur, ratio);
     painter.save();
     // Never under the shape: clip it out.
     QPainterPath outside;
@@ -98,6 +150,16 @@ void paintOuterShadow(QPainter& painter, const QRectF& rect, double radius, QCol
 
 
 }  // namespace
+
+QImage blurredPanelShadow(QSizeF size, double radius, QColor colour, double blur, qreal ratio) {
+    const double margin = 3 * blur;
+    return blurredShadow(size, ((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize(), radius, colour, blur, ratio,
+                         /*keep=*/false);
+}
+
+QImage panelShadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio) {
+    return shadowImage(size, radius, colour, blur, ratio);
+}
 
 QPainterPath panelShape(const QRectF& rect, double radius) {
     QPainterPath path;

@@ -20,6 +20,13 @@ struct PanelDrawingEnvironment {
 // The rounded outline of panels and tiles (a smooth, continuous-looking corner).
 QPainterPath panelShape(const QRectF& rect, double radius);
 
+// The soft shadow of `panelShape` at `size` (shadows are drawn only outside the shape), `blur` points wide, as an
+// image of `ratio` device pixels per point whose top left lies `3 * blur` above and left of the shape's.
+// `panelShadowImage` grows it from a small piece that is made once and kept; `blurredPanelShadow` blurs the
+// whole shape, as the piece is made.
+QImage panelShadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio);
+QImage blurredPanelShadow(QSizeF size, double radius, QColor colour, double blur, qreal ratio);
+
 // Paints one material's description into a shape: the fill, the tint composited with its filter against the fill
 // (darken or lighten), then the rim (inner ring inside the edge, outer ring just outside). Nothing for a
 // foreground style of the minimal theme, which has no description. Returns whether anything was painted.

@@ -18,6 +18,7 @@
 #include "KorvelUI/Components/WidgetColors.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
+#include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
 #include "KorvelUI/Panel/WidgetStore.hpp"
@@ -130,6 +131,42 @@ INSTANTIATE_TEST_SUITE_P(PanelView, PanelMaterialRender,
                          });
 
 // -- Layout
+
+// A shadow grown from its kept piece is the shadow blurred whole: at the panels' and tiles' sizes, fractional
+// ones, pixel ratios 1 to 2, and shapes too small to have a piece (the whole is kept then). The rasteriser
+// rounds a curve a little differently where it lies elsewhere, so a corner's pixel may differ by one level.
+TEST(PanelShadow, AGrownShadowIsTheWholeShapeBlurred) {
+    struct Case {
+        QSizeF size;
+        double radius, blur;
+        qreal ratio;
+    };
+    const std::vector<Case> cases = {
+        {{300, 843}, 12, 10, 1},   {{300, 843}, 12, 2, 1},          {{254, 179.5}, 10, 4, 1},
+        {{254, 195}, 10, 4, 1.25}, {{300.25, 600.75}, 12, 10, 1.5}, {{254, 120}, 4, 4, 2},
+        {{40, 30}, 10, 4, 1},      {{20, 400}, 12, 10, 1},          {{1000, 18}, 12, 2, 2},
+    };
+    for (const auto& c : cases) {
+        const QColor colour = QColor::fromRgbF(0, 0, 0, 0.25f);
+        const QImage grown = panelShadowImage(c.size, c.radius, colour, c.blur, c.ratio);
+        const QImage whole = blurredPanelShadow(c.size, c.radius, colour, c.blur, c.ratio);
+        ASSERT_EQ(grown.size(), whole.size());
+        EXPECT_EQ(grown.devicePixelRatio(), c.ratio);
+        int differing = 0, most = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (const int d = std::abs(qAlpha(grown.pixel(x, y)) - qAlpha(whole.pixel(x, y))); d > 0) {
+                    ++differing;
+                    most = std::max(most, d);
+                }
+        const auto label = [&] {
+            return std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " blur " +
+                   std::to_string(c.blur) + " at " + std::to_string(c.ratio);
+        };
+        EXPECT_LE(most, 1) << label();
+        EXPECT_LE(differing, 4) << label();
+    }
+}
 
 TEST_F(PanelViewTest, TilesFollowTheThemesInsetsAndSpacing) {
     struct Case {
