@@ -35,7 +35,7 @@
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
-#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+#include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
 #include "Platform/UI/Session/SessionNotifications.hpp"
@@ -75,8 +75,8 @@ int postQuit(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::configureGuiProcess();
     QApplication app(argc, argv);
-    platform::confineRasterThreads();
     QApplication::setApplicationName(QStringLiteral("korvel-monitor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvel Monitor"));
     QApplication::setDesktopFileName(QStringLiteral("org.brenlow.KorvelMonitor"));

@@ -34,7 +34,7 @@
 #include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
-#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+#include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
@@ -61,10 +61,10 @@ std::string executablePath() {
 }  // namespace
 
 int runKorvel(int argc, char** argv) {
+    platform::configureGuiProcess();
     AppLogger::configure("org.brenlow.Korvel", "app");
     QApplication::setStyle(new brenlow::ControlStyle);
     QApplication app(argc, argv);
-    platform::confineRasterThreads();
     QApplication::setApplicationName("korvel");
     QGuiApplication::setDesktopFileName("org.brenlow.Korvel");
     auto executor = platform::QtMainExecutor::install();

@@ -13,6 +13,4 @@ QThreadPool& backgroundWork() {
     return *pool;
 }
 
-void confineRasterThreads() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
-
 }  // namespace platform
