@@ -57,7 +57,7 @@ waitfor() {
 start_session() {
   local dir=$1
   mkdir -p "$dir"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
   pids+=($xpid)
   waitfor 60 test -s "$dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
   export DISPLAY=":$(head -n 1 "$dir/display")"

@@ -42,7 +42,7 @@ start_session() {
   local dir="$work/$1"
   mkdir -p -m 700 "$dir/run" "$dir/config"
   export XDG_CONFIG_HOME=$dir/config XDG_RUNTIME_DIR=$dir/run
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
   for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$dir/display")" QT_QPA_PLATFORM=xcb
   local bus; bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)

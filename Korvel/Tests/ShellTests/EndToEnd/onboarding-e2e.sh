@@ -19,7 +19,7 @@ done
 cp "$build/bin/korvel" "$work/bin/"
 display=""
 for n in $(seq 150 190); do [ -e /tmp/.X$n-lock ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 & xpid=$!
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 # A private session bus, so the single-instance name is ours alone.
