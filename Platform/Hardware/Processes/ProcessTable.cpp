@@ -82,13 +82,14 @@ UniqueFd& ProcessTable::descriptor(OpenFiles& files, File which) {
     return files.stat;
 }
 
+void ProcessTable::closeKept(UniqueFd& fd) {
+    if (!fd.valid()) return;
+    fd.reset();
+    --openDescriptors_;
+}
+
 void ProcessTable::closeAll(OpenFiles& files) {
-    for (UniqueFd* fd : {&files.stat, &files.status, &files.io, &files.schedstat}) {
-        if (fd->valid()) {
-            fd->reset();
-            --openDescriptors_;
-        }
-    }
+    for (UniqueFd* fd : {&files.stat, &files.status, &files.io, &files.schedstat}) closeKept(*fd);
 }
 
 bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which, std::string& text, int& error) {
@@ -124,10 +125,7 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
         }
         const int fd = transient.valid() ? transient.get() : cached.get();
         if (readWhole(fd, text, error)) return true;
-        if (cached.valid()) {
-            cached.reset();
-            --openDescriptors_;
-        }
+        closeKept(cached);
         if (!wasKept || !processHasGone(error)) return false;
         replaced = true;
     }
@@ -247,10 +245,7 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernel
         }
         // The thread ended (its pid may name another process now) or schedstat failed: stat tells.
         open.kernelThread.reset();
-        if (open.schedstat.valid()) {
-            open.schedstat.reset();
-            --openDescriptors_;
-        }
+        closeKept(open.schedstat);
     }
     if (!readFile(processID, open, File::stat, text_, error)) return false;
     stat = parseProcessStat(text_);
@@ -268,17 +263,11 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernel
         stat->systemTicks = *ticks;
         open.kernelThread = stat;
         open.kernelThread->commandName = std::string();  // a worker's name changes with its work: left out
-        if (open.stat.valid()) {
-            open.stat.reset();
-            --openDescriptors_;
-        }
+        closeKept(open.stat);
         return true;
     }
     if (!agrees && runTimes_ == RunTimes::unknown) runTimes_ = RunTimes::stat;
-    if (open.schedstat.valid()) {
-        open.schedstat.reset();
-        --openDescriptors_;
-    }
+    closeKept(open.schedstat);
     return true;
 }
 

@@ -108,6 +108,8 @@ private:
                   bool& replaced);
     bool readWhole(int fd, std::string& text, int& error);
     UniqueFd& descriptor(OpenFiles& files, File which);
+    // Closes a kept descriptor (none: nothing), counting it off the budget.
+    void closeKept(UniqueFd& fd);
     void closeAll(OpenFiles& files);
 
     std::filesystem::path root_;

@@ -19,6 +19,9 @@ constexpr char staleRead = 1;    // it ran, or has no reading yet
 constexpr char staleInTurn = 2;  // it stood still, but its turn to be read came
 constexpr char staleNew = 3;     // first listed in this collection
 
+// Whether a process's dearer counters are read in this collection.
+bool readsDetails(char stale) { return stale == staleRead || stale == staleInTurn; }
+
 constexpr std::uint64_t signedMaximum = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 bool isProcessStatistic(WidgetStatistic statistic) {
@@ -123,7 +126,7 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
             // Every process that ran may have woken or written: all stale ones are read, but for the new.
             processIDs_.clear();
             for (std::size_t i = 0; i < current.size(); ++i)
-                if (stale_[i] == staleRead || stale_[i] == staleInTurn) processIDs_.push_back(current[i].first);
+                if (readsDetails(stale_[i])) processIDs_.push_back(current[i].first);
             readDetails(current, processIDs_, needs);
         } else {
             readFootprintCandidates(current, needs, *swappedBytesBound);
@@ -292,8 +295,7 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         if (largest_.size() >= maxCount_ && groupBounds_[group] < largest_.front()) break;
         processIDs_.clear();
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m)
-            if (stale_[groupMembers_[m]] == staleRead || stale_[groupMembers_[m]] == staleInTurn)
-                processIDs_.push_back(current[groupMembers_[m]].first);
+            if (readsDetails(stale_[groupMembers_[m]])) processIDs_.push_back(current[groupMembers_[m]].first);
         readDetails(current, processIDs_, needs);
         double sum = 0;
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {

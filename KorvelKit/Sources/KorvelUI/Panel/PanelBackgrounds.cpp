@@ -106,37 +106,13 @@ QImage grownShadow(const QImage& piece, QSize pixels) {
     return whole;
 }
 
-// The soft shadow of a rounded shape, as an image placed `3 * blur` above and left of the shape. Only a piece is
-// made: the corners with the blur around them and a band between them, which is all a shadow has that differs
-// (a straight stretch of edge blurs alike all along). Pieces depend only on their size, the radius, colour,
-// blur and pixel ratio, so each is made once and kept (painting is main-thread work, so the cache needs no lock);
-// the image of a larger shape is grown from its piece when it is drawn.
-QImage shadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio) {
-    // Columns (rows) alike once the corners' curves (1.28 of the radius) and three box blurs of half the blur
-    // radius each lie behind them; the band between the corners is twice that reach plus a few pixels wide.
-    const double r = std::min({radius, size.width() / 2, size.height() / 2});
-    const int reach = static_cast<int>(std::ceil(1.28 * std::max(r, 0.0) * ratio)) +
-                      3 * static_cast<int>(std::lround(blur / 2 * ratio)) + 2;
-    const auto shrink = [&](double extent) {
-        const int spare = static_cast<int>(std::floor(extent * ratio)) - (2 * reach + 3);
-        return spare > 0 ? spare : 0;
-    };
-    const int dx = shrink(size.width()), dy = shrink(size.height());
-    const double margin = 3 * blur;
-    const QSize pixels = ((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize();
-    // The piece's right and bottom edges lie as far from its image's as the whole shape's from its image's.
-    const QImage piece = blurredShadow(QSizeF(size.width() - dx / ratio, size.height() - dy / ratio),
-                                       pixels - QSize(dx, dy), radius, colour, blur, ratio, /*keep=*/true);
-    return grownShadow(piece, pixels);
-}
-
 // A shadow of the shape that shows only outside it.
 void paintOuterShadow(QPainter& painter, const QRectF& rect, double radius, QColor colour, double blur,
                       QPointF offset) {
     if (colour.alpha() == 0 || rect.isEmpty()) return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPointF origin(-3 * blur, -3 * blur);
-    const QImage shadow = shadowImage(rect.size(), radius, colour, blur, ratio);
+    const QImage shadow = panelShadowImage(rect.size(), radius, colour, blur, ratio);
     painter.save();
     // Never under the shape: clip it out.
     QPainterPath outside;
@@ -157,8 +133,28 @@ QImage blurredPanelShadow(QSizeF size, double radius, QColor colour, double blur
                          /*keep=*/false);
 }
 
+// The soft shadow of a rounded shape, as an image placed `3 * blur` above and left of the shape. Only a piece is
+// made: the corners with the blur around them and a band between them, which is all a shadow has that differs
+// (a straight stretch of edge blurs alike all along). Pieces depend only on their size, the radius, colour,
+// blur and pixel ratio, so each is made once and kept (painting is main-thread work, so the cache needs no lock);
+// the image of a larger shape is grown from its piece when it is drawn.
 QImage panelShadowImage(QSizeF size, double radius, QColor colour, double blur, qreal ratio) {
-    return shadowImage(size, radius, colour, blur, ratio);
+    // Columns (rows) alike once the corners' curves (1.28 of the radius) and three box blurs of half the blur
+    // radius each lie behind them; the band between the corners is twice that reach plus a few pixels wide.
+    const double r = std::min({radius, size.width() / 2, size.height() / 2});
+    const int reach = static_cast<int>(std::ceil(1.28 * std::max(r, 0.0) * ratio)) +
+                      3 * static_cast<int>(std::lround(blur / 2 * ratio)) + 2;
+    const auto shrink = [&](double extent) {
+        const int spare = static_cast<int>(std::floor(extent * ratio)) - (2 * reach + 3);
+        return spare > 0 ? spare : 0;
+    };
+    const int dx = shrink(size.width()), dy = shrink(size.height());
+    const double margin = 3 * blur;
+    const QSize pixels = ((size + QSizeF(2 * margin, 2 * margin)) * ratio).toSize();
+    // The piece's right and bottom edges lie as far from its image's as the whole shape's from its image's.
+    const QImage piece = blurredShadow(QSizeF(size.width() - dx / ratio, size.height() - dy / ratio),
+                                       pixels - QSize(dx, dy), radius, colour, blur, ratio, /*keep=*/true);
+    return grownShadow(piece, pixels);
 }
 
 QPainterPath panelShape(const QRectF& rect, double radius) {
