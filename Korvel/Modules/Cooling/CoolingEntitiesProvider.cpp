@@ -8,6 +8,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
@@ -242,9 +243,8 @@ SectionPtr CoolingEntitiesProvider::temperatureSection() const {
 }
 
 QWidget* makeCoolingPage() {
-    auto* controller = new CollectionEntitiesViewController;
+    auto* controller = pages::pageController(std::make_shared<CoolingEntitiesProvider>());
     controller->setAccessibleName(QString::fromStdString(L::coolingTitle()));
-    controller->setEntitiesProvider(std::make_shared<CoolingEntitiesProvider>());
     return controller;
 }
 

@@ -11,6 +11,7 @@
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
@@ -484,9 +485,8 @@ std::vector<CellModelPtr> DashboardProvider::gpuOverviewCells() const {
 }
 
 QWidget* makeDashboardPage() {
-    auto* controller = new CollectionEntitiesViewController;
+    auto* controller = pages::pageController(std::make_shared<DashboardProvider>());
     controller->setAccessibleName(QString::fromStdString(L::dashboardTitle()));
-    controller->setEntitiesProvider(std::make_shared<DashboardProvider>());
     return controller;
 }
 

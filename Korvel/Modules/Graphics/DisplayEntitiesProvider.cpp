@@ -8,12 +8,12 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
-#include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
@@ -129,7 +129,7 @@ CellModelPtr DisplayListEntry::cellModel(std::function<void()> selectionHandler,
 }
 
 std::unique_ptr<QWidget> DisplayListEntry::detailViewController() const {
-    return std::unique_ptr<QWidget>(storagepages::pageController(std::make_shared<DisplayEntitiesProvider>(display_)));
+    return std::unique_ptr<QWidget>(pages::pageController(std::make_shared<DisplayEntitiesProvider>(display_)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -253,7 +253,7 @@ SectionPtr DisplayEntitiesProvider::modeSection() const {
 
 QWidget* makeDisplayEntitiesPage(const std::string& identifier) {
     auto& store = DisplayCatalogStore::shared();
-    return storagepages::destinationPage(
+    return pages::destinationPage(
         [identifier, &store]() -> QWidget* {
             for (const auto& display : store.snapshot.get().displays)
                 if (display.identifier == identifier) return DisplayListEntry(display).detailViewController().release();

@@ -13,14 +13,15 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
+#include "Korvel/New/Stores/HardwareItemPage.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/Core/AtomicFile.hpp"
@@ -301,12 +302,12 @@ void GPUEntitiesProvider::exportFirmware(QWidget* parent) {
 }
 
 QWidget* makeGPUEntitiesPage(const std::string& identifier) {
-    return storagepages::destinationPage(
+    return pages::hardwareItemPage(
         [identifier]() -> QWidget* {
             const auto& gpus = HardwareCatalogStore::shared().snapshot.get().gpus;
             auto gpu = std::ranges::find_if(gpus, [&](const auto& g) { return g.identifier == identifier; });
             if (gpu == gpus.end()) return nullptr;
-            return storagepages::pageController(std::make_shared<GPUEntitiesProvider>(*gpu));
+            return pages::pageController(std::make_shared<GPUEntitiesProvider>(*gpu));
         },
         "GPU not found");
 }

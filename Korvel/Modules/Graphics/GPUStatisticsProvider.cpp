@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
-#include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Korvel/New/Stores/HardwareItemPage.hpp"
 
 namespace korvel {
 
@@ -45,7 +45,7 @@ void GPUStatisticsProvider::startUpdating() {
 void GPUStatisticsProvider::stopUpdating() { statsCancellable_.cancel(); }
 
 QWidget* makeGPUStatisticsPage(const std::string& identifier) {
-    return storagepages::destinationPage(
+    return pages::hardwareItemPage(
         [identifier]() -> QWidget* {
             const auto& gpus = HardwareCatalogStore::shared().snapshot.get().gpus;
             auto gpu = std::ranges::find_if(gpus, [&](const auto& g) { return g.identifier == identifier; });

@@ -5,12 +5,12 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
-#include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
@@ -134,7 +134,7 @@ void GraphicsEntitiesProvider::didSelect(const CollectionListable& entity) {
 }
 
 QWidget* makeGraphicsPage() {
-    auto* controller = storagepages::pageController(std::make_shared<GraphicsEntitiesProvider>());
+    auto* controller = pages::pageController(std::make_shared<GraphicsEntitiesProvider>());
     controller->setAccessibleName(QString::fromStdString(L::graphicsTitle()));
     return controller;
 }

@@ -10,6 +10,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
@@ -240,9 +241,8 @@ SectionPtr PowerEntitiesProvider::infoSection() const {
 }
 
 QWidget* makeBatteryPage() {
-    auto* controller = new CollectionEntitiesViewController;
+    auto* controller = pages::pageController(std::make_shared<PowerEntitiesProvider>());
     controller->setAccessibleName(QString::fromStdString(L::batteryTitle()));
-    controller->setEntitiesProvider(std::make_shared<PowerEntitiesProvider>());
     return controller;
 }
 

@@ -8,12 +8,13 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
-#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
-#include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
 
 namespace korvel {
@@ -198,12 +199,9 @@ SectionPtr SettingsProvider::privacySection() {
 }
 
 QWidget* makeSettingsPage() {
-    auto* controller = new CollectionEntitiesViewController;
     // The controller stores the choice, hands it to KorvelMonitor and starts the monitor so it can act on it.
-    auto provider = std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
-        {}, nullptr, [](bool on) { MonitorAppController::shared().setRunMonitorAtLogin(on); }});
-    controller->setEntitiesProvider(provider);
-    return controller;
+    return pages::pageController(std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
+        {}, nullptr, [](bool on) { MonitorAppController::shared().setRunMonitorAtLogin(on); }}));
 }
 
 }  // namespace korvel

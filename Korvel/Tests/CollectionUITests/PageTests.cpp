@@ -8,6 +8,8 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
+#include "Korvel/Resources/Assets.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
@@ -94,8 +96,11 @@ struct Plain final : CollectionListable {
 class TestPage : public CollectionEntitiesProvider {
 public:
     std::optional<std::vector<SectionPtr>> content;
-    int starts = 0, stops = 0, emptyViews = 0;
-    std::optional<std::vector<SectionPtr>> sections() override { return content; }
+    int starts = 0, stops = 0, emptyViews = 0, builds = 0;
+    std::optional<std::vector<SectionPtr>> sections() override {
+        ++builds;
+        return content;
+    }
     void startUpdating() override { ++starts; }
     void stopUpdating() override { ++stops; }
     QWidget* emptyView() override {
@@ -190,6 +195,20 @@ TEST_F(PageControllerTest, TheListSceneMakesAPageBoundToItsProvider) {
     EXPECT_EQ(made->entitiesProvider(), page);
     EXPECT_EQ(page->collectionViewController, made.get());
     EXPECT_EQ(made->windowTitle(), "Displays");
+}
+
+TEST_F(PageControllerTest, EveryPageBuildsItsSectionsAgainWhenTheAppearanceTurns) {
+    // A page follows the appearance without asking for it, however it was made.
+    std::unique_ptr<CollectionEntitiesViewController> made(pages::pageController(page));
+    EXPECT_EQ(made->entitiesProvider(), page);
+    made.reset();
+    controller.setEntitiesProvider(page);
+    page->content = std::vector<SectionPtr>{section("s", {textCell("a")})};
+    update();
+    const int before = page->builds;
+    emit AppearanceObserver::shared().appearanceChanged();
+    QCoreApplication::processEvents();
+    EXPECT_GT(page->builds, before);
 }
 
 TEST_F(PageControllerTest, ShowingAndHidingStartsAndStopsThePageInTurn) {

@@ -6,6 +6,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Korvel/Resources/Assets.hpp"
 
 namespace korvel {
 
@@ -17,7 +18,13 @@ constexpr double kHideDuration = 0.2;
 
 }  // namespace
 
-CollectionEntitiesViewController::CollectionEntitiesViewController(QWidget* parent) : QWidget(parent) {}
+CollectionEntitiesViewController::CollectionEntitiesViewController(QWidget* parent) : QWidget(parent) {
+    // Rows resolve their colours when they are built, so every page builds its sections again when the
+    // appearance turns; a page does not have to ask for it.
+    QObject::connect(&AppearanceObserver::shared(), &AppearanceObserver::appearanceChanged, this, [this] {
+        if (provider_ && loaded_) updateViewsForCurrentState(false);
+    });
+}
 
 CollectionEntitiesViewController::~CollectionEntitiesViewController() {
     if (provider_ && appeared_) provider_->stopUpdating();

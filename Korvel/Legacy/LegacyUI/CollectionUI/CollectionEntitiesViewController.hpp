@@ -19,7 +19,7 @@ class SheetViewController;
 /// provider's empty view when there is nothing to show (and stops scrolling meanwhile), starts and stops the
 /// provider as the page is shown and hidden, and slides a bottom sheet over the page. Selecting an entity the
 /// page lists through the base class opens its detail page through the detail presenter (the navigation of
-/// the window that shows the page). GUI thread only.
+/// the window that shows the page). The page builds its sections again when the appearance turns. GUI thread only.
 class CollectionEntitiesViewController : public QWidget {
 public:
     using DetailPresenter = std::function<void(std::unique_ptr<QWidget>)>;

@@ -13,6 +13,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
@@ -407,9 +408,8 @@ QWidget* makeOptimizerIntroPage() {
 }
 
 QWidget* makeOptimizerPage(const SubRoute&) {
-    auto* controller = new CollectionEntitiesViewController;
+    auto* controller = pages::pageController(OptimizerProvider::make());
     controller->setAccessibleName(text(L::optimizerTitle()));
-    controller->setEntitiesProvider(OptimizerProvider::make());
     return controller;
 }
 

@@ -8,6 +8,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
@@ -17,6 +18,7 @@
 #include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
+#include "Korvel/New/Stores/HardwareItemPage.hpp"
 #include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -205,12 +207,12 @@ std::vector<CellModelPtr> DiskHealthProvider::makeSmartValueCells(
 }
 
 QWidget* makeDiskHealthPage(const std::string& identifier) {
-    return storagepages::destinationPage(
+    return pages::hardwareItemPage(
         [identifier]() -> QWidget* {
             const auto& snapshot = HardwareCatalogStore::shared().snapshot.get();
             auto drive = snapshot.storage.disk(identifier);
             if (!drive) return nullptr;
-            return storagepages::pageController(std::make_shared<DiskHealthProvider>(*drive, snapshot));
+            return pages::pageController(std::make_shared<DiskHealthProvider>(*drive, snapshot));
         },
         L::storageDriveNotFound());
 }

@@ -5,8 +5,8 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Korvel/New/Stores/HardwareItemPage.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
@@ -181,7 +181,7 @@ void DiskStatisticsProvider::rebuildStatistics() {
 }
 
 QWidget* makeDiskStatisticsPage(const std::string& identifier) {
-    return storagepages::destinationPage(
+    return pages::hardwareItemPage(
         [identifier]() -> QWidget* {
             const auto& snapshot = HardwareCatalogStore::shared().snapshot.get();
             auto drive = snapshot.storage.disk(identifier);

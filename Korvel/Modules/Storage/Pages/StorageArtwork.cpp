@@ -1,15 +1,9 @@
 #include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QVBoxLayout>
 
-#include "Korvel/New/Stores/CatalogStore.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -79,48 +73,6 @@ QImage statusImage(const QString& name, int side) {
     // Templates: the items tint them; the colour here only matters where an item shows the image as it is.
     return platform::SymbolImage::image(QString::fromLatin1(art->symbol), QSizeF(side, side),
                                         platform::systemcolor::resolve(art->colour), 2);
-}
-
-QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound) {
-    auto& store = HardwareCatalogStore::shared();
-    return destinationPage(
-        std::move(build), notFound,
-        [&store](std::function<void()> changed) {
-            return store.snapshot.publisher().sink([changed](const HardwareCatalogSnapshot&) { changed(); });
-        },
-        [&store] { store.loadIfNeeded(); });
-}
-
-QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound,
-                         std::function<platform::AnyCancellable(std::function<void()>)> observe,
-                         std::function<void()> load) {
-    if (QWidget* page = build()) return page;
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QString::fromStdString(notFound), holder);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setAccessibleName(label->text());
-    layout->addWidget(label);
-    auto subscription = std::make_shared<platform::AnyCancellable>();
-    QPointer<QWidget> weakHolder(holder);
-    QPointer<QLabel> weakLabel(label);
-    auto tryBuild = [weakHolder, build, subscription, weakLabel] {
-        if (!weakHolder || !weakLabel) return;  // gone, or built already
-        QWidget* page = build();
-        if (!page) return;
-        *subscription = {};
-        delete weakLabel.data();
-        weakHolder->layout()->addWidget(page);
-    };
-    *subscription = observe([tryBuild] {
-        // The store holds the new snapshot once its publication has ended.
-        platform::DispatchQueue::main().async(tryBuild);
-    });
-    QObject::connect(holder, &QObject::destroyed, [subscription] { *subscription = {}; });
-    if (load) load();
-    return holder;
 }
 
 }  // namespace korvel::storagepages

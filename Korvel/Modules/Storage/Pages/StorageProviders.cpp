@@ -7,6 +7,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
@@ -17,6 +18,7 @@
 #include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/Modules/Storage/Pages/StoragePresentation.hpp"
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
+#include "Korvel/New/Stores/HardwareItemPage.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -326,35 +328,17 @@ CellModelPtr DiskEntitiesProvider::childCell(const HardwareDiskCatalogItem& item
 // ---------------------------------------------------------------------------------------------------------------
 // The pages of the shell
 
-namespace {
-
-/// A page's controller that builds its sections again when the appearance turns (the rows' colours are
-/// resolved when they are built).
-CollectionEntitiesViewController* controllerFor(const std::shared_ptr<CollectionEntitiesProvider>& provider) {
-    auto* controller = new CollectionEntitiesViewController;
-    controller->setEntitiesProvider(provider);
-    QObject::connect(&AppearanceObserver::shared(), &AppearanceObserver::appearanceChanged, controller,
-                     [controller] { controller->updateViewsForCurrentState(false); });
-    return controller;
-}
-
-}  // namespace
-
-QWidget* makeStoragePage() { return controllerFor(std::make_shared<StorageProvider>()); }
+QWidget* makeStoragePage() { return pages::pageController(std::make_shared<StorageProvider>()); }
 
 QWidget* makeDiskEntitiesPage(const std::string& identifier) {
-    return storagepages::destinationPage(
+    return pages::hardwareItemPage(
         [identifier]() -> QWidget* {
             const auto& snapshot = HardwareCatalogStore::shared().snapshot.get();
             auto disk = snapshot.storage.disk(identifier);
             if (!disk) return nullptr;
-            return controllerFor(std::make_shared<DiskEntitiesProvider>(*disk, snapshot));
+            return pages::pageController(std::make_shared<DiskEntitiesProvider>(*disk, snapshot));
         },
         L::storageDiskNotFound());
-}
-
-CollectionEntitiesViewController* storagepages::pageController(std::shared_ptr<CollectionEntitiesProvider> provider) {
-    return controllerFor(provider);
 }
 
 }  // namespace korvel
