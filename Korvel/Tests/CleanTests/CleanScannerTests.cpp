@@ -79,11 +79,11 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
     home_.write("Downloads/b.deb", "p");
     home_.write("Downloads/notes.txt", "n");
     home_.write("Downloads/folder/inside.txt", "i");
-    cleantest::makeSparseFile(home_ / "Downloads/big.mkv", 150000000);
+    cleantest::makeAllocatedFile(home_ / "Downloads/big.mkv", 150000000);
     home_.write("Desktop/stuff/d.iso", "i");
-    cleantest::makeSparseFile(home_ / "films/huge.bin", 200000000);
-    cleantest::makeSparseFile(home_ / "films/big.rpm", 150000000);
-    cleantest::makeSparseFile(home_ / "films/Tool.app", 150000000);
+    cleantest::makeAllocatedFile(home_ / "films/huge.bin", 200000000);
+    cleantest::makeAllocatedFile(home_ / "films/big.rpm", 150000000);
+    cleantest::makeAllocatedFile(home_ / "films/Tool.app", 150000000);
     system_.write("log/syslog", "live");
     system_.write("log/syslog.1", "old");
     system_.write("log/apt/history.log.2.gz", "old");
@@ -127,7 +127,8 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
     // The size pass measured the whole cache folder, not the one level that the listing saw.
     for (const auto& item : groups.at(CleanScanGroup::userCache)) {
         if (item->name() == "Viewer Caches") {
-            EXPECT_EQ(item->size, 100u);
+            EXPECT_EQ(item->size, static_cast<std::uint64_t>(
+                                      cleantest::allocatedSize(home_ / ".cache/org.example.Viewer/a/b/blob")));
             EXPECT_EQ(item->_icon, "viewer");
         }
     }

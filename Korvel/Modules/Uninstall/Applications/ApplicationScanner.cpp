@@ -190,11 +190,13 @@ void ApplicationScanner::matchSupportFiles() {
         std::lock_guard lock(mutex_);
         packages = packages_;
     }
-    // The package manager's own files (an install folder in /opt, a log folder) stay its business.
-    if (packages && files)
+    // The package manager's own files (an install folder in /opt, a log folder) stay its business; the user's
+    // own files and the desktop's shared folders are no application's, whatever it is called.
+    if (files)
         for (const auto& list : files->lists)
             for (const auto& node : list)
-                if (packages->owner(node->url())) excluded->insert(node->url());
+                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()))
+                    excluded->insert(node->url());
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
     for (std::size_t index = 0; index < applications.size(); ++index) {
         auto match = std::make_shared<SimpleMatchSupportingFilesProcedure>(index, matcher, files, excluded);
