@@ -70,7 +70,8 @@ public:
         write(root / "opt/skyview-data/readme", "r");
         write(root / "var/log/skyview/skyview.log", "l");
         write(root / "var/lib/dpkg/info/skyview-data.list", "/opt/skyview-data\n/var/log/skyview\n");
-        write(root / "var/crash/skyview/core.txt", "its own crash report");
+        write(root / "var/crash/skyview/core.txt", "a crash report: the daemon deletes nothing there");
+        write(root / "var/log/Skyview/run.log", "its own log");
         write(root / "usr/share/applications/helper.desktop", entry("Helper", "/usr/bin/helper", "NoDisplay=true\n"));
         write(root / "usr/share/applications/org.brenlow.Korvel.desktop", entry("Korvel", "/usr/bin/korvel"));
         // Shared folders of the desktop that no application owns, whatever it is called.
@@ -178,8 +179,8 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
     EXPECT_EQ(skyview.binaries->files[0]->url, (machine.root / "opt/skyview").string());
     EXPECT_EQ(skyview.binaries->files[0]->size, allocated(machine.root / "opt/skyview/bin/skyview"));
     EXPECT_TRUE(groupOf(skyview, Category::other)->files.empty()) << "its own folder is no support file";
-    EXPECT_EQ(paths(*groupOf(skyview, Category::logs)), std::vector<std::string>{(machine.root / "var/crash/skyview").string()})
-        << "the package's log folder stays the package's";
+    EXPECT_EQ(paths(*groupOf(skyview, Category::logs)), std::vector<std::string>{(machine.root / "var/log/Skyview").string()})
+        << "the package's log folder stays the package's; the crash folder is not the daemon's to delete";
     EXPECT_EQ(paths(*groupOf(skyview, Category::supportFiles)),
               std::vector<std::string>{(machine.home / ".local/share/skyview").string()});
 
@@ -249,6 +250,20 @@ TEST(UninstallScanTests, OnlyARealProgramOrItsOwnInstallFolderIsABinary) {
     ASSERT_EQ(gauge.binaries->files.size(), 2u);
     EXPECT_EQ(gauge.binaries->files[0]->url, (root / "opt/Gauge").string()) << "its folder in /opt first";
     EXPECT_EQ(gauge.binaries->files[0]->size, allocated(root / "opt/Gauge/bin/gauge")) << "measured whole";
+}
+
+// To a user who is no administrator only the home's files are offered: the daemon deletes nothing else for them.
+TEST(UninstallScanTests, ANonAdministratorIsOfferedOnlyTheHomesFiles) {
+    FixtureMachine machine;
+    auto locations = machine.locations;
+    locations.administrator = false;
+    const auto outcome = scan(locations);
+    for (const auto& [name, application] : outcome.byName)
+        for (const auto& group : application->allGroups())
+            for (const auto& file : group->files)
+                EXPECT_TRUE(file->url.starts_with(machine.home.string() + "/")) << name << ": " << file->url;
+    EXPECT_EQ(paths(*outcome.byName.at("Skyview")->binaries),
+              std::vector<std::string>{(machine.home / ".local/share/applications/skyview.desktop").string()});
 }
 
 // Applications named like the desktop's shared folders or the user's own files own none of them.

@@ -5,6 +5,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,9 +44,8 @@ char* readBuffer() {
     return buffer.get();
 }
 
-std::uint64_t deviceOf(const struct statx& info) {
-    return (std::uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
-}
+// The device as stat gives it (st_dev), so that ledgers filled from stat and from statx agree.
+std::uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
 
 }  // namespace
 

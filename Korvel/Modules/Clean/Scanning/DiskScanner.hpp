@@ -26,7 +26,7 @@ class DiskScanner;
 /// only. One ledger may serve several runs, so that a whole scan counts each file once.
 class InodeLedger {
 public:
-    /// True the first time a file is offered, false ever after.
+    /// True the first time a file is offered, false ever after. `device` as stat's st_dev gives it.
     bool firstSighting(std::uint64_t device, std::uint64_t inode);
 
 private:

@@ -1,5 +1,7 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanner.hpp"
 
+#include <sys/stat.h>
+
 #include <thread>
 #include <unordered_set>
 
@@ -7,6 +9,7 @@
 #include "Korvel/Modules/Clean/Procedures/ResultStep.hpp"
 #include "Korvel/Modules/Clean/Procedures/ScanProcedures.hpp"
 #include "Korvel/Modules/Clean/Scanner/CleanScanner.hpp"
+#include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
 #include "Korvel/Modules/Uninstall/Applications/SimpleMatchSupportingFilesProcedure.hpp"
 #include "Korvel/Procedures/AsyncProcedure.hpp"
@@ -218,10 +221,36 @@ void ApplicationScanner::matchSupportFiles() {
     queue_->add(next);
 }
 
+bool ApplicationScanner::mayOffer(const DeletionOffer& offer, const std::string& path) const {
+    if (offer.isDeletableInHome(path)) return true;
+    // Of /opt an install folder directly in it or an AppImage anywhere below it; the system's logs.
+    const std::filesystem::path file(path);
+    if (offer.isDeletableSystemPath(path, {locations_.opt}))
+        return file.parent_path() == locations_.opt.lexically_normal() || ApplicationItem::isAppImage(file);
+    return offer.isDeletableSystemPath(path, {locations_.systemLogs});
+}
+
 void ApplicationScanner::computeSizes() {
+    // Only what the daemon deletes for this user is offered.
+    const DeletionOffer offer(locations_.home, locations_.administrator);
+    for (const auto& application : applications())
+        for (const auto& resources : application->allGroups())
+            std::erase_if(resources->files, [&](const ApplicationResourcePtr& file) { return !mayOffer(offer, file->url); });
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
-    auto measure = [&group](const ApplicationResourcePtr& resource) {
-        auto size = SizeProcedure::make(resource->url);
+    // A file with several names counts at one of them, in all applications together.
+    auto inodes = std::make_shared<InodeLedger>();
+    for (const auto& application : applications()) {
+        for (const auto& resources : application->allGroups()) {
+            for (const auto& resource : resources->files) {
+                struct stat info {};
+                if (resource->type == NodeType::file && ::lstat(resource->url.c_str(), &info) == 0 && info.st_nlink > 1 &&
+                    !inodes->firstSighting(info.st_dev, info.st_ino))
+                    resource->size = 0;
+            }
+        }
+    }
+    auto measure = [&group, &inodes](const ApplicationResourcePtr& resource) {
+        auto size = SizeProcedure::make(resource->url, inodes);
         auto step = std::make_shared<BlockProcedure>([size, resource](BlockProcedure& self) {
             const auto output = size->output();
             if (const auto* value = output.value()) resource->size = *value;

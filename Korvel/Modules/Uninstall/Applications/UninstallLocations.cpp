@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 
@@ -24,6 +25,7 @@ UninstallLocations UninstallLocations::current() {
                                         folders.userDirectory("DOCUMENTS").value_or(locations.home / "Documents"),
                                         locations.home / "Applications", locations.home / ".local/bin", "/opt"};
     locations.installFolders = {locations.home / "Applications", locations.opt};
+    locations.administrator = DeletionOffer::callerIsAdministrator();
     return locations;
 }
 
@@ -49,6 +51,7 @@ UninstallLocations UninstallLocations::fixture(const fs::path& root, const fs::p
     for (const char* name : {"Desktop", "Downloads", "Templates", "Public", "Documents", "Music", "Pictures", "Videos"})
         locations.userFolders.push_back(home / name);
     locations.installFolders = {home / "Applications", locations.opt};
+    locations.administrator = true;
     return locations;
 }
 

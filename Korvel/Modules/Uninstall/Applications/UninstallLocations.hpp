@@ -32,6 +32,9 @@ struct UninstallLocations {
     /// Where applications are unpacked into folders of their own: ~/Applications and /opt. A folder directly in
     /// one of them that holds an application's program is that application's install folder.
     std::vector<std::filesystem::path> installFolders;
+    /// Whether the daemon deletes system places (/opt installs, the system logs) for this user; without it they
+    /// are not offered.
+    bool administrator = false;
 
     /// Whether a path is the user's or the desktop's own and so never an application's support file or install
     /// folder: the home, the XDG base and user folders, the fonts, shell start-up and session files, the
@@ -47,7 +50,8 @@ struct UninstallLocations {
 
     /// The calling user's: the XDG folders and the desktop's application folders.
     static UninstallLocations current();
-    /// Every folder below `home` as the XDG defaults name them, the system folders below `root`.
+    /// Every folder below `home` as the XDG defaults name them, the system folders below `root`; an
+    /// administrator's.
     static UninstallLocations fixture(const std::filesystem::path& root, const std::filesystem::path& home);
 
     std::filesystem::path userFlatpak() const { return data / "flatpak"; }
