@@ -41,7 +41,7 @@ private:
     std::unordered_set<Key, KeyHash> seen_;
 };
 
-/// The result of one run. Folders that could not be read and folders on another mount are reported beside the
+/// The result of one run. Folders that could not be read and entries on another mount are reported beside the
 /// count; neither makes the run fail.
 struct DiskScanResult {
     FileNodePtr root;
@@ -49,7 +49,8 @@ struct DiskScanResult {
     std::int64_t totalFilesScanned = 0;
     /// Folders that could not be opened or read (no permission, I/O error), by path.
     std::vector<std::string> unreadableFolders;
-    /// Folders on another file system or mount, listed but not entered.
+    /// Entries on another file system or mount than the root's (mount points, bind-mounted files): neither
+    /// listed nor entered.
     std::vector<std::string> otherFileSystems;
 };
 
