@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -360,6 +361,29 @@ TEST(DiskScannerTests, TreeDeeperThanThePathLimitIsReadWhole) {
     const int top = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     removeBelow(top, 0);
     ::close(top);
+}
+
+// A thread that reads a deep tree inline holds a bounded number of folders open: 80 levels are read whole
+// with 48 descriptors allowed.
+TEST(DiskScannerTests, DeepInlineTraversalHoldsFewDescriptors) {
+    TemporaryFolder folder("korvel-scan");
+    fs::path deep = folder.path();
+    for (int level = 0; level < 80; ++level) deep /= "l" + std::to_string(level % 10);
+    fs::create_directories(deep);
+    folder.write((deep / "bottom").lexically_relative(folder.path()).string(), "b");
+    const int status = inChild([&] {
+        const rlimit limit{48, 48};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 77;
+        DiskScanner scanner;
+        auto all = std::make_shared<FileCollector>();
+        scanner.collectors = {all};
+        scanner.resetRunState();
+        scanner.activeThreads.store(DiskScanner::kMaxActiveOperations);  // every subfolder read inline
+        const auto result = scanner.run(FileNode::make(folder.path().string(), nullptr, 0, NodeType::directory));
+        return result.totalFilesScanned == 81 && result.unreadableFolders.empty() ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "the descriptor limit cannot be set here";
+    EXPECT_EQ(status, 0);
 }
 
 // Sizes are what deleting frees: a sparse file counts its allocated blocks, a file with two names counts once,

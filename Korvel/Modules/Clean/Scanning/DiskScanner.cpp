@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -177,8 +178,15 @@ bool DiskScanner::isOtherMount(std::uint64_t device, bool hasMountId, std::uint6
 
 int DiskScanner::openFolder(const FileNode& folder, int parent) const {
     // The root by its anchor; any other folder by its own name in its parent, so that no path grows past the
-    // limit however deep the tree.
-    const std::string name(folder.url() == rootPath_ ? std::string_view(".") : folder.name());
+    // limit however deep the tree. Without a parent's descriptor, by its path below the root.
+    std::string name(folder.url() == rootPath_ ? std::string_view(".") : folder.name());
+    if (parent < 0) {
+        std::string_view relative = folder.url();
+        relative.remove_prefix(std::min(relative.size(), rootPath_.size()));
+        while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+        name = relative.empty() ? std::string(".") : std::string(relative);
+        parent = anchor_->get();
+    }
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
@@ -209,7 +217,7 @@ void DiskScanner::reportOtherFileSystem(const std::string& path) {
 
 void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, int componentCount, bool ownTraversal) {
     DiskScanner& scanner = scanner_;
-    const int fd = scanner.openFolder(*folder, parent->get());
+    const int fd = scanner.openFolder(*folder, parent ? parent->get() : -1);
     if (fd < 0) {
         const int error = errno;
         if (error == EXDEV) {
@@ -221,7 +229,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
         return;
     }
     // Kept open until every subfolder has been opened from it (queued operations share it).
-    const auto directory = std::make_shared<const platform::UniqueFd>(fd);
+    auto directory = std::make_shared<const platform::UniqueFd>(fd);
     char* const buffer = readBuffer();
     const int childComponents = componentCount + 1;
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
@@ -298,6 +306,13 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
     }
     if (ownTraversal) scanner.settleOperation();
 
+    // A thread going deep inline holds a descriptor per level: past a bound, a folder whose subfolders' paths
+    // stay below the limit lets its descriptor go, and they are opened by their paths below the root.
+    thread_local int heldFolders = 0;
+    const bool held = !subfolders.empty() && (heldFolders < DiskScanner::kMaxHeldFolders ||
+                                              folder->url().size() - scanner.rootPath_.size() + NAME_MAX + 2 >= PATH_MAX);
+    if (!held) directory.reset();
+    if (held) ++heldFolders;
     for (auto& subfolder : subfolders) {
         if (scanner.activeThreads.load() < DiskScanner::kMaxActiveOperations) {
             if (!scanner.isCancelled.load()) scanner.enqueue(std::move(subfolder), directory, childComponents);
@@ -305,6 +320,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
             traverse(subfolder, directory, childComponents, false);
         }
     }
+    if (held) --heldFolders;
 }
 
 }  // namespace korvel

@@ -58,7 +58,8 @@ struct DiskScanResult {
 class ScanOperation {
 public:
     using Folder = std::shared_ptr<const platform::UniqueFd>;
-    /// `parent`: the open folder that holds `node` (the run's anchor for the root).
+    /// `parent`: the open folder that holds `node` (the run's anchor for the root); none: `node` is opened by its
+    /// path below the root.
     ScanOperation(DiskScanner& scanner, FileNodePtr node, Folder parent, int componentCount)
         : scanner_(scanner), node_(std::move(node)), parent_(std::move(parent)), componentCount_(componentCount) {}
 
@@ -112,6 +113,9 @@ public:
 
     static constexpr std::size_t kReadBufferSize = 104704;
     static constexpr int kMaxActiveOperations = 16;
+    /// How many folder descriptors one thread holds open for its inline subtrees before it opens subfolders by
+    /// their paths below the root (while those stay below the path limit).
+    static constexpr int kMaxHeldFolders = 24;
     static constexpr double kProgressInterval = 1.0 / 15.0;
 
     explicit DiskScanner(ProgressHandler progressHandler = {}, bool buildTree = false);
