@@ -119,7 +119,10 @@ ScanOutcome scan(const UninstallLocations& locations, bool startTwice = false) {
     scanner->start();
     if (startTwice) scanner->start();  // refused while the first runs: only a warning
     EXPECT_TRUE(main.runUntil([&] { return !outcome.listener->events.empty() && outcome.listener->events.back() == "finish"; }));
-    for (const auto& application : scanner->applications()) outcome.byName[application->bundleInfo.name] = application;
+    for (const auto& application : scanner->applications()) {
+        EXPECT_FALSE(outcome.byName.count(application->bundleInfo.name)) << "two applications named " << application->bundleInfo.name;
+        outcome.byName[application->bundleInfo.name] = application;
+    }
     return outcome;
 }
 
@@ -250,6 +253,22 @@ TEST(UninstallScanTests, OnlyARealProgramOrItsOwnInstallFolderIsABinary) {
     ASSERT_EQ(gauge.binaries->files.size(), 2u);
     EXPECT_EQ(gauge.binaries->files[0]->url, (root / "opt/Gauge").string()) << "its folder in /opt first";
     EXPECT_EQ(gauge.binaries->files[0]->size, allocated(root / "opt/Gauge/bin/gauge")) << "measured whole";
+}
+
+// An AppImage unpacked with its notes into a folder of its own is one application, its entry's, with the folder.
+TEST(UninstallScanTests, AnAppImageInAFolderOfItsOwnIsOneApplicationWithItsFolder) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-appimage-folder");
+    const auto home = folder.path() / "home";
+    const auto program = home / "Applications/Foo/Foo-1.0-x86_64.AppImage";
+    FixtureMachine::writeProgram(program, "an AppImage");
+    FixtureMachine::write(home / "Applications/Foo/README", "notes");
+    const auto entryPath = home / ".local/share/applications/org.test.Foo.desktop";
+    FixtureMachine::write(entryPath, entry("Foo", program.string()));
+    const auto outcome = scan(UninstallLocations::fixture(folder.path() / "root", home));
+    ASSERT_EQ(outcome.byName.size(), 1u);
+    std::vector<std::string> binaries;
+    for (const auto& file : outcome.byName.begin()->second->binaries->files) binaries.push_back(file->url);
+    EXPECT_EQ(binaries, (std::vector<std::string>{(home / "Applications/Foo").string(), entryPath.string()}));
 }
 
 // To a user who is no administrator only the home's files are offered: the daemon deletes nothing else for them.

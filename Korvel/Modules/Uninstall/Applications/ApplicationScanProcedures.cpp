@@ -75,9 +75,7 @@ std::shared_ptr<ApplicationScanProcedure> ApplicationScanProcedure::make(const U
                 if (auto item = ApplicationItem::fromDesktopEntry(node->path(), *packages, locations))
                     items.push_back(std::move(item));
             }
-            auto applications = mergedByIdentifier(items);
-            claimInstallFolders(applications, locations);
-            owner.store({std::move(applications), packages});
+            owner.store({mergedByIdentifier(items), packages});
         });
     group->addChild(scan);
     group->addChild(step);

@@ -114,6 +114,9 @@ void ApplicationScanner::start() {
                 auto all = owner.applications_;
                 all.insert(all.end(), result.applications.begin(), result.applications.end());
                 owner.applications_ = mergedByIdentifier(all);
+                // Once every copy has merged (an AppImage into the entry that starts it), so that a folder
+                // holding another application's program is known.
+                claimInstallFolders(owner.applications_, owner.locations_);
             }
             owner.notifyProgress(Category::supportFiles, 0.15);
         });
