@@ -9,16 +9,17 @@ namespace {
 
 bool usable(const std::string& value) { return !value.empty() && value.front() == '/'; }
 
-/// The value of XDG_DOWNLOAD_DIR in a user-dirs.dirs text: "$HOME/relative" or "/absolute", in double quotes.
-std::optional<std::filesystem::path> parseDownloadDir(std::istream& input, const std::filesystem::path& home) {
+/// The value of XDG_<key>_DIR in a user-dirs.dirs text: "$HOME/relative" or "/absolute", in double quotes.
+std::optional<std::filesystem::path> parseUserDir(std::istream& input, std::string_view key,
+                                                  const std::filesystem::path& home) {
     std::optional<std::filesystem::path> found;
+    const std::string variable = "XDG_" + std::string(key) + "_DIR=";
     std::string line;
     while (std::getline(input, line)) {
         const auto start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
-        static constexpr std::string_view kKey = "XDG_DOWNLOAD_DIR=";
-        if (line.compare(start, kKey.size(), kKey) != 0) continue;
-        std::string value = line.substr(start + kKey.size());
+        if (line.compare(start, variable.size(), variable) != 0) continue;
+        std::string value = line.substr(start + variable.size());
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
         if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
         value = value.substr(1, value.size() - 2);
@@ -59,7 +60,7 @@ std::filesystem::path KnownFolders::userView(KnownFolder folder) const {
         case KnownFolder::trash:
             return userView(KnownFolder::applicationSupport) / "Trash/files";
         case KnownFolder::downloads:
-            return downloadFromUserDirs().value_or(home / "Downloads");
+            return userDirFromUserDirs("DOWNLOAD").value_or(home / "Downloads");
         case KnownFolder::temporary:
             return xdgVariable("TMPDIR", "/tmp");
         case KnownFolder::home:
@@ -78,10 +79,31 @@ std::filesystem::path KnownFolders::underRoot(const std::filesystem::path& path)
     return result;
 }
 
-std::optional<std::filesystem::path> KnownFolders::downloadFromUserDirs() const {
+std::optional<std::filesystem::path> KnownFolders::userDirFromUserDirs(std::string_view key) const {
     std::ifstream file(underRoot(userView(KnownFolder::preferences) / "user-dirs.dirs"));
     if (!file) return std::nullopt;
-    return parseDownloadDir(file, environment_.home);
+    return parseUserDir(file, key, environment_.home);
+}
+
+std::optional<std::filesystem::path> KnownFolders::userDirectory(std::string_view key) const {
+    const auto found = userDirFromUserDirs(key);
+    if (!found) return std::nullopt;
+    return underRoot(*found);
+}
+
+std::filesystem::path KnownFolders::desktop() const {
+    return userDirectory("DESKTOP").value_or(underRoot(environment_.home / "Desktop"));
+}
+
+std::vector<std::filesystem::path> KnownFolders::userDirectories() const {
+    static constexpr std::array<std::string_view, 8> kKeys{"DESKTOP", "DOWNLOAD", "TEMPLATES", "PUBLICSHARE",
+                                                           "DOCUMENTS", "MUSIC", "PICTURES", "VIDEOS"};
+    static constexpr std::array<std::string_view, 8> kDefaults{"Desktop", "Downloads", "Templates", "Public",
+                                                               "Documents", "Music", "Pictures", "Videos"};
+    std::vector<std::filesystem::path> folders;
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        folders.push_back(userDirectory(kKeys[i]).value_or(underRoot(environment_.home / kDefaults[i])));
+    return folders;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Core/FolderEnvironment.hpp"
 #include "Platform/Core/KnownFolder.hpp"
@@ -58,6 +59,14 @@ public:
     std::filesystem::path downloads() const { return path(KnownFolder::downloads); }
     std::filesystem::path temporary() const { return path(KnownFolder::temporary); }
     std::filesystem::path home() const { return path(KnownFolder::home); }
+    /// XDG_DESKTOP_DIR of preferences/user-dirs.dirs, else ~/Desktop (a localised desktop is "Bureau").
+    std::filesystem::path desktop() const;
+    /// XDG_<key>_DIR of preferences/user-dirs.dirs ("DESKTOP", "DOCUMENTS"...); none when the file does not
+    /// set it validly.
+    std::optional<std::filesystem::path> userDirectory(std::string_view key) const;
+    /// The eight XDG user folders (desktop, downloads, templates, public, documents, music, pictures, videos),
+    /// each from user-dirs.dirs or its default below the home.
+    std::vector<std::filesystem::path> userDirectories() const;
 
     const FolderEnvironment& environment() const { return environment_; }
 
@@ -65,7 +74,7 @@ private:
     std::filesystem::path userView(KnownFolder folder) const;  // the path before it is put under the root
     std::filesystem::path underRoot(const std::filesystem::path& path) const;
     std::filesystem::path xdgVariable(const char* name, const std::filesystem::path& fallback) const;
-    std::optional<std::filesystem::path> downloadFromUserDirs() const;
+    std::optional<std::filesystem::path> userDirFromUserDirs(std::string_view key) const;
 
     FolderEnvironment environment_;
 };

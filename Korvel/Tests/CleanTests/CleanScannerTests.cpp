@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "Korvel/Modules/Clean/Scanner/CleanScanner.hpp"
@@ -40,6 +42,7 @@ protected:
         locations_.desktop = home_ / "Desktop";
         locations_.systemLogs = system_ / "log";
         locations_.packageCache = system_ / "cache/apt/archives";  // absent unless a test writes it
+        locations_.administrator = true;
         locations_.applicationFolders = std::vector<fs::path>{system_ / "applications"};
         system_.write("applications/org.example.Viewer.desktop",
                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nIcon=viewer\n");
@@ -79,11 +82,11 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
     home_.write("Downloads/b.deb", "p");
     home_.write("Downloads/notes.txt", "n");
     home_.write("Downloads/folder/inside.txt", "i");
-    cleantest::makeSparseFile(home_ / "Downloads/big.mkv", 150000000);
+    cleantest::makeAllocatedFile(home_ / "Downloads/big.mkv", 150000000);
     home_.write("Desktop/stuff/d.iso", "i");
-    cleantest::makeSparseFile(home_ / "films/huge.bin", 200000000);
-    cleantest::makeSparseFile(home_ / "films/big.rpm", 150000000);
-    cleantest::makeSparseFile(home_ / "films/Tool.app", 150000000);
+    cleantest::makeAllocatedFile(home_ / "films/huge.bin", 200000000);
+    cleantest::makeAllocatedFile(home_ / "films/big.rpm", 150000000);
+    cleantest::makeAllocatedFile(home_ / "films/Tool.app", 150000000);
     system_.write("log/syslog", "live");
     system_.write("log/syslog.1", "old");
     system_.write("log/apt/history.log.2.gz", "old");
@@ -127,10 +130,89 @@ TEST_F(CleanScannerTests, SortsTheHomeIntoCategories) {
     // The size pass measured the whole cache folder, not the one level that the listing saw.
     for (const auto& item : groups.at(CleanScanGroup::userCache)) {
         if (item->name() == "Viewer Caches") {
-            EXPECT_EQ(item->size, 100u);
+            EXPECT_EQ(item->size, static_cast<std::uint64_t>(
+                                      cleantest::allocatedSize(home_ / ".cache/org.example.Viewer/a/b/blob")));
             EXPECT_EQ(item->_icon, "viewer");
         }
     }
+}
+
+std::set<std::string> pathsOf(const CleanScanGroups& groups, CleanScanGroup group) {
+    std::set<std::string> found;
+    std::function<void(const CleanScanItemPtr&)> add = [&](const CleanScanItemPtr& item) {
+        if (item->file) found.insert(item->file->url());
+        for (const auto& child : item->children) add(child);
+    };
+    if (auto it = groups.find(group); it != groups.end())
+        for (const auto& item : it->second) add(item);
+    return found;
+}
+
+std::uint64_t totalOf(const CleanScanGroups& groups) {
+    std::uint64_t total = 0;
+    for (const auto& [group, items] : groups)
+        for (const auto& item : items) total += item->size;
+    return total;
+}
+
+// Each path is offered by one group, and the totals count what deleting frees: a file of several names once.
+TEST_F(CleanScannerTests, EachPathIsOfferedOnceAndCountedOnce) {
+    cleantest::makeAllocatedFile(home_ / ".xsession-errors", 150000000);          // a user log and large
+    cleantest::makeAllocatedFile(home_ / ".cache/thumbs/huge.blob", 150000000);  // inside a listed cache folder
+    home_.write(".cache/shared.bin", std::string(50000, 's'));
+    fs::create_directories(home_ / "Downloads");
+    fs::create_hard_link(home_ / ".cache/shared.bin", home_ / "Downloads/shared-copy.bin");
+    fs::create_hard_link(home_ / ".cache/shared.bin", home_ / ".cache/thumbs/also-shared.bin");
+
+    RecordingListener listener;
+    const auto groups = scan(listener);
+    EXPECT_EQ(pathsOf(groups, CleanScanGroup::userLogs), (std::set<std::string>{(home_ / ".xsession-errors").string()}));
+    EXPECT_EQ(pathsOf(groups, CleanScanGroup::userCache),
+              (std::set<std::string>{(home_ / ".cache/thumbs").string(), (home_ / ".cache/shared.bin").string()}));
+    EXPECT_TRUE(pathsOf(groups, CleanScanGroup::largeFiles).empty()) << "both large files are listed elsewhere";
+    EXPECT_EQ(pathsOf(groups, CleanScanGroup::downloads),
+              (std::set<std::string>{(home_ / "Downloads/shared-copy.bin").string()}));
+    const auto expected = cleantest::allocatedSize(home_ / ".xsession-errors") +
+                          cleantest::allocatedSize(home_ / ".cache/thumbs/huge.blob") +
+                          cleantest::allocatedSize(home_ / ".cache/shared.bin");
+    EXPECT_EQ(totalOf(groups), static_cast<std::uint64_t>(expected)) << "three names of one file count once";
+}
+
+// Only what the daemon deletes for this user: no system places for one who is no administrator, nothing whose
+// folder leads out of the home.
+TEST_F(CleanScannerTests, OffersOnlyWhatTheDaemonDeletesForTheUser) {
+    system_.write("log/syslog.1", "old");
+    system_.write("cache/apt/archives/foo_1.0_amd64.deb", "p");
+    system_.write("elsewhere/cache/theirs.bin", "not in the home");
+    fs::create_directories(home_.path());
+    fs::create_directory_symlink(system_ / "elsewhere/cache", home_ / ".cache");
+    home_.write(".local/state/log/mine.log", "mine");
+    locations_.administrator = false;
+
+    RecordingListener listener;
+    const auto groups = scan(listener);
+    EXPECT_TRUE(pathsOf(groups, CleanScanGroup::systemLogs).empty());
+    EXPECT_TRUE(pathsOf(groups, CleanScanGroup::packages).empty());
+    EXPECT_TRUE(pathsOf(groups, CleanScanGroup::userCache).empty()) << "the cache folder is a link out of the home";
+    EXPECT_EQ(pathsOf(groups, CleanScanGroup::userLogs),
+              (std::set<std::string>{(home_ / ".local/state/log/mine.log").string()}));
+}
+
+// The desktop is the one user-dirs.dirs names (a localised one is "Bureau").
+TEST(CleanScannerLocations, DesktopComesFromTheUserFolders) {
+    TemporaryFolder home("korvel-clean-dirs");
+    home.write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n");
+    const char* savedHome = std::getenv("HOME");
+    const std::string saved = savedHome ? savedHome : "";
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfigText = savedConfig ? savedConfig : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const auto locations = CleanScanner::Locations::current();
+    if (savedHome) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
+    EXPECT_EQ(locations.desktop, home / "Bureau");
+    EXPECT_EQ(locations.downloads, home / "T\u00e9l\u00e9chargements");
 }
 
 TEST_F(CleanScannerTests, EmptyHomeStillFinishes) {

@@ -2,7 +2,13 @@
 
 #include "Platform/TestSupport/PostedWork.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
+#include <stdexcept>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -42,6 +48,23 @@ inline void makeSparseFile(const std::filesystem::path& path, std::uintmax_t siz
     std::filesystem::create_directories(path.parent_path());
     { std::ofstream create(path); }
     std::filesystem::resize_file(path, size);
+}
+
+/// Makes a file of `size` bytes whose blocks are allocated but not written (fast), for large-file cases.
+inline void makeAllocatedFile(const std::filesystem::path& path, off_t size) {
+    std::filesystem::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+    const int error = ::posix_fallocate(fd, 0, size);
+    ::close(fd);
+    if (error != 0) throw std::runtime_error("cannot allocate " + path.string());
+}
+
+/// What a file takes on disk, as the scanners count it: its allocated blocks.
+inline std::int64_t allocatedSize(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_blocks) * 512;
 }
 
 }  // namespace korvel::cleantest

@@ -65,13 +65,15 @@ TEST(DeveloperScanTests, ItemsAreNamedFromTheToolsListsAndSized) {
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0]->name(), "My Watch \u00b7 watchOS 10.2");
     EXPECT_EQ(devices[1]->name(), "empty-device");  // no device.plist: the folder's own name
-    EXPECT_EQ(devices[1]->size, 5u);
+    EXPECT_EQ(devices[1]->size,
+              static_cast<std::uint64_t>(cleantest::allocatedSize(home / "Library/Developer/CoreSimulator/Devices/empty-device/data")));
     EXPECT_EQ(items[1]->size, devices[0]->size + devices[1]->size);
 
     EXPECT_EQ(items[2]->name(), "iOS Device Support");
     ASSERT_EQ(items[2]->children.size(), 1u);
     EXPECT_EQ(items[2]->children[0]->name(), "iOS 16.4 (20E247)");
-    EXPECT_EQ(items[2]->size, 10u);
+    EXPECT_EQ(items[2]->size, static_cast<std::uint64_t>(cleantest::allocatedSize(
+                                  home / "Library/Developer/Xcode/iOS DeviceSupport/16.4 (20E247)/Symbols/lib")));
 }
 
 TEST(DeveloperScanTests, ArchiveAndSimulatorNames) {

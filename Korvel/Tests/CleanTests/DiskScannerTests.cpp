@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 
 #include "Korvel/Modules/Clean/Scanning/DiskScanner.hpp"
 #include "Korvel/Modules/Clean/Scanning/FileCollectors.hpp"
+#include "Korvel/Tests/CleanTests/CleanTestSupport.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
@@ -16,6 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TemporaryFolder;
+using cleantest::allocatedSize;
+
+// Runs `body` in a child process and gives its exit status (-1 when it did not exit).
+int inChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct Scan {
     DiskScanResult result;
@@ -79,12 +95,13 @@ TEST(DiskScannerTests, TreeSizesAreSummedExactly) {
 
     const auto tree = scan(folder.path(), {}, true);
     EXPECT_EQ(tree.result.totalFilesScanned, 4);
-    EXPECT_EQ(tree.root->size(), 110);
+    const auto top = allocatedSize(folder / "top"), a = allocatedSize(folder / "sub/a"), b = allocatedSize(folder / "sub/b");
+    EXPECT_EQ(tree.root->size(), top + a + b);
     ASSERT_EQ(tree.root->children().size(), 2u);
     const auto sub = std::find_if(tree.root->children().begin(), tree.root->children().end(),
                                   [](const FileNodePtr& n) { return n->isDirectory(); });
     ASSERT_NE(sub, tree.root->children().end());
-    EXPECT_EQ((*sub)->size(), 10);
+    EXPECT_EQ((*sub)->size(), a + b);
     EXPECT_EQ((*sub)->children().size(), 2u);
 
     const auto flat = scan(folder.path(), {}, false);
@@ -109,7 +126,7 @@ TEST(DiskScannerTests, ParallelScanCountsEveryEntryOnce) {
         for (int f = 0; f < 30; ++f) {
             const std::string text(static_cast<std::size_t>(d * 31 + f), 'z');
             folder.write(dir + "/f" + std::to_string(f), text);
-            expectedBytes += static_cast<std::int64_t>(text.size());
+            expectedBytes += allocatedSize(folder / dir / ("f" + std::to_string(f)));
             ++expectedEntries;
         }
     }
@@ -132,7 +149,7 @@ TEST(DiskScannerTests, LinksAreNeitherNodesNorFollowed) {
     const auto s = scan(folder.path(), {}, true);
     EXPECT_EQ(relativePaths(s, folder.path()), (std::set<std::string>{"plain"}));
     EXPECT_EQ(s.result.totalFilesScanned, 1);
-    EXPECT_EQ(s.root->size(), 5);
+    EXPECT_EQ(s.root->size(), allocatedSize(folder / "plain"));
 }
 
 TEST(DiskScannerTests, ListedLinksAreNodesOfTheirOwnAndNeverEntered) {
@@ -150,7 +167,7 @@ TEST(DiskScannerTests, ListedLinksAreNodesOfTheirOwnAndNeverEntered) {
     for (const auto& node : s.nodes) {
         if (node->name() != "linked-folder") continue;
         EXPECT_EQ(node->type(), NodeType::link);
-        EXPECT_EQ(node->size(), static_cast<std::int64_t>((outside / "secret").string().size())) << "the link's own size";
+        EXPECT_EQ(node->size(), allocatedSize(folder / "linked-folder")) << "the link's own size";
     }
 }
 
@@ -275,7 +292,121 @@ TEST(DiskScannerTests, OtherFileSystemsAreNotEntered) {
     const auto s = scan("/dev", depth("/dev", 3));
     EXPECT_NE(std::find(s.result.otherFileSystems.begin(), s.result.otherFileSystems.end(), "/dev/pts"),
               s.result.otherFileSystems.end());
-    for (const auto& node : s.nodes) EXPECT_FALSE(node->url().starts_with("/dev/pts/")) << node->url();
+    for (const auto& node : s.nodes) EXPECT_FALSE(node->url().starts_with("/dev/pts")) << node->url();
+}
+
+// A bind mount inside the scanned folder (of a folder, and of a single file) is no node and is not entered:
+// its files are not the scanned folder's to offer. Made in a mount namespace of a child process.
+TEST(DiskScannerTests, MountPointsAndBindMountedFilesAreNoNodes) {
+    TemporaryFolder outside("korvel-scan-outside");
+    outside.write("mounted/inside", "x");
+    outside.write("file", "y");
+    TemporaryFolder folder("korvel-scan");
+    folder.write("cache/plain", "1");
+    folder.write("cache/bound-file", "");
+    fs::create_directories(folder / "cache/bound-folder");
+    const int status = inChild([&] {
+        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount((outside / "mounted").c_str(), (folder / "cache/bound-folder").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount((outside / "file").c_str(), (folder / "cache/bound-file").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return 77;
+        const auto s = scan(folder.path());
+        const std::set<std::string> expected{"cache", "cache/plain"};
+        const std::vector<std::string> reported{(folder / "cache/bound-file").string(), (folder / "cache/bound-folder").string()};
+        auto others = s.result.otherFileSystems;
+        std::sort(others.begin(), others.end());
+        return relativePaths(s, folder.path()) == expected && others == reported ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "no bind mount can be made here (no mount namespace for this user)";
+    EXPECT_EQ(status, 0);
+}
+
+// 24 levels of 200-byte names: far past the path limit, and read whole.
+TEST(DiskScannerTests, TreeDeeperThanThePathLimitIsReadWhole) {
+    TemporaryFolder folder("korvel-scan");
+    const std::string name(200, 'n');
+    constexpr int kLevels = 24;
+    int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < kLevels; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const int file = ::openat(fd, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(fd);
+
+    const auto s = scan(folder.path(), {}, true);
+    EXPECT_TRUE(s.result.unreadableFolders.empty()) << s.result.unreadableFolders.size() << " unreadable";
+    EXPECT_EQ(s.result.totalFilesScanned, kLevels + 1);
+    EXPECT_GT(s.root->size(), 0) << "the bottom file is counted";
+    // The paths are longer than the file system tools take: removed level by level from the top.
+    std::function<void(int, int)> removeBelow = [&](int parent, int level) {
+        if (level == kLevels) {
+            ::unlinkat(parent, "bottom", 0);
+            return;
+        }
+        const int child = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child < 0) return;
+        removeBelow(child, level + 1);
+        ::close(child);
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    };
+    const int top = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeBelow(top, 0);
+    ::close(top);
+}
+
+// A thread that reads a deep tree inline holds a bounded number of folders open: 80 levels are read whole
+// with 48 descriptors allowed.
+TEST(DiskScannerTests, DeepInlineTraversalHoldsFewDescriptors) {
+    TemporaryFolder folder("korvel-scan");
+    fs::path deep = folder.path();
+    for (int level = 0; level < 80; ++level) deep /= "l" + std::to_string(level % 10);
+    fs::create_directories(deep);
+    folder.write((deep / "bottom").lexically_relative(folder.path()).string(), "b");
+    const int status = inChild([&] {
+        const rlimit limit{48, 48};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 77;
+        DiskScanner scanner;
+        auto all = std::make_shared<FileCollector>();
+        scanner.collectors = {all};
+        scanner.resetRunState();
+        scanner.activeThreads.store(DiskScanner::kMaxActiveOperations);  // every subfolder read inline
+        const auto result = scanner.run(FileNode::make(folder.path().string(), nullptr, 0, NodeType::directory));
+        return result.totalFilesScanned == 81 && result.unreadableFolders.empty() ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "the descriptor limit cannot be set here";
+    EXPECT_EQ(status, 0);
+}
+
+// Sizes are what deleting frees: a sparse file counts its allocated blocks, a file with two names counts once,
+// also over two runs that share a ledger.
+TEST(DiskScannerTests, HardLinksCountOnceAndSparseFilesByTheirBlocks) {
+    TemporaryFolder folder("korvel-scan");
+    folder.write("one/data", std::string(20000, 'd'));
+    fs::create_directories(folder / "two");
+    fs::create_hard_link(folder / "one/data", folder / "two/same-data");
+    cleantest::makeSparseFile(folder / "one/sparse", 1 << 30);
+    const auto data = allocatedSize(folder / "one/data");
+    ASSERT_GT(data, 0);
+
+    const auto whole = scan(folder.path(), {}, true);
+    EXPECT_EQ(whole.root->size(), data + allocatedSize(folder / "one/sparse"));
+    EXPECT_LT(whole.root->size(), 1 << 29) << "the hole counts nothing";
+
+    DiskScanner::Settings shared;
+    shared.inodes = std::make_shared<InodeLedger>();
+    const auto first = scan(folder / "one", shared, true);
+    const auto second = scan(folder / "two", shared, true);
+    EXPECT_EQ(first.root->size() + second.root->size(), data + allocatedSize(folder / "one/sparse"));
+    EXPECT_EQ(second.nodes.size(), 1u) << "the second name is still listed";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::vector<std::string> relative(const std::vector<FileNodePtr>& files, const s
 TEST(HomeSearchTests, FindsByExtensionWithoutRegardToCaseLargestFirst) {
     TemporaryFolder home("korvel-home");
     home.write("Setup.PKG", "12");
-    home.write("deep/er/tool.deb", "1234");
+    home.write("deep/er/tool.deb", std::string(20000, 't'));
     home.write("notes.txt", "1");
     home.write("folder.pkg/inside", "1");  // a folder is not a file result
     home.write(".cache/hidden.deb", "123456");  // hidden folders are not searched
@@ -43,8 +43,10 @@ TEST(HomeSearchTests, LeavesOutTheCloudFoldersByPrefix) {
 
 TEST(HomeSearchTests, LargeFilesAreThoseAboveTheSize) {
     TemporaryFolder home("korvel-home");
-    cleantest::makeSparseFile(home / "films/big.mkv", 100000001);
-    cleantest::makeSparseFile(home / "exact.bin", 100000000);
+    // Sizes are allocated blocks: just above and just below the limit in whole 4 KiB blocks.
+    cleantest::makeAllocatedFile(home / "films/big.mkv", 100003840);
+    cleantest::makeAllocatedFile(home / "exact.bin", 99999744);
+    cleantest::makeSparseFile(home / "sparse.img", 200000000);  // frees nothing when deleted: no large file
     auto search = SpotlightQueryProcedure::make(SpotlightQuery::largerThan(100000000), home.path().string());
     ASSERT_TRUE(runToEnd(search));
     EXPECT_EQ(relative(*search->output().value(), home.path()), (std::vector<std::string>{"films/big.mkv"}));

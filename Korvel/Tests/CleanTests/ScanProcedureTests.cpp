@@ -109,7 +109,8 @@ TEST(ScanProcedureTests, SizeProcedureCountsInsideBundlesAtAnyDepth) {
     auto size = SizeProcedure::make(folder.path().string());
     ASSERT_TRUE(runToEnd(size));
     ASSERT_NE(size->output().value(), nullptr);
-    EXPECT_EQ(*size->output().value(), 42);
+    EXPECT_EQ(*size->output().value(),
+              cleantest::allocatedSize(folder / "Tool.app/Contents/big") + cleantest::allocatedSize(folder / "a/b/c/d"));
 }
 
 TEST(ScanProcedureTests, DiskMapKeepsTheTreeWithFolderSizes) {
@@ -123,7 +124,8 @@ TEST(ScanProcedureTests, DiskMapKeepsTheTreeWithFolderSizes) {
     ASSERT_NE(output.value(), nullptr);
     const auto& root = output.value()->root;
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->size(), 110);
+    EXPECT_EQ(root->size(), cleantest::allocatedSize(folder / "top") + cleantest::allocatedSize(folder / "sub/a") +
+                                cleantest::allocatedSize(folder / "sub/b"));
     EXPECT_EQ(root->children().size(), 2u);
     EXPECT_EQ(output.value()->totalFilesScanned, 4);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanner.hpp"
@@ -45,7 +46,7 @@ public:
         write(home / ".config/org.example.Editor/settings.ini", "x=1\n");
 
         notely = home / "Applications/Notely-2.1.0-x86_64.AppImage";
-        write(notely, std::string(3000, 'n'));
+        writeProgram(notely, std::string(3000, 'n'));
         write(home / "Downloads/Notely-2.0.AppImage", std::string(1000, 'o'));
         write(home / ".local/share/applications/appimagekit-notely.desktop", entry("Notely", notely.string()));
         write(home / "dotfiles/notely/config.json", "{}");
@@ -53,7 +54,7 @@ public:
         fs::create_symlink(home / "dotfiles/notely", home / ".config/Notely");
         write(home / ".cache/notely/blob", std::string(500, 'c'));
 
-        write(root / "opt/skyview/bin/skyview", std::string(2000, 's'));
+        writeProgram(root / "opt/skyview/bin/skyview", std::string(2000, 's'));
         write(home / ".local/share/applications/skyview.desktop",
               entry("Skyview", (root / "opt/skyview/bin/skyview").string()));
         write(home / ".local/share/skyview/stars.db", std::string(700, 'd'));
@@ -69,7 +70,8 @@ public:
         write(root / "opt/skyview-data/readme", "r");
         write(root / "var/log/skyview/skyview.log", "l");
         write(root / "var/lib/dpkg/info/skyview-data.list", "/opt/skyview-data\n/var/log/skyview\n");
-        write(root / "var/crash/skyview/core.txt", "its own crash report");
+        write(root / "var/crash/skyview/core.txt", "a crash report: the daemon deletes nothing there");
+        write(root / "var/log/Skyview/run.log", "its own log");
         write(root / "usr/share/applications/helper.desktop", entry("Helper", "/usr/bin/helper", "NoDisplay=true\n"));
         write(root / "usr/share/applications/org.brenlow.Korvel.desktop", entry("Korvel", "/usr/bin/korvel"));
         // Shared folders of the desktop that no application owns, whatever it is called.
@@ -77,6 +79,10 @@ public:
     }
 
     static void write(const fs::path& file, const std::string& text) { testsupport::writeFile(file, text); }
+    static void writeProgram(const fs::path& file, const std::string& text) {
+        write(file, text);
+        fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
 
     fs::path root, home, notely;
     UninstallLocations locations;
@@ -113,8 +119,17 @@ ScanOutcome scan(const UninstallLocations& locations, bool startTwice = false) {
     scanner->start();
     if (startTwice) scanner->start();  // refused while the first runs: only a warning
     EXPECT_TRUE(main.runUntil([&] { return !outcome.listener->events.empty() && outcome.listener->events.back() == "finish"; }));
-    for (const auto& application : scanner->applications()) outcome.byName[application->bundleInfo.name] = application;
+    for (const auto& application : scanner->applications()) {
+        EXPECT_FALSE(outcome.byName.count(application->bundleInfo.name)) << "two applications named " << application->bundleInfo.name;
+        outcome.byName[application->bundleInfo.name] = application;
+    }
     return outcome;
+}
+
+// What a file takes on disk, as the scan counts it.
+std::int64_t allocated(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_blocks) * 512 : -1;
 }
 
 std::vector<std::string> paths(const ApplicationResourceGroup& group) {
@@ -144,13 +159,14 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
     EXPECT_EQ(paths(*groupOf(editor, Category::preferences)),
               std::vector<std::string>{(machine.home / ".config/org.example.Editor").string()});
     // The folder is measured whole once the scan has listed it.
-    EXPECT_EQ(groupOf(editor, Category::preferences)->files.front()->size, 4);
+    EXPECT_EQ(groupOf(editor, Category::preferences)->files.front()->size,
+              allocated(machine.home / ".config/org.example.Editor/settings.ini"));
 
     const auto& notely = *apps.at("Notely");
     EXPECT_EQ(notely.source, InstallSource::appImage);
     ASSERT_EQ(notely.binaries->files.size(), 3u) << "the AppImage, the user's entry for it, the copy in Downloads";
     EXPECT_EQ(notely.binaries->files[0]->url, machine.notely.string());
-    EXPECT_EQ(notely.binaries->files[0]->size, 3000);
+    EXPECT_EQ(notely.binaries->files[0]->size, allocated(machine.notely));
     EXPECT_EQ(notely.binaries->files[1]->url, (machine.home / ".local/share/applications/appimagekit-notely.desktop").string());
     EXPECT_EQ(notely.binaries->files[2]->url, (machine.home / "Downloads/Notely-2.0.AppImage").string());
     const auto preferences = groupOf(notely, Category::preferences);
@@ -158,16 +174,16 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
     EXPECT_EQ(preferences->files[0]->url, (machine.home / ".config/Notely").string());
     EXPECT_EQ(preferences->files[0]->type, NodeType::link) << "a link is listed as itself";
     EXPECT_EQ(paths(*groupOf(notely, Category::caches)), std::vector<std::string>{(machine.home / ".cache/notely").string()});
-    EXPECT_EQ(groupOf(notely, Category::caches)->files[0]->size, 500);
+    EXPECT_EQ(groupOf(notely, Category::caches)->files[0]->size, allocated(machine.home / ".cache/notely/blob"));
 
     const auto& skyview = *apps.at("Skyview");
     EXPECT_EQ(skyview.source, InstallSource::optFolder);
     ASSERT_EQ(skyview.binaries->files.size(), 2u);
     EXPECT_EQ(skyview.binaries->files[0]->url, (machine.root / "opt/skyview").string());
-    EXPECT_EQ(skyview.binaries->files[0]->size, 2000);
+    EXPECT_EQ(skyview.binaries->files[0]->size, allocated(machine.root / "opt/skyview/bin/skyview"));
     EXPECT_TRUE(groupOf(skyview, Category::other)->files.empty()) << "its own folder is no support file";
-    EXPECT_EQ(paths(*groupOf(skyview, Category::logs)), std::vector<std::string>{(machine.root / "var/crash/skyview").string()})
-        << "the package's log folder stays the package's";
+    EXPECT_EQ(paths(*groupOf(skyview, Category::logs)), std::vector<std::string>{(machine.root / "var/log/Skyview").string()})
+        << "the package's log folder stays the package's; the crash folder is not the daemon's to delete";
     EXPECT_EQ(paths(*groupOf(skyview, Category::supportFiles)),
               std::vector<std::string>{(machine.home / ".local/share/skyview").string()});
 
@@ -184,6 +200,110 @@ TEST(UninstallScanTests, FiveKindsOfApplicationsWithTheirSupportFiles) {
     EXPECT_EQ(paths(*groupOf(chirp, Category::containers)), std::vector<std::string>{(machine.home / "snap/chirp").string()});
 
     for (const auto& [name, application] : apps) EXPECT_EQ(application->resources.size(), 11u) << name;
+}
+
+// Desktop entries whose Exec names what is no program of theirs: only a regular executable file inside the
+// place the application was classed from is a binary, and an unpacked application's own folder replaces it.
+TEST(UninstallScanTests, OnlyARealProgramOrItsOwnInstallFolderIsABinary) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-exec");
+    const auto root = folder.path() / "root", home = folder.path() / "home";
+    const auto locations = UninstallLocations::fixture(root, home);
+    const auto entries = home / ".local/share/applications";
+    FixtureMachine::write(home / "Documents/letter.odt", "dear");
+    FixtureMachine::write(home / "notes.txt", "not a program");
+    FixtureMachine::writeProgram(folder.path() / "elsewhere/tool", "#!/bin/sh\n");
+    fs::create_symlink(folder.path() / "elsewhere/tool", home / "linked-tool");
+    fs::create_directory_symlink(folder.path() / "elsewhere", home / "linked-folder");
+    fs::create_directories(home / "Documents/Fake.AppImage");
+    FixtureMachine::writeProgram(root / "x", "root's own");
+    FixtureMachine::writeProgram(home / "Applications/SkyProbe/bin/skyprobe", "#!/bin/sh\n");
+    FixtureMachine::write(home / "Applications/SkyProbe/README", "read me");
+    FixtureMachine::writeProgram(home / "Applications/Suite/bin/write", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Suite/bin/draw", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/loose-tool", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(root / "opt/Gauge/bin/gauge", "#!/bin/sh\n");
+    const std::string h = home.string();
+    const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> cases{
+        {"Docs", h + "/Documents", {}},
+        {"Homey", h + "/", {}},
+        {"Rooted", (root / "opt/../x").string(), {}},
+        {"Textual", h + "/notes.txt", {}},
+        {"Linky", h + "/linked-tool", {}},
+        {"Outward", h + "/linked-folder/tool", {}},
+        {"Faker", h + "/Documents/Fake.AppImage", {}},
+        {"SkyProbe", h + "/Applications/SkyProbe/bin/skyprobe --start", {h + "/Applications/SkyProbe"}},
+        {"Write", h + "/Applications/Suite/bin/write", {h + "/Applications/Suite/bin/write"}},
+        {"Draw", h + "/Applications/Suite/bin/draw", {h + "/Applications/Suite/bin/draw"}},
+        {"Loose", h + "/Applications/loose-tool", {h + "/Applications/loose-tool"}},
+    };
+    for (const auto& [name, exec, expected] : cases)
+        FixtureMachine::write(entries / ("org.test." + name + ".desktop"), entry(name, exec));
+    FixtureMachine::write(entries / "org.test.Gauge.desktop", entry("Gauge", (root / "opt/Gauge/bin/gauge").string()));
+
+    const auto outcome = scan(locations);
+    for (const auto& [name, exec, expected] : cases) {
+        ASSERT_TRUE(outcome.byName.count(name)) << name;
+        std::vector<std::string> binaries;
+        for (const auto& file : outcome.byName.at(name)->binaries->files) binaries.push_back(file->url);
+        std::vector<std::string> wanted{(entries / ("org.test." + name + ".desktop")).string()};
+        wanted.insert(wanted.end(), expected.begin(), expected.end());
+        EXPECT_EQ(binaries, wanted) << "Exec=" << exec;
+    }
+    const auto& gauge = *outcome.byName.at("Gauge");
+    ASSERT_EQ(gauge.binaries->files.size(), 2u);
+    EXPECT_EQ(gauge.binaries->files[0]->url, (root / "opt/Gauge").string()) << "its folder in /opt first";
+    EXPECT_EQ(gauge.binaries->files[0]->size, allocated(root / "opt/Gauge/bin/gauge")) << "measured whole";
+}
+
+// An AppImage unpacked with its notes into a folder of its own is one application, its entry's, with the folder.
+TEST(UninstallScanTests, AnAppImageInAFolderOfItsOwnIsOneApplicationWithItsFolder) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-appimage-folder");
+    const auto home = folder.path() / "home";
+    const auto program = home / "Applications/Foo/Foo-1.0-x86_64.AppImage";
+    FixtureMachine::writeProgram(program, "an AppImage");
+    FixtureMachine::write(home / "Applications/Foo/README", "notes");
+    const auto entryPath = home / ".local/share/applications/org.test.Foo.desktop";
+    FixtureMachine::write(entryPath, entry("Foo", program.string()));
+    const auto outcome = scan(UninstallLocations::fixture(folder.path() / "root", home));
+    ASSERT_EQ(outcome.byName.size(), 1u);
+    std::vector<std::string> binaries;
+    for (const auto& file : outcome.byName.begin()->second->binaries->files) binaries.push_back(file->url);
+    EXPECT_EQ(binaries, (std::vector<std::string>{(home / "Applications/Foo").string(), entryPath.string()}));
+}
+
+// To a user who is no administrator only the home's files are offered: the daemon deletes nothing else for them.
+TEST(UninstallScanTests, ANonAdministratorIsOfferedOnlyTheHomesFiles) {
+    FixtureMachine machine;
+    auto locations = machine.locations;
+    locations.administrator = false;
+    const auto outcome = scan(locations);
+    for (const auto& [name, application] : outcome.byName)
+        for (const auto& group : application->allGroups())
+            for (const auto& file : group->files)
+                EXPECT_TRUE(file->url.starts_with(machine.home.string() + "/")) << name << ": " << file->url;
+    EXPECT_EQ(paths(*outcome.byName.at("Skyview")->binaries),
+              std::vector<std::string>{(machine.home / ".local/share/applications/skyview.desktop").string()});
+}
+
+// Applications named like the desktop's shared folders or the user's own files own none of them.
+TEST(UninstallScanTests, GenericNamesClaimNoneOfTheUsersOwnFiles) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-generic");
+    const auto home = folder.path() / "home";
+    const auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+    for (const char* name : {"Fonts", "Profile", "Bashrc", "Local", "Keyrings", "Autostart", "Applications"})
+        FixtureMachine::write(home / ".local/share/applications" / (std::string("org.test.") + name + ".desktop"),
+                              entry(name, "true"));
+    for (const char* path : {".fonts/a.ttf", ".local/share/fonts/b.ttf", ".profile", ".bashrc", ".local/share/keyrings/login",
+                             ".config/autostart/x.desktop", ".cache/fontconfig/c", ".config/fontconfig/fonts.conf"})
+        FixtureMachine::write(home / path, "mine");
+    // Its own files still are: a settings folder named after it.
+    FixtureMachine::write(home / ".config/Profile/settings", "its own");
+    const auto outcome = scan(locations);
+    std::map<std::string, std::vector<std::string>> claimed;
+    for (const auto& [name, application] : outcome.byName)
+        for (const auto& group : application->resources)
+            for (const auto& file : group->files) claimed[name].push_back(fs::path(file->url).lexically_relative(home).string());
+    EXPECT_EQ(claimed, (std::map<std::string, std::vector<std::string>>{{"Profile", {".config/Profile"}}}));
 }
 
 TEST(UninstallScanTests, ProgressGoesThroughSixMilestonesBeforeTheFinish) {

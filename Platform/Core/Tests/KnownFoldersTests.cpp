@@ -89,6 +89,23 @@ TEST_F(KnownFoldersTest, DownloadsComeFromUserDirsWhenValid) {
     EXPECT_EQ(KnownFolders(environment({{"XDG_CONFIG_HOME", "/cfg"}})).downloads(), root / "home/alice/FromCfg");
 }
 
+TEST_F(KnownFoldersTest, UserFoldersComeFromUserDirsWithTheirDefaults) {
+    writeUserDirs("/home/alice/.config",
+                  "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\nXDG_MUSIC_DIR=\"$HOME/\"\n"
+                  "XDG_PICTURES_DIR=bad\n");
+    const KnownFolders folders(environment());
+    EXPECT_EQ(folders.desktop(), root / "home/alice/Bureau");
+    EXPECT_EQ(folders.userDirectory("DOCUMENTS"), root / "srv/docs");
+    EXPECT_EQ(folders.userDirectory("PICTURES"), std::nullopt);
+    const std::vector<std::filesystem::path> expected{
+        root / "home/alice/Bureau",    root / "home/alice/Downloads", root / "home/alice/Templates",
+        root / "home/alice/Public",    root / "srv/docs",             root / "home/alice",
+        root / "home/alice/Pictures",  root / "home/alice/Videos"};
+    EXPECT_EQ(folders.userDirectories(), expected);
+    writeUserDirs("/home/alice/.config", "");
+    EXPECT_EQ(KnownFolders(environment()).desktop(), root / "home/alice/Desktop");
+}
+
 TEST(FolderEnvironment, CurrentTakesHomeAndVariablesFromTheEnvironment) {
     const char* savedHome = std::getenv("HOME");
     const std::string saved = savedHome ? savedHome : "";

@@ -27,6 +27,7 @@ void FileScanProcedure::execute() {
     settings.searchBundles = searchBundles_;
     settings.enterHiddenFolders = enterHiddenFolders_;
     settings.listLinks = listLinks_;
+    settings.inodes = inodes_;
     if (depthLimit_) settings.maxDepth = pathComponentCount(url_) + *depthLimit_;
     scanner->settings = settings;
     {

@@ -33,6 +33,8 @@ public:
     void setEnterHiddenFolders(bool enter) { enterHiddenFolders_ = enter; }
     /// Symbolic links are listed as link nodes (never followed) when this is turned on before the run.
     void setListLinks(bool list) { listLinks_ = list; }
+    /// The files already counted by the other runs of a scan (see DiskScanner), set before the run.
+    void setInodeLedger(std::shared_ptr<InodeLedger> inodes) { inodes_ = std::move(inodes); }
 
 protected:
     void execute() override;
@@ -43,6 +45,7 @@ protected:
     bool buildTree_ = false;
     bool enterHiddenFolders_ = true;
     bool listLinks_ = false;
+    std::shared_ptr<InodeLedger> inodes_;
 
 private:
     std::string url_;

@@ -66,10 +66,11 @@ std::shared_ptr<SimpleFileScanProcedure> SimpleFileScanProcedure::make(std::stri
     return group;
 }
 
-std::shared_ptr<SizeProcedure> SizeProcedure::make(std::string url) {
+std::shared_ptr<SizeProcedure> SizeProcedure::make(std::string url, std::shared_ptr<InodeLedger> inodes) {
     auto group = std::make_shared<SizeProcedure>();
     auto sizes = std::make_shared<SizeCollector>();
     auto scan = FileScanProcedure::make(std::move(url), {sizes}, true, std::nullopt);
+    scan->setInodeLedger(std::move(inodes));
     auto step = makeResultStep<DiskScanResult, SizeProcedure>(
         scan, group, [sizes](SizeProcedure& owner, const DiskScanResult&) { owner.store(sizes->totalSize()); });
     group->addChild(scan);

@@ -51,7 +51,8 @@ public:
 /// The total size in bytes of everything below `url`, bundles included, at any depth.
 class SizeProcedure : public OutputGroupProcedure<std::int64_t> {
 public:
-    static std::shared_ptr<SizeProcedure> make(std::string url);
+    /// `inodes`: the files a scan has counted already (none: this measure's own).
+    static std::shared_ptr<SizeProcedure> make(std::string url, std::shared_ptr<InodeLedger> inodes = nullptr);
     void store(std::int64_t size) { setOutput(size); }
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <random>
+#include <unordered_set>
+
+#include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
 
@@ -13,6 +16,7 @@
 #include "Korvel/Modules/Clean/Procedures/ResultStep.hpp"
 #include "Korvel/Modules/Clean/Procedures/ScanProcedures.hpp"
 #include "Korvel/Modules/Clean/Procedures/SpotlightQueryProcedure.hpp"
+#include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 
@@ -70,7 +74,44 @@ std::string lastFour(const CleanScanItem& item) {
     return name->substr(name->size() - 4);
 }
 
+// The item with only the files that `keep` accepts (a bundle keeps its accepted children); none when nothing
+// is left.
+CleanScanItemPtr filtered(const CleanScanItemPtr& item, const std::function<bool(const FileNode&)>& keep) {
+    if (!item) return nullptr;
+    if (item->file) return keep(*item->file) ? item : nullptr;
+    std::vector<CleanScanItemPtr> children;
+    for (const auto& child : item->children)
+        if (auto kept = filtered(child, keep)) children.push_back(std::move(kept));
+    if (children.empty()) return nullptr;
+    if (children == item->children) return item;
+    return CleanScanItem::make(nullptr, std::move(children), item->_name, item->_icon);
+}
+
+void forEachFile(const CleanScanItemPtr& item, const std::function<void(CleanScanItem&)>& visit) {
+    if (!item) return;
+    if (item->file) visit(*item);
+    for (const auto& child : item->children) forEachFile(child, visit);
+}
+
+// A bundle's size is its children's, again after theirs changed.
+std::uint64_t summed(CleanScanItem& item) {
+    if (item.file) return item.size;
+    std::uint64_t total = 0;
+    for (const auto& child : item.children)
+        if (child) total += summed(*child);
+    return item.size = total;
+}
+
 }  // namespace
+
+const std::vector<CleanScanGroup>& cleanClaimOrder() {
+    // The order of the scan's categories; a disk image or a package is that, not a download.
+    static const std::vector<CleanScanGroup> order{
+        CleanScanGroup::userLogs, CleanScanGroup::userCache,  CleanScanGroup::systemLogs,
+        CleanScanGroup::diskImages, CleanScanGroup::packages, CleanScanGroup::downloads,
+        CleanScanGroup::largeFiles, CleanScanGroup::developer, CleanScanGroup::mailAttachments};
+    return order;
+}
 
 bool looksLikeLogFile(std::string_view name) {
     bool rotated = false;
@@ -135,9 +176,10 @@ CleanScanner::Locations CleanScanner::Locations::current() {
     locations.stateHome = folders.logs().parent_path();
     locations.dataHome = folders.applicationSupport();
     locations.downloads = folders.downloads();
-    locations.desktop = folders.home() / "Desktop";
+    locations.desktop = folders.desktop();
     locations.systemLogs = "/var/log";
     locations.packageCache = "/var/cache/apt/archives";
+    locations.administrator = DeletionOffer::callerIsAdministrator();
     return locations;
 }
 
@@ -244,7 +286,65 @@ void CleanScanner::notifyProgress(CleanScanGroup group, double fraction) {
     });
 }
 
+void CleanScanner::settleGroups() {
+    const DeletionOffer offer(locations_.home, locations_.administrator);
+    const std::vector<fs::path> systemPlaces{locations_.systemLogs, locations_.packageCache};
+    std::lock_guard lock(mutex_);
+    // 1. Only what the daemon deletes for this user.
+    for (auto& [group, items] : groups_) {
+        CleanScanItemSet kept;
+        for (const auto& item : items)
+            if (auto left = filtered(item, [&](const FileNode& file) { return offer.mayOffer(file.url(), systemPlaces); }))
+                kept.insert(std::move(left));
+        items = std::move(kept);
+    }
+    // 2. Each path in one group: a folder takes what it holds (by path components), and of equal paths the
+    // first group in claim order keeps it.
+    std::unordered_set<std::string> listed;
+    for (const auto& [group, items] : groups_)
+        for (const auto& item : items) forEachFile(item, [&](CleanScanItem& file) { listed.insert(file.file->url()); });
+    std::unordered_set<std::string> claimed;
+    auto heldByListedFolder = [&](const std::string& path) {
+        for (fs::path folder = fs::path(path).parent_path(); folder.has_relative_path(); folder = folder.parent_path())
+            if (listed.contains(folder.string())) return true;
+        return false;
+    };
+    for (const auto group : cleanClaimOrder()) {
+        const auto found = groups_.find(group);
+        if (found == groups_.end()) continue;
+        // Within a group an item's order is the set's; two items of one group never share a path.
+        CleanScanItemSet kept;
+        for (const auto& item : found->second) {
+            std::vector<std::string> taken;
+            auto left = filtered(item, [&](const FileNode& file) {
+                if (heldByListedFolder(file.url()) || claimed.contains(file.url())) return false;
+                taken.push_back(file.url());
+                return true;
+            });
+            claimed.insert(taken.begin(), taken.end());
+            if (left) kept.insert(std::move(left));
+        }
+        found->second = std::move(kept);
+    }
+    // 3. A file with several names counts its blocks at the first one only; the size pass goes on with the
+    // same ledger, so a folder holding another name of a listed file does not count it again.
+    for (auto& [group, items] : groups_) {
+        for (const auto& item : items) {
+            forEachFile(item, [&](CleanScanItem& file) {
+                struct stat info {};
+                if (file.file->isDirectory() || ::lstat(file.file->url().c_str(), &info) != 0 || info.st_nlink < 2)
+                    return;
+                file.size = inodes_->firstSighting(info.st_dev, info.st_ino)
+                                ? static_cast<std::uint64_t>(info.st_blocks) * 512
+                                : 0;
+            });
+            summed(*item);
+        }
+    }
+}
+
 void CleanScanner::makeProcedures() {
+    inodes_ = std::make_shared<InodeLedger>();
     notifyProgress(CleanScanGroup::userLogs, 0.05);
     const auto& at = locations_;
     std::vector<ApplicationBundlePtr> applications;
@@ -445,6 +545,7 @@ void CleanScanner::makeProcedures() {
     // 13. The size pass, on the main queue.
     {
         auto block = makeOwnedStep<CleanScanner>(self, [](CleanScanner& owner) {
+            owner.settleGroups();
             std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
             owner.post([weak] {
                 if (auto scanner = weak.lock()) scanner->calculateSizes();
@@ -465,7 +566,7 @@ std::shared_ptr<Procedure> CleanScanner::sizeProcedure(CleanScanGroup group) {
     }
     for (const auto& item : items) {
         if (!item->file || !item->file->isDirectory()) continue;
-        auto size = SizeProcedure::make(item->file->url());
+        auto size = SizeProcedure::make(item->file->url(), inodes_);
         auto store = makeResultStep<std::int64_t, CleanScanItem>(size, item, [](CleanScanItem& entry, const std::int64_t& total) {
             entry.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, total));
         });

@@ -13,6 +13,7 @@
 #include "Korvel/Modules/Clean/Scanner/ApplicationBundle.hpp"
 #include "Korvel/Modules/Clean/Scanner/CleanScanGroup.hpp"
 #include "Korvel/Modules/Clean/Scanner/CleanScanItem.hpp"
+#include "Korvel/Modules/Clean/Scanning/DiskScanner.hpp"
 #include "Korvel/Procedures/Procedure.hpp"
 
 namespace korvel {
@@ -50,6 +51,10 @@ public:
         std::filesystem::path systemLogs;    // /var/log
         std::filesystem::path packageCache;  // /var/cache/apt/archives; empty: not scanned
         std::optional<std::vector<std::filesystem::path>> applicationFolders;  // none: the XDG ones
+        /// Whether the daemon deletes system places (the system logs, the package cache) for this user; without
+        /// it they are not offered.
+        bool administrator = false;
+        /// The user's folders from the XDG settings (the desktop from user-dirs.dirs), the system's own places.
         static Locations current();
     };
     using MainPoster = std::function<void(std::function<void()>)>;
@@ -78,6 +83,9 @@ private:
     void calculateSizes();
     std::shared_ptr<Procedure> sizeProcedure(CleanScanGroup group);
     void replace(CleanScanGroup group, CleanScanItemSet items);
+    /// Before the size pass: keeps only what the daemon deletes for this user, each path in one group, and a
+    /// file with several names counted at one of them.
+    void settleGroups();
     void add(CleanScanGroup group, const CleanScanItemSet& items);
     void post(std::function<void()> work);
 
@@ -89,7 +97,11 @@ private:
     ApplicationBundleSet allApplications_;
     std::vector<std::shared_ptr<CleanScannerListener>> listeners_;
     std::unique_ptr<ProcedureQueue> queue_;
+    std::shared_ptr<InodeLedger> inodes_;  // the current scan's: a file counts once in all its items
 };
+
+/// The order in which the groups claim a path: a path listed by several groups stays in the first of them.
+const std::vector<CleanScanGroup>& cleanClaimOrder();
 
 /// Items for nodes grouped by file name: a name held by one node gives its plain item; a name held by n > 1
 /// nodes gives one item named "<name> (n copies)" holding the n plain items.

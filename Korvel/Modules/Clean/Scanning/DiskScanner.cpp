@@ -5,8 +5,10 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,7 +45,15 @@ char* readBuffer() {
     return buffer.get();
 }
 
+// The device as stat gives it (st_dev), so that ledgers filled from stat and from statx agree.
+std::uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
+
 }  // namespace
+
+bool InodeLedger::firstSighting(std::uint64_t device, std::uint64_t inode) {
+    std::lock_guard lock(mutex_);
+    return seen_.insert({device, inode}).second;
+}
 
 DiskScanner::DiskScanner(ProgressHandler progressHandler, bool buildTree)
     : buildTree(buildTree), progressHandler_(std::move(progressHandler)) {}
@@ -83,20 +93,22 @@ DiskScanResult DiskScanner::run(const FileNodePtr& root) {
         unreadable_.clear();
         otherFileSystems_.clear();
     }
-    anchor_.reset(::open(rootPath_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!anchor_) {
+    inodes_ = settings.inodes ? settings.inodes : std::make_shared<InodeLedger>();
+    auto anchor = std::make_shared<platform::UniqueFd>(::open(rootPath_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    anchor_ = anchor;
+    if (!*anchor) {
         if (!isVanished(errno)) reportUnreadable(rootPath_);
     } else {
         struct statx info {};
-        if (::statx(anchor_.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
-            rootIdentity_.device = (std::uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
+        if (::statx(anchor->get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
+            rootIdentity_.device = deviceOf(info);
             rootIdentity_.hasMountId = (info.stx_mask & STATX_MNT_ID) != 0;
             rootIdentity_.mountId = info.stx_mnt_id;
         }
         if (!isCancelled.load()) {
             activeThreads.fetch_add(1);
             std::lock_guard lock(queueMutex_);
-            pending_.push_back(std::make_unique<ScanOperation>(*this, root, pathComponentCount(rootPath_)));
+            pending_.push_back(std::make_unique<ScanOperation>(*this, root, anchor_, pathComponentCount(rootPath_)));
             if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
                 threads_.emplace_back([this] { worker(); });
             workAvailable_.notify_one();
@@ -126,14 +138,14 @@ void DiskScanner::cancel() {
     if (running_ == 0) queueEmpty_.notify_all();
 }
 
-void DiskScanner::enqueue(FileNodePtr folder, int componentCount) {
+void DiskScanner::enqueue(FileNodePtr folder, ScanOperation::Folder parent, int componentCount) {
     activeThreads.fetch_add(1);
     std::lock_guard lock(queueMutex_);
     if (stopping_) {
         activeThreads.fetch_sub(1);
         return;
     }
-    pending_.push_back(std::make_unique<ScanOperation>(*this, std::move(folder), componentCount));
+    pending_.push_back(std::make_unique<ScanOperation>(*this, std::move(folder), std::move(parent), componentCount));
     if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
         threads_.emplace_back([this] { worker(); });
     workAvailable_.notify_one();
@@ -159,28 +171,35 @@ void DiskScanner::worker() {
     }
 }
 
-int DiskScanner::openFolder(const FileNode& folder) const {
-    std::string_view relative = folder.url();
-    relative.remove_prefix(std::min(relative.size(), rootPath_.size()));
-    while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
-    const std::string path(relative.empty() ? std::string_view(".") : relative);
+bool DiskScanner::isOtherMount(std::uint64_t device, bool hasMountId, std::uint64_t mountId) const {
+    if (rootIdentity_.hasMountId && hasMountId) return mountId != rootIdentity_.mountId;
+    return device != rootIdentity_.device;
+}
+
+int DiskScanner::openFolder(const FileNode& folder, int parent) const {
+    // The root by its anchor; any other folder by its own name in its parent, so that no path grows past the
+    // limit however deep the tree. Without a parent's descriptor, by its path below the root.
+    std::string name(folder.url() == rootPath_ ? std::string_view(".") : folder.name());
+    if (parent < 0) {
+        std::string_view relative = folder.url();
+        relative.remove_prefix(std::min(relative.size(), rootPath_.size()));
+        while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+        name = relative.empty() ? std::string(".") : std::string(relative);
+        parent = anchor_->get();
+    }
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
-    const long fd = ::syscall(SYS_openat2, anchor_.get(), path.c_str(), &how, sizeof how);
+    const long fd = ::syscall(SYS_openat2, parent, name.c_str(), &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
 
-    // Kernels before 5.6: open by the whole path (the last component never followed) and compare the mount.
-    const int opened = ::open(folder.url().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Kernels before 5.6: open by the name (never followed) and compare the mount.
+    const int opened = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (opened < 0) return -1;
     struct statx info {};
-    if (::statx(opened, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
-        const std::uint64_t device = (std::uint64_t(info.stx_dev_major) << 32) | info.stx_dev_minor;
-        const bool otherMount = rootIdentity_.hasMountId && (info.stx_mask & STATX_MNT_ID)
-                                    ? info.stx_mnt_id != rootIdentity_.mountId
-                                    : device != rootIdentity_.device;
-        if (!otherMount) return opened;
-    }
+    if (::statx(opened, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0 &&
+        !isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id))
+        return opened;
     ::close(opened);
     errno = EXDEV;
     return -1;
@@ -196,9 +215,9 @@ void DiskScanner::reportOtherFileSystem(const std::string& path) {
     otherFileSystems_.push_back(path);
 }
 
-void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool ownTraversal) {
+void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, int componentCount, bool ownTraversal) {
     DiskScanner& scanner = scanner_;
-    const int fd = scanner.openFolder(*folder);
+    const int fd = scanner.openFolder(*folder, parent ? parent->get() : -1);
     if (fd < 0) {
         const int error = errno;
         if (error == EXDEV) {
@@ -209,7 +228,8 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
         if (ownTraversal) scanner.settleOperation();
         return;
     }
-    platform::UniqueFd directory(fd);
+    // Kept open until every subfolder has been opened from it (queued operations share it).
+    auto directory = std::make_shared<const platform::UniqueFd>(fd);
     char* const buffer = readBuffer();
     const int childComponents = componentCount + 1;
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
@@ -237,28 +257,36 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
                 brenlow::AppLogger::info("Encountered an unknown file");
                 continue;
             }
-            NodeType type;
-            std::int64_t size = 0;
-            if (entry->d_type == DT_DIR) {
-                type = NodeType::directory;
-            } else if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN || (entry->d_type == DT_LNK && listLinks)) {
-                struct statx info {};
-                if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                            STATX_TYPE | STATX_SIZE, &info) != 0)
-                    continue;  // gone since the folder was read
-                if (S_ISREG(info.stx_mode)) {
-                    type = NodeType::file;
-                    size = static_cast<std::int64_t>(info.stx_size);
-                } else if (S_ISDIR(info.stx_mode)) {
-                    type = NodeType::directory;
-                } else if (S_ISLNK(info.stx_mode) && listLinks) {
-                    type = NodeType::link;  // the link itself: its size is that of the text it holds
-                    size = static_cast<std::int64_t>(info.stx_size);
-                } else {
-                    continue;
-                }
-            } else {
+            if (entry->d_type != DT_DIR && entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN &&
+                !(entry->d_type == DT_LNK && listLinks))
                 continue;  // links, devices, sockets and pipes
+            struct statx info {};
+            if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                        STATX_TYPE | STATX_BLOCKS | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &info) != 0)
+                continue;  // gone since the folder was read
+            NodeType type;
+            if (S_ISREG(info.stx_mode)) {
+                type = NodeType::file;
+            } else if (S_ISDIR(info.stx_mode)) {
+                type = NodeType::directory;
+            } else if (S_ISLNK(info.stx_mode) && listLinks) {
+                type = NodeType::link;  // the link itself, never what it points to
+            } else {
+                continue;
+            }
+            // A mount point or a bind-mounted file: another file system's (or another place's) entry.
+            if (type != NodeType::link &&
+                scanner.isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id)) {
+                scanner.reportOtherFileSystem(appendPathComponent(folder->url(), name));
+                continue;
+            }
+            std::int64_t size = 0;
+            if (type != NodeType::directory) {
+                size = (info.stx_mask & STATX_BLOCKS) ? static_cast<std::int64_t>(info.stx_blocks) * 512
+                                                      : static_cast<std::int64_t>(info.stx_size);
+                if (type == NodeType::file && info.stx_nlink > 1 &&
+                    !scanner.inodes_->firstSighting(deviceOf(info), info.stx_ino))
+                    size = 0;  // counted at another of its names
             }
             auto node = FileNode::make(appendPathComponent(folder->url(), name), folder, size, type);
             if (type != NodeType::directory) folderBytes += size;
@@ -270,7 +298,6 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
                 subfolders.push_back(std::move(node));
         }
     }
-    directory.reset();
     scanner.filesScanned.fetch_add(counted, std::memory_order_relaxed);
     // Folder sizes grow once per folder read (by the sum of its files) rather than once per file: the totals are
     // the same, and the ancestors near the root are not fought over by every thread for every file.
@@ -279,13 +306,21 @@ void ScanOperation::traverse(const FileNodePtr& folder, int componentCount, bool
     }
     if (ownTraversal) scanner.settleOperation();
 
+    // A thread going deep inline holds a descriptor per level: past a bound, a folder whose subfolders' paths
+    // stay below the limit lets its descriptor go, and they are opened by their paths below the root.
+    thread_local int heldFolders = 0;
+    const bool held = !subfolders.empty() && (heldFolders < DiskScanner::kMaxHeldFolders ||
+                                              folder->url().size() - scanner.rootPath_.size() + NAME_MAX + 2 >= PATH_MAX);
+    if (!held) directory.reset();
+    if (held) ++heldFolders;
     for (auto& subfolder : subfolders) {
         if (scanner.activeThreads.load() < DiskScanner::kMaxActiveOperations) {
-            if (!scanner.isCancelled.load()) scanner.enqueue(std::move(subfolder), childComponents);
+            if (!scanner.isCancelled.load()) scanner.enqueue(std::move(subfolder), directory, childComponents);
         } else {
-            traverse(subfolder, childComponents, false);
+            traverse(subfolder, directory, childComponents, false);
         }
     }
+    if (held) --heldFolders;
 }
 
 }  // namespace korvel

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "Korvel/Modules/Clean/Scanning/FileCollector.hpp"
@@ -21,7 +22,26 @@ namespace korvel {
 class RepeatingTimer;
 class DiskScanner;
 
-/// The result of one run. Folders that could not be read and folders on another mount are reported beside the
+/// The files (device, inode) already counted: a file with several names counts its bytes at its first name
+/// only. One ledger may serve several runs, so that a whole scan counts each file once.
+class InodeLedger {
+public:
+    /// True the first time a file is offered, false ever after. `device` as stat's st_dev gives it.
+    bool firstSighting(std::uint64_t device, std::uint64_t inode);
+
+private:
+    struct Key {
+        std::uint64_t device = 0, inode = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const { return std::hash<std::uint64_t>{}(key.inode * 31 + key.device); }
+    };
+    std::mutex mutex_;
+    std::unordered_set<Key, KeyHash> seen_;
+};
+
+/// The result of one run. Folders that could not be read and entries on another mount are reported beside the
 /// count; neither makes the run fail.
 struct DiskScanResult {
     FileNodePtr root;
@@ -29,36 +49,47 @@ struct DiskScanResult {
     std::int64_t totalFilesScanned = 0;
     /// Folders that could not be opened or read (no permission, I/O error), by path.
     std::vector<std::string> unreadableFolders;
-    /// Folders on another file system or mount, listed but not entered.
+    /// Entries on another file system or mount than the root's (mount points, bind-mounted files): neither
+    /// listed nor entered.
     std::vector<std::string> otherFileSystems;
 };
 
 /// Reads one folder, and the folders below it that it does not hand to operations of their own.
 class ScanOperation {
 public:
-    ScanOperation(DiskScanner& scanner, FileNodePtr node, int componentCount)
-        : scanner_(scanner), node_(std::move(node)), componentCount_(componentCount) {}
+    using Folder = std::shared_ptr<const platform::UniqueFd>;
+    /// `parent`: the open folder that holds `node` (the run's anchor for the root); none: `node` is opened by its
+    /// path below the root.
+    ScanOperation(DiskScanner& scanner, FileNodePtr node, Folder parent, int componentCount)
+        : scanner_(scanner), node_(std::move(node)), parent_(std::move(parent)), componentCount_(componentCount) {}
 
-    void main() { traverse(node_, componentCount_, true); }
-    /// Reads `folder` (whose path has `componentCount` components): every file and folder entry becomes a node
-    /// offered to the collectors; subfolders are entered after the folder is closed, inline or as new operations.
-    void traverse(const FileNodePtr& folder, int componentCount, bool ownTraversal);
+    void main() { traverse(node_, parent_, componentCount_, true); }
+    /// Reads `folder` (whose path has `componentCount` components), opened by its name in `parent`: every file
+    /// and folder entry becomes a node offered to the collectors; subfolders are entered once the folder is read,
+    /// inline or as new operations, each opened relative to this folder's descriptor.
+    void traverse(const FileNodePtr& folder, const Folder& parent, int componentCount, bool ownTraversal);
 
     const FileNodePtr& node() const { return node_; }
 
 private:
     DiskScanner& scanner_;
     FileNodePtr node_;
+    Folder parent_;
     int componentCount_;
 };
 
 /// The parallel directory scanner: the settings, counters and worker threads of one scan run.
 ///
-/// Each folder is read with `getdents64` (104,704-byte buffer) and one `statx` per file; a subfolder is opened
-/// with `openat2` below the run's root, refusing links anywhere on the way (RESOLVE_NO_SYMLINKS) and mount
+/// Each folder is read with `getdents64` (104,704-byte buffer) and one `statx` per entry; a subfolder is opened
+/// by its name relative to its parent's descriptor with `openat2`, refusing links (RESOLVE_NO_SYMLINKS) and mount
 /// crossings (RESOLVE_NO_XDEV), so a scan never follows a link and never enters another file system, even when
-/// a folder is swapped for a link during the run. Links (unless `listLinks`), devices, sockets and pipes are
-/// neither nodes nor counted.
+/// a folder is swapped for a link during the run, and reads trees deeper than the path limit. An entry on
+/// another mount than the root's (a mount point, a bind-mounted file) is no node: it is reported in
+/// `otherFileSystems`. Links (unless `listLinks`), devices, sockets and pipes are neither nodes nor counted.
+///
+/// A file's size is what it takes on disk (`st_blocks` x 512, as du counts): a sparse file counts its
+/// allocated blocks, and a file with several names counts at the first name the run's `InodeLedger` sees (0 at
+/// the others).
 ///
 /// A folder's entry count is not known before it is read, so a subfolder is handed to an operation of its own
 /// whenever fewer than 16 operations are counted active, and read inline (depth-first, by the operation that
@@ -74,12 +105,17 @@ public:
         /// When true, symbolic links are listed as `link` nodes of their own size (never followed, never
         /// entered); otherwise they are left out like devices, sockets and pipes.
         bool listLinks = false;
+        /// Shared by the runs of one scan so that a hard-linked file counts once in all; none: the run's own.
+        std::shared_ptr<InodeLedger> inodes;
         friend bool operator==(const Settings&, const Settings&) = default;
     };
     using ProgressHandler = std::function<void(double, bool)>;
 
     static constexpr std::size_t kReadBufferSize = 104704;
     static constexpr int kMaxActiveOperations = 16;
+    /// How many folder descriptors one thread holds open for its inline subtrees before it opens subfolders by
+    /// their paths below the root (while those stay below the path limit).
+    static constexpr int kMaxHeldFolders = 24;
     static constexpr double kProgressInterval = 1.0 / 15.0;
 
     explicit DiskScanner(ProgressHandler progressHandler = {}, bool buildTree = false);
@@ -118,10 +154,12 @@ private:
         bool hasMountId = false;
     };
 
-    void enqueue(FileNodePtr folder, int componentCount);
+    void enqueue(FileNodePtr folder, ScanOperation::Folder parent, int componentCount);
     void settleOperation() { activeThreads.fetch_sub(1); }
-    /// Opens a folder below the root for reading; -1 with errno set when it cannot.
-    int openFolder(const FileNode& folder) const;
+    /// Opens a folder by its name in `parent` for reading; -1 with errno set when it cannot (EXDEV: another
+    /// mount).
+    int openFolder(const FileNode& folder, int parent) const;
+    bool isOtherMount(std::uint64_t device, bool hasMountId, std::uint64_t mountId) const;
     void reportUnreadable(const std::string& path);
     void reportOtherFileSystem(const std::string& path);
     void worker();
@@ -129,8 +167,9 @@ private:
     ProgressHandler progressHandler_;
     std::unique_ptr<RepeatingTimer> progressTimer_;
 
-    // The run's root, held open (as a path descriptor) so that subfolders resolve below it.
-    platform::UniqueFd anchor_;
+    // The run's root, held open (as a path descriptor) for the root's own operation.
+    std::shared_ptr<const platform::UniqueFd> anchor_;
+    std::shared_ptr<InodeLedger> inodes_;
     std::string rootPath_;
     Identity rootIdentity_;
 

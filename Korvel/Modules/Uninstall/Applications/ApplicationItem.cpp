@@ -1,6 +1,8 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationItem.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +35,49 @@ void append(ApplicationResourceGroup& group, const std::string& path) {
     if (auto resource = resourceAt(path)) group.files.push_back(std::move(resource));
 }
 
+void append(ApplicationResourceGroup& group, ApplicationResourcePtr resource) {
+    if (resource) group.files.push_back(std::move(resource));
+}
+
+// An absolute path with "." and ".." resolved by text ("/opt/../x" is "/x"); empty for any other.
+std::string normalisedAbsolute(const std::string& path) {
+    if (path.empty() || path.front() != '/') return {};
+    std::string normal = fs::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+// Whether `path` lies inside `folder` by its text and also where the links of its folders lead.
+bool liesInside(const std::string& path, const fs::path& folder) {
+    if (!isInside(path, folder)) return false;
+    std::error_code error;
+    const fs::path realFolder = fs::canonical(folder, error);
+    if (error) return false;
+    const fs::path realParent = fs::canonical(fs::path(path).parent_path(), error);
+    if (error) return false;
+    return realParent == realFolder || isInside(realParent.string(), realFolder);
+}
+
+// Whether the entry at `path` is where a mount (a bind mount of a file or a folder) begins.
+bool isMountPoint(const std::string& path) {
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &info) != 0)
+        return false;
+    if (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // Kernels before 5.8: only another file system can be told apart.
+    struct stat folder {};
+    if (::stat(fs::path(path).parent_path().c_str(), &folder) != 0) return false;
+    return makedev(info.stx_dev_major, info.stx_dev_minor) != folder.st_dev;
+}
+
+// The program as a binary: a regular executable file inside `location` (see ApplicationItem).
+ApplicationResourcePtr binaryAt(const std::string& program, const fs::path& location) {
+    if (program.empty() || location.empty() || !liesInside(program, location)) return nullptr;
+    struct stat info {};
+    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0) return nullptr;
+    return resourceAt(program);
+}
+
 }  // namespace
 
 ApplicationResourcePtr resourceAt(const std::string& path) {
@@ -42,9 +87,38 @@ ApplicationResourcePtr resourceAt(const std::string& path) {
     if (S_ISDIR(info.st_mode)) type = NodeType::directory;
     else if (S_ISLNK(info.st_mode)) type = NodeType::link;
     else if (!S_ISREG(info.st_mode)) return nullptr;
-    // Folders are measured by the scan; their own entry size says nothing.
-    const std::int64_t size = type == NodeType::directory ? 0 : static_cast<std::int64_t>(info.st_size);
+    // Another file system or a bind mount: never deleted through it.
+    if (type != NodeType::link && isMountPoint(path)) return nullptr;
+    // Folders are measured by the scan; their own entry size says nothing. A file counts what it takes on disk.
+    const std::int64_t size = type == NodeType::directory ? 0 : static_cast<std::int64_t>(info.st_blocks) * 512;
     return std::make_shared<ApplicationResource>(path, size, type);
+}
+
+void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const UninstallLocations& locations) {
+    for (const auto& item : items) {
+        if (!item || item->program.empty()) continue;
+        auto& files = item->binaries->files;
+        const auto program = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f->url == item->program; });
+        if (program == files.end()) continue;  // no binary of its own: nothing to widen
+        for (const auto& root : locations.installFolders) {
+            if (!isInside(item->program, root)) continue;
+            const fs::path relative = fs::path(item->program).lexically_relative(root);
+            if (std::distance(relative.begin(), relative.end()) < 2) break;  // directly in the install folder
+            const std::string folder = (root / *relative.begin()).string();
+            if (locations.isUsersOwn(folder) || !liesInside(folder, root)) break;
+            const bool shared = std::any_of(items.begin(), items.end(), [&](const ApplicationItemPtr& other) {
+                if (!other || other == item) return false;
+                if (isInside(other->program, folder)) return true;
+                return std::any_of(other->binaries->files.begin(), other->binaries->files.end(), [&](const auto& f) {
+                    return f->url == folder || isInside(f->url, folder);
+                });
+            });
+            if (shared) break;
+            auto resource = resourceAt(folder);
+            if (resource && resource->type == NodeType::directory) *program = std::move(resource);
+            break;
+        }
+    }
 }
 
 ApplicationItem::ApplicationItem(std::string url, InstallSource source, BundleInfo bundleInfo)
@@ -102,12 +176,17 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
     if (!info) return nullptr;
     if (isLauncher(info->executableName)) info->executableName.clear();
     const std::string path = entryPath.string();
-    const std::string program = entry->argv.empty() ? std::string() : entry->argv.front();
+    const std::string program = normalisedAbsolute(entry->argv.empty() ? std::string() : entry->argv.front());
     const bool inHome = isInside(path, locations.home);
+    auto make = [&](InstallSource source) {
+        auto item = std::make_shared<ApplicationItem>(path, source, std::move(*info));
+        item->program = program;
+        return item;
+    };
 
     if (isInside(path, locations.systemFlatpak / "exports") || isInside(path, locations.userFlatpak() / "exports")) {
         const bool user = isInside(path, locations.userFlatpak());
-        auto item = std::make_shared<ApplicationItem>(path, InstallSource::flatpak, std::move(*info));
+        auto item = make(InstallSource::flatpak);
         item->removalCommand = std::string("flatpak uninstall ") + (user ? "--user " : "") + item->identifier();
         return item;
     }
@@ -115,18 +194,19 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
         // Snap names its entries "<snap>_<application>.desktop".
         const std::string stem = entryPath.stem().string();
         info->executableName = stem.substr(0, stem.find('_'));
-        auto item = std::make_shared<ApplicationItem>(path, InstallSource::snap, std::move(*info));
+        auto item = make(InstallSource::snap);
         item->removalCommand = "sudo snap remove " + item->bundleInfo.executableName;
         return item;
     }
     if (auto package = packages.owner(path)) {
-        auto item = std::make_shared<ApplicationItem>(path, InstallSource::package, std::move(*info));
+        auto item = make(InstallSource::package);
         item->removalCommand = "sudo apt remove " + *package;
         return item;
     }
-    if (!program.empty() && program.front() == '/' && isAppImage(program)) {
-        auto item = std::make_shared<ApplicationItem>(path, InstallSource::appImage, std::move(*info));
-        append(*item->binaries, program);
+    if (!program.empty() && isAppImage(program)) {
+        auto item = make(InstallSource::appImage);
+        append(*item->binaries, isInside(program, locations.opt) ? binaryAt(program, locations.opt)
+                                                                 : binaryAt(program, locations.home));
         if (inHome) append(*item->binaries, path);
         return item;
     }
@@ -134,19 +214,20 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
         const fs::path relative = fs::path(program).lexically_relative(locations.opt);
         const fs::path folder = locations.opt / *relative.begin();
         if (auto package = packages.owner(folder.string())) {
-            auto item = std::make_shared<ApplicationItem>(path, InstallSource::package, std::move(*info));
+            auto item = make(InstallSource::package);
             item->removalCommand = "sudo apt remove " + *package;
             return item;
         }
-        auto item = std::make_shared<ApplicationItem>(path, InstallSource::optFolder, std::move(*info));
-        append(*item->binaries, folder.string());
+        // Its program first: `claimInstallFolders` puts the program's folder in its place.
+        auto item = make(InstallSource::optFolder);
+        append(*item->binaries, binaryAt(program, locations.opt));
         if (inHome) append(*item->binaries, path);
         return item;
     }
-    auto item = std::make_shared<ApplicationItem>(path, InstallSource::local, std::move(*info));
+    auto item = make(InstallSource::local);
     if (inHome) {
         append(*item->binaries, path);
-        if (isInside(program, locations.home)) append(*item->binaries, program);
+        append(*item->binaries, binaryAt(program, locations.home));
     }
     return item;
 }

@@ -39,6 +39,12 @@ constexpr const auto& rawValueTable(InstallSource) { return kInstallSourceRawVal
 /// - `optFolder`: a program in a folder of /opt that no package lists: that folder first, then the user's entry.
 /// - `local`: any other entry of the user's own folders: the entry first, then its program where that lies in
 ///   the home. Entries of the system's folders that no package lists have no binaries (they lie in /usr).
+///
+/// A program is a binary only when it is a regular executable file (by lstat: never a link, a folder or a
+/// mount point), its path normalised by text (no "." or ".."), lying inside the place it was classed from (the
+/// home, /opt) also when the links of its folders are resolved. An application unpacked into a folder of its
+/// own in an install folder (~/Applications/SkyProbe/bin/skyprobe) has that folder in place of its program: see
+/// `claimInstallFolders`.
 class ApplicationItem {
 public:
     ApplicationItem(std::string url, InstallSource source, BundleInfo bundleInfo);
@@ -66,6 +72,9 @@ public:
     std::optional<std::string> icon;
     /// How the system's package manager removes it ("sudo apt remove foo"); empty for what Korvel deletes.
     std::string removalCommand;
+    /// The program its entry starts, normalised (absolute, no "." or ".."); empty when the entry names none by
+    /// an absolute path. Whatever the item's kind: another application's folder must not hold it.
+    std::string program;
 
     const std::string& identifier() const { return bundleInfo.identifier; }
     /// `binaries` followed by `resources`.
@@ -75,7 +84,16 @@ public:
 };
 using ApplicationItemPtr = std::shared_ptr<ApplicationItem>;
 
-/// A resource for a path as it is on disk (its own size and type: a link is a link); none when nothing is there.
+/// A resource for a path as it is on disk (its own allocated size and type: a link is a link); none when nothing
+/// is there, when it is no regular file, folder or link, or when it is a mount point.
 ApplicationResourcePtr resourceAt(const std::string& path);
+
+/// Gives each application unpacked into a folder of its own that folder in place of its program: the folder
+/// directly in one of `locations.installFolders` that holds the program (~/Applications/SkyProbe for
+/// ~/Applications/SkyProbe/bin/skyprobe, /opt/Name). The folder is the application's only when it is a real
+/// folder (no link, no mount point), no folder of the user's own (`UninstallLocations::isUsersOwn`: the home, an
+/// XDG folder, one that holds a protected folder), and holds no other application's program. A program directly
+/// in an install folder stays the binary alone.
+void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const UninstallLocations& locations);
 
 }  // namespace korvel

@@ -110,7 +110,7 @@ std::shared_ptr<BundleScanProcedure> BundleScanProcedure::make(const std::string
             BundleScanResult result;
             struct stat info {};
             if (::lstat(url.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-                result.size = static_cast<std::int64_t>(info.st_size);
+                result.size = static_cast<std::int64_t>(info.st_blocks) * 512;  // what it takes on disk
             } else {
                 result.size = sizes->totalSize();
                 for (const auto& node : entries->files())

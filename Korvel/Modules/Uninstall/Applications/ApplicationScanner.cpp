@@ -1,5 +1,7 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanner.hpp"
 
+#include <sys/stat.h>
+
 #include <thread>
 #include <unordered_set>
 
@@ -7,6 +9,7 @@
 #include "Korvel/Modules/Clean/Procedures/ResultStep.hpp"
 #include "Korvel/Modules/Clean/Procedures/ScanProcedures.hpp"
 #include "Korvel/Modules/Clean/Scanner/CleanScanner.hpp"
+#include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
 #include "Korvel/Modules/Uninstall/Applications/SimpleMatchSupportingFilesProcedure.hpp"
 #include "Korvel/Procedures/AsyncProcedure.hpp"
@@ -111,6 +114,9 @@ void ApplicationScanner::start() {
                 auto all = owner.applications_;
                 all.insert(all.end(), result.applications.begin(), result.applications.end());
                 owner.applications_ = mergedByIdentifier(all);
+                // Once every copy has merged (an AppImage into the entry that starts it), so that a folder
+                // holding another application's program is known.
+                claimInstallFolders(owner.applications_, owner.locations_);
             }
             owner.notifyProgress(Category::supportFiles, 0.15);
         });
@@ -190,11 +196,13 @@ void ApplicationScanner::matchSupportFiles() {
         std::lock_guard lock(mutex_);
         packages = packages_;
     }
-    // The package manager's own files (an install folder in /opt, a log folder) stay its business.
-    if (packages && files)
+    // The package manager's own files (an install folder in /opt, a log folder) stay its business; the user's
+    // own files and the desktop's shared folders are no application's, whatever it is called.
+    if (files)
         for (const auto& list : files->lists)
             for (const auto& node : list)
-                if (packages->owner(node->url())) excluded->insert(node->url());
+                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()))
+                    excluded->insert(node->url());
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
     for (std::size_t index = 0; index < applications.size(); ++index) {
         auto match = std::make_shared<SimpleMatchSupportingFilesProcedure>(index, matcher, files, excluded);
@@ -216,10 +224,36 @@ void ApplicationScanner::matchSupportFiles() {
     queue_->add(next);
 }
 
+bool ApplicationScanner::mayOffer(const DeletionOffer& offer, const std::string& path) const {
+    if (offer.isDeletableInHome(path)) return true;
+    // Of /opt an install folder directly in it or an AppImage anywhere below it; the system's logs.
+    const std::filesystem::path file(path);
+    if (offer.isDeletableSystemPath(path, {locations_.opt}))
+        return file.parent_path() == locations_.opt.lexically_normal() || ApplicationItem::isAppImage(file);
+    return offer.isDeletableSystemPath(path, {locations_.systemLogs});
+}
+
 void ApplicationScanner::computeSizes() {
+    // Only what the daemon deletes for this user is offered.
+    const DeletionOffer offer(locations_.home, locations_.administrator);
+    for (const auto& application : applications())
+        for (const auto& resources : application->allGroups())
+            std::erase_if(resources->files, [&](const ApplicationResourcePtr& file) { return !mayOffer(offer, file->url); });
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
-    auto measure = [&group](const ApplicationResourcePtr& resource) {
-        auto size = SizeProcedure::make(resource->url);
+    // A file with several names counts at one of them, in all applications together.
+    auto inodes = std::make_shared<InodeLedger>();
+    for (const auto& application : applications()) {
+        for (const auto& resources : application->allGroups()) {
+            for (const auto& resource : resources->files) {
+                struct stat info {};
+                if (resource->type == NodeType::file && ::lstat(resource->url.c_str(), &info) == 0 && info.st_nlink > 1 &&
+                    !inodes->firstSighting(info.st_dev, info.st_ino))
+                    resource->size = 0;
+            }
+        }
+    }
+    auto measure = [&group, &inodes](const ApplicationResourcePtr& resource) {
+        auto size = SizeProcedure::make(resource->url, inodes);
         auto step = std::make_shared<BlockProcedure>([size, resource](BlockProcedure& self) {
             const auto output = size->output();
             if (const auto* value = output.value()) resource->size = *value;

@@ -13,6 +13,8 @@
 
 namespace korvel {
 
+class DeletionOffer;
+
 /// Hears an uninstaller scan's start, progress and end, always on the main thread. Listeners with the same
 /// `listenerIdentifier` count as one.
 class ApplicationScannerListener {
@@ -60,6 +62,8 @@ private:
     void scanBundles();
     void matchSupportFiles();
     void computeSizes();
+    /// Whether the daemon deletes `path` for this user as part of an uninstall.
+    bool mayOffer(const DeletionOffer& offer, const std::string& path) const;
     void post(std::function<void()> work);
 
     UninstallLocations locations_;

@@ -1,5 +1,9 @@
 #include "Korvel/Modules/Uninstall/Applications/UninstallLocations.hpp"
 
+#include <array>
+#include <string_view>
+
+#include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 
@@ -16,8 +20,12 @@ UninstallLocations UninstallLocations::current() {
     locations.cache = folders.caches();
     locations.state = folders.logs().parent_path();
     locations.applicationFolders = desktopApplicationFolders();
-    locations.userApplicationFolders = {folders.downloads(), locations.home / "Desktop", locations.home / "Documents",
+    locations.userFolders = folders.userDirectories();
+    locations.userApplicationFolders = {folders.downloads(), folders.desktop(),
+                                        folders.userDirectory("DOCUMENTS").value_or(locations.home / "Documents"),
                                         locations.home / "Applications", locations.home / ".local/bin", "/opt"};
+    locations.installFolders = {locations.home / "Applications", locations.opt};
+    locations.administrator = DeletionOffer::callerIsAdministrator();
     return locations;
 }
 
@@ -40,7 +48,62 @@ UninstallLocations UninstallLocations::fixture(const fs::path& root, const fs::p
                                     locations.data / "flatpak/exports/share/applications", locations.snapExports};
     locations.userApplicationFolders = {home / "Downloads", home / "Desktop", home / "Documents", home / "Applications",
                                         home / ".local/bin", locations.opt};
+    for (const char* name : {"Desktop", "Downloads", "Templates", "Public", "Documents", "Music", "Pictures", "Videos"})
+        locations.userFolders.push_back(home / name);
+    locations.installFolders = {home / "Applications", locations.opt};
+    locations.administrator = true;
     return locations;
+}
+
+std::vector<UninstallLocations::OwnPath> UninstallLocations::usersOwnPaths() const {
+    // The user's own settings and session files in the home, by name.
+    static constexpr std::array<std::string_view, 40> kHomeFiles{
+        ".profile",      ".bashrc",       ".bash_profile", ".bash_login",   ".bash_logout", ".bash_history",
+        ".bash_aliases", ".zshrc",        ".zshenv",       ".zprofile",     ".zlogin",      ".zlogout",
+        ".zsh_history",  ".cshrc",        ".tcshrc",       ".login",        ".logout",      ".kshrc",
+        ".mkshrc",       ".inputrc",      ".xprofile",     ".xinitrc",      ".xsession",    ".xsessionrc",
+        ".Xresources",   ".Xdefaults",    ".Xauthority",   ".ICEauthority", ".pam_environment", ".selected_editor",
+        ".gitconfig",    ".netrc",        ".face",         ".face.icon",    ".dmrc",        ".fonts",
+        ".fonts.conf",   ".themes",       ".icons",        ".local"};
+    // The desktop's shared folders and files in the XDG base folders.
+    static constexpr std::array<std::string_view, 16> kConfigEntries{
+        "autostart", "systemd",  "environment.d", "user-dirs.dirs", "user-dirs.locale", "mimeapps.list",
+        "dconf",     "gtk-3.0",  "gtk-4.0",       "fontconfig",     "pulse",            "menus",
+        "fish",      "git",      "gtk-2.0",       "Trolltech.conf"};
+    static constexpr std::array<std::string_view, 11> kDataEntries{
+        "applications", "icons", "mime", "Trash", "fonts", "themes", "desktop-directories", "sounds",
+        "recently-used.xbel", "flatpak", "systemd"};
+    // Keys and keyrings: never touched, nor anything inside them.
+    static constexpr std::array<std::string_view, 4> kSecrets{".ssh", ".gnupg", ".pki", ".password-store"};
+
+    std::vector<OwnPath> paths;
+    auto add = [&](const std::filesystem::path& path, bool inside) {
+        if (!path.empty()) paths.push_back({path.lexically_normal().string(), inside});
+    };
+    add(home, false);
+    for (const auto& folder : {config, data, cache, state, home / ".local/bin", home / ".var", home / "snap"})
+        add(folder, false);
+    for (const auto& folder : userFolders) add(folder, false);
+    for (auto name : kHomeFiles) add(home / name, false);
+    for (auto name : kConfigEntries) add(config / name, false);
+    for (auto name : kDataEntries) add(data / name, false);
+    for (auto name : kSecrets) add(home / name, true);
+    add(data / "keyrings", true);
+    return paths;
+}
+
+bool UninstallLocations::isUsersOwn(const std::string& path) const {
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    // Whether `folder` holds `inner` strictly below it.
+    auto holds = [](const std::string& folder, const std::string& inner) {
+        if (folder == "/") return inner.size() > 1 && inner.front() == '/';
+        return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 &&
+               inner[folder.size()] == '/';
+    };
+    for (const auto& own : usersOwnPaths())
+        // The path itself, a folder that would take it along, or (for keys) anything inside it.
+        if (normal == own.path || holds(normal, own.path) || (own.inside && holds(own.path, normal))) return true;
+    return false;
 }
 
 }  // namespace korvel

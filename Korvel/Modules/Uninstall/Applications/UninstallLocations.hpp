@@ -27,10 +27,31 @@ struct UninstallLocations {
     std::filesystem::path systemFlatpak{"/var/lib/flatpak"};
     std::filesystem::path snapExports{"/var/lib/snapd/desktop/applications"};
     std::filesystem::path packageInfo{"/var/lib/dpkg/info"};
+    /// The XDG user folders (desktop, downloads, documents...), as user-dirs.dirs names them.
+    std::vector<std::filesystem::path> userFolders;
+    /// Where applications are unpacked into folders of their own: ~/Applications and /opt. A folder directly in
+    /// one of them that holds an application's program is that application's install folder.
+    std::vector<std::filesystem::path> installFolders;
+    /// Whether the daemon deletes system places (/opt installs, the system logs) for this user; without it they
+    /// are not offered.
+    bool administrator = false;
+
+    /// Whether a path is the user's or the desktop's own and so never an application's support file or install
+    /// folder: the home, the XDG base and user folders, the fonts, shell start-up and session files, the
+    /// desktop's shared folders, the keys and keyrings (and what lies inside those), and any folder holding one of
+    /// them (~/.local holds the keyrings).
+    bool isUsersOwn(const std::string& path) const;
+    /// The paths of `isUsersOwn`, each compared whole: with `inside` true what lies below one is the user's too.
+    struct OwnPath {
+        std::string path;
+        bool inside = false;
+    };
+    std::vector<OwnPath> usersOwnPaths() const;
 
     /// The calling user's: the XDG folders and the desktop's application folders.
     static UninstallLocations current();
-    /// Every folder below `home` as the XDG defaults name them, the system folders below `root`.
+    /// Every folder below `home` as the XDG defaults name them, the system folders below `root`; an
+    /// administrator's.
     static UninstallLocations fixture(const std::filesystem::path& root, const std::filesystem::path& home);
 
     std::filesystem::path userFlatpak() const { return data / "flatpak"; }
