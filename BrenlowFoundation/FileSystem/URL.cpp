@@ -78,11 +78,24 @@ bool isWebURL(std::string_view url) {
     return scheme == "http" || scheme == "https" || scheme == "ftp";
 }
 
-bool fileExists(const fs::path& location) { return fs::exists(fs::symlink_status(location)); }
+namespace {
+
+// Whether the path names anything at all, a dangling link included: what replacing or removing an item meets.
+bool entryExists(const fs::path& location) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(location, error));
+}
+
+}  // namespace
+
+bool fileExists(const fs::path& location) {
+    std::error_code error;
+    return fs::exists(location, error);
+}
 
 void replaceWithItem(const fs::path& location, const fs::path& source) {
     if (location == source) return;
-    if (fileExists(location)) {
+    if (entryExists(location)) {
         // rename(2) replaces a file or an empty folder in one step; a non-empty folder is removed first.
         if (fs::is_directory(fs::symlink_status(location)) && !fs::is_empty(location)) fs::remove_all(location);
         fs::rename(source, location);
@@ -98,7 +111,7 @@ void removeContents(const fs::path& folder) {
 }
 
 void removeIfExists(const fs::path& location) {
-    if (fileExists(location)) fs::remove_all(location);
+    if (entryExists(location)) fs::remove_all(location);
 }
 
 void createDirectoryIfNeeded(const fs::path& location) {

@@ -34,7 +34,7 @@ bool isWebURL(std::string_view url);
 
 // File locations. Failures are std::filesystem::filesystem_error, unchanged.
 
-/// Whether anything (even a dangling symbolic link) exists at the path.
+/// Whether a file exists at the path: a symbolic link counts by its target, so a dangling link does not.
 bool fileExists(const std::filesystem::path& location);
 /// Puts `source` at `location`: nothing when they are the same path; moves it over an existing item (which is
 /// replaced); copies it (recursively) when nothing is there yet.

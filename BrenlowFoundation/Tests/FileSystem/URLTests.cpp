@@ -70,10 +70,24 @@ TEST_F(URLTest, CreateDirectoryIfNeededLeavesExistingItemsAlone) {
     EXPECT_TRUE(fs::is_directory(folder / "a" / "b" / "c"));
 }
 
-TEST_F(URLTest, FileExistsCountsDanglingLinks) {
-    fs::create_symlink(folder / "nowhere", folder / "link");
-    EXPECT_TRUE(URL::fileExists(folder / "link"));
-    EXPECT_FALSE(URL::fileExists(folder / "nowhere"));
+TEST_F(URLTest, FileExistsGoesByALinksTarget) {
+    write(folder / "file", "x");
+    fs::create_directories(folder / "box");
+    fs::create_symlink(folder / "file", folder / "to-file");
+    fs::create_symlink(folder / "box", folder / "to-box");
+    fs::create_symlink(folder / "nowhere", folder / "dangling");
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"file", true}, {"box", true}, {"to-file", true}, {"to-box", true}, {"dangling", false}, {"nowhere", false},
+    };
+    for (const auto& [name, exists] : cases) EXPECT_EQ(URL::fileExists(folder / name), exists) << name;
+    // Removing and replacing still meet the link itself.
+    URL::removeIfExists(folder / "dangling");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "dangling")));
+    fs::create_symlink(folder / "nowhere", folder / "dangling");
+    write(folder / "new.txt", "new");
+    URL::replaceWithItem(folder / "dangling", folder / "new.txt");
+    EXPECT_EQ(read(folder / "dangling"), "new");
+    EXPECT_FALSE(fs::is_symlink(folder / "dangling"));
 }
 
 TEST(URLNameTest, NameWithoutExtension) {
