@@ -100,9 +100,9 @@ TEST_F(FadeAnimators, ViewStaysWhenTheAnimatorIsGoneBeforeTheFadeOutEnds) {
     animator.reset();
     clock->advance(1);
     EXPECT_EQ(presented->parentWidget(), &container());
-    // The dismissal is seen through, not left half faded over the container.
+    // The fade-out ran to its end: the view stays, fully transparent (and takes no clicks).
     EXPECT_TRUE(presented->isHidden());
-    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(presented), 1.0);
+    EXPECT_DOUBLE_EQ(FadePresentationAnimator::opacity(presented), 0.0);
 }
 
 TEST_F(FadeAnimators, ViewStaysOpaqueWhenTheAnimatorIsGoneDuringTheFadeIn) {

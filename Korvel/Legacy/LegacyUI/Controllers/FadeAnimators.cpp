@@ -109,10 +109,11 @@ void FadePresentationAnimator::animateDismissal(QWidget* presented, QWidget*) {
                                  auto state = weakState.lock();
                                  auto fade = weakFade.lock();
                                  if (!state || !fade) {
-                                     // The animator is gone, and with it the removal: the view stays where it
-                                     // is, hidden as the fade-out left it and back at rest.
+                                     // The animator is gone, and with it the removal: the view stays in its
+                                     // container at the fade's end, fully transparent, and hidden so that it
+                                     // takes no clicks there.
+                                     platform::ViewFade::set(view, 0);
                                      view->hide();
-                                     platform::ViewFade::set(view, 1);
                                      return;
                                  }
                                  if (fade->token != token) return;

@@ -15,8 +15,8 @@ namespace korvel {
 /// its own token is still the view's latest: a view presented again before its fade-out ended stays, and one
 /// animator can fade one view out while it fades another in (an overlay replaced by the next). The fades are
 /// platform::ViewFade's. The removal happens only while the animator lives (the owner keeps it as long as it
-/// presents with it): a fade-out that ends after the animator is gone hides the view where it is, at rest. Main
-/// thread only.
+/// presents with it): a fade-out that ends after the animator is gone leaves the view where it is, at opacity 0
+/// and hidden. Main thread only.
 class FadePresentationAnimator : public PresentationAnimator {
 public:
     enum class Placement { fill, centreAtOwnSize };
