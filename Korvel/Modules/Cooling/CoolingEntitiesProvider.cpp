@@ -46,9 +46,15 @@ std::string speedText(const std::optional<double>& rpm) {
     return L::generalUnknown();
 }
 
-// Truncated toward zero; values that are not numbers or lie beyond an int are left out of a chart.
-std::optional<int> chartValue(double value) {
-    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0) return std::nullopt;
+// What a sensor can physically read: a temperature lies above absolute zero and below the 200 °C up to which
+// the daemon takes a reading as plausible; a fan's share of its maximum speed is never negative, and not ten
+// times its maximum. A reading outside is a broken sensor's and stays out of the chart.
+constexpr double lowestCelsius = -273.15, highestCelsius = 200;
+constexpr double lowestFanPercent = 0, highestFanPercent = 1000;
+
+// Truncated toward zero; a value that is not a number or lies outside [lowest, highest] is left out of a chart.
+std::optional<int> chartValue(double value, double lowest, double highest) {
+    if (!std::isfinite(value) || value < lowest || value > highest) return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -116,7 +122,7 @@ std::optional<FanViewItem::Model> CoolingEntitiesProvider::fanItemModel(const St
     std::vector<int> values;
     values.reserve(history.fraction.count());
     for (const float fraction : history.fraction)
-        if (auto value = chartValue(fraction * 100.0f)) values.push_back(*value);
+        if (auto value = chartValue(fraction * 100.0f, lowestFanPercent, highestFanPercent)) values.push_back(*value);
 
     std::optional<int> current;
     if (auto last = history.current.last())
@@ -187,7 +193,7 @@ BlockChartWidgetView::Model CoolingEntitiesProvider::temperatureItem(const std::
     std::vector<int> values;
     values.reserve(history.size());
     for (const double celsius : history)
-        if (auto value = chartValue(celsius)) values.push_back(*value);
+        if (auto value = chartValue(celsius, lowestCelsius, highestCelsius)) values.push_back(*value);
     model.value = q(temperatureText(history.back()));
     model.chartModel = {std::move(values), temperatureColor(history.back())};
     return model;

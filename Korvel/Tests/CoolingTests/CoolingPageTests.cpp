@@ -166,6 +166,13 @@ TEST_F(CoolingPage, ATemperatureRowChartsWholeDegreesAndShowsTheRoundedReading) 
     EXPECT_TRUE(empty.chartModel.values.empty());
     EXPECT_EQ(empty.chartModel.color, platform::palettecolor::resolve(platform::PaletteColor::temperatureCoolBottom));
 
+    // A broken sensor's readings stay out of the chart; the text still says what it read last.
+    const auto broken = CoolingEntitiesProvider::temperatureItem("Core 2", {2e9, 45, -300, 200.5, -273, 200});
+    EXPECT_EQ(broken.chartModel.values, (std::vector<int>{45, -273, 200}));
+    const auto fans = page(withFan(fan(0, "F0", 0, 4000), {1000}, {-0.5f, 0.5f, 2e7f, 9.0f}));
+    EXPECT_EQ(fans->fanItemModel(fans->coolingStats().latestFans.at("F0"))->chartModel.chartModel.values,
+              (std::vector<int>{50, 900}));
+
     // The chart stays in Celsius whatever unit the texts are in.
     TemperatureUnitSetting::set(TemperatureUnitFormat::fahrenheit);
     const auto fahrenheit = CoolingEntitiesProvider::temperatureItem("Core 0", {40.9});

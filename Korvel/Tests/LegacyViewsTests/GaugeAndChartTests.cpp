@@ -1,4 +1,6 @@
 // Bar and ring gauges, block charts, legend rows, the device card and the storage entry.
+#include <limits>
+
 #include <QLabel>
 #include <QTest>
 
@@ -178,8 +180,21 @@ TEST_F(GaugeTest, RingScalesWithItsWidth) {
 // ---- block charts ------------------------------------------------------------------------------------------------
 
 TEST_F(GaugeTest, BlockValuesRoundToTens) {
-    for (const auto& [value, rounded] : std::vector<std::pair<int, int>>{{44, 40}, {45, 50}, {4, 0}, {5, 10}, {14, 10}, {100, 100}, {-5, -10}})
+    for (const auto& [value, rounded] : std::vector<std::pair<int, int>>{{44, 40}, {45, 50}, {4, 0}, {5, 10}, {14, 10}, {100, 100}, {-5, -10},
+                                                                           {std::numeric_limits<int>::max(), 2147483640},
+                                                                           {2147483644, 2147483640},
+                                                                           {std::numeric_limits<int>::min(), -2147483640}})
         EXPECT_EQ(NSBlockChartView::roundedToTens(value), rounded) << value;
+}
+
+TEST_F(GaugeTest, AHugeBlockValueMakesOnlyTheSquaresTheViewCanShow) {
+    NSBlockChartView chart;
+    chart.resize(20, 29);
+    chart.setup({{20'000'000, std::numeric_limits<int>::max(), 50}, Qt::red});
+    // Two columns cut at the ten rows of a 29-point view, and five squares of the newest.
+    EXPECT_EQ(chart.valueBlocks(20).size(), 10u + 10u + 5u);
+    chart.resize(20, 60);
+    EXPECT_EQ(chart.valueBlocks(20).size(), 20u + 20u + 5u);
 }
 
 TEST_F(GaugeTest, BlockChartColumnsRunFromTheRight) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <typeindex>
 
 #include <QHBoxLayout>
@@ -25,7 +27,12 @@ using platform::SystemColor;
 
 // ---- NSBlockChartView --------------------------------------------------------------------------------------------
 
-int NSBlockChartView::roundedToTens(int value) { return static_cast<int>(std::round(value / 10.0)) * 10; }
+int NSBlockChartView::roundedToTens(int value) {
+    // In 64 bits, then held to the multiples of ten an int has: INT_MAX would round to 2147483650.
+    constexpr std::int64_t highest = std::numeric_limits<int>::max() / 10 * 10;
+    const auto rounded = static_cast<std::int64_t>(std::round(value / 10.0)) * 10;
+    return static_cast<int>(std::clamp<std::int64_t>(rounded, -highest, highest));
+}
 
 double NSBlockChartView::columnX(double width, int k) { return width - 2 - (size + spacing) * k; }
 
@@ -61,12 +68,16 @@ std::vector<QRectF> NSBlockChartView::valueBlocks(double width) const {
     std::vector<QRectF> blocks;
     if (!values_) return blocks;
     const auto& values = *values_;
+    // Rows start at y 0, 3, 6 …: those below the view's height show, at least the ten of a full column.
+    const int visibleRows = std::max(rows, static_cast<int>(std::ceil(std::max(0, height()) / (size + spacing))));
     for (std::size_t k = 0; k < values.size(); ++k) {
         const int value = values[values.size() - 1 - k];
         const double x = columnX(width, static_cast<int>(k));
         if (x <= 0) break;  // older values lie beyond the left edge
         if (x > width || value <= 9) continue;
-        for (int row = 0; row < value / 10; ++row) blocks.emplace_back(x, row * (size + spacing), size, size);
+        // Squares above the top are cut by the clipping: only those that can show are made.
+        const int filled = std::min(value / 10, visibleRows);
+        for (int row = 0; row < filled; ++row) blocks.emplace_back(x, row * (size + spacing), size, size);
     }
     return blocks;
 }

@@ -31,7 +31,7 @@ public:
     static constexpr double size = 2;
     static constexpr int rows = 10;
 
-    /// v / 10 rounded half away from zero, times 10.
+    /// v / 10 rounded half away from zero, times 10; held to ±2147483640, the multiples of ten an int has.
     static int roundedToTens(int value);
     /// The x of column k (0 is the newest) in a chart `width` wide: width − 2 − 3k; drawn when above 0.
     static double columnX(double width, int k);
@@ -47,7 +47,8 @@ public:
         backgroundColor_ = std::move(color);
         update();
     }
-    /// The squares a paint of `width` fills with the values' colour (upward coordinates, each 2 by 2).
+    /// The squares a paint of `width` fills with the values' colour (upward coordinates, each 2 by 2): at most
+    /// one per row the view's height can show (and at least the ten of a full column), however large a value.
     std::vector<QRectF> valueBlocks(double width) const;
     /// The squares of the grid.
     std::vector<QRectF> gridBlocks(double width) const;
