@@ -70,6 +70,27 @@ TEST_F(MockupTest, DiskAccessLoopsWithOneTree) {
     EXPECT_EQ(view.layerNameAt(QPointF(5, 5)), "diskaccess-bg");
 }
 
+TEST_F(MockupTest, ARestartReplacesTheTreeAndItsRun) {
+    DiskAccessAnimationView disk;
+    DriverPermissionAnimationView driver;
+    driver.restart();
+    for (int i = 0; i < 4; ++i) {
+        advance(1);
+        disk.restart();
+        driver.restart();
+    }
+    EXPECT_EQ(disk.runs(), 5);
+    EXPECT_EQ(driver.runs(), 5);
+    EXPECT_EQ(disk.layer().sublayers().size(), 1u);
+    EXPECT_EQ(driver.layer().sublayers().size(), 1u);
+    // The replaced runs end with their trees: only the latest run starts the next one.
+    advance(DriverPermissionAnimationView::runDuration + 0.01);
+    EXPECT_EQ(disk.runs(), 6);
+    EXPECT_EQ(driver.runs(), 6);
+    EXPECT_EQ(disk.layer().sublayers().size(), 1u);
+    EXPECT_EQ(driver.layer().sublayers().size(), 1u);
+}
+
 TEST_F(MockupTest, DriverPermissionIsIdleUntilRestarted) {
     DriverPermissionAnimationView view;
     EXPECT_EQ(view.size(), QSize(592, 356));

@@ -64,6 +64,13 @@ std::shared_ptr<Layer> image(const QString& name, const std::string& asset, QSiz
     return layer;
 }
 
+// Stops every animation of a tree that is being dropped. A stopped run's completion fires while it stops; the
+// views ignore a completion that is not their current run's.
+void stopTree(Layer& root) {
+    root.removeAllAnimations();
+    for (const auto& child : root.sublayers()) stopTree(*child);
+}
+
 std::shared_ptr<Layer> findLayer(const Layer& root, const QString& name) {
     for (const auto& child : root.sublayers()) {
         if (child->name() == name) return child;
@@ -163,8 +170,10 @@ DiskAccessAnimationView::~DiskAccessAnimationView() {
 }
 
 void DiskAccessAnimationView::restart() {
-    layer().removeAllAnimations();
-    layer().setSublayers({});
+    // The old tree goes whole, with its run: its completion (fired as its animations stop) no longer counts.
+    ++run_;
+    stopTree(layer());
+    setLayer(Layer::make());
     build();
 }
 
@@ -213,8 +222,8 @@ void DiskAccessAnimationView::build() {
     const Timeline at(platform::AnimationClock::shared().now());
     QPointer<DiskAccessAnimationView> self(this);
     platform::Transaction::begin();
-    platform::Transaction::setCompletionBlock([self] {
-        if (self && !self->ending_) self->restart();
+    platform::Transaction::setCompletionBlock([self, run = run_] {
+        if (self && !self->ending_ && self->run_ == run) self->restart();
     });
     // Animations of one property apply in the order they are added, the later over the earlier: the fade-in
     // comes first so that the closing fade-out, which holds the end, is what shows when the run ends.
@@ -271,8 +280,10 @@ DriverPermissionAnimationView::~DriverPermissionAnimationView() {
 }
 
 void DriverPermissionAnimationView::restart() {
-    layer().removeAllAnimations();
-    layer().setSublayers({});
+    // The old tree goes whole, with its run: its completion (fired as its animations stop) no longer counts.
+    ++run_;
+    stopTree(layer());
+    setLayer(Layer::make());
     build();
 }
 
@@ -431,8 +442,8 @@ void DriverPermissionAnimationView::build() {
     };
     QPointer<DriverPermissionAnimationView> self(this);
     platform::Transaction::begin();
-    platform::Transaction::setCompletionBlock([self] {
-        if (self && !self->ending_) self->restart();
+    platform::Transaction::setCompletionBlock([self, run = run_] {
+        if (self && !self->ending_ && self->run_ == run) self->restart();
     });
     screen->addAnimation(at.basic("opacity", 0.0, 1.0, 0.000001, 0.900664, ease()), "opacityAnimation");
     screen->addAnimation(at.keyframes("transform.scale.xy", {0.8, 1.6}, 2.7, 0.3, snap()), "zoomInMenubarAnimation");

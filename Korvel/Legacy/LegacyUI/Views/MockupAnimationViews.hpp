@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -38,7 +39,8 @@ public:
 
     explicit DiskAccessAnimationView(QWidget* parent = nullptr);
     ~DiskAccessAnimationView() override;
-    /// Removes the tree and its animations and builds them again.
+    /// Drops the tree with its animations and builds a new one: one tree, and one run that goes on, however
+    /// often it is called.
     void restart();
     /// How many runs have started.
     int runs() const { return runs_; }
@@ -53,6 +55,7 @@ protected:
 private:
     void build();
     int runs_ = 0;
+    std::uint64_t run_ = 0;  // the current run; a completion of an earlier one does nothing
     bool ending_ = false;
 };
 
@@ -76,6 +79,7 @@ public:
 private:
     void build();
     int runs_ = 0;
+    std::uint64_t run_ = 0;  // the current run; a completion of an earlier one does nothing
     bool ending_ = false;
 };
 
