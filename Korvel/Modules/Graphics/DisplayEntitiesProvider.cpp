@@ -57,6 +57,8 @@ std::string displaypresentation::title(const DisplayCatalogItem& display) {
 }
 
 std::optional<std::string> displaypresentation::sizeDescription(const DisplayCatalogItem& display) {
+    // A negative side is no size at all, whatever the diagonal of the two would be.
+    if (display.widthMillimeters < 0 || display.heightMillimeters < 0) return std::nullopt;
     const double diagonal = std::hypot(display.widthMillimeters, display.heightMillimeters);
     if (!(diagonal > 0) || !std::isfinite(diagonal)) return std::nullopt;
     // Half an inch rounds up; millimetres from a whole or half inch come back a hair below it in binary.

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DisplaySize,
                          testing::Values(SizeCase{"TwentySeven", 596.7, 335.7, "27-inch"},
                                          SizeCase{"ExactlyHalfRoundsUp", 26.5 * 25.4, 0, "27-inch"},
                                          SizeCase{"JustBelowHalf", 26.49 * 25.4, 0, "26-inch"},
-                                         SizeCase{"NoSize", 0, 0, std::nullopt}),
+                                         SizeCase{"NoSize", 0, 0, std::nullopt},
+                                         SizeCase{"NegativeSides", -300, -200, std::nullopt},
+                                         SizeCase{"OneNegativeSide", 596.7, -335.7, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayPresentation, TheSubtitleNamesThePlaceAndTheSize) {

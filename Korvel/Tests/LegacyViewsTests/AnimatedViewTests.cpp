@@ -1,6 +1,7 @@
 // The speedometers, the fan, the shimmer and the icon grid on the test clock.
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <QApplication>
 #include <QLabel>
@@ -68,6 +69,20 @@ TEST_F(AnimatedViewTest, SpeedometerRisesThenSinks) {
     advance(0.25);
     EXPECT_NEAR(gauge.presentedFraction(), 1, 1e-9);
     EXPECT_EQ(gauge.speedLabelText(), "8000");
+}
+
+TEST_F(AnimatedViewTest, SpeedometerRiseEndsAtItsSpeedFrameByFrame) {
+    // Frames of a 60 Hz display, which need not land on the rise's end.
+    for (const double frame : {1.0 / 60, 1.0 / 144, 0.07}) {
+        Speedometer gauge;
+        gauge.setSpeed(2000);
+        std::set<QString> shown;
+        for (double t = 0; t < Speedometer::riseDuration + 0.2; t += frame) {
+            advance(frame);
+            shown.insert(gauge.speedLabelText());
+        }
+        EXPECT_TRUE(shown.count("2000")) << "frame " << frame;
+    }
 }
 
 TEST_F(AnimatedViewTest, SpeedometerSecondSpeedStartsFromTheShownBar) {
@@ -302,6 +317,20 @@ TEST_F(AnimatedViewTest, ShimmerStopsAfterThePassInProgress) {
     advance(pass / 2 + 0.31);
     EXPECT_FALSE(f.shimmer->maskLayer()) << "the mask goes when the end fade has finished";
     EXPECT_EQ(f.content->mask(), nullptr);
+}
+
+TEST_F(AnimatedViewTest, AShimmerThatDoesNotMoveEndsWhenSwitchedOff) {
+    for (const double speed : {0.0, -10.0}) {
+        ShimmerFixture f(100);
+        f.shimmer->shimmeringSpeed = speed;
+        f.shimmer->setShimmering(true);
+        ASSERT_TRUE(f.shimmer->maskLayer());
+        EXPECT_FALSE(f.shimmer->maskLayer()->animation("slide")) << speed;
+        advance(1);
+        f.shimmer->setShimmering(false);
+        advance(f.shimmer->shimmeringEndFadeDuration + 0.01);
+        EXPECT_FALSE(f.shimmer->maskLayer()) << "the end fade ran at once, speed " << speed;
+    }
 }
 
 TEST_F(AnimatedViewTest, ShimmerStopsAtOnceWithoutActions) {

@@ -179,11 +179,57 @@ TEST_F(LineChartTest, PointsMapOntoTheContentRectangle) {
         EXPECT_NEAR(p.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(p.y(), c.expected.y(), 1e-9);
     }
-    // A single sample sits in the middle.
+}
+
+TEST_F(LineChartTest, OneSampleIsALevelMeasuredFromZero) {
+    LineChartView chart;
+    chart.resize(300, 150);
+    chart.leftAxis().valueFormatter = [](double value) { return std::to_string(std::lround(value)) + "/s"; };
+    struct Case {
+        double value;
+        double minimum, maximum;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases{
+        {3, 0, 3, {"0/s", "1/s", "2/s", "3/s"}},
+        {0, 0, 1, {"0/s", "1/s"}},
+        {-2, -2, 0, {"-2/s", "-1/s", "0/s"}},
+    };
+    for (const auto& c : cases) {
+        LineChartDataSet set;
+        set.entries = {{0, c.value}};
+        chart.setData({set});
+        const auto y = chart.yScale();
+        EXPECT_DOUBLE_EQ(y.minimum, c.minimum) << c.value;
+        EXPECT_DOUBLE_EQ(y.maximum, c.maximum) << c.value;
+        std::vector<std::string> labels;
+        for (const double v : y.labels) labels.push_back(chart.leftAxis().valueFormatter(v));
+        EXPECT_EQ(labels, c.labels) << c.value;
+        EXPECT_TRUE(chart.xScale().labels.empty()) << "no x labels around a single place";
+    }
+    // Drawn as a level across the whole width: the line's colour at both ends of the content.
+    LineChartDataSet set;
     set.entries = {{0, 3}};
+    set.colors = {platform::DynamicColor(QColor(Qt::red))};
     chart.setData({set});
-    EXPECT_NEAR(chart.pointFor({0, 3}).x(), chart.contentRect().center().x(), 1e-9);
-    EXPECT_NEAR(chart.pointFor({0, 3}).y(), chart.contentRect().center().y(), 1e-9);
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    chart.render(&image);
+    const QRectF content = chart.contentRect();
+    const int row = static_cast<int>(std::lround(chart.pointFor({0, 3}).y()));
+    for (const double x : {content.left() + 4, content.right() - 4})
+        EXPECT_GT(qRed(image.pixel(static_cast<int>(x), row)) - qGreen(image.pixel(static_cast<int>(x), row)), 100) << x;
+}
+
+TEST_F(LineChartTest, LabelsThatAFormatterWritesAlikeAppearOnce) {
+    LineChartView chart;
+    chart.leftAxis().valueFormatter = [](double value) { return std::to_string(std::lround(value)) + "/s"; };
+    LineChartDataSet set;
+    set.entries = {{0, 2}, {1, 4}};  // steps of 0.5: 2, 2.5, 3, 3.5, 4
+    chart.setData({set});
+    std::vector<std::string> labels;
+    for (const double v : chart.yScale().labels) labels.push_back(chart.leftAxis().valueFormatter(v));
+    EXPECT_EQ(labels, (std::vector<std::string>{"2/s", "3/s", "4/s"}));
 }
 
 TEST_F(LineChartTest, LabelsOfValuesThatAreNotFiniteOrTooLargeAreSafe) {
@@ -251,6 +297,8 @@ TEST_F(LineChartTest, SamplesThatAreNotFiniteLeaveAGap) {
     set.entries = {{0, 1}, {1, 1}, {2, nan}, {3, inf}, {4, 1}, {5, 1}};
     set.drawCircles = false;
     set.drawValues = false;
+    // The level is the axis's top label: its grid line would run through the gap.
+    chart.leftAxis().drawGridLines = false;
     chart.setData({set});
     const auto y = chart.yScale();
     EXPECT_TRUE(std::isfinite(y.minimum) && std::isfinite(y.maximum));

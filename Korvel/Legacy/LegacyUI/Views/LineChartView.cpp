@@ -147,7 +147,8 @@ std::pair<double, double> LineChartView::finiteRange(bool horizontal) const {
 ChartAxisScale LineChartView::xScale() const {
     const auto [low, high] = finiteRange(true);
     auto scale = niceScale(low, high, xLabelCount, xAxis_.wholeNumberSteps);
-    if (!hasFiniteEntries()) scale.labels.clear();  // no made-up labels on an empty chart
+    // No made-up labels on an empty chart, nor around the one place of a chart whose samples share one x.
+    if (!hasFiniteEntries() || !(high > low)) scale.labels.clear();
     if (high > low) {
         // The series spans the whole width; labels are the nice values inside it.
         scale.minimum = low;
@@ -158,9 +159,27 @@ ChartAxisScale LineChartView::xScale() const {
 }
 
 ChartAxisScale LineChartView::yScale() const {
-    const auto [low, high] = finiteRange(false);
+    auto [low, high] = finiteRange(false);
+    if (hasFiniteEntries() && !(high > low)) {
+        // One level (one sample, or all alike) is measured from zero, as a chart of several would be, rather
+        // than centred in a unit either side of it; at zero the axis runs up to 1.
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+        if (!(high > low)) high = 1;
+    }
     auto scale = niceScale(low, high, yLabelCount, leftAxis_.wholeNumberSteps);
     if (!hasFiniteEntries()) scale.labels.clear();
+    // A formatter that writes fewer digits than the step needs writes two labels alike ("3/s" for 2.5 and 3):
+    // each text is written once, at the first of its values.
+    std::string previous;
+    std::vector<double> kept;
+    for (const double value : scale.labels) {
+        std::string text = label(leftAxis_, value, scale.step);
+        if (!kept.empty() && text == previous) continue;
+        kept.push_back(value);
+        previous = std::move(text);
+    }
+    scale.labels = std::move(kept);
     return scale;
 }
 
@@ -218,6 +237,8 @@ void LineChartView::paintEvent(QPaintEvent*) {
         for (const double v : x.labels) painter.drawLine(QPointF(mapX(v), content.top()), QPointF(mapX(v), content.bottom()));
     }
 
+    const auto [lowestX, highestX] = finiteRange(true);
+    const bool onePlace = !(highestX > lowestX);
     for (const auto& set : dataSets_) {
         // Runs of finite points; a sample that is not finite breaks the line.
         std::vector<std::vector<QPointF>> runs(1);
@@ -229,8 +250,12 @@ void LineChartView::paintEvent(QPaintEvent*) {
             runs.back().push_back({mapX(entry.x), mapY(entry.y)});
         }
         const QColor lineColor = set.colors.empty() ? QColor(Qt::gray) : set.colors.front().resolve();
-        for (const auto& run : runs) {
+        for (auto run : runs) {
             if (run.empty()) continue;
+            if (run.size() == 1 && onePlace) {
+                // A chart of one place is one level across the whole width, not a lone dot in the middle.
+                run = {QPointF(content.left(), run.front().y()), QPointF(content.right(), run.front().y())};
+            }
             if (set.drawFilled) {
                 QPainterPath area;
                 area.moveTo(run.front().x(), content.bottom());

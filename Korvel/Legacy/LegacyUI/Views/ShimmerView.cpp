@@ -73,7 +73,11 @@ double ShimmerLayer::sweptLength() const {
     return isHorizontal(shimmeringDirection) ? bounds.width() : bounds.height();
 }
 
-double ShimmerLayer::passDuration() const { return sweptLength() / shimmeringSpeed + shimmeringPauseDuration; }
+double ShimmerLayer::passDuration() const {
+    // A band that does not move (speed 0 or below) never completes a pass.
+    if (!(shimmeringSpeed > 0)) return std::numeric_limits<double>::infinity();
+    return sweptLength() / shimmeringSpeed + shimmeringPauseDuration;
+}
 
 void ShimmerLayer::removeMask() {
     if (!maskLayer_) return;
@@ -165,7 +169,10 @@ void ShimmerLayer::updateShimmering() {
             maskLayer_->fadeLayer()->removeAllAnimations();
         }
         const double duration = passDuration();
-        if (auto running = maskLayer_->animation(slideKey)) {
+        if (!std::isfinite(duration)) {
+            // No sweep: the band rests where it starts, and switching off ends at once.
+            maskLayer_->removeAnimation(slideKey);
+        } else if (auto running = maskLayer_->animation(slideKey)) {
             auto retimed = running->clone();
             retimed->setRepeatCount(FLT_MAX);
             retimed->setDuration(duration);

@@ -57,7 +57,7 @@ public:
 
     /// The length swept (the content's width for right and left, its height for up and down).
     double sweptLength() const;
-    /// One pass with its pause: length / speed + pause.
+    /// One pass with its pause: length / speed + pause; infinite when the speed is not above 0 (no sweep runs).
     double passDuration() const;
 
     void removeMask();
