@@ -393,6 +393,23 @@ TEST_F(DiskBenchmarkTests, AFileTheUserPutInTheWorkingFolderIsKeptAndTheCleanUpF
     EXPECT_EQ(entries(working), (std::set<std::string>{"notes.txt"})) << "only the engine's own files are gone";
     EXPECT_EQ(testsupport::readFile(working / "notes.txt"), "keep me");
     EXPECT_FALSE(bench->isRunning());
+    EXPECT_FALSE(bench->benchmarkDirectory()) << "the engine gave the folder up";
+
+    // The next run, in the same folder and in another, does not fail on the folder it left.
+    calls_.beforeWrite = {};
+    testsupport::TemporaryFolder other("korvel-bench-other", "/dev/shm");
+    for (const fs::path& target : {folder_->path(), other.path()}) {
+        recorder_.events.clear();
+        recorder_.stopped.reset();
+        recorder_.ended = false;
+        bench->run(drive(), target);
+        ASSERT_TRUE(main_.runUntil([&] { return recorder_.ended; }));
+        bench->waitUntilIdle();
+        main_.runUntil([] { return true; });
+        EXPECT_EQ(recorder_.events, (std::vector<std::string>{"start", "finish"})) << target;
+        EXPECT_FALSE(recorder_.stopped) << recorder_.stopped->message;
+    }
+    EXPECT_EQ(testsupport::readFile(working / "notes.txt"), "keep me");
 }
 
 TEST_F(DiskBenchmarkTests, RefusesAMemoryFileSystemInWords) {

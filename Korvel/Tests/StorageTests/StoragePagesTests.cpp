@@ -338,7 +338,7 @@ protected:
 
 TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
     auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
-    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}});
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}, {}});
     screen.setDiskIdentifier("sda");
     screen.updateDrive();
     ASSERT_TRUE(screen.drive());
@@ -348,7 +348,7 @@ TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
     screen.benchmarkDidFinish(sdb, {1, 2});
     screen.benchmarkDidFinish(std::nullopt, {9, 9});  // no drive: not saved
 
-    const auto stored = DiskBenchmarkViewController::decodeReports(*defaults_->object("benchmarkResults-v2"));
+    const auto stored = benchmarkhistory::decode(*defaults_->object("benchmarkResults-v2"));
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 2u);
     const auto& report = stored->at("Item sda true unknown_serial");
@@ -368,27 +368,70 @@ TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
               first[1].date > first[0].date ? 600'000'000u : 500'000'000u);
 }
 
-TEST_F(DiskBenchmarkScreen, AHistoryThatCannotBeReadIsEmpty) {
-    const std::vector<platform::UserDefaults::Json> broken{
-        platform::UserDefaults::Json::parse(R"({"k": {"diskModel": "X", "isInternal": true}})"),
-        platform::UserDefaults::Json::parse(R"({"k": {"diskModel": 4, "isInternal": true, "results": []}})"),
-        platform::UserDefaults::Json("not json"),
+TEST(BenchmarkHistory, AHistoryWithAnyPartNotAsStoredCannotBeRead) {
+    using platform::UserDefaults;
+    const auto report = [](const char* results) {
+        return UserDefaults::Json::parse(std::string(R"({"k": {"diskModel": "X", "isInternal": true, "results": )") +
+                                         results + "}}");
     };
-    for (const auto& value : broken) EXPECT_FALSE(DiskBenchmarkViewController::decodeReports(value)) << value.dump();
-    defaults_->set("benchmarkResults-v2", broken[0]);
+    const std::vector<std::pair<const char*, UserDefaults::Json>> broken{
+        {"no results", UserDefaults::Json::parse(R"({"k": {"diskModel": "X", "isInternal": true}})")},
+        {"a number for the model", UserDefaults::Json::parse(R"({"k": {"diskModel": 4, "isInternal": true, "results": []}})")},
+        {"text that is not JSON", UserDefaults::Json("not json")},
+        {"a negative speed", report(R"([{"read": -5, "write": 2, "date": 1}])")},
+        {"an object for the results", report(R"({"a": {"read": 1, "write": 2, "date": 3}})")},
+        {"a fractional speed", report(R"([{"read": 1.5, "write": 2, "date": 1}])")},
+        {"text for a date", report(R"([{"read": 1, "write": 2, "date": "today"}])")},
+        {"a run that is not an object", report(R"([7])")},
+        {"a report that is not an object", UserDefaults::Json::parse(R"({"k": []})")},
+        {"a list for the history", UserDefaults::Json::parse(R"([])")},
+    };
+    for (const auto& [name, value] : broken) EXPECT_FALSE(benchmarkhistory::decode(value)) << name;
+    const benchmarkhistory::Reports reports{{"k", {"Disk", false, {{1, 2, 3.5}, {4, 5, 6.25}}}}};
+    EXPECT_EQ(benchmarkhistory::decode(benchmarkhistory::encode(reports)), reports);
+    EXPECT_EQ(benchmarkhistory::decode(UserDefaults::Json(benchmarkhistory::encode(reports).dump())), reports)
+        << "the JSON text of a history reads as the history";
+}
+
+TEST_F(DiskBenchmarkScreen, AHistoryThatCannotBeReadIsKeptAsideAndThePageStartsEmpty) {
+    const auto broken = platform::UserDefaults::Json::parse(
+        R"({"k": {"diskModel": "X", "isInternal": true, "results": [{"read": -5, "write": 2, "date": 1}]}})");
+    defaults_->set("benchmarkResults-v2", broken);
+    const auto backups = folder_.path() / "backups";
     auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
-    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}});
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, backups, {}, {}, {}});
     EXPECT_TRUE(screen.reports().empty());
-    const DiskBenchmarkViewController::Reports reports{
-        {"k", {"Disk", false, {{1, 2, 3.5}, {4, 5, 6.25}}}}};
-    EXPECT_EQ(DiskBenchmarkViewController::decodeReports(DiskBenchmarkViewController::encodeReports(reports)), reports);
+    EXPECT_TRUE(screen.makeSections().empty());
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(backups)) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].filename().string().rfind("benchmarkResults-v2.json.broken-", 0), 0u) << kept[0];
+    EXPECT_EQ(platform::UserDefaults::Json::parse(testsupport::readFile(kept[0])), broken) << "kept as it was";
+    EXPECT_FALSE(defaults_->object("benchmarkResults-v2")) << "taken out of the defaults once kept";
+
+    // The next run starts the history afresh; the backup stays.
+    screen.setDiskIdentifier("sda");
+    screen.updateDrive();
+    screen.benchmarkDidFinish(screen.drive(), {1, 2});
+    EXPECT_EQ(screen.reports().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(kept[0]));
+}
+
+TEST_F(DiskBenchmarkScreen, AHistoryThatCannotBeKeptAsideStaysStored) {
+    const auto broken = platform::UserDefaults::Json::parse(R"({"k": {"diskModel": "X", "isInternal": 1, "results": []}})");
+    defaults_->set("benchmarkResults-v2", broken);
+    testsupport::writeFile(folder_.path() / "a-file", "not a folder");
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, folder_.path() / "a-file", {}, {}, {}});
+    EXPECT_TRUE(screen.reports().empty());
+    EXPECT_EQ(defaults_->object("benchmarkResults-v2"), broken) << "nothing is lost";
 }
 
 TEST_F(DiskBenchmarkScreen, WithoutAWritableVolumeTheUserBrowsesOrNothingStarts) {
     auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
     int asked = 0;
     DiskBenchmarkViewController screen(
-        {engine, defaults_, &store_, [&](QWidget*) { return ++asked == 1; },
+        {engine, defaults_, &store_, {}, [&](QWidget*) { return ++asked == 1; },
          [&](QWidget*, const QString& title) -> std::optional<std::filesystem::path> {
              EXPECT_EQ(title, QStringLiteral("Choose a directory on Item sda"));
              return folder_.path() / "missing";  // not a writable folder: asked again
@@ -407,13 +450,13 @@ TEST(DiskBenchmarkTarget, NeedsFiveGigabytesFreeAndAWritableFolderOnTheVolume) {
     volume.kind = HardwareDiskKind::volume;
     volume.mountPoint = folder.path().string();
     volume.freeBytes = 5'000'000'000;
-    EXPECT_FALSE(DiskBenchmarkViewController::defaultTargetDirectory({volume})) << "5 GB is not more than 5 GB";
+    EXPECT_FALSE(benchmarktarget::defaultDirectory({volume})) << "5 GB is not more than 5 GB";
     volume.freeBytes = 5'000'000'001;
-    EXPECT_EQ(DiskBenchmarkViewController::defaultTargetDirectory({volume}), folder.path());
+    EXPECT_EQ(benchmarktarget::defaultDirectory({volume}), folder.path());
     HardwareDiskCatalogItem memory = volume;
     memory.mountPoint = "/dev/shm";
     setenv("HOME", "/dev/shm", 1);
-    EXPECT_FALSE(DiskBenchmarkViewController::defaultTargetDirectory({memory})) << "a tmpfs measures memory";
+    EXPECT_FALSE(benchmarktarget::defaultDirectory({memory})) << "a tmpfs measures memory";
 }
 
 TEST(DiskBenchmarkScene, InstantiatesTheScreenForItsDrive) {

@@ -379,6 +379,10 @@ void DiskBenchmark::stopOnQueue(std::uint64_t generation) {
                                   {__FILE__, "stop()", __LINE__});
         const auto failure = thrown.failure;
         notify([failure](DiskBenchmarkListener& listener) { listener.benchmarkCleanupDidFail(failure); });
+        // The folder stays with what the user put there (said in the alert); the engine gives it up, so the
+        // next run's opening clean-up does not fail on it, in this folder or another.
+        std::lock_guard lock(mutex_);
+        directory_.reset();
     }
     if (generation_.load() == generation) running_.store(false);
     timer_->suspend();

@@ -1,8 +1,5 @@
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -14,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
@@ -30,7 +26,6 @@
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Storage/Pages/StoragePresentation.hpp"
 #include "Platform/Core/Clock.hpp"
-#include "Platform/Core/FileCalls.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "BrenlowCore/Controls/Dialogs.hpp"
 
@@ -44,28 +39,6 @@ using items::DiskBenchmarkResultViewItem;
 namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-constexpr std::uint64_t requiredFreeBytes = 5'000'000'000;
-
-bool sameDevice(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
-}
-
-bool inMemory(const fs::path& folder) {
-    struct statfs info {};
-    return ::statfs(folder.c_str(), &info) == 0 && platform::isMemoryFileSystem(static_cast<std::int64_t>(info.f_type));
-}
-
-bool writableFolder(const fs::path& folder) {
-    std::error_code error;
-    return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-std::optional<fs::path> homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
-    return std::nullopt;
-}
 
 /// Where "Browse…" starts: the folder removable media are mounted in, else /mnt.
 fs::path browseStart() {
@@ -113,6 +86,7 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
     if (!dependencies_.engine) dependencies_.engine = DiskBenchmark::shared();
     if (!dependencies_.defaults) dependencies_.defaults = appDefaults();
     if (!dependencies_.store) dependencies_.store = &HardwareCatalogStore::shared();
+    if (!dependencies_.backupFolder) dependencies_.backupFolder = dependencies_.defaults->file().parent_path();
     if (!dependencies_.askToBrowse)
         dependencies_.askToBrowse = [](QWidget* parent) {
             QMessageBox box(QMessageBox::Warning, text(L::storageBenchmarkInvalidVolumeTitle()),
@@ -221,46 +195,8 @@ void DiskBenchmarkViewController::updateDrive() {
     reloadResults(false);
 }
 
-std::string DiskBenchmarkViewController::reportKey(const HardwareDiskCatalogItem& drive) {
-    return drive.name + " " + (drive.isInternal ? "true" : "false") + " " +
-           drive.serialNumber.value_or("unknown_serial");
-}
-
-std::optional<DiskBenchmarkViewController::Reports> DiskBenchmarkViewController::decodeReports(const Json& value) {
-    try {
-        const Json document = value.is_string() ? Json::parse(value.get<std::string>()) : value;
-        if (!document.is_object()) return std::nullopt;
-        Reports reports;
-        for (const auto& [key, report] : document.items()) {
-            DiskBenchmarkReport decoded;
-            decoded.diskModel = report.at("diskModel").get<std::string>();
-            decoded.isInternal = report.at("isInternal").get<bool>();
-            for (const auto& result : report.at("results")) {
-                decoded.results.push_back({result.at("read").get<std::uint64_t>(),
-                                           result.at("write").get<std::uint64_t>(), result.at("date").get<double>()});
-            }
-            reports.emplace(key, std::move(decoded));
-        }
-        return reports;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-Json DiskBenchmarkViewController::encodeReports(const Reports& reports) {
-    Json document = Json::object();
-    for (const auto& [key, report] : reports) {
-        Json results = Json::array();
-        for (const auto& result : report.results)
-            results.push_back({{"read", result.read}, {"write", result.write}, {"date", result.date}});
-        document[key] = {{"diskModel", report.diskModel}, {"isInternal", report.isInternal}, {"results", results}};
-    }
-    return document;
-}
-
 void DiskBenchmarkViewController::reloadResults(bool animated) {
-    if (const auto stored = dependencies_.defaults->object(historyKey); stored && (stored->is_object() || stored->is_string()))
-        reports_ = decodeReports(*stored).value_or(Reports{});
+    reports_ = benchmarkhistory::load(*dependencies_.defaults, *dependencies_.backupFolder).reports;
     dataSource_.apply(makeSections(), animated);
 }
 
@@ -314,38 +250,16 @@ void DiskBenchmarkViewController::updateRunButton() {
     });
 }
 
-std::optional<fs::path> DiskBenchmarkViewController::defaultTargetDirectory(
-    const std::vector<HardwareDiskCatalogItem>& volumes) {
-    const auto home = homeFolder();
-    for (const auto& volume : volumes) {
-        if (!volume.freeBytes || *volume.freeBytes <= requiredFreeBytes || !volume.mountPoint) continue;
-        const fs::path mount(*volume.mountPoint);
-        std::vector<fs::path> candidates;
-        if (mount == "/") candidates.push_back("/var/tmp");
-        candidates.push_back(mount);
-        if (home) candidates.push_back(*home);
-        for (const auto& candidate : candidates) {
-            if (writableFolder(candidate) && sameDevice(candidate, mount) && !inMemory(candidate)) return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
 void DiskBenchmarkViewController::runBenchmark() {
     auto& engine = *dependencies_.engine;
     if (engine.isRunning() || !drive_) return;
-    const auto& catalog = dependencies_.store->snapshot.get().storage;
-    std::vector<HardwareDiskCatalogItem> volumes;
-    // A file system can lie on the whole drive (no partition table): the drive is then its own volume.
-    if (drive_->isWritable && drive_->mountPoint) volumes.push_back(*drive_);
-    for (const auto& item : catalog.descendants(*drive_))
-        if (item.isWritable && item.mountPoint) volumes.push_back(item);
-    auto target = defaultTargetDirectory(volumes);
+    auto target =
+        benchmarktarget::defaultDirectory(benchmarktarget::volumes(*drive_, dependencies_.store->snapshot.get().storage));
     while (!target) {
         if (!dependencies_.askToBrowse(this)) return;
         const auto chosen = dependencies_.chooseFolder(this, text(L::storageBenchmarkChooseDirectoryOn(drive_->name)));
         if (!chosen) return;
-        if (writableFolder(*chosen)) target = *chosen;
+        if (benchmarktarget::isWritableFolder(*chosen)) target = *chosen;
     }
     speedometer_->setState(BenchmarkSpeedometer::State::working);
     engine.run(*drive_, *target);
@@ -379,20 +293,9 @@ void DiskBenchmarkViewController::benchmarkDidFinish(const std::optional<Hardwar
     speedometer_->leftSpeedometer()->animateBar(static_cast<double>(result.readBytesPerSecond / 1'000'000));
     speedometer_->rightSpeedometer()->animateBar(static_cast<double>(result.writeBytesPerSecond / 1'000'000));
     if (drive) {
-        const DiskBenchmarkResult saved{result.readBytesPerSecond, result.writeBytesPerSecond,
-                                        platform::Clock::system()->referenceSeconds()};
-        const std::string key = reportKey(*drive);
-        if (auto it = reports_.find(key); it != reports_.end()) {
-            it->second.results.push_back(saved);
-        } else {
-            reports_.emplace(key, DiskBenchmarkReport{drive->name, drive->isInternal, {saved}});
-        }
-        try {
-            dependencies_.defaults->set(historyKey, encodeReports(reports_));
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::warning(std::string("Unable to encode benchmark results: ") + error.what(),
-                                        {__FILE__, "benchmarkDidFinish(drive:result:)", __LINE__});
-        }
+        reports_ = benchmarkhistory::adding(std::move(reports_), *drive, result,
+                                            platform::Clock::system()->referenceSeconds());
+        benchmarkhistory::save(*dependencies_.defaults, reports_);
     }
     reloadResults(true);
     updateRunButton();
