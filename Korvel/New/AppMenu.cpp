@@ -87,12 +87,16 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
     const QString name = applicationName();
     QPointer<QWidget> target = window;
 
+    // Services, Hide Others and Show All are left out: the desktop has no services menu, and a program here
+    // does not hide or show other programs' windows. Hiding this program is minimising its window.
     QMenu* app = menu->addMenu(name);
     app->addAction("About " + name, [] { showAbout(); });
+    app->addSeparator();
+    app->addAction("Settings…", [] { showSettings(); })->setShortcut(QKeySequence("Ctrl+,"));
     brenlow::Updater& updater = brenlow::Updater::shared();
     app->addAction(q(L::appMenuCheckForUpdates()), [&updater] { updater.checkForUpdates(); });
     app->addSeparator();
-    app->addAction("Settings…", [] { showSettings(); })->setShortcut(QKeySequence("Ctrl+,"));
+    app->addAction("Hide " + name, [target] { hide(target); })->setShortcut(QKeySequence(hideShortcut));
     app->addSeparator();
     app->addAction("Quit " + name, [] { quit(); })->setShortcut(QKeySequence::Quit);
 
@@ -145,6 +149,7 @@ void AppMenu::installShortcuts(QWidget* window) {
     add(QKeySequence("Ctrl+M"), [target] {
         if (target) target->showMinimized();
     });
+    add(QKeySequence(hideShortcut), [target] { hide(target); });
     add(QKeySequence("Ctrl+Shift+R"), [target] { exportSystemReport(target); });
     add(QKeySequence::FullScreen, [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
@@ -174,6 +179,10 @@ void AppMenu::showAbout() {
 }
 
 void AppMenu::showSettings() { Router::shared().navigate(AppRoute::settings); }
+
+void AppMenu::hide(QWidget* window) {
+    if (window) window->showMinimized();
+}
 
 void AppMenu::quit() {
     brenlow::asyncOnMainAfter(0.1, [] { QApplication::quit(); });

@@ -30,6 +30,9 @@ public:
     /// The about window, with this program's icon, name, version, texts and acknowledgements.
     static void showAbout();
     static void showSettings();
+    /// "Hide Korvel" (Ctrl+H): the window is minimised, as hiding a program means on this desktop.
+    static void hide(QWidget* window);
+    static constexpr const char* hideShortcut = "Ctrl+H";
     static void quit();
     static void close(QWidget* window);
     static void openWebsite();

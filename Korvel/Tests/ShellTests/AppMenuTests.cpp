@@ -42,11 +42,32 @@ TEST(AppMenuTest, OffersOnlyWhatActsHereInLinuxWords) {
     EXPECT_EQ(titles(*windows), (QStringList{"Close", "Minimize", "Maximize", "Full Screen"}));
     const auto* app = submenu(*menu, top[0]);
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(titles(*app), (QStringList{"About " + top[0], "Check for Updates…", "Settings…", "Quit " + top[0]}));
+    EXPECT_EQ(titles(*app), (QStringList{"About " + top[0], "Settings…", "Check for Updates…", "Hide " + top[0],
+                                         "Quit " + top[0]}));
+    // The groups of the application menu: about; settings and updates; hiding; quitting.
+    QStringList shape;
+    for (const QAction* action : app->actions()) shape << (action->isSeparator() ? "-" : "item");
+    EXPECT_EQ(shape, (QStringList{"item", "-", "item", "item", "-", "item", "-", "item"}));
 
     window.showMaximized();
     std::unique_ptr<QMenu> again(AppMenu::buildMainMenu(&window));
     EXPECT_EQ(titles(*submenu(*again, "Window")), (QStringList{"Close", "Minimize", "Restore", "Full Screen"}));
+}
+
+TEST(AppMenuTest, HideMinimisesTheWindow) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    std::unique_ptr<QMenu> menu(AppMenu::buildMainMenu(&window));
+    const QMenu* app = menu->actions().front()->menu();
+    ASSERT_NE(app, nullptr);
+    QAction* hide = nullptr;
+    for (QAction* action : app->actions())
+        if (action->text().startsWith("Hide ")) hide = action;
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(hide->shortcut(), QKeySequence("Ctrl+H"));
+    hide->trigger();
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
 }
 
 TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
