@@ -297,8 +297,6 @@ TEST_F(LineChartTest, SamplesThatAreNotFiniteLeaveAGap) {
     set.entries = {{0, 1}, {1, 1}, {2, nan}, {3, inf}, {4, 1}, {5, 1}};
     set.drawCircles = false;
     set.drawValues = false;
-    // The level is the axis's top label: its grid line would run through the gap.
-    chart.leftAxis().drawGridLines = false;
     chart.setData({set});
     const auto y = chart.yScale();
     EXPECT_TRUE(std::isfinite(y.minimum) && std::isfinite(y.maximum));

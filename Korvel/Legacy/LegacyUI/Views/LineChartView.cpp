@@ -120,6 +120,14 @@ std::string LineChartView::wholeNumberText(double value) {
     return std::to_string(whole);
 }
 
+std::size_t LineChartView::finiteEntryCount() const {
+    std::size_t count = 0;
+    for (const auto& set : dataSets_)
+        for (const auto& entry : set.entries)
+            if (std::isfinite(entry.x) && std::isfinite(entry.y)) ++count;
+    return count;
+}
+
 bool LineChartView::hasFiniteEntries() const {
     for (const auto& set : dataSets_) {
         for (const auto& entry : set.entries) {
@@ -147,8 +155,8 @@ std::pair<double, double> LineChartView::finiteRange(bool horizontal) const {
 ChartAxisScale LineChartView::xScale() const {
     const auto [low, high] = finiteRange(true);
     auto scale = niceScale(low, high, xLabelCount, xAxis_.wholeNumberSteps);
-    // No made-up labels on an empty chart, nor around the one place of a chart whose samples share one x.
-    if (!hasFiniteEntries() || !(high > low)) scale.labels.clear();
+    // No made-up labels on an empty chart, nor around the one place of a chart of one sample.
+    if (!hasFiniteEntries() || finiteEntryCount() == 1) scale.labels.clear();
     if (high > low) {
         // The series spans the whole width; labels are the nice values inside it.
         scale.minimum = low;
@@ -160,9 +168,9 @@ ChartAxisScale LineChartView::xScale() const {
 
 ChartAxisScale LineChartView::yScale() const {
     auto [low, high] = finiteRange(false);
-    if (hasFiniteEntries() && !(high > low)) {
-        // One level (one sample, or all alike) is measured from zero, as a chart of several would be, rather
-        // than centred in a unit either side of it; at zero the axis runs up to 1.
+    if (finiteEntryCount() == 1) {
+        // One sample is a level measured from zero, rather than centred in a unit either side of it; at zero the
+        // axis runs up to 1.
         low = std::min(low, 0.0);
         high = std::max(high, 0.0);
         if (!(high > low)) high = 1;
@@ -237,8 +245,7 @@ void LineChartView::paintEvent(QPaintEvent*) {
         for (const double v : x.labels) painter.drawLine(QPointF(mapX(v), content.top()), QPointF(mapX(v), content.bottom()));
     }
 
-    const auto [lowestX, highestX] = finiteRange(true);
-    const bool onePlace = !(highestX > lowestX);
+    const bool onePlace = finiteEntryCount() == 1;
     for (const auto& set : dataSets_) {
         // Runs of finite points; a sample that is not finite breaks the line.
         std::vector<std::vector<QPointF>> runs(1);

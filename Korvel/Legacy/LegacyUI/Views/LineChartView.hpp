@@ -118,6 +118,7 @@ protected:
 private:
     std::string label(const ChartAxis& axis, double value, double step) const;
     std::pair<double, double> finiteRange(bool horizontal) const;
+    std::size_t finiteEntryCount() const;
     bool hasFiniteEntries() const;
 
     ChartAxis xAxis_;
