@@ -12,6 +12,8 @@
 #include <QSvgRenderer>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 
@@ -62,6 +64,62 @@ QImage ImageAsset::templateImage(const QSizeF& size, double scale, const QColor&
 void ImageAsset::paintTemplate(QPainter& painter, const QRectF& rect, const QColor& color) const {
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.drawImage(rect.topLeft(), templateImage(rect.size(), scale, color));
+}
+
+// The gradients: cool as the cooling page's cool readings, hot from yellow into orange, dangerous from orange into
+// red, health from green into teal; each bottom colour is the deeper end of its pair.
+namespace {
+
+using platform::DynamicColor;
+using platform::PaletteColor;
+using platform::SystemColor;
+
+DynamicColor coolTop() { return PaletteColor::temperatureCoolTop; }
+DynamicColor coolBottom() { return PaletteColor::temperatureCoolBottom; }
+DynamicColor hotTop() { return DynamicColor(SystemColor::systemYellow).blended(0.25, SystemColor::systemOrange); }
+DynamicColor hotBottom() { return SystemColor::systemOrange; }
+DynamicColor dangerTop() { return DynamicColor(SystemColor::systemOrange).blended(0.5, SystemColor::systemRed); }
+DynamicColor dangerBottom() { return SystemColor::systemRed; }
+DynamicColor healthTopColor() { return DynamicColor(SystemColor::systemGreen).blended(0.2, SystemColor::systemTeal); }
+DynamicColor healthBottomColor() { return DynamicColor(SystemColor::systemGreen).blended(0.6, SystemColor::systemTeal); }
+
+}  // namespace
+
+const ColorAsset ColorAsset::tempCoolTop("tempCoolTop", coolTop);
+const ColorAsset ColorAsset::tempCoolBottom("tempCoolBottom", coolBottom);
+const ColorAsset ColorAsset::tempHotTop("tempHotTop", hotTop);
+const ColorAsset ColorAsset::tempHotBottom("tempHotBottom", hotBottom);
+const ColorAsset ColorAsset::tempDangerTop("tempDangerTop", dangerTop);
+const ColorAsset ColorAsset::tempDangerBottom("tempDangerBottom", dangerBottom);
+const ColorAsset ColorAsset::healthTop("healthTop", healthTopColor);
+const ColorAsset ColorAsset::healthBottom("healthBottom", healthBottomColor);
+
+ColorAsset::ColorAsset(std::string name, platform::DynamicColor (*make)()) : name_(std::move(name)), make_(make) {}
+
+const std::array<const ColorAsset*, 8>& ColorAsset::all() {
+    static const std::array<const ColorAsset*, 8> assets{&tempCoolTop, &tempCoolBottom, &tempHotTop,    &tempHotBottom,
+                                                         &tempDangerTop, &tempDangerBottom, &healthTop, &healthBottom};
+    return assets;
+}
+
+bool ColorAsset::exists(std::string_view name) {
+    for (const ColorAsset* asset : all())
+        if (asset->name() == name) return true;
+    return false;
+}
+
+const ColorAsset& ColorAsset::named(std::string_view name) {
+    for (const ColorAsset* asset : all())
+        if (asset->name() == name) return *asset;
+    qFatal("Unable to load color asset named %.*s.", static_cast<int>(name.size()), name.data());
+}
+
+const platform::DynamicColor& ColorAsset::color() const {
+    if (!color_) {
+        color_ = make_();
+        ++resolutions_;
+    }
+    return *color_;
 }
 
 namespace korvelanimation {

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QRectF>
 
+#include "Platform/UI/Appearance/DynamicColor.hpp"
+
 class QPainter;
 
 namespace korvel {
@@ -29,6 +31,43 @@ struct ImageAsset {
     QImage image(const QSizeF& size, double scale = 1) const;
     /// The image as a template, its shape in `color`, `size` logical pixels at `scale` device pixels per pixel.
     QImage templateImage(const QSizeF& size, double scale, const QColor& color) const;
+};
+
+/// A colour of the program's own, looked up by name: the top and bottom colours of the gradients that show cool,
+/// hot and dangerous temperatures and health. Each is a constant made once; its colour (one that follows the
+/// appearance) is made on first use and kept. A name the program does not hold is a programming error and stops
+/// the program.
+class ColorAsset {
+public:
+    static const ColorAsset tempCoolTop;
+    static const ColorAsset tempCoolBottom;
+    static const ColorAsset tempHotTop;
+    static const ColorAsset tempHotBottom;
+    static const ColorAsset tempDangerTop;
+    static const ColorAsset tempDangerBottom;
+    static const ColorAsset healthTop;
+    static const ColorAsset healthBottom;
+
+    /// The eight, in pairs of top and bottom.
+    static const std::array<const ColorAsset*, 8>& all();
+    static bool exists(std::string_view name);
+    static const ColorAsset& named(std::string_view name);
+
+    const std::string& name() const { return name_; }
+    /// The colour, made on first use and kept.
+    const platform::DynamicColor& color() const;
+    /// How many times the colour was made (once at most).
+    int resolutions() const { return resolutions_; }
+
+    ColorAsset(const ColorAsset&) = delete;
+    ColorAsset& operator=(const ColorAsset&) = delete;
+
+private:
+    ColorAsset(std::string name, platform::DynamicColor (*make)());
+    std::string name_;
+    platform::DynamicColor (*make_)();
+    mutable std::optional<platform::DynamicColor> color_;
+    mutable int resolutions_ = 0;
 };
 
 /// The program's own animations. Each is the JSON file of its name under :/korvel/animations, compiled in: our
