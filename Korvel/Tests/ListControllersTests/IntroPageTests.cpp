@@ -82,6 +82,26 @@ TEST_F(IntroPage, WritingAProviderFillsThePageAndAgainReplacesTheRows) {
     EXPECT_TRUE(IntroViewController::arrangedSubviews(page->featureStackView()).empty());
 }
 
+TEST_F(IntroPage, AFeatureShowsAtMostTwoLinesOfTitleAndThreeOfDescription) {
+    IntroFeatureView row;
+    const QString words = QString("word ").repeated(120);
+    struct Case {
+        QLabel* label;
+        int lines;
+    };
+    for (const Case& c : {Case{row.titleLabel(), 2}, Case{row.descriptionLabel(), 3}}) c.label->setText(words);
+    row.resize(320, 600);
+    row.show();
+    QApplication::processEvents();
+    for (const Case& c : {Case{row.titleLabel(), 2}, Case{row.descriptionLabel(), 3}}) {
+        const int line = QFontMetrics(c.label->font()).lineSpacing();
+        EXPECT_GT(c.label->heightForWidth(c.label->width()), line * (c.lines + 1)) << "the text would take more";
+        EXPECT_LE(c.label->height(), line * c.lines + 2) << c.lines;
+        EXPECT_GE(c.label->height(), line * c.lines) << c.lines;
+        EXPECT_TRUE(c.label->alignment() & Qt::AlignTop) << "cut at the bottom, read from the first line";
+    }
+}
+
 TEST_F(IntroPage, ButtonsAreBuiltAtEachAppearanceBeforeTheProviderHears) {
     auto provider = makeProvider();
     int scans = 0, reviews = 0;

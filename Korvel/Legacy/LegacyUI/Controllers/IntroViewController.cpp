@@ -10,6 +10,7 @@
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -60,6 +61,10 @@ IntroFeatureView::IntroFeatureView(QWidget* parent)
     row->addWidget(imageView_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // The title takes at most two lines, the description at most three; what is cut off is read from the top.
+    items::setMaximumLines(titleLabel_, 2);
+    items::setMaximumLines(descriptionLabel_, 3);
+    for (QLabel* label : {titleLabel_, descriptionLabel_}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(titleLabel_);
     setSecondary(descriptionLabel_);
     texts->addWidget(descriptionLabel_);

@@ -26,7 +26,8 @@ namespace korvel {
 
 class IntroViewController;
 
-/// One feature row of an intro page: an icon beside a title and a short description.
+/// One feature row of an intro page: an icon beside a title (at most two lines) and a short description (at most
+/// three).
 class IntroFeatureView final : public QWidget {
 public:
     struct Model {
