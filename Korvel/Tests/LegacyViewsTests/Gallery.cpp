@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
     empty->setModel({{}, std::nullopt, false, {"Device Utilization", "No samples yet", std::nullopt, std::nullopt}});
     empty->setMinimumSize(460, 120);
     grid->addWidget(empty, row++, 1);
+    auto* single = new KorvelLineChartView;
+    single->setModel({{3}, std::nullopt, false, {"Read Operations", "One sample", "3/s", std::nullopt}});
+    single->setMinimumSize(460, 120);
+    grid->addWidget(single, row++, 0);
 
     grid->addWidget(heading("Switches"), row++, 0, 1, 2);
     auto* switches = new QWidget;

@@ -64,7 +64,12 @@ public:
                       "what goes.";
         features = {{QString("Caches"), symbol("tray"), QString("Files programs keep to start faster and can make again.")},
                     {QString("Logs"), symbol("doc.text.magnifyingglass"), QString("Records of what programs did, kept long after anyone reads them.")},
-                    {QString("Attachments"), symbol("paperclip"), QString("Copies of mail attachments you already saved elsewhere.")}};
+                    // Long enough to show the row's limits: two lines of title, three of description.
+                    {QString("Attachments of mail you received long ago, in every account and every folder"),
+                     symbol("paperclip"),
+                     QString("Copies of mail attachments you already saved elsewhere, kept by the mail program for every "
+                             "message of every account, in every folder, long after you read them and saved what they "
+                             "brought, all of which take room for nothing.")}};
         auto visual = std::make_shared<VisualizationViewController>();
         visual->setVisualization(VisualizationViewController::Visualization::prism);
         backgroundViewController = visual;
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
         auto intro = std::make_unique<IntroViewController>();
         intro->setAutoFillBackground(true);
         intro->setIntroProvider(std::make_shared<CleanerIntro>());
-        intro->resize(1000, 640);
+        intro->resize(1000, 700);
         window = std::move(intro);
     } else if (page == "prism" || page == "blocks") {
         auto visual = std::make_unique<VisualizationViewController>();

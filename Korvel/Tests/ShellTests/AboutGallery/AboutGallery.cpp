@@ -1,6 +1,9 @@
-// Shows Korvel's about window (and, with --acknowledgements, its acknowledgements window) as the menu item does.
+// Shows Korvel's about window (and, with --acknowledgements, its acknowledgements window) as the menu item does;
+// with --menu, the main menu's application menu as it opens instead.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMenu>
+#include <QWidget>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowProduct/About/AboutView.hpp"
@@ -14,6 +17,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"acknowledgements", "open the acknowledgements window too"});
+    parser.addOption({"menu", "open the application menu instead of the about window"});
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
     auto source = std::make_unique<platform::FixedAppearanceSource>();
@@ -21,6 +25,14 @@ int main(int argc, char** argv) {
     platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
     QApplication::setPalette(platform::applicationPalette(dark));
 
+    if (parser.isSet("menu")) {
+        QWidget window;
+        window.resize(420, 320);
+        window.show();
+        QMenu* menu = korvel::AppMenu::buildMainMenu(&window, &window);
+        menu->actions().front()->menu()->popup(window.mapToGlobal(QPoint(40, 40)));
+        return app.exec();
+    }
     korvel::AppMenu::showAbout();
     if (parser.isSet("acknowledgements")) brenlow::AboutWindowController::shared().view()->openAcknowledgements();
     return app.exec();
