@@ -352,6 +352,23 @@ TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughE
     EXPECT_FALSE(preview->isVisible());
 }
 
+TEST_F(GroupedResultsBrowser, TheEntriesAreHeadedByTheGroupHeaderView) {
+    auto group = std::make_shared<IconGroup>("Caches", QString("word ").repeated(200).toStdString());
+    group->appendChild(std::make_shared<IconEntry>("file"));
+    settle(group);
+    open({group});
+    GroupResultHeaderView* header = entries().headerView();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(entries().headerTitle(), header->titleLabel());
+    EXPECT_EQ(entries().headerSubtitle(), header->descriptionLabel());
+    EXPECT_EQ(header->titleLabel()->text(), "No group selected");
+    highlight(1);
+    EXPECT_EQ(header->titleLabel()->text(), "Caches");
+    EXPECT_EQ(header->descriptionLabel()->maximumNumberOfLines(), 4) << "a long description takes at most four lines";
+    EXPECT_LE(header->descriptionLabel()->displayedLineCount(), 4);
+    EXPECT_EQ(header->separatorView()->height(), 1);
+}
+
 TEST_F(GroupedResultsBrowser, TheHeaderShowsAGroupsNamesAsTheyAreNotAsMarkup) {
     const std::string markup = "<font size=7 color=red>x</font>";
     auto group = std::make_shared<IconGroup>(markup, "<b>bold</b> &amp; more");

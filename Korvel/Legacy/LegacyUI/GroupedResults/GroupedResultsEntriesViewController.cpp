@@ -159,27 +159,26 @@ void GroupedResultsEntriesModel::refreshAll() { refreshBelow({}); }
 // --- controller ---
 
 GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), subtitle_(new QLabel(this)), outline_(new QTreeView(this)),
+    : QWidget(parent), header_(new GroupResultHeaderView(this)), outline_(new QTreeView(this)),
       model_(new GroupedResultsEntriesModel(this)) {
     setObjectName("GroupedResultsEntriesViewController");
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(4);
-    QFont titleFont = title_->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.45);
-    titleFont.setWeight(QFont::DemiBold);
-    title_->setFont(titleFont);
-    title_->setObjectName("groupTitle");
-    subtitle_->setObjectName("groupSubtitle");
-    // Group names come from disk (an application's name, a folder's): shown as they are, never as markup.
-    title_->setTextFormat(Qt::PlainText);
-    subtitle_->setTextFormat(Qt::PlainText);
-    subtitle_->setWordWrap(true);
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(title_);
-    layout->addWidget(subtitle_);
-    layout->addSpacing(10);
-    layout->addWidget(outline_, 1);
+    layout->setContentsMargins(4, 6, 4, 12);
+    layout->setSpacing(0);
+    // The group header view: title, description (at most four lines) and a separator. Group names come from
+    // disk (an application's name, a folder's): its labels show them as they are, never as markup.
+    header_->titleLabel()->setObjectName("groupTitle");
+    header_->descriptionLabel()->setObjectName("groupSubtitle");
+    header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layout->addWidget(header_);
+    layout->addSpacing(8);
+    // The outline lines up with the header's texts and separator (the header keeps 20 points at each side).
+    auto* outlineColumn = new QVBoxLayout;
+    outlineColumn->setContentsMargins(20, 0, 20, 0);
+    outlineColumn->addWidget(outline_);
+    layout->addLayout(outlineColumn, 1);
+    // Without a group the outline is hidden: the header stays at the top and the room goes below it.
+    layout->addStretch(0);
 
     outline_->setModel(model_);
     outline_->setItemDelegate(new ResultRowDelegate(outline_));
@@ -224,9 +223,8 @@ void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
     auto state = resultsProvider ? resultsProvider->state() : nullptr;
     auto* group = state ? dynamic_cast<GroupedResultsGroup*>(state->highlightedGroup().get()) : nullptr;
     namespace L = LocalizedString;
-    title_->setText(group ? QString::fromStdString(group->title()) : QString::fromStdString(L::groupedNoGroupSelected()));
-    subtitle_->setText(group ? QString::fromStdString(group->subtitle())
-                             : QString::fromStdString(L::groupedNoGroupSelectedDescription()));
+    header_->setup({QString::fromStdString(group ? group->title() : L::groupedNoGroupSelected()),
+                    QString::fromStdString(group ? group->subtitle() : L::groupedNoGroupSelectedDescription())});
     if (!fullReload && model_->group() == (state ? state->highlightedGroup() : nullptr)) {
         reloadAll();
         return;

@@ -12,6 +12,8 @@
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 
 class QLabel;
 
@@ -83,8 +85,9 @@ public:
 
     QTreeView* outlineView() const { return outline_; }
     GroupedResultsEntriesModel* entriesModel() const { return model_; }
-    QLabel* headerTitle() const { return title_; }
-    QLabel* headerSubtitle() const { return subtitle_; }
+    GroupResultHeaderView* headerView() const { return header_; }
+    QLabel* headerTitle() const { return header_->titleLabel(); }
+    QLabel* headerSubtitle() const { return header_->descriptionLabel(); }
     EntryPreviewWindow* previewWindow() const { return preview_; }
     /// The entry the preview shows: the override row when set, else the selected one.
     GroupedNodePtr previewItem() const;
@@ -101,8 +104,7 @@ private:
     void moveSelection(int step);
     void updatePreview();
 
-    QLabel* title_;
-    QLabel* subtitle_;
+    GroupResultHeaderView* header_;
     QTreeView* outline_;
     GroupedResultsEntriesModel* model_;
     QPersistentModelIndex previewItemOverride_;
