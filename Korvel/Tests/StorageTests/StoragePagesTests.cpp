@@ -459,6 +459,24 @@ TEST(DiskBenchmarkTarget, NeedsFiveGigabytesFreeAndAWritableFolderOnTheVolume) {
     EXPECT_FALSE(benchmarktarget::defaultDirectory({memory})) << "a tmpfs measures memory";
 }
 
+TEST(DiskBenchmarkTarget, TheVolumesOfADriveAreItsWritableMountedOnesBelowItself) {
+    auto storage = catalogue().storage;
+    for (auto& disk : storage.disks) {
+        if (disk.identifier == "root") disk.mountPoint = "/";
+        if (disk.identifier == "home") disk.mountPoint = "/home";
+        if (disk.identifier == "sdb") disk.mountPoint = "/media/stick";  // a file system on the whole drive
+        disk.isWritable = disk.identifier != "home";
+    }
+    const auto names = [](const std::vector<HardwareDiskCatalogItem>& volumes) {
+        std::vector<std::string> found;
+        for (const auto& volume : volumes) found.push_back(volume.identifier);
+        return found;
+    };
+    EXPECT_EQ(names(benchmarktarget::volumes(*storage.disk("sda"), storage)), std::vector<std::string>{"root"})
+        << "the read-only home and the unmounted partition and container are no place for a run";
+    EXPECT_EQ(names(benchmarktarget::volumes(*storage.disk("sdb"), storage)), std::vector<std::string>{"sdb"});
+}
+
 TEST(DiskBenchmarkScene, InstantiatesTheScreenForItsDrive) {
     auto screen = StoryboardScene::instantiate<StoryboardScene::DiskBenchmark>(std::string("no-such-drive"));
     ASSERT_TRUE(screen);
