@@ -8,6 +8,9 @@
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Session/PanelWindow.hpp"
 #include "TestSupport.hpp"
+#include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/Views/StatusIconImage.hpp"
 
 namespace korvel {
 namespace {
@@ -108,6 +111,34 @@ double lightestInk(const QImage& image) {
             if (c.alphaF() > 0.5) lightest = std::max(lightest, double(c.lightnessF()));
         }
     return lightest;
+}
+
+// Separate panels before any figure has arrived (or on a machine that has none of them): every item shows its
+// widgets' titles each with a dash, as its tray icons do, never "Missing data" in a row of five.
+TEST_F(MonitorControllerTest, ItemsWithoutFiguresDrawADashNotMissingData) {
+    auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
+    std::set<UUID> all;
+    for (const auto& panel : settings->panelStore()->panelItems())
+        if (!PanelItem::isCombined(panel)) all.insert(panel->id());
+    settings->panelStore()->setEnabledIds(all);
+    auto controller = make(settings);
+    ASSERT_GE(host->itemIDs().size(), 4u);
+    const double missing = MissingDataLabel{false}.width();
+    const double dash = StatusValueLabel{StatusIconFace::missingFigure()}.width();
+    ASSERT_LT(dash * 2, missing);
+    for (const auto& panel : settings->panelStore()->panelItems()) {
+        const auto* item = host->item(panel->id().uuidString());
+        if (!item) continue;
+        SCOPED_TRACE(panel->title());
+        ASSERT_FALSE(item->image.isNull());
+        const auto widgets = panel->widgetStore()->statusWidgets()->items().size();
+        ASSERT_GT(widgets, 0u);
+        const double width = item->image.width() / item->image.devicePixelRatio();
+        // Each widget is its stacked title (8 points) and a dash; "Missing data" alone is wider than that.
+        EXPECT_LT(width, static_cast<double>(widgets) * missing);
+        EXPECT_LE(width, static_cast<double>(widgets) * (StatusTitleLabel{"CPU"}.width() + dash + 8) + 16);
+        for (const auto& icon : item->content.icons) EXPECT_FALSE(icon.words.isEmpty());
+    }
 }
 
 TEST_F(MonitorControllerTest, StatusItemsDrawAsAVibrantBarAndFollowTheDesktopsAppearance) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # korvel-monitor with the default settings against korvel-daemon in user mode, under a private X server and a
 # private session bus: the strip shows readings that change from batch to batch, a click on the item opens its
-# panel under it, and the quit request on the session bus ends the program.
+# panel under it, and the quit request on the session bus ends the program. The strip is a dock window with a
+# strut at the top of the screen.
 #   monitor-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON [SCREENSHOT-FOLDER]
 # Exits 77 (skipped) when a tool it needs is missing. Every wait is generous: the machine may be loaded.
 set -euo pipefail
 monitor=$1 daemon=$2 shots=${3:-${KORVEL_MONITOR_SHOTS:-}}
-for tool in Xvfb xdotool xwininfo import compare dbus-daemon; do
+for tool in Xvfb xdotool xwininfo xprop import compare dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
 patience=90
@@ -67,6 +68,20 @@ geometry() {  # geometry WINDOW -> "x y width height"
 read -r sx sy sw sh <<<"$(geometry "$strip")"
 [ "$sy" -le 8 ] || fail "the strip is not at the top of the screen (y $sy)"
 [ "$sw" -gt 40 ] || fail "the strip shows no item (width $sw)"
+
+# The strip is a dock that reserves the top edge down to its bottom, across its width, so that the window
+# manager keeps maximised windows clear of it (the strip may change its width with its figures: compare the
+# strut with the geometry of the same moment).
+xprop -id "$strip" _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_DOCK' \
+  || fail "the strip is no dock window: $(xprop -id "$strip" _NET_WM_WINDOW_TYPE)"
+strutmatches() {
+  local x y w h strut
+  read -r x y w h <<<"$(geometry "$strip")"
+  strut=$(xprop -id "$strip" _NET_WM_STRUT_PARTIAL | sed -n 's/^_NET_WM_STRUT_PARTIAL(CARDINAL) = //p' | tr -d ' ')
+  [ "$strut" = "0,0,$(( y + h )),0,0,0,0,0,$x,$(( x + w - 1 )),0,0" ] || { echo "strut $strut, strip $x $y $w $h"; return 1; }
+  xprop -id "$strip" _NET_WM_STRUT | grep -q "= 0, 0, $(( y + h )), 0\$"
+}
+waitfor $patience strutmatches || fail "the strip does not reserve its room: $(strutmatches)"
 
 # Live readings: the item's image changes between batches, twice (the first change may be the first batch).
 import -window "$strip" "$work/strip-first.png"

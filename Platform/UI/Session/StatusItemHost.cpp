@@ -36,6 +36,23 @@ StripLayout StripLayout::compute(const QRect& availableGeometry, const std::vect
     return layout;
 }
 
+QRect StripLayout::areaWithout(const QRect& availableGeometry, const QRect& reserved) {
+    if (reserved.isEmpty() || availableGeometry.top() != reserved.bottom() + 1) return availableGeometry;
+    QRect area = availableGeometry;
+    area.setTop(reserved.top());
+    return area;
+}
+
+StripStrut StripStrut::top(const QRect& window) {
+    StripStrut strut;
+    if (window.isEmpty() || window.bottom() < 0) return strut;
+    const auto clamp = [](int value) { return static_cast<std::uint32_t>(std::max(0, value)); };
+    strut.partial[2] = clamp(window.bottom() + 1);  // top: from the root's top edge to the strip's bottom
+    strut.partial[8] = clamp(window.left());        // top_start_x
+    strut.partial[9] = clamp(window.right());       // top_end_x
+    return strut;
+}
+
 std::unique_ptr<StatusItemHost> makeStatusItemHost() {
     return std::make_unique<DesktopStatusItemHost>([](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
         if (trayAllowed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,7 +69,8 @@ std::unique_ptr<StatusItemHost> makeStatusItemHost();
 
 /// Where the strip window and its items go: a row of the items' images, side by side with `spacing` between
 /// them and `padding` around, at the top of the screen's available area (below a top panel), against its
-/// right edge less `margin`. No items: an empty window rectangle.
+/// right edge less `margin`. No items: an empty window rectangle. The window is a dock that reserves its room
+/// (StripStrut), so maximised windows leave it free.
 struct StripLayout {
     static constexpr int padding = 4;
     static constexpr int spacing = 6;
@@ -77,7 +80,23 @@ struct StripLayout {
     std::vector<QRect> items;  // in the window's coordinates, one per item size given
 
     static StripLayout compute(const QRect& availableGeometry, const std::vector<QSize>& itemSizes);
+    /// The available area as it would be without the strip's own reservation: the window manager takes the
+    /// strip's strut out of the work area, so an area that starts right under the strip started at its top.
+    static QRect areaWithout(const QRect& availableGeometry, const QRect& reserved);
     bool operator==(const StripLayout&) const = default;
+};
+
+/// The room the strip reserves at the top of the screen, in the X server's pixels (EWMH
+/// _NET_WM_STRUT_PARTIAL: left, right, top, bottom, then the start and end of each edge's span), made from the
+/// strip's rectangle in device pixels of the root window. Only the top edge is used: it runs from the root's
+/// top to the strip's bottom, across the strip's width.
+struct StripStrut {
+    std::array<std::uint32_t, 12> partial{};
+
+    static StripStrut top(const QRect& window);
+    /// The four values of the older _NET_WM_STRUT, for window managers that know no partial struts.
+    std::array<std::uint32_t, 4> whole() const { return {partial[0], partial[1], partial[2], partial[3]}; }
+    bool operator==(const StripStrut&) const = default;
 };
 
 /// The size in points that an image covers (its pixels over its device pixel ratio, rounded up).

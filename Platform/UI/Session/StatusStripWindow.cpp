@@ -9,10 +9,38 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QToolTip>
+#include <QtGui/qguiapplication_platform.h>
 
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
+#ifdef KORVEL_HAVE_XCB
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+#endif
+
 namespace platform::session {
+namespace {
+
+#ifdef KORVEL_HAVE_XCB
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (!reply) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+#endif
+
+}  // namespace
 
 StatusStripWindow::StatusStripWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
@@ -89,14 +117,59 @@ void StatusStripWindow::relayout() {
     std::vector<QSize> sizes;
     for (const auto& item : items_) sizes.push_back(pointSize(item.image));
     QScreen* screen = QGuiApplication::primaryScreen();
-    layout_ = StripLayout::compute(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768), sizes);
+    // The work area leaves out the room the strip reserves itself; the strip goes where it would be without.
+    const QRect available = screen ? StripLayout::areaWithout(screen->availableGeometry(), reserved_) : QRect(0, 0, 1024, 768);
+    layout_ = StripLayout::compute(available, sizes);
     if (items_.empty()) {
         hide();
+        reserved_ = {};
         return;
     }
     setGeometry(layout_.window);
     update();
-    if (!isVisible()) show();
+    if (!isVisible()) {
+        winId();  // the native window, so that its type is known before it is mapped
+        declareDock();
+        show();
+    }
+    reserve(layout_.window);
+}
+
+void StatusStripWindow::declareDock() {
+#ifdef KORVEL_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !internalWinId()) return;
+    const auto window = static_cast<xcb_window_t>(internalWinId());
+    const xcb_atom_t type = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dock = internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    if (type == XCB_ATOM_NONE || dock == XCB_ATOM_NONE) return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_flush(connection);
+#endif
+}
+
+void StatusStripWindow::reserve(const QRect& frame) {
+    reserved_ = frame;
+#ifdef KORVEL_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !internalWinId()) return;
+    const auto window = static_cast<xcb_window_t>(internalWinId());
+    // Struts are in the X server's pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QRect pixels(qRound(frame.x() * ratio), qRound(frame.y() * ratio), qRound(frame.width() * ratio),
+                       qRound(frame.height() * ratio));
+    const StripStrut strut = StripStrut::top(pixels);
+    const auto whole = strut.whole();
+    const xcb_atom_t partialName = internAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t wholeName = internAtom(connection, "_NET_WM_STRUT");
+    if (partialName != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, partialName, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(strut.partial.size()), strut.partial.data());
+    if (wholeName != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, wholeName, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(whole.size()), whole.data());
+    xcb_flush(connection);
+#endif
 }
 
 void StatusStripWindow::paintEvent(QPaintEvent*) {

@@ -10,7 +10,9 @@
 namespace platform::session {
 
 /// The status items of a desktop without a tray host: a small frameless window that stays on top of the others
-/// at the top of the primary screen (StripLayout), showing the items' images side by side. It takes no focus,
+/// at the top of the primary screen (StripLayout), showing the items' images side by side. On X11 it is a dock
+/// (_NET_WM_WINDOW_TYPE_DOCK) that reserves its room at the top of the screen (StripStrut), so a maximised
+/// window keeps its title bar and buttons clear of it. It takes no focus,
 /// shows in no task bar, follows the primary screen and its geometry, and hides while it has no items. Pressing
 /// an item reports it with its rectangle on screen.
 class StatusStripWindow final : public QWidget, public StatusItemHost {
@@ -46,8 +48,14 @@ private:
         QString toolTip;
     };
 
+    // Tells the window manager that the strip is a dock; with the strut below, it keeps other windows clear.
+    void declareDock();
+    // Reserves the room of the strip at `frame` (global points) at the top of the screen.
+    void reserve(const QRect& frame);
+
     std::vector<Item> items_;
     StripLayout layout_;
+    QRect reserved_;  // the strip's room as last reserved, in global points
     ClickHandler clickHandler_;
     int hovered_ = -1;
 };

@@ -69,7 +69,14 @@ PaintRow StatusNetworkServiceView::status(const WidgetPaintContext& context, dou
     for (const auto& service : data.items()) {
         if (!service) continue;
         const auto latest = service->latestReading();
-        if (!latest || !latest->linkQuality) continue;
+        if (!latest) continue;
+        if (!latest->linkQuality) {
+            // A wired link has no quality to show: its name, the one the panel shows, says it is there.
+            if (service->title().empty()) continue;
+            const StatusValueLabel name{service->title()};
+            row.add(name.width(), [name, context](QPainter& painter, const QRectF& frame) { name.paint(painter, frame, context); });
+            continue;
+        }
         const StatusIndicatorView indicator{static_cast<float>(*latest->linkQuality) / 100.0f, service->formattedValue(),
                                             StatusIndicatorStyle::rectangularBar};
         row.add(indicator.width(height), [indicator, context](QPainter& painter, const QRectF& frame) {

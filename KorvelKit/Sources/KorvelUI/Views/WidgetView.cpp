@@ -190,14 +190,21 @@ PaintRow WidgetView::statusForm(const WidgetPaintContext& context, double height
     title = shownTitle();
     PaintRow row = status(context, height);
     if (row.width() > 0 || !title) return row;
-    // A title alone tells nothing: a widget whose figures are missing says so, the way the editor's preview
-    // does; a kind that never draws anything in a status item (shortcuts, uptime) draws nothing at all.
+    // A title alone tells nothing: a widget whose figures are missing says so, the editor's preview in words,
+    // a status item with the dash its tray icon shows (a status item is read at a glance, and five "Missing
+    // data" in a row crowd out the figures that are there); a kind that never draws anything in a status item
+    // (shortcuts, uptime) draws nothing at all.
     if (!hasStatusForm(widget_->kind())) {
         title.reset();
         return row;
     }
-    const MissingDataLabel label{false};
-    row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+    if (previewMode_) {
+        const MissingDataLabel label{false};
+        row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+        return row;
+    }
+    const StatusValueLabel dash{StatusIconFace::missingFigure()};
+    row.add(dash.width(), [dash, context](QPainter& painter, const QRectF& frame) { dash.paint(painter, frame, context); });
     return row;
 }
 

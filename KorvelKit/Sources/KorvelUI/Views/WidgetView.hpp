@@ -64,9 +64,9 @@ public:
     PaintRow status(const WidgetPaintContext& context, double height) const;
     // The whole status form as the status items and the editor's status row draw it: the title label (when the
     // widget shows one) and the content, through StatusWidgetImage. A title is never drawn alone: while the
-    // content is empty a widget that reads data shows "Missing data" after it (in every host, so the menu bar
-    // and the editor agree); a kind without a status form draws nothing. Without a title and content its
-    // extent is 0.
+    // content is empty a widget that reads data shows a dash after it in a status item (as its tray icon does)
+    // and "Missing data" in the editor's preview; a kind without a status form draws nothing. Without a title
+    // and content its extent is 0.
     WidgetPainting statusPainting(const WidgetPaintContext& context, double height) const;
     // The status item's image of this widget, title included; null when it draws nothing.
     QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;

@@ -441,8 +441,8 @@ std::pair<int, int> paintedColumns(const QImage& image) {
 
 // A status widget without data (the temperatures of a machine without sensors): the menu bar's status item
 // and the editor's status row both draw it through the widget view's status form. A title is never drawn
-// alone: in the menu bar as in the editor's previews, "Missing data" follows it, at the same extent.
-TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndMissingDataInEveryHost) {
+// alone: in the menu bar a dash follows it, as on its tray icon; in the editor's previews "Missing data".
+TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndADashOrMissingDataInTheEditor) {
     const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
     const auto widget = Widgets::fallback(WidgetKind::temperatureSensor);
     widget->setContext(WidgetContext::status);
@@ -452,8 +452,9 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndMissingDataInEvery
     ASSERT_TRUE(view.shownTitle());
     const double title = StatusTitleLabel{*view.shownTitle()}.width();
     ASSERT_EQ(title, StatusTitleImage::width + 2);
+    const double dash = StatusValueLabel{StatusIconFace::missingFigure()}.width();
+    ASSERT_LT(dash, MissingDataLabel{false}.width());
 
-    std::vector<std::pair<int, int>> drawn;
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "editor" : "menu bar");
         // The status item of the monitor (the editor's previews set preview mode on the same view).
@@ -464,12 +465,13 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndMissingDataInEvery
         ASSERT_EQ(item.widgetFrames().size(), 1u);
         EXPECT_FALSE(item.showsMissingWidgets());
         const double extent = item.widgetFrames().front().width();
-        EXPECT_DOUBLE_EQ(extent, title + MissingDataLabel{false}.width());
+        EXPECT_DOUBLE_EQ(extent, title + (preview ? MissingDataLabel{false}.width() : dash));
         const QImage image = item.render(2);
         const auto [first, last] = paintedColumns(image);
         EXPECT_GE(first, 2 * 8) << "nothing before the title";
         EXPECT_LE(first, 2 * 9) << "the title comes first";
-        EXPECT_GT(last, 2 * (8 + title + 10)) << "Missing data follows the title";
+        EXPECT_GT(last, 2 * (8 + title + 1)) << "something follows the title";
+        EXPECT_LE(last, 2 * (8 + extent) + 1) << "within its extent";
 
         // The editor's status row asks the panels' seam with its own context: the same form, the same extent.
         WidgetPaintContext editor;
@@ -477,9 +479,7 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndMissingDataInEvery
         const auto painting = PanelWidgetViews::make(*widget, *empty, editor, WidgetContext::status, 18);
         EXPECT_DOUBLE_EQ(painting.extent, extent);
         ASSERT_TRUE(painting.paint);
-        drawn.push_back(paintedColumns(image));
     }
-    EXPECT_EQ(drawn[0], drawn[1]) << "the menu bar and the editor draw the same extent";
 
     // Without its title there is nothing to draw, and the widget takes no room in the item.
     widget->setTitleSettings(WidgetTitleSettings{false, "", false});

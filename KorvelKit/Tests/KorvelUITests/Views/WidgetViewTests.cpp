@@ -115,7 +115,8 @@ TEST_P(EveryKind, ReachesItsViewInAPanelAndInAStatusItem) {
         EXPECT_GT(image.width(), std::ceil(title * 2));
     } else if (title > 0 && c.kind != WidgetKind::shortcuts && c.kind != WidgetKind::uptime) {
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.width(), std::ceil((title + MissingDataLabel{false}.width()) * 2)) << "never the title alone";
+        EXPECT_EQ(image.width(), std::ceil((title + StatusValueLabel{StatusIconFace::missingFigure()}.width()) * 2))
+            << "never the title alone: a dash follows it";
     } else {
         EXPECT_TRUE(image.isNull());
     }
@@ -169,13 +170,15 @@ TEST_P(WithoutData, ShowsNothingOrMissingDataInPreviews) {
     }
     if (c.expected == Content::nothing) {
         EXPECT_EQ(view.panel(context).count(), 0u);
-        // A status widget never shows its title alone: "Missing data" follows it, as in the editor's preview,
-        // unless the kind has no status form at all.
+        // A status widget never shows its title alone: a dash follows it in a status item, "Missing data" in
+        // the editor's preview, unless the kind has no status form at all.
         const bool neverInStatus = c.kind == WidgetKind::shortcuts || c.kind == WidgetKind::uptime;
         if (c.context == WidgetContext::status && titleWidth(view) > 0 && !neverInStatus) {
             ASSERT_FALSE(image.isNull());
-            EXPECT_EQ(image.width(), std::ceil(titleWidth(view) + MissingDataLabel{false}.width()));
-            EXPECT_GT(lastPaintedColumn(image), titleWidth(view) + 10) << "the label is drawn, not only reserved";
+            const double after = c.preview ? MissingDataLabel{false}.width()
+                                           : StatusValueLabel{StatusIconFace::missingFigure()}.width();
+            EXPECT_EQ(image.width(), std::ceil(titleWidth(view) + after));
+            EXPECT_GT(lastPaintedColumn(image), titleWidth(view) + 1) << "the dash or label is drawn, not only reserved";
         } else {
             EXPECT_TRUE(image.isNull());
         }
@@ -416,7 +419,34 @@ TEST_F(WidgetViewTest, NetworkBlocksShowOnlyTheFiguresTheyHave) {
     ASSERT_TRUE(serviceList);
     // Wired: large label, gap, local IP, mask and router; Wi-Fi: large label, gap, local IP.
     EXPECT_EQ((PanelNetworkServiceView{*serviceList, services}.panel(context).height()), 31 + 2 + 48 + 2 + 31 + 2 + 16);
-    EXPECT_GT((StatusNetworkServiceView{*serviceList, services}.status(context, 22).width()), 0);
+    // The status item reads the same services as the panel: a wired link (no quality to draw) by the name the
+    // panel shows, a Wi-Fi link by its bar and figure.
+    using Reading = NetworkServiceWidgetData::Reading;
+    const auto wired = std::make_shared<NetworkServiceWidgetData>(
+        "Wired connection 1", std::vector<Reading>{Reading{.localIP = "192.168.1.20", .timestamp = 1}}, std::nullopt,
+        "enp3s0", WidgetNetworkInterfaceKind::ethernet);
+    const auto wifi = std::make_shared<NetworkServiceWidgetData>(
+        "Wi-Fi", std::vector<Reading>{Reading{.linkQuality = 72, .timestamp = 1}}, std::nullopt, "wlp2s0",
+        WidgetNetworkInterfaceKind::wifi);
+    const auto unread = std::make_shared<NetworkServiceWidgetData>("Tether", std::vector<Reading>{}, std::nullopt,
+                                                                   "usb0", WidgetNetworkInterfaceKind::other);
+    const StatusIndicatorView bar{0.72f, wifi->formattedValue(), StatusIndicatorStyle::rectangularBar};
+    const double name = StatusValueLabel{wired->title()}.width();
+    const struct {
+        const char* name;
+        std::vector<std::shared_ptr<NetworkServiceWidgetData>> services;
+        double width;
+    } cases[] = {
+        {"wired_only", {wired}, name},
+        {"wired_and_wifi", {wired, wifi}, name + bar.width(22)},
+        {"wifi_only", {wifi}, bar.width(22)},
+        {"no_reading_yet", {unread}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shown = TimestampedObservableArray<NetworkServiceWidgetData>::make(c.services);
+        EXPECT_DOUBLE_EQ((StatusNetworkServiceView{*shown, services}.status(context, 22).width()), c.width);
+    }
 }
 
 TEST_F(WidgetViewTest, StorageVolumesAreFlattenedDepthFirstSkippingThoseWithoutSpace) {

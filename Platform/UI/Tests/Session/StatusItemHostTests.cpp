@@ -39,6 +39,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {QRect(0, 0, 174, 28), {QRect(4, 4, 80, 20), QRect(90, 4, 80, 20)}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The strip reserves the top edge down to its bottom, across its own width (EWMH: left, right, top, bottom,
+// left_start_y, left_end_y, right_start_y, right_end_y, top_start_x, top_end_x, bottom_start_x, bottom_end_x).
+TEST(StripStrutTest, ReservesTheTopEdgeDownToTheStripAcrossItsWidth) {
+    using Partial = std::array<std::uint32_t, 12>;
+    const struct {
+        const char* name;
+        QRect window;
+        Partial partial;
+    } cases[] = {
+        {"at_the_top", QRect(1544, 0, 48, 30), Partial{0, 0, 30, 0, 0, 0, 0, 0, 1544, 1591, 0, 0}},
+        {"below_a_top_panel", QRect(3146, 28, 46, 28), Partial{0, 0, 56, 0, 0, 0, 0, 0, 3146, 3191, 0, 0}},
+        {"at_scale_two", QRect(3088, 0, 96, 60), Partial{0, 0, 60, 0, 0, 0, 0, 0, 3088, 3183, 0, 0}},
+        {"no_window", QRect(), Partial{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StripStrut strut = StripStrut::top(c.window);
+        EXPECT_EQ(strut.partial, c.partial);
+        EXPECT_EQ(strut.whole(), (std::array<std::uint32_t, 4>{0, 0, c.partial[2], 0}));
+    }
+}
+
+// Once the window manager honours the strut, the work area starts under the strip; laid out again the strip
+// must stay where it is, not creep down by its own height each time.
+TEST(StripStrutTest, TheStripsOwnReservationIsNotRoomTakenByAnother) {
+    const struct {
+        const char* name;
+        QRect available;
+        QRect reserved;
+        QRect expected;
+    } cases[] = {
+        {"nothing_reserved", QRect(0, 28, 1600, 972), QRect(), QRect(0, 28, 1600, 972)},
+        {"own_strut_honoured", QRect(0, 30, 1600, 970), QRect(1544, 0, 48, 30), QRect(0, 0, 1600, 1000)},
+        {"under_a_panel_with_own_strut", QRect(0, 56, 1600, 944), QRect(1544, 28, 48, 28), QRect(0, 28, 1600, 972)},
+        {"strut_not_honoured", QRect(0, 0, 1600, 1000), QRect(1544, 0, 48, 30), QRect(0, 0, 1600, 1000)},
+        {"a_taller_panel_took_the_top", QRect(0, 40, 1600, 960), QRect(1544, 0, 48, 30), QRect(0, 40, 1600, 960)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StripLayout::areaWithout(c.available, c.reserved), c.expected);
+    }
+}
+
 TEST(StatusItemImages, SizeInPointsFollowsThePixelRatio) {
     QImage sharp(81, 44, QImage::Format_ARGB32_Premultiplied);
     sharp.setDevicePixelRatio(2);
