@@ -35,6 +35,8 @@
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
+#include "MonitorAppearance.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
@@ -110,11 +112,27 @@ int main(int argc, char** argv) {
     platform::TerminationSignal termination;
     // The same style as Korvel's, whatever the desktop's theme.
     QApplication::setStyle(new brenlow::ControlStyle);
+    // Korvel's settings: the user's theme and sharing choice.
+    std::shared_ptr<platform::UserDefaults> korvelDefaults;
+    try {
+        korvelDefaults = platform::UserDefaults::shared(
+            korvel::MonitorAppIdentity::mainAppBundleIdentifier(korvel::MonitorAppIdentity::isDebugBuild()));
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error);
+    }
+    std::unique_ptr<korvel::MonitorAppearance> appearance;
     if (parser.isSet(QStringLiteral("appearance"))) {
         const bool dark = parser.value(QStringLiteral("appearance")) == QStringLiteral("dark");
         auto source = std::make_unique<platform::FixedAppearanceSource>();
         source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
         platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    } else {
+        // The desktop's appearance, unless the user chose light or dark in Korvel: one appearance for both.
+        auto source = std::make_unique<platform::ThemedAppearanceSource>(std::make_unique<platform::PortalAppearanceSource>());
+        auto* themed = source.get();
+        platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+        appearance = std::make_unique<korvel::MonitorAppearance>(*themed, korvel::MonitorAppearance::reader(korvelDefaults));
+        appearance->follow();
     }
     // The same palette as Korvel's, light or dark as the appearance service decides.
     platform::followAppearanceWithPalette();
@@ -132,6 +150,10 @@ int main(int argc, char** argv) {
     busOptions.sessionBound = {std::string(korvel::MonitorNotifications::quit)};
     platform::session::DBusSessionNotificationCenter notifications(std::move(busOptions));
     if (notifications.isConnected()) QDBusConnection::sessionBus().registerService(busName());
+    platform::AnyCancellable themeChanges;
+    if (appearance)
+        themeChanges = notifications.observe(std::string(korvel::MonitorNotifications::appearanceChanged),
+                                             [&appearance] { appearance->follow(); });
 
     // The inventory request retries for a while when the daemon is slow to come; it never runs on this thread.
     std::unique_ptr<platform::Task> inventoryTask;
@@ -172,14 +194,7 @@ int main(int argc, char** argv) {
     auto wake = brenlow::SystemPublisher::didWake().sink([&provider](platform::Void) { provider->handleWake(); });
     delegate.applicationDidFinishLaunching();
     // Crash reporting and analytics, with the user's choice read from Korvel's settings, once the loop runs.
-    QTimer::singleShot(0, &app, [] {
-        std::shared_ptr<platform::UserDefaults> korvelDefaults;
-        try {
-            korvelDefaults = platform::UserDefaults::shared(
-                korvel::MonitorAppIdentity::mainAppBundleIdentifier(korvel::MonitorAppIdentity::isDebugBuild()));
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error);
-        }
+    QTimer::singleShot(0, &app, [korvelDefaults] {
         brenlow::TelemetryStartup::start(
             {.crashReportingDSN = std::string(korvel::KorvelTelemetryConfiguration::crashReportingDSN),
              .analyticsKey = std::string(korvel::KorvelTelemetryConfiguration::analyticsAPIKey),

@@ -18,7 +18,9 @@ MainWindowController::MainWindowController(QWidget* host, std::shared_ptr<platfo
     setWindowIcon(QIcon(QStringLiteral(":/korvel/app/org.brenlow.Korvel.svg")));
     setContentView(host);
     setMinimumSize(minSize);
-    resize(minSize);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
+    resize(initialSize(available));
     if (auto saved = frameFromText(defaults_->value(SettingsKeys::mainWindowFrame))) {
         // A frame saved on a screen that is gone would open the window out of reach: keep it on a screen.
         bool onScreen = false;
@@ -26,8 +28,15 @@ MainWindowController::MainWindowController(QWidget* host, std::shared_ptr<platfo
             onScreen = onScreen || screen->availableGeometry().intersects(*saved);
         resize(saved->size());
         if (onScreen) move(saved->topLeft());
+    } else if (primary) {
+        move(available.center() - rect().center());
     }
     restoring_ = false;
+}
+
+QSize MainWindowController::initialSize(const QRect& available) {
+    if (available.isEmpty()) return defaultSize;
+    return defaultSize.boundedTo(available.size()).expandedTo(minSize);
 }
 
 void MainWindowController::showWindow() {

@@ -11,11 +11,17 @@
 
 namespace korvel {
 
-/// The main window: the toolbar strip over the page navigation, at least 980 x 612, its frame saved under the
-/// autosave name "Main" on every move and resize and restored at the next start.
+/// The main window: the toolbar strip over the page navigation, at least 720 x 520, so that it fits whole on a
+/// 1024 x 600 screen with a panel; it opens at 980 x 612 where the screen has room, else as large as the screen's
+/// free area allows. Its frame is saved under the autosave name "Main" on every move and resize and restored at
+/// the next start.
 class MainWindowController final : public brenlow::ToolbarWindow {
 public:
-    static constexpr QSize minSize{980, 612};
+    static constexpr QSize minSize{720, 520};
+    static constexpr QSize defaultSize{980, 612};
+    /// The size of a first start on a screen whose free area is `available`: the default size, made smaller
+    /// (never below the minimum) where the screen has less room.
+    static QSize initialSize(const QRect& available);
 
     MainWindowController(QWidget* host, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent = nullptr);
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/MonitorBridge/MonitorConfigurationExporter.hpp"
+#include "KorvelFoundation/Identity/MonitorNotifications.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -13,21 +15,6 @@
 namespace korvel {
 
 namespace L = LocalizedString;
-
-ThemedAppearanceSource::ThemedAppearanceSource(std::unique_ptr<platform::AppearanceSource> desktop)
-    : desktop_(std::move(desktop)) {
-    desktop_->setChangeHandler([this] { notifyChanged(); });
-}
-
-std::optional<platform::ColorSchemePreference> ThemedAppearanceSource::colorScheme() const {
-    return override_ ? override_ : desktop_->colorScheme();
-}
-
-void ThemedAppearanceSource::setOverride(std::optional<platform::ColorSchemePreference> scheme) {
-    if (override_ == scheme) return;
-    override_ = scheme;
-    notifyChanged();
-}
 
 std::string_view KorvelThemeManager::rawValue(Theme theme) {
     switch (theme) {
@@ -66,6 +53,10 @@ KorvelThemeManager& KorvelThemeManager::shared() {
         ThemedAppearanceSource* raw = source.get();
         platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
         auto* manager = new KorvelThemeManager(appDefaults(), raw);  // lives as long as the process
+        // KorvelMonitor reads the same key and draws in the same appearance once told.
+        manager->setChangeNotifier([] {
+            MonitorConfigurationExporter::programNotifications().post(std::string(MonitorNotifications::appearanceChanged));
+        });
         // "System" follows the desktop's changes too, not only the appearance at start.
         platform::followAppearanceWithPalette();
         return manager;
@@ -83,19 +74,14 @@ std::optional<std::string> KorvelThemeManager::setTheme(Theme theme) {
         failure = error.what();
     }
     applyTheme();
+    if (notifier_) notifier_();
     return failure;
 }
 
 QPalette KorvelThemeManager::palette(bool dark) { return platform::applicationPalette(dark); }
 
 void KorvelThemeManager::applyTheme() {
-    if (source_) {
-        switch (theme_) {
-            case Theme::light: source_->setOverride(platform::ColorSchemePreference::light); break;
-            case Theme::dark: source_->setOverride(platform::ColorSchemePreference::dark); break;
-            case Theme::system: source_->setOverride(std::nullopt); break;
-        }
-    }
+    if (source_) source_->setOverride(ThemedAppearanceSource::overrideForTheme(rawValue(theme_)));
     if (!qApp) return;
     // The palette follows the resolved appearance, so "system" gets the desktop's light or dark.
     const bool dark = theme_ == Theme::dark ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,20 +14,7 @@
 
 namespace korvel {
 
-/// The desktop's appearance answers, with the colour scheme replaced while the user has chosen light or dark.
-class ThemedAppearanceSource final : public platform::AppearanceSource {
-public:
-    explicit ThemedAppearanceSource(std::unique_ptr<platform::AppearanceSource> desktop);
-    std::optional<platform::ColorSchemePreference> colorScheme() const override;
-    std::optional<bool> highContrast() const override { return desktop_->highContrast(); }
-    std::optional<bool> reduceTransparency() const override { return desktop_->reduceTransparency(); }
-    /// None follows the desktop.
-    void setOverride(std::optional<platform::ColorSchemePreference> scheme);
-
-private:
-    std::unique_ptr<platform::AppearanceSource> desktop_;
-    std::optional<platform::ColorSchemePreference> override_;
-};
+using ThemedAppearanceSource = platform::ThemedAppearanceSource;
 
 /// The user's choice of light, dark or the desktop's appearance, kept under "settingsTheme" and applied to the
 /// whole program at once: the application palette and the appearance service that the drawn views read.
@@ -51,6 +39,8 @@ public:
     /// Stores the raw value and applies it (also when it cannot be stored: then the reason is given back).
     std::optional<std::string> setTheme(Theme theme);
     void applyTheme();
+    /// Called after each change of the theme, so that KorvelMonitor can follow it.
+    void setChangeNotifier(std::function<void()> notifier) { notifier_ = std::move(notifier); }
 
     /// The palette the widgets draw with for a dark or light appearance.
     static QPalette palette(bool dark);
@@ -59,6 +49,7 @@ private:
     std::shared_ptr<platform::UserDefaults> defaults_;
     ThemedAppearanceSource* source_;
     Theme theme_ = Theme::system;
+    std::function<void()> notifier_;
 };
 
 }  // namespace korvel

@@ -16,7 +16,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// "Report A Problem": the product's log lines of the last 24 hours (at most 5000) written to "KorvelLogs.log"
+/// "Report a Problem": the product's log lines of the last 24 hours (at most 5000) written to "KorvelLogs.log"
 /// in a folder "KorvelLogs", zipped as "KorvelLogs.zip" and copied to the destination the user chose. Everything
 /// is built in a private temporary folder (mode 0700, random name) that is removed afterwards; every step's
 /// result is checked, and the destination is replaced only by a complete archive. Blocking: call it off the GUI

@@ -359,8 +359,9 @@ void SystemReportPDFGenerator::drawMemoryInformation(const SystemReport::MemoryI
                                    ? format("%.1f GB (%.1f%%)", used,
                                             static_cast<double>(pressure.used) / static_cast<double>(memory.totalSize) * 100)
                                    : format("%.1f GB", used));
-        drawRow("Wired Memory", gigabytes(pressure.wired));
-        drawRow("Compressed", gigabytes(pressure.compressed));
+        drawRow("Kernel Memory", gigabytes(pressure.wired));
+        // Pages are compressed only into zswap's pool or onto a zram device: without either there is no row.
+        if (pressure.compressed > 0) drawRow("Compressed", gigabytes(pressure.compressed));
         drawRow("Memory Free", gigabytes(pressure.free));
     }
     endSection();

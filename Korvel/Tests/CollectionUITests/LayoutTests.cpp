@@ -86,6 +86,36 @@ TEST(SectionLayoutTest, CardLayoutKeepsItsGroupSpacingAndAlwaysAsksForAHeader) {
     EXPECT_DOUBLE_EQ(r.itemFrames[3].top(), r.itemFrames[0].top() + 220 + 20);
 }
 
+// Cards of 270 with 16 between in a section at most 1,200 wide (20 each side): four columns at most, the
+// block of columns in the middle of the container; a narrow container keeps its insets and wraps.
+TEST(SectionLayoutTest, CardLayoutWithAMaximumWidthCentresAtMostTheColumnsThatFit) {
+    CardLayout card;
+    card.minItemWidth = 270;
+    card.minItemHeight = 96;
+    card.interItemspacing = 16;
+    card.contentInsets = {0, 20, 24, 20};
+    card.maxWidth = 1200;
+    const struct {
+        const char* name;
+        double width;
+        int columns;
+    } cases[] = {{"wide_screen", 2360, 4}, {"just_four", 1200, 4}, {"three", 1000, 3}, {"one", 320, 1}, {"narrower_than_a_card", 200, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = resolveSection(lay(card, std::vector<double>(9, 1), c.width).description, c.width, 9);
+        int onFirstRow = 0;
+        for (const auto& frame : r.itemFrames) onFirstRow += frame.top() == r.itemFrames[0].top() ? 1 : 0;
+        EXPECT_EQ(onFirstRow, c.columns);
+        const double block = c.columns * 270 + (c.columns - 1) * 16;
+        const double left = r.itemFrames[0].left();
+        if (c.width >= block + 40) {
+            EXPECT_NEAR(left, (c.width - block) / 2, 0.5) << "the columns sit in the middle";
+        } else {
+            EXPECT_DOUBLE_EQ(left, 20);
+        }
+    }
+}
+
 TEST(SectionLayoutTest, MeasuredRowsSumTheirHeights) {
     FullWidthLayout full(std::nullopt, false, std::nullopt, {}, 10);
     EXPECT_DOUBLE_EQ(lay(full, {50, 60, 70}, 800).description.group.size.height.value, 200);

@@ -232,7 +232,7 @@ TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
     f.store->apply(batch);
     auto model = *f.provider()->ramModel();
     ASSERT_EQ(model.usageEntries.size(), 3u);
-    EXPECT_EQ(model.usageEntries[0].title, "Wired");
+    EXPECT_EQ(model.usageEntries[0].title, "Kernel");
     EXPECT_EQ(model.usageEntries[0].percent, 10u);
     EXPECT_EQ(model.usageEntries[1].formattedValue, "-");
     EXPECT_EQ(model.freeEntry.title, "Available");

@@ -54,8 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Helper returned error: denied"},
         FormattedCase{"onboardingDiskAccessWarningMessage",
                       [] { return L::onboardingDiskAccessWarningMessage("Desktop, Documents"); },
-                      "Unable to grant permissions for Desktop, Documents.\n\nTo approve access in the future, you "
-                      "need to manually allow each setting under System Settings -> Security & Integrity."},
+                      "Unable to grant permissions for Desktop, Documents.\n\nTo include them later, give your "
+                      "user account read access to these folders (Properties, then Permissions, in the file "
+                      "manager)."},
         FormattedCase{"storageBenchmarkChooseDirectoryOn", [] { return L::storageBenchmarkChooseDirectoryOn("Data"); },
                       "Choose a directory on Data"}),
     [](const testing::TestParamInfo<FormattedCase>& info) { return info.param.name; });

@@ -101,7 +101,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");
-    EXPECT_EQ(L::trimIntroShow(), "Show Zentaro");
+    EXPECT_EQ(L::trimIntroShow(), "Show Trim");
     EXPECT_EQ(L::graphicsLowPowerExternalGpu(), "Low-Power External GPU");
 }
 
@@ -119,7 +119,7 @@ TEST(TextTable, TypographicCharactersAreExact) {
         {"system_info_origin_foxconn_chengdu", "Foxconn \u2014 Chengdu, China"},
         {"system_info_origin_honhai_foxconn", "Hon Hai/Foxconn \u2014 China"},
         {"system_info_origin_foxconn_shenzhen", "Foxconn \u2013 Shenzhen, China"},
-        {"system_info_origin_pentragon_shanghai", "Pentragon \u2013 Shanghai, China"},
+        {"system_info_origin_pentragon_shanghai", "Pegatron \u2013 Shanghai, China"},
         {"system_info_origin_techcom_quanta", "Tech Com \u2013 Quanta Computer Subsidiary, China"},
         {"trim_enabled_status", "Trim is enabled and working\nin the background.\n\nEverything looks great!"},
         {"onboarding_finished_action", "Let's Go"},
@@ -144,7 +144,7 @@ TEST(TextTable, StaticTextIsComputedOnceAndSharedByConcurrentFirstReads) {
     for (auto& reader : readers) reader.join();
     for (const auto* text : seen) EXPECT_EQ(text, seen.front());
     EXPECT_EQ(*seen.front(),
-              "Ensure that every trace of the apps is removed, incuding hidden files and helper tools.");
+              "Ensure that every trace of the apps is removed, including hidden files and helper tools.");
     EXPECT_EQ(&L::uninstallerRemoveHiddenFilesDescription(), seen.front());
 }
 

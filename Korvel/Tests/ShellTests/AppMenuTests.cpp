@@ -75,7 +75,7 @@ TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
     std::unique_ptr<QMenu> menu(AppMenu::buildMainMenu(&window));
     const auto* help = submenu(*menu, "Help");
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report A Problem", "Export System Report…"}));
+    EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report a Problem", "Export System Report…"}));
     EXPECT_EQ(help->actions().back()->shortcut(), QKeySequence("Ctrl+Shift+R"));
 }
 

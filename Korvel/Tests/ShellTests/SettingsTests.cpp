@@ -117,6 +117,17 @@ TEST_F(SettingsFixture, StoredDarkIsAppliedBeforeAnyWindowAndSystemFollowsTheDes
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
 }
 
+// KorvelMonitor reads the same key again when told: every change of the theme tells it, after it is stored.
+TEST_F(SettingsFixture, EveryThemeChangeIsStoredThenToldToTheMonitor) {
+    KorvelThemeManager themes(defaults_, source_);
+    std::vector<std::string> told;
+    themes.setChangeNotifier([&] { told.push_back(defaults_->value(SettingsKeys::settingsTheme)); });
+    themes.setTheme(KorvelThemeManager::Theme::dark);
+    themes.setTheme(KorvelThemeManager::Theme::light);
+    themes.setTheme(KorvelThemeManager::Theme::system);
+    EXPECT_EQ(told, (std::vector<std::string>{"dark", "light", "system"}));
+}
+
 std::vector<SettingViewItem*> rows(QWidget& page) {
     std::vector<SettingViewItem*> found;
     for (auto* widget : page.findChildren<QWidget*>())  // the items have no meta-object of their own
@@ -356,17 +367,42 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FrameTextTest,
     testing::Values(FrameText{"Saved", "10 20 1000 700", QRect(10, 20, 1000, 700)},
                     FrameText{"NegativeOrigin", "-1900 0 980 612", QRect(-1900, 0, 980, 612)},
-                    FrameText{"BelowMinimum", "0 0 900 700", std::nullopt},
+                    FrameText{"BelowMinimum", "0 0 700 700", std::nullopt},
+                    FrameText{"OnASmallScreen", "0 0 1024 568", QRect(0, 0, 1024, 568)},
                     FrameText{"Missing", "", std::nullopt}, FrameText{"Garbage", "a b c d", std::nullopt},
                     FrameText{"TrailingText", "0 0 1000 700 x", std::nullopt},
                     FrameText{"Huge", "0 0 99999999999 700", std::nullopt}),
     [](const testing::TestParamInfo<FrameText>& info) { return std::string(info.param.name); });
 
 TEST(MainWindowTest, ResizingStopsAtTheMinimumInEitherDirection) {
-    EXPECT_EQ(MainWindowController::windowWillResize({500, 300}), QSize(980, 612));
-    EXPECT_EQ(MainWindowController::windowWillResize({1200, 300}), QSize(1200, 612));
+    EXPECT_EQ(MainWindowController::windowWillResize({500, 300}), QSize(720, 520));
+    EXPECT_EQ(MainWindowController::windowWillResize({1200, 300}), QSize(1200, 520));
     EXPECT_EQ(MainWindowController::windowWillResize({1200, 800}), QSize(1200, 800));
     EXPECT_EQ(MainWindowController::frameText(QRect(1, 2, 1000, 700)), "1 2 1000 700");
+}
+
+// The whole window fits on a 1024 x 600 screen with a panel of 48 pixels, its minimum too; a first start opens
+// it at the default size where there is room, else at the room there is.
+TEST(MainWindowTest, TheWindowFitsASmallScreenWhole) {
+    const QSize smallScreen(1024, 600 - 48);
+    EXPECT_LE(MainWindowController::minSize.width(), smallScreen.width());
+    EXPECT_LE(MainWindowController::minSize.height(), smallScreen.height());
+    const struct {
+        const char* name;
+        QRect available;
+        QSize size;
+    } cases[] = {
+        {"small_screen_with_a_panel", QRect(0, 48, 1024, 552), QSize(980, 552)},
+        {"small_screen", QRect(0, 0, 1024, 600), QSize(980, 600)},
+        {"large_screen", QRect(0, 0, 2560, 1400), QSize(980, 612)},
+        {"narrow_screen", QRect(0, 0, 800, 600), QSize(800, 600)},
+        {"smaller_than_the_minimum", QRect(0, 0, 640, 480), QSize(720, 520)},
+        {"no_screen", QRect(), QSize(980, 612)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MainWindowController::initialSize(c.available), c.size);
+    }
 }
 
 }  // namespace

@@ -37,18 +37,18 @@
     X(panelStatisticRamAvailable, "panel_statistic_ram_available", "Available RAM") \
     X(panelStatisticRamCompressed, "panel_statistic_ram_compressed", "Compressed RAM") \
     X(panelStatisticRamProcessUsage, "panel_statistic_ram_process_usage", "Process RAM Usage") \
-    X(panelStatisticRamWired, "panel_statistic_ram_wired", "Wired RAM")            \
+    X(panelStatisticRamWired, "panel_statistic_ram_wired", "Kernel RAM")            \
     X(panelStatisticSystem, "panel_statistic_system", "System")                    \
     X(panelStatisticTemperature, "panel_statistic_temperature", "Temperature")     \
     X(panelStatisticUsage, "panel_statistic_usage", "Usage")                       \
     X(panelStatisticUser, "panel_statistic_user", "User")                          \
-    X(panelStatisticWired, "panel_statistic_wired", "Wired")                       \
+    X(panelStatisticWired, "panel_statistic_wired", "Kernel")                       \
     X(panelTitleOptionBattery, "panel_title_option_battery", "Battery")            \
     X(panelTitleOptionCustom, "panel_title_option_custom", "Custom")               \
     X(panelTitleOptionNetwork, "panel_title_option_network", "Network")            \
     X(panelTitleOptionSensors, "panel_title_option_sensors", "Sensors")            \
     X(panelTitleOptionStorage, "panel_title_option_storage", "Storage")            \
-    X(panelTitleOptionSwapFile, "panel_title_option_swap_file", "Swap File")
+    X(panelTitleOptionSwapFile, "panel_title_option_swap_file", "Swap")
 
 namespace korvel {
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -46,6 +48,37 @@ private:
     std::optional<ColorSchemePreference> scheme_;
     std::optional<bool> highContrast_;
     std::optional<bool> reduceTransparency_;
+};
+
+/// The desktop's answers, with the colour scheme replaced while the user has chosen light or dark in Korvel's
+/// settings: Korvel and KorvelMonitor both draw through one, so the two programs always share one appearance.
+class ThemedAppearanceSource final : public AppearanceSource {
+public:
+    explicit ThemedAppearanceSource(std::unique_ptr<AppearanceSource> desktop) : desktop_(std::move(desktop)) {
+        desktop_->setChangeHandler([this] { notifyChanged(); });
+    }
+    std::optional<ColorSchemePreference> colorScheme() const override {
+        return override_ ? override_ : desktop_->colorScheme();
+    }
+    std::optional<bool> highContrast() const override { return desktop_->highContrast(); }
+    std::optional<bool> reduceTransparency() const override { return desktop_->reduceTransparency(); }
+    /// None follows the desktop.
+    void setOverride(std::optional<ColorSchemePreference> scheme) {
+        if (override_ == scheme) return;
+        override_ = scheme;
+        notifyChanged();
+    }
+    /// The override that the stored theme ("settingsTheme": "light", "dark"; anything else follows the
+    /// desktop) asks for.
+    static std::optional<ColorSchemePreference> overrideForTheme(std::string_view stored) {
+        if (stored == "light") return ColorSchemePreference::light;
+        if (stored == "dark") return ColorSchemePreference::dark;
+        return std::nullopt;
+    }
+
+private:
+    std::unique_ptr<AppearanceSource> desktop_;
+    std::optional<ColorSchemePreference> override_;
 };
 
 }  // namespace platform

@@ -140,6 +140,8 @@ SectionPtr StorageProvider::driveGroup(const std::string& identifier, const std:
     layout.minItemHeight = 96;  // the card item lays its picture beside the texts: taller cards would stand empty
     layout.interItemspacing = 16;
     layout.contentInsets = {0, 20, 24, 20};
+    // At most 1,200 points wide with the padding, so at most four columns, in the middle of a wide window.
+    layout.maxWidth = 1200;
     return makeSection(identifier, std::move(cells), layout, standardHeader(groupTitle));
 }
 

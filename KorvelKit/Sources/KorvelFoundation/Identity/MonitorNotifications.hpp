@@ -11,5 +11,7 @@ namespace korvel::MonitorNotifications {
 inline constexpr std::string_view quit = "org.brenlow.KorvelMonitor.quit";
 // Korvel has written new configuration files and KorvelMonitor reloads them.
 inline constexpr std::string_view configurationChanged = "org.brenlow.KorvelMonitor.configurationChanged";
+// The user chose another theme in Korvel's settings; KorvelMonitor reads Korvel's "settingsTheme" again.
+inline constexpr std::string_view appearanceChanged = "org.brenlow.KorvelMonitor.appearanceChanged";
 
 }  // namespace korvel::MonitorNotifications

@@ -25,8 +25,8 @@ constexpr std::array<Row, 68> kRows{{
     {"User", "panel_statistic_user", "CPU Usage (User)", "panel_statistic_cpu_user_usage", "CPU", "cpu", WidgetDataFormat::roundedPercent},  // cpuUserUsage
     {"Core", "panel_statistic_core", "Core", "panel_statistic_core", "CPU", "cpu", WidgetDataFormat::roundedPercent},  // cpuCore
     {"Pressure", {}, "Memory Pressure", "panel_statistic_memory_pressure", "RAM", "memorychip", WidgetDataFormat::roundedPercent},  // memoryPressure
-    {"Swap File", "panel_title_option_swap_file", "Swap File", "panel_title_option_swap_file", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // memorySwapFile
-    {"Wired", "panel_statistic_wired", "Wired RAM", "panel_statistic_ram_wired", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // ramWired
+    {"Swap", "panel_title_option_swap_file", "Swap", "panel_title_option_swap_file", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // memorySwapFile
+    {"Kernel", "panel_statistic_wired", "Kernel RAM", "panel_statistic_ram_wired", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // ramWired
     {"Active", "panel_statistic_active", "Active RAM", "panel_statistic_ram_active", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // ramActive
     {"Compressed", "panel_statistic_compressed", "Compressed RAM", "panel_statistic_ram_compressed", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // ramCompressed
     {"Available", "panel_statistic_available", "Available RAM", "panel_statistic_ram_available", "RAM", "memorychip", WidgetDataFormat::memoryBytes},  // ramAvailable

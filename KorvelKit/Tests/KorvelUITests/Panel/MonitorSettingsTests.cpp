@@ -729,7 +729,7 @@ TEST(LocalizedUIString, FortyOneKeysWithEnglishFallbacks) {
     for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].key, entries[i].key);
     EXPECT_EQ(LocalizedUIString::generalActionCancel(), "Cancel");
     EXPECT_EQ(LocalizedUIString::panelStatisticCpuUsage(), "CPU Usage");
-    EXPECT_EQ(LocalizedUIString::panelTitleOptionSwapFile(), "Swap File");
+    EXPECT_EQ(LocalizedUIString::panelTitleOptionSwapFile(), "Swap");
 }
 
 }  // namespace

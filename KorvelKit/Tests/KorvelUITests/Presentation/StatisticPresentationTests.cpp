@@ -26,7 +26,7 @@ const PresentationRow kRows[] = {
     {S::cpuUsage, "Usage", "CPU Usage", "CPU", "cpu", WidgetDataFormat::roundedPercent},
     {S::cpuCore, "Core", "Core", "CPU", "cpu", WidgetDataFormat::roundedPercent},
     {S::memoryPressure, "Pressure", "Memory Pressure", "RAM", "memorychip", WidgetDataFormat::roundedPercent},
-    {S::memorySwapFile, "Swap File", "Swap File", "RAM", "memorychip", WidgetDataFormat::memoryBytes},
+    {S::memorySwapFile, "Swap", "Swap", "RAM", "memorychip", WidgetDataFormat::memoryBytes},
     {S::processCPUUsage, "CPU Usage", "Process CPU Usage", "CPU", "cpu", WidgetDataFormat::percent},
     {S::processRAMRealUsage, "Real Memory Usage", "Process Real RAM Usage", "RAM", "memorychip", WidgetDataFormat::memoryBytes},
     {S::processEnergyUsage, "Energy Impact", "Process Energy Impact", "ENG", "bolt.horizontal", WidgetDataFormat::energyImpact},

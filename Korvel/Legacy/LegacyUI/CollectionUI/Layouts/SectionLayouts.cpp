@@ -1,6 +1,9 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
@@ -76,7 +79,7 @@ LayoutSection BadgeCardLayout::layout(const LayoutEnvironment& env, const Layout
     return s;
 }
 
-LayoutSection CardLayout::layout(const LayoutEnvironment&, const LayoutContext&) const {
+LayoutSection CardLayout::layout(const LayoutEnvironment& env, const LayoutContext&) const {
     LayoutSection s;
     s.group.axis = Axis::horizontal;
     s.group.size = {D::fractionalWidth(1), D::absolute(minItemHeight)};
@@ -84,6 +87,16 @@ LayoutSection CardLayout::layout(const LayoutEnvironment&, const LayoutContext&)
     s.group.interItemSpacing = interItemspacing;
     s.interGroupSpacing = 20;
     s.contentInsets = contentInsets;
+    if (maxWidth) {
+        auto centred = sectionlayout::centre(env.effectiveContentSize.width(), *maxWidth, contentInsets);
+        // As many columns as fit (at least one), the room they leave split between both sides.
+        const double pitch = minItemWidth + interItemspacing;
+        const int columns = std::max(1, static_cast<int>(std::floor((centred.usableWidth + interItemspacing) / pitch)));
+        const double spare = std::max(0.0, centred.usableWidth - (columns * pitch - interItemspacing));
+        centred.insets.leading += spare / 2;
+        centred.insets.trailing += spare / 2;
+        s.contentInsets = centred.insets;
+    }
     s.boundaryItems.push_back(sectionlayout::standardHeader());
     return s;
 }

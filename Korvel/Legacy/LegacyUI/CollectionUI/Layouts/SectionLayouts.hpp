@@ -42,6 +42,9 @@ struct CardLayout final : CollectionViewSectionLayout {
     double itemWidthToWidthRatio = 280.0 / 780.0, itemHeightToHeightRatio = 220.0 / 700.0;
     double interItemspacing = 20;
     DirectionalInsets contentInsets{0, 40, 20, 40};
+    // When set: the section, its insets included, is at most this wide, and the columns of cards that fit in it
+    // are centred in the container (the header lines up with the first column).
+    std::optional<double> maxWidth;
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override;
 };
 
