@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -204,7 +205,22 @@ struct NameCase {
     friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ShortcutNames : public testing::TestWithParam<NameCase> {};
+class ShortcutNames : public testing::TestWithParam<NameCase> {
+protected:
+    // No application is installed in the data folders the lookup reads, whatever the machine has.
+    void SetUp() override {
+        ASSERT_TRUE(empty_.isValid());
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            saved_.emplace_back(name, qgetenv(name));
+            qputenv(name, empty_.path().toUtf8());
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    QTemporaryDir empty_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
 
 // Paths without an entry on disk: the name comes from the file name.
 TEST_P(ShortcutNames, AFileWithoutAnEntryIsNamedAfterItsFileName) {
