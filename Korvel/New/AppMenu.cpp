@@ -34,6 +34,7 @@
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/LogArchive.hpp"
 #include "Korvel/New/Router.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 #include "BrenlowCore/Controls/Dialogs.hpp"
 
@@ -56,7 +57,9 @@ public:
         setFixedSize(28, 28);
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::ArrowCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab like the strip's other buttons; Space opens the menu.
+        setFocusPolicy(Qt::TabFocus);
+        platform::KeyboardFocusRing::attach(this, 6);
     }
     QSize sizeHint() const override { return {28, 28}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -253,6 +253,24 @@ TEST_F(KeyboardTest, TheFocusRingShowsTheCurrentItemInTheAccentWhileFocusedFromT
     EXPECT_FALSE(view.isFocusRingVisible());
 }
 
+// The user goes back to the mouse where no row is (the list's empty space, a page beside it): the focus stays,
+// the ring goes until the keys are used again.
+TEST_F(KeyboardTest, APressWhereNoRowIsPutsTheRingAwayAndTheKeysBringItBack) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abc"))}));
+    focus();
+    key(Qt::Key_Down);
+    ASSERT_TRUE(view.isFocusRingVisible());
+    const QPoint below = view.viewport()->mapTo(&view, QPoint(5, view.viewport()->height() - 2));
+    ASSERT_FALSE(view.indexPathForItem(view.viewport()->mapFrom(&view, below)));
+    ASSERT_NE(view.windowHandle(), nullptr);
+    QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, below);
+    QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(view.hasFocus());
+    EXPECT_FALSE(view.isFocusRingVisible());
+    key(Qt::Key_Down);
+    EXPECT_TRUE(view.isFocusRingVisible());
+}
+
 // An item with two text fields side by side under a title.
 class FormItem : public CollectionViewItem {
 public:

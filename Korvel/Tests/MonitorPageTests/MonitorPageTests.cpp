@@ -8,7 +8,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "Korvel/General/SettingsKeys.hpp"
@@ -16,6 +18,7 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/MonitorPage/MonitorEditorDataProvider.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
 #include "KorvelUI/Editor/EditorScheduler.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
@@ -192,6 +195,31 @@ protected:
     std::optional<std::string> typedName;
     std::unique_ptr<MonitorPage> page;
 };
+
+// Every Tab stop of the page is a control that shows where the focus is: a ring of its own or a list's
+// current row; nothing takes the focus and then shows nothing.
+TEST_F(MonitorPageTest, EveryTabStopShowsWhereTheFocusIs) {
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    for (const auto& shown : {panelOfKind(PanelItemKind::memory), std::shared_ptr<PanelItem>()}) {
+        SCOPED_TRACE(shown ? "a panel" : "the monitor's settings");
+        select(shown);
+        std::vector<QWidget*> stops;
+        for (QWidget* widget = page->nextInFocusChain(); widget && widget != page.get(); widget = widget->nextInFocusChain())
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(page.get()) && widget->isEnabled())
+                stops.push_back(widget);
+        ASSERT_FALSE(stops.empty());
+        for (QWidget* stop : stops) {
+            SCOPED_TRACE(std::string(stop->metaObject()->className()) + " " + stop->objectName().toStdString() + " " +
+                         stop->accessibleName().toStdString());
+            const bool ring = platform::KeyboardFocusRing::of(stop) != nullptr;
+            const bool list = qobject_cast<QAbstractItemView*>(stop) != nullptr || stop->inherits("korvel::CollectionView");
+            const bool text = qobject_cast<QLineEdit*>(stop) != nullptr;
+            EXPECT_TRUE(ring || list || text) << "a Tab stop that shows nothing";
+        }
+    }
+}
 
 TEST_F(MonitorPageTest, TheBarOffersWhatTheSelectionAndTheEditModeAllow) {
     select(nullptr);

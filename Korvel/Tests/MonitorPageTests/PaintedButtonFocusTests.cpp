@@ -147,6 +147,25 @@ TEST_F(PaintedButtonTest, MouseFocusShowsNoRing) {
     }
 }
 
+// The user goes back to the mouse somewhere else (a page's empty space, which takes no focus): the focus stays
+// on the button, its ring goes until the keyboard is used again.
+TEST_F(PaintedButtonTest, APressAnywhereInTheProgramHidesTheRing) {
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Host host(c);
+        host.field->setFocusPolicy(Qt::NoFocus);  // the press below lands on a place that takes no focus
+        host.button->setFocus(Qt::TabFocusReason);
+        auto* ring = platform::KeyboardFocusRing::of(host.button);
+        ASSERT_TRUE(ring->isShown());
+        QTest::mousePress(host.window.windowHandle(), Qt::LeftButton, {}, host.field->geometry().center());
+        QTest::mouseRelease(host.window.windowHandle(), Qt::LeftButton, {}, host.field->geometry().center());
+        EXPECT_TRUE(host.button->hasFocus());
+        EXPECT_FALSE(ring->isShown());
+        QTest::keyClick(host.button, Qt::Key_Space);
+        EXPECT_TRUE(ring->isShown()) << "the keyboard brings it back";
+    }
+}
+
 TEST_F(PaintedButtonTest, FocusFromTheWindowBecomingActiveShowsNoRing) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.name);

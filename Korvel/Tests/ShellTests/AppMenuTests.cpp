@@ -2,13 +2,17 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 #include "BrenlowProduct/About/AboutView.hpp"
 #include "BrenlowProduct/About/AcknowledgementsView.hpp"
 #include "Korvel/New/AppMenu.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 #include <QPushButton>
 
@@ -68,6 +72,26 @@ TEST(AppMenuTest, HideMinimisesTheWindow) {
     EXPECT_EQ(hide->shortcut(), QKeySequence("Ctrl+H"));
     hide->trigger();
     EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+}
+
+// The title bar's menu button is reached by Tab like the strip's other buttons and wears the one ring then.
+TEST(AppMenuTest, TheMenuButtonTakesTabFocusAndShowsTheKeyboardRing) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);  // the strip's control before it
+    QAbstractButton* button = AppMenu::makeMenuButton(&window);
+    button->setParent(&window);
+    button->move(120, 10);
+    EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+    window.resize(200, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* ring = platform::KeyboardFocusRing::of(button);
+    ASSERT_NE(ring, nullptr);
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_TRUE(ring->isShown());
 }
 
 TEST(AppMenuTest, HelpOffersTheSystemReportExport) {

@@ -9,6 +9,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 
@@ -23,6 +24,7 @@ HelpButton::HelpButton(std::function<void()> action, QWidget* parent) : QAbstrac
     setFixedSize(16, 16);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    platform::KeyboardFocusRing::attach(this, 8);
     if (action) connect(this, &QAbstractButton::clicked, this, [action] { action(); });
 }
 

@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <vector>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
@@ -39,10 +42,63 @@ void FocusRing::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
 }
 
+namespace {
+
+// Watches the program's input for pointer presses and tells the rings' owners.
+class PointerPressWatch final : public QObject {
+public:
+    static PointerPressWatch& shared() {
+        static auto* watch = [] {
+            auto* made = new PointerPressWatch;
+            if (QCoreApplication::instance()) {
+                made->setParent(QCoreApplication::instance());
+                QCoreApplication::instance()->installEventFilter(made);
+            }
+            return made;
+        }();
+        return *watch;
+    }
+    void add(QObject* context, std::function<void()> handler) {
+        handlers_.push_back({context, std::move(handler)});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::TouchBegin) return false;
+        // A press reaches the filter once at its native window and again at each widget it is offered to: the
+        // window's is the one that counts.
+        if (!watched->isWindowType()) return false;
+        std::erase_if(handlers_, [](const Entry& entry) { return !entry.context; });
+        const auto handlers = handlers_;  // a handler may add another
+        for (const auto& entry : handlers)
+            if (entry.context) entry.handler();
+        return false;
+    }
+
+private:
+    struct Entry {
+        QPointer<QObject> context;
+        std::function<void()> handler;
+    };
+    std::vector<Entry> handlers_;
+};
+
+}  // namespace
+
+void onPointerPress(QObject* context, std::function<void()> handler) {
+    PointerPressWatch::shared().add(context, std::move(handler));
+}
+
 KeyboardFocusRing::KeyboardFocusRing(QWidget* target, double radius)
     : QObject(target), target_(target), radius_(radius) {
     setObjectName(QStringLiteral("platform.keyboardFocusRing"));
     target->installEventFilter(this);
+    onPointerPress(this, [this] {
+        if (!fromKeyboard_) return;
+        fromKeyboard_ = false;
+        update();
+    });
 }
 
 KeyboardFocusRing* KeyboardFocusRing::attach(QWidget* target, double radius) {

@@ -25,10 +25,15 @@ private:
     double radius_;
 };
 
+/// Calls `handler` (on the GUI thread) whenever a mouse button or a touch goes down anywhere in the program, for
+/// as long as `context` lives: a keyboard ring hides then, wherever the press was, since the user has gone back
+/// to the pointer (a press on a place that takes no focus leaves the focus where it was, and its ring with it).
+void onPointerPress(QObject* context, std::function<void()> handler);
+
 /// The ring of a painted control: shows a `FocusRing` around the whole of `target` while it has the focus from
 /// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse, a pop-up or the window becoming active;
-/// a mouse press on the
-/// focused control hides it again. It lives as long as the target.
+/// a mouse press anywhere in the program hides it again until the keyboard moves or presses the focus. It lives as
+/// long as the target.
 class KeyboardFocusRing final : public QObject {
 public:
     static KeyboardFocusRing* attach(QWidget* target, double radius);

@@ -1,6 +1,10 @@
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -8,6 +12,7 @@
 #include "BrenlowCore/Controls/PrimaryButtonStyle.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace brenlow {
 
@@ -65,7 +70,8 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_FrameDefaultButton:
         return;  // the default button is told by its fill
     case PE_FrameFocusRect:
-        if (PrimaryButtonStyle::isPrimary(widget)) return;  // its focus ring is the keyboard ring
+        // The keyboard ring marks these; a second, dotted mark would be another ring.
+        if (PrimaryButtonStyle::isPrimary(widget) || (widget && platform::KeyboardFocusRing::of(widget))) return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     default:
@@ -95,6 +101,17 @@ QRect ControlStyle::subElementRect(SubElement element, const QStyleOption* optio
     // A primary button takes clicks over its whole rectangle.
     if (element == SE_PushButtonBevel && PrimaryButtonStyle::isPrimary(widget)) return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+bool ControlStyle::wearsKeyboardRing(const QWidget* widget) {
+    if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget)) return true;
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && !combo->isEditable();
+}
+
+void ControlStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (wearsKeyboardRing(widget)) platform::KeyboardFocusRing::attach(widget, cornerRadius);
 }
 
 void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

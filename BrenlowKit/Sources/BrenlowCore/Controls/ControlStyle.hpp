@@ -8,7 +8,9 @@ namespace brenlow {
 /// as the painted controls are (rounded 6-point faces in the palette's raised colour inside a hairline border;
 /// the default button filled with the accent and labelled in white), so that a dialog, a settings card and a
 /// page look alike; buttons given the product's prominent look (`PrimaryButtonStyle::apply`) are drawn with it.
-/// Set once at start: `QApplication::setStyle(new ControlStyle)`.
+/// Every push button, tool button and pop-up button shows the one keyboard focus ring
+/// (`platform::KeyboardFocusRing`: 2 points, accent) when it takes the focus from the keyboard, and no other
+/// focus mark; focus from the mouse shows none. Set once at start: `QApplication::setStyle(new ControlStyle)`.
 class ControlStyle final : public QProxyStyle {
 public:
     static constexpr double cornerRadius = 6;
@@ -22,6 +24,10 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
+    /// Whether `widget` is a standard control that wears the keyboard ring under this style.
+    static bool wearsKeyboardRing(const QWidget* widget);
 };
 
 }  // namespace brenlow

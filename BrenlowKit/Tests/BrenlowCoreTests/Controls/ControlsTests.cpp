@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace brenlow {
 namespace {
@@ -85,6 +87,52 @@ TEST_F(ControlsTest, AComboBoxHasTheRoundedFaceOfAButton) {
     const QColor face = platform::palettecolor::resolve(platform::PaletteColor::raisedFill);
     EXPECT_LT(distance(image.pixelColor(80, 5), face), 12);  // between the text and the chevron
     EXPECT_GT(distance(image.pixelColor(0, 0), face), 200) << "the corner shows what is below";
+}
+
+// A bottom bar's Cancel and Delete, a tool button and a pop-up: each shows the one keyboard ring when Tab brings
+// the focus to it, and none for the mouse's focus or after a press.
+TEST_F(ControlsTest, EveryStandardControlShowsTheOneRingOnlyForFocusFromTheKeyboard) {
+    ControlStyle style;
+    QWidget window;
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    auto* remove = new QPushButton(QStringLiteral("Delete"), &window);
+    auto* tool = new QToolButton(&window);
+    auto* popup = new QComboBox(&window);
+    auto* field = new QComboBox(&window);
+    field->setEditable(true);
+    int x = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{cancel, remove, tool, popup, field}) {
+        control->setStyle(&style);
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->setGeometry(x, 0, 90, 28);
+        x += 100;
+    }
+    EXPECT_EQ(platform::KeyboardFocusRing::of(field), nullptr) << "a text field has its own caret";
+    window.resize(x, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (QWidget* control : std::initializer_list<QWidget*>{cancel, remove, tool, popup}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        auto* ring = platform::KeyboardFocusRing::of(control);
+        ASSERT_NE(ring, nullptr);
+        field->setFocus(Qt::OtherFocusReason);  // the focus comes from elsewhere, as a Tab brings it
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ring->isShown());
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(ring->isShown()) << "a press hides it";
+        field->setFocus(Qt::OtherFocusReason);
+        control->setFocus(Qt::MouseFocusReason);
+        EXPECT_FALSE(ring->isShown()) << "no ring for the mouse's focus";
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            // Space, which activates the focused button, shows where it acts.
+            QTest::keyPress(button, Qt::Key_Space);
+            EXPECT_TRUE(ring->isShown());
+            QTest::keyRelease(button, Qt::Key_Space);
+        }
+    }
 }
 
 TEST_F(ControlsTest, ADestructiveQuestionAnswersNoToReturnAndShowsItsTextsPlainly) {

@@ -34,6 +34,12 @@ bool isNavigationKey(int key) {
 void CollectionView::installKeyboardSupport() {
     installCollectionAccessibility();
     focusRing_ = new platform::FocusRing(viewport());
+    // The pointer used anywhere (a page beside the list, the toolbar) ends the keyboard's ring here too.
+    platform::onPointerPress(this, [this] {
+        if (!focusFromKeyboard_) return;
+        focusFromKeyboard_ = false;
+        updateFocusRing();
+    });
 }
 
 std::optional<IndexPath> CollectionView::pathOf(const std::optional<std::string>& key) const {

@@ -179,6 +179,7 @@ MenuEditorInspector::MenuEditorInspector(std::shared_ptr<WidgetEditorState> stat
 
     // The panel list.
     auto* listScroll = new QScrollArea(stack_);
+    listScroll->setFocusPolicy(Qt::NoFocus);  // the rows take the focus, not the area around them
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setWidgetResizable(true);
     listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
