@@ -402,8 +402,10 @@ std::optional<RAMOverviewViewItem::Model> DashboardProvider::ramModel() const {
     const auto& store = *sources_.store;
     if (!store.value(WidgetStatistic::memoryPressure)) return std::nullopt;
     RAMOverviewViewItem::Model model;
-    model.usageEntries = {ramValueEntry(MemoryKind::wired), ramValueEntry(MemoryKind::active),
-                          ramValueEntry(MemoryKind::compressed)};
+    model.usageEntries = {ramValueEntry(MemoryKind::wired), ramValueEntry(MemoryKind::active)};
+    // Pages are compressed only into zswap's pool or onto a zram device: without either there is no such row.
+    if (const auto* compressed = store.value(WidgetStatistic::ramCompressed); compressed && compressed->value.value_or(0) > 0)
+        model.usageEntries.push_back(ramValueEntry(MemoryKind::compressed));
     model.freeEntry = ramValueEntry(MemoryKind::available);
     const QColor black = systemColor(platform::SystemColor::label);
     const unsigned pressure = store.percent(WidgetStatistic::memoryPressure).value_or(0);

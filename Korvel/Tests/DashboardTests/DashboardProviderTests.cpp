@@ -231,7 +231,7 @@ TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
                     value(WidgetStatistic::ramAvailable, 0.5, 8.0 * 1024 * 1024 * 1024)};
     f.store->apply(batch);
     auto model = *f.provider()->ramModel();
-    ASSERT_EQ(model.usageEntries.size(), 3u);
+    ASSERT_EQ(model.usageEntries.size(), 2u) << "no compressed row without zswap or zram";
     EXPECT_EQ(model.usageEntries[0].title, "Kernel");
     EXPECT_EQ(model.usageEntries[0].percent, 10u);
     EXPECT_EQ(model.usageEntries[1].formattedValue, "-");
@@ -240,6 +240,27 @@ TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
     EXPECT_EQ(model.barEntries[0].title, "Memory Pressure");
     EXPECT_EQ(model.barEntries[0].formattedValue, QString("37\u2008%"));
     EXPECT_EQ(model.barEntries[1].formattedValue, "-");
+}
+
+// Compressed memory is a row only where zswap or zram holds pages.
+TEST(DashboardProvider, MemoryCardShowsCompressedOnlyWhereMemoryIsCompressed) {
+    const struct {
+        const char* name;
+        std::optional<double> compressed;
+        std::size_t rows;
+    } cases[] = {{"not_reported", std::nullopt, 2}, {"nothing_compressed", 0.0, 2}, {"zram_in_use", 512.0 * 1024 * 1024, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        StatsUpdateBatch batch;
+        batch.values = {value(WidgetStatistic::memoryPressure, 0.37),
+                        value(WidgetStatistic::ramWired, 0.1, 1024.0 * 1024 * 1024)};
+        if (c.compressed) batch.values.push_back(value(WidgetStatistic::ramCompressed, 0.05, *c.compressed));
+        f.store->apply(batch);
+        const auto model = *f.provider()->ramModel();
+        ASSERT_EQ(model.usageEntries.size(), c.rows);
+        EXPECT_EQ(model.usageEntries.back().title, c.rows == 3 ? "Compressed" : "Active");
+    }
 }
 
 TEST(DashboardProvider, AGraphicsRowWithoutTemperatureShowsUnknownAndClocksInPercent) {

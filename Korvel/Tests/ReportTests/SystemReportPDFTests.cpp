@@ -129,6 +129,21 @@ TEST_F(SystemReportPDF, NoPercentageWithoutATotal) {
     EXPECT_EQ(texts(layout, "10.0 GB").size(), 1u);
 }
 
+// Memory in Linux's words: the kernel's share, and compressed memory only where zswap or zram holds pages.
+TEST_F(SystemReportPDF, MemoryRowsUseLinuxWordsAndCompressedOnlyWhereMemoryIsCompressed) {
+    for (const std::int64_t compressed : {std::int64_t{0}, std::int64_t{512} * 1024 * 1024}) {
+        SCOPED_TRACE(compressed);
+        auto report = laptopReport();
+        ASSERT_TRUE(report.memory.pressure);
+        report.memory.pressure->compressed = compressed;
+        generator.generatePDF(report);
+        const auto& layout = generator.layout();
+        EXPECT_EQ(texts(layout, "Kernel Memory:").size(), 1u);
+        EXPECT_TRUE(texts(layout, "Wired Memory:").empty());
+        EXPECT_EQ(texts(layout, "Compressed:").size(), compressed > 0 ? 1u : 0u);
+    }
+}
+
 TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     const auto pdf = generator.generatePDF(longReport());
     ASSERT_TRUE(pdf);

@@ -199,9 +199,13 @@ PaintStack PanelRAMUsageView::panel(const WidgetPaintContext& context) const {
         addLargeBar(stack, std::move(large), context, pressure, data.changeTimestamp());
     }
     if (!model.detailed) return stack;
-    for (const auto statistic : {S::ramActive, S::ramWired, S::ramAvailable, S::ramCompressed})
-        if (auto object = member(data, statistic))
-            addRow(stack, ValueLabel{object->title(), object->displayValue(), std::nullopt, std::nullopt}, context);
+    for (const auto statistic : {S::ramActive, S::ramWired, S::ramAvailable, S::ramCompressed}) {
+        auto object = member(data, statistic);
+        if (!object) continue;
+        // Pages are compressed only into zswap's pool or onto a zram device: without either there is no row.
+        if (statistic == S::ramCompressed && object->latestValue().value_or(0) <= 0) continue;
+        addRow(stack, ValueLabel{object->title(), object->displayValue(), std::nullopt, std::nullopt}, context);
+    }
     if (auto swap = member(data, S::memorySwapFile))
         addBarRow(stack, barRow(*swap, true, false), context, swap, data.changeTimestamp());
     return stack;

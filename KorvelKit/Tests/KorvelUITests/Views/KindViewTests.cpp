@@ -118,6 +118,19 @@ TEST_F(KindViewTest, RAMShowsItsDetailsOnlyWhenDetailed) {
     EXPECT_EQ((PanelRAMUsageView{*group, m}.panel(context).count()), 1u);
 }
 
+// Compressed memory is a row only while zswap or zram holds pages.
+TEST_F(KindViewTest, RAMShowsCompressedOnlyWhileMemoryIsCompressed) {
+    auto m = model<RAMUsageWidget>(WidgetKind::ramUsage);
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::ram};
+    batch.values.push_back({WidgetStatistic::ramCompressed, 0, 0.0, std::nullopt, std::nullopt,
+                            Date::fromUnixTime(1'800'000'000)});
+    fixture.provider->apply(batch, fixture.tracked, HardwareCatalogSnapshot{});
+    const auto group = fixture.provider->singleGroup(m.statistics);
+    ASSERT_TRUE(group);
+    EXPECT_EQ((PanelRAMUsageView{*group, m}.panel(context).count()), 1u + 3u + 1u);
+}
+
 TEST_F(KindViewTest, AStatusWidgetBecomesAnImageInTheItemsColour) {
     const auto m = model<BatteryUsageWidget>(WidgetKind::batteryUsage);
     const auto group = fixture.provider->singleGroup(m.statistics);
