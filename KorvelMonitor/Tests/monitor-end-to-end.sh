@@ -3,11 +3,14 @@
 # private session bus: the strip shows readings that change from batch to batch, a click on the item opens its
 # panel under it, and the quit request on the session bus ends the program. The strip is a dock window with a
 # strut at the top of the screen.
+# With KORVEL_E2E_WINDOW_MANAGER=openbox the same runs under that window manager, which must then take the strip's
+# room out of the work area (what maximised windows fill) and leave the strip where it is.
 #   monitor-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON [SCREENSHOT-FOLDER]
 # Exits 77 (skipped) when a tool it needs is missing. Every wait is generous: the machine may be loaded.
 set -euo pipefail
 monitor=$1 daemon=$2 shots=${3:-${KORVEL_MONITOR_SHOTS:-}}
-for tool in Xvfb xdotool xwininfo xprop import compare dbus-daemon; do
+wm=${KORVEL_E2E_WINDOW_MANAGER:-}
+for tool in Xvfb xdotool xwininfo xprop import compare dbus-daemon $wm; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
 patience=90
@@ -43,6 +46,11 @@ display=":$(head -n 1 "$work/display")"
 waitfor $patience env DISPLAY="$display" xwininfo -root || fail "Xvfb does not answer"
 kill -0 "$xvfb_pid" || fail "Xvfb ended"
 export DISPLAY="$display"
+
+if [ -n "$wm" ]; then
+  "$wm" >"$work/wm.log" 2>&1 & pids+=($!)
+  waitfor $patience bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "$wm did not start"
+fi
 
 # A private session bus.
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)
@@ -95,6 +103,13 @@ changed() {
 waitfor $patience changed || fail "the strip's readings did not change"
 waitfor $patience changed || fail "the strip's readings changed only once"
 grep -q "Missing Widgets" "$work/monitor.log" && fail "the item has no widgets"
+if [ -n "$wm" ]; then
+  # The layout has settled (two batches drawn): the strip is still at the top, and the work area starts under it.
+  read -r sx sy sw sh <<<"$(geometry "$strip")"
+  [ "$sy" -eq 0 ] || fail "the strip moved down to $sy under $wm"
+  workarea_top=$(xprop -root _NET_WORKAREA | sed -n 's/^_NET_WORKAREA(CARDINAL) = [0-9]*, \([0-9]*\),.*/\1/p')
+  [ "$workarea_top" = "$sh" ] || fail "$wm's work area starts at $workarea_top, not under the strip ($sh)"
+fi
 
 # A click on the item opens its panel under it.
 xdotool mousemove $(( sx + sw / 2 )) $(( sy + sh / 2 )) click 1

@@ -42,8 +42,9 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-StatusStripWindow::StatusStripWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+StatusStripWindow::StatusStripWindow(AvailableArea availableArea)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      availableArea_(std::move(availableArea)) {
     // Opaque and square: a translucent window shows black corners where no compositor runs.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -116,13 +117,16 @@ const std::string* StatusStripWindow::itemAt(const QPoint& point) const {
 void StatusStripWindow::relayout() {
     std::vector<QSize> sizes;
     for (const auto& item : items_) sizes.push_back(pointSize(item.image));
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect area(0, 0, 1024, 768);
+    if (availableArea_) area = availableArea_();
+    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
     // The work area leaves out the room the strip reserves itself; the strip goes where it would be without.
-    const QRect available = screen ? StripLayout::areaWithout(screen->availableGeometry(), reserved_) : QRect(0, 0, 1024, 768);
+    const QRect available = StripLayout::areaWithout(area, reserved_);
     layout_ = StripLayout::compute(available, sizes);
     if (items_.empty()) {
+        // The reservation is kept: the window manager takes it out of the work area only some time after the
+        // strip is gone, and items that come back before then go where the strip was, not under its old room.
         hide();
-        reserved_ = {};
         return;
     }
     setGeometry(layout_.window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,12 @@ namespace platform::session {
 /// an item reports it with its rectangle on screen.
 class StatusStripWindow final : public QWidget, public StatusItemHost {
 public:
-    StatusStripWindow();
+    /// The free area of the primary screen (its available geometry), where the window manager's work area
+    /// already leaves out the room of docks, this strip's own included.
+    using AvailableArea = std::function<QRect()>;
+
+    /// `availableArea` stands in for the primary screen's available geometry (tests); none reads the screen.
+    explicit StatusStripWindow(AvailableArea availableArea = {});
     ~StatusStripWindow() override;
 
     Kind kind() const override { return Kind::strip; }
@@ -56,6 +62,7 @@ private:
     std::vector<Item> items_;
     StripLayout layout_;
     QRect reserved_;  // the strip's room as last reserved, in global points
+    AvailableArea availableArea_;
     ClickHandler clickHandler_;
     int hovered_ = -1;
 };

@@ -138,6 +138,36 @@ TEST_F(StatusStripTest, ShowsItemsInOrderAndReportsTheOnePressedWithItsRectangle
     EXPECT_EQ(shown.pixelColor(expected.items[1].center()), QColor(Qt::blue));
 }
 
+// A window manager that honours the strut takes the strip's room out of the work area, some time after each
+// change. Laid out again meanwhile (new figures, a new layout whose items come back after the old ones went),
+// the strip stays at the top of the screen and never moves down by its own height.
+TEST_F(StatusStripTest, TheStripStaysUnderItsOwnReservationWhileTheWorkAreaFollows) {
+    const QRect screen(0, 0, 1600, 1000);
+    QRect workArea = screen;
+    StatusStripWindow strip([&] { return workArea; });
+    strip.setItem("combined", image({120, 22}, Qt::red));
+    ASSERT_EQ(strip.geometry().top(), 0);
+    const auto honour = [&] { workArea = screen.adjusted(0, strip.geometry().bottom() + 1, 0, 0); };
+    honour();
+    strip.relayout();  // the screen says its free area changed
+    EXPECT_EQ(strip.geometry().top(), 0);
+    strip.setItem("combined", image({140, 22}, Qt::red));  // wider figures
+    EXPECT_EQ(strip.geometry().top(), 0);
+    // The layout made again: the old item goes, the strip hides, the new item comes before the window manager
+    // has taken the old room back.
+    strip.removeItem("combined");
+    EXPECT_FALSE(strip.isVisible());
+    strip.setItem("cpu", image({60, 22}, Qt::blue));
+    EXPECT_EQ(strip.geometry().top(), 0);
+    honour();
+    strip.relayout();
+    EXPECT_EQ(strip.geometry().top(), 0);
+    // A top panel of another program that appears is room taken by another: the strip goes below it.
+    workArea = screen.adjusted(0, 40, 0, 0);
+    strip.relayout();
+    EXPECT_EQ(strip.geometry().top(), 40);
+}
+
 TEST_F(StatusStripTest, NewImagesKeepTheOrderAndTheLastItemGoneHidesTheStrip) {
     StatusStripWindow strip;
     strip.setItem("a", image({20, 20}, Qt::red));
