@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QHeaderView>
-#include <QTableView>
+#include <QScrollBar>
 
 #include "ControllerTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
@@ -67,14 +66,21 @@ protected:
     bool chartsBecome(const std::vector<QString>& titles) {
         return testing::eventually([&] { return chartTitles() == titles; });
     }
-    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-        auto* table = viewer.tableView();
-        const QRect rect = table->visualRect(table->model()->index(row, 0));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, rect.center());
+    /// The row's place in the list's viewport, once the list shows it.
+    QRect rowRect(int row) {
+        auto* list = viewer.listView();
+        EXPECT_TRUE(testing::eventually([&] { return list->item({0, row}) != nullptr; }));
+        list->layoutNow();
+        const auto frame = list->frameForItem({0, row});
+        if (!frame) return {};
+        return frame->toRect().translated(0, -list->verticalScrollBar()->value());
     }
-    QString rowText(int row) const {
-        auto* table = viewer.tableView();
-        auto* cell = dynamic_cast<StatisticsListCellView*>(table->indexWidget(table->model()->index(row, 0)));
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(viewer.listView()->viewport(), Qt::LeftButton, modifiers, rowRect(row).center());
+    }
+    QString rowText(int row) {
+        EXPECT_TRUE(testing::eventually([&] { return viewer.listCell(row) != nullptr; }));
+        auto* cell = viewer.listCell(row);
         return cell ? cell->textField()->text() : QString("<none>");
     }
 
@@ -88,9 +94,10 @@ TEST_F(StatisticsViewerTest, FirstProviderSelectsEveryRowAndShowsAChartForEach) 
     EXPECT_EQ(provider->viewerViewController, &viewer);
     EXPECT_EQ(viewer.windowTitle(), "Graphics");
     EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{0, 1, 2}));
+    viewer.show();
     EXPECT_EQ(rowText(0), "load");
     EXPECT_EQ(rowText(2), "");  // a statistic without a title
-    EXPECT_EQ(viewer.tableView()->rowHeight(0), StatisticsViewerViewController::rowHeight);
+    EXPECT_EQ(rowRect(0).height(), StatisticsViewerViewController::rowHeight);
     EXPECT_TRUE(chartsBecome({"load", "memory", "-"}));
     // Every chart is 180 high, 12 below the previous one, inside the insets.
     viewer.collectionView()->layoutNow();
@@ -148,7 +155,7 @@ TEST_P(StatisticsSelectionTest, SelectionFollowsTheIdentifiers) {
     ASSERT_TRUE(testing::eventually([&] { return viewer.listReloadCount() == reloads + 1; }));
     EXPECT_EQ(viewer.selectedRows(), c.selectedAfter);
     EXPECT_TRUE(chartsBecome(c.chartsAfter));
-    EXPECT_EQ(viewer.tableView()->model()->rowCount(), static_cast<int>(c.published.size()));
+    EXPECT_TRUE(testing::eventually([&] { return viewer.listRowCount() == static_cast<int>(c.published.size()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,10 +178,10 @@ TEST_F(StatisticsViewerTest, ArrowKeysMoveAndExtendTheSelectionAndTheChartsFollo
     viewer.show();
     clickRow(0);
     ASSERT_TRUE(chartsBecome({"a"}));
-    QTest::keyClick(viewer.tableView(), Qt::Key_Down);
+    QTest::keyClick(viewer.listView(), Qt::Key_Down);
     EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{1}));
     EXPECT_TRUE(chartsBecome({"b"}));
-    QTest::keyClick(viewer.tableView(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(viewer.listView(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(viewer.selectedRows(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(chartsBecome({"b", "c"}));
 }
@@ -206,7 +213,7 @@ TEST_F(StatisticsViewerTest, ProvidersStartWhileShownAndAReplacedOneStops) {
     // No provider: no rows, no charts.
     viewer.setProvider(nullptr);
     EXPECT_EQ(second->stops, 2);
-    EXPECT_EQ(viewer.tableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(testing::eventually([&] { return viewer.listRowCount() == 0; }));
     EXPECT_TRUE(chartsBecome({}));
 }
 
@@ -218,7 +225,7 @@ TEST_F(StatisticsViewerTest, EmptyProviderShowsNothingSelectedAndAnEmptyChartsSe
         const auto& snapshot = viewer.dataSource().currentSnapshot();
         return snapshot && snapshot->numberOfSections() == 1;
     }));
-    EXPECT_EQ(viewer.tableView()->model()->rowCount(), 0);
+    EXPECT_EQ(viewer.listRowCount(), 0);
     EXPECT_TRUE(viewer.selectedRows().empty());
     EXPECT_TRUE(charts().empty());
     EXPECT_EQ(viewer.dataSource().currentSnapshot()->section(0)->identifier, "statistics");
@@ -245,19 +252,17 @@ TEST_F(StatisticsViewerTest, SelectedRowsTextTurnsLightOnTheAccentTileWhileTheLi
     viewer.show();
     clickRow(1);
     viewer.activateWindow();
-    viewer.tableView()->setFocus();
-    ASSERT_TRUE(testing::eventually([&] { return viewer.tableView()->hasFocus(); }));
+    viewer.listView()->setFocus();
+    ASSERT_TRUE(testing::eventually([&] { return viewer.listView()->hasFocus(); }));
     auto colourOf = [&](int row) {
-        auto* table = viewer.tableView();
-        auto* cell = dynamic_cast<StatisticsListCellView*>(table->indexWidget(table->model()->index(row, 0)));
+        auto* cell = viewer.listCell(row);
         return cell->textField()->palette().color(cell->textField()->foregroundRole());
     };
     EXPECT_EQ(colourOf(1), QColor(Qt::white));
     EXPECT_NE(colourOf(0), QColor(Qt::white));
     // More light than dark pixels in the selected row: the text is drawn light on the tile.
     QImage shot = viewer.grab().toImage();
-    const QRect rect = viewer.tableView()->visualRect(viewer.tableView()->model()->index(1, 0))
-                           .translated(viewer.tableView()->viewport()->mapTo(&viewer, QPoint(0, 0)));
+    const QRect rect = rowRect(1).translated(viewer.listView()->viewport()->mapTo(&viewer, QPoint(0, 0)));
     int light = 0;
     for (int x = rect.left(); x < rect.right(); ++x)
         for (int y = rect.top(); y < rect.bottom(); ++y) {

@@ -141,6 +141,31 @@ TEST_F(KeyboardTest, ShiftExtendsFromTheAnchorCtrlMovesAloneAndCtrlSpaceToggles)
     EXPECT_EQ(selected, (std::vector<std::string>{"b", "d", "e", "f"}));
 }
 
+TEST_F(KeyboardTest, ExtendedClicksChooseOneAddWithCtrlAndTakeARangeWithShift) {
+    view.setAllowsMultipleSelection(true);
+    dataSource.momentarySelection = false;
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abcde"))}));
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        view.layoutNow();
+        const QPoint at = view.frameForItem({0, row})->center().toPoint();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, at);
+    };
+    // Off (the default): every click adds or removes its row.
+    click(0);
+    click(1);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"a", "b"}));
+    view.setUsesExtendedSelection(true);
+    click(3);  // a plain click chooses only its row
+    EXPECT_EQ(selection(), std::vector<std::string>{"d"});
+    click(1, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"b", "c", "d"}));
+    click(4, Qt::ControlModifier);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"b", "d", "e"}));
+    click(4);  // a chosen row clicked alone stays, the others go
+    EXPECT_EQ(selection(), std::vector<std::string>{"e"});
+}
+
 TEST_F(KeyboardTest, ShiftInASingleSelectionListOnlyMoves) {
     dataSource.momentarySelection = false;
     ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abc"))}));

@@ -573,6 +573,7 @@ void CollectionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     pressPosition_ = event->position().toPoint();
     pressExtends_ = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    pressModifiers_ = event->modifiers();
     auto path = indexPathForItem(pressPosition_);
     if (!path) {
         if (selectable_ && allowsEmpty_ && !selection_.empty()) {
@@ -609,7 +610,14 @@ void CollectionView::mouseReleaseEvent(QMouseEvent* event) {
     pressedPath_.reset();
     if (CollectionViewItem* target = item(path)) target->setHighlightState(CollectionViewItem::HighlightState::none);
     auto under = indexPathForItem(event->position().toPoint());
-    if (under && *under == path) clickItem(path, pressExtends_);
+    if (!under || *under != path) return;
+    if (!(extendedSelection_ && multiple_ && selectable_ && snapshot_)) return clickItem(path, pressExtends_);
+    if (pressModifiers_ & (Qt::ControlModifier | Qt::MetaModifier)) return clickItem(path, true);
+    if (!snapshot_->item(path)) return;
+    const auto anchor = anchorIndexPath();
+    if ((pressModifiers_ & Qt::ShiftModifier) && anchor) return selectRange(*anchor, path);
+    std::vector<IndexPath> allowed = delegate_ ? delegate_->shouldSelectItems(*this, {path}) : std::vector<IndexPath>{path};
+    if (!allowed.empty()) selectOnly(path);
 }
 
 void CollectionView::contextMenuEvent(QContextMenuEvent* event) {

@@ -132,6 +132,11 @@ public:
     void setAllowsMultipleSelection(bool multiple) { multiple_ = multiple; }
     bool allowsEmptySelection() const { return allowsEmpty_; }
     void setAllowsEmptySelection(bool allows) { allowsEmpty_ = allows; }
+    /// With a multiple selection, clicks choose as in the desktop's file lists: a plain click chooses only the
+    /// item clicked, Ctrl (or Meta) adds or removes it, Shift chooses the range from the anchor. Off: every click
+    /// adds or removes its item.
+    bool usesExtendedSelection() const { return extendedSelection_; }
+    void setUsesExtendedSelection(bool extended) { extendedSelection_ = extended; }
     std::vector<IndexPath> selectionIndexPaths() const;
     /// Programmatic: no delegate calls.
     void selectItems(const std::vector<IndexPath>& paths);
@@ -243,6 +248,7 @@ private:
     std::optional<IndexPath> typeAheadMatch(const QKeyEvent& event);
     void moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modifiers);
     void selectRange(const IndexPath& from, const IndexPath& to);
+    void selectOnly(const IndexPath& path);
     void activateCurrent(bool toggle);
     void setCurrentKey(const std::optional<IndexPath>& path, bool moveAnchor);
     void updateFocusPolicy();
@@ -284,6 +290,8 @@ private:
     bool selectable_ = true;
     bool multiple_ = false;
     bool allowsEmpty_ = true;
+    bool extendedSelection_ = false;
+    Qt::KeyboardModifiers pressModifiers_;
     bool scrollEnabled_ = true;
     double bottomInset_ = 0;
     bool inRealisation_ = false;

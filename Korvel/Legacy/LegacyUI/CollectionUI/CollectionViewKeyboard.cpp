@@ -212,6 +212,18 @@ void CollectionView::selectRange(const IndexPath& from, const IndexPath& to) {
     if (delegate_ && !added.empty()) delegate_->didSelectItems(*this, added);
 }
 
+void CollectionView::selectOnly(const IndexPath& to) {
+    const std::string key = keyOf((*snapshot_->item(to))->identifier);
+    const bool was = selection_.count(key) > 0;
+    std::vector<IndexPath> removed;
+    for (const IndexPath& path : selectionIndexPaths())
+        if (path != to) removed.push_back(path);
+    selection_ = {key};
+    refreshSelectionMarks();
+    if (delegate_ && !removed.empty()) delegate_->didDeselectItems(*this, removed);
+    if (delegate_ && !was) delegate_->didSelectItems(*this, {to});
+}
+
 void CollectionView::moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modifiers) {
     const bool extend = (modifiers & Qt::ShiftModifier) && multiple_;
     const bool moveOnly = modifiers & Qt::ControlModifier;
@@ -222,19 +234,8 @@ void CollectionView::moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modi
     } else if (extend) {
         selectRange(to, to);
     } else if (selectionFollowsCurrent_ && !moveOnly) {
-        if (!multiple_) {
-            clickItem(to);
-        } else {
-            const std::string key = keyOf((*snapshot_->item(to))->identifier);
-            const bool was = selection_.count(key) > 0;
-            std::vector<IndexPath> removed;
-            for (const IndexPath& path : selectionIndexPaths())
-                if (path != to) removed.push_back(path);
-            selection_ = {key};
-            refreshSelectionMarks();
-            if (delegate_ && !removed.empty()) delegate_->didDeselectItems(*this, removed);
-            if (delegate_ && !was) delegate_->didSelectItems(*this, {to});
-        }
+        if (!multiple_) clickItem(to);
+        else selectOnly(to);
     }
     focusFromKeyboard_ = true;
     // The selection's handlers may have replaced the snapshot; find the item again by its identity.

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
-#include <QAbstractTableModel>
 #include <QEvent>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QUuid>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -23,46 +20,66 @@ namespace korvel {
 using platform::SystemColor;
 namespace sc = platform::systemcolor;
 
-/// The rows the table shows: only a count, fixed at each reload. Each row's text is a cell view of its own.
-class StatisticsListModel final : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
-    void reset(int rows) {
-        beginResetModel();
-        rows_ = rows;
-        endResetModel();
-    }
-
-private:
-    int rows_ = 0;
-};
-
 namespace {
 
 std::string freshIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
-// Selected rows are rounded tiles inset from the list's edges: in the accent colour while the list has the
-// focus, in the quiet selection colour otherwise. The text is the row's own cell view.
-class SelectionTileDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        if (!(option.state & QStyle::State_Selected)) return;
-        const bool focused = option.widget && option.widget->hasFocus();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(option.rect).adjusted(2, 1, -2, -1), 5, 5);
-        painter->fillPath(tile, sc::resolve(focused ? SystemColor::selectedContentBackground
-                                                    : SystemColor::unemphasizedSelectedContentBackground));
-        painter->restore();
-    }
-};
+constexpr std::string_view kListSection = "statistic-rows";
 
 }  // namespace
+
+/// A row of the list: the statistic's text cell over a rounded tile while it is chosen, in the accent colour
+/// while the list has the focus (the text then turns light) and in the quiet selection colour otherwise.
+class StatisticsListItem final : public CollectionViewItem {
+public:
+    static constexpr std::string_view reuseIdentifier = "StatisticsListItem";
+    using Model = StatisticsListCellView::Model;
+
+    StatisticsListItem() : cell_(new StatisticsListCellView(this)) {
+        cell_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setup(const Model& model) { cell_->setup(model); }
+    StatisticsListCellView* cell() const { return cell_; }
+    void setListFocused(bool focused) {
+        if (focused == listFocused_) return;
+        listFocused_ = focused;
+        applyLook();
+    }
+    void setSelected(bool selected) override {
+        CollectionViewItem::setSelected(selected);
+        applyLook();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { cell_->setGeometry(rect()); }
+    void paintEvent(QPaintEvent*) override {
+        if (!isSelected()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 5, 5);
+        painter.fillPath(tile, sc::resolve(listFocused_ ? SystemColor::selectedContentBackground
+                                                        : SystemColor::unemphasizedSelectedContentBackground));
+    }
+    void changeEvent(QEvent* event) override {
+        CollectionViewItem::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
+    }
+
+private:
+    void applyLook() {
+        const QColor ink = sc::resolve(isSelected() && listFocused_ ? SystemColor::alternateSelectedControlText
+                                                                    : SystemColor::label);
+        QPalette palette = cell_->textField()->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        palette.setColor(QPalette::Text, ink);
+        cell_->textField()->setPalette(palette);
+        update();
+    }
+
+    StatisticsListCellView* cell_;
+    bool listFocused_ = false;
+};
 
 StatisticsViewerViewController::StatisticsViewerViewController(QWidget* parent) : QWidget(parent) {}
 
@@ -77,33 +94,20 @@ void StatisticsViewerViewController::loadViewIfNeeded() {
 }
 
 void StatisticsViewerViewController::viewDidLoad() {
-    tableView_ = new QTableView(this);
-    listModel_ = new StatisticsListModel(tableView_);
-    tableView_->setModel(listModel_);
-    tableView_->setItemDelegate(new SelectionTileDelegate(tableView_));
-    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // The viewer selects every row at first and shows one chart per selected row.
-    tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tableView_->setShowGrid(false);
-    tableView_->setFrameShape(QFrame::NoFrame);
-    tableView_->horizontalHeader()->hide();
-    tableView_->horizontalHeader()->setStretchLastSection(true);
-    tableView_->verticalHeader()->hide();
-    tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tableView_->verticalHeader()->setDefaultSectionSize(rowHeight);
-    tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tableView_->setFocusPolicy(Qt::StrongFocus);
-    // The list lies on the window's own background, and only the delegate draws selected rows (the style would
-    // paint a full-width highlight under the tiles).
-    QPalette palette = tableView_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Highlight, Qt::transparent);
-    tableView_->setPalette(palette);
-    tableView_->setAutoFillBackground(false);
-    tableView_->viewport()->setAutoFillBackground(false);
-    tableView_->installEventFilter(this);
-    QObject::connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                     [this] { selectionDidChange(); });
+    listView_ = new CollectionView(this);
+    listView_->setFrameShape(QFrame::NoFrame);
+    listView_->setAutoFillBackground(false);
+    listView_->viewport()->setAutoFillBackground(false);
+    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView_->setAccessibleName(QStringLiteral("Statistics"));
+    // The viewer chooses every row at first and shows one chart per chosen row; the keys choose as they move.
+    listView_->setAllowsMultipleSelection(true);
+    listView_->setUsesExtendedSelection(true);
+    listView_->setAllowsEmptySelection(true);
+    listView_->setSelectionFollowsCurrentItem(true);
+    listSource_.momentarySelection = false;
+    listSource_.setup(*listView_, true);
+    listView_->installEventFilter(this);
 
     separatorView_ = new brenlow::BackgroundView(this);
     separatorView_->setBackgroundColorProvider([] { return sc::resolve(SystemColor::separator); });
@@ -113,7 +117,6 @@ void StatisticsViewerViewController::viewDidLoad() {
     collectionView_->setAutoFillBackground(false);
     collectionView_->viewport()->setAutoFillBackground(false);
     dataSource_.setup(*collectionView_, true);
-    applyListColours();
     resizeEvent(nullptr);
 }
 
@@ -122,7 +125,7 @@ void StatisticsViewerViewController::resizeEvent(QResizeEvent* event) {
     if (!loaded_) return;
     // The list's rows start level with the first chart's title; a hairline parts the list from the charts.
     const int list = std::min(listWidth, width() / 2);
-    tableView_->setGeometry(listInset, listTopInset, std::max(0, list - 2 * listInset), std::max(0, height() - listTopInset));
+    listView_->setGeometry(listInset, listTopInset, std::max(0, list - 2 * listInset), std::max(0, height() - listTopInset));
     separatorView_->setGeometry(list, 0, 1, height());
     collectionView_->setGeometry(list + 1, 0, std::max(0, width() - list - 1), height());
 }
@@ -171,10 +174,33 @@ void StatisticsViewerViewController::scheduleReload(bool animated) {
 
 std::vector<int> StatisticsViewerViewController::selectedRows() const {
     std::vector<int> rows;
-    if (!tableView_) return rows;
-    for (const QModelIndex& index : tableView_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (!rendered_) return rows;
+    for (const auto& identifier : selected_) {
+        auto found = std::find(rendered_->begin(), rendered_->end(), identifier);
+        if (found != rendered_->end()) rows.push_back(static_cast<int>(found - rendered_->begin()));
+    }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void StatisticsViewerViewController::selectRows(const std::vector<int>& rows) {
+    if (!rendered_) return;
+    std::vector<std::string> chosen;
+    for (std::size_t row = 0; row < rendered_->size(); ++row)
+        if (std::find(rows.begin(), rows.end(), static_cast<int>(row)) != rows.end()) chosen.push_back((*rendered_)[row]);
+    selected_ = std::move(chosen);
+    showSelectionInList();
+    scheduleReload(true);
+}
+
+int StatisticsViewerViewController::listRowCount() const {
+    const auto& snapshot = listSource_.currentSnapshot();
+    return snapshot && snapshot->numberOfSections() > 0 ? snapshot->numberOfItems(0) : 0;
+}
+
+StatisticsListCellView* StatisticsViewerViewController::listCell(int row) const {
+    auto* item = listView_ ? dynamic_cast<StatisticsListItem*>(listView_->item({0, row})) : nullptr;
+    return item ? item->cell() : nullptr;
 }
 
 void StatisticsViewerViewController::reloadList() {
@@ -183,39 +209,57 @@ void StatisticsViewerViewController::reloadList() {
         for (const auto& statistic : provider_->statistics) identifiers.push_back(statistic.identifier);
     if (rendered_ && *rendered_ == identifiers) return;
 
-    std::vector<std::string> previouslySelected;
-    if (rendered_)
-        for (int row : selectedRows())
-            if (row >= 0 && static_cast<std::size_t>(row) < rendered_->size()) previouslySelected.push_back((*rendered_)[row]);
-
+    // What was chosen stays chosen where it is still listed; a first list, or one after nothing was chosen,
+    // starts with every row chosen.
+    const bool keep = rendered_ && !selected_.empty();
+    std::vector<std::string> selection;
+    for (const auto& identifier : identifiers)
+        if (!keep || std::find(selected_.begin(), selected_.end(), identifier) != selected_.end())
+            if (std::find(selection.begin(), selection.end(), identifier) == selection.end())
+                selection.push_back(identifier);
     rendered_ = identifiers;
-    selectingRows_ = true;
-    listModel_->reset(static_cast<int>(identifiers.size()));
-    for (int row = 0; row < static_cast<int>(identifiers.size()); ++row) {
-        auto* cell = new StatisticsListCellView;
-        const auto& title = provider_->statistics[row].statisticsModel.title;
-        cell->textField()->setText(title.value_or(QString()));
-        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
-        tableView_->setIndexWidget(listModel_->index(row, 0), cell);
+    selected_ = std::move(selection);
+
+    std::vector<CellModelPtr> rows;
+    QPointer<StatisticsViewerViewController> self(this);
+    for (std::size_t row = 0; row < identifiers.size(); ++row) {
+        const QString title = provider_->statistics[row].statisticsModel.title.value_or(QString());
+        auto changed = [self](CollectionView&, const IndexPath&, StatisticsListItem&) {
+            if (self) self->listSelectionChanged();
+        };
+        rows.push_back(CollectionViewCellModel::make<StatisticsListItem>(
+            {.identifier = identifiers[row],
+             .data = {title},
+             .selectionHandler = changed,
+             .deselectionHandler = changed,
+             .willDisplayHandler =
+                 [self](CollectionView& view, const IndexPath&, StatisticsListItem& item) {
+                     if (self) item.setListFocused(view.hasFocus());
+                 },
+             .title = title}));
     }
     ++listReloads_;
+    listSource_.apply({makeSection(std::string(kListSection), std::move(rows),
+                                   FullWidthLayout(rowHeight, false, 0, {0, 0, 0, 0}, 0))},
+                      false, [self] {
+                          if (self) self->showSelectionInList();
+                      });
+    // The charts follow the new choice, animated.
+    scheduleReload(true);
+}
 
-    std::vector<int> selection;
-    if (!previouslySelected.empty()) {
-        for (const auto& identifier : previouslySelected) {
-            auto found = std::find(identifiers.begin(), identifiers.end(), identifier);
-            if (found != identifiers.end()) selection.push_back(static_cast<int>(found - identifiers.begin()));
-        }
-        std::sort(selection.begin(), selection.end());
-        selection.erase(std::unique(selection.begin(), selection.end()), selection.end());
-    } else {
-        for (int row = 0; row < static_cast<int>(identifiers.size()); ++row) selection.push_back(row);
-    }
-    QItemSelection rows;
-    for (int row : selection) rows.select(listModel_->index(row, 0), listModel_->index(row, 0));
-    selectingRows_ = false;
-    // Replaces the selection; the change reloads the charts, animated.
-    tableView_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+void StatisticsViewerViewController::showSelectionInList() {
+    if (!listView_) return;
+    const auto& snapshot = listSource_.currentSnapshot();
+    if (!snapshot || snapshot->numberOfSections() == 0) return;
+    std::vector<IndexPath> paths;
+    for (int row : selectedRows())
+        if (row < snapshot->numberOfItems(0)) paths.push_back({0, row});
+    // The list shows the viewer's choice; what it says of the change is not the user's.
+    showingSelection_ = true;
+    listView_->deselectAll();
+    listView_->selectItems(paths);
+    showingSelection_ = false;
     refreshRowLooks();
 }
 
@@ -233,43 +277,39 @@ std::vector<SectionPtr> StatisticsViewerViewController::makeChartSections() cons
     return {makeSection("statistics", std::move(charts), FullWidthLayout(180, false, 12, {20, 40, 20, 40}, 20))};
 }
 
-void StatisticsViewerViewController::selectionDidChange() {
+void StatisticsViewerViewController::listSelectionChanged() {
+    // The user changed the list's choice: it becomes the viewer's, and the charts follow, animated.
+    if (showingSelection_) return;
+    std::vector<std::string> chosen;
+    for (const IndexPath& path : listView_->selectionIndexPaths())
+        if (auto model = listSource_.cellModel(path)) chosen.push_back(model->identifier);
+    std::vector<std::string> ordered;
+    if (rendered_)
+        for (const auto& identifier : *rendered_)
+            if (std::find(chosen.begin(), chosen.end(), identifier) != chosen.end()) ordered.push_back(identifier);
+    if (ordered == selected_) return;
+    selected_ = std::move(ordered);
     refreshRowLooks();
-    if (selectingRows_) return;
     scheduleReload(true);
 }
 
 void StatisticsViewerViewController::refreshRowLooks() {
-    if (!tableView_) return;
-    const bool focused = tableView_->hasFocus();
-    const QColor normal = sc::resolve(SystemColor::label);
-    const QColor onAccent = sc::resolve(SystemColor::alternateSelectedControlText);
-    for (int row = 0; row < listModel_->rowCount(); ++row) {
-        auto* cell = static_cast<StatisticsListCellView*>(tableView_->indexWidget(listModel_->index(row, 0)));
-        if (!cell) continue;
-        const bool selected = tableView_->selectionModel()->isRowSelected(row, {});
-        QPalette palette = cell->textField()->palette();
-        // A label in an item view's viewport draws in the text role (the viewport's background is the base role).
-        palette.setColor(QPalette::WindowText, selected && focused ? onAccent : normal);
-        palette.setColor(QPalette::Text, selected && focused ? onAccent : normal);
-        cell->textField()->setPalette(palette);
-    }
-    tableView_->viewport()->update();
-}
-
-void StatisticsViewerViewController::applyListColours() {
-    if (!tableView_) return;
-    separatorView_->update();
-    refreshRowLooks();
+    if (!listView_) return;
+    const bool focused = listView_->hasFocus();
+    for (auto* item : listView_->visibleItems())
+        if (auto* row = dynamic_cast<StatisticsListItem*>(item)) row->setListFocused(focused);
 }
 
 void StatisticsViewerViewController::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyListColours();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        if (separatorView_) separatorView_->update();
+        refreshRowLooks();
+    }
 }
 
 bool StatisticsViewerViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tableView_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == listView_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         refreshRowLooks();
     return QWidget::eventFilter(watched, event);
 }

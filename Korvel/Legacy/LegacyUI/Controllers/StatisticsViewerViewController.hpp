@@ -14,16 +14,14 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 
-class QTableView;
-
 namespace brenlow {
 class BackgroundView;
 }
 
 namespace korvel {
 
+class StatisticsListCellView;
 class StatisticsViewerViewController;
-class StatisticsListModel;
 
 /// One statistic as the viewer shows it: the chart's model and the identity that stays across reloads.
 struct StatisticsChartModel {
@@ -45,7 +43,8 @@ public:
 };
 
 /// The screen of one device's live statistics: a list with one row per statistic on the left, one large line
-/// chart per selected row on the right. The list's selection is kept by identifier across updates: a provider
+/// chart per selected row on the right. Both are lists of the list engine; the rows are named by their
+/// statistic's identifier. The selection is the viewer's own, kept by identifier across updates: a provider
 /// that publishes the same statistics with new values leaves the list alone and only the charts change; a
 /// statistic that went leaves the selection, one that came joins unselected. GUI thread only.
 class StatisticsViewerViewController : public QWidget {
@@ -64,13 +63,20 @@ public:
     /// returns at once. Chart changes are not animated.
     void reloadData();
 
-    QTableView* tableView() const { return tableView_; }
+    /// The list of statistics (several rows may be chosen: Shift and Ctrl with clicks and arrows).
+    CollectionView* listView() const { return listView_; }
+    /// The text cell of a row shown now (null while the row is not on screen).
+    StatisticsListCellView* listCell(int row) const;
+    /// The rows the list shows now.
+    int listRowCount() const;
     brenlow::BackgroundView* separatorView() const { return separatorView_; }
     CollectionView* collectionView() const { return collectionView_; }
     CollectionViewDataSource& dataSource() { return dataSource_; }
     const std::optional<std::vector<std::string>>& renderedStatisticIdentifiers() const { return rendered_; }
     /// The selected rows, ascending.
     std::vector<int> selectedRows() const;
+    /// Chooses `rows` in place of the current choice (rows outside the list are ignored); the charts follow.
+    void selectRows(const std::vector<int>& rows);
     /// How often the list was reloaded (the table is left alone when the identifiers did not change).
     int listReloadCount() const { return listReloads_; }
 
@@ -96,21 +102,22 @@ private:
     void viewDidLoad();
     void scheduleReload(bool animated);
     void reloadList();
-    void selectionDidChange();
+    void listSelectionChanged();
+    void showSelectionInList();
     void refreshRowLooks();
-    void applyListColours();
 
     std::shared_ptr<StatisticsDataProvider> provider_;
     CollectionViewDataSource dataSource_;
     std::optional<std::vector<std::string>> rendered_;
-    QTableView* tableView_ = nullptr;
-    StatisticsListModel* listModel_ = nullptr;
+    std::vector<std::string> selected_;  // identifiers, in list order
+    CollectionViewDataSource listSource_;
+    QPointer<CollectionView> listView_;
     brenlow::BackgroundView* separatorView_ = nullptr;
     QPointer<CollectionView> collectionView_;
     int listReloads_ = 0;
     bool loaded_ = false;
     bool appeared_ = false;
-    bool selectingRows_ = false;
+    bool showingSelection_ = false;
 };
 
 }  // namespace korvel

@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 #include <QCommandLineParser>
@@ -334,15 +332,13 @@ public:
         viewer_->setProvider(std::make_shared<GraphicsStatistics>());
         if (!rows.isEmpty()) {
             // Narrow the list's selection as a user would.
-            QItemSelection selection;
-            for (const QString& r : rows.split(',')) {
-                const QModelIndex index = viewer_->tableView()->model()->index(r.toInt(), 0);
-                selection.select(index, index);
-            }
-            viewer_->tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            std::vector<int> chosen;
+            for (const QString& r : rows.split(',')) chosen.push_back(r.toInt());
+            viewer_->loadViewIfNeeded();
+            viewer_->selectRows(chosen);
             QTimer::singleShot(200, viewer_, [this] {
                 activateWindow();
-                viewer_->tableView()->setFocus();
+                viewer_->listView()->setFocus();
             });
         }
     }
