@@ -10,15 +10,11 @@ namespace korvel {
 
 void showSaveFailureAlert(const std::string& detail, QWidget* over) {
     namespace L = LocalizedString;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString::fromStdString(L::settingsSaveFailedTitle()),
-                                  QString::fromStdString(L::settingsSaveFailedTitle()), QMessageBox::Ok,
-                                  over ? over : QApplication::activeWindow());
-    alert->setInformativeText(QString::fromStdString(L::settingsSaveFailedMessage()));
-    brenlow::dialogs::prepare(*alert);
+    auto* alert = brenlow::dialogs::inform(over ? over : QApplication::activeWindow(), QMessageBox::Warning,
+                                           QString::fromStdString(L::settingsSaveFailedTitle()),
+                                           QString::fromStdString(L::settingsSaveFailedMessage()));
     alert->setDetailedText(QString::fromStdString(detail));  // always plain text
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setObjectName("saveFailureAlert");
-    alert->open();
 }
 
 }  // namespace korvel

@@ -46,14 +46,19 @@ void askDestructive(QWidget* parent, const QString& title, const QString& messag
     box->open();
 }
 
-void inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
-            const QString& ok) {
-    QMessageBox box(icon, message, message, QMessageBox::NoButton, parent);
-    if (!informative.isEmpty()) box.setInformativeText(informative);
-    prepare(box);
-    QPushButton* button = ok.isEmpty() ? box.addButton(QMessageBox::Ok) : box.addButton(ok, QMessageBox::AcceptRole);
-    box.setDefaultButton(button);
-    box.exec();
+QMessageBox* inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
+                    const QString& ok, std::function<void()> dismissed) {
+    auto* box = new QMessageBox(icon, message, message, QMessageBox::NoButton, parent ? parent->window() : nullptr);
+    if (!informative.isEmpty()) box->setInformativeText(informative);
+    prepare(*box);
+    QPushButton* button = ok.isEmpty() ? box->addButton(QMessageBox::Ok) : box->addButton(ok, QMessageBox::AcceptRole);
+    box->setDefaultButton(button);
+    box->setEscapeButton(button);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dismissed) QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)](int) { dismissed(); });
+    box->open();
+    return box;
 }
 
 }  // namespace brenlow::dialogs

@@ -25,8 +25,11 @@ bool confirmDestructive(QWidget* parent, const QString& message, const QString& 
 void askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& informative,
                     const QString& action, const QString& cancel, std::function<void(bool)> answer);
 
-/// Tells of something with one button: `icon` is Information, Warning or Critical.
-void inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
-            const QString& ok = {});
+/// Tells of something with one button, without waiting: a window-modal box over `parent`'s window
+/// (application-modal without a parent); `icon` is Information, Warning or Critical, `ok` the button's text
+/// (OK without one). `dismissed` runs once when the box has gone. The box deletes itself when closed; it is
+/// returned so that a caller can name it or add details before the event loop shows it.
+QMessageBox* inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
+                    const QString& ok = {}, std::function<void()> dismissed = {});
 
 }  // namespace brenlow::dialogs

@@ -32,9 +32,7 @@ void defaultPresenter(const std::exception_ptr& error) {
         text = QString::fromStdString(e.what());
     } catch (...) {
     }
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, QApplication::activeWindow());
-    dialogs::prepare(box);
-    box.exec();
+    dialogs::inform(QApplication::activeWindow(), QMessageBox::Critical, text, {});
 }
 
 ErrorAlertPresenter& presenter() {

@@ -190,5 +190,28 @@ TEST_F(ControlsTest, ADestructiveQuestionAskedWithoutWaitingDefaultsToCancelAndA
     }
 }
 
+TEST_F(ControlsTest, AMessageReturnsAtOnceAndTellsOnceItHasGone) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        int dismissed = 0;
+        QMessageBox* box = dialogs::inform(&window, QMessageBox::Critical, QStringLiteral("Not saved: <b>a</b>"),
+                                           QStringLiteral("The disk is full."), {}, [&] { ++dismissed; });
+        ASSERT_EQ(window.findChild<QMessageBox*>(), box);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->informativeText(), QStringLiteral("The disk is full."));
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(dismissed, 0) << "the caller goes on while the box is shown";
+        QTest::keyClick(box, key);
+        EXPECT_EQ(dismissed, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr) << "the box deletes itself";
+    }
+}
+
 }  // namespace
 }  // namespace brenlow

@@ -357,12 +357,8 @@ void MenuEditorInspector::askForCustomPanel() {
         auto state = weak.lock();
         if (!state) return;
         if (!state->addCustomPanel(field->text().toStdString())) {
-            auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Unable to create panel"),
-                                          QStringLiteral("Unable to create panel"), QMessageBox::Ok, owner);
-            alert->setInformativeText(QStringLiteral("Panel names must be unique and contain 1-20 characters."));
-            brenlow::dialogs::prepare(*alert);
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->open();
+            brenlow::dialogs::inform(owner, QMessageBox::Warning, QStringLiteral("Unable to create panel"),
+                                     QStringLiteral("Panel names must be unique and contain 1-20 characters."));
         }
     });
     field->setFocus();
