@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "CollectionTestSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionKeyboardSearch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
@@ -164,6 +165,36 @@ TEST_F(KeyboardTest, ExtendedClicksChooseOneAddWithCtrlAndTakeARangeWithShift) {
     EXPECT_EQ(selection(), (std::vector<std::string>{"b", "d", "e"}));
     click(4);  // a chosen row clicked alone stays, the others go
     EXPECT_EQ(selection(), std::vector<std::string>{"e"});
+}
+
+TEST(KeyboardSearch, LettersWithinTheIntervalMakeAPrefixAndARepeatedLetterSteps) {
+    struct Step {
+        const char* text;
+        std::uint64_t at;
+        std::optional<QString> prefix;  // none: the key is not part of a search
+        bool pastCurrent;
+    };
+    const std::vector<Step> steps = {
+        {" ", 10, std::nullopt, false},   // a space starts nothing
+        {"c", 20, "c", true},             // a new search looks past the current item
+        {"p", 300, "cp", false},          // within the interval: a longer prefix may stay
+        {" ", 400, "cp ", false},         // now a space belongs to the title
+        {"d", 2000, "d", true},           // after the interval: a new search
+        {"d", 2100, "d", true},           // one letter again steps on
+        {"\x1b", 2200, std::nullopt, false},  // Escape types nothing
+    };
+    CollectionKeyboardSearch search;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        const auto query = search.type(QString::fromLatin1(step.text), Qt::NoModifier, step.at, 500);
+        ASSERT_EQ(query.has_value(), step.prefix.has_value());
+        if (!query) continue;
+        EXPECT_EQ(query->prefix, *step.prefix);
+        EXPECT_EQ(query->pastCurrent, step.pastCurrent);
+    }
+    EXPECT_FALSE(search.type("x", Qt::ControlModifier, 2300, 500)) << "a shortcut is not typed";
+    search.clear();
+    EXPECT_FALSE(search.isTyping());
 }
 
 TEST_F(KeyboardTest, ShiftInASingleSelectionListOnlyMoves) {

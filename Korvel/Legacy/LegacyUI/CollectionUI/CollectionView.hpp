@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionKeyboardSearch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
@@ -302,8 +303,7 @@ private:
     bool selectionFollowsCurrent_ = false;
     bool focusFromKeyboard_ = false;
     platform::FocusRing* focusRing_ = nullptr;
-    QString typeAhead_;
-    std::uint64_t typeAheadTime_ = 0;
+    CollectionKeyboardSearch keyboardSearch_;
     bool tabOrderDirty_ = true;
 
     std::optional<IndexPath> pressedPath_;

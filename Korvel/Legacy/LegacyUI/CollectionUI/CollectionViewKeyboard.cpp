@@ -134,19 +134,9 @@ std::optional<IndexPath> CollectionView::pageNeighbour(const IndexPath& from, bo
 }
 
 std::optional<IndexPath> CollectionView::typeAheadMatch(const QKeyEvent& event) {
-    const QString text = event.text();
-    if (text.isEmpty() || !text.at(0).isPrint()) return std::nullopt;
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return std::nullopt;
-    if (typeAhead_.isEmpty() && text.trimmed().isEmpty()) return std::nullopt;
-    const auto now = event.timestamp();
-    if (typeAheadTime_ && now && now > typeAheadTime_ &&
-        now - typeAheadTime_ > static_cast<std::uint64_t>(QApplication::keyboardInputInterval()))
-        typeAhead_.clear();
-    if (now) typeAheadTime_ = now;
-    typeAhead_ += text;
-    // One letter typed again steps through the items that start with it.
-    const bool repeated = typeAhead_.size() > 1 && typeAhead_.count(typeAhead_.at(0)) == typeAhead_.size();
-    const QString prefix = repeated ? typeAhead_.left(1) : typeAhead_;
+    const auto query = keyboardSearch_.type(event.text(), event.modifiers(), event.timestamp(),
+                                            static_cast<std::uint64_t>(QApplication::keyboardInputInterval()));
+    if (!query) return std::nullopt;
     std::vector<IndexPath> order;
     for (int s = 0; s < snapshot_->numberOfSections(); ++s)
         for (int i = 0; i < snapshot_->numberOfItems(s); ++i) order.push_back({s, i});
@@ -154,15 +144,17 @@ std::optional<IndexPath> CollectionView::typeAheadMatch(const QKeyEvent& event) 
     std::size_t start = 0;
     if (const auto current = currentIndexPath()) {
         start = static_cast<std::size_t>(std::find(order.begin(), order.end(), *current) - order.begin());
-        // A new search or a repeated letter looks past the current item; a longer prefix may still be it.
-        if (typeAhead_.size() == 1 || repeated) ++start;
+        if (query->pastCurrent) ++start;
     }
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const IndexPath& path = order[(start + k) % order.size()];
-        const CellModelPtr* model = snapshot_->item(path);
-        if (model && (*model)->title.startsWith(prefix, Qt::CaseInsensitive) && isNavigable(path)) return path;
-    }
-    return std::nullopt;
+    const auto found = CollectionKeyboardSearch::find(
+        *query, order.size(), start,
+        [&](std::size_t index) -> const QString* {
+            const CellModelPtr* model = snapshot_->item(order[index]);
+            return model ? &(*model)->title : nullptr;
+        },
+        [&](std::size_t index) { return isNavigable(order[index]); });
+    if (!found) return std::nullopt;
+    return order[*found];
 }
 
 void CollectionView::setCurrentKey(const std::optional<IndexPath>& path, bool moveAnchor) {
@@ -260,7 +252,7 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const auto current = currentIndexPath();
     if (isNavigationKey(key)) {
-        typeAhead_.clear();
+        keyboardSearch_.clear();
         std::optional<IndexPath> to;
         if (key == Qt::Key_Home) to = first;
         else if (key == Qt::Key_End) to = firstNavigable(true);
@@ -275,7 +267,7 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Space && typeAhead_.isEmpty())) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Space && !keyboardSearch_.isTyping())) {
         activateCurrent(key == Qt::Key_Space && (multiple_ || (event->modifiers() & Qt::ControlModifier)));
         event->accept();
         return;
@@ -285,7 +277,7 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!typeAhead_.isEmpty() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    if (keyboardSearch_.isTyping() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
         event->accept();  // part of a title being typed that matches nothing (yet)
         return;
     }
@@ -321,7 +313,7 @@ void CollectionView::focusInEvent(QFocusEvent* event) {
 
 void CollectionView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    typeAhead_.clear();
+    keyboardSearch_.clear();
     updateFocusRing();
 }
 
