@@ -221,10 +221,7 @@ DiskAccessOnboardingProvider::DiskAccessOnboardingProvider(std::shared_ptr<platf
     symbol = "internaldrive";
     if (!alert_)
         alert_ = [this](const std::string& heading, const std::string& message) {
-            QMessageBox box(QMessageBox::Information, q(heading), q(heading), QMessageBox::Ok, page);
-            box.setInformativeText(q(message));
-            brenlow::dialogs::prepare(box);
-            box.exec();
+            brenlow::dialogs::inform(page, QMessageBox::Information, q(heading), q(message));
         };
 }
 
