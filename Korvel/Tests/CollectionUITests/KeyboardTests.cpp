@@ -9,6 +9,7 @@
 
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionKeyboardSearch.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionSelection.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
@@ -195,6 +196,46 @@ TEST(KeyboardSearch, LettersWithinTheIntervalMakeAPrefixAndARepeatedLetterSteps)
     EXPECT_FALSE(search.type("x", Qt::ControlModifier, 2300, 500)) << "a shortcut is not typed";
     search.clear();
     EXPECT_FALSE(search.isTyping());
+}
+
+TEST(Selection, ClicksFollowTheRulesOfTheChoiceAndSayWhatTheyChanged) {
+    using Keys = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        bool multiple, allowsEmpty;
+        Keys before;
+        std::string clicked;
+        bool extend, allowed;
+        Keys added, removed, after;
+    };
+    const std::vector<Case> cases = {
+        {"SingleReplaces", false, true, {"a"}, "b", false, true, {"b"}, {"a"}, {"b"}},
+        {"SingleAgainChangesNothing", false, true, {"a"}, "a", false, true, {}, {}, {"a"}},
+        {"SingleWithExtendGivesUp", false, true, {"a"}, "a", true, true, {}, {"a"}, {}},
+        {"TheLastStaysWhereTheChoiceMayNotBeEmpty", true, false, {"a"}, "a", false, true, {}, {}, {"a"}},
+        {"MultipleAdds", true, true, {"a"}, "b", false, true, {"b"}, {}, {"a", "b"}},
+        {"MultipleRemoves", true, true, {"a", "b"}, "a", false, true, {}, {"a"}, {"b"}},
+        {"RefusedByTheDelegate", false, true, {"a"}, "b", false, false, {}, {}, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectionSelection selection;
+        selection.multiple = c.multiple;
+        selection.allowsEmpty = c.allowsEmpty;
+        for (const auto& key : c.before) selection.add(key);
+        const auto change = selection.click(c.clicked, c.extend, [&] { return c.allowed; });
+        EXPECT_EQ(change.added, c.added);
+        EXPECT_EQ(change.removed, c.removed);
+        EXPECT_EQ(Keys(selection.keys().begin(), selection.keys().end()), c.after);
+    }
+    CollectionSelection range;
+    range.add("a");
+    range.add("b");
+    const auto change = range.replace({"b", "c"});
+    EXPECT_EQ(change.removed, Keys{"a"});
+    EXPECT_EQ(change.added, Keys{"c"});
+    range.retain([](const std::string& key) { return key != "c"; });
+    EXPECT_EQ(Keys(range.keys().begin(), range.keys().end()), Keys{"b"});
 }
 
 TEST_F(KeyboardTest, ShiftInASingleSelectionListOnlyMoves) {

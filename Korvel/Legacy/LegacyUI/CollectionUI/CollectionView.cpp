@@ -281,7 +281,7 @@ void CollectionView::updateRealisation() {
         Realised& r = found->second;
         r.path = w.path;
         if (rebound) r.item->setProperty(kItemTitleProperty, model->title);
-        if (selection_.count(key)) r.item->setSelected(true);
+        if (selection_.contains(key)) r.item->setSelected(true);
         QRectF frame = w.frame;
         if (inTransition_) {
             auto from = transitionFrom_.find(key);
@@ -354,8 +354,7 @@ void CollectionView::applySnapshot(SnapshotPtr snapshot, bool animated, std::fun
         }
     }
     // Selection follows identity: what vanished leaves it.
-    for (auto it = selection_.begin(); it != selection_.end();)
-        it = snapshot->indexPath(*it) ? std::next(it) : selection_.erase(it);
+    selection_.retain([&snapshot](const std::string& key) { return snapshot->indexPath(key).has_value(); });
 
     snapshot_ = std::move(snapshot);
     layoutValid_ = false;
@@ -453,7 +452,7 @@ void CollectionView::setSelectable(bool selectable) {
 std::vector<IndexPath> CollectionView::selectionIndexPaths() const {
     std::vector<IndexPath> paths;
     if (!snapshot_) return paths;
-    for (const auto& key : selection_)
+    for (const auto& key : selection_.keys())
         if (auto path = snapshot_->indexPath(key)) paths.push_back(*path);
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -462,14 +461,14 @@ std::vector<IndexPath> CollectionView::selectionIndexPaths() const {
 void CollectionView::selectItems(const std::vector<IndexPath>& paths) {
     if (!snapshot_) return;
     for (const auto& path : paths)
-        if (const CellModelPtr* model = snapshot_->item(path)) selection_.insert(keyOf((*model)->identifier));
+        if (const CellModelPtr* model = snapshot_->item(path)) selection_.add(keyOf((*model)->identifier));
     refreshSelectionMarks();
 }
 
 void CollectionView::deselectItems(const std::vector<IndexPath>& paths) {
     if (!snapshot_) return;
     for (const auto& path : paths)
-        if (const CellModelPtr* model = snapshot_->item(path)) selection_.erase(keyOf((*model)->identifier));
+        if (const CellModelPtr* model = snapshot_->item(path)) selection_.remove(keyOf((*model)->identifier));
     refreshSelectionMarks();
 }
 
@@ -480,34 +479,31 @@ void CollectionView::deselectAll() {
 
 void CollectionView::refreshSelectionMarks() {
     for (auto& [key, r] : realised_)
-        if (r.item) r.item->setSelected(selection_.count(key) > 0);
+        if (r.item) r.item->setSelected(selection_.contains(key));
+}
+
+void CollectionView::tell(const CollectionSelection::Change& change) {
+    if (change.isEmpty()) return;
+    refreshSelectionMarks();
+    if (!delegate_) return;
+    auto paths = [this](const std::vector<std::string>& keys) {
+        std::vector<IndexPath> out;
+        for (const auto& key : keys)
+            if (auto path = snapshot_->indexPath(key)) out.push_back(*path);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    if (!change.removed.empty()) delegate_->didDeselectItems(*this, paths(change.removed));
+    if (!change.added.empty()) delegate_->didSelectItems(*this, paths(change.added));
 }
 
 void CollectionView::clickItem(const IndexPath& path, bool extend) {
     if (!selectable_ || !snapshot_) return;
     const CellModelPtr* model = snapshot_->item(path);
     if (!model) return;
-    const std::string key = keyOf((*model)->identifier);
-    const bool wasSelected = selection_.count(key) > 0;
-    if (wasSelected && (extend || multiple_)) {
-        if (!allowsEmpty_ && selection_.size() == 1) return;
-        selection_.erase(key);
-        refreshSelectionMarks();
-        if (delegate_) delegate_->didDeselectItems(*this, {path});
-        return;
-    }
-    if (wasSelected) return;
-    std::vector<IndexPath> allowed = delegate_ ? delegate_->shouldSelectItems(*this, {path}) : std::vector<IndexPath>{path};
-    if (allowed.empty()) return;
-    std::vector<IndexPath> deselected;
-    if (!(multiple_ && extend) && !multiple_) {
-        deselected = selectionIndexPaths();
-        selection_.clear();
-    }
-    selection_.insert(key);
-    refreshSelectionMarks();
-    if (delegate_ && !deselected.empty()) delegate_->didDeselectItems(*this, deselected);
-    if (delegate_) delegate_->didSelectItems(*this, {path});
+    tell(selection_.click(keyOf((*model)->identifier), extend, [&] {
+        return delegate_ == nullptr || !delegate_->shouldSelectItems(*this, {path}).empty();
+    }));
 }
 
 void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position, bool animated) {
@@ -576,7 +572,7 @@ void CollectionView::mousePressEvent(QMouseEvent* event) {
     pressModifiers_ = event->modifiers();
     auto path = indexPathForItem(pressPosition_);
     if (!path) {
-        if (selectable_ && allowsEmpty_ && !selection_.empty()) {
+        if (selectable_ && selection_.allowsEmpty && !selection_.empty()) {
             auto previous = selectionIndexPaths();
             deselectAll();
             if (delegate_) delegate_->didDeselectItems(*this, previous);
@@ -587,7 +583,7 @@ void CollectionView::mousePressEvent(QMouseEvent* event) {
     if (!selectable_) return;
     // The keys go on from the item pressed; the ring stays away while the mouse is used.
     focusFromKeyboard_ = false;
-    if (isNavigable(*path)) setCurrentKey(path, !(pressExtends_ && multiple_ && (event->modifiers() & Qt::ShiftModifier)));
+    if (isNavigable(*path)) setCurrentKey(path, !(pressExtends_ && selection_.multiple && (event->modifiers() & Qt::ShiftModifier)));
     updateFocusRing();
     CollectionViewItem* target = item(*path);
     const bool selected = target && target->isSelected();
@@ -611,7 +607,7 @@ void CollectionView::mouseReleaseEvent(QMouseEvent* event) {
     if (CollectionViewItem* target = item(path)) target->setHighlightState(CollectionViewItem::HighlightState::none);
     auto under = indexPathForItem(event->position().toPoint());
     if (!under || *under != path) return;
-    if (!(extendedSelection_ && multiple_ && selectable_ && snapshot_)) return clickItem(path, pressExtends_);
+    if (!(extendedSelection_ && selection_.multiple && selectable_ && snapshot_)) return clickItem(path, pressExtends_);
     if (pressModifiers_ & (Qt::ControlModifier | Qt::MetaModifier)) return clickItem(path, true);
     if (!snapshot_->item(path)) return;
     const auto anchor = anchorIndexPath();

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionKeyboardSearch.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionSelection.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
@@ -129,10 +130,10 @@ public:
     // Selection.
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable);
-    bool allowsMultipleSelection() const { return multiple_; }
-    void setAllowsMultipleSelection(bool multiple) { multiple_ = multiple; }
-    bool allowsEmptySelection() const { return allowsEmpty_; }
-    void setAllowsEmptySelection(bool allows) { allowsEmpty_ = allows; }
+    bool allowsMultipleSelection() const { return selection_.multiple; }
+    void setAllowsMultipleSelection(bool multiple) { selection_.multiple = multiple; }
+    bool allowsEmptySelection() const { return selection_.allowsEmpty; }
+    void setAllowsEmptySelection(bool allows) { selection_.allowsEmpty = allows; }
     /// With a multiple selection, clicks choose as in the desktop's file lists: a plain click chooses only the
     /// item clicked, Ctrl (or Meta) adds or removes it, Shift chooses the range from the anchor. Off: every click
     /// adds or removes its item.
@@ -237,6 +238,8 @@ private:
     void recycleSupplementary(RealisedSupplementary& realised);
     void placeWidget(QWidget* widget, const QRectF& contentFrame) const;
     void refreshSelectionMarks();
+    /// Marks the items anew and tells the delegate what the user's change removed, then what it added.
+    void tell(const CollectionSelection::Change& change);
     bool passesDropTest(const QDropEvent& event, IndexPath& path, DropOperation& operation);
     void startDrag();
 
@@ -279,7 +282,7 @@ private:
 
     std::unordered_map<std::string, Realised> realised_;  // canonical identifier -> item
     std::map<std::pair<std::string, std::string>, RealisedSupplementary> realisedSupplementaries_;  // (kind, section id)
-    std::set<std::string> selection_;  // canonical identifiers
+    CollectionSelection selection_;  // canonical identifiers and the rules of choosing
 
     // The animation of a small change: kept items move from where they were shown.
     platform::AnimatedValue<double> transition_{1.0};
@@ -289,8 +292,6 @@ private:
     bool inTransition_ = false;
 
     bool selectable_ = true;
-    bool multiple_ = false;
-    bool allowsEmpty_ = true;
     bool extendedSelection_ = false;
     Qt::KeyboardModifiers pressModifiers_;
     bool scrollEnabled_ = true;

@@ -183,41 +183,23 @@ void CollectionView::selectRange(const IndexPath& from, const IndexPath& to) {
     const IndexPath low = std::min(from, to);
     const IndexPath high = std::max(from, to);
     std::set<std::string> range;
-    std::vector<IndexPath> added;
     for (int s = low.section; s <= high.section; ++s) {
         const int first = s == low.section ? low.item : 0;
         const int last = s == high.section ? high.item : snapshot_->numberOfItems(s) - 1;
         for (int i = first; i <= last; ++i) {
             const IndexPath path{s, i};
-            if (!isNavigable(path)) continue;
-            const std::string key = keyOf((*snapshot_->item(path))->identifier);
-            range.insert(key);
-            if (!selection_.count(key)) added.push_back(path);
+            if (isNavigable(path)) range.insert(keyOf((*snapshot_->item(path))->identifier));
         }
     }
-    std::vector<IndexPath> removed;
-    for (const IndexPath& path : selectionIndexPaths())
-        if (!range.count(keyOf((*snapshot_->item(path))->identifier))) removed.push_back(path);
-    selection_ = std::move(range);
-    refreshSelectionMarks();
-    if (delegate_ && !removed.empty()) delegate_->didDeselectItems(*this, removed);
-    if (delegate_ && !added.empty()) delegate_->didSelectItems(*this, added);
+    tell(selection_.replace(std::move(range)));
 }
 
 void CollectionView::selectOnly(const IndexPath& to) {
-    const std::string key = keyOf((*snapshot_->item(to))->identifier);
-    const bool was = selection_.count(key) > 0;
-    std::vector<IndexPath> removed;
-    for (const IndexPath& path : selectionIndexPaths())
-        if (path != to) removed.push_back(path);
-    selection_ = {key};
-    refreshSelectionMarks();
-    if (delegate_ && !removed.empty()) delegate_->didDeselectItems(*this, removed);
-    if (delegate_ && !was) delegate_->didSelectItems(*this, {to});
+    tell(selection_.only(keyOf((*snapshot_->item(to))->identifier)));
 }
 
 void CollectionView::moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modifiers) {
-    const bool extend = (modifiers & Qt::ShiftModifier) && multiple_;
+    const bool extend = (modifiers & Qt::ShiftModifier) && selection_.multiple;
     const bool moveOnly = modifiers & Qt::ControlModifier;
     const auto anchor = anchorIndexPath();
     setCurrentKey(to, !(extend && anchor));
@@ -226,7 +208,7 @@ void CollectionView::moveCurrent(const IndexPath& to, Qt::KeyboardModifiers modi
     } else if (extend) {
         selectRange(to, to);
     } else if (selectionFollowsCurrent_ && !moveOnly) {
-        if (!multiple_) clickItem(to);
+        if (!selection_.multiple) clickItem(to);
         else selectOnly(to);
     }
     focusFromKeyboard_ = true;
@@ -268,7 +250,7 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Space && !keyboardSearch_.isTyping())) {
-        activateCurrent(key == Qt::Key_Space && (multiple_ || (event->modifiers() & Qt::ControlModifier)));
+        activateCurrent(key == Qt::Key_Space && (selection_.multiple || (event->modifiers() & Qt::ControlModifier)));
         event->accept();
         return;
     }
