@@ -2,6 +2,7 @@
 
 #include "KorvelUI/ViewGeometry.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 namespace korvel::NamedColors {
 namespace {
@@ -12,13 +13,7 @@ QColor system(SystemColor color, const platform::Appearance& appearance) {
     return platform::systemcolor::resolve(color, appearance);
 }
 
-// `from` moved `fraction` of the way to `to`, every component alpha included.
-QColor blend(const QColor& from, const QColor& to, double fraction) {
-    const QColor a = from.toRgb(), b = to.toRgb();
-    const auto mix = [fraction](float x, float y) { return static_cast<float>(x + (y - x) * fraction); };
-    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
-                            mix(a.alphaF(), b.alphaF()));
-}
+QColor blend(const QColor& from, const QColor& to, double fraction) { return platform::interpolate(from, to, fraction); }
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(static_cast<float>(alpha));

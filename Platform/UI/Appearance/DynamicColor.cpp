@@ -1,6 +1,7 @@
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 namespace platform {
 
@@ -37,10 +38,7 @@ DynamicColor DynamicColor::withAlpha(double alpha) const {
 DynamicColor DynamicColor::blended(double fraction, const DynamicColor& other) const {
     auto a = provider_, b = other.provider_;
     return DynamicColor([a, b, fraction](const Appearance& appearance) {
-        const QColor x = (*a)(appearance).toRgb(), y = (*b)(appearance).toRgb();
-        auto channel = [&](float p, float q) { return static_cast<float>(p + (q - p) * fraction); };
-        return QColor::fromRgbF(channel(x.redF(), y.redF()), channel(x.greenF(), y.greenF()),
-                                channel(x.blueF(), y.blueF()), channel(x.alphaF(), y.alphaF()));
+        return interpolate((*a)(appearance), (*b)(appearance), fraction);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,12 +19,7 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-QColor mix(const QColor& a, const QColor& b, double fraction) {
-    const QColor x = a.toRgb(), y = b.toRgb();
-    auto channel = [&](float p, float q) { return static_cast<float>(p + (q - p) * fraction); };
-    return QColor::fromRgbF(channel(x.redF(), y.redF()), channel(x.greenF(), y.greenF()),
-                            channel(x.blueF(), y.blueF()), channel(x.alphaF(), y.alphaF()));
-}
+QColor mix(const QColor& a, const QColor& b, double fraction) { return interpolate(a, b, fraction); }
 
 // The named hues, a little brighter in the dark appearance so they keep their contrast on dark surfaces.
 QColor hue(SystemColor color, bool dark) {

@@ -1,4 +1,5 @@
 #include "Platform/UI/Layers/LayerValue.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -31,13 +32,6 @@ namespace {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    const QColor from = a.toRgb(), to = b.toRgb();
-    return QColor::fromRgbF(static_cast<float>(lerp(from.redF(), to.redF(), t)),
-                            static_cast<float>(lerp(from.greenF(), to.greenF(), t)),
-                            static_cast<float>(lerp(from.blueF(), to.blueF(), t)),
-                            static_cast<float>(lerp(from.alphaF(), to.alphaF(), t)));
-}
 
 double shortestAngle(double from, double to) {
     // Interpolate rotations the short way round, as a decomposed matrix cannot tell 350° from −10°.
@@ -74,7 +68,7 @@ std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& 
     if (const auto* a = std::get_if<QColor>(&from)) {
         const auto& b = std::get<QColor>(to);
         if (!a->isValid() || !b.isValid()) return std::nullopt;
-        return lerpColor(*a, b, t);
+        return platform::interpolate(*a, b, t);
     }
     if (const auto* a = std::get_if<QTransform>(&from)) {
         const auto p = TransformParts::decompose(*a);
@@ -100,7 +94,7 @@ std::optional<LayerValue> interpolate(const LayerValue& from, const LayerValue& 
         std::vector<QColor> r(a->size());
         for (std::size_t i = 0; i < r.size(); ++i) {
             if (!(*a)[i].isValid() || !b[i].isValid()) return std::nullopt;
-            r[i] = lerpColor((*a)[i], b[i], t);
+            r[i] = platform::interpolate((*a)[i], b[i], t);
         }
         return r;
     }

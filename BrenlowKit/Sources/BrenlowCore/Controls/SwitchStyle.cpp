@@ -6,18 +6,13 @@
 
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 namespace brenlow {
 
 namespace {
 
-QColor mix(const QColor& from, const QColor& to, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    const QColor a = from.toRgb(), b = to.toRgb();
-    auto channel = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()), channel(a.alphaF(), b.alphaF()));
-}
+QColor mix(const QColor& from, const QColor& to, double t) { return platform::interpolate(from, to, std::clamp(t, 0.0, 1.0)); }
 
 QColor named(platform::PaletteColor color) { return platform::palettecolor::resolve(color); }
 

@@ -3,16 +3,12 @@
 #include "KorvelUI/NamedColors.hpp"
 #include "KorvelUI/ViewGeometry.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 namespace korvel::WidgetColors {
 namespace {
 
-QColor blend(const QColor& a, const QColor& b, double fraction) {
-    const auto mix = [fraction](float x, float y) { return static_cast<float>(x + (y - x) * fraction); };
-    const QColor ra = a.toRgb(), rb = b.toRgb();
-    return QColor::fromRgbF(mix(ra.redF(), rb.redF()), mix(ra.greenF(), rb.greenF()), mix(ra.blueF(), rb.blueF()),
-                            mix(ra.alphaF(), rb.alphaF()));
-}
+QColor blend(const QColor& a, const QColor& b, double fraction) { return platform::interpolate(a, b, fraction); }
 
 QColor system(platform::SystemColor color, const platform::Appearance& appearance) {
     return platform::systemcolor::resolve(color, appearance);

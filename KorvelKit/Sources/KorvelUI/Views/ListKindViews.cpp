@@ -7,6 +7,7 @@
 #include "KorvelUI/NamedColors.hpp"
 #include "KorvelUI/Views/AnimatedRows.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 
 namespace korvel {
 namespace {
@@ -19,12 +20,11 @@ void addRow(PaintStack& stack, Component component, const WidgetPaintContext& co
     });
 }
 
+// The colour moves toward `to`; its own opacity stays.
 QColor blend(const QColor& from, const QColor& to, double fraction) {
-    const QColor a = from.toRgb(), b = to.toRgb();
-    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * fraction),
-                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * fraction),
-                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * fraction),
-                            static_cast<float>(a.alphaF()));
+    QColor blended = platform::interpolate(from, to, fraction);
+    blended.setAlphaF(from.toRgb().alphaF());
+    return blended;
 }
 
 QColor darker(const QColor& color, double amount) {
