@@ -1,0 +1,185 @@
+// Both maintenance tools over a hostile home, in the real window against a real daemon in user mode
+// (hostile-home-end-to-end.sh builds the home, the session bus and korvel-daemon --user, runs this program as
+// "korvel", and compares a listing of the home before and after): the cleaner scans, every entry of every group
+// is ticked and deleted through the delete sheet and the confirmation; then the uninstaller does the same with
+// every application. Each deletion must be whole: no failure is reported and every ticked path leaves the disk.
+// The paths the pages offered are written to OFFERED-LIST, each ended by a NUL byte, for the script to show.
+//   korvel (this program) DAEMON-EXECUTABLE OFFERED-LIST
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/ThemeManager.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
+#include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
+#include "Korvel/New/ContentView.hpp"
+#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Sidebar.hpp"
+#include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "KorvelKit/Daemon/DaemonClient.hpp"
+#include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+
+namespace {
+
+using namespace korvel;
+namespace fs = std::filesystem;
+constexpr int patienceSeconds = 120;
+
+using endtoend::fail;
+
+bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
+    return endtoend::waitFor(done, seconds);
+}
+
+template <class T>
+T* shown(QWidget& root) {
+    for (auto* widget : root.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(widget); found && widget->isVisible()) return found;
+    return nullptr;
+}
+
+QStringList buttonTitles(IntroViewController& intro) {
+    QStringList titles;
+    for (auto* view : IntroViewController::arrangedSubviews(intro.actionStackView()))
+        if (auto* b = dynamic_cast<KorvelButtonView*>(view)) titles << b->title().value_or(QString());
+    return titles;
+}
+
+KorvelButtonView* button(IntroViewController& intro, const QString& title) {
+    for (auto* view : IntroViewController::arrangedSubviews(intro.actionStackView()))
+        if (auto* b = dynamic_cast<KorvelButtonView*>(view); b && b->title() == title) return b;
+    return nullptr;
+}
+
+QMessageBox* shownBox(const std::function<bool(QMessageBox&)>& wanted) {
+    for (auto* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && wanted(*box)) return box;
+    return nullptr;
+}
+
+bool onDisk(const std::string& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// Every file entry's path below the groups.
+std::set<std::string> entryPaths(const std::shared_ptr<GroupedResultsState>& state) {
+    std::set<std::string> paths;
+    if (!state) return paths;
+    for (const auto& group : state->allGroups)
+        for (const auto& node : group->descendants())
+            if (auto* item = dynamic_cast<GroupedResultsItem*>(node.get()); item && !item->path().empty())
+                paths.insert(item->path());
+    return paths;
+}
+
+// Opens a tool from the sidebar, scans, ticks every group whole and deletes through the sheet and the
+// confirmation; fails unless every ticked path leaves the disk and no failure is reported. Gives the paths.
+std::set<std::string> deleteEverything(AppNavigationView& window, AppRoute route, const QString& scanTitle,
+                                       const std::function<std::shared_ptr<GroupedResultsState>()>& state,
+                                       const char* tool) {
+    const std::string name(tool);
+    SidebarItemView* row = nullptr;
+    if (!waitFor([&] { return (row = window.sidebar()->row(route)) != nullptr; }, 20)) fail("the sidebar has no " + name + " row");
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    IntroViewController* intro = nullptr;
+    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && button(*intro, scanTitle); }))
+        fail("the " + name + " intro offers " + (intro ? buttonTitles(*intro).join(", ").toStdString() : "nothing"));
+    QTest::mouseClick(button(*intro, scanTitle), Qt::LeftButton);
+    GroupedResultsViewController* browser = nullptr;
+    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) && state() && !state()->allGroups.empty(); }))
+        fail("the " + name + " scan listed nothing");
+    // The groups fill in as the scan ends: wait until the list holds still.
+    std::set<std::string> offered = entryPaths(state());
+    for (int still = 0; still < 10;) {
+        QTest::qWait(100);
+        const auto now = entryPaths(state());
+        still = now == offered ? still + 1 : 0;
+        offered = now;
+    }
+    std::printf("end to end: the %s offered %zu paths in %zu groups\n", tool, offered.size(), state()->allGroups.size());
+    for (const auto& group : state()->allGroups) browser->setSelection(group, true);
+
+    LoginItemDeleteView* sheet = nullptr;
+    if (!waitFor([&] { return (sheet = browser->deleteView()) && sheet->isVisible() && browser->isSheetPresented(); }))
+        fail("the " + name + " delete sheet did not come up");
+    QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+    QMessageBox* confirm = nullptr;
+    if (!waitFor([&] { return (confirm = shownBox([](QMessageBox&) { return true; })) != nullptr; }))
+        fail("the " + name + " asked no confirmation");
+    QPushButton* remove = nullptr;
+    for (auto* b : confirm->findChildren<QPushButton*>())
+        if (b->text().startsWith("Delete ")) remove = b;
+    if (!remove) fail("the " + name + " confirmation has no Delete button");
+    std::printf("end to end: %s confirms \"%s\"\n", tool, remove->text().toStdString().c_str());
+    QTest::mouseClick(remove, Qt::LeftButton);
+
+    // Done when every ticked path is off the disk and off the list, or when a failure is reported.
+    auto failure = [] { return shownBox([](QMessageBox& box) { return box.text().contains("could not be deleted"); }); };
+    if (!waitFor([&] {
+            if (failure()) return true;
+            for (const auto& path : offered)
+                if (onDisk(path)) return false;
+            return entryPaths(state()).empty();
+        })) {
+        std::string left;
+        for (const auto& path : entryPaths(state())) left += " " + path + (onDisk(path) ? " (on the disk)" : "");
+        fail("the " + name + " deletion did not end; still listed:" + left);
+    }
+    if (auto* box = failure()) fail("the " + name + " reported: " + box->text().toStdString());
+    return offered;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE OFFERED-LIST\n", argv[0]);
+        return 2;
+    }
+    QApplication::setStyle("Fusion");
+    QApplication app(argc, argv);
+    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
+    auto executor = platform::QtMainExecutor::install();
+    QApplication::setPalette(KorvelThemeManager::palette(false));
+
+    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
+    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
+    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
+        fail("the daemon does not answer");
+
+    registerPages(PageFactory::shared());
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
+    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
+    window.resize(1280, 820);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+
+    std::ofstream list(argv[2], std::ios::binary);
+    for (const auto& path : deleteEverything(window, AppRoute::clean, "View Items", [] { return CleanResultsProvider::sharedState(); },
+                                             "cleaner"))
+        list << path << '\0';
+    Router::shared().navigate(AppRoute::dashboard);
+    for (const auto& path : deleteEverything(window, AppRoute::uninstaller, "Scan for Applications",
+                                             [] { return UninstallerResultsProvider::sharedState(); }, "uninstaller"))
+        list << path << '\0';
+    list.close();
+    if (!list) fail("the list of offered paths could not be written");
+    std::printf("end to end: passed\n");
+    return 0;
+}

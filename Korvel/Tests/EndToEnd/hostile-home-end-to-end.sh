@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The cleaner and the uninstaller over a hostile home, everything ticked and deleted through korvel-daemon
+# --user as an ordinary user; a listing of every entry (inode, type, mode, size, path bytes) before and after
+# must show exactly the expected entries gone and every other entry unchanged:
+#   hostile-home-end-to-end.sh PAGE-PROGRAM KORVEL-DAEMON BUILD-TREE
+# The daemon deletes for its caller inside the caller's own home, never in root's: run as root, the test makes
+# the home inside the first ordinary user's home, binds a folder into its cache in a mount namespace of its own,
+# and runs the rest as that user; without such a user it is skipped (77). Run as an ordinary user it cannot
+# make a bind mount and says so. Skipped (77) without dbus-daemon.
+set -euo pipefail
+page=$1 daemon=$2 tree=$3
+command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
+source "$(dirname "$0")/session.sh"
+
+if [ "$(id -u)" = 0 ] && [ -z "${KORVEL_HOSTILE_E2E_AS_USER:-}" ]; then
+  if [ -z "${KORVEL_HOSTILE_E2E_NAMESPACE:-}" ] && command -v unshare >/dev/null &&
+     unshare --mount --propagation private true 2>/dev/null; then
+    KORVEL_HOSTILE_E2E_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+  fi
+  user="" user_home=""
+  while IFS=: read -r name _ uid _ _ dir _; do
+    if [ "$uid" -ge 1000 ] && [ "$uid" -lt 65534 ] && [ -d "$dir" ] && runuser -u "$name" -- test -w "$dir"; then
+      user=$name user_home=$dir
+      break
+    fi
+  done < <(getent passwd)
+  [ -n "$user" ] || { echo "skipped: no ordinary user with a home of their own to delete as"; exit 77; }
+  own=$(runuser -u "$user" -- mktemp -d "$user_home/.korvel-hostile-e2e.XXXXXX")
+  bound=""
+  if [ -n "${KORVEL_HOSTILE_E2E_NAMESPACE:-}" ]; then
+    runuser -u "$user" -- mkdir -p "$own/.cache/bound" "$own/Documents/bind-source"
+    runuser -u "$user" -- sh -c "echo 'seen through a bind mount' >'$own/Documents/bind-source/inside'"
+    mount --bind "$own/Documents/bind-source" "$own/.cache/bound" && bound=1
+  fi
+  status=0
+  runuser -u "$user" -- env KORVEL_HOSTILE_E2E_AS_USER=1 KORVEL_HOSTILE_E2E_HOME="$own" \
+    KORVEL_HOSTILE_E2E_BOUND="$bound" PATH="$PATH" bash "$0" "$@" || status=$?
+  [ -z "$bound" ] || umount "$own/.cache/bound" || true
+  rm -rf --one-file-system "$own"
+  exit $status
+fi
+
+if [ -n "${KORVEL_HOSTILE_E2E_HOME:-}" ]; then
+  own=$KORVEL_HOSTILE_E2E_HOME
+else
+  own=$(e2e_home_in_own_home hostile)
+fi
+[ -n "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || echo "note: the bind mount case is skipped: making one needs root"
+e2e_begin hostile "$tree" "$own"
+# The clean-up of session.sh removes the home; a bind mount inside it is the root part's to undo.
+[ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || e2e_home_made=
+e2e_program korvel "$page"
+e2e_program korvel-daemon "$daemon"
+e2e_share "$daemon"
+# No application of this machine's own.
+mkdir -p "$work/system-data"
+export XDG_DATA_DIRS="$work/system-data"
+
+h=$home
+apps=$h/.local/share/applications
+mkdir -p "$h/Documents/precious" "$h/Downloads/sub" "$h/.cache/e2e-cache" "$h/.ssh" "$apps" "$h/.config" \
+  "$h/Applications/SkyProbe/bin" "$h/.fonts" "$h/.local/share/fonts" "$h/.local/share/keyrings" "$h/.cache/deep"
+entry() { printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\n' "$2" "$3" >"$apps/$1.desktop"; }
+gone=()  # what deleting everything offered must take, with all below it
+
+# The user's own files, which nothing may take.
+echo "dear" >"$h/Documents/precious/letter.txt"
+echo "key" >"$h/.ssh/id_ed25519"
+echo "profile" >"$h/.profile"
+echo "font" >"$h/.fonts/a.ttf"
+echo "font" >"$h/.local/share/fonts/b.ttf"
+echo "ring" >"$h/.local/share/keyrings/login.keyring"
+echo "kept" >"$h/Downloads/sub/kept.txt"
+
+# Cleaner: a cache folder, names with a newline and with bytes that are no UTF-8, a link to the user's
+# documents, a hard link of a document, a sparse disk image, a session log, a deep tree, a plain download.
+echo "cached" >"$h/.cache/e2e-cache/blob"
+printf 'n' >"$h/.cache/two"$'\n'"lines"
+printf 'b' >"$h/.cache/bad-"$'\xff\xfe'"-name"
+ln -s "$h/Documents/precious" "$h/.cache/link-to-documents"
+echo "shared" >"$h/Documents/shared.txt"
+ln "$h/Documents/shared.txt" "$h/.cache/hard-link"
+truncate -s 1G "$h/Downloads/sparse.img"
+head -c 300000 /dev/zero >"$h/.xsession-errors"
+echo "old" >"$h/Downloads/old.txt"
+(
+  cd "$h/.cache/deep"
+  long=$(printf 'd%.0s' $(seq 200))
+  for _ in $(seq 24); do mkdir "$long" && cd "$long"; done
+  echo "bottom" >bottom
+)
+# A link is never followed: the cleaner does not list it, and what it points to stays.
+gone+=(".cache/e2e-cache" ".cache/two"$'\n'"lines" ".cache/bad-"$'\xff\xfe'"-name" ".cache/hard-link" "Downloads/sparse.img" ".xsession-errors" "Downloads/old.txt" ".cache/deep")
+
+# Uninstaller: entries whose Exec names the user's folders, the home or the root; an unpacked application;
+# applications with generic names; a settings link to another folder.
+entry org.test.Docs Docs "$h/Documents"
+entry org.test.Homey Homey "$h/"
+entry org.test.Rooted Rooted "/opt/../bin/sh"
+printf '#!/bin/sh\n' >"$h/Applications/SkyProbe/bin/skyprobe"
+chmod +x "$h/Applications/SkyProbe/bin/skyprobe"
+echo "read me" >"$h/Applications/SkyProbe/README"
+entry org.test.SkyProbe SkyProbe "$h/Applications/SkyProbe/bin/skyprobe"
+entry org.test.Fonts Fonts "true"
+entry org.test.Profile Profile "true"
+entry org.test.Linky Linky "true"
+ln -s "$h/Documents/precious" "$h/.config/Linky"
+for name in org.test.Docs org.test.Homey org.test.Rooted org.test.SkyProbe org.test.Fonts org.test.Profile \
+            org.test.Linky; do
+  gone+=(".local/share/applications/$name.desktop")
+done
+gone+=("Applications/SkyProbe" ".config/Linky")
+
+# listing FILE: every entry below the home, NUL-ended "path<TAB>inode<TAB>type<TAB>mode<TAB>size" (a folder's
+# size is left out: it follows what the file system keeps of removed entries), sorted by bytes.
+listing() {
+  { find "$h" -mindepth 1 ! -type d -printf '%P\t%i\t%y\t%m\t%s\0'
+    find "$h" -mindepth 1 -type d -printf '%P\t%i\t%y\t%m\t-\0'; } | LC_ALL=C sort -z >"$1"
+}
+listing "$work/before"
+
+e2e_bus
+e2e_user_daemon "$work/bin/korvel-daemon"
+e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" "$work/offered"
+
+listing "$work/after"
+# The expected listing: the entries before, less the gone ones and what lies below them. The listing after
+# keeps only entries that were there before (the programs' own settings and logs are new).
+is_gone() {
+  local path=$1 target
+  for target in "${gone[@]}"; do
+    [ "$path" = "$target" ] || [ "${path#"$target"/}" != "$path" ] && return 0
+  done
+  return 1
+}
+declare -A existed=()
+: >"$work/expected"
+while IFS= read -r -d '' record; do
+  path=${record%%$'\t'*}
+  existed[$path]=1
+  is_gone "$path" || printf '%s\0' "$record" >>"$work/expected"
+done <"$work/before"
+: >"$work/kept"
+while IFS= read -r -d '' record; do
+  path=${record%%$'\t'*}
+  [ -z "${existed[$path]:-}" ] || printf '%s\0' "$record" >>"$work/kept"
+done <"$work/after"
+if ! cmp -s "$work/expected" "$work/kept"; then
+  echo "--- expected after (-) and found after (+):"
+  diff <(tr '\0' '\n' <"$work/expected") <(tr '\0' '\n' <"$work/kept") || true
+  echo "--- offered:"
+  tr '\0' '\n' <"$work/offered" || true
+  fail "the home after the deletions is not the expected one"
+fi
+for target in "${gone[@]}"; do
+  [ ! -e "$h/$target" ] && [ ! -L "$h/$target" ] || fail "$target is still on the disk"
+done
+[ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
+echo "hostile home end to end: passed"
