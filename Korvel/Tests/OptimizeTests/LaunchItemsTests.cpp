@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "Korvel/Modules/Optimize/LaunchItems.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace fs = std::filesystem;
@@ -152,7 +154,16 @@ TEST_F(LaunchItemsFixture, LeavesOutOnlyTheProductsOwnUnitsByTheirExactName) {
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"my-org.brenlow.Korvel.Daemon.service",
                                                 "org.brenlow.KorvelMonitor.helper.service"}));
-    EXPECT_GE(LaunchAgentsManager::excludedIdentifiers().size(), 6u);
+    // The released programs' names in every build, this build's own forms beside them, each once: a release build
+    // has fewer names than a debug build, as its own forms are the released ones.
+    const std::string own = korvel::MonitorAppIdentity::isDebugBuild() ? "-debug" : "";
+    const std::set<std::string> expected{"org.brenlow.Korvel.Daemon",         "org.brenlow.KorvelMonitor",
+                                         "org.brenlow.Korvel.Daemon" + own,   "org.brenlow.KorvelMonitor" + own,
+                                         "org.brenlow.KorvelDaemon" + own,    "org.brenlow.KorvelHelper" + own,
+                                         "com.brenlow.KorvelDaemon" + own};
+    const auto& excluded = LaunchAgentsManager::excludedIdentifiers();
+    EXPECT_EQ(std::set<std::string>(excluded.begin(), excluded.end()), expected);
+    EXPECT_EQ(excluded.size(), expected.size()) << "each name once";
 }
 
 TEST_F(LaunchItemsFixture, TheUsersUnitsFollowXdgConfigHome) {
