@@ -43,7 +43,10 @@ TEST(LaunchItemProgram, SimplifiesDottedNames) {
         {"example.tool", "example.tool"},
         {"com.example.2tool", "com.example.2tool"},
         {"  spaced name \n", "spaced name"},
-        {"org..example..daemon", "daemon"},
+        {"org..example..daemon", "org..example..daemon"},
+        {"a..b.c", "a..b.c"},
+        {".a.b.c", ".a.b.c"},
+        {"a.b.c.", "a.b.c."},
         {"com.exa mple.tool", "com.exa mple.tool"},
     };
     for (const auto& c : cases) EXPECT_EQ(LaunchItem::Program::simplifiedName(c.name), c.expected) << c.name;
@@ -136,6 +139,33 @@ TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) 
     EXPECT_EQ(timer->url, fs::path("/etc/systemd/system/backup.timer"));
     EXPECT_EQ(timer->program.url, fs::path("/usr/sbin/backupd"));
     EXPECT_TRUE(timer->startsAutomatically);
+}
+
+TEST_F(LaunchItemsFixture, AUnitIsTitledByItsDescriptionElseByItsFileName) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"notes.service", "[Unit]\nDescription=Back up notes\n[Service]\nExecStart=/usr/bin/true\n"
+                          "[Install]\nWantedBy=default.target\n", "Back up notes"},
+        {"plain.service", kWanted, "plain.service"},
+        {"empty.service", "[Unit]\nDescription=\n[Service]\nExecStart=/usr/bin/true\n[Install]\n"
+                          "WantedBy=default.target\n", "empty.service"},
+        {"twice.service", "[Unit]\nDescription=First\nDescription=Second\n[Service]\nExecStart=/usr/bin/true\n"
+                          "[Install]\nWantedBy=default.target\n", "Second"},
+        // A timer is titled by its own description, not by the one of the service it runs.
+        {"backup.timer", "[Unit]\nDescription=Daily backup\n[Timer]\nOnCalendar=daily\n", "Daily backup"},
+    };
+    unit("etc/systemd/user/backup.service", "[Unit]\nDescription=The backup service\n[Service]\nExecStart=/usr/bin/b\n");
+    for (const auto& c : cases) unit(std::string("etc/systemd/user/") + c.file, c.text);
+    LaunchAgentsManager manager(options());
+    manager.loadItems();
+    for (const auto& c : cases) {
+        const LaunchItem* item = find(manager.items(), c.file);
+        ASSERT_NE(item, nullptr) << c.file;
+        EXPECT_EQ(item->title, c.title) << c.file;
+    }
 }
 
 TEST_F(LaunchItemsFixture, LeavesOutOnlyTheProductsOwnUnitsByTheirExactName) {
