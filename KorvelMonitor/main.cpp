@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "BrenlowAnalytics/TelemetryStartup.hpp"
+#include "BrenlowProduct/CommandLine/CommandLineHelp.hpp"
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -74,9 +75,21 @@ int postQuit(QApplication& app) {
     return app.exec();
 }
 
+brenlow::CommandLineHelp commandLine() {
+    return {"korvel-monitor",
+            "Shows Korvel's monitor in the system tray of the desktop's panel (or in a strip at the top of the screen "
+            "where there is no tray), with a panel under each item.",
+            {QCommandLineOption(QStringLiteral("quit"), QStringLiteral("Ask the running KorvelMonitor to quit.")),
+             QCommandLineOption(QStringLiteral("appearance"),
+                                QStringLiteral("Draw in this appearance instead of the desktop's: light or dark."),
+                                QStringLiteral("appearance"))}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help and version need no display, so they are answered before the application is made.
+    if (const auto status = brenlow::answerHelpOrVersion(argc, argv, commandLine())) return *status;
     platform::configureGuiProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel-monitor"));
@@ -85,13 +98,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Shows Korvel's monitor in the system tray of the desktop's panel (or in a strip at the top "
-                       "of the screen where there is no tray), with a panel under each item."));
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("quit"), QStringLiteral("Ask the running KorvelMonitor to quit.")});
-    parser.addOption({QStringLiteral("appearance"),
-                      QStringLiteral("Draw in this appearance instead of the desktop's: light or dark."),
-                      QStringLiteral("appearance")});
+    brenlow::addCommandLineOptions(parser, commandLine());
     parser.process(app);
     if (parser.isSet(QStringLiteral("quit"))) return postQuit(app);
 

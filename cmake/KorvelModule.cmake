@@ -15,7 +15,8 @@
 #     A GoogleTest executable registered with CTest (one CTest test per test case). The macros
 #     KORVEL_TEST_SOURCE_DIR (the folder of the CMakeLists.txt), KORVEL_BINARY_DIR and KORVEL_TEST_DATA_FOLDER
 #     (the build tree's data folder, for platform::setDataFolderOverride) are defined; fixtures live under the
-#     test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen.
+#     test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen. Each run has a fresh home and empty system
+#     XDG folders (cmake/hermetic-test.sh): a test that wants desktop entries or icons writes its own fixtures.
 
 add_library(korvel_options INTERFACE)
 target_compile_features(korvel_options INTERFACE cxx_std_20)
@@ -135,11 +136,12 @@ function(korvel_add_tests name)
     list(APPEND env QT_QPA_PLATFORM=offscreen KORVEL_ANIMATIONS=on)
   endif()
   set(props TIMEOUT 120)
-  if(env)
-    # gtest_discover_tests hands list-valued properties on split, so an ENVIRONMENT of two variables would keep
-    # only the first: the variables go on the command line of env(1), which runs both the listing and each test.
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
-  endif()
+  # Every test runs in a home and XDG folders of its own (cmake/hermetic-test.sh), never the machine's. On top of
+  # them the target's ENVIRONMENT: gtest_discover_tests hands list-valued properties on split, so an ENVIRONMENT of
+  # two variables would keep only the first: the variables go on the command line of env(1), which runs both the
+  # listing and each test.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+               ${PROJECT_SOURCE_DIR}/cmake/hermetic-test.sh /usr/bin/env ${env})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <sstream>
 
+#include "BrenlowProduct/CommandLine/CommandLineHelp.hpp"
+
 namespace korvel {
 
 namespace fs = std::filesystem;
+
+brenlow::CommandLineHelp Launch::commandLine() {
+    return {"korvel",
+            "Shows the computer's hardware with live statistics and offers maintenance tools: cleaner, "
+            "uninstaller, optimizer, storage benchmark, disk health, TRIM and the system report.",
+            {QCommandLineOption(QString::fromUtf8(loginFlag + 2),
+                                QStringLiteral("Start as the login item does: without bringing the window forward."))}};
+}
 
 bool Launch::launchedAtLogin(const std::vector<std::string>& arguments,
                              const std::optional<std::string>& desktopAutostartId) {

@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+namespace brenlow {
+struct CommandLineHelp;
+}
+
 namespace korvel {
 
 /// What the start-up decides before any window exists.
 namespace Launch {
+
+/// What `korvel --help` shows: the program, what it does and its one option.
+brenlow::CommandLineHelp commandLine();
 
 /// The flag our autostart entry passes.
 inline constexpr const char* loginFlag = "--launched-at-login";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <unistd.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "BrenlowFoundation/LogExport/LogExport.hpp"
@@ -75,18 +76,33 @@ void LogArchive::zipFolder(const fs::path& folder, const fs::path& archivePath) 
         throw LogArchiveError("Could not create the archive: " + text);
     }
     const std::string top = folder.filename().string();
+    // Every entry records the modes of a readable folder or file (0755, 0644), whatever our private copies had:
+    // the archive is unpacked by someone else, on another machine.
+    const auto addFolder = [&](const std::string& name) {
+        const zip_int64_t index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
+        if (index < 0 || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                          zip_uint32_t(S_IFDIR | 0755) << 16) < 0)
+            throw LogArchiveError("Could not add " + name + " to the archive: " + zipError(archive));
+    };
     try {
-        if (zip_dir_add(archive, top.c_str(), ZIP_FL_ENC_UTF_8) < 0)
-            throw LogArchiveError("Could not add " + top + " to the archive: " + zipError(archive));
+        addFolder(top);
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
             const std::string name = top + '/' + fs::relative(entry.path(), folder).generic_string();
+            if (entry.is_directory()) {
+                addFolder(name);
+                continue;
+            }
+            if (!entry.is_regular_file()) continue;
             zip_source_t* source = zip_source_file(archive, entry.path().c_str(), 0, 0);
             if (!source) throw LogArchiveError("Could not read " + entry.path().string() + ": " + zipError(archive));
-            if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
                 zip_source_free(source);
                 throw LogArchiveError("Could not add " + name + " to the archive: " + zipError(archive));
             }
+            if (zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                 zip_uint32_t(S_IFREG | 0644) << 16) < 0)
+                throw LogArchiveError("Could not add " + name + " to the archive: " + zipError(archive));
         }
     } catch (...) {
         zip_discard(archive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string>
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -108,8 +109,31 @@ void QtHttpTransport::send(HttpRequest request, Completion done) {
     qtRequest.setTransferTimeout(static_cast<int>(request.timeout.count()));
     QNetworkReply* reply = impl_->network->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method),
                                                              QByteArray::fromStdString(request.body));
-    QObject::connect(reply, &QNetworkReply::finished, &impl_->context, [reply, done = std::move(done)] {
+    // Why we ended the exchange ourselves, if we did: an answer too large, or the whole exchange too long.
+    auto ended = std::make_shared<std::optional<HttpTransportError>>();
+    if (const auto limit = request.maximumResponseBytes) {
+        const auto check = [reply, ended, limit = *limit](qint64 received, qint64 total) {
+            if (*ended || (received <= qint64(limit) && total <= qint64(limit))) return;
+            ended->emplace(HttpTransportErrorCode::tooLarge,
+                           "The answer is larger than " + std::to_string(limit) + " bytes");
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
+    }
+    if (const auto deadline = request.deadline) {
+        QTimer::singleShot(*deadline, reply, [reply, ended, deadline = *deadline] {
+            if (*ended || reply->isFinished()) return;
+            ended->emplace(HttpTransportErrorCode::timedOut,
+                           "No whole answer within " + std::to_string(deadline.count()) + " ms");
+            reply->abort();
+        });
+    }
+    QObject::connect(reply, &QNetworkReply::finished, &impl_->context, [reply, ended, done = std::move(done)] {
         reply->deleteLater();
+        if (*ended) {
+            done(std::nullopt, std::make_exception_ptr(**ended));
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // QtNetwork reports 4xx and 5xx as errors too: an answer with a status is a response whatever it says.
         if (status.isValid()) {

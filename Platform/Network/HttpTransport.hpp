@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,12 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{60'000};
     /// Redirects are followed only when asked for, and never from https to http.
     bool followRedirects = false;
+    /// The most bytes of the answer's body that are read: past them (or when Content-Length says more) the
+    /// exchange ends at once and fails as tooLarge. None: no limit.
+    std::optional<std::size_t> maximumResponseBytes;
+    /// How long the whole exchange may take, however steadily the bytes come: past it the exchange ends and fails
+    /// as timedOut. None: only the idle limit above.
+    std::optional<std::chrono::milliseconds> deadline;
 
     /// The value of a header (case-insensitive name), or none.
     std::optional<std::string> header(const std::string& name) const;
@@ -35,9 +42,10 @@ struct HttpResponse {
     std::string body;
 };
 
-enum class HttpTransportErrorCode { invalidAddress, connectionFailed, timedOut, failed };
+enum class HttpTransportErrorCode { invalidAddress, connectionFailed, timedOut, tooLarge, failed };
 
-/// The exchange did not complete: no connection, idle too long, or another network failure.
+/// The exchange did not complete: no connection, idle too long or past its deadline, an answer larger than the
+/// request allows, or another network failure.
 class HttpTransportError : public std::runtime_error {
 public:
     HttpTransportError(HttpTransportErrorCode code, const std::string& description)

@@ -11,6 +11,7 @@
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/Core/ProcessError.hpp"
+#include "Platform/Services/LaunchControl/UserConfigFolder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -104,8 +105,9 @@ std::string LaunchItem::Program::simplifiedName(std::string_view name) {
     const std::string text = trimmed(name);
     std::vector<std::string> parts;
     std::stringstream stream(text);
-    for (std::string part; std::getline(stream, part, '.');)
-        if (!part.empty()) parts.push_back(part);
+    // Empty parts are kept: "a..b.c" has an empty part, which is no word, so the name stays whole.
+    for (std::string part; std::getline(stream, part, '.');) parts.push_back(part);
+    if (!text.empty() && text.back() == '.') parts.emplace_back();
     static const std::regex word("^[A-Za-z][A-Za-z0-9_-]*$");
     if (parts.size() >= 3 &&
         std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return std::regex_match(p, word); }))
@@ -188,6 +190,10 @@ fs::path LaunchAgentsManager::userFolder() const {
     return platform::KnownFolders(options_.environment).preferences() / "systemd" / "user";
 }
 
+std::string LaunchAgentsManager::userFolderRefusal() const {
+    return platform::userConfigFolder(options_.environment, options_.userDomain.uid).refusal;
+}
+
 std::optional<LaunchItem> LaunchAgentsManager::item(const fs::path& file, std::optional<bool> state) const {
     const std::string name = file.filename().string();
     const std::string suffix = file.extension().string();
@@ -219,6 +225,8 @@ std::optional<LaunchItem> LaunchAgentsManager::item(const fs::path& file, std::o
     if (!program) return std::nullopt;
 
     item.label = name;
+    item.title = lastValue(*keys, "Unit.Description");
+    if (item.title.empty()) item.title = name;
     item.url = asSeen(file);
     item.program = LaunchItem::Program(*program, file.stem().string());
     item.startsAutomatically = isActivator(suffix) || hasValue(*keys, "Install.WantedBy") ||
@@ -248,6 +256,8 @@ void LaunchAgentsManager::loadItems() {
     const auto systemStates = options_.states(platform::LaunchDomain::system());
     const auto userStates = options_.states(options_.userDomain);
     std::vector<LaunchItem> collected = readItems(userFolder(), userStates);
+    const std::string refusal = userFolderRefusal();
+    for (auto& item : collected) item.notSwitchable = refusal;
     for (auto& item : readItems(underRoot("/etc/systemd/user"), userStates)) collected.push_back(std::move(item));
     for (auto& item : readItems(underRoot("/etc/systemd/system"), systemStates)) collected.push_back(std::move(item));
 

@@ -32,7 +32,8 @@ struct LaunchItem {
 
         Program(const std::filesystem::path& url, const std::string& fallbackName);
         /// Trimmed; a name of three or more dotted parts, each a letter followed by letters, digits, "_" or "-",
-        /// gives its last part ("com.example.agent-tool" gives "agent-tool").
+        /// gives its last part ("com.example.agent-tool" gives "agent-tool"); an empty part (two dots together, a
+        /// dot at either end) is no such word and keeps the name whole.
         static std::string simplifiedName(std::string_view name);
     };
 
@@ -42,6 +43,11 @@ struct LaunchItem {
     bool startsAutomatically = false;
     JobType type = JobType::agent;
     std::filesystem::path url;  // the unit file as the system sees it: what the daemon is given to switch
+    /// What the user is shown: the unit's Description=, else its file name ("backup.timer").
+    std::string title;
+    /// Why the daemon will not switch it (a user's unit in a configuration folder that is not the user's alone);
+    /// empty when it will.
+    std::string notSwitchable;
 
     bool operator==(const LaunchItem& other) const { return url == other.url; }
 };
@@ -80,6 +86,8 @@ public:
 
     /// The three folders under the environment's root, as read.
     std::filesystem::path userFolder() const;
+    /// Why the daemon will not switch the units of the user's folder (platform::userConfigFolder); empty when it will.
+    std::string userFolderRefusal() const;
 
     /// The item of one unit file; none for a file that is no unit of a known type, has no program, or lies in
     /// none of the three folders. `state` is the manager's, when it has one.

@@ -10,9 +10,11 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/Modules/Optimize/LaunchItems.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/Services/LaunchControl/AutostartEntry.hpp"
 #include "Platform/Services/LoginItem/AutostartLoginItem.hpp"
+#include "Platform/Services/LaunchControl/UserConfigFolder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +73,7 @@ void LoginItemsManager::loadItems() {
     for (const auto& [name, path] : userEntries) effective[name] = path;  // the user's entry overrides
 
     const auto& excluded = LaunchAgentsManager::excludedIdentifiers();
+    const std::string refusal = platform::userConfigFolder(options_.environment, options_.uid).refusal;
     std::vector<LoginAppItem> user, system;
     for (const auto& [name, path] : effective) {
         const auto text = readText(path);
@@ -93,6 +96,7 @@ void LoginItemsManager::loadItems() {
         if (!entry->argv.empty()) item.parentAppUrl = entry->argv.front();
         item.url = asSeen(path);
         item.isSystemEntry = !userEntries.contains(name);
+        if (item.isSystemEntry) item.notSwitchable = refusal;
         (item.isSystemEntry ? system : user).push_back(std::move(item));
     }
     for (auto& item : system) user.push_back(std::move(item));
@@ -115,9 +119,21 @@ bool LoginItemsManager::removeLoginItem(const LoginAppItem& item) {
             options_.switchLaunchItem(item.url, false);
         } else {
             if (file.parent_path() != userFolder()) return false;
-            // The one file of that name in the user's folder, and nothing else.
-            platform::AutostartLoginItem({.entryName = file.filename().string(), .autostartFolder = userFolder()})
-                .unregisterService();
+            const fs::path systemEntry = underRoot("/etc/xdg/autostart") / file.filename();
+            if (fs::exists(fs::symlink_status(systemEntry, error))) {
+                // The user's entry stands in for a system entry of the same name, which would start again at the
+                // next login were the user's file deleted: it becomes an override that keeps that entry off (the
+                // system's text switched off, so that switching it on again gives a whole entry).
+                const auto base = readText(systemEntry);
+                const auto own = base ? base : readText(file);
+                if (!own) throw std::runtime_error("neither " + systemEntry.string() + " nor " + file.string() +
+                                                   " can be read");
+                platform::AtomicFile::write(file, platform::AutostartEntry::switched(*own, false));
+            } else {
+                // The one file of that name in the user's folder, and nothing else.
+                platform::AutostartLoginItem({.entryName = file.filename().string(), .autostartFolder = userFolder()})
+                    .unregisterService();
+            }
         }
     } catch (const std::exception& failure) {
         brenlow::AppLogger::warning("Unable to remove login item " + item.name + ": " + failure.what());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,6 +23,9 @@ struct LoginAppItem {
     std::filesystem::path parentAppUrl;  // the program the entry runs (the first word of its Exec)
     std::filesystem::path url;           // the entry file as the system sees it
     bool isSystemEntry = false;          // in /etc/xdg/autostart
+    /// Why the daemon will not switch a system entry off for the user (its override would lie in a configuration
+    /// folder that is not the user's alone); empty when it will, and for the user's own entries.
+    std::string notSwitchable;
 
     bool operator==(const LoginAppItem& other) const {
         return identifier == other.identifier && url == other.url && name == other.name;
@@ -38,6 +43,8 @@ public:
         LaunchItemSwitch switchLaunchItem;
         /// The session's desktops ($XDG_CURRENT_DESKTOP), which OnlyShowIn and NotShowIn are matched against.
         std::vector<std::string> desktops;
+        /// The user whose folders these are.
+        uid_t uid = ::getuid();
 
         static Options current(LaunchItemSwitch switchLaunchItem);
     };
@@ -49,8 +56,9 @@ public:
     void loadItems();
     std::vector<LoginAppItem> loginItems() const;
 
-    /// The user's own entry is removed (only that one file); a system entry is switched off for this user by
-    /// the daemon. True when the item's entry was there and is now gone or off; false otherwise (failures logged),
+    /// The user's own entry is removed (only that one file); one that overrides a system entry of the same name
+    /// becomes an override that keeps the system's off (Hidden=true), so that it does not start at the next login;
+    /// a system entry is switched off for this user by the daemon. True when the item's entry was there and is now gone or off; false otherwise (failures logged),
     /// leaving loginItems as it was.
     bool removeLoginItem(const LoginAppItem& item);
 

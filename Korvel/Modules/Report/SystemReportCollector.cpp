@@ -267,7 +267,10 @@ std::vector<Device> SystemReportCollector::buildStorageDevices(const std::option
         const auto volume = matchVolume(drive, catalog, volumes);
         const auto report = matchSmartReport(drive, catalog, reports);
         Device device;
-        device.capacity = volume ? signedBytes(volume->totalBytes) : signedBytes(drive.sizeBytes).value_or(0);
+        // The drive's own size, as Korvel's storage pages give it; the file system's total only without one.
+        device.capacity = drive.sizeBytes ? signedBytes(*drive.sizeBytes)
+                          : volume        ? signedBytes(volume->totalBytes)
+                                          : 0;
         if (volume)
             device.used = signedBytes(volume->usedBytes);
         else if (drive.usedBytes)
@@ -280,8 +283,10 @@ std::vector<Device> SystemReportCollector::buildStorageDevices(const std::option
             device.available = signedBytes(*drive.freeBytes);
         else
             device.available = std::max<std::int64_t>(0, device.capacity - device.used);
-        device.usagePercent = usagePercent(device.used, device.capacity);
-        device.name = volume ? volume->name : drive.name;
+        // The share of the file system that is used, of the file system's own total.
+        device.usagePercent = usagePercent(device.used, volume ? signedBytes(volume->totalBytes) : device.capacity);
+        // The drive by its name on the storage pages (its model), not by the volume on it ("/").
+        device.name = drive.name;
         switch (drive.driveKind) {
             case HardwareDriveKind::solidState: device.type = "Solid State Drive"; break;
             case HardwareDriveKind::rotational: device.type = "Hard Drive"; break;
@@ -323,7 +328,10 @@ SystemReport::SystemUsage SystemReportCollector::buildSystemUsage(const std::opt
         usage.uptime = *uptime;
     else if (usage.bootTime)
         usage.uptime = now().secondsSinceReferenceDate - usage.bootTime->secondsSinceReferenceDate;
-    if (snapshot && !snapshot->loadAverage.empty()) usage.loadAverage = snapshot->loadAverage;
+    // All three averages or none: a value that is no number is no average.
+    if (snapshot && !snapshot->loadAverage.empty() &&
+        std::all_of(snapshot->loadAverage.begin(), snapshot->loadAverage.end(), [](double v) { return std::isfinite(v); }))
+        usage.loadAverage = snapshot->loadAverage;
     return usage;
 }
 
@@ -466,7 +474,9 @@ SystemReport SystemReportCollector::buildReport(Date generatedAt, const std::opt
         for (const auto& entry : batch->networkInterfaces) {
             if (entry.interfaceKind != StatsNetworkInterfaceKind::ethernet) continue;
             report.network.ethernet.push_back(
-                {entry.name.value_or(entry.identifier), entry.macAddress, truncatedInteger(entry.transmitRate), true});
+                // The kernel's name ("eth0"): the display name is often only the kind ("Ethernet").
+                {entry.identifier.empty() ? entry.name.value_or(std::string()) : entry.identifier, entry.macAddress,
+                 truncatedInteger(entry.transmitRate), true});
         }
     }
     const auto& bluetooth = inventory.bluetooth;

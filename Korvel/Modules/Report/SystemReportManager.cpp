@@ -50,6 +50,9 @@ SystemReportManager::Environment SystemReportManager::Environment::program() {
         // The message names files and folders: the dialogs show it as plain text.
         brenlow::dialogs::inform(window, QMessageBox::Critical, q(title), q(message));
     };
+    environment.showNoticeAlert = [](QWidget* window, const std::string& title, const std::string& message) {
+        brenlow::dialogs::inform(window, QMessageBox::Information, q(title), q(message));
+    };
     environment.askAfterGenerated = [](QWidget* window) {
         QMessageBox box(QMessageBox::Information, q(L::systemReportGeneratedTitle()),
                         q(L::systemReportGeneratedTitle()), QMessageBox::NoButton, window);
@@ -84,6 +87,10 @@ std::string SystemReportManager::defaultFileName(const std::optional<std::string
     std::replace(model.begin(), model.end(), ',', '-');
     model = brenlow::fileNameComponent(std::move(model));
     return "SystemReport_" + model + "_" + now.toString("yyyy-MM-dd_HHmmss").toStdString() + ".pdf";
+}
+
+std::string SystemReportManager::notShownMessage(const std::filesystem::path& file) {
+    return "The desktop has no program that can show it. The report is saved as " + file.string() + ".";
 }
 
 std::string SystemReportManager::defaultFileName() const {
@@ -149,8 +156,14 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
                 return;
             }
             switch (environment_.askAfterGenerated(target)) {
-            case GeneratedAnswer::openReport: environment_.desktop.open(outcome->file); break;
-            case GeneratedAnswer::showInFileManager: environment_.desktop.reveal(outcome->file); break;
+            case GeneratedAnswer::openReport:
+                if (!environment_.desktop.open(outcome->file))
+                    environment_.showErrorAlert(target, openFailedTitle, notShownMessage(outcome->file));
+                break;
+            case GeneratedAnswer::showInFileManager:
+                if (!environment_.desktop.reveal(outcome->file))
+                    environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(outcome->file));
+                break;
             case GeneratedAnswer::done: break;
             }
         });
@@ -181,9 +194,13 @@ void SystemReportManager::exportReport(QWidget* window) {
                                                 L::systemReportExportFailedMessage(*failure));
                     return;
                 }
-                environment_.desktop.notify(L::systemReportExportedTitle(),
-                                            L::systemReportExportedMessage(destination.filename().string()));
-                environment_.desktop.reveal(destination);
+                const std::string title = L::systemReportExportedTitle();
+                const std::string message = L::systemReportExportedMessage(destination.filename().string());
+                // Without a notification server the window itself confirms it.
+                if (!environment_.desktop.notify(title, message) && environment_.showNoticeAlert)
+                    environment_.showNoticeAlert(target, title, message);
+                if (!environment_.desktop.reveal(destination))
+                    environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(destination));
             });
     });
 }

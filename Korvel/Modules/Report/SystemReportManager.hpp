@@ -27,7 +27,9 @@ public:
 };
 
 /// Exports the system report as a PDF: collected off the GUI thread, saved where the user chooses under a
-/// ready-made name, announced in a notice and shown in the file manager, or an alert when making the file fails.
+/// ready-made name, announced in a notice (in an alert over the window where no notification server runs) and shown
+/// in the file manager, or an alert when making the file fails. A file manager or viewer that cannot be opened is
+/// said so in an alert that names where the report is.
 /// The file is replaced all at once, so a failed export leaves an earlier file of that name as it was.
 class SystemReportManager {
 public:
@@ -44,6 +46,8 @@ public:
             chooseDestination;
         /// A modal alert with one "OK" button.
         std::function<void(QWidget* window, const std::string& title, const std::string& message)> showErrorAlert;
+        /// The same for good news: the confirmation of an export where no notification server took the notice.
+        std::function<void(QWidget* window, const std::string& title, const std::string& message)> showNoticeAlert;
         /// The "Report Generated" alert with its three buttons; returns when it is dismissed.
         std::function<GeneratedAnswer(QWidget* window)> askAfterGenerated;
         /// The machine's model identifier for the file name (the inventory store's); none before it loaded.
@@ -74,6 +78,11 @@ public:
     /// "SystemReport_<model>_<yyyy-MM-dd_HHmmss>.pdf"; "," in the model becomes "-", and characters that cannot
     /// stand in a file name become "-" too. "Computer" without a model.
     static std::string defaultFileName(const std::optional<std::string>& modelIdentifier, const QDateTime& now);
+
+    /// The alerts when the desktop cannot show the report: their titles, and the message naming the file.
+    static constexpr const char* revealFailedTitle = "Unable to Show the Report";
+    static constexpr const char* openFailedTitle = "Unable to Open the Report";
+    static std::string notShownMessage(const std::filesystem::path& file);
     std::string defaultFileName() const;
 
 private:

@@ -16,6 +16,7 @@
 #include <QTimeZone>
 
 #include "Korvel/Modules/Report/SystemReportCollector.hpp"
+#include "KorvelFoundation/Formatters/ValueText.hpp"
 
 namespace korvel {
 
@@ -46,6 +47,11 @@ std::string format(const char* pattern, auto... values) {
 
 std::string gigabytes(std::int64_t bytes, const char* pattern = "%.1f GB") {
     return format(pattern, static_cast<double>(bytes) / kGigabyte);
+}
+
+std::string byteText(std::int64_t bytes) {
+    return byteCountString(std::max<std::int64_t>(bytes, 0), platform::ByteCountFormatter::useAll,
+                           platform::ByteCountFormatter::CountStyle::file, false);
 }
 
 std::string formattedDate(const Date& date, QLocale::FormatType dateStyle, bool withSeconds) {
@@ -218,7 +224,7 @@ void SystemReportPDFGenerator::drawText(const std::string& text, double x, Font 
     layout.draw(painter_, QPointF(x, top));
     painter_->restore();
     layout_.push_back({ReportLayoutItem::Kind::text, pageNumber_ - 2, box, shown.toStdString(), size,
-                       font.weight >= QFont::Bold, color});
+                       font.weight >= QFont::Bold, color, line.isValid() ? line.height() : metrics.height()});
 }
 
 void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, double following) {
@@ -230,8 +236,14 @@ void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, doubl
                        rgb(0.95, 0.97, 1.0));
     painter_->restore();
     layout_.push_back({ReportLayoutItem::Kind::band, pageNumber_ - 2, band, title, 0, false, rgb(0.95, 0.97, 1.0)});
-    drawText(title, margin, {16, QFont::Bold}, sectionColor_);
-    currentY_ -= 40;
+    // The title's line in the middle of the band: the text's box starts 5 points above the cursor, so the cursor
+    // goes down by what centres a line of this font in the band.
+    const Font font{16, QFont::Bold};
+    const double line = QFontMetricsF(qtFont(font), writer_).height();
+    const double cursor = currentY_;
+    currentY_ = band.y() + band.height() - (band.height() - line) / 2 - 5;
+    drawText(title, margin, font, sectionColor_);
+    currentY_ = cursor - 40;
 }
 
 void SystemReportPDFGenerator::drawRow(const std::string& label, const std::optional<std::string>& value,
@@ -371,18 +383,20 @@ void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport
     static const char* const keywords[] = {"Reallocated Sectors Count", "Wear Leveling Count",
                                            "Media Wearout Indicator",   "Available Reserved Space",
                                            "Program Fail Count",        "Erase Fail Count"};
-    drawSectionHeader("Storage Devices", devices.empty() ? 0 : 150);
+    // A drive keeps its name and its first three rows together; the rest follows row by row, page breaks included.
+    constexpr double driveStart = 20 + 3 * lineHeight;
+    drawSectionHeader("Storage Devices", devices.empty() ? 0 : driveStart);
     for (const auto& device : devices) {
-        breakPageIfNeeded(150);
+        breakPageIfNeeded(driveStart);
         drawSubheading(device.name, 12);
-        drawRow("Capacity", gigabytes(device.capacity), 20);
-        const double usedGB = static_cast<double>(device.used) / kGigabyte;
+        // Sizes as Korvel's pages write them (decimal units), so that the report and the window agree.
+        drawRow("Capacity", byteText(device.capacity), 20);
         drawRow("Used",
                 device.usagePercent && std::isfinite(*device.usagePercent)
-                    ? format("%.1f GB (%.1f%%)", usedGB, *device.usagePercent)
-                    : format("%.1f GB", usedGB),
+                    ? byteText(device.used) + format(" (%.1f%%)", *device.usagePercent)
+                    : byteText(device.used),
                 20);
-        drawRow("Available", gigabytes(device.available), 20);
+        drawRow("Available", byteText(device.available), 20);
         drawRow("File System", device.fileSystem, 20);
         drawRow("Mount Point", device.mountPoint, 20);
         if (device.smart) {
@@ -419,7 +433,8 @@ void SystemReportPDFGenerator::drawSystemUsage(const SystemReport::SystemUsage& 
     drawSectionHeader("System Usage");
     drawRow("System Uptime", reporttext::uptimeText(usage.uptime));
     if (usage.bootTime) drawRow("Boot Time", formattedDate(*usage.bootTime, QLocale::ShortFormat, false));
-    if (usage.loadAverage && usage.loadAverage->size() >= 3)
+    if (usage.loadAverage && usage.loadAverage->size() >= 3 &&
+        std::all_of(usage.loadAverage->begin(), usage.loadAverage->begin() + 3, [](double v) { return std::isfinite(v); }))
         drawRow("Load Average", format("%.2f, %.2f, %.2f", (*usage.loadAverage)[0], (*usage.loadAverage)[1],
                                        (*usage.loadAverage)[2]));
     endSection();
@@ -429,6 +444,7 @@ void SystemReportPDFGenerator::drawThermalSensors(const std::vector<SystemReport
     drawSectionHeader("Thermal Sensors", 20 + lineHeight);
     std::vector<const SystemReport::ThermalInfo::Sensor*> temperatures, fans;
     for (const auto& sensor : sensors) {
+        if (!std::isfinite(sensor.value)) continue;  // no reading: no row rather than "nan"
         if (sensor.type == SensorType::temperature) temperatures.push_back(&sensor);
         if (sensor.type == SensorType::fan) fans.push_back(&sensor);
     }
@@ -470,7 +486,9 @@ void SystemReportPDFGenerator::drawUSBDevices(const std::vector<SystemReport::US
 }
 
 void SystemReportPDFGenerator::drawNetworkInterfaces(const SystemReport::NetworkInfo& network) {
-    drawSectionHeader("Network Interfaces", network.wifi ? 20 + lineHeight : network.bluetooth ? 15 + 20 + lineHeight : 0);
+    drawSectionHeader("Network Interfaces", network.wifi                ? 20 + lineHeight
+                                            : network.bluetooth || !network.ethernet.empty() ? 15 + 20 + lineHeight
+                                                                                              : 20);
     if (network.wifi) {
         const auto& wifi = *network.wifi;
         drawSubheading("Wi-Fi", 12);
@@ -488,6 +506,18 @@ void SystemReportPDFGenerator::drawNetworkInterfaces(const SystemReport::Network
         currentY_ -= 15;
         drawSubheading("Bluetooth", 12);
         drawRow("Status", network.bluetooth->enabled ? "Enabled" : "Disabled", 20);
+    }
+    // The wired interfaces, which are most machines' connection.
+    for (const auto& ethernet : network.ethernet) {
+        if (network.wifi || network.bluetooth || &ethernet != &network.ethernet.front()) currentY_ -= 15;
+        drawSubheading("Ethernet (" + ethernet.name + ")", 12);
+        drawRow("Status", ethernet.active ? "Connected" : "Not connected", 20);
+        drawRow("Hardware Address", ethernet.hardwareAddress, 20);
+    }
+    if (!network.wifi && !network.bluetooth && network.ethernet.empty()) {
+        breakPageIfNeeded(20);
+        drawText("No network interfaces", margin, {11, QFont::Normal}, labelColor_);
+        currentY_ -= 20;
     }
     endSection();
 }

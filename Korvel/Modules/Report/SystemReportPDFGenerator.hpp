@@ -29,6 +29,7 @@ struct ReportLayoutItem {
     double fontSize = 0;
     bool bold = false;
     QColor color;
+    double lineHeight = 0;  // a text's line, drawn down from the top of its box
 };
 
 /// Draws a SystemReport as a US Letter PDF in memory: the title block, then the sections in their fixed order.

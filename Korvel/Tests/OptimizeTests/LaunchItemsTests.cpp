@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "Korvel/Modules/Optimize/LaunchItems.hpp"
+#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace fs = std::filesystem;
@@ -41,7 +43,10 @@ TEST(LaunchItemProgram, SimplifiesDottedNames) {
         {"example.tool", "example.tool"},
         {"com.example.2tool", "com.example.2tool"},
         {"  spaced name \n", "spaced name"},
-        {"org..example..daemon", "daemon"},
+        {"org..example..daemon", "org..example..daemon"},
+        {"a..b.c", "a..b.c"},
+        {".a.b.c", ".a.b.c"},
+        {"a.b.c.", "a.b.c."},
         {"com.exa mple.tool", "com.exa mple.tool"},
     };
     for (const auto& c : cases) EXPECT_EQ(LaunchItem::Program::simplifiedName(c.name), c.expected) << c.name;
@@ -136,6 +141,33 @@ TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) 
     EXPECT_TRUE(timer->startsAutomatically);
 }
 
+TEST_F(LaunchItemsFixture, AUnitIsTitledByItsDescriptionElseByItsFileName) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"notes.service", "[Unit]\nDescription=Back up notes\n[Service]\nExecStart=/usr/bin/true\n"
+                          "[Install]\nWantedBy=default.target\n", "Back up notes"},
+        {"plain.service", kWanted, "plain.service"},
+        {"empty.service", "[Unit]\nDescription=\n[Service]\nExecStart=/usr/bin/true\n[Install]\n"
+                          "WantedBy=default.target\n", "empty.service"},
+        {"twice.service", "[Unit]\nDescription=First\nDescription=Second\n[Service]\nExecStart=/usr/bin/true\n"
+                          "[Install]\nWantedBy=default.target\n", "Second"},
+        // A timer is titled by its own description, not by the one of the service it runs.
+        {"backup.timer", "[Unit]\nDescription=Daily backup\n[Timer]\nOnCalendar=daily\n", "Daily backup"},
+    };
+    unit("etc/systemd/user/backup.service", "[Unit]\nDescription=The backup service\n[Service]\nExecStart=/usr/bin/b\n");
+    for (const auto& c : cases) unit(std::string("etc/systemd/user/") + c.file, c.text);
+    LaunchAgentsManager manager(options());
+    manager.loadItems();
+    for (const auto& c : cases) {
+        const LaunchItem* item = find(manager.items(), c.file);
+        ASSERT_NE(item, nullptr) << c.file;
+        EXPECT_EQ(item->title, c.title) << c.file;
+    }
+}
+
 TEST_F(LaunchItemsFixture, LeavesOutOnlyTheProductsOwnUnitsByTheirExactName) {
     for (const auto& identifier : LaunchAgentsManager::excludedIdentifiers())
         unit("etc/systemd/system/" + identifier + ".service", kWanted);
@@ -152,7 +184,16 @@ TEST_F(LaunchItemsFixture, LeavesOutOnlyTheProductsOwnUnitsByTheirExactName) {
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"my-org.brenlow.Korvel.Daemon.service",
                                                 "org.brenlow.KorvelMonitor.helper.service"}));
-    EXPECT_GE(LaunchAgentsManager::excludedIdentifiers().size(), 6u);
+    // The released programs' names in every build, this build's own forms beside them, each once: a release build
+    // has fewer names than a debug build, as its own forms are the released ones.
+    const std::string own = korvel::MonitorAppIdentity::isDebugBuild() ? "-debug" : "";
+    const std::set<std::string> expected{"org.brenlow.Korvel.Daemon",         "org.brenlow.KorvelMonitor",
+                                         "org.brenlow.Korvel.Daemon" + own,   "org.brenlow.KorvelMonitor" + own,
+                                         "org.brenlow.KorvelDaemon" + own,    "org.brenlow.KorvelHelper" + own,
+                                         "com.brenlow.KorvelDaemon" + own};
+    const auto& excluded = LaunchAgentsManager::excludedIdentifiers();
+    EXPECT_EQ(std::set<std::string>(excluded.begin(), excluded.end()), expected);
+    EXPECT_EQ(excluded.size(), expected.size()) << "each name once";
 }
 
 TEST_F(LaunchItemsFixture, TheUsersUnitsFollowXdgConfigHome) {

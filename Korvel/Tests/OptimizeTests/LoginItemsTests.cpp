@@ -100,6 +100,25 @@ TEST_F(LoginItemsFixture, RemovingTheUsersEntryRemovesThatFileOnly) {
     EXPECT_EQ(logins.loginItems().size(), 1u);
 }
 
+TEST_F(LoginItemsFixture, RemovingTheUsersOverrideOfASystemEntryKeepsTheSystemsOff) {
+    system("tray.desktop", entry("tray"));
+    user("tray.desktop", entry("my-tray"));
+    auto logins = manager();
+    logins.loadItems();
+    ASSERT_EQ(identifiers(logins.loginItems()), (std::vector<std::string>{"tray"}));
+
+    EXPECT_TRUE(logins.removeLoginItem(logins.loginItems()[0]));
+    EXPECT_TRUE(logins.loginItems().empty());
+    // The user's file stays as an override that switches the system's entry off; the system's file is untouched.
+    const std::string override = readFile(root / "home/someone/.config/autostart/tray.desktop");
+    EXPECT_NE(override.find("Hidden=true"), std::string::npos) << override;
+    EXPECT_NE(override.find("Exec=/usr/bin/tray --tray"), std::string::npos) << "the system's entry, switched off";
+    EXPECT_EQ(readFile(root / "etc/xdg/autostart/tray.desktop"), entry("tray"));
+    EXPECT_TRUE(switched.empty()) << "the user's own file needs no daemon";
+    logins.loadItems();
+    EXPECT_TRUE(logins.loginItems().empty()) << "nothing starts at the next login";
+}
+
 TEST_F(LoginItemsFixture, ASystemEntryIsSwitchedOffForTheUserByTheDaemon) {
     system("tray.desktop", entry("tray"));
     auto logins = manager();

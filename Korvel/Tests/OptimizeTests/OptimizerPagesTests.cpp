@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -62,6 +63,8 @@ constexpr const char* kWanted = "[Install]\nWantedBy=default.target\n";
 
 std::string service(const std::string& program) { return "[Service]\nExecStart=" + program + "\n" + kWanted; }
 
+const std::string described = "[Unit]\nDescription=Back up the disks\n" + service("/usr/sbin/backupd");
+
 std::string autostart(const std::string& name, const std::string& more = "") {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/" + name + "\n" + more;
 }
@@ -91,11 +94,11 @@ protected:
 
     std::shared_ptr<OptimizerProvider> make() {
         LoginItemsManager::Options logins;
-        logins.environment = {root.path(), "/home/someone", {}};
+        logins.environment = {root.path(), "/home/someone", variables};
         logins.switchLaunchItem = [](const fs::path&, bool) { throw std::runtime_error("not here"); };
         LaunchAgentsManager::Options launches;
-        launches.environment = {root.path(), "/home/someone", {}};
-        launches.userDomain = platform::LaunchDomain::user(1234, 1234);
+        launches.environment = {root.path(), "/home/someone", variables};
+        launches.userDomain = platform::LaunchDomain::user(::getuid(), ::getgid());
         launches.states = [this](const platform::LaunchDomain& domain) {
             return domain.kind == platform::LaunchDomain::Kind::system ? systemStates : userStates;
         };
@@ -148,6 +151,7 @@ protected:
 
     TemporaryFolder root{"korvel-optimizer-pages"};
     std::map<std::string, bool> userStates, systemStates;
+    std::map<std::string, std::string> variables;
     std::shared_ptr<platform::ManualClock> timerClock = std::make_shared<platform::ManualClock>();
     std::shared_ptr<platform::TestAnimationClock> animationClock = std::make_shared<platform::TestAnimationClock>();
     HandQueue update, main;
@@ -173,7 +177,8 @@ TEST_F(OptimizerPage, NothingToListShowsTheEmptyState) {
 TEST_F(OptimizerPage, ListsLoginItemsThenBackgroundItemsFromTheFolders) {
     user("zeta.desktop", autostart("Zeta"));
     user("alpha.desktop", autostart("Alpha"));
-    unit("home/someone/.config/systemd/user/sync.service", service("/home/someone/bin/syncd"));
+    unit("home/someone/.config/systemd/user/sync.service",
+         "[Unit]\nDescription=Sync the notes\n" + service("/home/someone/bin/syncd"));
     unit("etc/systemd/user/com.example.Agent-Tool.service", service("/usr/bin/com.example.Agent-Tool"));
     unit("etc/systemd/system/backup.service", service("/usr/sbin/backupd"));
     make();
@@ -187,7 +192,9 @@ TEST_F(OptimizerPage, ListsLoginItemsThenBackgroundItemsFromTheFolders) {
     EXPECT_EQ(titles(sections[0]), (std::vector<std::string>{"Alpha", "Zeta"}));
     EXPECT_EQ(sections[1]->identifier, "background items");
     EXPECT_EQ(headerTitle(sections[1]), std::optional<std::string>("Allow in Background"));
-    EXPECT_EQ(titles(sections[1]), (std::vector<std::string>{"Agent-Tool", "backupd", "syncd"}));
+    // A unit is titled by its description, else by its file name; never by the program it runs.
+    EXPECT_EQ(titles(sections[1]),
+              (std::vector<std::string>{"backup.service", "com.example.Agent-Tool.service", "Sync the notes"}));
 
     const auto& login = sections[0]->items[0];
     EXPECT_EQ(login->identifier, "alpha");
@@ -195,12 +202,12 @@ TEST_F(OptimizerPage, ListsLoginItemsThenBackgroundItemsFromTheFolders) {
     EXPECT_EQ(modelOf<SettingCardViewItem>(login).titleTooltip, QString("/usr/bin/Alpha"));
     EXPECT_FALSE(modelOf<SettingCardViewItem>(login).subtitle);
 
-    const auto& daemon = sections[1]->items[1];
+    const auto& daemon = sections[1]->items[0];
     EXPECT_EQ(daemon->identifier, "/etc/systemd/system/backup.service");
     EXPECT_EQ(modelOf<SettingCardViewItem>(daemon).subtitle, QString("Privileged Background Item - backup.service"));
     EXPECT_EQ(modelOf<SettingCardViewItem>(daemon).titleTooltip, QString("/etc/systemd/system/backup.service"));
     EXPECT_FALSE(modelOf<SettingCardViewItem>(daemon).actionButtonTitle);
-    EXPECT_EQ(modelOf<SettingCardViewItem>(sections[1]->items[0]).subtitle,
+    EXPECT_EQ(modelOf<SettingCardViewItem>(sections[1]->items[1]).subtitle,
               QString("Background Item - com.example.Agent-Tool.service"));
     EXPECT_EQ(modelOf<SettingCardViewItem>(sections[1]->items[2]).subtitle, QString("Background Item - sync.service"));
 }
@@ -218,7 +225,7 @@ TEST_F(OptimizerPage, OnlyBackgroundItemsShowOneSection) {
 TEST(OptimizerOrder, BackgroundItemsSortByNameRegardlessOfCaseThenByLabel) {
     auto item = [](const std::string& name, const std::string& label) {
         LaunchItem launch{false, LaunchItem::Program("/usr/bin/" + name, name), label, true,
-                          LaunchItem::JobType::agent, "/etc/systemd/user/" + label};
+                          LaunchItem::JobType::agent, "/etc/systemd/user/" + label, name};
         return launch;
     };
     std::vector<LaunchItem> items{item("sync", "b.service"), item("Backup", "z.service"), item("Sync", "a.service"),
@@ -258,20 +265,20 @@ TEST_F(OptimizerPage, ASwitchShowsWhatTheManagerSaysEvenWhenTheFileSaysNothing) 
     systemStates = {{"off.service", false}};
     make();
     show();
-    ASSERT_NE(card("offd"), nullptr);
-    ASSERT_NE(card("ond"), nullptr);
-    EXPECT_FALSE(card("offd")->switchButton()->isOn());
-    EXPECT_TRUE(card("ond")->switchButton()->isOn());
-    EXPECT_TRUE(card("ond")->switchButton()->isVisibleTo(card("ond")));
-    EXPECT_FALSE(card("ond")->actionButton()->isVisibleTo(card("ond")));
+    ASSERT_NE(card("off.service"), nullptr);
+    ASSERT_NE(card("on.service"), nullptr);
+    EXPECT_FALSE(card("off.service")->switchButton()->isOn());
+    EXPECT_TRUE(card("on.service")->switchButton()->isOn());
+    EXPECT_TRUE(card("on.service")->switchButton()->isVisibleTo(card("on.service")));
+    EXPECT_FALSE(card("on.service")->actionButton()->isVisibleTo(card("on.service")));
 }
 
 TEST_F(OptimizerPage, AFailedSwitchComesBackAndSaysSoWithoutReloading) {
-    unit("etc/systemd/system/backup.service", service("/usr/sbin/backupd"));
+    unit("etc/systemd/system/backup.service", described);
     switchFails = true;
     make();
     show();
-    auto* backup = card("backupd");
+    auto* backup = card("Back up the disks");
     ASSERT_NE(backup, nullptr);
     ASSERT_TRUE(backup->switchButton()->isOn());
 
@@ -283,15 +290,15 @@ TEST_F(OptimizerPage, AFailedSwitchComesBackAndSaysSoWithoutReloading) {
     main.drain();
     EXPECT_TRUE(backup->switchButton()->isEnabled());
     EXPECT_TRUE(backup->switchButton()->isOn()) << "set back to the item's state";
-    EXPECT_EQ(messages, std::vector<std::string>{"Unable to update backupd"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to update Back up the disks"});
     EXPECT_TRUE(update.work.empty()) << "no reload after a failure";
 }
 
 TEST_F(OptimizerPage, ASwitchedItemSaysSoAndReloads) {
-    unit("etc/systemd/system/backup.service", service("/usr/sbin/backupd"));
+    unit("etc/systemd/system/backup.service", described);
     make();
     show();
-    auto* backup = card("backupd");
+    auto* backup = card("Back up the disks");
     ASSERT_NE(backup, nullptr);
     backup->switchButton()->toggle();
 
@@ -310,7 +317,7 @@ TEST_F(OptimizerPage, ASwitchedItemSaysSoAndReloads) {
     main.drain();
     EXPECT_TRUE(backup->switchButton()->isEnabled());
     EXPECT_FALSE(backup->switchButton()->isOn());
-    EXPECT_EQ(messages, std::vector<std::string>{"backupd updated"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Back up the disks updated"});
     EXPECT_EQ(update.work.size(), 1u) << "one reload is queued";
 }
 
@@ -343,6 +350,44 @@ TEST_F(OptimizerPage, RemovingALoginItemDeletesTheUsersEntryOrSaysItCannot) {
     EXPECT_TRUE(provider->sections()->empty());
 }
 
+TEST_F(OptimizerPage, ItemsTheDaemonWillNotSwitchSayWhyAndCannotBeSwitched) {
+    // The configuration folder is the user's word (XDG_CONFIG_HOME) and others can change it: the daemon acts in
+    // no such folder, so the user's units and overrides of system entries there cannot be switched.
+    unit("srv/conf/systemd/user/sync.service", "[Unit]\nDescription=Sync\n" + service("/usr/bin/syncd"));
+    root.write("srv/conf/autostart/own.desktop", autostart("Own"));
+    root.write("etc/xdg/autostart/tray.desktop", autostart("Tray"));
+    unit("etc/systemd/system/backup.service", described);
+    fs::permissions(root / "srv/conf", fs::perms::all);
+    variables = {{"XDG_CONFIG_HOME", "/srv/conf"}};
+    make();
+    show();
+    const QString why = "The configuration folder /srv/conf can be changed by other users";
+    struct Row {
+        const char* title;
+        std::optional<QString> subtitle;
+        bool usable;
+    };
+    for (const Row& row : {Row{"Sync", why, false}, Row{"Tray", why, false}, Row{"Own", std::nullopt, true},
+                           Row{"Back up the disks", QString("Privileged Background Item - backup.service"), true}}) {
+        auto* found = card(row.title);
+        ASSERT_NE(found, nullptr) << row.title;
+        EXPECT_EQ(found->data()->subtitle, row.subtitle) << row.title;
+        QWidget* control = found->switchButton()->isVisibleTo(found) ? static_cast<QWidget*>(found->switchButton())
+                                                                     : found->actionButton();
+        EXPECT_EQ(control->isEnabled(), row.usable) << row.title;
+    }
+    // Once the folder is the user's alone, they can be switched.
+    fs::permissions(root / "srv/conf", fs::perms::owner_all);
+    load();
+    provider->refresh(false);
+    load();
+    controller->updateViewsForCurrentState(false);
+    QCoreApplication::processEvents();
+    ASSERT_NE(card("Sync"), nullptr);
+    EXPECT_TRUE(card("Sync")->switchButton()->isEnabled());
+    EXPECT_EQ(card("Sync")->data()->subtitle, QString("Background Item - sync.service"));
+}
+
 TEST_F(OptimizerPage, OneTimerWhileShownAndANewOneAfterStopping) {
     make();
     load();
@@ -362,11 +407,11 @@ TEST_F(OptimizerPage, OneTimerWhileShownAndANewOneAfterStopping) {
 }
 
 TEST_F(OptimizerPage, APageClosedDuringASwitchHearsNothing) {
-    unit("etc/systemd/system/backup.service", service("/usr/sbin/backupd"));
+    unit("etc/systemd/system/backup.service", described);
     switchFails = true;
     make();
     show();
-    card("backupd")->switchButton()->toggle();
+    card("Back up the disks")->switchButton()->toggle();
     controller.reset();
     provider.reset();
     update.drain();

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -91,6 +92,34 @@ TEST_F(DiagnosticsArchive, EveryCommandLeavesItsOutputOrItsFailure) {
     EXPECT_EQ(manifest.size(), 7u);
     EXPECT_EQ(manifest["note"], Builder::note);
     EXPECT_TRUE(manifest["generatedAt"].get<std::string>().ends_with("Z"));
+}
+
+// Folders are recorded as 0755 and files as 0644, not with the modes of the private copies (0700, 0600) nor 0777.
+TEST_F(DiagnosticsArchive, RecordsReadableModesForFoldersAndFiles) {
+    Builder::Options options;
+    options.temporaryRoot = temporary.path();
+    options.commands = {{"system/printf.txt", "/usr/bin/printf", {"x"}, 20}};
+    const auto attachment = Builder(options).makeAttachment();
+    ASSERT_TRUE(attachment);
+    const fs::path zip = tools.path() / attachment->filename;
+    std::ofstream(zip, std::ios::binary).write(attachment->data.data(), std::streamsize(attachment->data.size()));
+    // zipinfo's long listing: the mode first, the name last.
+    std::istringstream listing(unzip({"-Z", "-l", zip.string()}));
+    int folders = 0, files = 0;
+    for (std::string line; std::getline(listing, line);) {
+        if (line.empty() || (line[0] != 'd' && line[0] != '-')) continue;
+        const std::string mode = line.substr(0, 10);
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        if (name.ends_with("/")) {
+            ++folders;
+            EXPECT_EQ(mode, "drwxr-xr-x") << name;
+        } else {
+            ++files;
+            EXPECT_EQ(mode, "-rw-r--r--") << name;
+        }
+    }
+    EXPECT_EQ(folders, 2) << "KorvelDiagnostics/ and system/";
+    EXPECT_GE(files, 3);
 }
 
 TEST_F(DiagnosticsArchive, TooLargeArchiveIsLeftOut) {

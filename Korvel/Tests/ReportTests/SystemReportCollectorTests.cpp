@@ -67,8 +67,12 @@ TEST(SystemReportCollector, LaptopFixtureFillsEverySection) {
 
     ASSERT_EQ(report.storage.devices.size(), 1u);
     const auto& device = report.storage.devices[0];
-    EXPECT_EQ(device.name, "Root");  // from the volume, matched by the partition's mount point
-    EXPECT_EQ(device.capacity, std::int64_t(476 * GiB));
+    // The drive by its own name and size, as the storage pages show it; the use from its volume, matched by the
+    // partition's mount point ("/" is no name for a drive).
+    EXPECT_EQ(device.name, "Samsung SSD 980");
+    EXPECT_EQ(device.capacity, std::int64_t(512 * GiB));
+    ASSERT_TRUE(device.usagePercent);
+    EXPECT_DOUBLE_EQ(*device.usagePercent, double(device.used) / double(476 * GiB) * 100);
     EXPECT_EQ(device.type, "Solid State Drive");
     ASSERT_TRUE(device.smart);
     EXPECT_EQ(device.smart->status, "ok");

@@ -45,8 +45,9 @@ public:
 /// What the export showed, with the scheduler run by hand: background work and its continuation run at once.
 struct Recorder {
     std::optional<std::filesystem::path> destination;
-    std::vector<std::string> dialogs, notices, alerts, revealed, opened;
+    std::vector<std::string> dialogs, notices, alerts, noticeAlerts, revealed, opened;
     int generatedAlerts = 0;
+    bool notificationServer = true, fileManager = true, viewer = true;
     SystemReportManager::GeneratedAnswer answer = SystemReportManager::GeneratedAnswer::done;
     std::optional<std::string> model = "Lumen 14,3";
     std::filesystem::path temporary;
@@ -60,11 +61,20 @@ struct Recorder {
         environment.scheduler.post = [](std::function<void()> work) { work(); };
         environment.scheduler.after = [](double, std::function<void()> work) { work(); };
         environment.desktop.notify = [this](const std::string& title, const std::string& message) {
-            notices.push_back(title + " | " + message);
-            return true;
+            if (notificationServer) notices.push_back(title + " | " + message);
+            return notificationServer;
         };
-        environment.desktop.reveal = [this](const std::filesystem::path& file) { revealed.push_back(file); };
-        environment.desktop.open = [this](const std::filesystem::path& file) { opened.push_back(file); };
+        environment.desktop.reveal = [this](const std::filesystem::path& file) {
+            if (fileManager) revealed.push_back(file);
+            return fileManager;
+        };
+        environment.desktop.open = [this](const std::filesystem::path& file) {
+            if (viewer) opened.push_back(file);
+            return viewer;
+        };
+        environment.showNoticeAlert = [this](QWidget*, const std::string& title, const std::string& message) {
+            noticeAlerts.push_back(title + " | " + message);
+        };
         environment.askAfterGenerated = [this](QWidget*) {
             ++generatedAlerts;
             return answer;
@@ -128,6 +138,34 @@ TEST_F(SystemReportExport, SavesThePDFAndAnnouncesIt) {
     EXPECT_EQ(recorder.notices, std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf"});
     EXPECT_EQ(recorder.revealed, std::vector<std::string>{(folder.path() / "report.pdf").string()});
     EXPECT_EQ(testsupport::readFile(folder.path() / "report.pdf").rfind("%PDF-", 0), 0u);
+}
+
+// Without a notification server the window confirms the export; a file manager or viewer that cannot be opened
+// is said so, with where the report is.
+TEST_F(SystemReportExport, WhatTheDesktopCannotShowTheWindowSays) {
+    recorder.destination = folder.path() / "report.pdf";
+    recorder.notificationServer = false;
+    recorder.fileManager = false;
+    auto exporter = manager();
+    exporter.exportReport(nullptr);
+    EXPECT_EQ(recorder.noticeAlerts,
+              std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf"});
+    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"Unable to Show the Report | The desktop has no program that "
+                                                        "can show it. The report is saved as " +
+                                                        (folder.path() / "report.pdf").string() + "."});
+
+    using Answer = SystemReportManager::GeneratedAnswer;
+    for (const auto& [answer, title] : {std::pair{Answer::openReport, "Unable to Open the Report"},
+                                        std::pair{Answer::showInFileManager, "Unable to Show the Report"}}) {
+        recorder.alerts.clear();
+        recorder.answer = answer;
+        recorder.viewer = false;
+        exporter.generateReportWithProgress(nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(recorder.alerts.size(), 1u) << title;
+        EXPECT_EQ(recorder.alerts[0].rfind(std::string(title) + " | The desktop has no program that can show it.", 0), 0u)
+            << recorder.alerts[0];
+    }
 }
 
 TEST_F(SystemReportExport, CancelledDialogWritesAndShowsNothing) {

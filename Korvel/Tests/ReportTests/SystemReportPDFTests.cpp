@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 
@@ -144,6 +146,82 @@ TEST_F(SystemReportPDF, MemoryRowsUseLinuxWordsAndCompressedOnlyWhereMemoryIsCom
     }
 }
 
+// A reading that is no number leaves its row out; nothing prints "nan" or "inf".
+TEST_F(SystemReportPDF, NoValueThatIsNoNumberReachesThePage) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    auto report = laptopReport();
+    report.usage.loadAverage = std::vector<double>{nan, inf, 1.0};
+    report.usage.uptime = nan;
+    report.thermal.sensors = {{"t", "CPU", nan, "°C", SensorType::temperature},
+                              {"u", "GPU", -inf, "°C", SensorType::temperature},
+                              {"v", "SSD", 41.0, "°C", SensorType::temperature},
+                              {"f", "Fan", inf, "RPM", SensorType::fan}};
+    report.processor.cpu.frequency = nan;
+    report.battery->health = inf;
+    report.battery->temperature = nan;
+    report.storage.devices[0].usagePercent = nan;
+    generator.generatePDF(report);
+    const auto& layout = generator.layout();
+    for (const auto& item : layout) {  // as printf writes them: "nan", "-nan", "inf", "-inf"
+        EXPECT_EQ(item.text.find("nan"), std::string::npos) << item.text;
+        EXPECT_EQ(item.text.find("inf"), std::string::npos) << item.text;
+    }
+    EXPECT_TRUE(texts(layout, "Load Average:").empty());
+    EXPECT_TRUE(texts(layout, "CPU:").empty());
+    EXPECT_EQ(texts(layout, "41.0°C").size(), 1u) << "the readings that are numbers stay";
+}
+
+// The wired interfaces are drawn; with no interface at all the section says so instead of standing empty.
+TEST_F(SystemReportPDF, NetworkInterfacesShowEthernetAndSayWhenThereIsNone) {
+    auto report = laptopReport();
+    report.network = {};
+    report.network.ethernet = {{"eth0", "52:54:00:12:34:56", std::nullopt, true}};
+    generator.generatePDF(report);
+    EXPECT_EQ(texts(generator.layout(), "Ethernet (eth0)").size(), 1u);
+    EXPECT_EQ(texts(generator.layout(), "Connected").size(), 1u);
+    EXPECT_EQ(texts(generator.layout(), "52:54:00:12:34:56").size(), 1u);
+    EXPECT_TRUE(texts(generator.layout(), "No network interfaces").empty());
+    report.network = {};
+    generator.generatePDF(report);
+    EXPECT_EQ(texts(generator.layout(), "No network interfaces").size(), 1u);
+}
+
+// A desktop without battery or graphics details: the first page is filled, the drive is not sent to the next page
+// while its name and first rows still fit (it keeps together what a reader needs to see at once).
+TEST_F(SystemReportPDF, TheFirstPageIsFilledBeforeADriveMovesOn) {
+    auto report = laptopReport();
+    report.battery.reset();
+    report.processor.gpu.clear();
+    report.processor.cpu.frequency.reset();
+    report.identification = {};
+    report.identification.modelName = "Unknown";
+    report.storage.devices[0].smart.reset();
+    generator.generatePDF(report);
+    const auto bands = [&](const std::string& title) { return texts(generator.layout(), title); };
+    ASSERT_EQ(bands("Storage Devices").size(), 1u);
+    EXPECT_EQ(bands("Storage Devices")[0]->page, 0);
+    ASSERT_EQ(texts(generator.layout(), "Capacity:").size(), 1u);
+    EXPECT_EQ(texts(generator.layout(), "Capacity:")[0]->page, 0) << "the drive's name does not end the page alone";
+}
+
+// Each section's title sits in the middle of its band, not at its top.
+TEST_F(SystemReportPDF, SectionTitlesAreCentredInTheirBands) {
+    generator.generatePDF(laptopReport());
+    const auto& layout = generator.layout();
+    int bands = 0;
+    for (std::size_t i = 0; i + 1 < layout.size(); ++i) {
+        if (layout[i].kind != Item::Kind::band) continue;
+        ++bands;
+        const Item& title = layout[i + 1];
+        ASSERT_EQ(title.text, layout[i].text);
+        const double bandMiddle = layout[i].box.y() + layout[i].box.height() / 2;
+        const double lineMiddle = title.box.y() + title.box.height() - title.lineHeight / 2;
+        EXPECT_NEAR(lineMiddle, bandMiddle, 0.5) << title.text;
+        EXPECT_GT(title.lineHeight, 10) << title.text;
+    }
+    EXPECT_GE(bands, 8);
+}
+
 TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     const auto pdf = generator.generatePDF(longReport());
     ASSERT_TRUE(pdf);
@@ -164,11 +242,12 @@ TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(texts(layout, "Drive " + std::to_string(i)).size(), 1u) << i;
     auto labels = texts(layout, "Capacity:");
     std::erase_if(labels, [](const Item* item) { return item->box.x() != 70; });  // the drives', not the battery's
-    const auto values = texts(layout, "476.0 GB");
-    ASSERT_EQ(labels.size(), values.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(labels[i]->page, values[i]->page);
-        EXPECT_DOUBLE_EQ(labels[i]->box.y(), values[i]->box.y());
+    EXPECT_EQ(labels.size(), 8u);
+    for (const Item* label : labels) {
+        const Item& value = *(label + 1);  // a row draws its label, then its value
+        EXPECT_NE(value.text.find(" GB"), std::string::npos) << value.text;
+        EXPECT_EQ(label->page, value.page);
+        EXPECT_DOUBLE_EQ(label->box.y(), value.box.y());
     }
     EXPECT_EQ(texts(layout, "12 devices connected").size(), 1u);
     EXPECT_EQ(texts(layout, "Hub 6").size(), 1u);

@@ -157,6 +157,17 @@ TEST_F(SettingsFixture, SettingsPageShowsTheStoredChoices) {
     EXPECT_TRUE(defaults_->value(SettingsKeys::runMonitorAtLogin));
 }
 
+// Usage data is asked for, never assumed: with no choice stored the switch is off and nothing may be sent.
+TEST_F(SettingsFixture, UsageStatisticsAreOffUntilTheUserTurnsThemOn) {
+    EXPECT_FALSE(defaults_->value(SettingsKeys::shareUsageAnalytics));
+    KorvelThemeManager themes(defaults_, source_);
+    CollectionEntitiesViewController page;
+    ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{defaults_, &themes, {}})));
+    auto* sharing = rows(page)[3];
+    ASSERT_EQ(sharing->textField()->text(), "Share Anonymous Usage Statistics");
+    EXPECT_FALSE(sharing->switchButton()->isOn());
+}
+
 TEST_F(SettingsFixture, TheSharingSwitchShowsAndStoresTheAnalyticsChoice) {
     writeDocument(R"({"shareUsageAnalytics": false})");
     KorvelThemeManager themes(defaults_, source_);

@@ -1,6 +1,9 @@
 #include "Platform/Network/HttpTransport.hpp"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,67 @@ TEST_F(HttpTransportTest, FailuresArriveAsTransportErrors) {
     outcome = exchange(nowhere);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.errorCode(), HttpTransportErrorCode::invalidAddress);
+}
+
+// An answer larger than the request allows is not read whole: the exchange fails as tooLarge, whether the size is
+// announced (Content-Length) or only seen as the bytes come (no length, the connection closes at the end).
+TEST_F(HttpTransportTest, AnAnswerLargerThanAllowedFailsWithoutBeingReadWhole) {
+    const std::string big(3 << 20, 'x');
+    const std::string head = "HTTP/1.1 500 Internal Server Error\r\nConnection: close\r\n";
+    struct Case {
+        const char* name;
+        testing::HttpTestAnswer answer;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"announced", {.status = 200, .body = big}, true},
+        {"an error page", {.status = 500, .body = big}, true},
+        {"without a length", {.raw = head + "\r\n" + big}, true},
+        {"at the limit", {.status = 200, .body = std::string(1 << 20, 'y')}, false},
+    };
+    for (const Case& c : cases) {
+        server.script = {c.answer, c.answer};
+        HttpRequest request;
+        request.url = server.url("/big");
+        request.maximumResponseBytes = 1 << 20;
+        const auto outcome = exchange(request);
+        if (!c.fails) {
+            ASSERT_TRUE(outcome.response) << c.name;
+            EXPECT_EQ(outcome.response->body.size(), std::size_t(1) << 20) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(outcome.response) << c.name;
+        ASSERT_TRUE(outcome.error) << c.name;
+        EXPECT_EQ(outcome.errorCode(), HttpTransportErrorCode::tooLarge) << c.name;
+    }
+}
+
+// A server that keeps the exchange alive with a byte now and then is ended by the whole exchange's deadline, though
+// the idle limit is never reached. The server never finishes, so only the deadline can end the exchange.
+TEST_F(HttpTransportTest, TheDeadlineEndsAnAnswerThatTricklesForEver) {
+    QTcpServer trickling;
+    ASSERT_TRUE(trickling.listen(QHostAddress::LocalHost));
+    std::vector<QTcpSocket*> peers;
+    QObject::connect(&trickling, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* peer = trickling.nextPendingConnection()) {
+            peers.push_back(peer);
+            peer->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        }
+    });
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (QTcpSocket* peer : peers)
+            if (peer->state() == QAbstractSocket::ConnectedState) peer->write("x");
+    });
+    drip.start(20);
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(trickling.serverPort()) + "/slow";
+    request.timeout = 60s;
+    request.deadline = 300ms;
+    const auto outcome = exchange(request);
+    EXPECT_FALSE(outcome.response);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.errorCode(), HttpTransportErrorCode::timedOut);
 }
 
 TEST(HttpRequestTest, SetHeaderReplacesEveryCaseOfTheName) {

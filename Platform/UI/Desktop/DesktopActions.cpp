@@ -26,23 +26,23 @@ bool sendNotice(const std::string& title, const std::string& message) {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-void showInFileManager(const std::filesystem::path& file) {
+bool showInFileManager(const std::filesystem::path& file) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                            "org.freedesktop.FileManager1", "ShowItems");
         call << QStringList{url.toString()} << QString();
-        if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) return;
+        if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
 }
 
 }  // namespace
 
 DesktopActions DesktopActions::system() {
     return {sendNotice, showInFileManager, [](const std::filesystem::path& file) {
-                QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+                return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
             }};
 }
 

@@ -12,9 +12,10 @@ struct DesktopActions {
     /// A notice with the default sound; the texts are shown as plain text. False when no notification server took it.
     std::function<bool(const std::string& title, const std::string& message)> notify;
     /// Opens a file manager window with the file selected; without a file manager service, opens its folder.
-    std::function<void(const std::filesystem::path& file)> reveal;
-    /// Opens the file with its default application.
-    std::function<void(const std::filesystem::path& file)> open;
+    /// False when neither could be done.
+    std::function<bool(const std::filesystem::path& file)> reveal;
+    /// Opens the file with its default application. False when the desktop has none for it.
+    std::function<bool(const std::filesystem::path& file)> open;
 
     /// Over the session bus (org.freedesktop.Notifications, org.freedesktop.FileManager1) and the desktop's
     /// URL handlers. GUI thread.

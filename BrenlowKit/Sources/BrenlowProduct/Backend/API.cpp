@@ -1,5 +1,6 @@
 #include "BrenlowProduct/Backend/API.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QUrl>
@@ -79,24 +80,47 @@ std::string API::urlString(std::string_view function) const {
     const std::string& region = values.functionsRegion;
     switch (value_) {
         case local:
-            if (values.developmentProjectId.empty() || region.empty()) return {};
+            if (!isHostLabel(values.developmentProjectId) || !isHostLabel(region)) return {};
             return "http://127.0.0.1:" + std::to_string(kLocalPort) + "/" + values.developmentProjectId + "/" +
                    region + "/" + name;
         case dev:
         case prod: {
             const std::string& project = value_ == dev ? values.developmentProjectId : values.productionProjectId;
-            if (project.empty() || region.empty() || values.functionsDomain.empty()) return {};
+            if (!isHostLabel(project) || !isHostLabel(region) || !isHostLabel(region + "-" + project)) return {};
+            // The domain: host labels joined by dots (no empty label, so no leading, trailing or double dot).
+            std::string_view domain = values.functionsDomain;
+            if (domain.empty()) return {};
+            for (std::size_t start = 0;;) {
+                const std::size_t dot = domain.find('.', start);
+                if (!isHostLabel(domain.substr(start, dot == std::string_view::npos ? dot : dot - start))) return {};
+                if (dot == std::string_view::npos) break;
+                start = dot + 1;
+            }
             return "https://" + region + "-" + project + "." + values.functionsDomain + "/" + name;
         }
     }
     return {};
 }
 
+bool API::isHostLabel(std::string_view text) {
+    if (text.empty() || text.size() > 63 || text.front() == '-' || text.back() == '-') return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 QUrl API::url(Endpoint endpoint) const { return QUrl(QString::fromStdString(urlString(endpoint)), QUrl::StrictMode); }
 
 platform::HttpRequest API::makeRequest(std::string_view function) const {
     const std::string address = urlString(function);
-    if (address.empty()) throw APIError("The feedback service is not set up: its address is empty");
+    if (address.empty()) {
+        const BackendSettings values = settings();
+        const bool anySet = !values.functionsRegion.empty() || !values.functionsDomain.empty() ||
+                            !values.developmentProjectId.empty() || !values.productionProjectId.empty();
+        throw APIError(anySet && values.baseURL.empty()
+                           ? "The feedback service is not set up: its settings do not form a host name"
+                           : "The feedback service is not set up: its address is empty");
+    }
     const QUrl parsed(QString::fromStdString(address), QUrl::StrictMode);
     const bool secure = parsed.scheme() == "https";
     const bool loopback = parsed.scheme() == "http" && isLoopbackHost(parsed.host());
@@ -107,12 +131,27 @@ platform::HttpRequest API::makeRequest(std::string_view function) const {
     request.url = address;
     request.headers = {{"Content-Type", "application/json"}};
     request.timeout = kTimeout;
+    request.deadline = kDeadline;
+    request.maximumResponseBytes = kMaximumResponseBytes;
     return request;
 }
 
 std::string API::serverErrorMessage(int status, const std::string& body) {
-    return "Server error: " + std::to_string(status) + " - " +
-           (platform::isValidUTF8(body) ? body : std::string("Unknown error"));
+    if (!platform::isValidUTF8(body)) return "Server error: " + std::to_string(status) + " - Unknown error";
+    // A page of HTML or a stack trace is no message for the user: its first line, cut short.
+    std::string_view whole = body;
+    while (!whole.empty() && std::string_view(" \t\r\n").find(whole.back()) != std::string_view::npos)
+        whole.remove_suffix(1);
+    std::string_view shown = whole.substr(0, whole.find_first_of("\r\n"));
+    const bool cut = shown.size() > kMaximumErrorTextLength || shown.size() < whole.size();
+    if (shown.size() > kMaximumErrorTextLength) {
+        shown = shown.substr(0, kMaximumErrorTextLength);
+        // Not inside a character: back to the start of the one the cut fell in.
+        std::size_t end = shown.size();
+        while (end > 0 && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) --end;
+        shown = shown.substr(0, end);
+    }
+    return "Server error: " + std::to_string(status) + " - " + std::string(shown) + (cut ? "…" : "");
 }
 
 std::string API::judged(const platform::HttpResponse& response) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,12 @@ public:
 
     static constexpr std::uint16_t kLocalPort = 5001;
     static constexpr std::chrono::milliseconds kTimeout{60'000};
+    /// The whole call, however steadily a server trickles its answer.
+    static constexpr std::chrono::milliseconds kDeadline{300'000};
+    /// The most of an answer that is read (replies are small JSON documents); past it the call fails.
+    static constexpr std::size_t kMaximumResponseBytes = 4u << 20;
+    /// The most of an error answer's body that goes into the error text: its first line, cut to this length.
+    static constexpr std::size_t kMaximumErrorTextLength = 200;
 
     constexpr API(Value value) : value_(value) {}
     constexpr Value value() const { return value_; }
@@ -76,18 +83,23 @@ public:
     static std::string_view rawValue(Endpoint endpoint);
     static std::optional<Endpoint> endpointFromRawValue(std::string_view raw);
 
-    /// The address of a function in this environment; empty while the settings cannot form it.
+    /// The address of a function in this environment; empty while the settings cannot form it, and when a setting
+    /// that forms the host name (the region, a project, the domain's labels) is no host label (letters, digits and
+    /// inner hyphens, at most 63): a region holding "/" or "@" would send the call to another host.
     std::string urlString(Endpoint endpoint) const;
     std::string urlString(std::string_view function) const;
     QUrl url(Endpoint endpoint) const;
 
-    /// POST to the function's address, "Content-Type: application/json" and nothing else, 60 s idle time-out, no
-    /// body. Throws APIError when the address is not set, or is plain http to another machine than this one.
+    /// POST to the function's address, "Content-Type: application/json" and nothing else, 60 s idle time-out, a
+    /// 5-minute deadline for the whole call, answers of at most kMaximumResponseBytes, no body. Throws APIError when
+    /// the address is not set, when the settings do not form a host name, or when it is plain http to another
+    /// machine than this one.
     platform::HttpRequest makeRequest(std::string_view function) const;
 
     /// Sends a request through the process's transport and judges the answer by the reply rule: a transport
     /// failure unchanged; no HTTP status: "Invalid response"; 200-299: the body; any other status: "Server
-    /// error: <status> - <body>" ("Unknown error" for a body that is not UTF-8). `done` runs on the GUI thread.
+    /// error: <status> - <body>" (the body's first line, cut to kMaximumErrorTextLength with "…"; "Unknown error"
+    /// for a body that is not UTF-8). `done` runs on the GUI thread.
     static void send(platform::HttpRequest request, BodyCompletion done);
     /// The reply rule over one response: the body of a 2xx answer, or throws APIError.
     static std::string judged(const platform::HttpResponse& response);
@@ -100,6 +112,9 @@ public:
     void getUser(const std::string& productId, const std::string& userId, std::function<void(bool)> done) const;
 
     /// The process's settings (BackendSettings::fromBuild() until replaced). Any thread.
+    /// Whether a setting can stand in a host name: letters, digits and hyphens, not at either end, 1 to 63.
+    static bool isHostLabel(std::string_view text);
+
     static BackendSettings settings();
     static void setSettings(BackendSettings settings);
 

@@ -62,6 +62,58 @@ TEST_F(APIAddressTest, WithoutSettingsThereIsNoAddressAndNoRequest) {
     }
 }
 
+// The settings that form the host are host labels: anything else would send the call to another host or path.
+TEST_F(APIAddressTest, SettingsThatAreNoHostLabelsFormNoAddress) {
+    struct Case {
+        const char* name;
+        BackendSettings settings;
+    };
+    const auto with = [](auto change) {
+        BackendSettings settings = kSettings;
+        change(settings);
+        return settings;
+    };
+    const Case cases[] = {
+        {"a region with a slash", with([](auto& s) { s.functionsRegion = "evil.example/x"; })},
+        {"a region with an at", with([](auto& s) { s.functionsRegion = "user@evil.example"; })},
+        {"a region with a colon", with([](auto& s) { s.functionsRegion = "evil.example:443"; })},
+        {"a region with a dot", with([](auto& s) { s.functionsRegion = "evil.example"; })},
+        {"a project with a question mark", with([](auto& s) {
+             s.developmentProjectId = "a?b";
+             s.productionProjectId = "a?b";
+         })},
+        {"a project with a blank", with([](auto& s) {
+             s.developmentProjectId = "a b";
+             s.productionProjectId = "a b";
+         })},
+        {"a leading hyphen", with([](auto& s) { s.functionsRegion = "-west"; })},
+        {"a label of 64", with([](auto& s) { s.functionsRegion = std::string(64, 'a'); })},
+        {"a domain with a slash", with([](auto& s) { s.functionsDomain = "evil.example/cloudfunctions.net"; })},
+        {"a domain with an empty label", with([](auto& s) { s.functionsDomain = "cloudfunctions..net"; })},
+        {"a domain ending in a dot", with([](auto& s) { s.functionsDomain = "cloudfunctions.net."; })},
+        {"a domain with an at", with([](auto& s) { s.functionsDomain = "x@evil.example"; })},
+    };
+    for (const Case& c : cases) {
+        API::setSettings(c.settings);
+        for (const auto value : {API::dev, API::prod}) {
+            EXPECT_EQ(API(value).urlString("getUser"), "") << c.name;
+            try {
+                API(value).makeRequest("getUser");
+                ADD_FAILURE() << "a request for " << c.name;
+            } catch (const APIError& error) {
+                EXPECT_EQ(error.message(), "The feedback service is not set up: its settings do not form a host name")
+                    << c.name;
+            }
+        }
+    }
+    // The emulator's address carries the project and the region in its path: the same rule.
+    API::setSettings(with([](auto& s) { s.functionsRegion = "../../x"; }));
+    EXPECT_EQ(API(API::local).urlString("getUser"), "");
+    // Good labels: letters in either case, digits, inner hyphens, 63 at most.
+    API::setSettings(with([](auto& s) { s.functionsRegion = "US-" + std::string(40, '9'); }));
+    EXPECT_NE(API(API::prod).urlString("getUser"), "");
+}
+
 TEST_F(APIAddressTest, PlainHttpIsAcceptedOnlyToThisMachine) {
     struct Case {
         const char* base;
@@ -87,6 +139,8 @@ TEST_F(APIAddressTest, TheRequestShapeIsOnePostWithJsonContent) {
     EXPECT_EQ(request.url, "https://europe-west1-korvel-dev.cloudfunctions.net/voteFeedbackItem");
     EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
     EXPECT_EQ(request.timeout, std::chrono::seconds(60));
+    EXPECT_EQ(request.deadline, std::chrono::milliseconds(std::chrono::minutes(5))) << "the whole call is bounded";
+    EXPECT_EQ(request.maximumResponseBytes, std::size_t(4) << 20) << "so is what is read";
     EXPECT_TRUE(request.body.empty());
 }
 
@@ -149,6 +203,28 @@ TEST_F(APIReplyRuleTest, StatusesOutside200To299AreServerErrorsWithTheBody) {
         }
     }
     EXPECT_GE(server.requests.size(), cases.size());
+}
+
+// An error page is no message for the user: its first line, cut short, and a body past the limit is not read.
+TEST_F(APIReplyRuleTest, AnErrorBodyBecomesALineOfTextAndAHugeOneIsNotRead) {
+    const std::string line(300, 'e');
+    const std::string wide = std::string(199, 'a') + "\xc3\xa9" + "tail";  // "é" across the cut
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"Bad request\n", "Server error: 400 - Bad request"},
+        {"Bad request\r\n<html>\n<body>trace</body>", "Server error: 400 - Bad request…"},
+        {line, "Server error: 400 - " + std::string(200, 'e') + "…"},
+        {wide, "Server error: 400 - " + std::string(199, 'a') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(API::serverErrorMessage(400, c.body), c.message);
+
+    const auto outcome = exchange({.status = 500, .body = std::string(6 << 20, 'x')});
+    ASSERT_FALSE(outcome.succeeded());
+    EXPECT_THROW(std::rethrow_exception(outcome.error()), platform::HttpTransportError);
+    EXPECT_LT(outcome.errorMessage().size(), 200u) << "the error text is not the body";
 }
 
 TEST_F(APIReplyRuleTest, TransportFailuresArriveUnchanged) {

@@ -243,7 +243,7 @@ void OptimizerProvider::sortLaunchItems(std::vector<LaunchItem>& items) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(items.begin(), items.end(), [&](const LaunchItem& a, const LaunchItem& b) {
-        const int order = collator.compare(text(a.program.displayName), text(b.program.displayName));
+        const int order = collator.compare(text(a.title), text(b.title));
         if (order != 0) return order < 0;
         return a.label < b.label;
     });
@@ -277,7 +277,10 @@ std::optional<SectionPtr> OptimizerProvider::backgroundItemsSection() {
 }
 
 CellModelPtr OptimizerProvider::cellModel(const LoginAppItem& item) {
-    SettingCardViewItem::Model model(text(item.name), text(item.parentAppUrl.string()), false, std::nullopt,
+    // An entry the daemon will not switch off says why, in place of a button that could only fail.
+    const std::optional<QString> why =
+        item.notSwitchable.empty() ? std::nullopt : std::optional(text(item.notSwitchable));
+    SettingCardViewItem::Model model(text(item.name), text(item.parentAppUrl.string()), false, why,
                                      loginItemImage(item), QString::fromUtf8(removeTitle));
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
     return CollectionViewCellModel::make<SettingCardViewItem>(
@@ -287,6 +290,8 @@ CellModelPtr OptimizerProvider::cellModel(const LoginAppItem& item) {
          .cellConfigurator =
              [weak, item](CollectionView&, SettingCardViewItem& card, CollectionViewCellModel&) {
                  configureActionCard(card);
+                 card.actionButton()->setEnabled(item.notSwitchable.empty());
+                 card.actionButton()->setAccessibleDescription(text(item.notSwitchable));
                  card.callbacks.switchSelectionChanged = nullptr;
                  QPointer<QWidget> cardPointer = &card;
                  card.callbacks.actionButtonPressed = [weak, item, cardPointer] {
@@ -298,8 +303,9 @@ CellModelPtr OptimizerProvider::cellModel(const LoginAppItem& item) {
 }
 
 CellModelPtr OptimizerProvider::cellModel(const LaunchItem& item) {
-    SettingCardViewItem::Model model(text(item.program.displayName), text(item.url.string()), false,
-                                     text(subtitle(item)), programImage(item.program), std::nullopt);
+    SettingCardViewItem::Model model(text(item.title), text(item.url.string()), false,
+                                     text(item.notSwitchable.empty() ? subtitle(item) : item.notSwitchable),
+                                     programImage(item.program), std::nullopt);
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
     return CollectionViewCellModel::make<SettingCardViewItem>(
         {.identifier = item.url.string(),
@@ -317,15 +323,18 @@ CellModelPtr OptimizerProvider::cellModel(const LaunchItem& item) {
                      card.switchButton()->setEnabled(false);
                  } else {
                      configureSwitchCard(card, item.isEnabled);
+                     // A unit the daemon will not switch shows its state and why, and cannot be flipped.
+                     card.switchButton()->setEnabled(item.notSwitchable.empty());
                  }
+                 card.switchButton()->setAccessibleDescription(text(item.notSwitchable));
                  QPointer<QWidget> cardPointer = &card;
                  card.callbacks.switchSelectionChanged = [weak, item, cardPointer](bool isOn) {
                      if (auto self = std::static_pointer_cast<OptimizerProvider>(weak.lock()))
                          self->switchChanged(item, isOn, cardPointer);
                  };
-                 card.switchButton()->setAccessibleName(QString::fromStdString(item.program.displayName));
+                 card.switchButton()->setAccessibleName(QString::fromStdString(item.title));
              },
-         .title = text(item.program.displayName)});
+         .title = text(item.title)});
 }
 
 void OptimizerProvider::showMessage(KorvelAnimationKind animation, const QString& message) {
@@ -361,7 +370,7 @@ void OptimizerProvider::switchChanged(const LaunchItem& item, bool isOn, QPointe
                 if (failed) settingCard->switchButton()->setOn(item.isEnabled, true);
             }
             if (!self) return;
-            const QString name = text(item.program.displayName);
+            const QString name = text(item.title);
             if (failed) {
                 self->showMessage(KorvelAnimationKind::error, QStringLiteral("Unable to update ") + name);
                 return;

@@ -183,7 +183,7 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     write(fs::path(config) / "autostart/korvel-e2e-elsewhere.desktop",
           "[Desktop Entry]\nType=Application\nName=Korvel Elsewhere\nExec=/usr/bin/true\nOnlyShowIn=NoSuchDesktop;\n");
     write(fs::path(config) / "systemd/user/korvel-e2e-sleeper.service",
-          "[Unit]\nDescription=test\n[Service]\nExecStart=/usr/bin/sleep infinity\n[Install]\nWantedBy=default.target\n");
+          "[Unit]\nDescription=Korvel test sleeper\n[Service]\nExecStart=/usr/bin/sleep infinity\n[Install]\nWantedBy=default.target\n");
 
     openFromSidebar(window, router, AppRoute::optimizer, "Optimize");
     shoot(window, "optimizer-intro");
@@ -194,7 +194,7 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     if (!waitFor([&] {
             page = window.content()->currentPage();
             notes = settingCard(page, QStringLiteral("Korvel Test Notes"));
-            sleeper = settingCard(page, QStringLiteral("sleep"));
+            sleeper = settingCard(page, QStringLiteral("Korvel test sleeper"));
             return notes && sleeper;
         }))
         fail("the optimizer lists neither the login item nor the user's unit");
@@ -215,10 +215,10 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     const std::string said = message->titleLabel()->text().toStdString();
     std::printf("end to end: the switch said \"%s\"\n", said.c_str());
     shoot(window, "optimizer-switch");
-    if (said == "Unable to update sleep") {
+    if (said.starts_with("Unable to update Korvel test sleeper")) {
         if (!waitFor([&] { return toggle->isEnabled() && toggle->isOn() == before; }, 10))
             fail("a refused switch does not come back");
-    } else if (said != "sleep updated") {
+    } else if (said != "Korvel test sleeper updated") {
         fail("unexpected message");
     }
 

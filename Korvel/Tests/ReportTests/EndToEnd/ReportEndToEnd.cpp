@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         app.quit();
         return true;
     };
-    environment.desktop.reveal = [](const std::filesystem::path&) {};
+    environment.desktop.reveal = [](const std::filesystem::path&) { return true; };
     environment.showErrorAlert = [&](QWidget*, const std::string&, const std::string& message) {
         alerts.push_back(message);
         app.quit();

@@ -6,12 +6,14 @@
 #include <sstream>
 #include <utility>
 
+#include "KorvelDaemon/Privileged/DaemonRouteValidationError.hpp"
 #include "KorvelDaemon/Privileged/FileSystemIdentity.hpp"
 #include "KorvelDaemon/Privileged/PathNormaliser.hpp"
 #include "KorvelFoundation/PropertyList/PropertyList.hpp"
 #include "Platform/Core/AtomicFile.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/Services/LaunchControl/AutostartEntry.hpp"
+#include "Platform/Services/LaunchControl/UserConfigFolder.hpp"
 
 namespace korvel::Launchd {
 
@@ -37,7 +39,22 @@ struct Folder {
     ItemKind kind;
 };
 
-// The folders of the caller's items, as its home resolves.
+// The caller's configuration folder, links resolved, by the rule the optimizer lists it by: its XDG_CONFIG_HOME
+// when that is a folder of its own nobody else can change, else its home's. Empty with the refusal otherwise,
+// and for a caller whose home is the root.
+platform::UserConfigFolder configFolder(const CallerAccount& caller, const PathNormaliser& normaliser) {
+    const std::optional<std::string> home = normaliser.resolveFully(caller.home.string());
+    if (!home || *home == "/") return {{}, "The home folder " + caller.home.string() + " is not a user's own"};
+    platform::FolderEnvironment environment{normaliser.root(), *home, {}};
+    if (caller.configHome) environment.variables["XDG_CONFIG_HOME"] = *caller.configHome;
+    platform::UserConfigFolder folder = platform::userConfigFolder(environment, caller.uid);
+    if (folder.path.empty()) return folder;
+    const std::optional<std::string> resolved = normaliser.resolveFully(folder.path.string());
+    if (!resolved) return {{}, "The configuration folder " + folder.path.string() + " cannot be resolved"};
+    return {*resolved, {}};
+}
+
+// The folders of the caller's items, as its configuration folder resolves.
 std::vector<Folder> itemFolders(const std::optional<CallerAccount>& caller, const PathNormaliser& normaliser) {
     std::vector<Folder> folders{
         {"/etc/systemd/system", ItemKind::systemUnit},
@@ -45,13 +62,10 @@ std::vector<Folder> itemFolders(const std::optional<CallerAccount>& caller, cons
         {"/etc/xdg/autostart", ItemKind::systemAutostart},
     };
     if (!caller) return folders;
-    const std::optional<std::string> home = normaliser.resolveFully(caller->home.string());
-    if (!home || *home == "/") return folders;
-    platform::FolderEnvironment environment;
-    environment.home = *home;
-    const fs::path preferences = platform::KnownFolders(environment).preferences();
-    folders.push_back({(preferences / "systemd/user").string(), ItemKind::userUnit});
-    folders.push_back({(preferences / "autostart").string(), ItemKind::userAutostart});
+    const platform::UserConfigFolder preferences = configFolder(*caller, normaliser);
+    if (preferences.path.empty()) return folders;
+    folders.push_back({(preferences.path / "systemd/user").string(), ItemKind::userUnit});
+    folders.push_back({(preferences.path / "autostart").string(), ItemKind::userAutostart});
     return folders;
 }
 
@@ -68,12 +82,12 @@ bool itemExists(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0;
 }
 
-// The caller's override of a system autostart entry.
+// The caller's override of a system autostart entry, in the folder its desktop reads. Throws pathNotAllowed with
+// the reason when the caller's configuration folder is not taken.
 fs::path overrideOf(const LaunchItem& item, const CallerAccount& caller, const PathNormaliser& normaliser) {
-    platform::FolderEnvironment environment;
-    environment.home = normaliser.resolveFully(caller.home.string()).value_or(caller.home.string());
-    const fs::path folder = platform::KnownFolders(environment).preferences() / "autostart";
-    return normaliser.onDisk((folder / fs::path(item.path).filename()).string());
+    const platform::UserConfigFolder preferences = configFolder(caller, normaliser);
+    if (preferences.path.empty()) throw DaemonRouteValidationError::pathNotAllowed(item.path + ": " + preferences.refusal);
+    return normaliser.onDisk((preferences.path / "autostart" / fs::path(item.path).filename()).string());
 }
 
 void writeText(const fs::path& file, const std::string& text) { platform::AtomicFile::write(file, text); }

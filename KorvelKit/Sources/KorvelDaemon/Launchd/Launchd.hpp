@@ -17,9 +17,14 @@ namespace korvel::Launchd {
 /// |----------------------------|-----------------|-------------------------------------------------------|
 /// | /etc/systemd/system        | systemUnit      | in the system manager (administrators only)           |
 /// | /etc/systemd/user          | userUnit        | in the caller's own manager (for the caller only)     |
-/// | ~/.config/systemd/user     | userUnit        | likewise                                              |
-/// | /etc/xdg/autostart         | systemAutostart | by the caller's override of the same name in ~/.config/autostart |
-/// | ~/.config/autostart        | userAutostart   | by its own marks                                      |
+/// | <config>/systemd/user      | userUnit        | likewise                                              |
+/// | /etc/xdg/autostart         | systemAutostart | by the caller's override of the same name in <config>/autostart |
+/// | <config>/autostart         | userAutostart   | by its own marks                                      |
+///
+/// <config> is the caller's configuration folder by platform::userConfigFolder, the rule the optimizer lists by:
+/// the calling process's XDG_CONFIG_HOME when it names a folder of the caller's own that nobody else can change,
+/// else ~/.config (from the home of the user database). A caller whose variable names another folder has no
+/// folder of its own here, and its system autostart entries cannot be switched (pathNotAllowed, with the reason).
 enum class ItemKind { systemUnit, userUnit, systemAutostart, userAutostart };
 
 struct LaunchItem {
@@ -45,7 +50,7 @@ struct Environment {
 
 /// The guard: a unit file (.service, .timer, .socket, .path) or an autostart entry (.desktop) directly in one of
 /// the folders of the table, with a name systemctl cannot take for an option. The path is normalised first
-/// (links in its parent folders resolved); the caller's folders come from its home. None otherwise.
+/// (links in its parent folders resolved); the caller's folders come from its configuration folder. None otherwise.
 std::optional<LaunchItem> validatedLaunchItemURL(const std::filesystem::path& url,
                                                  const std::optional<CallerAccount>& caller,
                                                  const std::filesystem::path& root = "/");

@@ -20,11 +20,20 @@ namespace {
 
 using platform::ipc::CallContext;
 
+using ConfigHomes = std::function<std::optional<std::string>(const platform::ipc::PeerIdentity&)>;
+
+ConfigHomes configHomesOf(const PrivilegedRoutesOptions& options) {
+    if (options.configHomes) return options.configHomes;
+    if (options.accounts) return nullptr;
+    return [](const platform::ipc::PeerIdentity& peer) { return CallerAccount::configHomeOf(peer.pid, peer.uid); };
+}
+
 // Everything the handlers share; they only read it, so connections may run them at once.
 struct PrivilegedService {
     PrivilegedRoutesOptions options;
     std::shared_ptr<AdministratorAuthority> authority;
     std::function<std::optional<CallerAccount>(uid_t)> accounts;
+    ConfigHomes configHomes;
     FileDeletion deletion;
     Launchd::Environment launchd;
     LegacyCleanup legacy;
@@ -34,6 +43,7 @@ struct PrivilegedService {
         : options(std::move(given)),
           authority(options.authority ? options.authority : std::make_shared<SystemAdministratorAuthority>()),
           accounts(options.accounts ? options.accounts : CallerAccount::lookup),
+          configHomes(configHomesOf(options)),
           deletion({options.root, options.actAsCaller, {}}),
           launchd{options.root, platform::LaunchControl(options.launchControl), options.actAsCaller},
           legacy({options.root, platform::LaunchControl(options.launchControl), options.processes,
@@ -44,7 +54,9 @@ struct PrivilegedService {
                                                   platform::TrimTimerVariableStore::Options{options.root}))) {}
 
     PrivilegedCaller caller(const CallContext& context) const {
-        return PrivilegedCaller(context.peer, accounts(context.peer.uid), authority);
+        std::optional<CallerAccount> account = accounts(context.peer.uid);
+        if (account && configHomes) account->configHome = configHomes(context.peer);
+        return PrivilegedCaller(context.peer, std::move(account), authority);
     }
 };
 

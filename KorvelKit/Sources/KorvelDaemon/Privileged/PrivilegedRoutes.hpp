@@ -23,6 +23,9 @@ struct PrivilegedRoutesOptions {
     std::filesystem::path root{"/"};
     std::shared_ptr<AdministratorAuthority> authority;                   // none: SystemAdministratorAuthority
     std::function<std::optional<CallerAccount>(uid_t)> accounts;        // none: the user database
+    /// The caller's XDG_CONFIG_HOME, by peer. None: the calling process's own (CallerAccount::configHomeOf) with
+    /// the user database's accounts; nothing with accounts given here.
+    std::function<std::optional<std::string>(const platform::ipc::PeerIdentity&)> configHomes;
     bool actAsCaller = true;                                             // the caller's rights in its home
     platform::LaunchControl::Options launchControl;
     std::shared_ptr<platform::FirmwareVariableStore> firmware;           // none: TrimTimerVariableStore

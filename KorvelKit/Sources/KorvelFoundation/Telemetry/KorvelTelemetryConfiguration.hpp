@@ -17,7 +17,7 @@ extern const std::string_view analyticsAPIKey;
 extern const std::string_view analyticsServerURL;
 
 /// The user's choice, in Korvel's defaults domain (KorvelMonitor reads the same key there): whether usage
-/// analytics may be sent.
-inline const platform::UserDefaultsKey<bool> shareUsageAnalytics{"shareUsageAnalytics", true};
+/// analytics may be sent. Off until the user turns it on (Settings → Privacy): nothing is sent before they agree.
+inline const platform::UserDefaultsKey<bool> shareUsageAnalytics{"shareUsageAnalytics", false};
 
 }  // namespace korvel::KorvelTelemetryConfiguration

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../Privileged/PrivilegedFixture.hpp"
 #include "KorvelDaemon/Launchd/LaunchItemRoute.hpp"
@@ -175,6 +179,63 @@ TEST_F(LaunchdTest, ASystemAutostartEntryIsSwitchedByTheCallersOverride) {
     switchItem(system, true);
     EXPECT_EQ(root.read(override), "[Desktop Entry]\nHidden=false\nName=Clock\nExec=clock\n");
     EXPECT_EQ(root.read(system), "[Desktop Entry]\nName=Clock\nExec=clock\n");
+}
+
+// The folders the optimizer lists: the caller's XDG_CONFIG_HOME, when it is a folder of its own nobody else can change.
+TEST_F(LaunchdTest, TheCallersConfigurationFolderIsItsOwnOnlyWhenNobodyElseCanChangeIt) {
+    root.file("/srv/conf/autostart/work.desktop", "[Desktop Entry]\nName=Work\n");
+    root.file("/srv/conf/systemd/user/work.service");
+    ASSERT_EQ(::chmod(root.at("/srv/conf").c_str(), 0700), 0);
+    alice.configHome = "/srv/conf";
+    const auto kind = [&](const char* path) -> std::optional<ItemKind> {
+        const auto item = Launchd::validatedLaunchItemURL(path, alice, root.path());
+        return item ? std::optional(item->kind) : std::nullopt;
+    };
+    EXPECT_EQ(kind("/srv/conf/autostart/work.desktop"), ItemKind::userAutostart);
+    EXPECT_EQ(kind("/srv/conf/systemd/user/work.service"), ItemKind::userUnit);
+    EXPECT_EQ(kind("/home/alice/.config/autostart/notes.desktop"), std::nullopt) << "the desktop does not read it";
+    switchItem("/etc/xdg/autostart/clock.desktop", false);
+    EXPECT_EQ(root.read("/srv/conf/autostart/clock.desktop"), "[Desktop Entry]\nHidden=true\nName=Clock\nExec=clock\n");
+    EXPECT_FALSE(root.exists("/home/alice/.config/autostart/clock.desktop"));
+
+    // A folder that others can change is not the caller's: none of its items pass, and an override is refused
+    // with the reason, not written where the desktop would not read it.
+    ASSERT_EQ(::chmod(root.at("/srv/conf").c_str(), 0777), 0);
+    EXPECT_EQ(kind("/srv/conf/autostart/work.desktop"), std::nullopt);
+    EXPECT_EQ(kind("/home/alice/.config/autostart/notes.desktop"), std::nullopt);
+    try {
+        switchItem("/etc/xdg/autostart/clock.desktop", true);
+        ADD_FAILURE() << "switched";
+    } catch (const DaemonRouteValidationError& error) {
+        EXPECT_NE(std::string(error.what()).find("/srv/conf can be changed by other users"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(root.read("/srv/conf/autostart/clock.desktop"), "[Desktop Entry]\nHidden=true\nName=Clock\nExec=clock\n");
+    ASSERT_EQ(::chmod(root.at("/srv/conf").c_str(), 0700), 0);
+}
+
+// The daemon reads the variable from the calling process, not from anything the request says.
+TEST(CallerConfigHome, ComesFromTheEnvironmentTheCallersProcessStartedWith) {
+    const auto start = [](std::vector<std::string> environment) {
+        std::vector<char*> pointers;
+        for (auto& entry : environment) pointers.push_back(entry.data());
+        pointers.push_back(nullptr);
+        char program[] = "/bin/sleep", seconds[] = "30";
+        char* arguments[] = {program, seconds, nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(::posix_spawn(&pid, program, nullptr, nullptr, arguments, pointers.data()), 0);
+        return pid;
+    };
+    const pid_t with = start({"LANG=C", "XDG_CONFIG_HOME=/srv/conf", "XDG_CONFIG_HOME_X=/other"});
+    const pid_t without = start({"LANG=C", "MY_XDG_CONFIG_HOME=/srv/conf"});
+    EXPECT_EQ(CallerAccount::configHomeOf(with, ::getuid()), std::optional<std::string>("/srv/conf"));
+    EXPECT_EQ(CallerAccount::configHomeOf(without, ::getuid()), std::nullopt);
+    EXPECT_EQ(CallerAccount::configHomeOf(with, ::getuid() + 1), std::nullopt) << "another user's process";
+    EXPECT_EQ(CallerAccount::configHomeOf(0, ::getuid()), std::nullopt);
+    for (const pid_t pid : {with, without}) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
 
 TEST_F(LaunchdTest, AnItemOfTheCallersNeedsItsAccount) {
