@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QUuid>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -37,7 +36,6 @@ using Style = CollectionHeaderFooterViewModel::Style;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 QColor color(platform::SystemColor named) { return platform::systemcolor::resolve(named); }
 
 std::string withUnit(const std::optional<std::int64_t>& value, const char* unit) {
@@ -153,8 +151,8 @@ SectionPtr PowerEntitiesProvider::headerSection() const {
     model.accessoryViews = {bar};
     const QString title = *model.title;
     auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
-        {.identifier = newIdentifier(), .data = std::move(model), .title = title});
-    return makeSection(newIdentifier(), {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+        {.identifier = "battery header", .data = std::move(model), .title = title});
+    return makeSection("battery header", {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
 }
 
 std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::healthCardModel() const {
@@ -182,11 +180,12 @@ SectionPtr PowerEntitiesProvider::healthSection() const {
     auto health = healthCardModel();
     auto temperature = temperatureCardModel();
     if (!health || !temperature) return nullptr;
-    auto cell = [](BadgeCardViewItem::Model model) {
+    auto cell = [](std::string identifier, BadgeCardViewItem::Model model) {
         const QString title = model.title.value_or("");
-        return CollectionViewCellModel::make<BadgeCardViewItem>({.identifier = newIdentifier(), .data = std::move(model), .title = title});
+        return CollectionViewCellModel::make<BadgeCardViewItem>(
+            {.identifier = std::move(identifier), .data = std::move(model), .title = title});
     };
-    return makeSection("battery summary", {cell(*health), cell(*temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
+    return makeSection("battery summary", {cell("battery health", *health), cell("battery temperature", *temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
                        CollectionHeaderFooterViewModel::make(Style::standardHeader, L::powerBatteryHealth(), true));
 }
 
@@ -234,7 +233,7 @@ SectionPtr PowerEntitiesProvider::infoSection() const {
     auto table = infoTableModel();
     if (!table) return nullptr;
     auto cell = CollectionViewCellModel::make<items::GenericViewItem>(
-        {.identifier = newIdentifier(), .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
+        {.identifier = "battery info", .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
          .title = q(L::informationSection())});
     return makeSection("battery info", {cell}, FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
                        CollectionHeaderFooterViewModel::make(Style::standardHeader, L::informationSection(), true));

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include <QApplication>
 
@@ -75,6 +76,23 @@ TEST(BatteryPage, ALaptopBatteryShowsHeaderHealthAndInformation) {
     EXPECT_EQ(entry(table, 0, 4), "3");
     EXPECT_EQ(entry(table, 1, 4), "Unknown");  // no design cycle count
     EXPECT_EQ(entry(table, 1, 5), "312");
+}
+
+// Every identity comes from the data: a rebuild over the same battery is no change, and a new reading changes
+// the cards in place.
+TEST(BatteryPage, ARebuildOverTheSameBatteryIsAnEmptyDiff) {
+    auto page = provider(laptopBattery());
+    const auto first = Snapshot::build(*page->sections());
+    EXPECT_EQ(first->numberOfItems(), 4);
+    EXPECT_TRUE(diff(*first, *Snapshot::build(*page->sections())).isEmpty());
+    EXPECT_TRUE(diff(*first, *Snapshot::build(*provider(laptopBattery())->sections())).isEmpty());
+    auto warmer = laptopBattery();
+    warmer.temperatureCelsius = 35.0;
+    page->setBattery(warmer);
+    const auto change = diff(*first, *Snapshot::build(*page->sections()));
+    EXPECT_TRUE(change.insertedItems.empty());
+    EXPECT_TRUE(change.deletedItems.empty());
+    EXPECT_EQ(change.replacedItems, (std::vector<IndexPath>{{1, 1}}));
 }
 
 TEST(BatteryPage, WithoutADesignCapacityThereIsNoHeader) {
