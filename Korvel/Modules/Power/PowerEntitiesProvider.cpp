@@ -19,10 +19,7 @@
 #include "KorvelFoundation/Formatters/SharedFormatters.hpp"
 #include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/Core/Tasks/Task.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -80,52 +77,36 @@ ThermalLook thermalLook(StatsThermalStatus status) {
 
 }  // namespace
 
-PowerEntitiesProvider::PowerEntitiesProvider(Subscribe subscribe, Post post)
-    : subscribe_(std::move(subscribe)), post_(std::move(post)) {
-    if (!subscribe_) {
-        subscribe_ = [](const std::set<DaemonService>& services, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForServices(services, frequency);
-        };
-    }
-    if (!post_) post_ = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
+PowerEntitiesProvider::PowerEntitiesProvider(LiveStatistics::Attach attach) : attach_(std::move(attach)) {
+    if (!attach_) attach_ = LiveStatistics::sharedAttach();
     icon = QIcon(QPixmap::fromImage(ImageAsset{"battery"}.templateImage(QSizeF(24, 24), 2, color(platform::SystemColor::label))));
     identifier = "power";
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }
 
-PowerEntitiesProvider::~PowerEntitiesProvider() { stopReader(); }
-
-void PowerEntitiesProvider::stopReader() {
-    if (!reader_.joinable()) return;
-    reader_.request_stop();
-    reader_.join();  // stopping the stream ends its wait at once and unsubscribes
-}
-
 void PowerEntitiesProvider::startUpdating() {
-    stopReader();
+    stopUpdating();
     if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
-    std::weak_ptr<int> life = life_;
-    reader_ = std::jthread([weak, life, subscribe = subscribe_, post = post_](std::stop_token stop) {
-        try {
-            auto stream = subscribe({DaemonService::battery}, StatisticUpdateFrequency::slow);
-            while (auto batch = stream.next(stop)) {
-                if (life.expired()) break;
-                post([weak, battery = batch->battery] {
-                    auto self = std::static_pointer_cast<PowerEntitiesProvider>(weak.lock());
-                    if (!self) return;
-                    self->battery_ = battery;
-                    if (self->collectionViewController) self->collectionViewController->updateViewsForCurrentState(false);
-                });
-            }
-        } catch (const platform::CancellationError&) {
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error, {"PowerEntitiesProvider.cpp", "refreshData()", 0});
-        }
-    });
+    try {
+        attachment_ = attach_({.services = {DaemonService::battery}, .frequency = StatisticUpdateFrequency::slow},
+                              [weak](const StatsUpdateBatch& batch) {
+                                  auto self = std::static_pointer_cast<PowerEntitiesProvider>(weak.lock());
+                                  if (!self) return;
+                                  self->battery_ = batch.battery;
+                                  if (self->collectionViewController)
+                                      self->collectionViewController->updateViewsForCurrentState(false);
+                              });
+        updating_ = true;
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"PowerEntitiesProvider.cpp", "refreshData()", 0});
+    }
 }
 
-void PowerEntitiesProvider::stopUpdating() { stopReader(); }
+void PowerEntitiesProvider::stopUpdating() {
+    attachment_.cancel();
+    updating_ = false;
+}
 
 std::optional<std::vector<SectionPtr>> PowerEntitiesProvider::sections() {
     std::vector<SectionPtr> result;

@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
     platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
     auto executor = platform::QtMainExecutor::install();
 
-    // A subscription that never delivers: the page shows the recorded battery.
-    auto [stream, continuation] = PowerEntitiesProvider::Stream::makeStream();
-    auto held = std::make_shared<PowerEntitiesProvider::Stream>(std::move(stream));
-    auto provider = std::make_shared<PowerEntitiesProvider>([held](auto&&...) { return std::move(*held); });
+    // Live statistics that never deliver: the page shows the recorded battery.
+    auto provider = std::make_shared<PowerEntitiesProvider>(
+        [](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); });
     StatsBatterySnapshot b;
     b.name = "bat0 li-ion";
     b.manufacturer = "Celltech";

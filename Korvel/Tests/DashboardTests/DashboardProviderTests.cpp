@@ -64,20 +64,18 @@ HardwareCatalogSnapshot laptopCatalog() {
 }
 
 struct Fixture {
-    std::shared_ptr<DashboardDaemonStatsStore> store = DashboardDaemonStatsStore::make(
-        [this](auto&&...) {
+    std::shared_ptr<DashboardDaemonStatsStore> store =
+        DashboardDaemonStatsStore::make([this](LiveStatisticsRequest, LiveStatistics::Receive receive) {
             ++subscriptions;
-            auto [stream, continuation] = DashboardDaemonStatsStore::Stream::makeStream();
-            keep = std::make_shared<DashboardDaemonStatsStore::Stream::Continuation>(continuation);
-            return std::move(stream);
-        },
-        [](std::function<void()>) {});
+            live = std::move(receive);
+            return platform::AnyCancellable();
+        });
     HardwareCatalogSnapshot catalog = laptopCatalog();
     SystemInventorySnapshot inventory = SystemInventorySnapshot::empty();
     int subscriptions = 0;
     int observations = 0;
     int liveObservations = 0;
-    std::shared_ptr<DashboardDaemonStatsStore::Stream::Continuation> keep;
+    LiveStatistics::Receive live;
     std::optional<StatsUpdateBatch> startupBatch;
 
     std::shared_ptr<DashboardProvider> provider() {
@@ -466,7 +464,7 @@ TEST(DashboardProvider, StartingTwiceKeepsOneSubscriptionAndOneObservation) {
     EXPECT_EQ(f.liveObservations, 0);
     EXPECT_FALSE(provider->isObservingStartupBatch());
     provider.reset();
-    f.store.reset();  // stops and joins the reader
+    f.store.reset();  // leaves the live statistics
     EXPECT_EQ(f.subscriptions, 1);
 }
 

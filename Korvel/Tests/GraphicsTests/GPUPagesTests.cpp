@@ -46,8 +46,7 @@ HardwareGPUCatalogItem discrete() { return test::laptopGPUs()[1]; }
 
 /// A cache that never subscribes: the tests set its snapshot.
 struct QuietCache {
-    test::DeferredScheduler scheduler;
-    GPUStatsCache cache{[](auto&&...) -> GPUStatsCache::Stream { throw std::runtime_error("unused"); }, scheduler.make()};
+    GPUStatsCache cache{[](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); }};
 };
 
 /// A batch of the discrete processor's readings with the given values.
