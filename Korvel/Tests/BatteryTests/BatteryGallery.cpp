@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&page)) return 1;
     QTest::qWait(800);
     if (!grab.empty() && !page.grab().save(QString::fromStdString(grab))) return 1;
-    continuation.finish();
     if (grab.empty()) return app.exec();
     return 0;
 }
