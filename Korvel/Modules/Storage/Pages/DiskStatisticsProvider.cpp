@@ -1,14 +1,12 @@
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 
 #include <cmath>
-#include <thread>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/HardwareItemPage.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
 namespace korvel {
@@ -80,18 +78,13 @@ std::string storageStatisticFormattedValue(Kind kind, double value) {
 
 namespace {
 
+// The drives' statistics from the process's live statistics, heard on the GUI thread until stopped.
 DiskStatisticsProvider::Subscribe daemonSubscription() {
     return [](std::function<void(StatsUpdateBatch)> onBatch) -> std::function<void()> {
-        auto thread = std::make_shared<std::jthread>([onBatch = std::move(onBatch)](std::stop_token stop) {
-            try {
-                auto stream = StatsClient::shared()->updatesForServices({DaemonService::storageStatistics},
-                                                                         StatisticUpdateFrequency::fast);
-                while (auto batch = stream.next(stop)) onBatch(std::move(*batch));
-            } catch (const std::exception& error) {
-                brenlow::AppLogger::logError(error, {__FILE__, "refreshData()", __LINE__});
-            }
-        });
-        return [thread] { thread->request_stop(); };  // the thread ends at its next wake; it holds nothing of ours
+        auto attachment = std::make_shared<platform::AnyCancellable>(LiveStatistics::shared().attach(
+            {.services = {DaemonService::storageStatistics}, .frequency = StatisticUpdateFrequency::fast},
+            [onBatch = std::move(onBatch)](const StatsUpdateBatch& batch) { onBatch(batch); }));
+        return [attachment] { attachment->cancel(); };
     };
 }
 
