@@ -139,11 +139,15 @@ std::vector<std::string> CleanResultsProvider::deletionPaths(const GroupedNodeLi
         auto* item = dynamic_cast<GroupedResultsItem*>(node.get());
         if (item && !isSubGroup(*node) && !item->path().empty()) unique.insert(item->path());
     }
+    // A path is left out when one of the folders above it, component by component, is chosen too. (In byte order
+    // "a-old" and "a.x" sort between "a" and "a/x", so the kept path just before is no guide.)
     std::vector<std::string> paths;
     for (const auto& path : unique) {
-        // Sorted, so a folder comes right before what lies inside it.
-        if (!paths.empty() && isInside(path, paths.back())) continue;
-        paths.push_back(path);
+        bool inChosenFolder = false;
+        for (std::size_t slash = path.find('/', 1); slash != std::string::npos && !inChosenFolder;
+             slash = path.find('/', slash + 1))
+            inChosenFolder = unique.count(path.substr(0, slash)) > 0;
+        if (!inChosenFolder) paths.push_back(path);
     }
     return paths;
 }

@@ -189,6 +189,18 @@ TEST_F(CleanPagesTests, APathIsDeletedOnceAndLeavesEveryGroup) {
     EXPECT_TRUE(alerts.empty());
 }
 
+// A sibling whose name sorts between a folder and its child ("a-old", "a.x", "a x", "a!" before "a/x") does not
+// let the child through: it lies inside a chosen folder, so only the folder and the sibling are sent.
+TEST_F(CleanPagesTests, APathInsideAChosenFolderIsNotSentWhateverSortsBetween) {
+    for (const std::string sibling : {"/h/a-old", "/h/a.x", "/h/a x", "/h/a!"}) {
+        SCOPED_TRACE(sibling);
+        const GroupedNodeList entries{CleanScanResultItem::make(file("/h/a/x", 1)),
+                                      CleanScanResultItem::make(file(sibling, 1)),
+                                      CleanScanResultItem::make(file("/h/a", 2, {file("/h/a/x", 1)}))};
+        EXPECT_EQ(CleanResultsProvider::deletionPaths(entries), (std::vector<std::string>{"/h/a", sibling}));
+    }
+}
+
 TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
     show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})}});
     browser_->setSelection(group(CleanScanGroup::userLogs), true);
