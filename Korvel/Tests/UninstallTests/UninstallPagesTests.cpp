@@ -20,6 +20,8 @@
 namespace korvel {
 namespace {
 
+using Outcome = PrivilegedFileDeleteOutcome;
+
 using Category = ApplicationResourceGroup::Category;
 
 void ensureApplication() {
@@ -128,16 +130,18 @@ protected:
             confirmed.push_back(count);
             answer(true);
         };
-        environment_.alert = [this](QWidget*, const QString& title, const QString& message) {
+        environment_.alert = [this](QWidget*, const QString& title, const QString& message,
+                                    std::function<void()> dismissed) {
             alerts.push_back((title + ": " + message).toStdString());
+            if (dismissed) dismissed();
         };
         environment_.background = [](std::function<void()> work) { work(); };
         environment_.deleteFiles = [this](const std::vector<std::string>& paths) {
             requests.push_back(paths);
-            std::vector<bool> flags(paths.size(), paths.size() <= 200);
+            std::vector<Outcome> outcomes(paths.size(), paths.size() <= 200 ? Outcome::deleted : Outcome::failed);
             for (std::size_t i = 0; i < paths.size(); ++i)
-                if (paths[i].find("locked") != std::string::npos) flags[i] = false;
-            return flags;
+                if (paths[i].find("locked") != std::string::npos) outcomes[i] = Outcome::noPermission;
+            return outcomes;
         };
         environment_.reveal = [this](const QString& path) { revealed.push_back(path.toStdString()); };
         environment_.open = [this](const QString& path) { opened.push_back(path.toStdString()); };
@@ -200,7 +204,7 @@ TEST_F(UninstallPagesTests, PartialAnswersLeaveTheRefusedFilesSelected) {
     ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/foo") == nullptr; }));
     EXPECT_EQ(confirmed, std::vector<int>{3});
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 items could not be deleted.");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
     EXPECT_EQ(entry("/h/log/foo.log"), nullptr);
     ASSERT_NE(entry("/h/.cache/locked"), nullptr);
     EXPECT_EQ(entry("/h/.cache/locked")->selectionState(), 1);
@@ -246,7 +250,7 @@ TEST_F(UninstallPagesTests, FilesHiddenByASearchAreCountedAndDeletedWithTheOther
 }
 
 TEST_F(UninstallPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
-    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<bool> {
+    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
     };
     show({application("Foo", {file("/h/Foo.AppImage", 9)}, {{Category::logs, {file("/h/log/foo.log", 3)}}})});

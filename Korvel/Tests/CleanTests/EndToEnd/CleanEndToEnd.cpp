@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         if (!waitFor([&] {
                 for (auto* widget : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<QMessageBox*>(widget);
-                        box && box->isVisible() && box->text() == "1 items could not be deleted.")
+                        box && box->isVisible() &&
+                        box->text() == "1 item could not be deleted.\n\nOutside your home folder: 1")
                         alert = box;
                 return alert != nullptr;
             }))

@@ -78,8 +78,10 @@ UninstallLocations makeMachine(const fs::path& folder) {
 }
 
 UninstallerResultsProvider::Environment galleryEnvironment() {
-    auto environment = UninstallerResultsProvider::Environment::program();
-    environment.deleteFiles = [](const std::vector<std::string>& paths) { return std::vector<bool>(paths.size(), false); };
+    auto environment = UninstallerResultsProvider::programEnvironment();
+    environment.deleteFiles = [](const std::vector<std::string>& paths) {
+        return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
+    };
     return environment;
 }
 
