@@ -25,11 +25,13 @@ DeletingResultsProvider::Environment DeletingResultsProvider::Environment::progr
     PrivilegedFileDeleteRequest::Reason reason, QString confirmTitle) {
     Environment environment;
     environment.confirm = [confirmTitle](QWidget* parent, int count, std::function<void(bool)> answer) {
-        brenlow::dialogs::askDestructive(parent, confirmTitle,
-                                         QString::fromStdString(L::generalConfirmDeleteItemsTitle(count)),
-                                         QString::fromStdString(L::generalActionIrreversible()),
-                                         QString::fromStdString(L::generalDeleteItems(count)),
-                                         QString::fromStdString(L::generalCancel()), std::move(answer));
+        const bool one = count == 1;
+        brenlow::dialogs::askDestructive(
+            parent, confirmTitle,
+            QString::fromStdString(one ? L::generalConfirmDeleteItemsTitleOne() : L::generalConfirmDeleteItemsTitle(count)),
+            QString::fromStdString(L::generalActionIrreversible()),
+            QString::fromStdString(one ? L::generalDeleteItemsOne() : L::generalDeleteItems(count)),
+            QString::fromStdString(L::generalCancel()), std::move(answer));
     };
     environment.alert = [](QWidget* parent, const QString& title, const QString& message,
                            std::function<void()> dismissed) {
@@ -72,7 +74,8 @@ QString DeletingResultsProvider::failureMessage(const std::string& description) 
 }
 
 QString DeletingResultsProvider::successMessage(std::size_t deleted) const {
-    return QString::fromStdString(L::cleanDeleteSuccess(static_cast<std::int64_t>(deleted)));
+    return QString::fromStdString(deleted == 1 ? L::cleanDeleteSuccessOne()
+                                               : L::cleanDeleteSuccess(static_cast<std::int64_t>(deleted)));
 }
 
 std::optional<LoginItemDeleteViewModel> DeletingResultsProvider::deleteViewModel() {

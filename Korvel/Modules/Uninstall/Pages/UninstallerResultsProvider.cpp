@@ -28,6 +28,8 @@ UninstallerResultsProvider::UninstallerResultsProvider(std::shared_ptr<Applicati
     identifier = "uninstaller";
     filter = QString();
     searchEnabled = true;
+    noSelectionTitle = QString::fromStdString(L::uninstallerNoApplicationSelected());
+    noSelectionDescription = QString::fromStdString(L::uninstallerNoApplicationSelectedDescription());
 }
 
 std::shared_ptr<GroupedResultsState>& UninstallerResultsProvider::sharedState() {

@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
         fail("no confirmation was asked");
     QPushButton* remove = nullptr;
     for (auto* b : confirm->findChildren<QPushButton*>())
-        if (b->text() == "Delete 1 items") remove = b;
-    if (!remove) fail("the confirmation has no Delete 1 items button");
+        if (b->text() == "Delete 1 item") remove = b;
+    if (!remove) fail("the confirmation has no Delete 1 item button");
     QTest::mouseClick(remove, Qt::LeftButton);
 
     if (expectRefusal) {
