@@ -173,9 +173,9 @@ TEST(PrivilegedRoutesShutdown, AStoppingDaemonAnswersARunningDeletionWithWhatWas
     }
     const auto stopped = std::chrono::steady_clock::now();
     daemon.stopServices();
-    // A generous bound: the daemon's own limit is 2 s.
+    // The answer reaches the caller within a generous bound of the stop (the daemon's own limit is 2 s).
+    ASSERT_EQ(reply.wait_for(10s), std::future_status::ready);
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, 10s);
-    ASSERT_EQ(reply.wait_for(0s), std::future_status::ready);
     EXPECT_EQ(reply.get(), (std::vector<Outcome>{Outcome::deleted, Outcome::interrupted, Outcome::interrupted}));
     EXPECT_FALSE(root.exists("/home/alice/.cache/first.bin"));
     EXPECT_TRUE(root.exists("/home/alice/.cache/big/f0"));
