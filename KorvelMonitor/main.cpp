@@ -38,6 +38,7 @@
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
 #include "MonitorAppearance.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
@@ -214,5 +215,7 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     delegate.applicationWillTerminate();
     inventoryTask.reset();
+    // Background jobs end while what they use is still there.
+    platform::finishBackgroundWork();
     return status;
 }

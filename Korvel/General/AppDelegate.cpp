@@ -30,10 +30,12 @@
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "KorvelFoundation/Telemetry/KorvelTelemetryConfiguration.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
@@ -161,6 +163,11 @@ int runKorvel(int argc, char** argv) {
         if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();
     });
     const int code = QApplication::exec();
+    // The live statistics close and background jobs end while what they use is still there; a long one (a scan
+    // under way) finishes with the windows already gone.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    LiveStatistics::shared().close();
+    platform::finishBackgroundWork();
     return code;
 }
 

@@ -1,18 +1,12 @@
 #include "Korvel/New/Router.hpp"
 
-#include <stop_token>
-#include <thread>
-
 #include "BrenlowAnalytics/Analytics.hpp"
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 
 namespace korvel {
 
 namespace L = LocalizedString;
-namespace AppLogger = brenlow::AppLogger;
 
 namespace {
 
@@ -75,37 +69,20 @@ std::string routeTitle(AppRoute route) {
 
 Router::BatteryCheck Router::statisticsBatteryCheck() {
     return [](std::function<void(bool)> onBatch) -> std::function<void()> {
-        auto thread = std::make_shared<std::jthread>([onBatch = std::move(onBatch)](std::stop_token stop) {
-            try {
-                auto stream = StatsClient::shared()->updatesForServices({DaemonService::battery},
-                                                                         StatisticUpdateFrequency::slow);
-                while (auto batch = stream.next(stop)) {
-                    const bool present = batch->battery.has_value();
-                    platform::DispatchQueue::main().async([onBatch, present] { onBatch(present); });
-                }
-            } catch (const std::exception& error) {
-                AppLogger::logError(error);
-            }
-        });
-        return [thread] {
-            thread->request_stop();
-            if (thread->joinable()) thread->join();
-        };
+        auto attachment = std::make_shared<platform::AnyCancellable>(LiveStatistics::shared().attach(
+            {.services = {DaemonService::battery}, .frequency = StatisticUpdateFrequency::slow},
+            [onBatch = std::move(onBatch)](const StatsUpdateBatch& batch) { onBatch(batch.battery.has_value()); }));
+        return [attachment] { attachment->cancel(); };
     };
 }
 
 Router::Router(BatteryCheck check) {
     routes.set(availableRoutes(false));
-    if (check) {
-        std::weak_ptr<bool> alive = alive_;
-        stopBatteryCheck_ = check([this, alive](bool present) {
-            if (alive.lock()) applyBatteryBatch(present);
-        });
-    }
+    // The check reports on the GUI thread until it is stopped, which the router does when it goes.
+    if (check) stopBatteryCheck_ = check([this](bool present) { applyBatteryBatch(present); });
 }
 
 Router::~Router() {
-    alive_.reset();
     if (stopBatteryCheck_) stopBatteryCheck_();
 }
 

@@ -53,7 +53,7 @@ public:
     /// battery; the returned function stops it.
     using BatteryCheck = std::function<std::function<void()>(std::function<void(bool hasBattery)> onBatch)>;
 
-    /// The check over the shared statistics client (a slow battery subscription read on a thread of its own).
+    /// The check over the process's live statistics (the battery service, slowly).
     static BatteryCheck statisticsBatteryCheck();
 
     explicit Router(BatteryCheck check = statisticsBatteryCheck());
@@ -84,7 +84,6 @@ public:
 private:
     bool hasBattery_ = false;
     platform::PassthroughSubject<std::string> routeChanged_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::function<void()> stopBatteryCheck_;
 };
 

@@ -1,59 +1,8 @@
 #include "Korvel/Procedures/GroupProcedure.hpp"
 
-#include <condition_variable>
-#include <deque>
-#include <thread>
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
-
-namespace {
-
-// Threads for the children of groups. A child may block its thread for as long as it runs (a directory scan
-// waits for its traversal), so a thread is started whenever none is idle; a few idle ones are kept for the
-// next children. The pool lives for the whole process.
-class ChildThreads {
-public:
-    static ChildThreads& shared() {
-        static auto* pool = new ChildThreads();
-        return *pool;
-    }
-
-    void run(std::function<void()> work) {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
-        if (static_cast<int>(work_.size()) > idle_) std::thread([this] { loop(); }).detach();
-        available_.notify_one();
-    }
-
-private:
-    static constexpr int kKeptIdle = 8;
-
-    void loop() {
-        for (;;) {
-            std::function<void()> work;
-            {
-                std::unique_lock lock(mutex_);
-                ++idle_;
-                const bool got = available_.wait_for(lock, std::chrono::seconds(30), [&] { return !work_.empty(); });
-                --idle_;
-                if (!got) {
-                    if (idle_ >= kKeptIdle) return;
-                    continue;
-                }
-                work = std::move(work_.front());
-                work_.pop_front();
-            }
-            work();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::deque<std::function<void()>> work_;
-    int idle_ = 0;
-};
-
-}  // namespace
 
 void ProcedureChildren::add(const std::shared_ptr<Procedure>& child) {
     std::weak_ptr<ProcedureChildren> weak = weak_from_this();
@@ -125,7 +74,9 @@ void ProcedureChildren::pump() {
             }
         }
     }
-    for (auto& child : ready) ChildThreads::shared().run([child, keep = shared_from_this()] { child->start(); });
+    // A child may block its thread for as long as it runs (a directory scan waits for its traversal), so it never
+    // waits behind other work.
+    for (auto& child : ready) platform::startBlockingWork([child, keep = shared_from_this()] { child->start(); });
 }
 
 void ProcedureChildren::childFinished() {

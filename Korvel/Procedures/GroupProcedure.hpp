@@ -9,9 +9,10 @@
 
 namespace korvel {
 
-/// The children of a group: each runs on a thread of its own once its dependencies have finished, at most
-/// `maxConcurrent` at a time (0: no limit). Children may be added while the group runs. A child that ends with
-/// an error or is cancelled does not stop the others. Used by BasicGroupProcedure.
+/// The children of a group: each runs on the background pool (never queued behind other work) once its
+/// dependencies have finished, at most `maxConcurrent` at a time (0: no limit). Children may be added while the
+/// group runs. A child that ends with an error or is cancelled does not stop the others. Used by
+/// BasicGroupProcedure.
 class ProcedureChildren : public std::enable_shared_from_this<ProcedureChildren> {
 public:
     explicit ProcedureChildren(int maxConcurrent) : maxConcurrent_(maxConcurrent) {}

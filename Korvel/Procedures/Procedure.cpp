@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Core/SystemClock.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
@@ -199,6 +200,11 @@ void ProcedureQueue::cancelAll() {
 void ProcedureQueue::waitUntilAllFinished() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return waiting_.empty() && running_.empty(); });
+}
+
+void releaseOffThisThread(std::unique_ptr<ProcedureQueue> queue) {
+    if (!queue) return;
+    platform::startBlockingWork([queue = std::shared_ptr<ProcedureQueue>(std::move(queue))]() mutable { queue.reset(); });
 }
 
 }  // namespace korvel

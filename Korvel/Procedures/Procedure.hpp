@@ -160,4 +160,9 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+/// Takes `queue` down away from the calling thread, which may be one of the queue's own (the last reference to
+/// its owner dropped by a step it runs) and so cannot join it: on the background pool, whose jobs end before
+/// the program does. The queue's running steps finish first; a step that holds its owner weakly then finds it gone.
+void releaseOffThisThread(std::unique_ptr<ProcedureQueue> queue);
+
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -74,16 +75,16 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
     panelModel_ = std::make_shared<PanelViewModel>(nullptr, settings->panelStyle(), dataProvider_);
     detailPanelModel_ = std::make_shared<PanelViewModel>(nullptr, settings->panelStyle(), dataProvider_);
 
-    std::weak_ptr<bool> alive = alive_;
+    const QPointer<MonitorController> self(this);
     HoverDetail::Effects effects;
-    effects.setHovered = [this, alive](std::optional<UUID> widget) {
-        if (!alive.expired()) panelModel_->setHoveredId(widget);
+    effects.setHovered = [this, self](std::optional<UUID> widget) {
+        if (self) panelModel_->setHoveredId(widget);
     };
-    effects.presentDetail = [this, alive](std::shared_ptr<PanelItem> panel, UUID widget) {
-        if (!alive.expired()) presentDetail(panel, widget);
+    effects.presentDetail = [this, self](std::shared_ptr<PanelItem> panel, UUID widget) {
+        if (self) presentDetail(panel, widget);
     };
-    effects.hideDetail = [this, alive] {
-        if (!alive.expired()) hideDetail();
+    effects.hideDetail = [this, self] {
+        if (self) hideDetail();
     };
     hover_ = HoverDetail::make(options_.hoverQueue, options_.main, std::move(effects));
 
@@ -92,16 +93,16 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
         [weak = std::weak_ptr<HoverDetail>(hover_)](bool inside, std::optional<QPointF> point) {
             if (auto hover = weak.lock()) hover->handlePanelHover(inside, point);
         },
-        [this, alive](const std::map<UUID, QRectF>& frames) {
-            if (alive.expired()) return;
+        [this, self](const std::map<UUID, QRectF>& frames) {
+            if (!self) return;
             hover_->updateFrames(frames);
             widgetFrames_ = frames;
         });
     panelWindow_ = new platform::session::PanelWindow(panelView_, platform::session::PanelWindow::Kind::popup);
     panelWindow_->setObjectName(QStringLiteral("KorvelMonitorPanel"));
     panelWindow_->setWindowTitle(QStringLiteral("Panel — Korvel Monitor"));
-    panelWindow_->setClosedHandler([this, alive] {
-        if (!alive.expired() && activeItem_) hidePanel();
+    panelWindow_->setClosedHandler([this, self] {
+        if (self && activeItem_) hidePanel();
     });
     panelWindow_->installEventFilter(this);
 
@@ -120,14 +121,14 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
     connect(renderTimer_, &QTimer::timeout, this, [this] { renderStatusItems(); });
     if (options_.dataChanged)
         subscriptions_.push_back(options_.dataChanged->sink([this](platform::Void) { scheduleRender(); }));
-    appearanceObserver_ = platform::AppearanceService::shared().observe([this, alive](const platform::Appearance&) {
-        if (alive.expired()) return;
+    appearanceObserver_ = platform::AppearanceService::shared().observe([this, self](const platform::Appearance&) {
+        if (!self) return;
         for (auto& [id, item] : statusItems_) item.view->setAppearance(barAppearance());
         renderStatusItems();
     });
 
-    host_->setClickHandler([this, alive](const std::string& id, const QRect& rect) {
-        if (!alive.expired()) handleStatusItemClick(id, rect);
+    host_->setClickHandler([this, self](const std::string& id, const QRect& rect) {
+        if (self) handleStatusItemClick(id, rect);
     });
 
     updateModel(settings, enabled);
@@ -135,10 +136,11 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
 }
 
 MonitorController::~MonitorController() {
-    *alive_ = false;
     platform::AppearanceService::shared().removeObserver(appearanceObserver_);
     host_->setClickHandler({});
     statusItems_.clear();
+    // Going, this controller hears nothing more from its windows.
+    panelWindow_->setClosedHandler({});
     delete detailWindow_;
     delete panelWindow_;
 }
@@ -330,9 +332,9 @@ void MonitorController::hidePanel() {
     detailWindow_->hide();
     panelWindow_->hide();
     hover_->reset();
-    std::weak_ptr<bool> alive = alive_;
-    options_.main->post([this, alive] {
-        if (alive.expired()) return;
+    const QPointer<MonitorController> self(this);
+    options_.main->post([this, self] {
+        if (!self) return;
         detailWidget_.reset();
         detailPanelModel_->setPanel(nullptr);
         panelModel_->setHoveredId(std::nullopt);

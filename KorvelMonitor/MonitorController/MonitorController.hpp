@@ -123,7 +123,6 @@ private:
     QTimer* renderTimer_ = nullptr;
     std::vector<platform::AnyCancellable> subscriptions_;
     std::uint64_t appearanceObserver_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QUuid>
 
 #include "MaterialView/Effects/MaterialPainter.hpp"
@@ -39,7 +40,6 @@ int grabDepth = 0;
 NSMaterialView::NSMaterialView(QWidget* parent) : QWidget(parent) { setUpLayers(); }
 
 NSMaterialView::~NSMaterialView() {
-    *alive_ = false;
     if (blendObserver_) BlendGroup::removeObserver(blendObserver_);
     if (appearanceObserver_) platform::AppearanceService::shared().removeObserver(appearanceObserver_);
     if (window_ && inWindow_ && isRootBackground(window_)) configurator_.restore(window_);
@@ -62,14 +62,15 @@ void NSMaterialView::setUpLayers() {
     applyEffectStep();
     updateStyle();
 
-    std::weak_ptr<bool> alive = alive_;
-    blendObserver_ = BlendGroup::observeDeinit([this, alive](const QString& value) {
-        if (auto locked = alive.lock(); locked && *locked) handleBlendGroupDeinit(value);
+    // Both observers are removed when the view goes (GUI thread only).
+    blendObserver_ = BlendGroup::observeDeinit([self = QPointer(this)](const QString& value) {
+        if (self) self->handleBlendGroupDeinit(value);
     });
     // Appearance and system colours change together here: both come through the appearance service.
-    appearanceObserver_ = platform::AppearanceService::shared().observe([this, alive](const platform::Appearance&) {
-        if (auto locked = alive.lock(); locked && *locked) reduceTransparencyChanged(QStringLiteral("appearance"));
-    });
+    appearanceObserver_ =
+        platform::AppearanceService::shared().observe([self = QPointer(this)](const platform::Appearance&) {
+            if (self) self->reduceTransparencyChanged(QStringLiteral("appearance"));
+        });
 }
 
 // ---- properties ------------------------------------------------------------------------------------------------

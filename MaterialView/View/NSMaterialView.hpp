@@ -205,7 +205,6 @@ private:
     bool inWindow_ = false;
     BlendGroup::ObserverId blendObserver_ = 0;
     std::uint64_t appearanceObserver_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace brenlow

@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
@@ -35,31 +33,17 @@ CappedCollection<double>& history(std::map<std::string, CappedCollection<double>
 }  // namespace
 
 const std::shared_ptr<CoolingStatsCache>& CoolingStatsCache::shared() {
-    // Never released: its reader runs for the life of the process.
+    // Never released: it stays attached for the life of the process.
     static const auto* cache = new std::shared_ptr<CoolingStatsCache>(make());
     return *cache;
 }
 
-std::shared_ptr<CoolingStatsCache> CoolingStatsCache::make(Subscribe subscribe, Post post) {
-    if (!subscribe) {
-        subscribe = [](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForStatistics(statistics, frequency);
-        };
-    }
-    if (!post) post = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
-    return std::shared_ptr<CoolingStatsCache>(new CoolingStatsCache(std::move(subscribe), std::move(post)));
+std::shared_ptr<CoolingStatsCache> CoolingStatsCache::make(LiveStatistics::Attach attach) {
+    if (!attach) attach = LiveStatistics::sharedAttach();
+    return std::shared_ptr<CoolingStatsCache>(new CoolingStatsCache(std::move(attach)));
 }
 
-CoolingStatsCache::CoolingStatsCache(Subscribe subscribe, Post post)
-    : subscribe_(std::move(subscribe)), post_(std::move(post)) {}
-
-CoolingStatsCache::~CoolingStatsCache() {
-    // The reader holds the cache weakly; stopping it ends the stream, which unsubscribes.
-    if (reader_.joinable()) {
-        reader_.request_stop();
-        if (reader_.get_id() == std::this_thread::get_id()) reader_.detach();
-    }
-}
+CoolingStatsCache::CoolingStatsCache(LiveStatistics::Attach attach) : attach_(std::move(attach)) {}
 
 const std::set<WidgetStatistic>& CoolingStatsCache::statistics() {
     static const std::set<WidgetStatistic> set = [] {
@@ -96,25 +80,17 @@ void CoolingStatsCache::apply(CoolingStatsSnapshot& snapshot, const StatsUpdateB
 void CoolingStatsCache::start() {
     if (hasTask_) return;
     hasTask_ = true;
-    std::weak_ptr<CoolingStatsCache> weak = weak_from_this();
-    // A reader that failed has ended; replacing it only joins the finished thread.
-    reader_ = std::jthread([weak, subscribe = subscribe_, post = post_](std::stop_token stop) {
-        try {
-            auto stream = subscribe(statistics(), StatisticUpdateFrequency::slow);
-            while (auto batch = stream.next(stop)) {
-                if (batch->fans.empty() && batch->temperatures.empty()) continue;
-                post([weak, batch = std::move(*batch)] {
-                    if (auto self = weak.lock()) self->publish(batch);
-                });
-            }
-        } catch (const platform::CancellationError&) {
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error, {"Modules/Cooling/CoolingStatsCache", "start()", 0});
-            post([weak] {
-                if (auto self = weak.lock()) self->hasTask_ = false;
-            });
-        }
-    });
+    try {
+        attachment_ = attach_({.statistics = statistics(), .frequency = StatisticUpdateFrequency::slow},
+                              [weak = weak_from_this()](const StatsUpdateBatch& batch) {
+                                  if (batch.fans.empty() && batch.temperatures.empty()) return;
+                                  if (auto self = weak.lock()) self->publish(batch);
+                              });
+    } catch (const platform::CancellationError&) {
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"Modules/Cooling/CoolingStatsCache", "start()", 0});
+        hasTask_ = false;
+    }
 }
 
 void CoolingStatsCache::publish(const StatsUpdateBatch& batch) {

@@ -6,14 +6,13 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Collections/CappedCollection.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
 #include "KorvelFoundation/Stats/WidgetStatistic.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
-#include "Platform/Core/Tasks/AsyncStream.hpp"
 
 namespace korvel {
 
@@ -45,22 +44,15 @@ struct CoolingStatsSnapshot {
 
 /// Korvel's one store of fan and temperature readings: a slow subscription of the fan speeds and every
 /// temperature statistic, opened by the first start (the daemon start-up tasks or the cooling page) and kept
-/// for the life of the process, so that the page finds histories already collected. The stream is read on a
-/// thread of the cache's own; each batch is folded and published on the GUI thread. A stream that fails is
-/// logged and leaves the snapshot in place; the next start subscribes again. GUI thread only.
+/// for the life of the process, so that the page finds histories already collected. It attaches to the live
+/// statistics; each batch is folded and published on the GUI thread. An attach that fails is logged and leaves the
+/// snapshot in place; the next start attaches again. GUI thread only.
 class CoolingStatsCache : public std::enable_shared_from_this<CoolingStatsCache> {
 public:
-    using Stream = platform::AsyncStream<StatsUpdateBatch>;
-    /// Opens the subscription; may throw when it cannot be made.
-    using Subscribe = std::function<Stream(const std::set<WidgetStatistic>&, StatisticUpdateFrequency)>;
-    /// Runs a closure on the GUI thread.
-    using Post = std::function<void(std::function<void()>)>;
-
-    /// The process's cache over the shared statistics client; made on first use, never released.
+    /// The process's cache over the process's live statistics; made on first use, never released.
     static const std::shared_ptr<CoolingStatsCache>& shared();
-    /// `subscribe` none: the shared statistics client; `post` none: the main queue.
-    static std::shared_ptr<CoolingStatsCache> make(Subscribe subscribe = {}, Post post = {});
-    ~CoolingStatsCache();
+    /// `attach` none: the process's live statistics.
+    static std::shared_ptr<CoolingStatsCache> make(LiveStatistics::Attach attach = {});
     CoolingStatsCache(const CoolingStatsCache&) = delete;
     CoolingStatsCache& operator=(const CoolingStatsCache&) = delete;
 
@@ -69,9 +61,9 @@ public:
     /// Folds one batch's fans and temperatures into `snapshot`.
     static void apply(CoolingStatsSnapshot& snapshot, const StatsUpdateBatch& batch);
 
-    /// Opens the subscription unless one runs (or ran to its end); returns at once.
+    /// Attaches to the live statistics unless attached; returns at once.
     void start();
-    /// Whether a subscription was started and has not failed since.
+    /// Whether the cache attached and has not failed since.
     bool hasTask() const { return hasTask_; }
 
     const CoolingStatsSnapshot& snapshot() const { return snapshot_.get(); }
@@ -79,14 +71,13 @@ public:
     platform::Publisher<CoolingStatsSnapshot> snapshotPublisher() const { return snapshot_.publisher(); }
 
 private:
-    CoolingStatsCache(Subscribe subscribe, Post post);
+    explicit CoolingStatsCache(LiveStatistics::Attach attach);
     void publish(const StatsUpdateBatch& batch);
 
-    Subscribe subscribe_;
-    Post post_;
+    LiveStatistics::Attach attach_;
     bool hasTask_ = false;
-    std::jthread reader_;
     platform::Published<CoolingStatsSnapshot> snapshot_;
+    platform::AnyCancellable attachment_;
 };
 
 }  // namespace korvel

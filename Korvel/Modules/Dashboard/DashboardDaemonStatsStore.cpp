@@ -6,9 +6,6 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
 
@@ -28,26 +25,12 @@ std::map<WidgetStatistic, std::vector<Row>> grouped(const std::vector<Row>& rows
 
 }  // namespace
 
-std::shared_ptr<DashboardDaemonStatsStore> DashboardDaemonStatsStore::make(Subscribe subscribe, Post post) {
-    if (!subscribe) {
-        subscribe = [](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForStatistics(statistics, frequency);
-        };
-    }
-    if (!post) post = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
-    return std::shared_ptr<DashboardDaemonStatsStore>(new DashboardDaemonStatsStore(std::move(subscribe), std::move(post)));
+std::shared_ptr<DashboardDaemonStatsStore> DashboardDaemonStatsStore::make(LiveStatistics::Attach attach) {
+    if (!attach) attach = LiveStatistics::sharedAttach();
+    return std::shared_ptr<DashboardDaemonStatsStore>(new DashboardDaemonStatsStore(std::move(attach)));
 }
 
-DashboardDaemonStatsStore::DashboardDaemonStatsStore(Subscribe subscribe, Post post)
-    : subscribe_(std::move(subscribe)), post_(std::move(post)) {}
-
-DashboardDaemonStatsStore::~DashboardDaemonStatsStore() {
-    // The reader holds the store weakly; stopping it ends the stream, which unsubscribes.
-    if (reader_.joinable()) {
-        reader_.request_stop();
-        if (reader_.get_id() == std::this_thread::get_id()) reader_.detach();
-    }
-}
+DashboardDaemonStatsStore::DashboardDaemonStatsStore(LiveStatistics::Attach attach) : attach_(std::move(attach)) {}
 
 const std::set<WidgetStatistic>& DashboardDaemonStatsStore::statistics() {
     using S = WidgetStatistic;
@@ -63,23 +46,17 @@ void DashboardDaemonStatsStore::start(std::function<void()> onUpdate) {
     onUpdate_ = std::move(onUpdate);
     if (subscribed_) return;
     subscribed_ = true;
-    std::weak_ptr<DashboardDaemonStatsStore> weak = weak_from_this();
-    reader_ = std::jthread([weak, subscribe = subscribe_, post = post_](std::stop_token stop) {
-        try {
-            auto stream = subscribe(statistics(), StatisticUpdateFrequency::fast);
-            while (auto batch = stream.next(stop)) {
-                post([weak, batch = std::move(*batch)] {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    self->apply(batch);
-                    if (self->onUpdate_) self->onUpdate_();
-                });
-            }
-        } catch (const platform::CancellationError&) {
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error, {"DashboardDaemonStatsStore.cpp", "start(onUpdate:)", 0});
-        }
-    });
+    try {
+        attachment_ = attach_({.statistics = statistics(), .frequency = StatisticUpdateFrequency::fast},
+                              [weak = weak_from_this()](const StatsUpdateBatch& batch) {
+                                  auto self = weak.lock();
+                                  if (!self) return;
+                                  self->apply(batch);
+                                  if (self->onUpdate_) self->onUpdate_();
+                              });
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"DashboardDaemonStatsStore.cpp", "start(onUpdate:)", 0});
+    }
 }
 
 std::optional<std::int64_t> DashboardDaemonStatsStore::wholePercent(double fraction) {

@@ -7,33 +7,25 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
 #include "KorvelFoundation/Stats/WidgetStatistic.hpp"
-#include "Platform/Core/Tasks/AsyncStream.hpp"
 
 namespace korvel {
 
-/// The dashboard's live figures: one fast subscription of the 22 dashboard statistics, folded batch by batch
-/// into the latest values, volumes, process rows, graphics rows and temperatures, with two usage histories of
-/// at most 100 whole percentages. The subscription is read on a thread of its own; every batch is folded and
-/// announced on the GUI thread. It starts with the first `start` and ends with the store. GUI thread only.
+/// The dashboard's live figures: the 22 dashboard statistics, asked fast of the live statistics, folded batch by
+/// batch into the latest values, volumes, process rows, graphics rows and temperatures, with two usage histories
+/// of at most 100 whole percentages. Every batch is folded and announced on the GUI thread. It attaches with the
+/// first `start` and leaves with the store. GUI thread only.
 class DashboardDaemonStatsStore : public std::enable_shared_from_this<DashboardDaemonStatsStore> {
 public:
-    using Stream = platform::AsyncStream<StatsUpdateBatch>;
-    /// Opens the subscription; may throw when it cannot be made.
-    using Subscribe = std::function<Stream(const std::set<WidgetStatistic>&, StatisticUpdateFrequency)>;
-    /// Runs a closure on the GUI thread.
-    using Post = std::function<void(std::function<void()>)>;
-
     static constexpr std::size_t historyLimit = 100;
 
-    /// `subscribe` none: the shared statistics client; `post` none: the main queue.
-    static std::shared_ptr<DashboardDaemonStatsStore> make(Subscribe subscribe = {}, Post post = {});
-    ~DashboardDaemonStatsStore();
+    /// `attach` none: the process's live statistics. An attach that throws is logged and not tried again.
+    static std::shared_ptr<DashboardDaemonStatsStore> make(LiveStatistics::Attach attach = {});
 
     static const std::set<WidgetStatistic>& statistics();
 
@@ -63,12 +55,11 @@ public:
     const std::map<std::string, std::vector<std::int64_t>>& gpuUsageHistory() const { return gpuUsageHistory_; }
 
 private:
-    DashboardDaemonStatsStore(Subscribe subscribe, Post post);
+    explicit DashboardDaemonStatsStore(LiveStatistics::Attach attach);
 
-    Subscribe subscribe_;
-    Post post_;
+    LiveStatistics::Attach attach_;
     bool subscribed_ = false;
-    std::jthread reader_;
+    platform::AnyCancellable attachment_;
     std::function<void()> onUpdate_;
     std::map<WidgetStatistic, std::map<std::int64_t, StatsValueSnapshot>> values_;
     std::vector<StatsStorageVolumeSnapshot> storageVolumes_;

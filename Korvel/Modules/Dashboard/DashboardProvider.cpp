@@ -6,7 +6,6 @@
 #include <map>
 
 #include <QIcon>
-#include <QUuid>
 
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -54,7 +53,6 @@ constexpr int iconSide = 64;
 constexpr const char* missing = "-";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
 std::optional<QImage> themeImage(const QString& name) {
     QIcon icon = QIcon::fromTheme(name);
@@ -330,8 +328,8 @@ std::optional<QImage> DashboardProvider::volumeIcon(const StatsStorageVolumeSnap
 CellModelPtr DashboardProvider::storageOverviewCell() const {
     auto entries = storageOverviewEntries();
     if (entries.empty())
-        return card<PlaceholderStorageOverviewViewItem>(newIdentifier(), {}, q(L::dashboardInfoStorage()));
-    return card<StorageOverviewViewItem>(newIdentifier(), {std::move(entries)}, q(L::dashboardInfoStorage()));
+        return card<PlaceholderStorageOverviewViewItem>("storage", {}, q(L::dashboardInfoStorage()));
+    return card<StorageOverviewViewItem>("storage", {std::move(entries)}, q(L::dashboardInfoStorage()));
 }
 
 // Processor.
@@ -368,8 +366,8 @@ CellModelPtr DashboardProvider::cpuOverviewCell() const {
     auto model = cpuModel();
     if (!model)
         return card<PlaceholderDeviceOverviewViewItem>(
-            newIdentifier(), {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardProcessor()));
-    return card<CPUOverviewViewItem>(newIdentifier(), *model, model->title);
+            "processor", {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardProcessor()));
+    return card<CPUOverviewViewItem>("processor", *model, model->title);
 }
 
 // Memory.
@@ -428,8 +426,8 @@ CellModelPtr DashboardProvider::ramOverviewCell() const {
     auto model = ramModel();
     if (!model)
         return card<PlaceholderDeviceOverviewViewItem>(
-            newIdentifier(), {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardMemory()));
-    return card<RAMOverviewViewItem>(newIdentifier(), *model, q(L::dashboardMemory()));
+            "memory", {PlaceholderDeviceOverviewViewItem::Model::PlaceholderStyle::large}, q(L::dashboardMemory()));
+    return card<RAMOverviewViewItem>("memory", *model, q(L::dashboardMemory()));
 }
 
 // Graphics.
@@ -481,7 +479,7 @@ std::vector<CellModelPtr> DashboardProvider::gpuOverviewCells() const {
     std::vector<CellModelPtr> cells;
     for (const auto& row : sources_.store->gpuUsages()) {
         auto model = gpuModel(row);
-        cells.push_back(card<GPUOverviewViewItem>(newIdentifier(), model, model.title));
+        cells.push_back(card<GPUOverviewViewItem>("gpu:" + DashboardDaemonStatsStore::gpuHistoryKey(row), model, model.title));
     }
     return cells;
 }

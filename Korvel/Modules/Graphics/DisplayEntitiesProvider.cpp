@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include <QUuid>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
@@ -30,7 +29,6 @@ using items::LargeEntityHeaderViewItem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 QString yesNo(bool value) { return q(value ? L::generalYes() : L::generalNo()); }
 QString dash() { return QStringLiteral("-"); }
 
@@ -122,7 +120,7 @@ CellModelPtr DisplayListEntry::cellModel(std::function<void()> selectionHandler,
         return [handler](CollectionView&, const IndexPath&, CardViewItem&) { handler(); };
     };
     const QString name = *model.title;
-    return CollectionViewCellModel::make<CardViewItem>({.identifier = newIdentifier(),
+    return CollectionViewCellModel::make<CardViewItem>({.identifier = "display:" + display_.identifier,
                                                         .data = std::move(model),
                                                         .selectionHandler = wrap(std::move(selectionHandler)),
                                                         .deselectionHandler = wrap(std::move(deselectionHandler)),
@@ -188,7 +186,7 @@ SectionPtr DisplayEntitiesProvider::headerSection() const {
     auto model = headerModel();
     const QString name = *model.title;
     auto cell = CollectionViewCellModel::make<LargeEntityHeaderViewItem>(
-        {.identifier = newIdentifier(), .data = std::move(model), .title = name});
+        {.identifier = "header", .data = std::move(model), .title = name});
     return makeSection("header", {cell}, FullWidthLayout(180, false, std::nullopt, {0, 20, 20, 20}, 20));
 }
 
@@ -212,7 +210,7 @@ InfoTableView::Model DisplayEntitiesProvider::infoTable() const {
 
 SectionPtr DisplayEntitiesProvider::infoSection() const {
     auto cell = CollectionViewCellModel::make<GenericViewItem>(
-        {.identifier = newIdentifier(),
+        {.identifier = "info",
          .data = {DataSetupableViewModel::make<InfoTableView>("info table", infoTable())},
          .title = q(L::informationSection())});
     return makeSection("info", {cell}, tableLayout(), standardHeader(L::informationSection()));
@@ -247,7 +245,7 @@ SectionPtr DisplayEntitiesProvider::modeSection() const {
     auto table = modeTable();
     if (!table) return nullptr;
     auto cell = CollectionViewCellModel::make<GenericViewItem>(
-        {.identifier = newIdentifier(),
+        {.identifier = "mode",
          .data = {DataSetupableViewModel::make<InfoTableView>("mode info table", *table)},
          .title = q(L::graphicsMode())});
     return makeSection("mode", {cell}, tableLayout(), standardHeader(L::graphicsMode()));

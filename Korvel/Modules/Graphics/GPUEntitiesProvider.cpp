@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QUuid>
 
 #include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowFoundation/FileSystem/SmallHelpers.hpp"
@@ -40,7 +39,6 @@ using items::LargeLineChartViewItem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 QString orUnknown(const std::optional<std::string>& value) { return q(value.value_or(L::generalUnknown())); }
 QString yesNo(bool value) { return q(value ? L::generalYes() : L::generalNo()); }
 
@@ -179,7 +177,7 @@ LargeEntityHeaderViewItem::Model GPUEntitiesProvider::headerModel() const {
 
 SectionPtr GPUEntitiesProvider::headerSection() const {
     auto cell = CollectionViewCellModel::make<LargeEntityHeaderViewItem>(
-        {.identifier = newIdentifier(), .data = headerModel(), .title = q(gpu_.name)});
+        {.identifier = "header", .data = headerModel(), .title = q(gpu_.name)});
     return makeSection("header", {cell}, FullWidthLayout(180, false, std::nullopt, {0, 20, 20, 20}, 20));
 }
 
@@ -212,7 +210,7 @@ InfoTableView::Model GPUEntitiesProvider::informationTable() const {
 
 SectionPtr GPUEntitiesProvider::informationSection() const {
     auto cell = CollectionViewCellModel::make<GenericViewItem>(
-        {.identifier = newIdentifier(),
+        {.identifier = "info",
          .data = {DataSetupableViewModel::make<InfoTableView>("info", informationTable())},
          .title = q(L::informationSection())});
     return makeSection("info", {cell}, tableLayout(), standardHeader(L::informationSection()));
@@ -234,7 +232,7 @@ InfoTableView::Model GPUEntitiesProvider::firmwareTable() const {
 SectionPtr GPUEntitiesProvider::firmwareSection() {
     if (!gpu_.firmware) return nullptr;
     std::vector<CellModelPtr> cells{CollectionViewCellModel::make<GenericViewItem>(
-        {.identifier = newIdentifier(),
+        {.identifier = "firmware info",
          .data = {DataSetupableViewModel::make<InfoTableView>("firmware info", firmwareTable())},
          .title = q(L::graphicsFirmware())})};
     if (gpu_.firmware->data) {
@@ -259,7 +257,9 @@ SectionPtr GPUEntitiesProvider::statisticsSection() {
         auto chart = gpupresentation::chartModel(kind, &history->second);
         const QString chartTitle = chart.statisticsModel.title.value_or(QString());
         cells.push_back(CollectionViewCellModel::make<LargeLineChartViewItem>(
-            {.identifier = newIdentifier(), .data = std::move(chart.statisticsModel), .title = chartTitle}));
+            {.identifier = "chart:" + std::string(gpustatistic::rawValue(kind)),
+             .data = std::move(chart.statisticsModel),
+             .title = chartTitle}));
     }
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
     ActionViewItem::Model actions{{{q(L::graphicsShowAllStatistics()), KorvelButtonView::Style::primary, [weak] {
@@ -271,7 +271,7 @@ SectionPtr GPUEntitiesProvider::statisticsSection() {
     }}}};
     cells.push_back(CollectionViewCellModel::make<ActionViewItem>(
         {.identifier = "stats action cell", .data = std::move(actions), .title = q(L::graphicsShowAllStatistics())}));
-    return makeSection(newIdentifier(), std::move(cells), tableLayout(), standardHeader(L::statisticsSection()));
+    return makeSection("statistics", std::move(cells), tableLayout(), standardHeader(L::statisticsSection()));
 }
 
 void GPUEntitiesProvider::exportFirmware(QWidget* parent) {

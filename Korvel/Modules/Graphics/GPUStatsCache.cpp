@@ -4,7 +4,6 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
@@ -74,15 +73,10 @@ GPUStatsSnapshot::Histories GPUStatsSnapshot::samples(const HardwareGPUCatalogIt
     return found == samplesByGPU.end() ? Histories{} : found->second;
 }
 
-GPUStatsCache::GPUStatsCache(Subscribe subscribe, ShellScheduler scheduler)
-    : subscribe_(std::move(subscribe)), scheduler_(std::move(scheduler)) {}
+GPUStatsCache::GPUStatsCache(LiveStatistics::Attach attach) : attach_(std::move(attach)) {}
 
 GPUStatsCache& GPUStatsCache::shared() {
-    static auto* cache = new GPUStatsCache(
-        [](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForStatistics(statistics, frequency);
-        },
-        ShellScheduler::program());
+    static auto* cache = new GPUStatsCache(LiveStatistics::sharedAttach());
     return *cache;
 }
 
@@ -97,35 +91,19 @@ const std::set<WidgetStatistic>& GPUStatsCache::statistics() {
 void GPUStatsCache::start() {
     if (task_) return;
     task_ = true;
-    std::weak_ptr<int> life = life_;
-    auto failed = std::make_shared<bool>(false);
-    scheduler_.background(
-        [this, life, failed, subscribe = subscribe_, post = scheduler_.post] {
-            try {
-                auto stream = subscribe(statistics(), StatisticUpdateFrequency::fast);
-                while (auto batch = stream.next()) {
-                    if (batch->gpuUsages.empty() && batch->temperatures.empty()) continue;
-                    post([this, life, batch = std::move(*batch)] {
-                        if (!life.lock()) return;
-                        auto next = snapshot.get();
-                        apply(batch, next);
-                        snapshot.set(std::move(next));
-                    });
-                }
-            } catch (const platform::CancellationError&) {
-            } catch (const std::exception& error) {
-                brenlow::AppLogger::logError(error, {"Modules/Graphics/GPUStatsCache", "start()", 0});
-                *failed = true;
-            } catch (...) {
-                brenlow::AppLogger::error("Subscription failed with an unknown error",
-                                          {"Modules/Graphics/GPUStatsCache", "start()", 0});
-                *failed = true;
-            }
-        },
-        [this, life, failed] {
-            // A stream that ended keeps its task; only a failure lets the next start subscribe again.
-            if (*failed && life.lock()) task_ = false;
-        });
+    try {
+        attachment_ = attach_({.statistics = statistics(), .frequency = StatisticUpdateFrequency::fast},
+                              [this](const StatsUpdateBatch& batch) {
+                                  if (batch.gpuUsages.empty() && batch.temperatures.empty()) return;
+                                  auto next = snapshot.get();
+                                  apply(batch, next);
+                                  snapshot.set(std::move(next));
+                              });
+    } catch (const platform::CancellationError&) {
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"Modules/Graphics/GPUStatsCache", "start()", 0});
+        task_ = false;  // the next start attaches again
+    }
 }
 
 std::map<Kind, std::int64_t> GPUStatsCache::sampleValues(const StatsGPUUsageSnapshot& usage,

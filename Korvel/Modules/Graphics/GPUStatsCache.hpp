@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Korvel/New/Coordinator/ShellScheduler.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Collections/CappedCollection.hpp"
 #include "KorvelFoundation/Inventory/HardwareGPUCatalogItem.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
@@ -18,7 +18,6 @@
 #include "KorvelFoundation/Stats/WidgetStatistic.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
-#include "Platform/Core/Tasks/AsyncStream.hpp"
 
 namespace korvel {
 
@@ -65,18 +64,14 @@ struct GPUStatsSnapshot {
     Histories samples(const HardwareGPUCatalogItem& gpu) const;
 };
 
-/// The program's one store of graphics-processor statistics: one fast subscription of the seven GPU statistics,
-/// opened by the first `start` (the shell's start-up after the daemon connects, or a GPU page) and read off the
-/// GUI thread; every batch with GPU readings or temperatures is folded into a copy of `snapshot` on the GUI
-/// thread and published whole. A stream that fails is logged and frees the next `start` to subscribe again; the
-/// histories carry on. GUI thread only.
+/// The program's one store of graphics-processor statistics: the seven GPU statistics asked fast of the live
+/// statistics from the first `start` (the shell's start-up after the daemon connects, or a GPU page); every batch
+/// with GPU readings or temperatures is folded into a copy of `snapshot` on the GUI thread and published whole.
+/// An attach that fails is logged and frees the next `start` to attach again; the histories carry on. GUI thread
+/// only.
 class GPUStatsCache : public platform::ObservableObject {
 public:
-    using Stream = platform::AsyncStream<StatsUpdateBatch>;
-    /// Opens the subscription; may throw when it cannot be made.
-    using Subscribe = std::function<Stream(const std::set<WidgetStatistic>&, StatisticUpdateFrequency)>;
-
-    GPUStatsCache(Subscribe subscribe, ShellScheduler scheduler);
+    explicit GPUStatsCache(LiveStatistics::Attach attach);
     GPUStatsCache(const GPUStatsCache&) = delete;
     GPUStatsCache& operator=(const GPUStatsCache&) = delete;
     /// The program's cache over the shared statistics client; made on first use, never destroyed.
@@ -97,10 +92,9 @@ public:
                                                                  std::optional<double> fallbackTemperature);
 
 private:
-    Subscribe subscribe_;
-    ShellScheduler scheduler_;
+    LiveStatistics::Attach attach_;
     bool task_ = false;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    platform::AnyCancellable attachment_;
 };
 
 }  // namespace korvel

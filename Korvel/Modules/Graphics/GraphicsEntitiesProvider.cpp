@@ -1,6 +1,5 @@
 #include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
 
-#include <QUuid>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
@@ -22,7 +21,6 @@ using items::CardViewItem;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
 std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
     return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);
@@ -52,7 +50,7 @@ GraphicsEntitiesProvider::GraphicsEntitiesProvider(Dependencies dependencies) : 
     if (!dependencies_.displays) dependencies_.displays = &DisplayCatalogStore::shared();
     if (!dependencies_.push) dependencies_.push = [](SubRoute route) { Router::shared().push(std::move(route)); };
     title = L::graphicsTitle();
-    identifier = newIdentifier();
+    identifier = "graphics";
     navigationBarStyle = NavigationBarStyle::collapsingHeader;
 }
 
@@ -101,7 +99,7 @@ SectionPtr GraphicsEntitiesProvider::gpuSection() {
         CardViewItem::Model model{q(gpu.name), q(gpupresentation::placementText(gpu)), gpupresentation::icon(gpu, 120),
                                   std::nullopt};
         cells.push_back(CollectionViewCellModel::make<CardViewItem>(
-            {.identifier = newIdentifier(),
+            {.identifier = "gpu:" + gpu.identifier,
              .data = std::move(model),
              .selectionHandler = [weak, id = gpu.identifier](CollectionView&, const IndexPath&, CardViewItem&) {
                  // After the selection has been handled: the route change replaces this page.

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QUuid>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -20,10 +19,7 @@
 #include "KorvelFoundation/Formatters/SharedFormatters.hpp"
 #include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
 #include "KorvelFoundation/Formatters/ValueText.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
-#include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/Core/Tasks/Task.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -37,7 +33,6 @@ using Style = CollectionHeaderFooterViewModel::Style;
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 QColor color(platform::SystemColor named) { return platform::systemcolor::resolve(named); }
 
 std::string withUnit(const std::optional<std::int64_t>& value, const char* unit) {
@@ -82,52 +77,36 @@ ThermalLook thermalLook(StatsThermalStatus status) {
 
 }  // namespace
 
-PowerEntitiesProvider::PowerEntitiesProvider(Subscribe subscribe, Post post)
-    : subscribe_(std::move(subscribe)), post_(std::move(post)) {
-    if (!subscribe_) {
-        subscribe_ = [](const std::set<DaemonService>& services, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForServices(services, frequency);
-        };
-    }
-    if (!post_) post_ = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
+PowerEntitiesProvider::PowerEntitiesProvider(LiveStatistics::Attach attach) : attach_(std::move(attach)) {
+    if (!attach_) attach_ = LiveStatistics::sharedAttach();
     icon = QIcon(QPixmap::fromImage(ImageAsset{"battery"}.templateImage(QSizeF(24, 24), 2, color(platform::SystemColor::label))));
     identifier = "power";
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }
 
-PowerEntitiesProvider::~PowerEntitiesProvider() { stopReader(); }
-
-void PowerEntitiesProvider::stopReader() {
-    if (!reader_.joinable()) return;
-    reader_.request_stop();
-    reader_.join();  // stopping the stream ends its wait at once and unsubscribes
-}
-
 void PowerEntitiesProvider::startUpdating() {
-    stopReader();
+    stopUpdating();
     if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
-    std::weak_ptr<int> life = life_;
-    reader_ = std::jthread([weak, life, subscribe = subscribe_, post = post_](std::stop_token stop) {
-        try {
-            auto stream = subscribe({DaemonService::battery}, StatisticUpdateFrequency::slow);
-            while (auto batch = stream.next(stop)) {
-                if (life.expired()) break;
-                post([weak, battery = batch->battery] {
-                    auto self = std::static_pointer_cast<PowerEntitiesProvider>(weak.lock());
-                    if (!self) return;
-                    self->battery_ = battery;
-                    if (self->collectionViewController) self->collectionViewController->updateViewsForCurrentState(false);
-                });
-            }
-        } catch (const platform::CancellationError&) {
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error, {"PowerEntitiesProvider.cpp", "refreshData()", 0});
-        }
-    });
+    try {
+        attachment_ = attach_({.services = {DaemonService::battery}, .frequency = StatisticUpdateFrequency::slow},
+                              [weak](const StatsUpdateBatch& batch) {
+                                  auto self = std::static_pointer_cast<PowerEntitiesProvider>(weak.lock());
+                                  if (!self) return;
+                                  self->battery_ = batch.battery;
+                                  if (self->collectionViewController)
+                                      self->collectionViewController->updateViewsForCurrentState(false);
+                              });
+        updating_ = true;
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"PowerEntitiesProvider.cpp", "refreshData()", 0});
+    }
 }
 
-void PowerEntitiesProvider::stopUpdating() { stopReader(); }
+void PowerEntitiesProvider::stopUpdating() {
+    attachment_.cancel();
+    updating_ = false;
+}
 
 std::optional<std::vector<SectionPtr>> PowerEntitiesProvider::sections() {
     std::vector<SectionPtr> result;
@@ -153,8 +132,8 @@ SectionPtr PowerEntitiesProvider::headerSection() const {
     model.accessoryViews = {bar};
     const QString title = *model.title;
     auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
-        {.identifier = newIdentifier(), .data = std::move(model), .title = title});
-    return makeSection(newIdentifier(), {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+        {.identifier = "battery header", .data = std::move(model), .title = title});
+    return makeSection("battery header", {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
 }
 
 std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::healthCardModel() const {
@@ -182,11 +161,12 @@ SectionPtr PowerEntitiesProvider::healthSection() const {
     auto health = healthCardModel();
     auto temperature = temperatureCardModel();
     if (!health || !temperature) return nullptr;
-    auto cell = [](BadgeCardViewItem::Model model) {
+    auto cell = [](std::string identifier, BadgeCardViewItem::Model model) {
         const QString title = model.title.value_or("");
-        return CollectionViewCellModel::make<BadgeCardViewItem>({.identifier = newIdentifier(), .data = std::move(model), .title = title});
+        return CollectionViewCellModel::make<BadgeCardViewItem>(
+            {.identifier = std::move(identifier), .data = std::move(model), .title = title});
     };
-    return makeSection("battery summary", {cell(*health), cell(*temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
+    return makeSection("battery summary", {cell("battery health", *health), cell("battery temperature", *temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
                        CollectionHeaderFooterViewModel::make(Style::standardHeader, L::powerBatteryHealth(), true));
 }
 
@@ -234,7 +214,7 @@ SectionPtr PowerEntitiesProvider::infoSection() const {
     auto table = infoTableModel();
     if (!table) return nullptr;
     auto cell = CollectionViewCellModel::make<items::GenericViewItem>(
-        {.identifier = newIdentifier(), .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
+        {.identifier = "battery info", .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
          .title = q(L::informationSection())});
     return makeSection("battery info", {cell}, FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
                        CollectionHeaderFooterViewModel::make(Style::standardHeader, L::informationSection(), true));

@@ -5,16 +5,15 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/CollectionEntitiesProvider.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Stats/DaemonService.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
 #include "KorvelFoundation/Stats/StatsBatterySnapshot.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
-#include "Platform/Core/Tasks/AsyncStream.hpp"
 
 class QWidget;
 
@@ -22,17 +21,12 @@ namespace korvel {
 
 /// The battery page: a header with the battery's name, charge, maker, design capacity and capacity bar, badge
 /// cards for its health and temperature, and a table of twelve facts, from the daemon's battery service. The
-/// page subscribes while it is shown (a slow subscription read on a thread of its own, each batch handed to the
-/// GUI thread) and keeps the last battery record when it is hidden. GUI thread only.
+/// page is attached to the live statistics (the battery service, slowly) while it is shown, each batch heard on
+/// the GUI thread, and keeps the last battery record when it is hidden. GUI thread only.
 class PowerEntitiesProvider final : public CollectionEntitiesProvider {
 public:
-    using Stream = platform::AsyncStream<StatsUpdateBatch>;
-    using Subscribe = std::function<Stream(const std::set<DaemonService>&, StatisticUpdateFrequency)>;
-    using Post = std::function<void(std::function<void()>)>;
-
-    /// `subscribe` none: the shared statistics client; `post` none: the main queue.
-    explicit PowerEntitiesProvider(Subscribe subscribe = {}, Post post = {});
-    ~PowerEntitiesProvider() override;
+    /// `attach` none: the process's live statistics.
+    explicit PowerEntitiesProvider(LiveStatistics::Attach attach = {});
 
     void startUpdating() override;
     void stopUpdating() override;
@@ -40,7 +34,7 @@ public:
 
     const std::optional<StatsBatterySnapshot>& battery() const { return battery_; }
     void setBattery(std::optional<StatsBatterySnapshot> battery) { battery_ = std::move(battery); }
-    bool isUpdating() const { return reader_.joinable(); }
+    bool isUpdating() const { return updating_; }
 
     SectionPtr headerSection() const;
     SectionPtr healthSection() const;
@@ -53,12 +47,10 @@ public:
     static std::optional<std::string> timeRemainingText(const StatsBatterySnapshot& battery);
 
 private:
-    void stopReader();
-    Subscribe subscribe_;
-    Post post_;
-    std::jthread reader_;
+    LiveStatistics::Attach attach_;
+    platform::AnyCancellable attachment_;
+    bool updating_ = false;
     std::optional<StatsBatterySnapshot> battery_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 /// The battery page in its list controller (what the page factory builds for the battery route).

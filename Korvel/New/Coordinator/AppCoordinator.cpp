@@ -3,6 +3,7 @@
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/Modules/Cooling/CoolingStatsCache.hpp"
 #include "Korvel/Modules/Graphics/GPUStatsCache.hpp"

@@ -1,9 +1,8 @@
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 
-#include <thread>
-
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
@@ -11,10 +10,10 @@ ShellScheduler ShellScheduler::program() {
     ShellScheduler s;
     s.after = [](double seconds, std::function<void()> work) { brenlow::asyncOnMainAfter(seconds, std::move(work)); };
     s.background = [](std::function<void()> work, std::function<void()> done) {
-        std::thread([work = std::move(work), done = std::move(done)]() mutable {
+        platform::startBlockingWork([work = std::move(work), done = std::move(done)]() mutable {
             work();
             platform::DispatchQueue::main().async(std::move(done));
-        }).detach();
+        });
     };
     s.post = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); };
     return s;

@@ -5,7 +5,8 @@
 namespace korvel {
 
 /// How the shell's coordinators and screens wait and hand work off the GUI thread. The program's scheduler
-/// uses the main queue and threads of their own; tests drive a fake one by hand, so no test waits for time.
+/// uses the main queue and the one background pool (`platform::startBlockingWork`); tests drive a fake one by
+/// hand, so no test waits for time.
 struct ShellScheduler {
     /// Runs `work` on the GUI thread once `seconds` have passed (never inside the call).
     std::function<void(double seconds, std::function<void()> work)> after;

@@ -72,7 +72,7 @@ DaemonOnboardingModel::DaemonOnboardingModel(std::shared_ptr<DaemonManaging> man
     : manager_(std::move(manager)), onComplete_(std::move(onComplete)), scheduler_(std::move(scheduler)),
       status_(manager_->status()) {}
 
-DaemonOnboardingModel::~DaemonOnboardingModel() { alive_.reset(); }
+DaemonOnboardingModel::~DaemonOnboardingModel() = default;
 
 void DaemonOnboardingModel::changed() {
     if (onChange) onChange();
@@ -82,7 +82,7 @@ void DaemonOnboardingModel::appear() {
     AppLogger::infoWithCategory("Daemon onboarding appeared: status=" + name(status_) + "; phase=" +
                                     phase_.description() + "; hasShownIntro=" + flag(hasShownIntro_),
                                 category);
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<DaemonOnboardingModel> alive = weak_from_this();
     auto* self = this;
     // Values come on the manager's threads: hop to the GUI thread, then keep only the last of a 0.5 s burst.
     subscription_ = manager_->statusPublisher().sink([alive, self, post = scheduler_.post](const DaemonStatus& s) {
@@ -165,7 +165,7 @@ void DaemonOnboardingModel::phaseDidChange() {
     ++pollGeneration_;
     if (phase_.kind == DaemonOnboardingPhase::Kind::completed) {
         const auto generation = ++dismissGeneration_;
-        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<DaemonOnboardingModel> alive = weak_from_this();
         scheduler_.after(dismissSeconds, [this, alive, generation] {
             if (alive.lock() && generation == dismissGeneration_ && onComplete_) onComplete_();
         });
@@ -176,7 +176,7 @@ void DaemonOnboardingModel::startPolling() {
     AppLogger::infoWithCategory("Daemon onboarding approval polling started.", category);
     polling_ = true;
     const auto generation = ++pollGeneration_;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<DaemonOnboardingModel> alive = weak_from_this();
     scheduler_.after(pollSeconds, [this, alive, generation] {
         if (alive.lock()) pollOnce(generation);
     });
@@ -184,7 +184,7 @@ void DaemonOnboardingModel::startPolling() {
 
 void DaemonOnboardingModel::pollOnce(std::uint64_t generation) {
     if (generation != pollGeneration_ || !polling_ || status_ != DaemonStatus::requiresApproval) return;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<DaemonOnboardingModel> alive = weak_from_this();
     auto manager = manager_;
     scheduler_.background([manager] { manager->updateStatus(); },
                           [this, alive, generation, manager] {
@@ -221,7 +221,7 @@ void DaemonOnboardingModel::enableNow() {
     }
     isInstalling_ = true;
     changed();
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<DaemonOnboardingModel> alive = weak_from_this();
     auto manager = manager_;
     auto failure = std::make_shared<std::exception_ptr>();
     scheduler_.background(

@@ -80,7 +80,6 @@ private:
     std::uint64_t dismissGeneration_ = 0;
     std::uint64_t debounceGeneration_ = 0;
     platform::AnyCancellable subscription_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvel

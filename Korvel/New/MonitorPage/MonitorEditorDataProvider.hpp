@@ -9,11 +9,11 @@ namespace korvel {
 /// The live data of the monitor editor's previews. It is KorvelMonitor's own provider, so a preview shows what
 /// the menu bar will, fed the same way: one subscription for the statistics the layout names (the coordinator
 /// hands them over), the fixed statistics' data made before the first batch, the catalogue and the inventory
-/// fetched again at every change of the set. In Korvel it reads through the shared statistics client, which waits
-/// for the daemon to be ready.
+/// fetched again at every change of the set. In Korvel its batches come from the process's live statistics and its
+/// catalogues from the shared statistics client, which waits for the daemon to be ready.
 using MonitorEditorDataProvider = MonitorWidgetDataProvider;
 
-/// The editor's provider over `source` (none: the shared statistics client), with application icons for process
+/// The editor's provider over `source` (none: the process's live statistics), with application icons for process
 /// rows. GUI thread only.
 std::shared_ptr<MonitorEditorDataProvider> makeMonitorEditorDataProvider(
     std::shared_ptr<MonitorStatsSource> source = nullptr, WidgetDataProvider::Scheduler main = {});

@@ -6,6 +6,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QPointer>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -32,11 +33,10 @@ void DragSourceView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (!delegate_) return;
     isDragging_ = true;
-    std::weak_ptr<int> life = life_;
-    delegate_->beginDrag(*this, data_, *event, [this, life] {
-        if (!life.lock()) return;
-        dragDistance_ = 0;
-        isDragging_ = false;
+    delegate_->beginDrag(*this, data_, *event, [self = QPointer(this)] {
+        if (!self) return;
+        self->dragDistance_ = 0;
+        self->isDragging_ = false;
     });
 }
 

@@ -57,7 +57,6 @@ private:
     bool isDragging_ = false;
     double dragDistance_ = 0;
     std::optional<QPointF> lastPosition_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 /// What a drop target accepts and does with a drop.

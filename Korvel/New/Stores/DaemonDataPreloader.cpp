@@ -2,7 +2,6 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
-#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
@@ -32,8 +31,7 @@ void logFailure(const std::exception_ptr& error, const char* function) {
 
 }  // namespace
 
-DaemonDataPreloader::DaemonDataPreloader(Services services, ShellScheduler scheduler)
-    : services_(std::move(services)), scheduler_(std::move(scheduler)) {}
+DaemonDataPreloader::DaemonDataPreloader(Services services) : services_(std::move(services)) {}
 
 DaemonDataPreloader& DaemonDataPreloader::shared() {
     static auto* preloader = [] {
@@ -43,13 +41,8 @@ DaemonDataPreloader& DaemonDataPreloader::shared() {
             [](std::function<void()> done) { SystemInventoryStore::shared().loadIfNeeded(std::move(done)); },
             [](std::function<void()> done) { DisplayCatalogStore::shared().loadIfNeeded(std::move(done)); },
         };
-        services.statistics = [](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForStatistics(statistics, frequency);
-        };
-        services.services = [](const std::set<DaemonService>& list, StatisticUpdateFrequency frequency) {
-            return StatsClient::shared()->updatesForServices(list, frequency);
-        };
-        return new DaemonDataPreloader(std::move(services), ShellScheduler::program());
+        services.attach = LiveStatistics::sharedAttach();
+        return new DaemonDataPreloader(std::move(services));
     }();
     return *preloader;
 }
@@ -86,64 +79,42 @@ void DaemonDataPreloader::startStaticWarmup() {
 void DaemonDataPreloader::startStartupStatsCache() {
     if (startupStatsTask_) return;
     startupStatsTask_ = true;
-    auto subscribe = [statistics = services_.statistics] {
-        return statistics(startupStatistics(), StatisticUpdateFrequency::ultraSlow);
-    };
-    runSubscription(
-        subscribe,
-        [this](StatsUpdateBatch batch) {
-            if (carriesStartupContent(batch)) startupStatsBatch.set(std::move(batch));
+    attach(
+        {.statistics = startupStatistics(), .frequency = StatisticUpdateFrequency::ultraSlow},
+        [this](const StatsUpdateBatch& batch) {
+            if (carriesStartupContent(batch)) startupStatsBatch.set(batch);
         },
-        [this](std::exception_ptr) { startupStatsTask_ = false; }, "startStartupStatsCache()");
+        [this](std::exception_ptr) { startupStatsTask_ = false; }, "startStartupStatsCache()", startupStats_);
 }
 
 void DaemonDataPreloader::startStorageSmartCache() {
     if (storageSmartTask_) return;
     storageSmartTask_ = true;
-    auto subscribe = [services = services_.services] {
-        return services({DaemonService::storageSmart}, StatisticUpdateFrequency::ultraSlow);
-    };
-    std::weak_ptr<int> life = life_;
-    runSubscription(
-        subscribe,
-        [this, life](StatsUpdateBatch batch) {
+    attach(
+        {.services = {DaemonService::storageSmart}, .frequency = StatisticUpdateFrequency::ultraSlow},
+        [this](const StatsUpdateBatch& batch) {
             if (batch.storageSmartReports.empty()) return;
-            storageSmartReports.set(std::move(batch.storageSmartReports));
-            if (life.lock()) storageSmartError.set(nullptr);
+            storageSmartReports.set(batch.storageSmartReports);
+            storageSmartError.set(nullptr);
         },
-        [this, life](std::exception_ptr error) {
+        [this](std::exception_ptr error) {
             storageSmartError.set(error);
-            if (life.lock()) storageSmartTask_ = false;
+            storageSmartTask_ = false;
         },
-        "startStorageSmartCache()");
+        "startStorageSmartCache()", storageSmart_);
 }
 
-void DaemonDataPreloader::runSubscription(std::function<Stream()> subscribe,
-                                          std::function<void(StatsUpdateBatch)> onBatch,
-                                          std::function<void(std::exception_ptr)> onFailure, const char* function) {
-    std::weak_ptr<int> life = life_;
-    auto failure = std::make_shared<std::exception_ptr>();
-    auto post = scheduler_.post;
-    scheduler_.background(
-        [subscribe = std::move(subscribe), onBatch, life, failure, post, function] {
-            try {
-                auto stream = subscribe();
-                while (auto batch = stream.next()) {
-                    post([onBatch, life, batch = std::move(*batch)]() mutable {
-                        if (life.lock()) onBatch(std::move(batch));
-                    });
-                }
-            } catch (...) {
-                auto error = std::current_exception();
-                if (isCancellation(error)) return;
-                logFailure(error, function);
-                *failure = error;
-            }
-        },
-        [onFailure = std::move(onFailure), life, failure] {
-            // A stream that ended keeps its task: only a failure frees the cache to subscribe again.
-            if (*failure && life.lock()) onFailure(*failure);
-        });
+void DaemonDataPreloader::attach(LiveStatisticsRequest request, LiveStatistics::Receive onBatch,
+                                 const std::function<void(std::exception_ptr)>& onFailure, const char* function,
+                                 platform::AnyCancellable& attachment) {
+    try {
+        attachment = services_.attach(std::move(request), std::move(onBatch));
+    } catch (...) {
+        auto error = std::current_exception();
+        if (isCancellation(error)) return;
+        logFailure(error, function);
+        onFailure(error);
+    }
 }
 
 }  // namespace korvel

@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
     platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
     auto executor = platform::QtMainExecutor::install();
 
-    // A subscription that never delivers: the page shows the recorded battery.
-    auto [stream, continuation] = PowerEntitiesProvider::Stream::makeStream();
-    auto held = std::make_shared<PowerEntitiesProvider::Stream>(std::move(stream));
-    auto provider = std::make_shared<PowerEntitiesProvider>([held](auto&&...) { return std::move(*held); });
+    // Live statistics that never deliver: the page shows the recorded battery.
+    auto provider = std::make_shared<PowerEntitiesProvider>(
+        [](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); });
     StatsBatterySnapshot b;
     b.name = "bat0 li-ion";
     b.manufacturer = "Celltech";
@@ -62,7 +61,6 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&page)) return 1;
     QTest::qWait(800);
     if (!grab.empty() && !page.grab().save(QString::fromStdString(grab))) return 1;
-    continuation.finish();
     if (grab.empty()) return app.exec();
     return 0;
 }

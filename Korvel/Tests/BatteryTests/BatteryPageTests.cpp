@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include <QApplication>
 
@@ -44,7 +41,9 @@ StatsBatterySnapshot laptopBattery() {
 std::shared_ptr<PowerEntitiesProvider> provider(std::optional<StatsBatterySnapshot> battery) {
     ensureApplication();
     auto p = std::make_shared<PowerEntitiesProvider>(
-        [](auto&&...) -> PowerEntitiesProvider::Stream { throw std::runtime_error("unused"); }, [](auto) {});
+        [](LiveStatisticsRequest, LiveStatistics::Receive) -> platform::AnyCancellable {
+            throw std::runtime_error("unused");
+        });
     p->setBattery(std::move(battery));
     return p;
 }
@@ -75,6 +74,23 @@ TEST(BatteryPage, ALaptopBatteryShowsHeaderHealthAndInformation) {
     EXPECT_EQ(entry(table, 0, 4), "3");
     EXPECT_EQ(entry(table, 1, 4), "Unknown");  // no design cycle count
     EXPECT_EQ(entry(table, 1, 5), "312");
+}
+
+// Every identity comes from the data: a rebuild over the same battery is no change, and a new reading changes
+// the cards in place.
+TEST(BatteryPage, ARebuildOverTheSameBatteryIsAnEmptyDiff) {
+    auto page = provider(laptopBattery());
+    const auto first = Snapshot::build(*page->sections());
+    EXPECT_EQ(first->numberOfItems(), 4);
+    EXPECT_TRUE(diff(*first, *Snapshot::build(*page->sections())).isEmpty());
+    EXPECT_TRUE(diff(*first, *Snapshot::build(*provider(laptopBattery())->sections())).isEmpty());
+    auto warmer = laptopBattery();
+    warmer.temperatureCelsius = 35.0;
+    page->setBattery(warmer);
+    const auto change = diff(*first, *Snapshot::build(*page->sections()));
+    EXPECT_TRUE(change.insertedItems.empty());
+    EXPECT_TRUE(change.deletedItems.empty());
+    EXPECT_EQ(change.replacedItems, (std::vector<IndexPath>{{1, 1}}));
 }
 
 TEST(BatteryPage, WithoutADesignCapacityThereIsNoHeader) {
@@ -127,53 +143,31 @@ TEST(BatteryPage, AMissingThermalReadingIsGreyWithADash) {
     EXPECT_GT(card.badgeModel.topColor.lightness(), card.badgeModel.bottomColor.lightness());
 }
 
-// The GUI queue moved by hand: the reader posts, the test runs.
-struct PostedWork {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::function<void()>> work;
-    void post(std::function<void()> job) {
-        std::lock_guard lock(mutex);
-        work.push_back(std::move(job));
-        changed.notify_all();
-    }
-    void runNext() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !work.empty(); });
-        auto job = std::move(work.front());
-        work.pop_front();
-        lock.unlock();
-        job();
-    }
-};
-
 TEST(BatteryPage, EachBatchReplacesTheBatteryAndStoppingKeepsTheLastOne) {
     ensureApplication();
-    auto posted = std::make_shared<PostedWork>();
-    auto [stream, continuation] = PowerEntitiesProvider::Stream::makeStream();
-    auto shared = std::make_shared<PowerEntitiesProvider::Stream>(std::move(stream));
-    std::set<DaemonService> asked;
-    auto page = std::make_shared<PowerEntitiesProvider>(
-        [&, shared](const std::set<DaemonService>& services, StatisticUpdateFrequency frequency) {
-            asked = services;
-            EXPECT_EQ(frequency, StatisticUpdateFrequency::slow);
-            return std::move(*shared);
-        },
-        [posted](std::function<void()> job) { posted->post(std::move(job)); });
+    LiveStatisticsRequest asked;
+    LiveStatistics::Receive live;
+    int left = 0;
+    auto page =
+        std::make_shared<PowerEntitiesProvider>([&](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
+            asked = std::move(request);
+            live = std::move(receive);
+            return platform::AnyCancellable([&] { ++left; });
+        });
     page->startUpdating();
+    EXPECT_TRUE(page->isUpdating());
     StatsUpdateBatch withBattery;
     withBattery.battery = laptopBattery();
-    continuation.yield(withBattery);
-    posted->runNext();
-    EXPECT_EQ(asked, std::set<DaemonService>{DaemonService::battery});
+    live(withBattery);
+    EXPECT_EQ(asked.services, std::set<DaemonService>{DaemonService::battery});
+    EXPECT_EQ(asked.frequency, StatisticUpdateFrequency::slow);
     ASSERT_TRUE(page->battery());
-    continuation.yield(StatsUpdateBatch{});
-    posted->runNext();
+    live(StatsUpdateBatch{});
     EXPECT_FALSE(page->battery());  // a batch without a battery empties the page
-    continuation.yield(withBattery);
-    posted->runNext();
+    live(withBattery);
     page->stopUpdating();
     EXPECT_FALSE(page->isUpdating());
+    EXPECT_EQ(left, 1);
     EXPECT_TRUE(page->battery());  // shown again at once next time
 }
 

@@ -50,8 +50,8 @@ protected:
 
     // A page over its own cache, which never subscribes.
     static std::shared_ptr<CoolingEntitiesProvider> page(CoolingStatsSnapshot stats = {}) {
-        auto cache = CoolingStatsCache::make([](auto&&...) -> CoolingStatsCache::Stream { throw std::runtime_error("unused"); },
-                                             [](auto) {});
+        auto cache = CoolingStatsCache::make(
+            [](LiveStatisticsRequest, LiveStatistics::Receive) -> platform::AnyCancellable { throw std::runtime_error("unused"); });
         auto provider = std::make_shared<CoolingEntitiesProvider>(cache);
         provider->setCoolingStats(std::move(stats));
         return provider;
@@ -295,7 +295,7 @@ TEST_F(CoolingPage, ShowingThePageObservesTheCacheAndHidingItStops) {
     coolingtests::PostedWork posted;
     coolingtests::Subscriptions subscriptions;
     auto continuation = subscriptions.add();
-    auto cache = CoolingStatsCache::make(subscriptions.subscribe(), posted.poster());
+    auto cache = CoolingStatsCache::make(subscriptions.attach(posted));
     auto provider = std::make_shared<CoolingEntitiesProvider>(cache);
     const auto batch = [](double rpm) {
         StatsUpdateBatch b;

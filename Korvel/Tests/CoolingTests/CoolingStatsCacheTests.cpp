@@ -110,7 +110,7 @@ TEST(CoolingStatsCache, SubscribesOnceSlowlyAndPublishesOncePerBatchWithReadings
     auto posted = std::make_shared<PostedWork>();
     Subscriptions subscriptions;
     auto continuation = subscriptions.add();
-    auto cache = CoolingStatsCache::make(subscriptions.subscribe(), posted->poster());
+    auto cache = CoolingStatsCache::make(subscriptions.attach(*posted));
     EXPECT_TRUE(cache->snapshot().isEmpty());
     int published = 0;
     auto observation = cache->snapshotPublisher().sink([&](const CoolingStatsSnapshot&) { ++published; });
@@ -122,6 +122,8 @@ TEST(CoolingStatsCache, SubscribesOnceSlowlyAndPublishesOncePerBatchWithReadings
     continuation.yield(batchOf({fan("F0", 2500.0)}));
     continuation.finish();
     ASSERT_TRUE(posted->runNext());
+    EXPECT_EQ(published, 1);
+    ASSERT_TRUE(posted->runNext());
     EXPECT_EQ(published, 2);
     EXPECT_EQ(currentOf(cache->snapshot(), "F0"), std::vector<std::int64_t>{2500});
     EXPECT_EQ(subscriptions.count, 1);
@@ -132,7 +134,7 @@ TEST(CoolingStatsCache, SubscribesOnceSlowlyAndPublishesOncePerBatchWithReadings
     EXPECT_FALSE(CoolingStatsCache::statistics().contains(WidgetStatistic::gpuTemperature));
 
     // A stream that ended is not opened again.
-    cache.reset();  // joins the reader
+    cache.reset();  // leaves the live statistics
     EXPECT_EQ(subscriptions.count, 1);
 }
 
@@ -142,10 +144,9 @@ TEST(CoolingStatsCache, AFailedSubscriptionIsLoggedAndTheNextStartSubscribesAgai
     platform::UnifiedLog::addSink(log);
     auto posted = std::make_shared<PostedWork>();
     Subscriptions subscriptions;
-    auto cache = CoolingStatsCache::make(subscriptions.subscribe(), posted->poster());
+    auto cache = CoolingStatsCache::make(subscriptions.attach(*posted));
 
     cache->start();  // the daemon is not there
-    ASSERT_TRUE(posted->runNext());
     EXPECT_FALSE(cache->hasTask());
     platform::UnifiedLog::setSinks(sinks);
     const auto records = log->records();

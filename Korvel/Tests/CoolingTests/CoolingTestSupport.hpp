@@ -1,63 +1,43 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "Korvel/Modules/Cooling/CoolingStatsCache.hpp"
+#include "Korvel/Tests/StoresTests/PostedWork.hpp"
 
 namespace korvel::coolingtests {
 
-using Stream = CoolingStatsCache::Stream;
+using Stream = LiveStatistics::Stream;
 
-/// A hand-moved GUI queue: the reader thread posts, the test runs what was posted.
-struct PostedWork {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::function<void()>> work;
+using test::PostedWork;
 
-    void post(std::function<void()> job) {
-        std::lock_guard lock(mutex);
-        work.push_back(std::move(job));
-        changed.notify_all();
-    }
-    /// Runs the next posted job; false when none came within 10 s.
-    bool runNext() {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return !work.empty(); })) return false;
-        auto job = std::move(work.front());
-        work.pop_front();
-        lock.unlock();
-        job();
-        return true;
-    }
-    CoolingStatsCache::Post poster() {
-        return [this](std::function<void()> job) { post(std::move(job)); };
-    }
-};
-
-/// Subscriptions handed out one by one: the next prepared stream, or a failure when none is left.
+/// Subscriptions handed out one by one, as the live statistics hand them: the next prepared stream, read on a
+/// thread of its own with each batch heard through `posted`, or a failure when none is left.
 struct Subscriptions {
     std::deque<std::shared_ptr<Stream>> streams;
     int count = 0;
     std::set<WidgetStatistic> asked;
     std::optional<StatisticUpdateFrequency> frequency;
 
-    CoolingStatsCache::Subscribe subscribe() {
-        return [this](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency f) -> Stream {
+    LiveStatistics::Attach attach(PostedWork& posted) {
+        return [this, &posted](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
             ++count;
-            asked = statistics;
-            frequency = f;
+            asked = request.statistics;
+            frequency = request.frequency;
             if (streams.empty()) throw std::runtime_error("the daemon is not there");
-            auto stream = std::move(*streams.front());
+            auto stream = streams.front();
             streams.pop_front();
-            return stream;
+            auto reader = std::make_shared<std::jthread>([stream, receive, &posted](std::stop_token stop) {
+                while (auto batch = stream->next(stop)) posted.post([receive, batch = *batch] { receive(batch); });
+            });
+            // Leaving stops the reader; the last copy of the cancellation joins it.
+            return platform::AnyCancellable([reader] { reader->request_stop(); });
         };
     }
     /// Prepares the next subscription's stream and gives its producer's end.

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
@@ -63,20 +64,18 @@ HardwareCatalogSnapshot laptopCatalog() {
 }
 
 struct Fixture {
-    std::shared_ptr<DashboardDaemonStatsStore> store = DashboardDaemonStatsStore::make(
-        [this](auto&&...) {
+    std::shared_ptr<DashboardDaemonStatsStore> store =
+        DashboardDaemonStatsStore::make([this](LiveStatisticsRequest, LiveStatistics::Receive receive) {
             ++subscriptions;
-            auto [stream, continuation] = DashboardDaemonStatsStore::Stream::makeStream();
-            keep = std::make_shared<DashboardDaemonStatsStore::Stream::Continuation>(continuation);
-            return std::move(stream);
-        },
-        [](std::function<void()>) {});
+            live = std::move(receive);
+            return platform::AnyCancellable();
+        });
     HardwareCatalogSnapshot catalog = laptopCatalog();
     SystemInventorySnapshot inventory = SystemInventorySnapshot::empty();
     int subscriptions = 0;
     int observations = 0;
     int liveObservations = 0;
-    std::shared_ptr<DashboardDaemonStatsStore::Stream::Continuation> keep;
+    LiveStatistics::Receive live;
     std::optional<StatsUpdateBatch> startupBatch;
 
     std::shared_ptr<DashboardProvider> provider() {
@@ -131,10 +130,36 @@ TEST(DashboardProvider, ALaptopBatchShowsEveryCard) {
     EXPECT_EQ(battery.chargePercentage, 81);
     EXPECT_EQ(battery.healthPercentage, 93);
     EXPECT_EQ(battery.title, "Battery");
-    // Card identities: the battery keeps its own, the others are new on every build.
-    auto again = provider->overviewSection();
-    EXPECT_EQ(again->items[0]->identifier, "battery");
-    EXPECT_NE(again->items[1]->identifier, provider->overviewSection()->items[1]->identifier);
+    // Each card's identity is its kind, a graphics card's its processor.
+    std::vector<std::string> identities;
+    const auto overview = provider->overviewSection();
+    for (const auto& item : overview->items) identities.push_back(item->identifier);
+    EXPECT_EQ(identities, (std::vector<std::string>{"battery", "storage", "processor", "memory", "gpu:0000:00:02.0",
+                                                     "gpu:0000:01:00.0"}));
+}
+
+// A rebuild over the same figures is no change; figures that arrive keep each card where it was.
+TEST(DashboardProvider, ARebuildOverTheSameFiguresIsAnEmptyDiff) {
+    Fixture f;
+    auto provider = f.provider();
+    const auto placeholders = Snapshot::build(*provider->sections());
+    EXPECT_TRUE(diff(*placeholders, *Snapshot::build(*provider->sections())).isEmpty());
+
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.values = {value(WidgetStatistic::batteryCharge, 0.81), value(WidgetStatistic::cpuUsage, 0.32),
+                    value(WidgetStatistic::memoryPressure, 0.4)};
+    batch.storageVolumes = {volume(0, "nvme0n1p2", "System", 100, 400)};
+    batch.gpuUsages = {{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics", .usageFraction = 0.2}};
+    f.store->apply(batch);
+    const auto filled = Snapshot::build(*provider->sections());
+    EXPECT_TRUE(diff(*filled, *Snapshot::build(*provider->sections())).isEmpty());
+    EXPECT_TRUE(diff(*filled, *Snapshot::build(*f.provider()->sections())).isEmpty());
+    // The placeholders become their cards in place: the battery and the graphics card are new, nothing goes.
+    const auto change = diff(*placeholders, *filled);
+    EXPECT_EQ(change.insertedItems, (std::vector<IndexPath>{{1, 0}, {1, 4}}));
+    EXPECT_TRUE(change.deletedItems.empty());
+    EXPECT_EQ(change.replacedItems.size(), 3u);
 }
 
 TEST(DashboardProvider, ABatteryHealthBeyondAByteShowsNoHealth) {
@@ -439,7 +464,7 @@ TEST(DashboardProvider, StartingTwiceKeepsOneSubscriptionAndOneObservation) {
     EXPECT_EQ(f.liveObservations, 0);
     EXPECT_FALSE(provider->isObservingStartupBatch());
     provider.reset();
-    f.store.reset();  // stops and joins the reader
+    f.store.reset();  // leaves the live statistics
     EXPECT_EQ(f.subscriptions, 1);
 }
 

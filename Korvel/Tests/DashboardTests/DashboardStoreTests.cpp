@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include "Korvel/Modules/Dashboard/DashboardDaemonStatsStore.hpp"
 
 namespace korvel {
 namespace {
-
-using Stream = DashboardDaemonStatsStore::Stream;
 
 StatsValueSnapshot value(WidgetStatistic statistic, std::optional<double> fraction, std::optional<double> raw = std::nullopt) {
     StatsValueSnapshot snapshot;
@@ -28,7 +23,8 @@ StatsProcessUsageSnapshot process(WidgetStatistic statistic, std::string name) {
 }
 
 TEST(DashboardStore, KeepsTheNewestHundredProcessorPercentagesOldestFirst) {
-    auto store = DashboardDaemonStatsStore::make([](auto&&...) -> Stream { throw std::runtime_error("unused"); });
+    auto store = DashboardDaemonStatsStore::make(
+        [](LiveStatisticsRequest, LiveStatistics::Receive) -> platform::AnyCancellable { throw std::runtime_error("unused"); });
     StatsUpdateBatch batch;
     for (int i = 0; i < 150; ++i) batch.values.push_back(value(WidgetStatistic::cpuUsage, i / 1000.0 * 6));
     store->apply(batch);
@@ -115,72 +111,51 @@ TEST(DashboardStore, TemperaturesAreGroupedAndTheFirstIsRead) {
     EXPECT_FALSE(store->firstTemperature(WidgetStatistic::gpuGroupTemperatureSensor));
 }
 
-// A hand-moved GUI queue: the reader thread posts, the test runs what was posted.
-struct PostedWork {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::function<void()>> work;
-    bool finished = false;
-
-    void post(std::function<void()> job) {
-        std::lock_guard lock(mutex);
-        work.push_back(std::move(job));
-        changed.notify_all();
-    }
-    /// Runs the next posted job; false once the reader has finished and nothing is left.
-    bool runNext() {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !work.empty() || finished; });
-        if (work.empty()) return false;
-        auto job = std::move(work.front());
-        work.pop_front();
-        lock.unlock();
-        job();
-        return true;
-    }
-};
-
 TEST(DashboardStore, StartingTwiceSubscribesOnceAndCallsTheNewestClosure) {
-    auto posted = std::make_shared<PostedWork>();
     int subscriptions = 0;
-    std::set<WidgetStatistic> asked;
-    auto [stream, continuation] = Stream::makeStream();
-    auto sharedStream = std::make_shared<Stream>(std::move(stream));
-    auto store = DashboardDaemonStatsStore::make(
-        [&, sharedStream](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency frequency) {
-            ++subscriptions;
-            asked = statistics;
-            EXPECT_EQ(frequency, StatisticUpdateFrequency::fast);
-            return std::move(*sharedStream);
-        },
-        [posted](std::function<void()> job) { posted->post(std::move(job)); });
+    LiveStatisticsRequest asked;
+    LiveStatistics::Receive live;
+    int cancelled = 0;
+    auto store = DashboardDaemonStatsStore::make([&](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
+        ++subscriptions;
+        asked = std::move(request);
+        live = std::move(receive);
+        return platform::AnyCancellable([&] { ++cancelled; });
+    });
     int first = 0, second = 0;
     store->start([&] { ++first; });
     store->start([&] { ++second; });
     StatsUpdateBatch batch;
     batch.values = {value(WidgetStatistic::cpuUsage, 0.25)};
-    continuation.yield(batch);
-    continuation.finish();
-    ASSERT_TRUE(posted->runNext());
+    ASSERT_TRUE(live);
+    live(batch);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(store->cpuUsageHistory(), std::vector<std::int64_t>{25});
-    EXPECT_EQ(asked.size(), 22u);
-    // After the stream has ended, starting again only replaces the closure.
+    EXPECT_EQ(asked.statistics.size(), 22u);
+    EXPECT_EQ(asked.frequency, StatisticUpdateFrequency::fast);
+    // Starting again only replaces the closure.
     store->start([] {});
     EXPECT_EQ(subscriptions, 1);
     EXPECT_TRUE(store->isSubscribed());
+    // The store leaves the live statistics when it goes; a batch meant for it then changes nothing.
+    std::weak_ptr<DashboardDaemonStatsStore> weak = store;
+    store.reset();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(weak.lock());
+    live(batch);
 }
 
 TEST(DashboardStore, AFailedSubscriptionIsLoggedAndNotRetried) {
     int subscriptions = 0;
-    auto store = DashboardDaemonStatsStore::make([&](auto&&...) -> Stream {
-        ++subscriptions;
-        throw std::runtime_error("no daemon");
-    });
+    auto store = DashboardDaemonStatsStore::make(
+        [&](LiveStatisticsRequest, LiveStatistics::Receive) -> platform::AnyCancellable {
+            ++subscriptions;
+            throw std::runtime_error("no daemon");
+        });
     store->start([] {});
     store->start([] {});
-    store.reset();  // joins the reader
+    store.reset();
     EXPECT_EQ(subscriptions, 1);
 }
 

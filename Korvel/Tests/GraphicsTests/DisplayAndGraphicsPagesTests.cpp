@@ -4,6 +4,7 @@
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
@@ -233,7 +234,8 @@ TEST(DisplayListEntry, IsACardWhoseDetailIsTheDisplayPage) {
     const DisplayListEntry entry(monitor());
     auto first = entry.cellModel([&] { ++selected; }, {}, {});
     auto second = entry.cellModel({}, {}, {});
-    EXPECT_NE(first->identifier, second->identifier);
+    EXPECT_EQ(first->identifier, "display:card1-DP-2");
+    EXPECT_EQ(second->identifier, first->identifier);
     EXPECT_EQ(first->cellReuseIdentifier, "CardViewItem");
     EXPECT_EQ(modelOf<CardViewItem>(first).title, QStringLiteral("DELL U2720Q"));
     EXPECT_EQ(modelOf<CardViewItem>(first).subtitle, QStringLiteral("External 27-inch Display"));
@@ -267,6 +269,36 @@ TEST(GraphicsPage, ListsTheProcessorsThenTheDisplaysInCatalogueOrder) {
     ASSERT_EQ(sections[1]->items.size(), 2u);
     EXPECT_EQ(modelOf<CardViewItem>(sections[1]->items[0]).title, QStringLiteral("Built-in Display"));
     EXPECT_EQ(modelOf<CardViewItem>(sections[1]->items[1]).title, QStringLiteral("DELL U2720Q"));
+}
+
+// Every identity comes from the data: a rebuild over the same catalogues, by the same page or another, is no change.
+TEST(GraphicsPage, ARebuildOfEachPageOverTheSameCataloguesIsAnEmptyDiff) {
+    Stores stores;
+    stores.hardware.refresh();
+    stores.displays.refresh();
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<CollectionEntitiesProvider>()>>> pages{
+        {"graphics",
+         [&] {
+             return std::make_shared<GraphicsEntitiesProvider>(
+                 GraphicsEntitiesProvider::Dependencies{&stores.hardware, &stores.displays, [](SubRoute) {}});
+         }},
+        {"built-in display", [&] { return stores.displayPage(panel()); }},
+        {"external display", [&] { return stores.displayPage(monitor()); }},
+    };
+    for (const auto& [name, make] : pages) {
+        SCOPED_TRACE(name);
+        auto page = make();
+        const auto first = Snapshot::build(*page->sections());
+        EXPECT_GT(first->numberOfItems(), 0);
+        EXPECT_TRUE(diff(*first, *Snapshot::build(*page->sections())).isEmpty());
+        EXPECT_TRUE(diff(*first, *Snapshot::build(*make()->sections())).isEmpty());
+    }
+    auto page = std::make_shared<GraphicsEntitiesProvider>(
+        GraphicsEntitiesProvider::Dependencies{&stores.hardware, &stores.displays, [](SubRoute) {}});
+    EXPECT_EQ(*page->identifier, "graphics");
+    const auto sections = *page->sections();
+    EXPECT_EQ(sections[0]->items[1]->identifier, "gpu:" + test::laptopGPUs()[1].identifier);
+    EXPECT_EQ(sections[1]->items[1]->identifier, "display:card1-DP-2");
 }
 
 TEST(GraphicsPage, ShowsWhatTheCataloguesHave) {

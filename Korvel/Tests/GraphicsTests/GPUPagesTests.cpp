@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
@@ -45,8 +46,7 @@ HardwareGPUCatalogItem discrete() { return test::laptopGPUs()[1]; }
 
 /// A cache that never subscribes: the tests set its snapshot.
 struct QuietCache {
-    test::DeferredScheduler scheduler;
-    GPUStatsCache cache{[](auto&&...) -> GPUStatsCache::Stream { throw std::runtime_error("unused"); }, scheduler.make()};
+    GPUStatsCache cache{[](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); }};
 };
 
 /// A batch of the discrete processor's readings with the given values.
@@ -211,15 +211,32 @@ TEST(GPUPage, StatisticsShowChartsInTheirOrderOnceValuesArrive) {
     EXPECT_EQ(page->gpuStats().samplesByGPU.at("id:256").at(Kind::deviceUtilization).count(), 1u);
 }
 
-TEST(GPUPage, EveryRebuildGivesNewIdentifiersButTheActionCellsKeepTheirs) {
+// Every identity comes from the data (a chart's from its statistic), so a rebuild over the same readings is no
+// change, with or without firmware and charts.
+TEST(GPUPage, ARebuildOverTheSameReadingsIsAnEmptyDiff) {
     QuietCache quiet;
+    GPUStatsSnapshot snapshot;
+    GPUStatsCache::apply(discreteReading(0.42, 62, 12.5), snapshot);
+    quiet.cache.snapshot.set(snapshot);
+    for (const auto& gpu : {integrated(), discrete()}) {
+        SCOPED_TRACE(gpu.name);
+        auto page = std::make_shared<GPUEntitiesProvider>(gpu, GPUEntitiesProvider::Dependencies{&quiet.cache});
+        page->startUpdating();
+        const auto first = Snapshot::build(*page->sections());
+        EXPECT_TRUE(diff(*first, *Snapshot::build(*page->sections())).isEmpty());
+        page->stopUpdating();
+    }
     auto page = std::make_shared<GPUEntitiesProvider>(discrete(), GPUEntitiesProvider::Dependencies{&quiet.cache});
-    const auto first = *page->sections();
-    const auto second = *page->sections();
-    EXPECT_NE(first[0]->items[0]->identifier, second[0]->items[0]->identifier);
-    EXPECT_NE(first[3]->identifier, second[3]->identifier);
-    EXPECT_EQ(identifiers(first).front(), "header");
-    EXPECT_EQ(first[2]->items[1]->identifier, second[2]->items[1]->identifier);
+    page->startUpdating();
+    const auto sections = *page->sections();
+    EXPECT_EQ(identifiers(sections), (std::vector<std::string>{"header", "info", "firmware info", "statistics"}));
+    std::vector<std::string> statistics;
+    for (const auto& item : sections[3]->items) statistics.push_back(item->identifier);
+    EXPECT_EQ(statistics, (std::vector<std::string>{"chart:" + std::string(gpustatistic::rawValue(Kind::deviceUtilization)),
+                                                    "chart:" + std::string(gpustatistic::rawValue(Kind::totalPower)),
+                                                    "chart:" + std::string(gpustatistic::rawValue(Kind::temperature)),
+                                                    "stats action cell"}));
+    page->stopUpdating();
 }
 
 TEST(GPUPage, ShowAllStatisticsOpensTheViewerOfThisProcessor) {

@@ -10,7 +10,7 @@ namespace korvel {
 namespace {
 
 using Kind = GPUStatisticKind;
-using Stream = GPUStatsCache::Stream;
+using Stream = LiveStatistics::Stream;
 
 StatsGPUUsageSnapshot usage(std::int64_t index, std::string identifier, std::string name = "GPU") {
     StatsGPUUsageSnapshot u;
@@ -193,20 +193,20 @@ TEST(GPUStatsSnapshotLookup, FindsACatalogueProcessorByKeyThenIdentifierIndexOrN
 // The subscription, with batches the test hands over one by one.
 class GPUStatsCacheSubscription : public testing::Test {
 protected:
-    test::DeferredScheduler scheduler;
     std::vector<std::function<Stream()>> streams;
     int subscriptions = 0;
     std::set<WidgetStatistic> askedFor;
     std::optional<StatisticUpdateFrequency> frequency;
 
+    // The live statistics hand over what the daemon's stream holds, as it comes.
     std::unique_ptr<GPUStatsCache> makeCache() {
-        return std::make_unique<GPUStatsCache>(
-            [this](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency f) {
-                askedFor = statistics;
-                frequency = f;
-                return streams.at(static_cast<std::size_t>(subscriptions++))();
-            },
-            scheduler.make());
+        return std::make_unique<GPUStatsCache>([this](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
+            askedFor = request.statistics;
+            frequency = request.frequency;
+            auto stream = streams.at(static_cast<std::size_t>(subscriptions++))();
+            while (auto batch = stream.next()) receive(*batch);
+            return platform::AnyCancellable();
+        });
     }
 };
 
@@ -230,8 +230,6 @@ TEST_F(GPUStatsCacheSubscription, PublishesOncePerBatchWithReadingsAndSubscribes
 
     cache->start();
     cache->start();
-    EXPECT_EQ(scheduler.pending(), 1u);
-    scheduler.runAll();
     EXPECT_EQ(subscriptions, 1);
     EXPECT_EQ(askedFor, GPUStatsCache::statistics());
     EXPECT_EQ(askedFor.size(), 7u);
@@ -239,8 +237,8 @@ TEST_F(GPUStatsCacheSubscription, PublishesOncePerBatchWithReadingsAndSubscribes
     EXPECT_EQ(publications, 3);  // the batch without readings or temperatures published nothing
     EXPECT_EQ(history(cache->snapshot.get(), "id:a", Kind::temperature), (std::vector<std::int64_t>{40}));
 
-    cache->start();  // the stream ended: the cache stays as it is
-    EXPECT_EQ(scheduler.pending(), 0u);
+    cache->start();  // attached: the cache stays as it is
+    EXPECT_EQ(subscriptions, 1);
 }
 
 TEST_F(GPUStatsCacheSubscription, ASubscriptionThatFailsIsOpenedAgainAtTheNextStartAndKeepsTheHistories) {
@@ -254,12 +252,10 @@ TEST_F(GPUStatsCacheSubscription, ASubscriptionThatFailsIsOpenedAgainAtTheNextSt
     cache->snapshot.set(earlier);
 
     cache->start();
-    scheduler.runAll();
     EXPECT_FALSE(cache->isSubscribed());
     EXPECT_EQ(history(cache->snapshot.get(), "id:a", Kind::totalPower), (std::vector<std::int64_t>{3}));
 
     cache->start();
-    scheduler.runAll();
     EXPECT_EQ(subscriptions, 2);
     EXPECT_TRUE(cache->isSubscribed());
     EXPECT_EQ(history(cache->snapshot.get(), "id:a", Kind::totalPower), (std::vector<std::int64_t>{3, 3}));

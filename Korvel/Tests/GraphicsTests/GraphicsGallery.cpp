@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
                                    "gallery");
     hardware.refresh();
     displays.refresh();
-    GPUStatsCache cache([](auto&&...) -> GPUStatsCache::Stream { return GPUStatsCache::Stream([](auto) {}); },
-                        inlineScheduler());
+    GPUStatsCache cache([](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); });
     cache.snapshot.set(recordedReadings());
     const auto gpu = test::laptopGPUs()[1];
 

@@ -120,7 +120,6 @@ TEST(AppCoordinatorTest, StartupTasksRunOnceAndWakeAndReopenReachTheirSteps) {
 }
 
 struct DaemonDataRig {
-    using Stream = DaemonDataPreloader::Stream;
     test::FakeScheduler scheduler;
     std::map<std::string, int> catalogueLoads;
     int statisticSubscriptions = 0;
@@ -142,17 +141,12 @@ struct DaemonDataRig {
                                           [this](std::function<void()> done) { hardware.loadIfNeeded(std::move(done)); },
                                           [this](std::function<void()> done) { displays.loadIfNeeded(std::move(done)); },
                                           [this](std::function<void()> done) { inventory.loadIfNeeded(std::move(done)); }};
-                                      services.statistics = [this](const std::set<WidgetStatistic>&, StatisticUpdateFrequency) {
-                                          ++statisticSubscriptions;
-                                          return Stream([](Stream::Continuation) {});
-                                      };
-                                      services.services = [this](const std::set<DaemonService>&, StatisticUpdateFrequency) {
-                                          ++serviceSubscriptions;
-                                          return Stream([](Stream::Continuation) {});
+                                      services.attach = [this](LiveStatisticsRequest request, LiveStatistics::Receive) {
+                                          ++(request.services.empty() ? statisticSubscriptions : serviceSubscriptions);
+                                          return platform::AnyCancellable();
                                       };
                                       return services;
-                                  }(),
-                                  scheduler.make()};
+                                  }()};
     DaemonDataHooks hooks() { return {preloader, hardware, displays, inventory}; }
 };
 

@@ -3,13 +3,12 @@
 #include <stdexcept>
 
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
-#include "Korvel/Tests/StoresTests/DeferredScheduler.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
 namespace {
 
-using Stream = DaemonDataPreloader::Stream;
+using Stream = LiveStatistics::Stream;
 
 /// A stream holding `batches` that then ends.
 Stream finishedStream(std::vector<StatsUpdateBatch> batches) {
@@ -72,7 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Batches, StartupContent,
 
 class PreloaderTest : public testing::Test {
 protected:
-    test::DeferredScheduler scheduler;
     int statisticSubscriptions = 0;
     int serviceSubscriptions = 0;
     std::vector<std::function<Stream()>> statisticStreams;
@@ -85,17 +83,21 @@ protected:
         DaemonDataPreloader::Services services;
         for (int i = 0; i < 3; ++i)
             services.warmups.push_back([this](std::function<void()> done) { warmupDone.push_back(std::move(done)); });
-        services.statistics = [this](const std::set<WidgetStatistic>& statistics, StatisticUpdateFrequency f) {
-            EXPECT_EQ(f, StatisticUpdateFrequency::ultraSlow);
-            askedStatistics = statistics;
-            return statisticStreams.at(std::size_t(statisticSubscriptions++))();
+        // The live statistics hand over what the daemon's stream holds, as it comes.
+        services.attach = [this](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
+            EXPECT_EQ(request.frequency, StatisticUpdateFrequency::ultraSlow);
+            auto stream = [&] {
+                if (request.services.empty()) {
+                    askedStatistics = request.statistics;
+                    return statisticStreams.at(std::size_t(statisticSubscriptions++))();
+                }
+                askedServices = request.services;
+                return serviceStreams.at(std::size_t(serviceSubscriptions++))();
+            }();
+            while (auto batch = stream.next()) receive(*batch);
+            return platform::AnyCancellable();
         };
-        services.services = [this](const std::set<DaemonService>& list, StatisticUpdateFrequency f) {
-            EXPECT_EQ(f, StatisticUpdateFrequency::ultraSlow);
-            askedServices = list;
-            return serviceStreams.at(std::size_t(serviceSubscriptions++))();
-        };
-        return DaemonDataPreloader(std::move(services), scheduler.make());
+        return DaemonDataPreloader(std::move(services));
     }
 };
 
@@ -104,15 +106,14 @@ TEST_F(PreloaderTest, StartingTheStatisticsCacheTwiceSubscribesOnceAndKeepsTheLa
     auto preloader = make();
     preloader.startStartupStatsCache();  // the coordinator
     preloader.startStartupStatsCache();  // the dashboard
-    scheduler.runAll();
     EXPECT_EQ(statisticSubscriptions, 1);
     EXPECT_EQ(askedStatistics, DaemonDataPreloader::startupStatistics());
     ASSERT_TRUE(preloader.startupStatsBatch.get());
     EXPECT_EQ(preloader.startupStatsBatch.get()->values.at(0).value, 55);
 
-    // The stream ended: the task stays, so a later start does nothing.
+    // Attached, the task stays, so a later start does nothing.
     preloader.startStartupStatsCache();
-    EXPECT_EQ(scheduler.pending(), 0u);
+    EXPECT_EQ(statisticSubscriptions, 1);
     EXPECT_TRUE(preloader.startupStatsTaskPresent());
 }
 
@@ -120,7 +121,6 @@ TEST_F(PreloaderTest, ADriveHealthBatchWithoutReportsLeavesTheKeptReports) {
     serviceStreams = {[] { return finishedStream({smartBatch({"disk0"}), smartBatch({})}); }};
     auto preloader = make();
     preloader.startStorageSmartCache();
-    scheduler.runAll();
     EXPECT_EQ(askedServices, std::set<DaemonService>{DaemonService::storageSmart});
     ASSERT_EQ(preloader.storageSmartReports.get().size(), 1u);
     EXPECT_EQ(preloader.storageSmartReports.get()[0].identifier, "disk0");
@@ -134,13 +134,11 @@ TEST_F(PreloaderTest, ASubscriptionFailureIsPublishedAndTheNextReportsClearIt) {
     };
     auto preloader = make();
     preloader.startStorageSmartCache();
-    scheduler.runAll();
     ASSERT_TRUE(preloader.storageSmartError.get());
     EXPECT_EQ(errorText(preloader.storageSmartError.get()), "no daemon");
     EXPECT_FALSE(preloader.storageSmartTaskPresent());
 
     preloader.startStorageSmartCache();
-    scheduler.runAll();
     EXPECT_EQ(serviceSubscriptions, 2);
     EXPECT_EQ(preloader.storageSmartReports.get().size(), 2u);
     EXPECT_FALSE(preloader.storageSmartError.get());
@@ -150,7 +148,6 @@ TEST_F(PreloaderTest, ACancelledSubscriptionEndsQuietlyAndKeepsItsTask) {
     statisticStreams = {[]() -> Stream { throw platform::CancellationError(); }};
     auto preloader = make();
     preloader.startStartupStatsCache();
-    scheduler.runAll();
     EXPECT_TRUE(preloader.startupStatsTaskPresent());
     EXPECT_FALSE(preloader.startupStatsBatch.get());
 }

@@ -61,7 +61,6 @@ HighlightTappable::HighlightTappable(QWidget* target, std::function<void()> onTa
 }
 
 HighlightTappable::~HighlightTappable() {
-    *alive_ = false;
     cancelAlarm();
 }
 
@@ -91,15 +90,14 @@ void HighlightTappable::begin(QPoint position) {
     const std::uint64_t generation = ++generation_;
     const auto delay = std::chrono::duration_cast<platform::Clock::Duration>(
         std::chrono::duration<double>(kLongPressSeconds));
-    std::weak_ptr<bool> alive = alive_;
     QPointer<HighlightTappable> self(this);
     alarm_ = clock_->scheduleAlarm(
         clock_->monotonicNow() + delay, std::chrono::milliseconds(20),
-        [alive, self, generation](platform::AlarmDelivery delivery) {
-            const auto fire = [alive, self, generation] {
-                if (!alive.expired() && self) self->longPressElapsed(generation);
+        [self, generation](platform::AlarmDelivery delivery) {
+            const auto fire = [self, generation] {
+                if (self) self->longPressElapsed(generation);
             };
-            const bool onOwnThread = !alive.expired() && self && QThread::currentThread() == self->thread();
+            const bool onOwnThread = self && QThread::currentThread() == self->thread();
             if (onOwnThread) {
                 fire();
             } else if (auto* receiver = self.data()) {

@@ -75,7 +75,6 @@ private:
     platform::Clock::AlarmID alarm_ = 0;
     // Tells a late alarm from the press it was set for.
     std::uint64_t generation_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace korvel

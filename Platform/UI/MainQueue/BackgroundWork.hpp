@@ -1,11 +1,24 @@
 #pragma once
 
+#include <functional>
+
 class QThreadPool;
 
 namespace platform {
 
-/// The pool the GUI programs run their short jobs on off the GUI thread (a file's type, a preview's contents,
-/// starting a program). Qt's global pool is kept for the raster engine (see GuiProcess.hpp).
+/// The one pool the GUI programs run their work on off the GUI thread (a file's type, a preview's contents,
+/// starting a program, a daemon call, a scan). Qt's global pool is kept for the raster engine (see
+/// GuiProcess.hpp). Its jobs end before the program's objects do: each GUI program calls
+/// `finishBackgroundWork()` when its event loop has returned.
 QThreadPool& backgroundWork();
+
+/// Runs `work` on the pool without waiting behind other jobs: an idle thread of the pool takes it, else the pool
+/// grows by one thread for it. For work that may block for long (a daemon call, a process, a directory
+/// traversal, a step that waits for other steps), which must neither hold up the short jobs nor wait for them.
+void startBlockingWork(std::function<void()> work);
+
+/// Waits until every job started on the pool (queued ones included) has ended. Called once the event loop has
+/// returned, before the program's objects go; work posted to the main queue from a job then never runs.
+void finishBackgroundWork();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QPointer>
 
 #include "Platform/Core/InstallLayout.hpp"
 #include "Platform/Core/ProcessSession.hpp"
@@ -79,7 +80,6 @@ DBusSessionNotificationCenter::DBusSessionNotificationCenter(Options options)
 }
 
 DBusSessionNotificationCenter::~DBusSessionNotificationCenter() {
-    *alive_ = false;
     for (const auto& [name, observers] : observers_) {
         if (observers.empty()) continue;
         const auto parts = splitNotificationName(name);
@@ -109,8 +109,8 @@ AnyCancellable DBusSessionNotificationCenter::observe(const std::string& name, s
     }
     const std::uint64_t id = nextID_++;
     observers.emplace(id, std::move(handler));
-    return AnyCancellable([this, alive = std::weak_ptr<bool>(alive_), name, id] {
-        if (auto living = alive.lock(); living && *living) unobserve(name, id);
+    return AnyCancellable([self = QPointer(this), name, id] {
+        if (self) self->unobserve(name, id);
     });
 }
 

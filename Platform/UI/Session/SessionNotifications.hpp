@@ -97,7 +97,6 @@ private:
     std::map<std::string, std::map<std::uint64_t, std::function<void()>>> observers_;
     std::map<QString, Sender> verdicts_;
     std::uint64_t nextID_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform::session

@@ -3,13 +3,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "BrenlowCore/Controls/Dialogs.hpp"
 
 namespace brenlow {
@@ -59,9 +59,9 @@ void ErrorAlertTask::wait() const {
 
 ErrorAlertTask withErrorAlert(std::function<void()> operation) {
     auto state = std::make_shared<ErrorAlertTask::State>();
-    // A thread of its own: the operation may take long and must never hold up the GUI thread or other
-    // operations; the handle can be dropped.
-    std::thread([state, operation = std::move(operation)] {
+    // Never queued behind other work: the operation may take long and must never hold up the GUI thread or
+    // other operations; the handle can be dropped.
+    platform::startBlockingWork([state, operation = std::move(operation)] {
         try {
             if (operation) operation();
         } catch (const std::exception& error) {
@@ -92,7 +92,7 @@ ErrorAlertTask withErrorAlert(std::function<void()> operation) {
             state->finished = true;
         }
         state->finishedChanged.notify_all();
-    }).detach();
+    });
     return ErrorAlertTask(std::move(state));
 }
 

@@ -1,10 +1,9 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ShellCommand.hpp"
 
-#include <thread>
-
 #include <QString>
 
 #include "Platform/Core/ProcessRunner.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
@@ -21,7 +20,7 @@ void runShellCommand(const std::string& launchPath, const std::vector<std::strin
     platform::ProcessRequest request;
     request.executable = launchPath;
     request.arguments = arguments;
-    std::thread([request = std::move(request), completion = std::move(completion)] {
+    platform::startBlockingWork([request = std::move(request), completion = std::move(completion)] {
         try {
             platform::ProcessResult result = platform::ProcessRunner::run(request);
             const int status = result.status.exitCode ? *result.status.exitCode : result.status.terminationSignal.value_or(-1);
@@ -29,7 +28,7 @@ void runShellCommand(const std::string& launchPath, const std::vector<std::strin
         } catch (const std::exception& error) {
             if (completion) completion(-1, {}, error.what());
         }
-    }).detach();
+    });
 }
 
 }  // namespace korvel

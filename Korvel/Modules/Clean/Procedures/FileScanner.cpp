@@ -1,7 +1,6 @@
 #include "Korvel/Modules/Clean/Procedures/FileScanner.hpp"
 
 #include <optional>
-#include <thread>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/Modules/Clean/Procedures/FileScanProcedure.hpp"
@@ -16,8 +15,7 @@ FileScanner::FileScanner(std::string url, std::vector<SearchFileCollector::Evalu
 
 FileScanner::~FileScanner() {
     updateTimer_.reset();
-    // The last reference may go on the queue's own thread, which cannot join itself.
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    releaseOffThisThread(std::move(queue_));
 }
 
 void FileScanner::post(std::function<void()> work) {

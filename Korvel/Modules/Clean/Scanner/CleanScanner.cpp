@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include <sys/stat.h>
-#include <thread>
 #include <unordered_map>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -192,9 +191,7 @@ CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
     : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(1)) {}
 
 CleanScanner::~CleanScanner() {
-    // The last reference may be dropped by a step running on the queue's own thread, which cannot join itself:
-    // the queue is taken down on a thread of its own.
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    releaseOffThisThread(std::move(queue_));
 }
 
 void CleanScanner::post(std::function<void()> work) {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <thread>
 #include <unordered_set>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -30,8 +29,7 @@ ApplicationScanner::ApplicationScanner(UninstallLocations locations, MainPoster 
       supportFiles_(std::make_shared<ApplicationSupportFiles>()), queue_(std::make_unique<ProcedureQueue>(1)) {}
 
 ApplicationScanner::~ApplicationScanner() {
-    // The last reference may be dropped by a step on the queue's own thread, which cannot join itself.
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    releaseOffThisThread(std::move(queue_));
 }
 
 void ApplicationScanner::post(std::function<void()> work) {

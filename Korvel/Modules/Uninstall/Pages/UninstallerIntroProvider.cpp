@@ -1,6 +1,5 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 
-#include <thread>
 
 #include <QPointer>
 #include <QTimer>
@@ -79,8 +78,8 @@ std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
 }
 
 UninstallerIntroProvider::~UninstallerIntroProvider() {
-    // A step still running holds the provider weakly; the queue waits for it on a thread of its own.
-    std::thread([queue = std::move(queue_)]() mutable { queue.reset(); }).detach();
+    // A step still running holds the provider weakly.
+    releaseOffThisThread(std::move(queue_));
 }
 
 AnimatingGridView* UninstallerIntroProvider::animatingGridView() const {

@@ -1,0 +1,149 @@
+#include "Korvel/New/Stores/LiveStatistics.hpp"
+
+#include <algorithm>
+
+#include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "KorvelFoundation/Stats/StatsSubscriptionRequest.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/Tasks/Task.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+
+namespace korvel {
+
+LiveStatistics& LiveStatistics::shared() {
+    // Never released: pages hold their attachments until the program ends, which closes it.
+    static auto* live = new std::shared_ptr<LiveStatistics>(make(
+        [](const LiveStatisticsRequest& request) {
+            auto client = StatsClient::shared();
+            return client->updates(StatsSubscriptionRequest(client->clientID(), StatsSubscriptionID::random(),
+                                                            request.statistics, request.services, request.frequency));
+        },
+        [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); }));
+    return **live;
+}
+
+LiveStatistics::Attach LiveStatistics::sharedAttach() {
+    return [](LiveStatisticsRequest request, Receive receive) {
+        return shared().attach(std::move(request), std::move(receive));
+    };
+}
+
+std::shared_ptr<LiveStatistics> LiveStatistics::make(Open open, Post post) {
+    return std::shared_ptr<LiveStatistics>(new LiveStatistics(std::move(open), std::move(post)));
+}
+
+LiveStatistics::LiveStatistics(Open open, Post post) : open_(std::move(open)), post_(std::move(post)) {}
+
+LiveStatistics::~LiveStatistics() { stopReader(true); }
+
+std::optional<LiveStatisticsRequest> LiveStatistics::merged(const std::vector<LiveStatisticsRequest>& requests) {
+    if (requests.empty()) return std::nullopt;
+    LiveStatisticsRequest result;
+    result.frequency = requests.front().frequency;
+    for (const auto& request : requests) {
+        result.statistics.insert(request.statistics.begin(), request.statistics.end());
+        result.services.insert(request.services.begin(), request.services.end());
+        if (tickMultiplier(request.frequency) < tickMultiplier(result.frequency)) result.frequency = request.frequency;
+    }
+    return result;
+}
+
+platform::AnyCancellable LiveStatistics::attach(LiveStatisticsRequest request, Receive receive) {
+    if (closed_ || !receive) return {};
+    const std::uint64_t id = nextID_++;
+    listeners_.push_back({.id = id, .request = std::move(request), .receive = std::move(receive)});
+    scheduleReconcile();
+    return platform::AnyCancellable([weak = weak_from_this(), id] {
+        if (auto self = weak.lock()) self->detach(id);
+    });
+}
+
+void LiveStatistics::detach(std::uint64_t id) {
+    std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
+    scheduleReconcile();
+}
+
+void LiveStatistics::close() {
+    closed_ = true;
+    listeners_.clear();
+    asked_.reset();
+    stopReader(true);
+}
+
+// A page that leaves and the next that attaches in the same turn change the stream once.
+void LiveStatistics::scheduleReconcile() {
+    if (reconcileScheduled_ || closed_) return;
+    reconcileScheduled_ = true;
+    post_([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->reconcile();
+    });
+}
+
+void LiveStatistics::reconcile() {
+    reconcileScheduled_ = false;
+    if (closed_) return;
+    std::vector<LiveStatisticsRequest> requests;
+    for (const auto& listener : listeners_) requests.push_back(listener.request);
+    auto wanted = merged(requests);
+    if (wanted == asked_) return;
+    stopReader(false);
+    asked_ = std::move(wanted);
+    if (!asked_) return;
+    const std::uint64_t generation = ++generation_;
+    // Opening returns at once (the client subscribes on its own); the stream is read on the reader's thread.
+    std::optional<Stream> opened;
+    try {
+        opened.emplace(open_(*asked_));
+    } catch (const std::exception& error) {
+        brenlow::AppLogger::logError(error, {"LiveStatistics.cpp", "reconcile()", 0});
+        return;
+    }
+    reader_ = std::jthread([weak = weak_from_this(), post = post_, stream = std::move(*opened),
+                            generation](std::stop_token stop) mutable {
+        try {
+            while (auto batch = stream.next(stop)) {
+                post([weak, generation, batch = std::move(*batch)] {
+                    if (auto self = weak.lock()) self->deliver(generation, batch);
+                });
+            }
+        } catch (const platform::CancellationError&) {
+        } catch (const std::exception& error) {
+            brenlow::AppLogger::logError(error, {"LiveStatistics.cpp", "reconcile()", 0});
+        }
+    });
+}
+
+// The reader stops at once; the stream it read is taken down (its unsubscribe sent) off the GUI thread, except
+// when the subscription itself goes or closes, which waits for it.
+void LiveStatistics::stopReader(bool wait) {
+    if (!reader_.joinable()) return;
+    reader_.request_stop();
+    if (wait) {
+        if (reader_.get_id() != std::this_thread::get_id()) reader_.join();
+        return;
+    }
+    platform::startBlockingWork([old = std::make_shared<std::jthread>(std::move(reader_))] { old->join(); });
+}
+
+void LiveStatistics::deliver(std::uint64_t generation, const StatsUpdateBatch& batch) {
+    if (generation != generation_ || !asked_) return;
+    const std::int64_t ticks = tickMultiplier(asked_->frequency);
+    std::vector<std::uint64_t> due;
+    for (auto& listener : listeners_) {
+        listener.ticksSinceDelivery += ticks;
+        if (!listener.heardNothing && listener.ticksSinceDelivery < tickMultiplier(listener.request.frequency)) continue;
+        listener.heardNothing = false;
+        listener.ticksSinceDelivery = 0;
+        due.push_back(listener.id);
+    }
+    // A page may leave, or another attach, while it hears the batch.
+    for (const std::uint64_t id : due) {
+        auto found = std::ranges::find_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
+        if (found == listeners_.end()) continue;
+        const Receive receive = found->receive;
+        receive(batch);
+    }
+}
+
+}  // namespace korvel

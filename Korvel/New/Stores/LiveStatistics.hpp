@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "KorvelFoundation/Stats/DaemonService.hpp"
+#include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
+#include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
+#include "KorvelFoundation/Stats/WidgetStatistic.hpp"
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
+#include "Platform/Core/Tasks/AsyncStream.hpp"
+
+namespace korvel {
+
+/// What a page asks of the live figures: statistics, services, and how often.
+struct LiveStatisticsRequest {
+    std::set<WidgetStatistic> statistics;
+    std::set<DaemonService> services;
+    StatisticUpdateFrequency frequency = StatisticUpdateFrequency::fast;
+
+    friend bool operator==(const LiveStatisticsRequest&, const LiveStatisticsRequest&) = default;
+};
+
+/// The process's one subscription to the daemon's live figures. Pages attach with what they ask for; the daemon
+/// is asked for the union of what the attached pages ask, at the most frequent of their rates, over one stream
+/// read on one thread, and every batch is handed to the attached pages on the GUI thread: a page asking a slower
+/// rate than the union's hears a batch once its own interval of engine ticks has passed (the first batch after
+/// it attached at once). A change of the union (pages attaching and leaving in one turn count as one) reopens
+/// the stream; when the last page leaves it is closed. Pages keep no thread of their own. GUI thread only.
+class LiveStatistics : public std::enable_shared_from_this<LiveStatistics> {
+public:
+    using Stream = platform::AsyncStream<StatsUpdateBatch>;
+    /// Opens the daemon stream of a request without waiting for it (the program: the shared statistics client);
+    /// may throw.
+    using Open = std::function<Stream(const LiveStatisticsRequest&)>;
+    /// Runs a closure on the GUI thread; may be called from any thread.
+    using Post = std::function<void(std::function<void()>)>;
+    using Receive = std::function<void(const StatsUpdateBatch&)>;
+    /// How a page attaches (the program: `shared().attach`); tests hand their own.
+    using Attach = std::function<platform::AnyCancellable(LiveStatisticsRequest, Receive)>;
+
+    /// The process's subscription over the shared statistics client and the main queue.
+    static LiveStatistics& shared();
+    /// Attaches to `shared()`.
+    static Attach sharedAttach();
+
+    static std::shared_ptr<LiveStatistics> make(Open open, Post post);
+    ~LiveStatistics();
+
+    /// Hands every later batch to `receive` on the GUI thread until the returned cancellable is cancelled or
+    /// dropped. After `close` nothing is attached.
+    platform::AnyCancellable attach(LiveStatisticsRequest request, Receive receive);
+    /// What the daemon is asked for now; none while no stream is open.
+    const std::optional<LiveStatisticsRequest>& asked() const { return asked_; }
+    /// Ends the stream for good and waits for its reader: at the end of the program.
+    void close();
+
+    /// The union of `requests`: every statistic and service, at the most frequent rate; none for no request.
+    static std::optional<LiveStatisticsRequest> merged(const std::vector<LiveStatisticsRequest>& requests);
+
+private:
+    struct Listener {
+        std::uint64_t id = 0;
+        LiveStatisticsRequest request;
+        Receive receive;
+        std::int64_t ticksSinceDelivery = 0;
+        bool heardNothing = true;
+    };
+
+    LiveStatistics(Open open, Post post);
+    void detach(std::uint64_t id);
+    void scheduleReconcile();
+    void reconcile();
+    void stopReader(bool wait);
+    void deliver(std::uint64_t generation, const StatsUpdateBatch& batch);
+
+    Open open_;
+    Post post_;
+    std::vector<Listener> listeners_;
+    std::optional<LiveStatisticsRequest> asked_;
+    std::uint64_t nextID_ = 1;
+    std::uint64_t generation_ = 0;
+    bool reconcileScheduled_ = false;
+    bool closed_ = false;
+    std::jthread reader_;
+};
+
+}  // namespace korvel

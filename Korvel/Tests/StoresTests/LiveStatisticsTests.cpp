@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "Korvel/New/Stores/LiveStatistics.hpp"
+#include "Korvel/Tests/StoresTests/PostedWork.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+
+namespace korvel {
+namespace {
+
+using Frequency = StatisticUpdateFrequency;
+using S = WidgetStatistic;
+
+using test::PostedWork;
+
+/// The daemon side: every opened stream with the request it was opened for.
+struct Daemon {
+    std::mutex mutex;
+    std::vector<LiveStatisticsRequest> opened;
+    std::vector<LiveStatistics::Stream::Continuation> streams;
+
+    LiveStatistics::Stream open(const LiveStatisticsRequest& request) {
+        auto [stream, continuation] = LiveStatistics::Stream::makeStream();
+        std::lock_guard lock(mutex);
+        opened.push_back(request);
+        streams.push_back(continuation);
+        return std::move(stream);
+    }
+    void send(const StatsUpdateBatch& batch) {
+        std::lock_guard lock(mutex);
+        streams.back().yield(batch);
+    }
+    std::size_t openCount() {
+        std::lock_guard lock(mutex);
+        return opened.size();
+    }
+};
+
+struct Fixture {
+    PostedWork posted;
+    Daemon daemon;
+    std::shared_ptr<LiveStatistics> live = LiveStatistics::make(
+        [this](const LiveStatisticsRequest& request) { return daemon.open(request); },
+        [this](std::function<void()> job) { posted.post(std::move(job)); });
+
+    ~Fixture() {
+        live.reset();
+        platform::finishBackgroundWork();  // readers of replaced streams are taken down on the pool
+    }
+    /// One batch from the daemon, heard on the GUI queue.
+    void send(double cpu) {
+        StatsUpdateBatch batch;
+        StatsValueSnapshot value;
+        value.statistic = S::cpuUsage;
+        value.fraction = cpu;
+        batch.values = {value};
+        daemon.send(batch);
+        ASSERT_TRUE(posted.runNext());
+    }
+};
+
+/// What one page hears: the processor figure of each batch.
+struct Page {
+    std::vector<double> heard;
+    LiveStatistics::Receive receive() {
+        return [this](const StatsUpdateBatch& batch) { heard.push_back(*batch.values.at(0).fraction); };
+    }
+};
+
+TEST(LiveStatistics, MergesWhatThePagesAskForIntoOneStreamAtTheFastestRate) {
+    Fixture f;
+    Page dashboard, sidebar;
+    auto a = f.live->attach({.statistics = {S::cpuUsage, S::ramWired}, .frequency = Frequency::fast}, dashboard.receive());
+    auto b = f.live->attach({.services = {DaemonService::battery}, .frequency = Frequency::slow}, sidebar.receive());
+    EXPECT_EQ(f.daemon.openCount(), 0u);  // the union is settled on the next turn, once for both
+    f.posted.runPending();
+    ASSERT_EQ(f.daemon.openCount(), 1u);
+    const LiveStatisticsRequest expected{
+        .statistics = {S::cpuUsage, S::ramWired}, .services = {DaemonService::battery}, .frequency = Frequency::fast};
+    EXPECT_EQ(f.daemon.opened[0], expected);
+    EXPECT_EQ(f.live->asked(), expected);
+
+    // Fast is every 2 engine ticks, slow every 6: the slow page hears its first batch, then every third.
+    for (double cpu : {0.1, 0.2, 0.3, 0.4, 0.5}) f.send(cpu);
+    EXPECT_EQ(dashboard.heard, (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5}));
+    EXPECT_EQ(sidebar.heard, (std::vector<double>{0.1, 0.4}));
+}
+
+TEST(LiveStatistics, AChangedUnionReopensTheStreamAndTheLastPageClosesIt) {
+    Fixture f;
+    Page first, second;
+    auto a = f.live->attach({.statistics = {S::cpuUsage}, .frequency = Frequency::slow}, first.receive());
+    f.posted.runPending();
+    f.send(0.1);
+
+    // A page asking for what is asked already changes nothing.
+    auto same = f.live->attach({.statistics = {S::cpuUsage}, .frequency = Frequency::slow}, second.receive());
+    f.posted.runPending();
+    EXPECT_EQ(f.daemon.openCount(), 1u);
+    same.cancel();
+    f.posted.runPending();
+    EXPECT_EQ(f.daemon.openCount(), 1u);
+
+    // One that asks for more, or faster, reopens it with the union.
+    auto b = f.live->attach({.statistics = {S::memoryPressure}, .frequency = Frequency::fast}, second.receive());
+    f.posted.runPending();
+    ASSERT_EQ(f.daemon.openCount(), 2u);
+    EXPECT_EQ(f.daemon.opened[1].statistics, (std::set<WidgetStatistic>{S::cpuUsage, S::memoryPressure}));
+    EXPECT_EQ(f.daemon.opened[1].frequency, Frequency::fast);
+    f.send(0.2);
+    EXPECT_EQ(second.heard, (std::vector<double>{0.2}));
+
+    // A page leaving narrows it again; the last one leaving closes it.
+    b.cancel();
+    f.posted.runPending();
+    ASSERT_EQ(f.daemon.openCount(), 3u);
+    EXPECT_EQ(f.daemon.opened[2].statistics, (std::set<WidgetStatistic>{S::cpuUsage}));
+    a.cancel();
+    f.posted.runPending();
+    EXPECT_EQ(f.daemon.openCount(), 3u);
+    EXPECT_FALSE(f.live->asked());
+}
+
+TEST(LiveStatistics, APageSwitchInOneTurnKeepsTheStreamAndALeftPageHearsNothing) {
+    Fixture f;
+    Page left, shown;
+    auto a = f.live->attach({.statistics = {S::cpuUsage}}, left.receive());
+    f.posted.runPending();
+    f.send(0.1);
+    // The page that goes and the one that comes ask the same: the stream stays.
+    a.cancel();
+    auto b = f.live->attach({.statistics = {S::cpuUsage}}, shown.receive());
+    f.posted.runPending();
+    EXPECT_EQ(f.daemon.openCount(), 1u);
+    f.send(0.2);
+    EXPECT_EQ(left.heard, (std::vector<double>{0.1}));
+    EXPECT_EQ(shown.heard, (std::vector<double>{0.2}));
+}
+
+TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {
+    Fixture f;
+    Page page;
+    auto a = f.live->attach({.statistics = {S::cpuUsage}}, page.receive());
+    f.posted.runPending();
+    f.live->close();
+    EXPECT_FALSE(f.live->asked());
+    auto b = f.live->attach({.statistics = {S::ramWired}}, page.receive());
+    f.posted.runPending();
+    EXPECT_EQ(f.daemon.openCount(), 1u);
+}
+
+TEST(LiveStatistics, TheUnionOfNoRequestIsNone) {
+    EXPECT_FALSE(LiveStatistics::merged({}));
+    const auto one = LiveStatistics::merged({{.services = {DaemonService::storageUsage}, .frequency = Frequency::ultraSlow}});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->frequency, Frequency::ultraSlow);
+    EXPECT_EQ(one->services, (std::set<DaemonService>{DaemonService::storageUsage}));
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <QThreadPool>
+
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
+
+namespace platform {
+namespace {
+
+/// A flag one thread raises and another waits for (a bounded wait, so a fault fails rather than hangs).
+class Signal {
+public:
+    void raise() {
+        {
+            std::lock_guard lock(mutex_);
+            raised_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool wait() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return raised_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
+
+/// The pool narrowed to one thread for a test, widened again afterwards.
+struct NarrowPool {
+    int was = backgroundWork().maxThreadCount();
+    NarrowPool() {
+        finishBackgroundWork();
+        backgroundWork().setMaxThreadCount(1);
+    }
+    ~NarrowPool() {
+        finishBackgroundWork();
+        backgroundWork().setMaxThreadCount(was);
+    }
+};
+
+// Work that may block never waits behind a job that holds every thread of the pool: here the busy job waits
+// for the blocking one, which would never start if it were queued.
+TEST(BackgroundWork, BlockingWorkStartsWhileEveryThreadIsBusy) {
+    NarrowPool narrow;
+    Signal blockingRan;
+    std::atomic<bool> released = false;
+    backgroundWork().start([&] { released = blockingRan.wait(); });
+    startBlockingWork([&] { blockingRan.raise(); });
+    finishBackgroundWork();
+    EXPECT_TRUE(released);
+}
+
+// At the end of the program every job has ended, the ones still queued included, before anything they use goes.
+TEST(BackgroundWork, FinishingWaitsForRunningAndQueuedJobs) {
+    NarrowPool narrow;
+    Signal open;
+    std::atomic<int> ended = 0;
+    for (int i = 0; i < 3; ++i) {
+        backgroundWork().start([&] {
+            open.wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++ended;
+        });
+    }
+    startBlockingWork([&] {
+        open.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++ended;
+    });
+    open.raise();
+    finishBackgroundWork();
+    EXPECT_EQ(ended, 4);
+}
+
+}  // namespace
+}  // namespace platform
