@@ -76,7 +76,7 @@ QIcon groupIcon(CleanScanGroup group) {
         {CleanScanGroup::systemLogs, "doc.text.magnifyingglass"},
         {CleanScanGroup::userLogs, "doc"},
         {CleanScanGroup::developer, "gearshape.fill"},
-        {CleanScanGroup::packages, "app"},
+        {CleanScanGroup::packages, "shippingbox"},
         {CleanScanGroup::diskImages, "externaldrive"},
         {CleanScanGroup::largeFiles, "squareshape.dashed.squareshape"},
         {CleanScanGroup::mailAttachments, "paperclip"},

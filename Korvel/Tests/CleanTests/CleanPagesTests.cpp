@@ -6,6 +6,8 @@
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/ResultDeletion.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
@@ -17,6 +19,8 @@
 
 namespace korvel {
 namespace {
+
+using Outcome = PrivilegedFileDeleteOutcome;
 
 void ensureApplication() {
     static int argc = 1;
@@ -55,16 +59,18 @@ protected:
             confirmed.push_back(count);
             answer(true);
         };
-        environment_.alert = [this](QWidget*, const QString& title, const QString& message) {
+        environment_.alert = [this](QWidget*, const QString& title, const QString& message,
+                                    std::function<void()> dismissed) {
             alerts.push_back((title + ": " + message).toStdString());
+            if (dismissed) dismissed();
         };
         environment_.background = [](std::function<void()> work) { work(); };
         environment_.deleteFiles = [this](const std::vector<std::string>& paths) {
             requests.push_back(paths);
-            std::vector<bool> flags(paths.size(), paths.size() <= 200);
+            std::vector<Outcome> outcomes(paths.size(), paths.size() <= 200 ? Outcome::deleted : Outcome::failed);
             for (std::size_t i = 0; i < paths.size(); ++i)
-                if (paths[i].find("locked") != std::string::npos) flags[i] = false;
-            return flags;
+                if (paths[i].find("locked") != std::string::npos) outcomes[i] = Outcome::noPermission;
+            return outcomes;
         };
         environment_.reveal = [this](const QString& path) { revealed.push_back(path.toStdString()); };
         environment_.open = [this](const QString& path) { opened.push_back(path.toStdString()); };
@@ -151,17 +157,17 @@ TEST_F(CleanPagesTests, BatchesMergeAnswersAndStopAtAnError) {
     for (int i = 0; i < 450; ++i) paths.push_back("/p" + std::to_string(i));
     int calls = 0;
     std::exception_ptr error;
-    auto flags = CleanResultsProvider::deleteInBatches(paths, [&](const std::vector<std::string>& batch) {
+    auto outcomes = ResultDeletion::deleteInBatches(paths, [&](const std::vector<std::string>& batch) {
         ++calls;
-        if (calls == 2) return std::vector<bool>(batch.size() - 1, true);  // one flag short
+        if (calls == 2) return std::vector<Outcome>(batch.size() - 1, Outcome::deleted);  // one outcome short
         if (calls == 3) throw std::runtime_error("gone");
-        return std::vector<bool>(batch.size(), true);
+        return std::vector<Outcome>(batch.size(), Outcome::deleted);
     }, error);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(error);
-    EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 399);
-    EXPECT_FALSE(flags[399]);
-    EXPECT_FALSE(flags[449]);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Outcome::deleted), 399);
+    EXPECT_EQ(outcomes[399], Outcome::failed);
+    EXPECT_EQ(outcomes[449], Outcome::failed);
 }
 
 // A file listed in two groups, and a file inside a selected folder, go to the daemon once; the size is counted
@@ -174,7 +180,7 @@ TEST_F(CleanPagesTests, APathIsDeletedOnceAndLeavesEveryGroup) {
     browser_->setSelection(entry(CleanScanGroup::largeFiles, "/h/Downloads/film.mkv"), true);
     browser_->setSelection(entry(CleanScanGroup::userCache, "/h/.cache/app"), true);
     browser_->updateSelectedTopItems();
-    EXPECT_EQ(CleanResultsProvider::deletionPaths(browser_->selectedTopItems()),
+    EXPECT_EQ(ResultDeletion::deletionPaths(browser_->selectedTopItems()),
               (std::vector<std::string>{"/h/.cache/app", "/h/Downloads/film.mkv"}));
     const auto summary = provider_->deleteViewModel();
     ASSERT_TRUE(summary.has_value());
@@ -189,18 +195,80 @@ TEST_F(CleanPagesTests, APathIsDeletedOnceAndLeavesEveryGroup) {
     EXPECT_TRUE(alerts.empty());
 }
 
+// A sibling whose name sorts between a folder and its child ("a-old", "a.x", "a x", "a!" before "a/x") does not
+// let the child through: it lies inside a chosen folder, so only the folder and the sibling are sent.
+TEST_F(CleanPagesTests, APathInsideAChosenFolderIsNotSentWhateverSortsBetween) {
+    for (const std::string sibling : {"/h/a-old", "/h/a.x", "/h/a x", "/h/a!"}) {
+        SCOPED_TRACE(sibling);
+        const GroupedNodeList entries{CleanScanResultItem::make(file("/h/a/x", 1)),
+                                      CleanScanResultItem::make(file(sibling, 1)),
+                                      CleanScanResultItem::make(file("/h/a", 2, {file("/h/a/x", 1)}))};
+        EXPECT_EQ(ResultDeletion::deletionPaths(entries), (std::vector<std::string>{"/h/a", sibling}));
+    }
+}
+
 TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
     show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})}});
     browser_->setSelection(group(CleanScanGroup::userLogs), true);
     provider_->deleteAction();
     ASSERT_TRUE(waitUntil([&] { return entry(CleanScanGroup::userLogs, "/h/log/a.log") == nullptr; }));
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 items could not be deleted.");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
     EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
 }
 
+// The alert says why each kind of path stayed; a path that is gone already is no failure: it leaves the list.
+TEST_F(CleanPagesTests, TheAlertSaysWhyForEachKindOfRefusalAndWhatIsGoneLeaves) {
+    const std::vector<std::pair<std::string, Outcome>> answers{
+        {"/h/log/a.log", Outcome::deleted},          {"/h/log/b.log", Outcome::alreadyGone},
+        {"/h/log/c.log", Outcome::outsideHome},      {"/h/log/d.log", Outcome::outsideHome},
+        {"/h/log/e.log", Outcome::protectedFolder},  {"/h/log/f.log", Outcome::noPermission},
+        {"/h/log/g.log", Outcome::otherFileSystem},  {"/h/log/h.log", Outcome::interrupted},
+        {"/h/log/i.log", Outcome::failed}};
+    environment_.deleteFiles = [&](const std::vector<std::string>& paths) {
+        std::vector<Outcome> outcomes;
+        for (const auto& path : paths)
+            for (const auto& [answered, outcome] : answers)
+                if (path == answered) outcomes.push_back(outcome);
+        return outcomes;
+    };
+    std::vector<CleanScanItemPtr> items;
+    for (const auto& answer : answers) items.push_back(file(answer.first, 1));
+    show({{CleanScanGroup::userLogs, set(items)}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0], "Unable to delete items: 7 items could not be deleted.\n\n"
+                         "Outside your home folder: 2\nIn a protected folder: 1\nNo permission to delete: 1\n"
+                         "On another file system: 1\nStopped because the helper quit: 1\nOther errors: 1");
+    EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr);
+    EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/b.log"), nullptr);
+    for (char name = 'c'; name <= 'i'; ++name)
+        EXPECT_NE(entry(CleanScanGroup::userLogs, std::string("/h/log/") + name + ".log"), nullptr) << name;
+}
+
+// After a partial deletion the alert comes first: the list and the success message change only once it is
+// dismissed.
+TEST_F(CleanPagesTests, TheListChangesOnlyAfterTheAlertIsDismissed) {
+    std::function<void()> dismiss;
+    environment_.alert = [&](QWidget*, const QString&, const QString&, std::function<void()> dismissed) {
+        dismiss = std::move(dismissed);
+    };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_TRUE(waitUntil([&] { return static_cast<bool>(dismiss); }));
+    QTest::qWait(50);
+    EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr) << "the list changed under the alert";
+    EXPECT_FALSE(presentedOverlay(browser_.get())) << "a success message under the alert";
+    dismiss();
+    EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr);
+    EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
+    EXPECT_TRUE(presentedOverlay(browser_.get()));
+}
+
 TEST_F(CleanPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
-    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<bool> {
+    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
     };
     show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1)})}});

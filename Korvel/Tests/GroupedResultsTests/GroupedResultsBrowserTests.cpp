@@ -101,6 +101,62 @@ TEST_F(GroupedResultsBrowser, BaseProviderShowsNoGroupAndNoSearch) {
     EXPECT_TRUE(view.selectedTopItems().empty());
 }
 
+// A group row counts its entries in words that fit the number; an empty group (a category with nothing found, a
+// packaged application without support files) has nothing to count or weigh, and its detail says so instead of
+// showing an empty box.
+TEST_F(GroupedResultsBrowser, RowsCountInTheirOwnNumberAndAnEmptyGroupSaysItHasNothing) {
+    GroupedNodeList groups;
+    for (int entries : {0, 1, 2}) {
+        auto group = std::make_shared<IconGroup>("Group " + std::to_string(entries), "");
+        for (int e = 0; e < entries; ++e) {
+            auto entry = std::make_shared<IconEntry>("e" + std::to_string(e), "/tmp/e" + std::to_string(e));
+            entry->setSize(10);
+            group->appendChild(entry);
+        }
+        settle(group);
+        groups.push_back(group);
+    }
+    open(groups);
+    const struct {
+        int row;
+        const char* text;
+        const char* size;
+    } rows[] = {{1, "Group 0\nNothing to delete", ""}, {2, "Group 1\n1 item", "10 bytes"}, {3, "Group 2\n2 items", "20 bytes"}};
+    for (const auto& row : rows) {
+        const QModelIndex index = list().groupsModel()->index(row.row - 1);
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString().toStdString(), row.text);
+        EXPECT_EQ(index.data(GroupedResultsGroupsModel::sizeTextRole).toString().toStdString(), row.size) << row.text;
+    }
+    highlight(1);
+    EXPECT_TRUE(entries().emptyLabel()->isVisibleTo(&entries()));
+    EXPECT_FALSE(entries().outlineView()->isVisibleTo(&entries()));
+    EXPECT_EQ(entries().emptyLabel()->text().toStdString(), "Nothing to delete");
+    highlight(2);
+    EXPECT_FALSE(entries().emptyLabel()->isVisibleTo(&entries()));
+    EXPECT_TRUE(entries().outlineView()->isVisibleTo(&entries()));
+}
+
+// With no group (after the last one was deleted) the heading keeps its help line right under it, in the page's
+// own words.
+TEST_F(GroupedResultsBrowser, WithoutAGroupTheHeadingSitsOnItsHelpLineInThePagesWords) {
+    auto base = std::make_shared<GroupedResultsProvider>();
+    base->noSelectionTitle = "No application selected";
+    base->noSelectionDescription = "Choose an application in the list to the left.";
+    GroupedResultsViewController view;
+    view.resize(1100, 700);
+    view.setResultsProvider(base);
+    view.show();
+    QCoreApplication::processEvents();
+    QLabel* title = view.entriesListViewController()->headerTitle();
+    QLabel* subtitle = view.entriesListViewController()->headerSubtitle();
+    EXPECT_EQ(title->text().toStdString(), "No application selected");
+    EXPECT_EQ(subtitle->text().toStdString(), "Choose an application in the list to the left.");
+    // Neither label is stretched over the free space (its text would float in the middle of it).
+    EXPECT_LT(subtitle->geometry().top() - title->geometry().bottom(), 20);
+    EXPECT_LE(title->height(), title->sizeHint().height() + 4);
+    EXPECT_LE(subtitle->height(), subtitle->heightForWidth(subtitle->width()) + 4);
+}
+
 TEST_F(GroupedResultsBrowser, ScenesInstantiateAndTheBrowserSceneConfiguresItsProvider) {
     auto base = std::make_shared<GroupedResultsProvider>();
     base->title = QStringLiteral("Results");

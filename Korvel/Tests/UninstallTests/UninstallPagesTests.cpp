@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -19,6 +21,9 @@
 
 namespace korvel {
 namespace {
+
+using Outcome = PrivilegedFileDeleteOutcome;
+namespace fs = std::filesystem;
 
 using Category = ApplicationResourceGroup::Category;
 
@@ -115,6 +120,66 @@ TEST(UninstallerResultTreeTests, APackagedApplicationSaysHowToRemoveThePackage) 
         << "where it is installed";
 }
 
+// Where the icon theme has no generic application icon, an application without an icon shows our symbol: in the
+// accent colour on the list, and in the selection's text colour on a selected row, never blue on blue.
+TEST(UninstallerResultTreeTests, AnApplicationsFallbackIconStaysVisibleOnTheSelection) {
+    ensureApplication();
+    const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName("no-such-theme");
+    QIcon::setFallbackThemeName("no-such-theme");
+    const auto icon = ApplicationResultGroup::make(*application("Iconless", {file("/h/iconless", 1)}))->image();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    ASSERT_TRUE(icon.has_value());
+    // The most opaque pixel's colour of each mode.
+    const auto ink = [&](QIcon::Mode mode) {
+        const QImage image = icon->pixmap(QSize(32, 32), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > strongest.alpha()) strongest = image.pixelColor(x, y);
+        return strongest;
+    };
+    const QColor selected = QApplication::palette().color(QPalette::HighlightedText);
+    const QColor onSelection = ink(QIcon::Selected);
+    EXPECT_LT(std::abs(onSelection.red() - selected.red()) + std::abs(onSelection.green() - selected.green()) +
+                  std::abs(onSelection.blue() - selected.blue()),
+              40)
+        << onSelection.name().toStdString();
+    EXPECT_NE(ink(QIcon::Normal).rgb(), onSelection.rgb());
+}
+
+// An application's own icon is drawn as itself on a selected row, not tinted with the selection's blue.
+TEST(UninstallerResultTreeTests, AnApplicationsOwnIconIsNotTintedOnTheSelection) {
+    ensureApplication();
+    korvel::testsupport::TemporaryFolder folder("korvel-icon-theme");
+    const fs::path theme = folder.path() / "fixture";
+    fs::create_directories(theme / "32x32/apps");
+    std::ofstream(theme / "index.theme") << "[Icon Theme]\nName=fixture\nDirectories=32x32/apps\n\n"
+                                            "[32x32/apps]\nSize=32\nType=Fixed\n";
+    QImage square(32, 32, QImage::Format_ARGB32);
+    square.fill(QColor(30, 90, 200));
+    ASSERT_TRUE(square.save(QString::fromStdString((theme / "32x32/apps/fixture-app.png").string())));
+    const QString name = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({QString::fromStdString(folder.path().string())});
+    QIcon::setThemeName("fixture");
+    auto item = application("Tinted", {file("/h/tinted", 1)});
+    item->icon = "fixture-app";
+    const auto icon = ApplicationResultGroup::make(*item)->image();
+    ASSERT_TRUE(icon.has_value());
+    const QImage selected = icon->pixmap(QSize(32, 32), QIcon::Selected).toImage();
+    const QImage normal = icon->pixmap(QSize(32, 32), QIcon::Normal).toImage();
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(name);
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_EQ(normal.pixelColor(16, 16), QColor(30, 90, 200));
+    EXPECT_EQ(selected.pixelColor(16, 16), normal.pixelColor(16, 16));
+}
+
 // The page against a fake daemon: every confirmation says yes, background work runs at once, and the daemon
 // deletes every path except those with "locked" in them, refusing a request of more than 200 paths whole as
 // the real one does.
@@ -128,16 +193,18 @@ protected:
             confirmed.push_back(count);
             answer(true);
         };
-        environment_.alert = [this](QWidget*, const QString& title, const QString& message) {
+        environment_.alert = [this](QWidget*, const QString& title, const QString& message,
+                                    std::function<void()> dismissed) {
             alerts.push_back((title + ": " + message).toStdString());
+            if (dismissed) dismissed();
         };
         environment_.background = [](std::function<void()> work) { work(); };
         environment_.deleteFiles = [this](const std::vector<std::string>& paths) {
             requests.push_back(paths);
-            std::vector<bool> flags(paths.size(), paths.size() <= 200);
+            std::vector<Outcome> outcomes(paths.size(), paths.size() <= 200 ? Outcome::deleted : Outcome::failed);
             for (std::size_t i = 0; i < paths.size(); ++i)
-                if (paths[i].find("locked") != std::string::npos) flags[i] = false;
-            return flags;
+                if (paths[i].find("locked") != std::string::npos) outcomes[i] = Outcome::noPermission;
+            return outcomes;
         };
         environment_.reveal = [this](const QString& path) { revealed.push_back(path.toStdString()); };
         environment_.open = [this](const QString& path) { opened.push_back(path.toStdString()); };
@@ -200,7 +267,7 @@ TEST_F(UninstallPagesTests, PartialAnswersLeaveTheRefusedFilesSelected) {
     ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/foo") == nullptr; }));
     EXPECT_EQ(confirmed, std::vector<int>{3});
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 items could not be deleted.");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
     EXPECT_EQ(entry("/h/log/foo.log"), nullptr);
     ASSERT_NE(entry("/h/.cache/locked"), nullptr);
     EXPECT_EQ(entry("/h/.cache/locked")->selectionState(), 1);
@@ -246,7 +313,7 @@ TEST_F(UninstallPagesTests, FilesHiddenByASearchAreCountedAndDeletedWithTheOther
 }
 
 TEST_F(UninstallPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
-    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<bool> {
+    environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
     };
     show({application("Foo", {file("/h/Foo.AppImage", 9)}, {{Category::logs, {file("/h/log/foo.log", 3)}}})});

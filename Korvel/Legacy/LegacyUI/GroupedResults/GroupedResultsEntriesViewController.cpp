@@ -160,7 +160,7 @@ void GroupedResultsEntriesModel::refreshAll() { refreshBelow({}); }
 
 GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget* parent)
     : QWidget(parent), header_(new GroupResultHeaderView(this)), outline_(new QTreeView(this)),
-      model_(new GroupedResultsEntriesModel(this)) {
+      empty_(new QLabel(this)), model_(new GroupedResultsEntriesModel(this)) {
     setObjectName("GroupedResultsEntriesViewController");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 12);
@@ -172,10 +172,18 @@ GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget
     header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(header_);
     layout->addSpacing(8);
-    // The outline lines up with the header's texts and separator (the header keeps 20 points at each side).
+    // The outline lines up with the header's texts and separator (the header keeps 20 points at each side); a
+    // group with nothing in it shows its placeholder there instead.
     auto* outlineColumn = new QVBoxLayout;
     outlineColumn->setContentsMargins(20, 0, 20, 0);
     outlineColumn->addWidget(outline_);
+    empty_->setObjectName("emptyGroup");
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setForegroundRole(QPalette::PlaceholderText);
+    empty_->setText(QString::fromStdString(LocalizedString::groupedNothingToDelete()));
+    empty_->setAutoFillBackground(true);
+    empty_->setBackgroundRole(QPalette::Base);
+    outlineColumn->addWidget(empty_);
     layout->addLayout(outlineColumn, 1);
     // Without a group the outline is hidden: the header stays at the top and the room goes below it.
     layout->addStretch(0);
@@ -223,8 +231,16 @@ void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
     auto state = resultsProvider ? resultsProvider->state() : nullptr;
     auto* group = state ? dynamic_cast<GroupedResultsGroup*>(state->highlightedGroup().get()) : nullptr;
     namespace L = LocalizedString;
-    header_->setup({QString::fromStdString(group ? group->title() : L::groupedNoGroupSelected()),
-                    QString::fromStdString(group ? group->subtitle() : L::groupedNoGroupSelectedDescription())});
+    // Without a group the page's own words ("No application selected"), else the generic ones.
+    const auto orDefault = [](const QString& text, const std::string& fallback) {
+        return text.isEmpty() ? QString::fromStdString(fallback) : text;
+    };
+    header_->setup({group ? QString::fromStdString(group->title())
+                          : orDefault(resultsProvider ? resultsProvider->noSelectionTitle : QString(),
+                                      L::groupedNoGroupSelected()),
+                    group ? QString::fromStdString(group->subtitle())
+                          : orDefault(resultsProvider ? resultsProvider->noSelectionDescription : QString(),
+                                      L::groupedNoGroupSelectedDescription())});
     if (!fullReload && model_->group() == (state ? state->highlightedGroup() : nullptr)) {
         reloadAll();
         return;
@@ -232,8 +248,10 @@ void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
     // The tree may have changed under the rows: the model is rebuilt at once, never left stale for a turn.
     model_->setGroup(group ? state->highlightedGroup() : nullptr);
     restoreExpansion({});
-    // No group: the header's two texts alone, not an empty box below them.
-    outline_->setVisible(group != nullptr);
+    // No group: the header's two texts alone, not an empty box below them; an empty group says so.
+    const bool empty = group && state->highlightedGroup()->children().empty();
+    outline_->setVisible(group != nullptr && !empty);
+    empty_->setVisible(empty);
 }
 
 void GroupedResultsEntriesViewController::restoreExpansion(const QModelIndex& parent) {

@@ -88,6 +88,8 @@ public:
     GroupResultHeaderView* headerView() const { return header_; }
     QLabel* headerTitle() const { return header_->titleLabel(); }
     QLabel* headerSubtitle() const { return header_->descriptionLabel(); }
+    /// Shown in place of the outline for a group with nothing in it.
+    QLabel* emptyLabel() const { return empty_; }
     EntryPreviewWindow* previewWindow() const { return preview_; }
     /// The entry the preview shows: the override row when set, else the selected one.
     GroupedNodePtr previewItem() const;
@@ -106,6 +108,7 @@ private:
 
     GroupResultHeaderView* header_;
     QTreeView* outline_;
+    QLabel* empty_;
     GroupedResultsEntriesModel* model_;
     QPersistentModelIndex previewItemOverride_;
     QPointer<EntryPreviewWindow> preview_;

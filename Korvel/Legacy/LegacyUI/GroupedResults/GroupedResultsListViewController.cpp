@@ -83,13 +83,18 @@ QVariant GroupedResultsGroupsModel::data(const QModelIndex& index, int role) con
     if (!index.isValid() || index.row() >= static_cast<int>(groups_.size())) return {};
     const auto& node = groups_[static_cast<std::size_t>(index.row())];
     auto* group = dynamic_cast<const GroupedResultsGroup*>(node.get());
+    namespace L = LocalizedString;
+    const std::size_t entries = entryCount(*node);
     switch (role) {
     case Qt::DisplayRole:
+        // An empty category, or a packaged application without support files, has nothing to count or weigh.
         return QStringLiteral("%1\n%2").arg(
             group ? QString::fromStdString(group->title()) : QString(),
-            QString::fromStdString(LocalizedString::groupedItems(static_cast<std::int64_t>(entryCount(*node)))));
+            QString::fromStdString(entries == 0   ? L::groupedNothingToDelete()
+                                   : entries == 1 ? L::groupedItemsOne()
+                                                  : L::groupedItems(static_cast<std::int64_t>(entries))));
     case sizeTextRole:
-        return resultSizeText(node->size());
+        return entries == 0 ? QString() : resultSizeText(node->size());
     case Qt::DecorationRole:
         if (group)
             if (auto image = group->image()) return *image;

@@ -1,7 +1,10 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultNodes.hpp"
 
 #include <map>
+#include <tuple>
 
+#include <QApplication>
+#include <QPalette>
 #include <QPixmap>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -45,19 +48,46 @@ std::string ApplicationResultGroup::subtitle() const {
     return L::uninstallerPackageManagerNote(information.removalCommand);
 }
 
+namespace {
+
+// An icon that draws something: a named file that is no image, or a theme entry without pictures, does not.
+bool draws(const QIcon& icon) { return !icon.isNull() && !icon.pixmap(QSize(32, 32)).isNull(); }
+
+// An application's own icon drawn as itself on a selected row too: the style's selected form tints it with the
+// selection's colour, which turns a blue icon into blue on blue.
+QIcon untinted(const QIcon& icon) {
+    QIcon same;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        const QPixmap pixmap = icon.pixmap(QSize(side, side));
+        same.addPixmap(pixmap, QIcon::Normal);
+        same.addPixmap(pixmap, QIcon::Selected);
+    }
+    return same;
+}
+
+}  // namespace
+
 std::optional<QIcon> ApplicationResultGroup::image() const {
-    // One icon per name, made once: the rows ask for it each time they are drawn.
-    static std::map<std::string, QIcon> cache;
+    // One icon per name and colours, made once: the rows ask for it each time they are drawn.
+    const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+    const QColor selected = QApplication::palette().color(QPalette::HighlightedText);
+    static std::map<std::tuple<std::string, QRgb, QRgb>, QIcon> cache;
     const std::string name = info().icon.value_or("");
-    auto found = cache.find(name);
+    const auto key = std::make_tuple(name, accent.rgba(), selected.rgba());
+    auto found = cache.find(key);
     if (found != cache.end()) return found->second;
     QIcon icon = name.empty() ? QIcon() : desktopEntryIcon(name);
-    if (icon.isNull()) icon = QIcon::fromTheme("application-x-executable");
-    if (icon.isNull()) {
-        const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
-        icon = QIcon(QPixmap::fromImage(platform::SymbolImage::image("app", {64, 64}, accent, 2)));
+    // Else the icon theme's generic application icon.
+    for (const char* generic : {"application-x-executable", "application-default-icon", "applications-other"})
+        if (!draws(icon)) icon = QIcon::fromTheme(generic);
+    if (draws(icon)) {
+        icon = untinted(icon);
+    } else {
+        // Our symbol in the accent colour, and in the selection's text colour on a selected row.
+        icon = QIcon(QPixmap::fromImage(platform::SymbolImage::image("app", {32, 32}, accent, 2)));
+        icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image("app", {32, 32}, selected, 2)), QIcon::Selected);
     }
-    cache.emplace(name, icon);
+    cache.emplace(key, icon);
     return icon;
 }
 

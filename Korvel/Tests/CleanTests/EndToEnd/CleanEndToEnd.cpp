@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
         fail("no confirmation was asked");
     QPushButton* remove = nullptr;
     for (auto* b : confirm->findChildren<QPushButton*>())
-        if (b->text() == "Delete 1 items") remove = b;
-    if (!remove) fail("the confirmation has no Delete 1 items button");
+        if (b->text() == "Delete 1 item") remove = b;
+    if (!remove) fail("the confirmation has no Delete 1 item button");
     QTest::mouseClick(remove, Qt::LeftButton);
 
     if (expectRefusal) {
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         if (!waitFor([&] {
                 for (auto* widget : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<QMessageBox*>(widget);
-                        box && box->isVisible() && box->text() == "1 items could not be deleted.")
+                        box && box->isVisible() &&
+                        box->text() == "1 item could not be deleted.\n\nOutside your home folder: 1")
                         alert = box;
                 return alert != nullptr;
             }))

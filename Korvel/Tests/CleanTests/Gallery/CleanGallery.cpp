@@ -88,8 +88,10 @@ CleanScanner::Locations makeHome(const fs::path& root) {
 }
 
 CleanResultsProvider::Environment galleryEnvironment() {
-    auto environment = CleanResultsProvider::Environment::program();
-    environment.deleteFiles = [](const std::vector<std::string>& paths) { return std::vector<bool>(paths.size(), false); };
+    auto environment = CleanResultsProvider::programEnvironment();
+    environment.deleteFiles = [](const std::vector<std::string>& paths) {
+        return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
+    };
     return environment;
 }
 

@@ -45,6 +45,13 @@ UninstallLocations makeMachine(const fs::path& folder) {
     entry(editor, "Text Editor", "/usr/bin/text-editor %U", "accessories-text-editor");
     fs::create_directories(at.packageInfo);
     std::ofstream(fs::path(at.packageInfo) / "text-editor:amd64.list") << "/usr/share/applications/org.example.TextEditor.desktop\n";
+    // A packaged viewer that left nothing in the home, and a tool whose entry names an icon no theme has.
+    const auto viewer = root / "usr/share/applications/org.example.Viewer.desktop";
+    entry(viewer, "Image Viewer", "/usr/bin/image-viewer %U", "org.example.Viewer-missing");
+    std::ofstream(fs::path(at.packageInfo) / "image-viewer:amd64.list") << viewer.string().substr(root.string().size()) << "\n";
+    write(home / ".local/bin/packer", 230000);
+    entry(home / ".local/share/applications/packer.desktop", "Packer", (home / ".local/bin/packer").string(),
+          "packer-icon-that-is-nowhere");
     write(home / ".config/org.example.TextEditor/settings.ini", 2400);
     write(home / ".local/state/org.example.TextEditor/recent.xbel", 18000);
 
@@ -78,8 +85,10 @@ UninstallLocations makeMachine(const fs::path& folder) {
 }
 
 UninstallerResultsProvider::Environment galleryEnvironment() {
-    auto environment = UninstallerResultsProvider::Environment::program();
-    environment.deleteFiles = [](const std::vector<std::string>& paths) { return std::vector<bool>(paths.size(), false); };
+    auto environment = UninstallerResultsProvider::programEnvironment();
+    environment.deleteFiles = [](const std::vector<std::string>& paths) {
+        return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
+    };
     return environment;
 }
 
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "intro, scanning, results or again", "page", "intro"});
+    parser.addOption({"page", "intro, scanning, results, none (no application left) or again", "page", "intro"});
     parser.addOption({"application", "the application the results show", "name", "Notely"});
     parser.addHelpOption();
     parser.process(app);
@@ -124,11 +133,12 @@ int main(int argc, char** argv) {
     auto* browser = new GroupedResultsViewController;
     browser->setAutoFillBackground(true);
     auto provider = UninstallerResultsProvider::make(scanner, galleryEnvironment());
-    if (page == "scanning") UninstallerResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
+    if (page == "scanning" || page == "none") UninstallerResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
     browser->setResultsProvider(provider);
     window.reset(browser);
     window->resize(1180, 760);
     window->show();
+    if (page == "none") return app.exec();
     if (page == "scanning") {
         provider->scannerDidStart();
         QTimer::singleShot(300, browser, [provider] { provider->scannerDidUpdate("Inspecting Support Files...", 0.55); });

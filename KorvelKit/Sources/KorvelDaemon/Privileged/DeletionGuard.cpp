@@ -159,6 +159,13 @@ bool DeletionGuard::isApplicationUninstallPath(std::string_view path) const {
     return startsWith(path, kOptionalSoftwareData) || startsWith(path, kSystemLogs);
 }
 
+std::optional<std::string> DeletionGuard::protectedFolderHolding(std::string_view path) const {
+    for (const std::string& folder : protectedHomeFolders_)
+        if (path == folder || startsWith(path, folder + "/")) return folder;
+    if (const ProtectedIdentity* identity = protectedIdentityHolding(path)) return identity->folder;
+    return std::nullopt;
+}
+
 std::optional<std::string> DeletionGuard::containedProtectedFolder(std::string_view path) const {
     const std::string below = std::string(path) + "/";
     for (const std::string& folder : protectedHomeFolders_)
@@ -174,7 +181,7 @@ std::optional<DeletionGuard::Verdict> DeletionGuard::validatedDeletionPath(std::
 }
 
 DeletionGuard::Judgement DeletionGuard::judge(std::string_view path, Reason reason) const {
-    const Judgement outside{std::nullopt, "outside allowlist"};
+    const Judgement outside{std::nullopt, "outside allowlist", Refusal::outsideAllowedPlaces};
     const std::optional<std::string> normalised = normaliser_.normalise(path);
     if (!normalised) return outside;
     const std::string& p = *normalised;
@@ -188,6 +195,9 @@ DeletionGuard::Judgement DeletionGuard::judge(std::string_view path, Reason reas
         return outside;
     }
     if (!isPermittedPath(p)) return outside;
+    // A protected folder and everything in it, wherever its real folder lies (~/.ssh may lead to /var/log/keys).
+    if (const auto folder = protectedFolderHolding(p))
+        return {std::nullopt, "inside the protected folder " + *folder, Refusal::protectedFolder};
     bool allowed = false;
     switch (reason) {
         case Reason::userConfirmedCleanup:
@@ -202,7 +212,7 @@ DeletionGuard::Judgement DeletionGuard::judge(std::string_view path, Reason reas
     if (!allowed) return outside;
     // Removing the item would take the protected folder with it.
     if (const auto folder = containedProtectedFolder(p))
-        return {std::nullopt, "containing the protected folder " + *folder};
+        return {std::nullopt, "containing the protected folder " + *folder, Refusal::protectedFolder};
     return {Verdict{p, scope}, {}};
 }
 

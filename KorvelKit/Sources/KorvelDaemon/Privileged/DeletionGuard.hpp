@@ -32,7 +32,8 @@ namespace korvel {
 /// Another user's home is never allowed, nor an item that holds a protected folder (a parent of the keyrings
 /// such as ~/.local, or of a folder of the system). A protected folder of the home is known by its text, by
 /// the folder it resolves to (~/.ssh may be a link to ~/dotfiles/ssh) and by that folder's device and inode, so
-/// no other path to it (a bind mount, another spelling) deletes it either. What lies outside the caller's home
+/// no other path to it (a bind mount, another spelling) deletes it either; wherever the real folder lies, it and
+/// everything in it are refused for every reason. What lies outside the caller's home
 /// is a system location: the route deletes it only for an administrator.
 class DeletionGuard {
 public:
@@ -44,19 +45,26 @@ public:
         bool operator==(const Verdict&) const = default;
     };
 
+    /// The kinds of refusal, for the caller to tell the user why.
+    enum class Refusal { none, outsideAllowedPlaces, protectedFolder };
+
     /// A verdict, or why there is none.
     struct Judgement {
         std::optional<Verdict> verdict;
         std::string refusal;  // empty with a verdict
+        Refusal kind = Refusal::none;
     };
 
     /// `caller` none: a peer without an entry in the user database; the home rules then do not apply.
     DeletionGuard(std::filesystem::path root, std::optional<CallerAccount> caller);
 
     std::optional<Verdict> validatedDeletionPath(std::string_view path, PrivilegedFileDeleteRequest::Reason reason) const;
-    /// The same, with the reason of a refusal: "outside allowlist", or "containing the protected folder " and
-    /// the folder.
+    /// The same, with the reason of a refusal: "outside allowlist", or "inside the protected folder " or
+    /// "containing the protected folder " and the folder.
     Judgement judge(std::string_view path, PrivilegedFileDeleteRequest::Reason reason) const;
+    /// The protected folder of the caller's home that `path` is or lies in: by its text as written, by the text of
+    /// its real folder (which may lie outside the home) and by that folder's device and inode.
+    std::optional<std::string> protectedFolderHolding(std::string_view path) const;
     /// The first protected folder (of the caller's home or of the system) that lies strictly below `path`.
     std::optional<std::string> containedProtectedFolder(std::string_view path) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 
 namespace korvel {
 
-/// The "deleteFiles" route: deletes what the guard allows for the request's reason, path by path, for the
-/// caller. Paths in the caller's home are deleted with the caller's own file-system rights; system locations
-/// only for an administrator, with the daemon's. Never throws.
+/// The "deleteFiles" and "deleteFilesWithOutcomes" routes: deletes what the guard allows for the request's
+/// reason, path by path, for the caller. Paths in the caller's home are deleted with the caller's own file-system
+/// rights; system locations only for an administrator, with the daemon's. Never throws.
+///
+/// stop() (the daemon is stopping) ends every deletion at work before its next file: the path being removed and
+/// the ones after it answer `interrupted`, and so does every later request, so the caller learns at once what
+/// was deleted.
 class FileDeletion {
 public:
     struct Options {
@@ -26,14 +31,21 @@ public:
 
     explicit FileDeletion(Options options);
 
-    /// One result per path, in order; all false (and nothing examined) for fewer than 1 or more than 200 paths.
+    /// One outcome per path, in order; all `failed` (and nothing examined) for fewer than 1 or more than 200 paths.
+    std::vector<PrivilegedFileDeleteOutcome> deleteFiles(const PrivilegedFileDeleteRequest& request,
+                                                         PrivilegedCaller& caller) const;
+    /// The same as flags: true exactly for the paths deleted.
     std::vector<bool> handleDeleteFiles(const PrivilegedFileDeleteRequest& request, PrivilegedCaller& caller) const;
 
+    /// From any thread; lasts for the rest of the object's life.
+    void stop() { stop_.request_stop(); }
+
 private:
-    bool deleteRequestedItem(const std::string& path, PrivilegedFileDeleteRequest::Reason reason,
-                             PrivilegedCaller& caller) const;
+    PrivilegedFileDeleteOutcome deleteRequestedItem(const std::string& path, PrivilegedFileDeleteRequest::Reason reason,
+                                                    PrivilegedCaller& caller) const;
 
     Options options_;
+    std::stop_source stop_;
 };
 
 }  // namespace korvel

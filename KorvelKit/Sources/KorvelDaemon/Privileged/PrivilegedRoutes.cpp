@@ -44,7 +44,7 @@ struct PrivilegedService {
           authority(options.authority ? options.authority : std::make_shared<SystemAdministratorAuthority>()),
           accounts(options.accounts ? options.accounts : CallerAccount::lookup),
           configHomes(configHomesOf(options)),
-          deletion({options.root, options.actAsCaller, {}}),
+          deletion({options.root, options.actAsCaller, options.deletionFolderHook}),
           launchd{options.root, platform::LaunchControl(options.launchControl), options.actAsCaller},
           legacy({options.root, platform::LaunchControl(options.launchControl), options.processes,
                   options.debugBuild.value_or(MonitorAppIdentity::isDebugBuild())}),
@@ -60,14 +60,16 @@ struct PrivilegedService {
     }
 };
 
-}  // namespace
-
-void registerPrivilegedRoutes(platform::ipc::Server& server, PrivilegedRoutesOptions options) {
-    auto service = std::make_shared<PrivilegedService>(std::move(options));
+void registerRoutes(platform::ipc::Server& server, const std::shared_ptr<PrivilegedService>& service) {
     server.route(ipcRoute(Routes::deleteFiles()),
                  [service](const PrivilegedFileDeleteRequest& request, const CallContext& context) {
                      PrivilegedCaller caller = service->caller(context);
                      return service->deletion.handleDeleteFiles(request, caller);
+                 });
+    server.route(ipcRoute(Routes::deleteFilesWithOutcomes()),
+                 [service](const PrivilegedFileDeleteRequest& request, const CallContext& context) {
+                     PrivilegedCaller caller = service->caller(context);
+                     return service->deletion.deleteFiles(request, caller);
                  });
     server.route(ipcRoute(Routes::toggleTrim()), [service](bool enable, const CallContext& context) {
         PrivilegedCaller caller = service->caller(context);
@@ -89,10 +91,19 @@ void registerPrivilegedRoutes(platform::ipc::Server& server, PrivilegedRoutesOpt
     });
 }
 
+}  // namespace
+
+void registerPrivilegedRoutes(platform::ipc::Server& server, PrivilegedRoutesOptions options) {
+    registerRoutes(server, std::make_shared<PrivilegedService>(std::move(options)));
+}
+
 void installPrivilegedRoutes(DaemonServer& daemon, PrivilegedRoutesOptions options) {
-    daemon.addPrivilegedRoutes([options = std::move(options)](platform::ipc::Server& server, DaemonServer&) {
-        registerPrivilegedRoutes(server, options);
-    });
+    auto service = std::make_shared<PrivilegedService>(std::move(options));
+    daemon.addPrivilegedRoutes(
+        [service](platform::ipc::Server& server, DaemonServer&) { registerRoutes(server, service); });
+    // A deletion of 200,000 files would keep the daemon long past the service manager's stop timeout, and its
+    // caller would never learn what was deleted.
+    daemon.addShutdownStep([service] { service->deletion.stop(); });
 }
 
 }  // namespace korvel

@@ -10,6 +10,7 @@
 #include "KorvelDaemon/Legacy/LegacyProcessTerminator.hpp"
 #include "KorvelDaemon/Privileged/AdministratorAuthority.hpp"
 #include "KorvelDaemon/Privileged/CallerAccount.hpp"
+#include "KorvelDaemon/Privileged/TreeRemover.hpp"
 #include "Platform/Hardware/Firmware/FirmwareVariableStore.hpp"
 #include "Platform/IPC/Server.hpp"
 #include "Platform/Services/LaunchControl/LaunchControl.hpp"
@@ -31,14 +32,16 @@ struct PrivilegedRoutesOptions {
     std::shared_ptr<platform::FirmwareVariableStore> firmware;           // none: TrimTimerVariableStore
     LegacyProcessTerminator::Options processes;
     std::optional<bool> debugBuild;                                      // none: this build's
+    TreeRemover::FolderHook deletionFolderHook;                          // tests
 };
 
-/// Registers "deleteFiles", "toggleTrim", "getTrimStatus", "setLaunchItemEnabled" and "uninstallLegacyFiles"
-/// (the privileged service's ping is the daemon's own). Each call acts for the connection's peer: its uid, as
-/// the kernel reports it, is the user whose home rules apply and whose rights are checked.
+/// Registers "deleteFiles", "deleteFilesWithOutcomes", "toggleTrim", "getTrimStatus", "setLaunchItemEnabled" and
+/// "uninstallLegacyFiles" (the privileged service's ping is the daemon's own). Each call acts for the connection's
+/// peer: its uid, as the kernel reports it, is the user whose home rules apply and whose rights are checked.
 void registerPrivilegedRoutes(platform::ipc::Server& server, PrivilegedRoutesOptions options = {});
 
-/// Adds those routes to the daemon's privileged service.
+/// Adds those routes to the daemon's privileged service, and a shutdown step that stops the deletions at work
+/// before their next file, so that their callers get an answer before the daemon exits.
 void installPrivilegedRoutes(DaemonServer& daemon, PrivilegedRoutesOptions options = {});
 
 }  // namespace korvel

@@ -89,13 +89,19 @@ using MountIdentity = TreeRemover::MountIdentity;
 
 class Walk {
 public:
-    Walk(const TreeRemover::FolderHook& hook) : hook_(hook) {}
+    Walk(const TreeRemover::FolderHook& hook, const std::stop_token& stop) : hook_(hook), stop_(stop) {}
+
+    // Between one entry and the next: a requested stop ends the removal there.
+    void checkStop() const {
+        if (stop_.stop_requested()) fail(ECANCELED);
+    }
 
     // Empties the open folder `fd` (at `path`, in the mount `mount`) and everything below it.
     void empty(int fd, const std::filesystem::path& path, const MountIdentity& mount, int depth) {
         if (depth > kMaxDepth) fail(ELOOP);
         if (hook_) hook_(path);
         for (const std::string& name : entriesOf(fd)) {
+            checkStop();
             struct stat info {};
             if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT) continue;  // gone already
@@ -121,12 +127,13 @@ public:
 
 private:
     const TreeRemover::FolderHook& hook_;
+    const std::stop_token& stop_;
 };
 
 }  // namespace
 
-TreeRemover::TreeRemover(std::filesystem::path root, FolderHook afterOpeningFolder)
-    : root_(std::move(root)), afterOpeningFolder_(std::move(afterOpeningFolder)) {}
+TreeRemover::TreeRemover(std::filesystem::path root, FolderHook afterOpeningFolder, std::stop_token stop)
+    : root_(std::move(root)), afterOpeningFolder_(std::move(afterOpeningFolder)), stop_(std::move(stop)) {}
 
 void TreeRemover::remove(std::string_view path) const {
     const std::filesystem::path target(path);
@@ -148,7 +155,8 @@ void TreeRemover::remove(std::string_view path) const {
 
     struct stat info {};
     if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) fail(errno);
-    Walk walk(afterOpeningFolder_);
+    Walk walk(afterOpeningFolder_, stop_);
+    walk.checkStop();
     if (S_ISDIR(info.st_mode)) {
         walk.removeFolder(parent.get(), name, target, mountIdentityOf(parent.get()), 0);
     } else if (::unlinkat(parent.get(), name.c_str(), 0) != 0) {

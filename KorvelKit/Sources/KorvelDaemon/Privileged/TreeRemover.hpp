@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,15 @@ private:
 /// removal fails there with EXDEV): mounts are told apart by their mount ids (statx STATX_MNT_ID), so a bind
 /// mount of a folder of the same file system counts as another mount; kernels without mount ids fall back to
 /// the device number, which tells only other file systems apart. Whatever was removed before a failure stays removed; nothing outside the item is
-/// touched.
+/// touched. A stop requested on the token ends the removal before its next entry (ECANCELED).
 class TreeRemover {
 public:
     /// Called with the path of each folder right after its descriptor has been opened and checked, before its
     /// entries are read. Tests use it to change the tree in the middle of a removal.
     using FolderHook = std::function<void(const std::filesystem::path& folder)>;
 
-    explicit TreeRemover(std::filesystem::path root = "/", FolderHook afterOpeningFolder = {});
+    explicit TreeRemover(std::filesystem::path root = "/", FolderHook afterOpeningFolder = {},
+                         std::stop_token stop = {});
 
     /// Which mount an open folder belongs to.
     struct MountIdentity {
@@ -56,6 +58,7 @@ public:
 private:
     std::filesystem::path root_;
     FolderHook afterOpeningFolder_;
+    std::stop_token stop_;
 };
 
 }  // namespace korvel

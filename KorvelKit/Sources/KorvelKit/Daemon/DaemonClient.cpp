@@ -61,6 +61,21 @@ std::vector<bool> DaemonClient::deleteFiles(const std::vector<std::string>& path
                         std::move(stop));
 }
 
+std::vector<PrivilegedFileDeleteOutcome> DaemonClient::deleteFilesWithOutcomes(
+    const std::vector<std::string>& paths, PrivilegedFileDeleteRequest::Reason reason, std::stop_token stop) const {
+    try {
+        return client_.call(ipcRoute(Routes::deleteFilesWithOutcomes()), PrivilegedFileDeleteRequest{paths, reason},
+                            stop);
+    } catch (const platform::ipc::IPCError& error) {
+        // An older daemon has not deleted anything for this call: it does not know the route.
+        if (error.code() != platform::ipc::IPCErrorCode::routeNotRegistered) throw;
+    }
+    std::vector<PrivilegedFileDeleteOutcome> outcomes;
+    for (const bool deleted : deleteFiles(paths, reason, std::move(stop)))
+        outcomes.push_back(deleted ? PrivilegedFileDeleteOutcome::deleted : PrivilegedFileDeleteOutcome::failed);
+    return outcomes;
+}
+
 bool DaemonClient::toggleTrim(bool enabled, std::stop_token stop) const {
     return client_.call(ipcRoute(Routes::toggleTrim()), enabled, std::move(stop));
 }

@@ -41,6 +41,11 @@ public:
     /// One success flag per path, in the order of `paths`, as the daemon answers.
     std::vector<bool> deleteFiles(const std::vector<std::string>& paths, PrivilegedFileDeleteRequest::Reason reason,
                                   std::stop_token stop = {}) const;
+    /// What became of each path, in the order of `paths`. A daemon without that route is asked "deleteFiles"
+    /// instead: its flags read as `deleted` and `failed`.
+    std::vector<PrivilegedFileDeleteOutcome> deleteFilesWithOutcomes(const std::vector<std::string>& paths,
+                                                                     PrivilegedFileDeleteRequest::Reason reason,
+                                                                     std::stop_token stop = {}) const;
     /// Asks for TRIM on or off; the state the daemon reports afterwards.
     bool toggleTrim(bool enabled, std::stop_token stop = {}) const;
     bool getTrimStatus(std::stop_token stop = {}) const;

@@ -33,4 +33,31 @@ KORVEL_RAW_VALUE_CODING(PrivilegedFileDeleteRequest::Reason, kPrivilegedFileDele
 void to_json(JSON& json, const PrivilegedFileDeleteRequest& request);
 void from_json(const JSON& json, PrivilegedFileDeleteRequest& request);
 
+// What became of one path of a deletion, so that the user can be told why something stayed.
+enum class PrivilegedFileDeleteOutcome {
+    deleted,
+    alreadyGone,      // nothing there any more: not a failure
+    outsideHome,      // not in a place this caller may have deleted (outside its home, without administrator rights)
+    protectedFolder,  // a protected folder, in one or holding one
+    noPermission,     // the file system refused (EACCES, EPERM)
+    otherFileSystem,  // a mount point inside the item (EXDEV)
+    interrupted,      // the daemon was stopping: not deleted, or only in part
+    failed,           // any other error; also a kind this build does not know
+};
+
+inline constexpr RawValueTable<PrivilegedFileDeleteOutcome, std::string_view, 8> kPrivilegedFileDeleteOutcomeRawValues{{{
+    {PrivilegedFileDeleteOutcome::deleted, "deleted"},
+    {PrivilegedFileDeleteOutcome::alreadyGone, "alreadyGone"},
+    {PrivilegedFileDeleteOutcome::outsideHome, "outsideHome"},
+    {PrivilegedFileDeleteOutcome::protectedFolder, "protectedFolder"},
+    {PrivilegedFileDeleteOutcome::noPermission, "noPermission"},
+    {PrivilegedFileDeleteOutcome::otherFileSystem, "otherFileSystem"},
+    {PrivilegedFileDeleteOutcome::interrupted, "interrupted"},
+    {PrivilegedFileDeleteOutcome::failed, "failed"},
+}}};
+constexpr const auto& rawValueTable(PrivilegedFileDeleteOutcome) { return kPrivilegedFileDeleteOutcomeRawValues; }
+// Written as its raw value; a raw value a later daemon may add reads as `failed`, so the reply still decodes.
+void to_json(JSON& json, PrivilegedFileDeleteOutcome outcome);
+void from_json(const JSON& json, PrivilegedFileDeleteOutcome& outcome);
+
 }  // namespace korvel

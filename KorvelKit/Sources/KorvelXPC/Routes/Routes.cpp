@@ -35,6 +35,13 @@ const xpc::Route<PrivilegedFileDeleteRequest, std::vector<bool>>& deleteFiles() 
     return route;
 }
 
+const xpc::Route<PrivilegedFileDeleteRequest, std::vector<PrivilegedFileDeleteOutcome>>& deleteFilesWithOutcomes() {
+    static const auto& route = makeRoute<PrivilegedFileDeleteRequest, std::vector<PrivilegedFileDeleteOutcome>>(
+        {"deleteFilesWithOutcomes"}, "PrivilegedFileDeleteRequest", "Array<PrivilegedFileDeleteOutcome>",
+        xpc::ReplyKind::single);
+    return route;
+}
+
 const xpc::Route<bool, bool>& toggleTrim() {
     static const auto& route =
         makeRoute<bool, bool>({"toggleTrim"}, kTruthValue, kTruthValue, xpc::ReplyKind::single);
@@ -97,8 +104,9 @@ const xpc::Route<xpc::NoMessage, DisplayCatalogSnapshot>& displayCatalog() {
 
 const std::vector<xpc::RouteDescriptor>& privilegedServiceRoutes() {
     static const auto& routes = *new std::vector<xpc::RouteDescriptor>{
-        ping().descriptor,          deleteFiles().descriptor,          toggleTrim().descriptor,
-        getTrimStatus().descriptor, setLaunchItemEnabled().descriptor, uninstallLegacyFiles().descriptor,
+        ping().descriptor,          deleteFiles().descriptor,          deleteFilesWithOutcomes().descriptor,
+        toggleTrim().descriptor,    getTrimStatus().descriptor,        setLaunchItemEnabled().descriptor,
+        uninstallLegacyFiles().descriptor,
     };
     return routes;
 }

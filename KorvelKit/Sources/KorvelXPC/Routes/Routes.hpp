@@ -20,7 +20,8 @@ namespace korvel {
 // and never changes; the table is the same in debug and release builds.
 namespace Routes {
 
-// Both ends compare it through ping; bump it with every change to the vocabulary or the routes.
+// Both ends compare it through ping; bump it with every change to the vocabulary or the routes that an older end
+// cannot follow (a route added beside the old ones, which a client falls back from, needs none).
 inline constexpr std::int64_t apiVersion = 19;
 
 // What the daemon answers to ping on either service: "v19".
@@ -31,6 +32,9 @@ const xpc::Route<std::string, std::string>& ping();
 
 // The privileged service.
 const xpc::Route<PrivilegedFileDeleteRequest, std::vector<bool>>& deleteFiles();
+// The same deletion, answered with what became of each path. A route beside the first, so that either end may be
+// older: a client falls back to "deleteFiles" where the daemon does not know this one.
+const xpc::Route<PrivilegedFileDeleteRequest, std::vector<PrivilegedFileDeleteOutcome>>& deleteFilesWithOutcomes();
 const xpc::Route<bool, bool>& toggleTrim();
 const xpc::Route<xpc::NoMessage, bool>& getTrimStatus();
 const xpc::Route<LaunchItemMutationRequest, xpc::NoReply>& setLaunchItemEnabled();

@@ -219,7 +219,8 @@ TEST_F(DeletionGuardTest, AProtectedFolderThatIsALinkProtectsItsRealFolder) {
     const DeletionGuard guard(root.path(), testing::account(1003, "dave", "/home/dave"));
     EXPECT_EQ(guard.judge("/home/dave/dotfiles", cleanup).refusal,
               "containing the protected folder /home/dave/dotfiles/gnupg");
-    EXPECT_EQ(guard.judge("/home/dave/dotfiles/ssh", cleanup).refusal, "outside allowlist");
+    EXPECT_EQ(guard.judge("/home/dave/dotfiles/ssh", cleanup).refusal,
+              "inside the protected folder /home/dave/dotfiles/ssh");
     EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/ssh", cleanup));
     EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/ssh/id_ed25519", uninstall));
     EXPECT_FALSE(guard.validatedDeletionPath("/home/dave/dotfiles/gnupg/pubring.kbx", cleanup));
@@ -227,6 +228,28 @@ TEST_F(DeletionGuardTest, AProtectedFolderThatIsALinkProtectsItsRealFolder) {
     // What is not the keys is the caller's as before.
     EXPECT_TRUE(guard.validatedDeletionPath("/home/dave/dotfiles/vimrc", cleanup));
     EXPECT_TRUE(guard.validatedDeletionPath("/home/dave/.cache", cleanup));
+}
+
+// The keys live outside the home, in a place the reasons allow (below /var/log): the real folder and everything
+// in it are refused for every reason, by either path, as they are inside the home.
+TEST_F(DeletionGuardTest, AProtectedFolderLinkedOutsideTheHomeProtectsItsRealFolderAndItsFiles) {
+    root.file("/var/log/keys/ssh/id_ed25519");
+    root.file("/var/log/keys/other.log");
+    root.link("/home/alice/.ssh-moved", "/var/log/keys/ssh");
+    root.folder("/home/frank/.cache");
+    root.link("/home/frank/.ssh", "/var/log/keys/ssh");
+    const DeletionGuard guard(root.path(), testing::account(1005, "frank", "/home/frank"));
+    for (const Reason reason : {cleanup, uninstall}) {
+        for (const char* path : {"/var/log/keys/ssh", "/var/log/keys/ssh/id_ed25519", "/home/frank/.ssh/id_ed25519",
+                                 "/home/alice/.ssh-moved/id_ed25519"}) {
+            const DeletionGuard::Judgement judgement = guard.judge(path, reason);
+            EXPECT_FALSE(judgement.verdict) << path;
+            EXPECT_EQ(judgement.kind, DeletionGuard::Refusal::protectedFolder) << path;
+        }
+        EXPECT_EQ(guard.judge("/var/log/keys", reason).refusal,
+                  "containing the protected folder /var/log/keys/ssh");
+        EXPECT_TRUE(guard.validatedDeletionPath("/var/log/keys/other.log", reason));
+    }
 }
 
 TEST_F(DeletionGuardTest, AProtectedFolderIsKnownByWhatItIsOnDiskWhateverThePath) {

@@ -101,6 +101,59 @@ TEST_F(FileDeletionTest, DeletesExactlyWhatTheGuardAllowsAndNothingElse) {
     }
 }
 
+// Each path says what became of it, so that the user can be told why something stayed.
+TEST_F(FileDeletionTest, EachPathAnswersWhatBecameOfIt) {
+    using Outcome = PrivilegedFileDeleteOutcome;
+    authority = std::make_shared<testing::FakeAuthority>(false);
+    PrivilegedCaller caller(platform::ipc::PeerIdentity{}, testing::account(1000, "alice", "/home/alice"), authority);
+    const FileDeletion deletion({root.path(), false, {}});
+    const std::vector<std::pair<std::string, Outcome>> rows{
+        {"/home/alice/.cache/other.bin", Outcome::deleted},
+        {"/home/alice/.cache/missing", Outcome::alreadyGone},
+        {"/home/alice/.cache/app/gone/too", Outcome::alreadyGone},  // its folder is missing as well
+        {"/home/bob/notes.txt", Outcome::outsideHome},
+        {"/var/log/syslog.1", Outcome::outsideHome},  // a system location, and alice is no administrator
+        {"/home/alice/.ssh/id_ed25519", Outcome::protectedFolder},
+        {"/home/alice", Outcome::outsideHome},
+    };
+    std::vector<std::string> paths;
+    std::vector<Outcome> expected;
+    for (const auto& [path, outcome] : rows) {
+        paths.push_back(path);
+        expected.push_back(outcome);
+    }
+    EXPECT_EQ(deletion.deleteFiles({paths, Reason::userConfirmedCleanup}, caller), expected);
+    EXPECT_EQ(deletion.deleteFiles({{"/home/alice/.cache"}, Reason::userConfirmedCleanup}, caller),
+              std::vector<Outcome>{Outcome::deleted});
+    root.folder("/home/alice/.local/share/keyrings");
+    EXPECT_EQ(deletion.deleteFiles({{"/home/alice/.local"}, Reason::userConfirmedCleanup}, caller),
+              std::vector<Outcome>{Outcome::protectedFolder});  // it holds the keyrings
+}
+
+// A stop (the daemon is stopping) ends the removal before its next file: what was deleted so far is answered at
+// once, the item being removed and the later ones as interrupted, and nothing more goes.
+TEST_F(FileDeletionTest, AStopEndsTheDeletionBeforeItsNextFileAndAnswersWhatWasDeleted) {
+    using Outcome = PrivilegedFileDeleteOutcome;
+    for (int i = 0; i < 5; ++i) root.file("/home/alice/.cache/big/f" + std::to_string(i));
+    authority = std::make_shared<testing::FakeAuthority>(false);
+    PrivilegedCaller caller(platform::ipc::PeerIdentity{}, testing::account(1000, "alice", "/home/alice"), authority);
+    FileDeletion* running = nullptr;
+    FileDeletion deletion({root.path(), false, [&](const fs::path& folder) {
+                               if (folder == "/home/alice/.cache/big") running->stop();
+                           }});
+    running = &deletion;
+    const std::set<std::string> before = root.tree();
+
+    EXPECT_EQ(deletion.deleteFiles({{"/home/alice/.cache/other.bin", "/home/alice/.cache/big", "/home/alice/.cache/app"},
+                                    Reason::userConfirmedCleanup},
+                                   caller),
+              (std::vector<Outcome>{Outcome::deleted, Outcome::interrupted, Outcome::interrupted}));
+    EXPECT_EQ(root.tree(), without(before, "/home/alice/.cache/other.bin"));
+    EXPECT_EQ(deletion.handleDeleteFiles({{"/home/alice/.cache/app"}, Reason::userConfirmedCleanup}, caller),
+              std::vector<bool>{false});
+    EXPECT_TRUE(root.exists("/home/alice/.cache/app/a.bin"));
+}
+
 TEST_F(FileDeletionTest, AsksForAdministratorRightsOncePerRequestAndOnlyForSystemLocations) {
     root.file("/var/log/syslog.2");
     EXPECT_EQ(remove({"/home/alice/.cache/other.bin"}, Reason::userConfirmedCleanup), std::vector<bool>{true});
@@ -287,6 +340,8 @@ TEST_F(FileDeletionTest, InTheHomeTheCallersOwnRightsApply) {
     const auto results = deletion.handleDeleteFiles(
         {{"/home/carol/mine", "/home/carol/locked/root-file"}, Reason::userConfirmedCleanup}, caller);
     EXPECT_EQ(results, (std::vector<bool>{true, false})) << ::testing::PrintToString(log.messages());
+    EXPECT_EQ(deletion.deleteFiles({{"/home/carol/locked/root-file"}, Reason::userConfirmedCleanup}, caller),
+              std::vector<PrivilegedFileDeleteOutcome>{PrivilegedFileDeleteOutcome::noPermission});
     EXPECT_FALSE(root.exists("/home/carol/mine"));
     EXPECT_TRUE(root.exists("/home/carol/locked/root-file"));
     // The thread is root again afterwards.

@@ -61,6 +61,12 @@ std::string contentsOf(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 // korvel-daemon --user running against the runtime folder, its log in a file there; killed at the end.
 class DaemonProcess {
 public:
@@ -185,6 +191,51 @@ TEST_F(DaemonStartTests, ARefusedClientsPathCannotForgeLinesInTheLog) {
     EXPECT_EQ(log.find("\u202E"), std::string::npos) << "a raw bidirectional control";
 }
 
+// Every text a client sends (a ping's message, the paths to delete, a launch item's path, a route's own path and
+// type names) reaches the log escaped: no line break, terminal sequence or bidirectional control gets through.
+TEST_F(DaemonStartTests, NoClientTextOfAnyRouteReachesTheLogRaw) {
+    // This test program is Korvel here, so that the privileged routes answer it.
+    DaemonProcess daemon(runtime,
+                         {"--program-path", "korvel=" + std::filesystem::read_symlink("/proc/self/exe").string()});
+    ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
+    const std::string hostile = "x\nFORGED LINE \x1b[31m\u202Eend";
+    const std::string path = "/nowhere/" + hostile;
+    const auto quietly = [](const auto& call) {
+        try {
+            call();
+        } catch (const IPCError&) {
+        }
+    };
+    Client privileged = clientInThisProcess(kPrivileged);
+    Client stats = clientInThisProcess(kStats);
+    quietly([&] { privileged.call(ipcRoute(Routes::ping()), hostile); });
+    quietly([&] { stats.call(ipcRoute(Routes::ping()), hostile); });
+    quietly([&] {
+        privileged.call(ipcRoute(Routes::deleteFiles()),
+                        PrivilegedFileDeleteRequest{{path}, PrivilegedFileDeleteRequest::Reason::userConfirmedCleanup});
+    });
+    quietly([&] {
+        privileged.call(ipcRoute(Routes::setLaunchItemEnabled()), LaunchItemMutationRequest{path + ".service", true});
+    });
+    for (Client* client : {&privileged, &stats})
+        quietly([&] {
+            client->call(platform::ipc::Route<std::string, std::string>({hostile}, "String" + hostile, "String"),
+                         hostile);
+        });
+    // Both services still answer, and what they logged before is in the file.
+    EXPECT_EQ(privileged.call(ipcRoute(Routes::ping()), std::string("after")), Routes::pingReply());
+    EXPECT_EQ(stats.call(ipcRoute(Routes::ping()), std::string("after")), Routes::pingReply());
+
+    const std::string log = daemon.log();
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(line.rfind("FORGED LINE", 0), 0u) << "a forged line: " << line;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "a raw escape sequence";
+    EXPECT_EQ(log.find("\u202E"), std::string::npos) << "a raw bidirectional control";
+    // Each text was logged, escaped: two pings, the deletion, the launch item and the two unknown routes.
+    EXPECT_GE(occurrences(log, "x\\nFORGED LINE \\x1b[31m\\u{202e}end"), 6u) << log;
+}
+
 TEST_F(DaemonStartTests, MonitorIsServedByTheStatisticsServiceOnly) {
     DaemonProcess daemon(runtime, {"--program-path", "korvel-monitor=" + kProbe});
     ASSERT_TRUE(daemon.waitUntilListening()) << daemon.log();
@@ -300,12 +351,6 @@ std::size_t descriptorsOf(pid_t pid) {
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
         ++count;
-    return count;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
 }
 

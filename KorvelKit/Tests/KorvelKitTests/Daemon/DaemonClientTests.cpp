@@ -113,6 +113,16 @@ private:
     platform::ipc::Server server_;
 };
 
+// This fake daemon is older than the outcomes route: the client asks for the flags instead.
+TEST(DaemonClient, DeletionOutcomesFromADaemonWithoutThatRouteAreItsFlags) {
+    TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
+    FakePrivilegedService service("org.test.Daemon", folder.path());
+    const DaemonClient client("org.test.Daemon", testEndpoint(folder.path()));
+    using Outcome = PrivilegedFileDeleteOutcome;
+    EXPECT_EQ(client.deleteFilesWithOutcomes({"/tmp/a", "/tmp/keep"}, PrivilegedFileDeleteRequest::Reason::userConfirmedCleanup),
+              (std::vector<Outcome>{Outcome::deleted, Outcome::failed}));
+}
+
 TEST(DaemonClient, PrivilegedCallsCarryTheirMessagesUnchanged) {
     TemporaryFolder folder{"korvel-daemon-client", "/tmp"};
     FakePrivilegedService service("org.test.Daemon", folder.path());

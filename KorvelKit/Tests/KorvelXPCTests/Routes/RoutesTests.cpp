@@ -27,6 +27,11 @@ std::vector<RouteRow> expectedRoutes() {
          {{"deleteFiles"}, "PrivilegedFileDeleteRequest", "Array<Bool>", ReplyKind::single},
          true,
          false},
+        {"deleteFilesWithOutcomes",
+         {{"deleteFilesWithOutcomes"}, "PrivilegedFileDeleteRequest", "Array<PrivilegedFileDeleteOutcome>",
+          ReplyKind::single},
+         true,
+         false},
         {"toggleTrim", {{"toggleTrim"}, "Bool", "Bool", ReplyKind::single}, true, false},
         {"getTrimStatus", {{"getTrimStatus"}, "", "Bool", ReplyKind::single}, true, false},
         {"setLaunchItemEnabled",
@@ -65,6 +70,7 @@ std::vector<RouteDescriptor> actualRoutes() {
     return {
         Routes::ping().descriptor,
         Routes::deleteFiles().descriptor,
+        Routes::deleteFilesWithOutcomes().descriptor,
         Routes::toggleTrim().descriptor,
         Routes::getTrimStatus().descriptor,
         Routes::setLaunchItemEnabled().descriptor,
@@ -97,7 +103,7 @@ static_assert(
 static_assert(std::is_same_v<std::remove_cvref_t<decltype(Routes::hardwareCatalog())>::ReplyType,
                              HardwareCatalogSnapshot>);
 
-TEST(RouteTable, HasExactlyTheTwelveRoutes) {
+TEST(RouteTable, HasExactlyTheThirteenRoutes) {
     const auto expected = expectedRoutes();
     const auto actual = actualRoutes();
     ASSERT_EQ(actual.size(), expected.size());
@@ -107,7 +113,7 @@ TEST(RouteTable, HasExactlyTheTwelveRoutes) {
         EXPECT_EQ(registers(Routes::privilegedServiceRoutes(), actual[i]), expected[i].privileged);
         EXPECT_EQ(registers(Routes::statisticsServiceRoutes(), actual[i]), expected[i].statistics);
     }
-    EXPECT_EQ(Routes::privilegedServiceRoutes().size() + Routes::statisticsServiceRoutes().size(), 13u);
+    EXPECT_EQ(Routes::privilegedServiceRoutes().size() + Routes::statisticsServiceRoutes().size(), 14u);
 }
 
 TEST(RouteTable, RoutesAreDistinguishableByTheirDescriptors) {
@@ -120,6 +126,16 @@ TEST(RouteTable, RoutesAreDistinguishableByTheirDescriptors) {
 TEST(RouteTable, ValuesAreBuiltOnce) {
     EXPECT_EQ(&Routes::statsSubscribe(), &Routes::statsSubscribe());
     EXPECT_EQ(&Routes::ping().descriptor, &Routes::ping().descriptor);
+}
+
+// A kind of outcome that a later daemon adds reads as a failure, so that its reply still decodes.
+TEST(RouteTable, DeletionOutcomesTravelAsTheirNamesAndAnUnknownOneIsAFailure) {
+    using Outcome = PrivilegedFileDeleteOutcome;
+    const JSON written = std::vector<Outcome>{Outcome::alreadyGone, Outcome::otherFileSystem};
+    EXPECT_EQ(written, JSON::parse(R"(["alreadyGone", "otherFileSystem"])"));
+    EXPECT_EQ(JSON::parse(R"(["protectedFolder", "quarantined"])").get<std::vector<Outcome>>(),
+              (std::vector<Outcome>{Outcome::protectedFolder, Outcome::failed}));
+    EXPECT_THROW(JSON::parse("[3]").get<std::vector<Outcome>>(), DecodingError);
 }
 
 TEST(RouteTable, InterfaceVersionAndPingReply) {

@@ -70,6 +70,9 @@ public:
     std::optional<std::string> identifier;
     QString filter;
     bool searchEnabled = false;
+    /// The heading and help line when no group is highlighted; empty: "No group selected" and its help line.
+    QString noSelectionTitle;
+    QString noSelectionDescription;
 
     virtual std::shared_ptr<GroupedResultsState> state() { return nullptr; }
     virtual std::optional<LoginItemDeleteViewModel> deleteViewModel() { return std::nullopt; }
