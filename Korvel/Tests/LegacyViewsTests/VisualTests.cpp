@@ -94,6 +94,45 @@ TEST_F(VisualTest, BlocksLeaveAGapAndPulse) {
     EXPECT_TRUE(pulses);
 }
 
+TEST_F(VisualTest, BlocksBlendEachPixelWithWhatLiesBelow) {
+    using F = BlendFactor;
+    const std::vector<std::pair<const char*, BlocksPipeline::BlendFactors>> cases = {
+        {"light", {F::sourceColor, F::sourceAlpha, F::destinationColor, F::destinationAlpha}},
+        {"dark", {F::blendColor, F::destinationColor, F::sourceAlpha, F::destinationAlpha}},
+        {"over", {F::one, F::one, F::oneMinusSourceAlpha, F::oneMinusSourceAlpha}},
+    };
+    const QColor below = QColor::fromRgbF(0.6f, 0.5f, 0.9f);
+    for (const auto& [name, factors] : cases) {
+        BlocksPipeline blocks;
+        blocks.makePipelineState(factors[0], factors[1], factors[2], factors[3]);
+        blocks.color = {0.7f, 1.3f, 0.4f};
+        blocks.alpha = 0.5f;
+        QImage target(200, 120, QImage::Format_ARGB32_Premultiplied);
+        target.fill(below);
+        EXPECT_EQ(blocks.prepare(target.size(), 3), target.rect()) << name;
+        blocks.render(target, target.rect());
+        const BlocksPipeline::Color destination{0.6f, 0.5f, 0.9f, 1};
+        auto expected = [&](int x, int y) {
+            const float v = blocks.value(x, y, 3);
+            const auto c = BlocksPipeline::blend({0.7f * v, 1.3f * v, 0.4f * v, 0.5f * v}, destination, factors);
+            return std::array<int, 4>{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), int(c.a * 255 + 0.5f)};
+        };
+        for (const QPoint at : {QPoint(14, 14), QPoint(40, 70), QPoint(199, 119), QPoint(0, 50), QPoint(57, 1), QPoint(150, 85)}) {
+            const QRgb got = target.pixel(at);
+            const auto want = expected(at.x(), at.y());
+            EXPECT_NEAR(qRed(got), std::min(want[0], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qGreen(got), std::min(want[1], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qBlue(got), std::min(want[2], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qAlpha(got), want[3], 1) << name << " at " << at.x() << "," << at.y();
+        }
+        EXPECT_TRUE(blocks.prepare(target.size(), 3).isEmpty()) << name;  // the same frame again: nothing
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a fifteenth: waits
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;
+        blocks.alpha = 0.25f;
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.08).isEmpty()) << name;  // other values: at once
+    }
+}
+
 // A prism of one colour: the picture is coloured where the shape is and the same frame changes nothing.
 std::unique_ptr<PrismPipeline> redPrism(float sigma) {
     auto prism = std::make_unique<PrismPipeline>();

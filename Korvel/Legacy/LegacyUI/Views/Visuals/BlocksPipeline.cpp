@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+
 namespace korvel {
 
 namespace {
@@ -92,6 +93,10 @@ QRect BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     pixels_ = pixels;
     const auto uniforms = frameUniforms(time_, pixels, color, alpha);
     if (drawnOnce_ && uniforms == drawn_ && blend_ == drawnBlend_) return {};
+    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second, while a
+    // change of the other values is drawn at once.
+    const bool onlyTime = drawnOnce_ && blend_ == drawnBlend_ && std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1);
+    if (onlyTime && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
     drawn_ = uniforms, drawnBlend_ = blend_, drawnOnce_ = true;
     return QRect(QPoint(0, 0), pixels);
 }
@@ -100,28 +105,48 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const QRect area = region & target.rect();
     if (area.isEmpty()) return;
     const auto u = frameUniforms(time_, pixels_, color, alpha);
-    // A block's value holds over the block but for its gap: worked out once per block of the area.
-    std::vector<float> values;
-    const int firstColumn = area.left() / blockSize, columns = area.right() / blockSize - firstColumn + 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const bool rowGap = within(y) < gap;
-        if (y == area.top() || y % blockSize == 0) {
-            values.assign(static_cast<std::size_t>(columns), 0);
-            const int inside = (y / blockSize) * blockSize + blockSize / 2;
-            for (int c = 0; c < columns; ++c) {
-                values[static_cast<std::size_t>(c)] = value((firstColumn + c) * blockSize + blockSize / 2, inside, u[0]);
-            }
+    // What lies below is the blurred prism: it does not change across a block. So each block is worked out once,
+    // from what lies below its middle, for its inside and for its gap.
+    const int firstColumn = area.left() / blockSize, lastColumn = area.right() / blockSize;
+    const int firstRow = area.top() / blockSize, lastRow = area.bottom() / blockSize;
+    const int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+    QImage inside(columns, rows, QImage::Format_ARGB32_Premultiplied), gaps(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    auto toColor = [](QRgb d) { return Color{qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f}; };
+    auto toRgb = [](const Color& c) {
+        const int a = static_cast<int>(c.a * 255 + 0.5f);
+        auto channel = [a](float v) { return std::min(a, static_cast<int>(v * 255 + 0.5f)); };
+        return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
+    };
+    const Color none{0, 0, 0, 0};
+    for (int r = 0; r < rows; ++r) {
+        auto* insideRow = reinterpret_cast<QRgb*>(inside.scanLine(r));
+        auto* gapRow = reinterpret_cast<QRgb*>(gaps.scanLine(r));
+        const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
+        const auto* below = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int c = 0; c < columns; ++c) {
+            const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
+            const float v = value((firstColumn + c) * blockSize + blockSize / 2, (firstRow + r) * blockSize + blockSize / 2, u[0]);
+            const Color destination = toColor(below[x]);
+            insideRow[c] = toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, destination, blend_));
+            gapRow[c] = toRgb(blend(none, destination, blend_));
         }
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const float v = rowGap || within(x) < gap ? 0 : values[static_cast<std::size_t>(x / blockSize - firstColumn)];
-            const Color source{u[4] * v, u[5] * v, u[6] * v, u[7] * v};
-            const QRgb d = row[x];
-            const Color destination{qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f};
-            const Color out = blend(source, destination, blend_);
-            const int a = static_cast<int>(std::lround(out.a * 255));
-            auto channel = [a](float c) { return std::min(a, static_cast<int>(std::lround(c * 255))); };
-            row[x] = qRgba(channel(out.r), channel(out.g), channel(out.b), a);
+    }
+    // Laid row by row: a pixel takes its block's gap colour in the gap (its first pixels), its inside colour
+    // elsewhere.
+    int gapPixels = 0;
+    while (within(gapPixels) < gap) ++gapPixels;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int r = y / blockSize - firstRow;
+        const bool rowGap = y % blockSize < gapPixels;
+        const auto* insideRow = reinterpret_cast<const QRgb*>(inside.constScanLine(r));
+        const auto* gapRow = reinterpret_cast<const QRgb*>(gaps.constScanLine(r));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = area.left(); x <= area.right();) {
+            const int c = x / blockSize - firstColumn;
+            const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
+            const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
+            for (; x < gapEnd; ++x) out[x] = gapRow[c];
+            for (; x < end; ++x) out[x] = insideRow[c];
         }
     }
 }

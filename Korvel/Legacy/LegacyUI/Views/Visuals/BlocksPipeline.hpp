@@ -39,6 +39,8 @@ public:
     static QImage noiseImage(int size = 64);
     /// The side of a block in pixels.
     static constexpr int blockSize = 28;
+    /// How often the pulses move on at most.
+    static constexpr int framesPerSecond = 15;
     /// The block's brightness (0 to 1) at pixel (x, y) at `time`: a pulse scaled by the block's noise, 0 in the
     /// thin gap at the top and left of each block.
     float value(int x, int y, float time) const;
