@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
+
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 #include "Platform/UI/Animation/Spring.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
@@ -53,8 +55,18 @@ public:
     /// The spring of one step at `speed`.
     static platform::Spring stepSpring(double speed);
 
+    /// While the bands move, the view is drawn again at most this often: they cross it in seconds. The bands
+    /// are drawn into a kept picture, so a repaint for anything else (what lies over the view) copies it.
+    static constexpr int framesPerSecond = 20;
+    /// How many times the view asked to be drawn again, and how many times it drew its picture anew.
+    std::uint64_t displayCount() const { return displays_; }
+    std::uint64_t pictureCount() const { return pictures_; }
+
+    void layerTreeNeedsDisplay() override;
+
 protected:
     void layoutLayers() override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -72,6 +84,12 @@ private:
     std::shared_ptr<platform::Layer> container_;
     platform::AnimationLoop loop_;
     std::int64_t stepsRun_ = 0;
+    bool displayPending_ = false;
+    double lastDisplay_ = -1;
+    QImage picture_;
+    bool pictureStale_ = true;
+    std::uint64_t displays_ = 0;
+    std::uint64_t pictures_ = 0;
     std::uint64_t appearanceObservation_ = 0;
 };
 
