@@ -16,20 +16,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 settle=${KORVEL_BENCH_SETTLE:-20} sample=${KORVEL_BENCH_SAMPLE:-30} rounds=${KORVEL_BENCH_ROUNDS:-3}
-for program in "$build/bin/korvel" "$build/bin/korvel-daemon"; do
-  [ -x "$program" ] || { echo "no $program: cmake --build --preset release --target korvel KorvelDaemon" >&2; exit 1; }
-done
-for tool in Xvfb xdotool dbus-daemon; do
-  command -v "$tool" >/dev/null || { echo "dashboard-beside-stacer: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-if ! command -v stacer >/dev/null; then
-  echo "installing stacer to measure beside it" >&2
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq --no-install-recommends stacer >/dev/null
-  else sudo apt-get install -y -qq --no-install-recommends stacer >/dev/null; fi
-fi
-
-work=$(mktemp -d /tmp/korvel-dashboard-bench.XXXXXX)
 . "$root/benchmarks/Pages/session.sh"
+check_setup dashboard-beside-stacer
+work=$(mktemp -d /tmp/korvel-dashboard-bench.XXXXXX)
 cleanup() { stop_session; rm -rf "$work"; }
 trap cleanup EXIT
 

@@ -1,6 +1,23 @@
 # Helpers of the page benchmarks, sourced by them: a private X server and session bus with fresh settings for
 # each program measured, its processor time with the children it has reaped, and medians.
-#   Needs $work (a scratch folder the caller removes) set before start_session.
+#   Needs $build (the build folder) for check_setup and start_daemon, and $work (a scratch folder the caller
+#   removes) before start_session.
+
+# Stops with a message when the programs of $build or the tools are missing; installs stacer from Debian when it
+# is (as root, or through sudo). $1 names the script in the messages.
+check_setup() {
+  for program in "$build/bin/korvel" "$build/bin/korvel-daemon"; do
+    [ -x "$program" ] || { echo "no $program: cmake --build --preset release --target korvel KorvelDaemon" >&2; exit 1; }
+  done
+  for tool in Xvfb xdotool dbus-daemon; do
+    command -v "$tool" >/dev/null || { echo "$1: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+  done
+  if ! command -v stacer >/dev/null; then
+    echo "installing stacer to measure beside it" >&2
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq --no-install-recommends stacer >/dev/null
+    else sudo apt-get install -y -qq --no-install-recommends stacer >/dev/null; fi
+  fi
+}
 
 xpid=0 bus_pid=0 dpid=0 ppid_=0
 stop_session() {

@@ -164,9 +164,7 @@ void AuroraView::hideEvent(QHideEvent* event) {
     platform::LayerHostWidget::hideEvent(event);
     // A background nobody sees needs no steps; the bands wait where they are shown.
     loop_.stop();
-    displayPending_ = false;
-    picture_ = QImage();
-    pictureStale_ = true;
+    picture_.hidden();
 }
 
 std::shared_ptr<platform::GradientLayer> AuroraView::makeBand(const platform::DynamicColor& color) {
@@ -202,43 +200,20 @@ void AuroraView::recolorAll() {
     for (std::size_t i = 0; i < bands.size() && i < spots_.size(); ++i) colorBand(*bands[i], spots_[i]);
 }
 
-void AuroraView::layerTreeNeedsDisplay() {
-    pictureStale_ = true;
-    // While the bands move, the next due frame of the rhythm draws them; a change at rest is drawn at once.
-    if (loop_.isRunning()) {
-        displayPending_ = true;
-        return;
-    }
-    ++displays_;
-    update();
-}
+void AuroraView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
 void AuroraView::paintEvent(QPaintEvent*) {
-    const double scale = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * scale).toSize();
-    if (pictureStale_ || picture_.isNull() || picture_.size() != pixels) {
-        picture_ = renderLayers(scale);
-        pictureStale_ = false;
-        ++pictures_;
-    }
     QPainter painter(this);
-    painter.drawImage(QRectF(rect()), picture_);
+    picture_.paint(painter);
 }
 
 void AuroraView::restartRhythm() {
     loop_.stop();
     stepsRun_ = 0;
-    lastDisplay_ = -1;
     if (speed_ > 0 && isVisible()) loop_.start();
 }
 
 void AuroraView::onFrame(double elapsed) {
-    if (displayPending_ && (lastDisplay_ < 0 || elapsed - lastDisplay_ >= 1.0 / framesPerSecond - 0.002)) {
-        displayPending_ = false;
-        lastDisplay_ = elapsed;
-        ++displays_;
-        update();
-    }
     // A step is due at every whole interval since the rhythm started; frames that come late run it once.
     const auto due = static_cast<std::int64_t>(std::floor(elapsed * speed_ + 1e-9));
     if (due <= stepsRun_) return;

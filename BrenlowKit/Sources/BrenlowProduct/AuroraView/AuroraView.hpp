@@ -4,12 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include <QImage>
-
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 #include "Platform/UI/Animation/Spring.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 
 namespace brenlow {
@@ -55,12 +54,12 @@ public:
     /// The spring of one step at `speed`.
     static platform::Spring stepSpring(double speed);
 
-    /// While the bands move, the view is drawn again at most this often: they cross it in seconds. The bands
-    /// are drawn into a kept picture, so a repaint for anything else (what lies over the view) copies it.
+    /// While the bands move, the view is drawn again at most this often (`platform::KeptLayerPicture`): they
+    /// cross it in seconds, and what lies over the view copies the kept picture when it repaints.
     static constexpr int framesPerSecond = 20;
     /// How many times the view asked to be drawn again, and how many times it drew its picture anew.
-    std::uint64_t displayCount() const { return displays_; }
-    std::uint64_t pictureCount() const { return pictures_; }
+    std::uint64_t displayCount() const { return picture_.displayCount(); }
+    std::uint64_t pictureCount() const { return picture_.pictureCount(); }
 
     void layerTreeNeedsDisplay() override;
 
@@ -84,12 +83,7 @@ private:
     std::shared_ptr<platform::Layer> container_;
     platform::AnimationLoop loop_;
     std::int64_t stepsRun_ = 0;
-    bool displayPending_ = false;
-    double lastDisplay_ = -1;
-    QImage picture_;
-    bool pictureStale_ = true;
-    std::uint64_t displays_ = 0;
-    std::uint64_t pictures_ = 0;
+    platform::KeptLayerPicture picture_{*this, framesPerSecond};
     std::uint64_t appearanceObservation_ = 0;
 };
 

@@ -146,47 +146,15 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
 
 AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
 
-void AnimatingGridView::layerTreeNeedsDisplay() {
-    pictureStale_ = true;
-    // While shown with animation on, the next due frame draws the moved stacks; otherwise at once.
-    if (frames_.isRunning()) {
-        displayPending_ = true;
-        return;
-    }
-    ++displays_;
-    update();
-}
-
-void AnimatingGridView::onFrame(double elapsed) {
-    if (!displayPending_ || (lastDisplay_ >= 0 && elapsed - lastDisplay_ < 1.0 / framesPerSecond - 0.002)) return;
-    displayPending_ = false;
-    lastDisplay_ = elapsed;
-    ++displays_;
-    update();
-}
+void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
 void AnimatingGridView::paintEvent(QPaintEvent*) {
-    const double scale = devicePixelRatioF();
-    if (pictureStale_ || picture_.isNull() || picture_.size() != (QSizeF(size()) * scale).toSize()) {
-        picture_ = renderLayers(scale);
-        pictureStale_ = false;
-        ++pictures_;
-    }
     QPainter painter(this);
-    painter.drawImage(QRectF(rect()), picture_);
-}
-
-void AnimatingGridView::showEvent(QShowEvent* event) {
-    LayerView::showEvent(event);
-    lastDisplay_ = -1;
-    frames_.start();
+    picture_.paint(painter);
 }
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
-    frames_.stop();
-    displayPending_ = false;
-    picture_ = QImage();
-    pictureStale_ = true;
+    picture_.hidden();
     LayerView::hideEvent(event);
 }
 
