@@ -1,8 +1,10 @@
 #include "Korvel/Resources/Assets.hpp"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -54,10 +56,24 @@ QImage ImageAsset::image(const QSizeF& size, double scale) const {
 QSizeF ImageAsset::size() const { return renderer(name).defaultSize(); }
 
 QImage ImageAsset::templateImage(const QSizeF& size, double scale, const QColor& color) const {
+    // Views paint their artwork on every repaint (an intro page's over its moving visual): the tinted images
+    // last made are kept, so a repaint copies one instead of drawing the artwork again.
+    using Key = std::tuple<std::string, qreal, qreal, double, QRgb>;
+    static std::map<Key, QImage> kept;
+    static std::deque<Key> order;
+    const Key key{name, size.width(), size.height(), scale, color.rgba()};
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
     QImage shape = image(size, scale);
     QPainter tint(&shape);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(QRectF(QPointF(), size), color);
+    tint.end();
+    if (order.size() >= keptTemplateImages) {
+        kept.erase(order.front());
+        order.pop_front();
+    }
+    kept.emplace(key, shape);
+    order.push_back(key);
     return shape;
 }
 

@@ -30,7 +30,9 @@ struct ImageAsset {
     /// The image at its own colours, `size` logical pixels at `scale` device pixels per pixel.
     QImage image(const QSizeF& size, double scale = 1) const;
     /// The image as a template, its shape in `color`, `size` logical pixels at `scale` device pixels per pixel.
+    /// The last `keptTemplateImages` made are kept and handed out again (main thread only).
     QImage templateImage(const QSizeF& size, double scale, const QColor& color) const;
+    static constexpr std::size_t keptTemplateImages = 48;
 };
 
 /// A colour of the program's own, looked up by name: the top and bottom colours of the gradients that show cool,

@@ -16,69 +16,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 settle=${KORVEL_BENCH_SETTLE:-20} sample=${KORVEL_BENCH_SAMPLE:-30} rounds=${KORVEL_BENCH_ROUNDS:-3}
-for program in "$build/bin/korvel" "$build/bin/korvel-daemon"; do
-  [ -x "$program" ] || { echo "no $program: cmake --build --preset release --target korvel KorvelDaemon" >&2; exit 1; }
-done
-for tool in Xvfb xdotool dbus-daemon; do
-  command -v "$tool" >/dev/null || { echo "dashboard-beside-stacer: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-if ! command -v stacer >/dev/null; then
-  echo "installing stacer to measure beside it" >&2
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq --no-install-recommends stacer >/dev/null
-  else sudo apt-get install -y -qq --no-install-recommends stacer >/dev/null; fi
-fi
-
+. "$root/benchmarks/Pages/session.sh"
+check_setup dashboard-beside-stacer
 work=$(mktemp -d /tmp/korvel-dashboard-bench.XXXXXX)
-xpid=0 bus_pid=0 dpid=0 ppid_=0
-stop_session() {
-  for pid in $ppid_ $dpid; do [ "$pid" != 0 ] && kill "$pid" 2>/dev/null || true; done
-  # The monitor Korvel may start belongs to this session's runtime folder.
-  for pid in $(pgrep -x korvel-monitor || true); do
-    grep -qz "^XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR\$" "/proc/$pid/environ" 2>/dev/null && kill "$pid" 2>/dev/null || true
-  done
-  for pid in $bus_pid $xpid; do [ "$pid" != 0 ] && kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  xpid=0 bus_pid=0 dpid=0 ppid_=0
-}
 cleanup() { stop_session; rm -rf "$work"; }
 trap cleanup EXIT
-ticks=$(getconf CLK_TCK)
-# utime + stime + the reaped children's cutime + cstime, in clock ticks; fields count from the ')' of the name.
-cpu_ticks() { local rest; rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo $(( ${12} + ${13} + ${14} + ${15} )); }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# A private X server and session bus, fresh home, settings and runtime folders for every run.
-start_session() {
-  local dir="$work/$1"
-  mkdir -p -m 700 "$dir/run" "$dir/config" "$dir/data" "$dir/cache" "$dir/home"
-  export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache XDG_RUNTIME_DIR=$dir/run
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 & xpid=$!
-  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-  [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n 1 "$dir/display")" QT_QPA_PLATFORM=xcb
-  local bus; bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
-  export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p); bus_pid=$(echo "$bus" | sed -n 2p)
-}
 
 measure() {  # name, with daemon (0/1), command...
   local name=$1 with_daemon=$2; shift 2
   start_session "$name-$round"
-  if [ "$with_daemon" = 1 ]; then
-    "$build/bin/korvel-daemon" --user --stderr >"$work/$name-$round/daemon.log" 2>&1 & dpid=$!
-    for _ in $(seq 200); do grep -q "Daemon ready" "$work/$name-$round/daemon.log" 2>/dev/null && break; sleep 0.05; done
-    grep -q "Daemon ready" "$work/$name-$round/daemon.log" || { echo "the daemon did not start" >&2; exit 1; }
-  fi
-  "$@" >"$work/$name-$round/program.log" 2>&1 & ppid_=$!
-  local shown=0
-  for _ in $(seq 600); do
-    if xdotool search --onlyvisible --pid "$ppid_" >/dev/null 2>&1; then shown=1; break; fi
-    kill -0 "$ppid_" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ "$shown" = 0 ]; then
-    echo "$name showed no window (its output: $(tail -n 3 "$work/$name-$round/program.log" | tr '\n' ' '))" >&2
-    exit 1
-  fi
+  [ "$with_daemon" = 1 ] && start_daemon "$name-$round"
+  start_program "$name-$round" "$@"
   sleep "$settle"
   local p0 d0=0; p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
   sleep "$sample"

@@ -205,5 +205,42 @@ TEST_F(AuroraViewTest, TheBandsAreDrawnInTheirColourAndFadeAwayFromTheirCentre) 
     EXPECT_LT(qAlpha(image.pixel(faded, 50)), 8);
 }
 
+TEST_F(AuroraViewTest, WhileTheBandsMoveTheViewIsDrawnAtMostTwentyTimesASecond) {
+    platform::ScopedMotionPreference motion(true);
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 1);
+    clock->advance(1.05);  // a step: the bands spring for a second
+    ASSERT_EQ(view->bandLayers().front()->animationKeys().size(), 2u);
+    const auto before = view->displayCount();
+    for (int i = 0; i < 60; ++i) clock->advance(1.0 / 60);
+    const auto displays = view->displayCount() - before;
+    EXPECT_LE(displays, static_cast<std::uint64_t>(AuroraView::framesPerSecond) + 1);
+    EXPECT_GE(displays, static_cast<std::uint64_t>(AuroraView::framesPerSecond) - 2);  // still moving smoothly
+}
+
+TEST_F(AuroraViewTest, TheKeptPictureShowsTheBandsAndIsDrawnOnlyWhenTheyChange) {
+    auto view = shown({QColor(Qt::red)}, 0);
+    view->resize(400, 100);
+    const QImage full = view->renderLayers();
+    // The view alone, without the window's background under it.
+    auto drawn = [&] {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const QImage shown = drawn();
+    const auto pictures = view->pictureCount();
+    for (int x = 0; x < full.width(); x += 7) {
+        EXPECT_NEAR(qAlpha(shown.pixel(x, 50)), qAlpha(full.pixel(x, 50)), 1) << x;
+        EXPECT_NEAR(qRed(shown.pixel(x, 50)), qRed(full.pixel(x, 50)), 1) << x;
+    }
+    (void)drawn();
+    EXPECT_EQ(view->pictureCount(), pictures);  // nothing changed: the kept picture is copied
+    view->setSpots({QColor(Qt::green)});
+    const QImage green = drawn();
+    EXPECT_EQ(view->pictureCount(), pictures + 1);
+    EXPECT_EQ(qRed(green.pixel(200, 50)), 0);
+}
+
 }  // namespace
 }  // namespace brenlow

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPixmap>
 #include <random>
@@ -101,9 +102,33 @@ QColor AuroraBackgroundView::glowColor(const platform::Appearance& appearance) {
     return QColor::fromHsv(accent.hsvHue(), saturation, accent.value());
 }
 
-void AuroraBackgroundView::paintEvent(QPaintEvent*) {
+void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
+    // Everything over the background (translucent cards, a page's figures) repaints it below them: the
+    // picture is kept for the size, scale, appearance and values it was drawn for.
     const auto appearance = platform::Appearance::current();
+    const double scale = devicePixelRatioF();
+    const Drawn drawn{size(), scale, appearance, drawsBaseColor_, values_.leadingInset,
+                      values_.intensity, values_.width, values_.height, values_.verticalOffset, values_.feather};
+    if (picture_.isNull() || !(drawn_ == drawn)) {
+        picture_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(scale);
+        picture_.fill(Qt::transparent);
+        QPainter painter(&picture_);
+        paintAurora(painter, appearance);
+        drawn_ = drawn;
+    }
     QPainter painter(this);
+    painter.setCompositionMode(drawsBaseColor_ ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+    const QRect area = event->rect();
+    painter.drawImage(area, picture_, QRectF(area.topLeft() * scale, QSizeF(area.size()) * scale).toAlignedRect());
+}
+
+void AuroraBackgroundView::hideEvent(QHideEvent* event) {
+    picture_ = QImage();
+    QWidget::hideEvent(event);
+}
+
+void AuroraBackgroundView::paintAurora(QPainter& painter, const platform::Appearance& appearance) const {
     if (drawsBaseColor_) painter.fillRect(rect(), auroraBaseColor().resolve(appearance));
     if (values_.intensity <= 0) return;
 

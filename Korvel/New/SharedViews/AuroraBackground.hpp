@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QTransform>
 #include <QWidget>
 
 #include "BrenlowCore/Curves/Gradient.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
@@ -55,8 +57,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void paintAurora(QPainter& painter, const platform::Appearance& appearance) const;
+
+    // What the kept picture was drawn for.
+    struct Drawn {
+        QSize size;
+        double scale = 0;
+        platform::Appearance appearance;
+        bool base = false;
+        double inset = 0, intensity = 0, width = 0, height = 0, offset = 0, feather = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    QImage picture_;
+    Drawn drawn_;
     AuroraValues values_;
     bool drawsBaseColor_ = true;
     platform::AnimatedValue<double> inset_;

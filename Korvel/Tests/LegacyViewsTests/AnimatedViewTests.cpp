@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <QPainter>
+
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
@@ -455,6 +457,34 @@ TEST_F(AnimatedViewTest, GridSetUpBeforeItIsShownPaintsItsIcons) {
         for (int x = 0; x < 240; x += 4)
             if (shot.pixelColor(x, y).red() > 150 && shot.pixelColor(x, y).alpha() > 150) ++red;
     EXPECT_GT(red, 50) << "icons in the middle band, where the fade mask is opaque";
+}
+
+TEST_F(AnimatedViewTest, GridIsDrawnAtMostThirtyTimesASecondFromItsKeptPicture) {
+    platform::ScopedMotionPreference motion(true);
+    AnimatingGridView grid;
+    grid.resize(240, 240);
+    grid.show();
+    grid.setupLayers(icons(30));
+    advance(0.1);
+    const auto before = grid.displayCount();
+    for (int i = 0; i < 60; ++i) advance(1.0 / 60);  // the stacks move on every frame of the clock
+    const auto displays = grid.displayCount() - before;
+    EXPECT_LE(displays, static_cast<std::uint64_t>(AnimatingGridView::framesPerSecond) + 1);
+    EXPECT_GE(displays, static_cast<std::uint64_t>(AnimatingGridView::framesPerSecond) - 2);
+
+    // The picture shown is the layers', drawn again only after they changed.
+    const QImage shot = grid.grab().toImage();
+    const auto pictures = grid.pictureCount();
+    (void)grid.grab();
+    EXPECT_EQ(grid.pictureCount(), pictures);
+    const QImage layers = grid.renderLayers();
+    QImage over(layers.size(), QImage::Format_ARGB32_Premultiplied);
+    over.fill(grid.palette().color(QPalette::Window));
+    QPainter(&over).drawImage(0, 0, layers);
+    EXPECT_EQ(shot.convertToFormat(QImage::Format_ARGB32_Premultiplied), over);
+    advance(1.0 / 30);
+    (void)grid.grab();
+    EXPECT_EQ(grid.pictureCount(), pictures + 1);
 }
 
 TEST_F(AnimatedViewTest, BenchmarkPanelHoldsItsResultsFrameByFrame) {

@@ -23,7 +23,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelLineChartView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -263,19 +263,19 @@ int main(int argc, char** argv) {
     rows->setFixedWidth(460);
     grid->addWidget(rows, row++, 0, 1, 2);
 
-    grid->addWidget(heading("OpenGL visual (blocks)"), row++, 0, 1, 2);
-    auto* visual = new GLVisualView;
+    grid->addWidget(heading("Visual (blocks)"), row++, 0, 1, 2);
+    auto* visual = new VisualView;
     visual->setFixedSize(460, 120);
     visual->setPipelineFactory([dark] {
         auto blocks = std::make_unique<BlocksPipeline>();
         blocks->color = dark ? std::array<float, 3>{0.5f, 0.8f, 1.6f} : std::array<float, 3>{0.9f, 1.1f, 1.6f};
         blocks->alpha = 1.0f;
-        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
         pipelines.push_back(std::move(blocks));
         return pipelines;
     });
     grid->addWidget(visual, row, 0);
-    auto* prism = new GLVisualView;
+    auto* prism = new VisualView;
     prism->setFixedSize(460, 120);
     prism->setPipelineFactory([] {
         auto pipeline = std::make_unique<PrismPipeline>();
@@ -284,13 +284,13 @@ int main(int argc, char** argv) {
         pipeline->style = PrismPipeline::Style::left;
         pipeline->applyColors();
         pipeline->layoutPrisms();
-        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
         pipelines.push_back(std::move(pipeline));
         return pipelines;
     });
     grid->addWidget(prism, row++, 1);
     // The same scene with a light blur, to see the shape the heavy one washes out.
-    auto* shape = new GLVisualView;
+    auto* shape = new VisualView;
     shape->setFixedSize(460, 160);
     shape->setPipelineFactory([] {
         auto pipeline = std::make_unique<PrismPipeline>();
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
         pipeline->colors = {accent, accent.lighter(140), accent.darker(130), QColor(170, 90, 230), QColor(60, 200, 220)};
         pipeline->blurSigma = 2;
         pipeline->applyColors();
-        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
         pipelines.push_back(std::move(pipeline));
         return pipelines;
     });

@@ -1,13 +1,15 @@
 #include <memory>
+#include <utility>
 
 #include <QApplication>
-#include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
-#include "Platform/Core/Logging/MemoryLogSink.hpp"
-#include "Platform/Core/Logging/UnifiedLog.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
+#include "Platform/UI/Animation/AnimationClock.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace korvel {
 namespace {
@@ -25,30 +27,40 @@ protected:
     }
 };
 
-TEST_F(VisualTest, TheQuadAndTheFrameValuesAreLaidOutForTheShader) {
-    using V = BlocksPipeline::Vertex;
-    EXPECT_EQ(BlocksPipeline::vertices, (std::array<V, 4>{V{-1, -1, 0, 1}, V{1, -1, 1, 1}, V{-1, 1, 0, 0}, V{1, 1, 1, 0}}));
-    static_assert(sizeof(V) == 16 && sizeof(BlocksPipeline::vertices) == 64);
+TEST_F(VisualTest, TheFrameValuesAreLaidOutForTheBlocks) {
     const auto uniforms = BlocksPipeline::frameUniforms(2.5f, QSize(640, 360), {1.5f, 0.25f, 3.0f}, 0.4f);
     EXPECT_EQ(uniforms, (std::array<float, 8>{2.5f, 0.0f, 640, 360, 1.5f, 0.25f, 3.0f, 0.4f}));  // above 1 unchanged
     static_assert(sizeof(uniforms) == 32);
 }
 
-TEST_F(VisualTest, BlendFactorsMapToTheirOpenGLConstants) {
-    const std::vector<std::pair<BlendFactor, unsigned>> cases = {
-        {BlendFactor::zero, GL_ZERO},
-        {BlendFactor::one, GL_ONE},
-        {BlendFactor::sourceColor, GL_SRC_COLOR},
-        {BlendFactor::oneMinusSourceColor, GL_ONE_MINUS_SRC_COLOR},
-        {BlendFactor::sourceAlpha, GL_SRC_ALPHA},
-        {BlendFactor::oneMinusSourceAlpha, GL_ONE_MINUS_SRC_ALPHA},
-        {BlendFactor::destinationColor, GL_DST_COLOR},
-        {BlendFactor::oneMinusDestinationColor, GL_ONE_MINUS_DST_COLOR},
-        {BlendFactor::destinationAlpha, GL_DST_ALPHA},
-        {BlendFactor::oneMinusDestinationAlpha, GL_ONE_MINUS_DST_ALPHA},
-        {BlendFactor::blendColor, GL_CONSTANT_COLOR},
+struct BlendCase {
+    const char* name;
+    BlocksPipeline::BlendFactors factors;
+    BlocksPipeline::Color expected;
+};
+
+TEST_F(VisualTest, BlendFactorsCombineSourceAndDestination) {
+    using F = BlendFactor;
+    const BlocksPipeline::Color source{0.5f, 0.25f, 2.0f, 0.5f}, destination{0.2f, 0.4f, 0.6f, 0.8f};
+    const std::vector<BlendCase> cases = {
+        {"source only", {F::one, F::one, F::zero, F::zero}, {0.5f, 0.25f, 1.0f, 0.5f}},  // kept within 1
+        {"destination only", {F::zero, F::zero, F::one, F::one}, {0.2f, 0.4f, 0.6f, 0.8f}},
+        {"over", {F::one, F::one, F::oneMinusSourceAlpha, F::oneMinusSourceAlpha}, {0.6f, 0.45f, 1.0f, 0.9f}},
+        {"squares (the light blocks)", {F::sourceColor, F::sourceAlpha, F::destinationColor, F::destinationAlpha},
+         {0.29f, 0.2225f, 1.0f, 0.89f}},
+        // The dark blocks: the constant colour is transparent black, so the source darkens what lies below.
+        {"dark blocks", {F::blendColor, F::destinationColor, F::sourceAlpha, F::destinationAlpha},
+         {0.1f, 0.2f, 0.3f, 1.0f}},
+        {"inverse destination", {F::oneMinusDestinationColor, F::oneMinusDestinationAlpha, F::oneMinusSourceColor,
+                                 F::zero}, {0.4f + 0.1f, 0.15f + 0.3f, 0.8f - 0.6f, 0.1f}},
     };
-    for (const auto& [factor, constant] : cases) EXPECT_EQ(glBlendFactor(factor), constant);
+    for (const auto& c : cases) {
+        const auto out = BlocksPipeline::blend(source, destination, c.factors);
+        EXPECT_NEAR(out.r, c.expected.r, 1e-5) << c.name;
+        EXPECT_NEAR(out.g, c.expected.g, 1e-5) << c.name;
+        EXPECT_NEAR(out.b, c.expected.b, 1e-5) << c.name;
+        EXPECT_NEAR(out.a, c.expected.a, 1e-5) << c.name;
+    }
 }
 
 TEST_F(VisualTest, TheNoiseIsTheSameEveryRunAndNotFlat) {
@@ -67,43 +79,209 @@ TEST_F(VisualTest, TheNoiseIsTheSameEveryRunAndNotFlat) {
     EXPECT_GT(high, 225);
 }
 
-TEST_F(VisualTest, WithoutAContextTheViewShowsItsBackgroundAndLogsOnce) {
-    auto sink = std::make_shared<platform::MemoryLogSink>();
-    const auto previous = platform::UnifiedLog::sinks();
-    platform::UnifiedLog::setSinks({sink});
-    {
-        // The offscreen platform has no OpenGL: the view must not draw, crash or retry.
-        QWidget window;
-        window.resize(320, 200);
-        auto* view = new GLVisualView(&window);
-        view->resize(320, 200);
-        bool factoryRan = false;
-        view->setPipelineFactory([&] {
-            factoryRan = true;
-            std::vector<std::unique_ptr<GLPipeline>> pipelines;
-            pipelines.push_back(std::make_unique<BlocksPipeline>());
-            return pipelines;
-        });
-        window.show();
-        for (int i = 0; i < 5; ++i) {
-            view->repaint();
-            QApplication::processEvents();
-        }
-        (void)window.grab();
-        EXPECT_FALSE(view->hasContext());
-        EXPECT_FALSE(factoryRan);
-        EXPECT_EQ(view->pipelineCount(), 0u);
-        EXPECT_EQ(view->frameCount(), 0u);
+TEST_F(VisualTest, BlocksLeaveAGapAndPulse) {
+    BlocksPipeline blocks;
+    EXPECT_EQ(blocks.value(0, 10, 0), 0);   // the gap at the left of a block
+    EXPECT_EQ(blocks.value(10, 28, 0), 0);  // and at its top
+    bool pulses = false;
+    for (int x = 14; x < 28 * 8; x += 28) {
+        const float a = blocks.value(x, 14, 0), b = blocks.value(x, 14, 2);
+        EXPECT_GE(a, 0);
+        EXPECT_LE(a, 1);
+        EXPECT_EQ(a, blocks.value(x + 9, 20, 0));  // one value over the whole block
+        pulses = pulses || a != b;
     }
-    platform::UnifiedLog::setSinks(previous);
-    int lines = 0;
-    for (const auto& record : sink->records()) {
-        if (record.message.find("plain background") != std::string::npos) ++lines;
-    }
-    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(pulses);
 }
 
-TEST_F(VisualTest, APipelineNeedsACurrentContext) { EXPECT_THROW(BlocksPipeline(), PipelineError); }
+TEST_F(VisualTest, BlocksBlendEachPixelWithWhatLiesBelow) {
+    using F = BlendFactor;
+    const std::vector<std::pair<const char*, BlocksPipeline::BlendFactors>> cases = {
+        {"light", {F::sourceColor, F::sourceAlpha, F::destinationColor, F::destinationAlpha}},
+        {"dark", {F::blendColor, F::destinationColor, F::sourceAlpha, F::destinationAlpha}},
+        {"over", {F::one, F::one, F::oneMinusSourceAlpha, F::oneMinusSourceAlpha}},
+    };
+    const QColor below = QColor::fromRgbF(0.6f, 0.5f, 0.9f);
+    for (const auto& [name, factors] : cases) {
+        BlocksPipeline blocks;
+        blocks.makePipelineState(factors[0], factors[1], factors[2], factors[3]);
+        blocks.color = {0.7f, 1.3f, 0.4f};
+        blocks.alpha = 0.5f;
+        QImage target(200, 120, QImage::Format_ARGB32_Premultiplied);
+        target.fill(below);
+        EXPECT_EQ(blocks.prepare(target.size(), 3), target.rect()) << name;
+        blocks.render(target, target.rect());
+        const BlocksPipeline::Color destination{0.6f, 0.5f, 0.9f, 1};
+        auto expected = [&](int x, int y) {
+            const float v = blocks.value(x, y, 3);
+            const auto c = BlocksPipeline::blend({0.7f * v, 1.3f * v, 0.4f * v, 0.5f * v}, destination, factors);
+            return std::array<int, 4>{int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), int(c.a * 255 + 0.5f)};
+        };
+        for (const QPoint at : {QPoint(14, 14), QPoint(40, 70), QPoint(199, 119), QPoint(0, 50), QPoint(57, 1), QPoint(150, 85)}) {
+            const QRgb got = target.pixel(at);
+            const auto want = expected(at.x(), at.y());
+            EXPECT_NEAR(qRed(got), std::min(want[0], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qGreen(got), std::min(want[1], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qBlue(got), std::min(want[2], want[3]), 1) << name << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(qAlpha(got), want[3], 1) << name << " at " << at.x() << "," << at.y();
+        }
+        EXPECT_TRUE(blocks.prepare(target.size(), 3).isEmpty()) << name;  // the same frame again: nothing
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a fifteenth: waits
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;
+        blocks.alpha = 0.25f;
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.08).isEmpty()) << name;  // other values: at once
+    }
+}
+
+// A prism of one colour: the picture is coloured where the shape is and the same frame changes nothing.
+std::unique_ptr<PrismPipeline> redPrism(float sigma) {
+    auto prism = std::make_unique<PrismPipeline>();
+    prism->colors = {QColor(Qt::red)};
+    prism->applyColors();
+    prism->blurSigma = sigma;
+    return prism;
+}
+
+TEST_F(VisualTest, ThePrismIsDrawnWithoutOpenGLAndOnlyChangesRedraw) {
+    auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+    const QSize pixels(640, 400);
+    EXPECT_EQ(prism->prepare(pixels, 0), QRect(QPoint(0, 0), pixels));  // the first frame: all of it
+    EXPECT_EQ(prism->reducedPicture().size(), QSize(20, 13));            // drawn at a 32nd
+    EXPECT_TRUE(prism->prepare(pixels, 0).isEmpty());                    // the same time: nothing to draw
+    QImage target(pixels, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::blue);
+    prism->render(target, target.rect());
+    const QRgb centre = target.pixel(320, 200), corner = target.pixel(2, 2);
+    EXPECT_GT(qAlpha(centre), 10);  // the heavy blur spreads the shape thin
+    EXPECT_GT(qRed(centre), 10);
+    EXPECT_EQ(qGreen(centre), 0);
+    EXPECT_EQ(qBlue(centre), 0);  // the prism clears what was below
+    EXPECT_LT(qAlpha(corner), qAlpha(centre));  // blurred out towards the edges
+    EXPECT_TRUE(prism->prepare(pixels, 0.001).isEmpty());  // a change nobody sees waits
+    EXPECT_FALSE(prism->prepare(pixels, 0.5).isEmpty());   // turned: it changed
+    prism->paused = true;
+    prism->prepare(pixels, 1);
+    EXPECT_TRUE(prism->prepare(pixels, 3).isEmpty());  // paused: time stands still
+}
+
+TEST_F(VisualTest, TheSharpPrismShowsTheFacesThatLookAtTheCamera) {
+    auto prism = redPrism(0);
+    prism->colors = {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::cyan)};
+    prism->applyColors();
+    QImage scene(200, 200, QImage::Format_ARGB32_Premultiplied);
+    prism->drawScene(scene, 1, 0);
+    // Unturned, the camera looks at the front face (red) from slightly above the base: no back face shows
+    // through it.
+    EXPECT_EQ(scene.pixel(100, 90), QColor(Qt::red).rgba());
+    EXPECT_EQ(qAlpha(scene.pixel(2, 2)), 0);
+}
+
+// A pipeline that reports the part it is told has changed, and remembers what it was asked to draw.
+struct ReportedChange final : VisualPipeline {
+    QRect changed;
+    QRect drawn;
+    bool always = false;  // every frame changes all of it
+    QRect prepare(const QSize& pixels, double) override {
+        const QRect whole(QPoint(0, 0), pixels);
+        return always ? whole : std::exchange(changed, QRect()) & whole;
+    }
+    void render(QImage&, const QRect& region) override { drawn = region; }
+};
+
+class VisualViewTest : public VisualTest {
+protected:
+    void SetUp() override { platform::AnimationClock::setShared(clock_); }
+    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+    std::shared_ptr<platform::TestAnimationClock> clock_ = std::make_shared<platform::TestAnimationClock>();
+
+    static ReportedChange* report(VisualView& view) {
+        ReportedChange* pipeline = nullptr;
+        view.setPipelineFactory([&] {
+            auto made = std::make_unique<ReportedChange>();
+            pipeline = made.get();
+            std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+            pipelines.push_back(std::move(made));
+            return pipelines;
+        });
+        return pipeline;
+    }
+    static void drawPrism(VisualView& view) {
+        view.setPipelineFactory([] {
+            std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+            pipelines.push_back(redPrism(PrismPipeline::defaultBlurSigma));
+            return pipelines;
+        });
+    }
+};
+
+TEST_F(VisualViewTest, TheVisualMovesOnlyWhileShownAndKeepsNoPictureHidden) {
+    platform::ScopedMotionPreference motion(true);
+    QWidget window;
+    window.resize(320, 200);
+    auto* view = new VisualView(&window);
+    view->resize(320, 200);
+    report(*view)->always = true;
+    EXPECT_FALSE(view->isAnimating());
+    window.show();
+    (void)window.grab();  // paints
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->frameCount(), 1u);
+    EXPECT_EQ(view->picture().size(), QSize(320, 200));
+    for (int i = 0; i < 10; ++i) clock_->advance(0.1);
+    EXPECT_EQ(view->frameCount(), 11u);
+    EXPECT_NEAR(view->seconds(), 1.0, 1e-9);
+    // Many clock frames within one visual frame draw nothing more.
+    const auto frames = view->frameCount();
+    for (int i = 0; i < 5; ++i) clock_->advance(0.004);
+    EXPECT_EQ(view->frameCount(), frames);
+
+    view->hide();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_TRUE(view->picture().isNull());
+    const auto hidden = view->frameCount();
+    for (int i = 0; i < 10; ++i) clock_->advance(0.1);
+    EXPECT_EQ(view->frameCount(), hidden);
+    EXPECT_NEAR(view->seconds(), 1.0, 1e-9);  // time stood still while hidden
+}
+
+TEST_F(VisualViewTest, WithAnimationOffTheVisualIsDrawnOnceAndStaysStill) {
+    platform::ScopedMotionPreference motion(false);
+    QWidget window;
+    window.resize(320, 200);
+    auto* view = new VisualView(&window);
+    view->resize(320, 200);
+    drawPrism(*view);
+    window.show();
+    (void)window.grab();  // paints
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->frameCount(), 1u);
+    const QImage still = view->picture();
+    EXPECT_GT(qAlpha(still.pixel(160, 100)), 0);
+    for (int i = 0; i < 20; ++i) clock_->advance(0.1);
+    (void)window.grab();
+    EXPECT_EQ(view->frameCount(), 1u);
+    EXPECT_EQ(view->picture(), still);
+}
+
+TEST_F(VisualViewTest, AFrameRedrawsOnlyThePartThatChangedAndNothingWhenNothingDid) {
+    platform::ScopedMotionPreference motion(true);
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = new VisualView(&window);
+    view->resize(400, 300);
+    ReportedChange* pipeline = report(*view);
+    window.show();
+    (void)window.grab();  // paints
+    EXPECT_EQ(pipeline->drawn, QRect(0, 0, 400, 300));
+    EXPECT_EQ(view->frameCount(), 1u);
+
+    pipeline->changed = QRect(10, 20, 30, 40);
+    clock_->advance(0.1);
+    EXPECT_EQ(pipeline->drawn, QRect(10, 20, 30, 40));
+    EXPECT_EQ(view->pixelsDrawn(), 400u * 300u + 30u * 40u);
+    for (int i = 0; i < 10; ++i) clock_->advance(0.1);  // nothing changed: nothing drawn
+    EXPECT_EQ(view->frameCount(), 2u);
+}
 
 }  // namespace
 }  // namespace korvel
@@ -172,9 +350,9 @@ TEST(PrismGeometry, TheBlurKernelIsNormalisedAndFitsTheShader) {
         for (std::size_t i = 1; i < weights.size(); ++i) total += 2 * weights[i];
         EXPECT_NEAR(total, 1.0f, 1e-5) << sigma;
     }
-    EXPECT_EQ(PrismPipeline::downsampleFactor(PrismPipeline::defaultBlurSigma), 16);
+    EXPECT_EQ(PrismPipeline::downsampleFactor(PrismPipeline::defaultBlurSigma), 32);
+    EXPECT_EQ(PrismPipeline::downsampleFactor(100), 16);
     EXPECT_EQ(PrismPipeline::downsampleFactor(2), 1);
-    EXPECT_THROW(PrismPipeline(), PipelineError);
 }
 
 }  // namespace
@@ -195,14 +373,14 @@ TEST(PrismViewRules, TheMorphStartsAfterASecondAndGoesBackAndForth) {
     EXPECT_EQ(&PrismView::noiseImage(), &PrismView::noiseImage());  // made once per process
 }
 
-TEST_F(VisualTest, APrismViewWithoutOpenGLStillShowsItsBackgroundAndPauses) {
+TEST_F(VisualTest, APrismViewShowsItsPictureAndPauses) {
     PrismView view;
     view.resize(300, 200);
     view.show();
     QApplication::processEvents();
     const QImage shot = view.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(300, 200));
-    EXPECT_FALSE(view.visual()->hasContext());
+    EXPECT_EQ(view.visual()->pipelineCount(), 1u);
     view.pause();
     EXPECT_TRUE(view.isPaused());
     view.resume();

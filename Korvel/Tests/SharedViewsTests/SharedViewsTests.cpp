@@ -6,6 +6,7 @@
 
 #include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Korvel/New/SharedViews/DragAndDropViews.hpp"
+#include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
@@ -42,6 +43,67 @@ TEST(Aurora, TheMainWindowsGlowIsABandAcrossTheTop) {
 TEST(Aurora, TheBaseColourFollowsTheAppearance) {
     EXPECT_EQ(auroraBaseColor().resolve(platform::Appearance::darkAppearance()), QColor(10, 10, 10));
     EXPECT_EQ(auroraBaseColor().resolve(platform::Appearance::light()), QColor(248, 247, 245));
+}
+
+TEST(Aurora, TheKeptPictureIsDrawnAgainForAnotherAppearanceInsetOrSize) {
+    auto picture = [](AuroraBackgroundView& view, const platform::Appearance& appearance) {
+        platform::AppearanceScope scope(appearance);
+        return view.grab().toImage();
+    };
+    const auto light = platform::Appearance::light(), dark = platform::Appearance::darkAppearance();
+    AuroraBackgroundView view, fresh;
+    view.resize(400, 240);
+    fresh.resize(400, 240);
+    const QImage first = picture(view, light);
+    EXPECT_EQ(picture(view, light), first);  // kept
+    const QImage darkPicture = picture(view, dark);
+    EXPECT_NE(darkPicture, first);
+    EXPECT_EQ(darkPicture, picture(fresh, dark));  // the same as one drawn afresh
+
+    view.setLeadingInset(120, false);
+    fresh.setLeadingInset(120, false);
+    const QImage inset = picture(view, light);
+    EXPECT_NE(inset, first);
+    EXPECT_EQ(inset, picture(fresh, light));
+
+    view.resize(500, 240);
+    EXPECT_EQ(picture(view, light).size(), QSize(500, 240));
+}
+
+TEST(Artwork, TemplateImagesAreKeptForTheirNameSizeScaleAndColour) {
+    const ImageAsset clean{"clean"};
+    const QImage red = clean.templateImage(QSizeF(40, 40), 2, Qt::red);
+    EXPECT_EQ(clean.templateImage(QSizeF(40, 40), 2, Qt::red).cacheKey(), red.cacheKey());  // the kept one
+    struct Case {
+        const char* name;
+        QImage image;
+        QSize pixels;
+        QRgb ink;
+    };
+    const std::vector<Case> others = {
+        {"another colour", clean.templateImage(QSizeF(40, 40), 2, Qt::blue), {80, 80}, qRgb(0, 0, 255)},
+        {"another size", clean.templateImage(QSizeF(30, 40), 2, Qt::red), {60, 80}, qRgb(255, 0, 0)},
+        {"another scale", clean.templateImage(QSizeF(40, 40), 1, Qt::red), {40, 40}, qRgb(255, 0, 0)},
+        {"another name", ImageAsset{"bolt-mask"}.templateImage(QSizeF(40, 40), 2, Qt::red), {80, 80}, qRgb(255, 0, 0)},
+    };
+    for (const auto& c : others) {
+        EXPECT_NE(c.image.cacheKey(), red.cacheKey()) << c.name;
+        EXPECT_EQ(c.image.size(), c.pixels) << c.name;
+        bool inked = false;
+        for (int y = 0; y < c.image.height() && !inked; ++y) {
+            for (int x = 0; x < c.image.width() && !inked; ++x) {
+                inked = qAlpha(c.image.pixel(x, y)) == 255 && (c.image.pixel(x, y) | 0xff000000) == c.ink;
+            }
+        }
+        EXPECT_TRUE(inked) << c.name;
+    }
+    // Only so many are kept: after as many others, the first is made again, alike.
+    for (std::size_t i = 0; i < ImageAsset::keptTemplateImages; ++i) {
+        (void)clean.templateImage(QSizeF(40, 40), 2, QColor::fromRgb(static_cast<QRgb>(i + 1)));
+    }
+    const QImage again = clean.templateImage(QSizeF(40, 40), 2, Qt::red);
+    EXPECT_NE(again.cacheKey(), red.cacheKey());
+    EXPECT_EQ(again, red);
 }
 
 TEST(Aurora, TheMaskAndTheEasedFadeEndAt85Percent) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUuid>
@@ -163,6 +164,7 @@ void AuroraView::hideEvent(QHideEvent* event) {
     platform::LayerHostWidget::hideEvent(event);
     // A background nobody sees needs no steps; the bands wait where they are shown.
     loop_.stop();
+    picture_.hidden();
 }
 
 std::shared_ptr<platform::GradientLayer> AuroraView::makeBand(const platform::DynamicColor& color) {
@@ -196,6 +198,13 @@ void AuroraView::recolorAll() {
     StillChanges still;
     const auto bands = bandLayers();
     for (std::size_t i = 0; i < bands.size() && i < spots_.size(); ++i) colorBand(*bands[i], spots_[i]);
+}
+
+void AuroraView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
+
+void AuroraView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    picture_.paint(painter);
 }
 
 void AuroraView::restartRhythm() {

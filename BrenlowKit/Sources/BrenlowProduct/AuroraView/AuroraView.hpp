@@ -8,6 +8,7 @@
 #include "Platform/UI/Animation/Spring.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 
 namespace brenlow {
@@ -53,8 +54,18 @@ public:
     /// The spring of one step at `speed`.
     static platform::Spring stepSpring(double speed);
 
+    /// While the bands move, the view is drawn again at most this often (`platform::KeptLayerPicture`): they
+    /// cross it in seconds, and what lies over the view copies the kept picture when it repaints.
+    static constexpr int framesPerSecond = 20;
+    /// How many times the view asked to be drawn again, and how many times it drew its picture anew.
+    std::uint64_t displayCount() const { return picture_.displayCount(); }
+    std::uint64_t pictureCount() const { return picture_.pictureCount(); }
+
+    void layerTreeNeedsDisplay() override;
+
 protected:
     void layoutLayers() override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -72,6 +83,7 @@ private:
     std::shared_ptr<platform::Layer> container_;
     platform::AnimationLoop loop_;
     std::int64_t stepsRun_ = 0;
+    platform::KeptLayerPicture picture_{*this, framesPerSecond};
     std::uint64_t appearanceObservation_ = 0;
 };
 

@@ -1,18 +1,13 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 
 #include <algorithm>
+#include <tuple>
 
-#include <QOpenGLBuffer>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLTexture>
 #include <QPainter>
 #include <QShowEvent>
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -39,11 +34,11 @@ namespace {
 
 using Parameters = VisualizationViewController::Parameters;
 
-// The prism with the palette and style the controller last chose, applied in the drawing context.
-class PrismStage final : public GLPipeline {
+// The prism with the palette and style the controller last chose.
+class PrismStage final : public VisualPipeline {
 public:
     explicit PrismStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {}
-    void render(QOpenGLContext& context, const QSize& pixels) override {
+    QRect prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && applied_ != p->prismVersion) {
             prism_.colors = p->palette;
             prism_.style = p->style;
@@ -51,8 +46,15 @@ public:
             prism_.layoutPrisms();
             applied_ = p->prismVersion;
         }
-        prism_.render(context, pixels);
+        // The view's background under what the prism drew, so the blocks blend with an opaque picture as on a
+        // layer of their own.
+        if (auto p = parameters_.lock()) {
+            const auto& c = p->backdrop;
+            prism_.underlay = QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+        }
+        return prism_.prepare(pixels, seconds);
     }
+    void render(QImage& target, const QRect& region) override { prism_.render(target, region); }
 
 private:
     std::weak_ptr<Parameters> parameters_;
@@ -61,24 +63,20 @@ private:
 };
 
 // The blocks over the prism, with blend factors, colour and alpha as last chosen.
-class BlocksStage final : public GLPipeline {
+class BlocksStage final : public VisualPipeline {
 public:
     explicit BlocksStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {}
-    void render(QOpenGLContext& context, const QSize& pixels) override {
+    QRect prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && p->blocks && applied_ != p->blocksVersion) {
             const auto& b = *p->blocks;
-            try {
-                blocks_.makePipelineState(b.blendFactors[0], b.blendFactors[1], b.blendFactors[2], b.blendFactors[3]);
-            } catch (const PipelineError& error) {
-                // The previous state stays.
-                brenlow::AppLogger::warningWithCategory(std::string("Blocks keep their blend state: ") + error.what(), "visuals");
-            }
+            blocks_.makePipelineState(b.blendFactors[0], b.blendFactors[1], b.blendFactors[2], b.blendFactors[3]);
             blocks_.color = b.color;
             blocks_.alpha = b.alpha;
             applied_ = p->blocksVersion;
         }
-        blocks_.render(context, pixels);
+        return blocks_.prepare(pixels, seconds);
     }
+    void render(QImage& target, const QRect& region) override { blocks_.render(target, region); }
 
 private:
     std::weak_ptr<Parameters> parameters_;
@@ -86,103 +84,56 @@ private:
     std::uint64_t applied_ = ~0ull;
 };
 
-const char* finishVertexShader = R"(
-attribute highp vec2 position;
-varying highp vec2 uv;
-void main() {
-    uv = position * 0.5 + 0.5;
-    gl_Position = vec4(position, 0.0, 1.0);
-}
-)";
-
-const char* finishFragmentShader = R"(
-varying highp vec2 uv;
-uniform sampler2D noise;
-uniform highp vec2 repeat;
-uniform highp float amount;
-uniform highp vec4 flat;
-void main() {
-    highp float n = texture2D(noise, uv * repeat).r;
-    gl_FragColor = flat + vec4(vec3(n), 1.0) * amount;
-}
-)";
-
-// Full-view passes without geometry of their own. As the backdrop, it lays the view's background under what
-// the prism drew, so the blocks blend with an opaque picture as on a layer of their own. As the finish, the film
+// Full-view passes without geometry of their own. As the backdrop, it lays the view's background under the
+// picture where there is no prism (the prism lays it under itself). As the finish, the film
 // grain over the visual, then the whole view's opacity: what the noise layer and the view's own opacity do
 // where the view is a layer.
-class FlatStage final : public GLPipeline {
+class FlatStage final : public VisualPipeline {
 public:
     enum class Role { backdrop, finish };
-    FlatStage(std::weak_ptr<Parameters> parameters, Role role) : parameters_(std::move(parameters)), role_(role) {
-        if (!program_.addShaderFromSourceCode(QOpenGLShader::Vertex, finishVertexShader) ||
-            !program_.addShaderFromSourceCode(QOpenGLShader::Fragment, finishFragmentShader)) {
-            throw PipelineError("the noise shaders do not compile: " + program_.log().toStdString());
-        }
-        program_.bindAttributeLocation("position", 0);
-        if (!program_.link()) throw PipelineError("the noise shaders do not link: " + program_.log().toStdString());
-        static constexpr float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        if (!quad_.create()) throw PipelineError("the noise quad could not be made");
-        quad_.bind();
-        quad_.allocate(quad, sizeof(quad));
-        quad_.release();
-        noise_.setData(PrismView::noiseImage());
-        noise_.setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
-        noise_.setWrapMode(QOpenGLTexture::Repeat);
+    FlatStage(std::weak_ptr<Parameters> parameters, Role role) : parameters_(std::move(parameters)), role_(role) {}
+    QRect prepare(const QSize& pixels, double) override {
+        auto p = parameters_.lock();
+        if (!p) return {};
+        // Only a change of colour or opacity changes what these passes add.
+        const auto drawn = std::make_tuple(p->backdrop, p->opacities.noise, p->opacities.view);
+        if (drawn_ == drawn && pixels == pixels_) return {};
+        drawn_ = drawn, pixels_ = pixels;
+        return QRect(QPoint(0, 0), pixels);
     }
-    void render(QOpenGLContext& context, const QSize& pixels) override {
+    void render(QImage& target, const QRect& region) override {
         auto p = parameters_.lock();
         if (!p) return;
-        auto* gl = context.functions();
-        if (!program_.bind()) return;
-        gl->glEnable(GL_BLEND);
-        gl->glBlendEquation(GL_FUNC_ADD);
-        gl->glActiveTexture(GL_TEXTURE2);
-        noise_.bind(2);
-        program_.setUniformValue("noise", 2);
-        // One grain per device pixel.
-        program_.setUniformValue("repeat", pixels.width() / 256.0f, pixels.height() / 256.0f);
-        quad_.bind();
-        program_.enableAttributeArray(0);
-        program_.setAttributeBuffer(0, GL_FLOAT, 0, 2, 2 * sizeof(float));
-        program_.setUniformValue("flat", 0.0f, 0.0f, 0.0f, 0.0f);
+        const auto& c = p->backdrop;
+        const QColor backdrop = QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+        QPainter painter(&target);
+        painter.setClipRect(region);
         if (role_ == Role::backdrop) {
-            gl->glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_ONE);  // premultiplied "under"
-            const auto& c = p->backdrop;
-            program_.setUniformValue("flat", c[0], c[1], c[2], c[3]);
-            program_.setUniformValue("amount", 0.0f);
-            gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);  // "under"
+            painter.fillRect(region, backdrop);
+            return;
         }
-        if (role_ == Role::finish && p->opacities.noise > 0) {
-            gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over"
-            program_.setUniformValue("amount", static_cast<float>(p->opacities.noise));
-            gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        if (p->opacities.noise > 0) {
+            // One grain per device pixel, over the picture.
+            static const QPixmap grain = QPixmap::fromImage(PrismView::noiseImage());
+            painter.setOpacity(p->opacities.noise);
+            painter.drawTiledPixmap(region, grain, region.topLeft());
+            painter.setOpacity(1);
         }
-        if (role_ == Role::finish && p->opacities.view < 1) {
+        if (p->opacities.view < 1) {
             // The view at its opacity over what lies behind it (the backdrop's colour): the picture stays
             // opaque, so widgets laid over the view draw over it as over any other widget.
-            const double cover = 1 - p->opacities.view;
-            const auto& c = p->backdrop;
-            gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            program_.setUniformValue("flat", static_cast<float>(c[0] * cover), static_cast<float>(c[1] * cover),
-                                     static_cast<float>(c[2] * cover), static_cast<float>(cover));
-            program_.setUniformValue("amount", 0.0f);
-            gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            QColor cover = backdrop;
+            cover.setAlphaF(static_cast<float>(1 - p->opacities.view));
+            painter.fillRect(region, cover);
         }
-        program_.disableAttributeArray(0);
-        quad_.release();
-        noise_.release(2);
-        gl->glActiveTexture(GL_TEXTURE0);
-        program_.release();
-        gl->glDisable(GL_BLEND);
     }
 
 private:
     std::weak_ptr<Parameters> parameters_;
     Role role_;
-    QOpenGLShaderProgram program_;
-    QOpenGLBuffer quad_{QOpenGLBuffer::VertexBuffer};
-    QOpenGLTexture noise_{QOpenGLTexture::Target2D};
+    std::tuple<std::array<float, 4>, double, double> drawn_{{-1, -1, -1, -1}, -1, -1};
+    QSize pixels_;
 };
 
 // The grain where nothing is drawn with OpenGL: the plain background under the noise.
@@ -200,7 +151,8 @@ protected:
         QPainter painter(this);
         painter.setOpacity(opacity);
         // The noise follows the screen's scale: one grain per device pixel.
-        QPixmap tile = QPixmap::fromImage(PrismView::noiseImage());
+        static const QPixmap grain = QPixmap::fromImage(PrismView::noiseImage());
+        QPixmap tile = grain;
         tile.setDevicePixelRatio(devicePixelRatioF());
         painter.drawTiledPixmap(rect(), tile);
     }
@@ -235,15 +187,14 @@ std::vector<QColor> VisualizationViewController::palette(const QColor& accent, s
 }
 
 VisualizationViewController::VisualizationViewController(QWidget* parent, std::optional<bool> deviceAvailable)
-    : QWidget(parent), device_(deviceAvailable.value_or(GLVisualView::openGLAvailable())), random_(std::random_device{}()),
-      parameters_(std::make_shared<Parameters>()), visual_(new GLVisualView(this)), noise_(new NoiseLayer(this)) {
+    : QWidget(parent), device_(deviceAvailable.value_or(true)), random_(std::random_device{}()),
+      parameters_(std::make_shared<Parameters>()), visual_(new VisualView(this)), noise_(new NoiseLayer(this)) {
     setObjectName("VisualizationViewController");
-    // Drawn with OpenGL, the grain is the last pass; otherwise a layer over the plain background.
+    // Drawn by the visual, the grain is the last pass; otherwise a layer over the plain background.
     noise_->setVisible(!device_);
     noise_->raise();
-    // The visual draws an opaque picture, so it can sit in its place among its siblings: a page laid over it
-    // (an intro page over its background visual) stays visible.
-    visual_->setStacksOnTop(false);
+    // The picture is opaque (the backdrop lies under it): a frame draws nothing of the page below again.
+    visual_->setOpaque(device_);
     updateBackdrop();
     ensurePipelines({});
 }
@@ -275,26 +226,14 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     if (kinds.empty()) p.blocks.reset();
     std::weak_ptr<Parameters> weak = parameters_;
     visual_->setPipelineFactory([weak, kinds] {
-        std::vector<std::unique_ptr<GLPipeline>> pipelines;
-        auto flat = [&](FlatStage::Role role) {
-            try {
-                pipelines.push_back(std::make_unique<FlatStage>(weak, role));
-            } catch (const PipelineError& error) {
-                brenlow::AppLogger::warningWithCategory(std::string("The visual leaves out a pass: ") + error.what(), "visuals");
-            }
-        };
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+        auto flat = [&](FlatStage::Role role) { pipelines.push_back(std::make_unique<FlatStage>(weak, role)); };
         for (Kind kind : kinds) {
             if (kind == Kind::prism) {
                 pipelines.push_back(std::make_unique<PrismStage>(weak));
-                flat(FlatStage::Role::backdrop);
                 continue;
             }
-            try {
-                pipelines.push_back(std::make_unique<BlocksStage>(weak));
-            } catch (const PipelineError& error) {
-                // Only the prism runs then.
-                brenlow::AppLogger::warningWithCategory(std::string("The blocks visual is left out: ") + error.what(), "visuals");
-            }
+            pipelines.push_back(std::make_unique<BlocksStage>(weak));
         }
         // Without a prism the backdrop alone makes the picture opaque.
         if (std::find(kinds.begin(), kinds.end(), Kind::prism) == kinds.end()) flat(FlatStage::Role::backdrop);
@@ -310,6 +249,7 @@ void VisualizationViewController::applyBlocks(const BlocksConfiguration& configu
     p.palette = configuration.palette;
     p.style = configuration.style;
     ++p.prismVersion;
+    visual_->redraw();
 }
 
 void VisualizationViewController::updateBackdrop() {
@@ -320,6 +260,7 @@ void VisualizationViewController::updateBackdrop() {
 
 void VisualizationViewController::refresh() {
     updateBackdrop();
+    visual_->redraw();
     if (!visualization_) {
         ensurePipelines({});
         return;
@@ -336,6 +277,7 @@ void VisualizationViewController::refresh() {
         parameters_->palette = colors;
         parameters_->style = PrismPipeline::Style::center;
         ++parameters_->prismVersion;
+        visual_->redraw();
         return;
     }
     ensurePipelines({Kind::prism, Kind::blocks});

@@ -15,13 +15,15 @@
 
 namespace korvel {
 
-class GLVisualView;
+class VisualView;
 
 /// The decorative visual behind intro pages and the onboarding: the blurred prism in the accent colours, or the
 /// prism with the blocks over it, under a film-grain noise. The embedding page makes it, places it and sets the
 /// visualisation. Every change of the visualisation and every appearance of the view refreshes it: the pipelines are kept
-/// while they fit the visualisation, the palette is shuffled again and the appearance is read again. Where no
-/// OpenGL context can be made, the pipelines stay empty and the view shows its plain background with the noise.
+/// while they fit the visualisation, the palette is shuffled again and the appearance is read again. The visual is
+/// drawn by the processor into a kept picture (`VisualView`): it moves only while shown and animation is on, and
+/// redraws only what changed. Without a device to draw with (tests), the pipelines stay empty and the view shows
+/// its plain background with the noise.
 class VisualizationViewController final : public QWidget {
 public:
     enum class Visualization { prism, blocks };
@@ -49,8 +51,7 @@ public:
     /// Five hue steps of the accent colour in a random order.
     static std::vector<QColor> palette(const QColor& accent, std::mt19937& random);
 
-    /// `deviceAvailable` decides whether there is a device to draw with (tests); by default whether this process
-    /// can make an OpenGL context.
+    /// `deviceAvailable` decides whether there is a device to draw with (tests); by default there is.
     explicit VisualizationViewController(QWidget* parent = nullptr, std::optional<bool> deviceAvailable = std::nullopt);
     ~VisualizationViewController() override;
 
@@ -72,7 +73,7 @@ public:
     /// The blocks' values now, when the view has blocks.
     std::optional<BlocksConfiguration> blocksConfiguration() const;
     const Opacities& currentOpacities() const { return opacities_; }
-    GLVisualView* visualView() const { return visual_; }
+    VisualView* visualView() const { return visual_; }
 
     struct Parameters;
 
@@ -90,7 +91,7 @@ private:
     Opacities opacities_;
     std::mt19937 random_;
     std::shared_ptr<Parameters> parameters_;
-    GLVisualView* visual_;
+    VisualView* visual_;
     QWidget* noise_;
 };
 

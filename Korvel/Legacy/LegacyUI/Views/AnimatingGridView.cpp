@@ -146,6 +146,18 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
 
 AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
 
+void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
+
+void AnimatingGridView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    picture_.paint(painter);
+}
+
+void AnimatingGridView::hideEvent(QHideEvent* event) {
+    picture_.hidden();
+    LayerView::hideEvent(event);
+}
+
 std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::columns() const {
     std::vector<std::shared_ptr<AnimatingGridColumnLayer>> result;
     for (const auto& layer : content_->sublayers())

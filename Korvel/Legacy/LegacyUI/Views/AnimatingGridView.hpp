@@ -11,6 +11,7 @@
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/LayerView.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 
 namespace platform {
 class GradientLayer;
@@ -78,11 +79,23 @@ public:
     const std::shared_ptr<platform::Layer>& contentLayer() const { return content_; }
     double startSize() const { return startSize_; }
 
+    /// While the stacks move, the view is drawn again at most this often (`platform::KeptLayerPicture`): the
+    /// visual moving below the grid copies the kept picture instead of drawing the layers again.
+    static constexpr int framesPerSecond = 30;
+    /// How many times the view asked to be drawn again, and how many times it drew its layers anew.
+    std::uint64_t displayCount() const { return picture_.displayCount(); }
+    std::uint64_t pictureCount() const { return picture_.pictureCount(); }
+    void layerTreeNeedsDisplay() override;
+
 protected:
     void layoutViewLayers() override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void placeColumns();
+
+    platform::KeptLayerPicture picture_{*this, framesPerSecond};
 
     std::shared_ptr<platform::GradientLayer> mask_;
     std::shared_ptr<platform::Layer> content_;

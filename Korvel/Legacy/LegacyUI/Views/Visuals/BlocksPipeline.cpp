@@ -1,64 +1,52 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include <QOpenGLBuffer>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLTexture>
 
 namespace korvel {
 
 namespace {
 
-constexpr float frameDuration = 1.0f / 30.0f;
-
-const char* vertexShader = R"(
-attribute highp vec2 position;
-attribute highp vec2 textureCoordinate;
-varying highp vec2 uv;
-void main() {
-    uv = textureCoordinate;
-    gl_Position = vec4(position, 0.0, 1.0);
+// The factor one blend input is multiplied by, for one component (0-2 colour, 3 alpha).
+float factorFor(BlendFactor factor, const BlocksPipeline::Color& s, const BlocksPipeline::Color& d, int component) {
+    const float sc = component == 0 ? s.r : component == 1 ? s.g : component == 2 ? s.b : s.a;
+    const float dc = component == 0 ? d.r : component == 1 ? d.g : component == 2 ? d.b : d.a;
+    switch (factor) {
+    case BlendFactor::zero: return 0;
+    case BlendFactor::one: return 1;
+    case BlendFactor::sourceColor: return sc;
+    case BlendFactor::oneMinusSourceColor: return 1 - sc;
+    case BlendFactor::sourceAlpha: return s.a;
+    case BlendFactor::oneMinusSourceAlpha: return 1 - s.a;
+    case BlendFactor::destinationColor: return dc;
+    case BlendFactor::oneMinusDestinationColor: return 1 - dc;
+    case BlendFactor::destinationAlpha: return d.a;
+    case BlendFactor::oneMinusDestinationAlpha: return 1 - d.a;
+    case BlendFactor::blendColor: return 0;
+    }
+    return 1;
 }
-)";
 
-// Blocks of about 28 pixels whose brightness drifts with the noise and the time.
-const char* fragmentShader = R"(
-varying highp vec2 uv;
-uniform highp float time;
-uniform highp vec2 size;
-uniform highp vec4 color;
-uniform sampler2D noise;
-void main() {
-    highp vec2 cell = floor(uv * size / 28.0);
-    highp vec2 inCell = fract(uv * size / 28.0);
-    highp float seed = texture2D(noise, (cell + 0.5) / 64.0).r;
-    highp float pulse = 0.5 + 0.5 * sin(time * (0.6 + seed) + seed * 6.2831);
-    highp float edge = step(0.06, inCell.x) * step(0.06, inCell.y);
-    highp float v = pulse * seed * edge;
-    gl_FragColor = vec4(color.rgb * v, color.a * v);
+// Where inside its block a pixel's centre lies, as a fraction of the block.
+float within(int pixel) {
+    const float at = (static_cast<float>(pixel) + 0.5f) / BlocksPipeline::blockSize;
+    return at - std::floor(at);
 }
-)";
+
+constexpr float gap = 0.06f;
 
 }  // namespace
 
-unsigned int glBlendFactor(BlendFactor factor) {
-    switch (factor) {
-    case BlendFactor::zero: return GL_ZERO;
-    case BlendFactor::one: return GL_ONE;
-    case BlendFactor::sourceColor: return GL_SRC_COLOR;
-    case BlendFactor::oneMinusSourceColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::sourceAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::oneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::destinationColor: return GL_DST_COLOR;
-    case BlendFactor::oneMinusDestinationColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendFactor::destinationAlpha: return GL_DST_ALPHA;
-    case BlendFactor::oneMinusDestinationAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::blendColor: return GL_CONSTANT_COLOR;
-    }
-    return GL_ONE;
+BlocksPipeline::Color BlocksPipeline::blend(const Color& s, const Color& d, const BlendFactors& f) {
+    auto component = [&](int c, BlendFactor source, BlendFactor destination) {
+        const float sc = c == 0 ? s.r : c == 1 ? s.g : c == 2 ? s.b : s.a;
+        const float dc = c == 0 ? d.r : c == 1 ? d.g : c == 2 ? d.b : d.a;
+        return std::clamp(sc * factorFor(source, s, d, c) + dc * factorFor(destination, s, d, c), 0.0f, 1.0f);
+    };
+    return {component(0, f[0], f[2]), component(1, f[0], f[2]), component(2, f[0], f[2]), component(3, f[1], f[3])};
 }
 
 std::array<float, 8> BlocksPipeline::frameUniforms(float time, const QSize& pixels, const std::array<float, 3>& color,
@@ -82,63 +70,85 @@ QImage BlocksPipeline::noiseImage(int size) {
     return image;
 }
 
-BlocksPipeline::BlocksPipeline() {
-    if (!QOpenGLContext::currentContext()) throw PipelineError("no current OpenGL context");
-    vertexBuffer_ = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
-    if (!vertexBuffer_->create()) throw PipelineError("the vertex buffer could not be made");
-    vertexBuffer_->bind();
-    vertexBuffer_->allocate(vertices.data(), static_cast<int>(sizeof(vertices)));
-    vertexBuffer_->release();
-    noise_ = std::make_unique<QOpenGLTexture>(noiseImage());
-    noise_->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
-    noise_->setWrapMode(QOpenGLTexture::Repeat);
-    makePipelineState(blend_[0], blend_[1], blend_[2], blend_[3]);
-}
+BlocksPipeline::BlocksPipeline() : noise_(noiseImage()) {}
 
 BlocksPipeline::~BlocksPipeline() = default;
 
 void BlocksPipeline::makePipelineState(BlendFactor sourceRGB, BlendFactor sourceAlpha, BlendFactor destinationRGB,
                                        BlendFactor destinationAlpha) {
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShader) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader)) {
-        throw PipelineError("the blocks shaders do not compile: " + program->log().toStdString());
-    }
-    program->bindAttributeLocation("position", 0);
-    program->bindAttributeLocation("textureCoordinate", 1);
-    if (!program->link()) throw PipelineError("the blocks shaders do not link: " + program->log().toStdString());
-    program_ = std::move(program);
     blend_ = {sourceRGB, sourceAlpha, destinationRGB, destinationAlpha};
 }
 
-void BlocksPipeline::render(QOpenGLContext& context, const QSize& pixelSize) {
-    auto* gl = context.functions();
-    if (!program_ || !program_->bind()) return;  // draws nothing this frame; time stands still
-    gl->glEnable(GL_BLEND);
-    gl->glBlendEquation(GL_FUNC_ADD);
-    gl->glBlendFuncSeparate(glBlendFactor(blend_[0]), glBlendFactor(blend_[2]), glBlendFactor(blend_[1]),
-                            glBlendFactor(blend_[3]));
-    const auto uniforms = frameUniforms(time_, pixelSize, color, alpha);
-    program_->setUniformValue("time", uniforms[0]);
-    program_->setUniformValue("size", uniforms[2], uniforms[3]);
-    program_->setUniformValue("color", uniforms[4], uniforms[5], uniforms[6], uniforms[7]);
-    gl->glActiveTexture(GL_TEXTURE1);
-    noise_->bind(1);
-    program_->setUniformValue("noise", 1);
-    vertexBuffer_->bind();
-    program_->enableAttributeArray(0);
-    program_->enableAttributeArray(1);
-    program_->setAttributeBuffer(0, GL_FLOAT, 0, 2, sizeof(Vertex));
-    program_->setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, sizeof(Vertex));
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    program_->disableAttributeArray(0);
-    program_->disableAttributeArray(1);
-    vertexBuffer_->release();
-    noise_->release(1);
-    gl->glActiveTexture(GL_TEXTURE0);
-    program_->release();
-    gl->glDisable(GL_BLEND);
-    time_ += frameDuration;
+float BlocksPipeline::value(int x, int y, float time) const {
+    if (within(x) < gap || within(y) < gap) return 0;
+    const int side = noise_.width();
+    const int cx = (x / blockSize) % side, cy = (y / blockSize) % side;
+    const float seed = noise_.constScanLine(cy)[cx] / 255.0f;
+    const float pulse = 0.5f + 0.5f * std::sin(time * (0.6f + seed) + seed * 6.2831f);
+    return pulse * seed;
+}
+
+QRect BlocksPipeline::prepare(const QSize& pixels, double seconds) {
+    time_ = static_cast<float>(seconds);
+    pixels_ = pixels;
+    const auto uniforms = frameUniforms(time_, pixels, color, alpha);
+    if (drawnOnce_ && uniforms == drawn_ && blend_ == drawnBlend_) return {};
+    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second, while a
+    // change of the other values is drawn at once.
+    const bool onlyTime = drawnOnce_ && blend_ == drawnBlend_ && std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1);
+    if (onlyTime && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
+    drawn_ = uniforms, drawnBlend_ = blend_, drawnOnce_ = true;
+    return QRect(QPoint(0, 0), pixels);
+}
+
+void BlocksPipeline::render(QImage& target, const QRect& region) {
+    const QRect area = region & target.rect();
+    if (area.isEmpty()) return;
+    const auto u = frameUniforms(time_, pixels_, color, alpha);
+    // What lies below is the blurred prism: it does not change across a block. So each block is worked out once,
+    // from what lies below its middle, for its inside and for its gap.
+    const int firstColumn = area.left() / blockSize, lastColumn = area.right() / blockSize;
+    const int firstRow = area.top() / blockSize, lastRow = area.bottom() / blockSize;
+    const int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
+    QImage inside(columns, rows, QImage::Format_ARGB32_Premultiplied), gaps(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    auto toColor = [](QRgb d) { return Color{qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f}; };
+    auto toRgb = [](const Color& c) {
+        const int a = static_cast<int>(c.a * 255 + 0.5f);
+        auto channel = [a](float v) { return std::min(a, static_cast<int>(v * 255 + 0.5f)); };
+        return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
+    };
+    const Color none{0, 0, 0, 0};
+    for (int r = 0; r < rows; ++r) {
+        auto* insideRow = reinterpret_cast<QRgb*>(inside.scanLine(r));
+        auto* gapRow = reinterpret_cast<QRgb*>(gaps.scanLine(r));
+        const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
+        const auto* below = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int c = 0; c < columns; ++c) {
+            const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
+            const float v = value((firstColumn + c) * blockSize + blockSize / 2, (firstRow + r) * blockSize + blockSize / 2, u[0]);
+            const Color destination = toColor(below[x]);
+            insideRow[c] = toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, destination, blend_));
+            gapRow[c] = toRgb(blend(none, destination, blend_));
+        }
+    }
+    // Laid row by row: a pixel takes its block's gap colour in the gap (its first pixels), its inside colour
+    // elsewhere.
+    int gapPixels = 0;
+    while (within(gapPixels) < gap) ++gapPixels;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int r = y / blockSize - firstRow;
+        const bool rowGap = y % blockSize < gapPixels;
+        const auto* insideRow = reinterpret_cast<const QRgb*>(inside.constScanLine(r));
+        const auto* gapRow = reinterpret_cast<const QRgb*>(gaps.constScanLine(r));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = area.left(); x <= area.right();) {
+            const int c = x / blockSize - firstColumn;
+            const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
+            const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
+            for (; x < gapEnd; ++x) out[x] = gapRow[c];
+            for (; x < end; ++x) out[x] = insideRow[c];
+        }
+    }
 }
 
 }  // namespace korvel

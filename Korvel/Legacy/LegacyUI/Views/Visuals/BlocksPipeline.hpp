@@ -1,16 +1,11 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <QImage>
 #include <QSize>
 
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLPipeline.hpp"
-
-class QOpenGLBuffer;
-class QOpenGLShaderProgram;
-class QOpenGLTexture;
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
 
 namespace korvel {
 
@@ -18,52 +13,63 @@ namespace korvel {
 enum class BlendFactor {
     zero, one, sourceColor, oneMinusSourceColor, sourceAlpha, oneMinusSourceAlpha,
     destinationColor, oneMinusDestinationColor, destinationAlpha, oneMinusDestinationAlpha,
-    /// The context's constant blend colour (transparent black unless someone sets it).
+    /// The constant blend colour: transparent black, as nobody sets another.
     blendColor
 };
-/// The OpenGL constant of a factor.
-unsigned int glBlendFactor(BlendFactor factor);
 
-/// One full-view quad whose fragment shader draws softly pulsing blocks from a noise texture, a time, the
-/// target's size, a colour (components may exceed 1) and an alpha. Time advances by one frame (1/30 s) per
-/// drawn frame.
-class BlocksPipeline final : public GLPipeline {
+/// Softly pulsing blocks over the whole view, from a noise picture, the time, the target's size, a colour
+/// (components may exceed 1) and an alpha, combined with what lies below through four blend factors.
+class BlocksPipeline final : public VisualPipeline {
 public:
-    struct Vertex {
-        float x, y, u, v;
-        bool operator==(const Vertex&) const = default;
+    /// A colour with premultiplied alpha, components 0 to 1 (a source may exceed 1).
+    struct Color {
+        float r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Color&) const = default;
     };
-    /// The quad, drawn as a triangle strip: position in clip space, then texture coordinate.
-    static constexpr std::array<Vertex, 4> vertices{{{-1, -1, 0, 1}, {1, -1, 1, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}}};
-    /// The frame's values as the shader takes them: time, padding, width and height in pixels, colour and alpha.
+    /// The blend factors in the order source RGB, source alpha, destination RGB, destination alpha.
+    using BlendFactors = std::array<BlendFactor, 4>;
+    /// `source` × its factors + `destination` × its factors, each component kept within 0 and 1.
+    static Color blend(const Color& source, const Color& destination, const BlendFactors& factors);
+
+    /// The frame's values as the blocks are drawn from them: time, padding, width and height in pixels, colour
+    /// and alpha.
     static std::array<float, 8> frameUniforms(float time, const QSize& pixels, const std::array<float, 3>& color,
                                               float alpha);
     /// The noise the blocks are drawn from: our own deterministic grey noise.
     static QImage noiseImage(int size = 64);
+    /// The side of a block in pixels.
+    static constexpr int blockSize = 28;
+    /// How often the pulses move on at most.
+    static constexpr int framesPerSecond = 15;
+    /// The block's brightness (0 to 1) at pixel (x, y) at `time`: a pulse scaled by the block's noise, 0 in the
+    /// thin gap at the top and left of each block.
+    float value(int x, int y, float time) const;
 
-    /// Needs a current OpenGL context; throws PipelineError when the shaders cannot be built.
     BlocksPipeline();
     ~BlocksPipeline() override;
 
-    /// Rebuilds the shader state with the blend factors in the order source RGB, source alpha, destination RGB,
-    /// destination alpha; on failure throws and keeps the previous state.
+    /// Sets the blend factors in the order source RGB, source alpha, destination RGB, destination alpha.
     void makePipelineState(BlendFactor sourceRGB, BlendFactor sourceAlpha, BlendFactor destinationRGB,
                            BlendFactor destinationAlpha);
-    std::array<BlendFactor, 4> blendFactors() const { return blend_; }
+    BlendFactors blendFactors() const { return blend_; }
 
-    void render(QOpenGLContext& context, const QSize& pixelSize) override;
+    QRect prepare(const QSize& pixels, double seconds) override;
+    void render(QImage& target, const QRect& region) override;
 
     std::array<float, 3> color{0, 0, 0};
     float alpha = 0;
     float time() const { return time_; }
 
 private:
-    std::unique_ptr<QOpenGLShaderProgram> program_;
-    std::unique_ptr<QOpenGLBuffer> vertexBuffer_;
-    std::unique_ptr<QOpenGLTexture> noise_;
-    std::array<BlendFactor, 4> blend_{BlendFactor::sourceColor, BlendFactor::sourceAlpha,
-                                      BlendFactor::destinationColor, BlendFactor::destinationAlpha};
+    QImage noise_;
+    BlendFactors blend_{BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
+                        BlendFactor::destinationAlpha};
     float time_ = 0;
+    QSize pixels_;
+    // What the last frame was drawn with: a frame with the same values changes nothing.
+    std::array<float, 8> drawn_{};
+    BlendFactors drawnBlend_{};
+    bool drawnOnce_ = false;
 };
 
 }  // namespace korvel

@@ -1,78 +1,14 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include <QOpenGLBuffer>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
+#include <QPainter>
+#include <QPolygonF>
 
 namespace korvel {
 
-namespace {
-
-constexpr double frameDuration = 1.0 / 30.0;
-
-const char* meshVertex = R"(
-attribute highp vec3 position;
-attribute lowp vec4 color;
-uniform highp mat4 matrix;
-varying lowp vec4 faceColor;
-void main() {
-    faceColor = color;
-    gl_Position = matrix * vec4(position, 1.0);
-}
-)";
-const char* meshFragment = R"(
-varying lowp vec4 faceColor;
-void main() { gl_FragColor = faceColor; }
-)";
-const char* quadVertex = R"(
-attribute highp vec2 position;
-varying highp vec2 uv;
-void main() {
-    uv = position * 0.5 + 0.5;
-    gl_Position = vec4(position, 0.0, 1.0);
-}
-)";
-// One direction of the separable Gaussian; up to 48 taps each side.
-const char* blurFragment = R"(
-varying highp vec2 uv;
-uniform sampler2D source;
-uniform highp vec2 texel;
-uniform highp float weights[49];
-uniform int radius;
-void main() {
-    highp vec4 sum = texture2D(source, uv) * weights[0];
-    for (int i = 1; i < 49; ++i) {
-        if (i > radius) break;
-        highp vec2 offset = texel * float(i);
-        sum += (texture2D(source, uv + offset) + texture2D(source, uv - offset)) * weights[i];
-    }
-    gl_FragColor = sum;
-}
-)";
-const char* copyFragment = R"(
-varying highp vec2 uv;
-uniform sampler2D source;
-uniform highp float opacity;
-void main() { gl_FragColor = texture2D(source, uv) * opacity; }
-)";
-
-std::unique_ptr<QOpenGLShaderProgram> program(const char* vertex, const char* fragment, const char* name) {
-    auto result = std::make_unique<QOpenGLShaderProgram>();
-    if (!result->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) ||
-        !result->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
-        throw PipelineError(std::string("the prism's ") + name + " shaders do not compile: " + result->log().toStdString());
-    }
-    result->bindAttributeLocation("position", 0);
-    result->bindAttributeLocation("color", 1);
-    if (!result->link()) throw PipelineError(std::string("the prism's ") + name + " shaders do not link");
-    return result;
-}
-
-}  // namespace
 
 PrismMesh PrismMesh::pyramid(float width, float height, float length) {
     const float x = width / 2;  // NOLINT
@@ -136,121 +72,167 @@ std::vector<float> PrismPipeline::gaussianWeights(float sigma) {
 }
 
 PrismPipeline::PrismPipeline() {
-    if (!QOpenGLContext::currentContext()) throw PipelineError("no current OpenGL context");
-    meshProgram_ = program(meshVertex, meshFragment, "scene");
-    blurProgram_ = program(quadVertex, blurFragment, "blur");
-    copyProgram_ = program(quadVertex, copyFragment, "copy");
-    const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};  // a full-view triangle strip
-    quad_ = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
-    quad_->create();
-    quad_->bind();
-    quad_->allocate(quad, sizeof quad);
-    quad_->release();
     applyColors();
     layoutPrisms();
 }
 
 PrismPipeline::~PrismPipeline() = default;
 
-void PrismPipeline::ensureTargets(const QSize& small) {
-    if (scene_ && scene_->size() == small) return;
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::Depth);
-    scene_ = std::make_unique<QOpenGLFramebufferObject>(small, format);
-    pass_ = std::make_unique<QOpenGLFramebufferObject>(small);
-    for (auto* target : {scene_.get(), pass_.get()}) {
-        auto* gl = QOpenGLContext::currentContext()->functions();
-        gl->glBindTexture(GL_TEXTURE_2D, target->texture());
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-}
-
-void PrismPipeline::render(QOpenGLContext& context, const QSize& pixelSize) {
-    auto* gl = context.functions();
-    if (pixelSize.isEmpty()) return;
-    GLint target = 0;
-    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    const int factor = downsampleFactor(blurSigma);
-    const QSize small((pixelSize.width() + factor - 1) / factor, (pixelSize.height() + factor - 1) / factor);
-    ensureTargets(small);
-
-    // The scene, at the blur's resolution (the blur removes every detail finer than that anyway).
-    scene_->bind();
-    gl->glViewport(0, 0, small.width(), small.height());
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl->glEnable(GL_DEPTH_TEST);
+void PrismPipeline::drawScene(QImage& image, float aspect, double seconds) const {
+    image.fill(Qt::transparent);
     QMatrix4x4 model;
     model.translate(position_);
-    const QVector3D turn = rotation(time_, rotationPeriod);
+    const QVector3D turn = rotation(seconds, rotationPeriod);
     model.rotate(qRadiansToDegrees(turn.z()), 0, 0, 1);
     model.rotate(qRadiansToDegrees(turn.y()), 0, 1, 0);
     model.rotate(qRadiansToDegrees(turn.x()), 1, 0, 0);
-    const PrismMesh shape = morphTarget && morphWeight ? PrismMesh::morph(mesh_, *morphTarget, morphWeight(time_)) : mesh_;
-    std::vector<float> vertices;
+    const QMatrix4x4 matrix = viewProjection(aspect, cameraDistance, nearPlane) * model;
+    const PrismMesh shape = morphTarget && morphWeight ? PrismMesh::morph(mesh_, *morphTarget, morphWeight(seconds)) : mesh_;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double w = image.width(), h = image.height();
     for (const auto& triangle : shape.triangles) {
-        const QColor c = faceColors_[static_cast<std::size_t>(triangle.face)];
-        for (const auto& corner : triangle.corners) {
-            vertices.insert(vertices.end(), {corner.x(), corner.y(), corner.z(), c.redF(), c.greenF(), c.blueF(), c.alphaF()});
+        std::array<QPointF, 3> points;
+        bool visible = true;
+        for (int c = 0; c < 3; ++c) {
+            const QVector4D clip = matrix * QVector4D(triangle.corners[c], 1);
+            if (clip.w() <= nearPlane) visible = false;  // behind the near plane: the shapes never reach it
+            const double x = clip.x() / clip.w(), y = clip.y() / clip.w();
+            points[c] = QPointF((x + 1) / 2 * w, (1 - y) / 2 * h);
+        }
+        if (!visible) continue;
+        // The pyramid is convex and its faces wind outwards: a face that turns its back to the camera lies
+        // behind the others, so leaving it out draws the same as a depth test.
+        const double area = (points[1].x() - points[0].x()) * (points[2].y() - points[0].y()) -
+                            (points[2].x() - points[0].x()) * (points[1].y() - points[0].y());
+        if (area >= 0) continue;  // counter-clockwise upwards is clockwise in rows that grow downwards
+        painter.setBrush(faceColors_[static_cast<std::size_t>(triangle.face)]);
+        painter.drawPolygon(points.data(), 3);
+    }
+}
+
+namespace {
+
+// The weights that take a line of `length` samples to its blurred line, out[i] = sum of weights[i][j] in[j],
+// with the samples beyond the ends repeating the end ones folded in.
+std::vector<float> lineWeights(int length, const std::vector<float>& kernel) {
+    const int radius = static_cast<int>(kernel.size()) - 1;
+    std::vector<float> weights(static_cast<std::size_t>(length) * length, 0.0f);
+    for (int i = 0; i < length; ++i) {
+        for (int k = -radius; k <= radius; ++k) {
+            const int j = std::clamp(i + k, 0, length - 1);
+            weights[static_cast<std::size_t>(i) * length + j] += kernel[static_cast<std::size_t>(std::abs(k))];
         }
     }
-    meshProgram_->bind();
-    meshProgram_->setUniformValue("matrix", viewProjection(float(pixelSize.width()) / pixelSize.height(), cameraDistance, nearPlane) * model);
-    meshProgram_->enableAttributeArray(0);
-    meshProgram_->enableAttributeArray(1);
-    meshProgram_->setAttributeArray(0, GL_FLOAT, vertices.data(), 3, 7 * sizeof(float));
-    meshProgram_->setAttributeArray(1, GL_FLOAT, vertices.data() + 3, 4, 7 * sizeof(float));
-    gl->glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 7));
-    meshProgram_->disableAttributeArray(0);
-    meshProgram_->disableAttributeArray(1);
-    meshProgram_->release();
-    gl->glDisable(GL_DEPTH_TEST);
+    return weights;
+}
 
-    // The blur: horizontal into the second target, vertical back into the first.
-    const auto weights = gaussianWeights(blurSigma / factor);
-    auto blurPass = [&](QOpenGLFramebufferObject& from, QOpenGLFramebufferObject& to, QVector2D texel) {
-        to.bind();
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        blurProgram_->bind();
-        gl->glActiveTexture(GL_TEXTURE0);
-        gl->glBindTexture(GL_TEXTURE_2D, from.texture());
-        blurProgram_->setUniformValue("source", 0);
-        blurProgram_->setUniformValue("texel", texel);
-        blurProgram_->setUniformValueArray("weights", weights.data(), static_cast<int>(weights.size()), 1);
-        blurProgram_->setUniformValue("radius", static_cast<int>(weights.size()) - 1);
-        quad_->bind();
-        blurProgram_->enableAttributeArray(0);
-        blurProgram_->setAttributeBuffer(0, GL_FLOAT, 0, 2);
-        gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        blurProgram_->disableAttributeArray(0);
-        quad_->release();
-        blurProgram_->release();
-    };
-    blurPass(*scene_, *pass_, QVector2D(1.0f / small.width(), 0));
-    blurPass(*pass_, *scene_, QVector2D(0, 1.0f / small.height()));
+// Blurs `lines` lines of `length` samples of four floats, `step` floats apart along a line and `pitch` apart
+// from one line to the next, from `from` into `to`.
+void blurLines(const float* from, float* to, int length, int lines, std::size_t step, std::size_t pitch,
+               const std::vector<float>& weights) {
+    for (int line = 0; line < lines; ++line) {
+        const float* in = from + line * pitch;
+        float* out = to + line * pitch;
+        for (int i = 0; i < length; ++i) {
+            const float* w = &weights[static_cast<std::size_t>(i) * length];
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < length; ++j) {
+                const float* p = in + j * step;
+                r += p[0] * w[j], g += p[1] * w[j], b += p[2] * w[j], a += p[3] * w[j];
+            }
+            float* o = out + i * step;
+            o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+        }
+    }
+}
 
-    // Up to the target, which this pipeline clears.
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    gl->glViewport(0, 0, pixelSize.width(), pixelSize.height());
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    copyProgram_->bind();
-    gl->glActiveTexture(GL_TEXTURE0);
-    gl->glBindTexture(GL_TEXTURE_2D, scene_->texture());
-    copyProgram_->setUniformValue("source", 0);
-    copyProgram_->setUniformValue("opacity", opacity);
-    quad_->bind();
-    copyProgram_->enableAttributeArray(0);
-    copyProgram_->setAttributeBuffer(0, GL_FLOAT, 0, 2);
-    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    copyProgram_->disableAttributeArray(0);
-    quad_->release();
-    copyProgram_->release();
-    if (!paused) time_ += frameDuration;
+}  // namespace
+
+void PrismPipeline::blur(QImage& image, float sigma) {
+    if (sigma <= 0 || image.isNull()) return;
+    const int w = image.width(), h = image.height();
+    if (sigma != weightsSigma_ || rowWeights_.size() != static_cast<std::size_t>(w) * w ||
+        columnWeights_.size() != static_cast<std::size_t>(h) * h) {
+        const auto kernel = gaussianWeights(sigma);
+        rowWeights_ = lineWeights(w, kernel), columnWeights_ = lineWeights(h, kernel), weightsSigma_ = sigma;
+    }
+    auto& source = source_;
+    auto& pass = pass_;
+    source.resize(static_cast<std::size_t>(w) * h * 4), pass.resize(source.size());
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        float* p = &source[static_cast<std::size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x, p += 4) p[0] = qRed(row[x]), p[1] = qGreen(row[x]), p[2] = qBlue(row[x]), p[3] = qAlpha(row[x]);
+    }
+    // Along the rows, then down the columns.
+    blurLines(source.data(), pass.data(), w, h, 4, static_cast<std::size_t>(w) * 4, rowWeights_);
+    blurLines(pass.data(), source.data(), h, w, static_cast<std::size_t>(w) * 4, 4, columnWeights_);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* p = &source[static_cast<std::size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x, p += 4) {
+            // The weights are positive: rounding is adding a half.
+            const int a = std::min(static_cast<int>(p[3] + 0.5f), 255);
+            auto channel = [a](float v) { return std::min(static_cast<int>(v + 0.5f), a); };
+            row[x] = qRgba(channel(p[0]), channel(p[1]), channel(p[2]), a);
+        }
+    }
+}
+
+QRect PrismPipeline::prepare(const QSize& pixels, double seconds) {
+    if (lastSeconds_ >= 0 && !paused) time_ += std::max(0.0, seconds - lastSeconds_);
+    lastSeconds_ = seconds;
+    if (pixels.isEmpty()) return {};
+    const int factor = downsampleFactor(blurSigma);
+    const QSize small((pixels.width() + factor - 1) / factor, (pixels.height() + factor - 1) / factor);
+    QImage next(small, QImage::Format_ARGB32_Premultiplied);
+    drawScene(next, float(pixels.width()) / pixels.height(), time_);
+    blur(next, blurSigma / factor);
+    if (underlay) {
+        QPainter painter(&next);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(next.rect(), *underlay);
+    }
+    const QRect whole(QPoint(0, 0), pixels);
+    if (pixels != target_ || factor != factor_ || picture_.size() != small || opacity != drawnOpacity_) {
+        target_ = pixels, factor_ = factor, picture_ = std::move(next), drawnOpacity_ = opacity;
+        return whole;
+    }
+    // Where the reduced picture differs from the one drawn last, and one of its pixels around that, as scaling
+    // up spreads each one. Until some component has moved by a visible step, the drawn picture stays.
+    int left = small.width(), right = -1, top = small.height(), bottom = -1, largest = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(next.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        if (std::memcmp(a, b, static_cast<std::size_t>(small.width()) * sizeof(QRgb)) == 0) continue;
+        top = std::min(top, y), bottom = y;
+        for (int x = 0; x < small.width(); ++x) {
+            if (a[x] == b[x]) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            largest = std::max({largest, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+        }
+    }
+    if (largest < visibleStep) return {};
+    picture_ = std::move(next);
+    return QRect(QPoint((left - 1) * factor, (top - 1) * factor), QPoint((right + 2) * factor, (bottom + 2) * factor)) & whole;
+}
+
+void PrismPipeline::render(QImage& target, const QRect& region) {
+    QPainter painter(&target);
+    painter.setClipRect(region);
+    // This pipeline clears the target: at full opacity the picture replaces what was there in one pass.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (picture_.isNull() || opacity < 1) painter.fillRect(region, Qt::transparent);
+    if (picture_.isNull()) return;
+    if (opacity < 1) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, factor_ > 1);
+    painter.setOpacity(opacity);
+    // The reduced picture's pixel centres lie on those of the blocks of target pixels it stands for.
+    const QRectF cover(0, 0, double(picture_.width()) * factor_, double(picture_.height()) * factor_);
+    painter.drawImage(cover, picture_);
 }
 
 }  // namespace korvel

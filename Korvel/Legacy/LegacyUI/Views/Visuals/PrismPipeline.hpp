@@ -10,11 +10,9 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLPipeline.hpp"
+#include <QImage>
 
-class QOpenGLBuffer;
-class QOpenGLFramebufferObject;
-class QOpenGLShaderProgram;
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
 
 namespace korvel {
 
@@ -35,12 +33,16 @@ struct PrismMesh {
 
 /// A slowly tumbling pyramid in the accent palette, drawn with flat, unlit face colours and then blurred heavily
 /// (a Gaussian of sigma 250 pixels, done as downsample, separable blur and upsample). It clears the target, so
-/// it comes first in a view's pipelines.
-class PrismPipeline final : public GLPipeline {
+/// it comes first in a view's pipelines. The scene is drawn and blurred at the blur's reduced size and kept; a
+/// frame whose reduced picture equals the one drawn last changes nothing.
+class PrismPipeline final : public VisualPipeline {
 public:
     enum class Style { center, left };
 
     static constexpr float defaultBlurSigma = 250;
+    /// A frame is drawn once a component of the reduced picture has moved by this many levels (of 255) from
+    /// what was drawn last; smaller changes wait, as nobody sees them on a picture this soft.
+    static constexpr int visibleStep = 2;
     /// The pyramid turns by (1, 2, 2) radians about x, y and z every 10 s.
     static QVector3D rotation(double seconds);
     /// Face i takes colour i modulo the number of colours; no colours leave every face clear.
@@ -50,12 +52,12 @@ public:
     static QMatrix4x4 viewProjection(float aspect, float distance = 2.2f, float nearPlane = 0.1f);
     /// The turn after `seconds` for a turn of (1, 2, 2) radians every `period` seconds.
     static QVector3D rotation(double seconds, double period);
-    /// The blur is done at 1/downsample of the target's size with sigma / downsample.
-    static int downsampleFactor(float sigma) { return sigma >= 64 ? 16 : sigma >= 16 ? 4 : 1; }
+    /// The blur is done at 1/downsample of the target's size with sigma / downsample (still at least 4 of its
+    /// pixels, so the reduced picture keeps every shade the blur lets through).
+    static int downsampleFactor(float sigma) { return sigma >= 128 ? 32 : sigma >= 64 ? 16 : sigma >= 16 ? 4 : 1; }
     /// The normalised one-sided Gaussian weights of a kernel of `sigma` pixels (index 0 is the centre).
     static std::vector<float> gaussianWeights(float sigma);
 
-    /// Needs a current OpenGL context; throws PipelineError when the shaders cannot be built.
     PrismPipeline();
     ~PrismPipeline() override;
 
@@ -72,6 +74,9 @@ public:
     std::function<float(double seconds)> morphWeight;
     /// The whole visual's opacity.
     float opacity = 1;
+    /// An opaque colour laid under the blurred scene (none: what the scene leaves clear stays clear). Laid at the
+    /// reduced size, it saves a pass over the whole target.
+    std::optional<QColor> underlay;
     /// While paused, time stands still: the shape keeps its turn and morph.
     bool paused = false;
 
@@ -79,22 +84,33 @@ public:
     void applyColors() { faceColors_ = faceColors(colors); }
     void layoutPrisms() { position_ = position(style); }
 
-    void render(QOpenGLContext& context, const QSize& pixelSize) override;
+    QRect prepare(const QSize& pixels, double seconds) override;
+    void render(QImage& target, const QRect& region) override;
+    /// Seconds of animation of the last frame (standing still while paused).
     double time() const { return time_; }
+    /// The scene at the blur's size, blurred: what `render` scales up to the target.
+    const QImage& reducedPicture() const { return picture_; }
+
+    /// The scene at `seconds` drawn into `image` (cleared first): the faces that look at the camera, with
+    /// antialiased edges. `aspect` is that of the whole target.
+    void drawScene(QImage& image, float aspect, double seconds) const;
+    /// A separable Gaussian of `sigma` pixels over a premultiplied image, edges repeated outwards.
+    void blur(QImage& image, float sigma);
 
 private:
-    void ensureTargets(const QSize& small);
-
-    std::unique_ptr<QOpenGLShaderProgram> meshProgram_;
-    std::unique_ptr<QOpenGLShaderProgram> blurProgram_;
-    std::unique_ptr<QOpenGLShaderProgram> copyProgram_;
-    std::unique_ptr<QOpenGLBuffer> quad_;
-    std::unique_ptr<QOpenGLFramebufferObject> scene_;
-    std::unique_ptr<QOpenGLFramebufferObject> pass_;
     std::array<QColor, PrismMesh::faceCount> faceColors_{};
     QVector3D position_;
     PrismMesh mesh_ = PrismMesh::pyramid(1, 1.5f, 1);
     double time_ = 0;
+    double lastSeconds_ = -1;
+    QImage picture_;
+    QSize target_;
+    int factor_ = 1;
+    float drawnOpacity_ = -1;
+    // Kept between frames: the weights of a line of each length and the blur's working rows.
+    float weightsSigma_ = -1;
+    std::vector<float> rowWeights_, columnWeights_;
+    std::vector<float> source_, pass_;
 };
 
 }  // namespace korvel

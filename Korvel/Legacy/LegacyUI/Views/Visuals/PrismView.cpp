@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 
-#include "Korvel/Legacy/LegacyUI/Views/Visuals/GLVisualView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -60,7 +60,7 @@ const QImage& PrismView::noiseImage() {
     return image;
 }
 
-PrismView::PrismView(QWidget* parent) : QWidget(parent), visual_(new GLVisualView(this)), noise_(new NoiseOverlay(this)) {
+PrismView::PrismView(QWidget* parent) : QWidget(parent), visual_(new VisualView(this)), noise_(new NoiseOverlay(this)) {
     auto* layout = new QStackedLayout(this);
     layout->setStackingMode(QStackedLayout::StackAll);
     layout->addWidget(noise_);
@@ -79,7 +79,7 @@ PrismView::PrismView(QWidget* parent) : QWidget(parent), visual_(new GLVisualVie
         pipeline->applyColors();
         pipeline->paused = paused_;
         pipeline_ = pipeline.get();
-        std::vector<std::unique_ptr<GLPipeline>> pipelines;
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
         pipelines.push_back(std::move(pipeline));
         return pipelines;
     });

@@ -5,13 +5,12 @@
 
 namespace korvel {
 
-class GLVisualView;
+class VisualView;
 class PrismPipeline;
 
 /// A self-contained prism visual: the pyramid turning once every 15 s and, from 1 s after it was made, morphing
 /// back and forth (15 s each way) towards a flat, long pyramid; over a near-opaque control background, with a
-/// faint monochrome noise on top. Dark: the prism at 0.35 and the noise at 0.03; light: 0.9 and 0.01. Without
-/// OpenGL only the background and the noise show.
+/// faint monochrome noise on top. Dark: the prism at 0.35 and the noise at 0.03; light: 0.9 and 0.01.
 class PrismView : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +28,7 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    GLVisualView* visual() const { return visual_; }
+    VisualView* visual() const { return visual_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,7 +37,7 @@ protected:
 private:
     void applyAppearance();
 
-    GLVisualView* visual_;
+    VisualView* visual_;
     QWidget* noise_;
     PrismPipeline* pipeline_ = nullptr;  // owned by the visual
     bool paused_ = false;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
+
+namespace platform {
+class AnimationLoop;
+}
+
+namespace korvel {
+
+/// Draws a list of pipelines, in order, into a kept picture that its paint events copy to the screen. The
+/// picture is drawn by the processor: no OpenGL surface is put in the window.
+///
+/// The visual moves only while the view is visible and animation is on (`platform::MotionPreference`): frames
+/// come from the shared animation clock, at most `framesPerSecond`, and each redraws only the part that looks
+/// different (nothing when no pipeline changed). With animation off the view shows the picture at its current
+/// time and stays still. The kept picture is let go when the view is hidden.
+class VisualView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int framesPerSecond = 30;
+    using PipelineFactory = std::function<std::vector<std::unique_ptr<VisualPipeline>>()>;
+
+    explicit VisualView(QWidget* parent = nullptr);
+    ~VisualView() override;
+
+    /// Replaces the pipelines with those the factory makes (a pipeline that cannot be made is reported by the
+    /// factory's caller and left out) and draws the picture anew.
+    void setPipelineFactory(PipelineFactory factory);
+    std::size_t pipelineCount() const { return pipelines_.size(); }
+    /// Draws the whole picture again at the next paint (parameters of the pipelines changed).
+    void redraw();
+    /// Whether the pipelines draw an opaque picture (off by default: what they leave clear shows what lies
+    /// below). An opaque view's frames draw nothing of what lies below it again.
+    void setOpaque(bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
+
+    /// Seconds of animation shown: grows only while the visual moves.
+    double seconds() const { return seconds_; }
+    /// How many times a part of the picture was drawn.
+    std::uint64_t frameCount() const { return frames_; }
+    /// How many device pixels were drawn in all (a measure of the work done).
+    std::uint64_t pixelsDrawn() const { return pixels_; }
+    bool isAnimating() const;
+    /// The kept picture (null while the view is hidden).
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void frame(double elapsed);
+    QRect prepare();
+    void draw(const QRect& region);
+    QSize pixelSize() const;
+
+    PipelineFactory factory_;
+    std::vector<std::unique_ptr<VisualPipeline>> pipelines_;
+    std::unique_ptr<platform::AnimationLoop> loop_;
+    QImage picture_;
+    bool stale_ = true;
+    double seconds_ = 0;
+    double loopBase_ = 0;
+    double lastFrame_ = -1;
+    std::uint64_t frames_ = 0;
+    std::uint64_t pixels_ = 0;
+};
+
+}  // namespace korvel

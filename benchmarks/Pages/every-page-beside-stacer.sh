@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Every sidebar page of Korvel, each in turn, against Stacer showing its dashboard, in alternating rounds under a
+# private Xvfb. Korvel runs against `korvel-daemon --user` started first and opens on its dashboard; the script
+# clicks each row of the sidebar, waits the settling time and samples the processor time per second of Korvel and
+# of the daemon (each with the children it has reaped), and Korvel's resident memory at the end of the sample.
+# After the last page it returns to the dashboard and reads Korvel's memory again 30 s later. Stacer is sampled
+# the same way on its dashboard. Prints each sample, then one line per page (medians of the rounds):
+#   <page> <a> ms/s (korvel <k> + daemon <d>), ratio <a/s>, <m> MB
+# and last:
+#   worst page <name> ratio <r>, memory after the tour <n> MB
+#
+#   benchmarks/Pages/every-page-beside-stacer.sh [build folder (build/release)]
+#   KORVEL_BENCH_SETTLE (3 s), KORVEL_BENCH_SAMPLE (20 s), KORVEL_BENCH_ROUNDS (3), KORVEL_BENCH_RETURN (30 s)
+#
+# Installs stacer from Debian when it is missing (as root, or through sudo). Needs Xvfb, xdotool and dbus-daemon
+# (scripts/setup).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/release}" && pwd)
+settle=${KORVEL_BENCH_SETTLE:-3} sample=${KORVEL_BENCH_SAMPLE:-20} rounds=${KORVEL_BENCH_ROUNDS:-3}
+back=${KORVEL_BENCH_RETURN:-30}
+. "$root/benchmarks/Pages/session.sh"
+check_setup every-page-beside-stacer
+work=$(mktemp -d /tmp/korvel-pages-bench.XXXXXX)
+cleanup() { stop_session; rm -rf "$work"; }
+trap cleanup EXIT
+
+# The sidebar's rows in the window's coordinates (the window opens at its default size at the top left).
+pages=(Dashboard:70:77 Monitor:70:117 Optimize:70:188 Uninstaller:70:227 Clean:70:267 Trim:70:308
+       Storage:70:378 Graphics:70:417 Cooling:70:457 Feedback:70:541 Settings:70:582)
+
+click() {  # x y: in the program's window, then the pointer rests outside it
+  local window; window=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || { echo "the window is gone" >&2; exit 1; }
+  xdotool mousemove --window "$window" "$1" "$2" click 1 mousemove 1590 990
+}
+
+sample_cpu() {  # name round: one line of results
+  local p0 d0=0 p1 d1=0
+  p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
+  sleep "$sample"
+  p1=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid")
+  awk -v n="$1" -v r="$2" -v m="$(rss_mb "$ppid_")" -v p="$((p1 - p0))" -v d="$((d1 - d0))" -v hz="$ticks" -v w="$sample" \
+    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w
+             printf "%-6s %-12s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.1f MB\n", r, n, own, daemon, own + daemon, m
+             printf "%s %.2f %.2f %.2f %.1f\n", n, own, daemon, own + daemon, m > "/dev/stderr" }' 2>>"$work/results"
+}
+
+measure_stacer() {
+  start_session "stacer-$round"
+  start_program "stacer-$round" stacer
+  sleep "$settle"
+  sample_cpu stacer "$round"
+  stop_session
+}
+
+measure_korvel() {
+  start_session "korvel-$round"
+  start_daemon "korvel-$round"
+  start_program "korvel-$round" "$build/bin/korvel"
+  sleep 1  # the first frame of the window's contents
+  for page in "${pages[@]}"; do
+    IFS=: read -r name x y <<<"$page"
+    click "$x" "$y"
+    sleep "$settle"
+    sample_cpu "$name" "$round"
+  done
+  IFS=: read -r _ x y <<<"${pages[0]}"
+  click "$x" "$y"
+  sleep "$back"
+  echo "after $(rss_mb "$ppid_")" >>"$work/results"
+  printf '%-6s %-12s %s MB resident %s s after the return to the dashboard\n' "$round" tour "$(rss_mb "$ppid_")" "$back"
+  stop_session
+}
+
+: >"$work/results"
+echo "$rounds rounds, settle ${settle} s, sample ${sample} s, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-6s %-12s %15s %15s %15s %13s\n' round page "own CPU" "daemon" "total" "RSS"
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then measure_korvel; measure_stacer; else measure_stacer; measure_korvel; fi
+done
+column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/results" | median; }
+stacer=$(column stacer 4)
+for page in "${pages[@]}"; do
+  name=${page%%:*}
+  awk -v n="$name" -v a="$(column "$name" 4)" -v k="$(column "$name" 2)" -v d="$(column "$name" 3)" -v s="$stacer" \
+      -v m="$(column "$name" 5)" \
+    'BEGIN { printf "%s %.1f ms/s (korvel %.1f + daemon %.1f), ratio %.2f, %.1f MB\n", n, a, k, d, (s > 0 ? a / s : 0), m }'
+  echo "$name $(column "$name" 4)" >>"$work/pages"
+done
+echo "stacer $stacer ms/s, $(column stacer 5) MB"
+read -r worst worst_total < <(sort -k2 -g "$work/pages" | tail -n 1)
+after=$(awk '$1 == "after" { print $2 }' "$work/results" | median)
+awk -v n="$worst" -v a="$worst_total" -v s="$stacer" -v m="$after" \
+  'BEGIN { printf "worst page %s ratio %.2f, memory after the tour %.1f MB\n", n, (s > 0 ? a / s : 0), m }'
