@@ -111,6 +111,18 @@ for name in org.test.Docs org.test.Homey org.test.Rooted org.test.SkyProbe org.t
 done
 gone+=("Applications/SkyProbe" ".config/Linky")
 
+# A folder, a sibling that sorts between it and its child ("foo", "foo-old", "foo/..."), and the child, each of
+# another application: the folder's deletion takes the child, which is neither sent again nor reported failed.
+entry foo Foo "true"
+entry foo-old foo-old "true"
+entry com.test.dee Dee "true"
+mkdir -p "$h/.config/foo" "$h/.config/foo-old"
+echo "foo" >"$h/.config/foo/settings"
+echo "dee" >"$h/.config/foo/com.test.dee.conf"
+echo "old" >"$h/.config/foo-old/settings"
+gone+=(".local/share/applications/foo.desktop" ".local/share/applications/foo-old.desktop"
+       ".local/share/applications/com.test.dee.desktop" ".config/foo" ".config/foo-old")
+
 # listing FILE: every entry below the home, NUL-ended "path<TAB>inode<TAB>type<TAB>mode<TAB>size" (a folder's
 # size is left out: it follows what the file system keeps of removed entries), sorted by bytes.
 listing() {
