@@ -161,8 +161,9 @@ TEST_F(LaunchItemsFixture, AUnitIsTitledByItsDescriptionElseByItsFileName) {
     for (const auto& c : cases) unit(std::string("etc/systemd/user/") + c.file, c.text);
     LaunchAgentsManager manager(options());
     manager.loadItems();
+    const auto items = manager.items();  // a copy: find() points into it
     for (const auto& c : cases) {
-        const LaunchItem* item = find(manager.items(), c.file);
+        const LaunchItem* item = find(items, c.file);
         ASSERT_NE(item, nullptr) << c.file;
         EXPECT_EQ(item->title, c.title) << c.file;
     }
