@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -48,6 +50,19 @@ void removeAllSubviews(QBoxLayout* stack) {
 std::size_t mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
 
 }  // namespace
+
+IntroArtworkView::IntroArtworkView(QString assetName, const QString& accessibleName, QWidget* parent)
+    : QWidget(parent), assetName_(std::move(assetName)) {
+    setFixedSize(240, 240);
+    setAccessibleName(accessibleName);
+}
+
+void IntroArtworkView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ImageAsset{assetName_.toStdString()}.paintTemplate(
+        painter, QRectF(20, 20, 200, 200), platform::systemcolor::resolve(platform::SystemColor::controlAccent));
+}
 
 IntroFeatureView::IntroFeatureView(QWidget* parent)
     : QWidget(parent), imageView_(new QLabel(this)), titleLabel_(makeLabel(this, 13, QFont::DemiBold, true)),

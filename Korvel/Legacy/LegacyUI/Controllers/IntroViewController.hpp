@@ -50,6 +50,20 @@ private:
     QLabel* descriptionLabel_;
 };
 
+/// An intro page's side artwork: one of our template images ("bolt-mask", "optimize"), 200 points in the
+/// middle of a 240-point square, drawn in the accent colour at paint time, so it follows the appearance.
+class IntroArtworkView final : public QWidget {
+public:
+    IntroArtworkView(QString assetName, const QString& accessibleName, QWidget* parent = nullptr);
+    const QString& assetName() const { return assetName_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString assetName_;
+};
+
 /// Describes the intro page of a tool before it has results: title, description, feature rows, action
 /// buttons, optionally a warning with its own button, an artwork at the side and a controller in the
 /// background. Tools subclass it for their actions and the appearance hooks.

@@ -10,6 +10,8 @@ namespace korvel {
 // The computer's identity: model, serial numbers, UUIDs and firmware versions.
 struct SystemMachineInventory {
     std::optional<std::string> modelIdentifier;
+    // The maker and model in words ("LENOVO ThinkPad X1 Carbon 7th"), where the firmware names them.
+    std::optional<std::string> modelName;
     std::optional<std::string> serialNumber;
     std::optional<std::string> mlbSerialNumber;
     std::optional<std::string> hardwareUUID;
