@@ -110,8 +110,13 @@ TEST_F(GaugeTest, BatteryBarPlacesItsLabelsAndTicks) {
     EXPECT_DOUBLE_EQ(bar.barLayer()->strokeEnd(), 0.45);
     EXPECT_NEAR(bar.maxMarker()->frame().x(), b * 0.9, 1e-9);
     EXPECT_NEAR(bar.currentMarker()->frame().x(), b * 0.45, 1e-9);
-    EXPECT_EQ(bar.currentMarker()->frame().y(), 26);
+    // The ticks reach 6 beyond the bar (upward coordinates: the bar spans 38 to 62) and stop short of their labels.
+    EXPECT_EQ(bar.currentMarker()->frame().y(), 32);
+    EXPECT_EQ(bar.currentMarker()->frame().bottom(), 62);
     EXPECT_EQ(bar.maxMarker()->frame().y(), 38);
+    EXPECT_EQ(bar.maxMarker()->frame().bottom(), 68);
+    EXPECT_GE(bar.currentLabel()->y(), 100 - 32 - 2);  // the tick's end, two points of the label's line spacing
+    EXPECT_LE(bar.maxLabel()->geometry().bottom() + 1, 32 + 2);
     EXPECT_EQ(bar.percentageLabel()->text(), QStringLiteral("50\u2008%"));
     EXPECT_FALSE(bar.imageView()->isHidden());
     EXPECT_EQ(bar.designLabel()->x(), 486 - bar.designLabel()->width());

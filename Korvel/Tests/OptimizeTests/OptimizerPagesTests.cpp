@@ -18,7 +18,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
-#include "Korvel/Resources/Assets.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "KorvelFoundation/Timers/RepeatingTimer.hpp"
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -436,7 +436,8 @@ TEST(OptimizerIntro, ItsOneButtonOpensTheListOnTheNextTurn) {
     // The intro has its picture beside the texts, as the other tools' intros do.
     auto* artwork = dynamic_cast<IntroArtworkView*>(intro->artworkView.get());
     ASSERT_NE(artwork, nullptr);
-    EXPECT_TRUE(ImageAsset::exists(artwork->assetName().toStdString()));
+    EXPECT_EQ(artwork->kind(), IntroArtworkView::Kind::symbol);
+    EXPECT_TRUE(platform::SymbolImage::exists(artwork->name()));
     EXPECT_EQ(artwork->size(), QSize(240, 240));
     actions[0].didPerformCallback();
     EXPECT_EQ(opened, 0);

@@ -63,7 +63,8 @@ public:
         window->resize(width, height);
         settle(4000);  // the catalogues and the first statistics
         auto& router = Router::shared();
-        for (AppRoute route : router.routes.get()) {
+        const std::vector<AppRoute> routes = router.routes.get();  // a copy: the list may be published again meanwhile
+        for (AppRoute route : routes) {
             router.navigate(route);
             shoot(*window, std::string(routeId(route)));
             for (const SubRoute& detail : details(route)) {

@@ -51,8 +51,8 @@ std::size_t mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x
 
 }  // namespace
 
-IntroArtworkView::IntroArtworkView(QString assetName, const QString& accessibleName, QWidget* parent)
-    : QWidget(parent), assetName_(std::move(assetName)) {
+IntroArtworkView::IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent)
+    : QWidget(parent), kind_(kind), name_(std::move(name)) {
     setFixedSize(240, 240);
     setAccessibleName(accessibleName);
 }
@@ -60,8 +60,12 @@ IntroArtworkView::IntroArtworkView(QString assetName, const QString& accessibleN
 void IntroArtworkView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ImageAsset{assetName_.toStdString()}.paintTemplate(
-        painter, QRectF(20, 20, 200, 200), platform::systemcolor::resolve(platform::SystemColor::controlAccent));
+    const QRectF frame(20, 20, 200, 200);
+    const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+    if (kind_ == Kind::asset)
+        ImageAsset{name_.toStdString()}.paintTemplate(painter, frame, accent);
+    else
+        platform::SymbolImage::paint(painter, name_, frame, accent);
 }
 
 IntroFeatureView::IntroFeatureView(QWidget* parent)

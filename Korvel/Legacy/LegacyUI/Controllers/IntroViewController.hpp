@@ -50,18 +50,22 @@ private:
     QLabel* descriptionLabel_;
 };
 
-/// An intro page's side artwork: one of our template images ("bolt-mask", "optimize"), 200 points in the
-/// middle of a 240-point square, drawn in the accent colour at paint time, so it follows the appearance.
+/// An intro page's side artwork: one of our template images ("bolt-mask") or a solid symbol
+/// ("gearshape.fill"), 200 points in the middle of a 240-point square, drawn in the accent colour at paint time,
+/// so it follows the appearance.
 class IntroArtworkView final : public QWidget {
 public:
-    IntroArtworkView(QString assetName, const QString& accessibleName, QWidget* parent = nullptr);
-    const QString& assetName() const { return assetName_; }
+    enum class Kind { asset, symbol };
+    IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent = nullptr);
+    Kind kind() const { return kind_; }
+    const QString& name() const { return name_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString assetName_;
+    Kind kind_;
+    QString name_;
 };
 
 /// Describes the intro page of a tool before it has results: title, description, feature rows, action

@@ -259,15 +259,16 @@ void BatteryBarView::layoutViewLayers() {
     maxMask_->setPath(roundedRect(QRectF(0, 0, b, barHeight), 6));
     chargeMask_->setPath(roundedRect(QRectF(0, 0, b, barHeight), 6));
     NoActions transaction;
-    // Upward coordinates: the bar lies from y 38 to 62, the current tick reaches 12 below it, the maximum's above.
+    // Upward coordinates: the bar lies from y 38 to 62, the current tick reaches 6 below it, the maximum's 6
+    // above: the two lines of each label fit in the 32 points beyond the tick's end.
     for (const auto& layer : {track_, std::static_pointer_cast<platform::Layer>(max_), std::static_pointer_cast<platform::Layer>(charge_)})
         layer->setFrame(QRectF(0, 38, b, barHeight));
     maxMask_->setFrame(QRectF(0, 0, b, barHeight));
     chargeMask_->setFrame(QRectF(0, 0, b, barHeight));
     const double chargeX = b * charge_->strokeEnd();
     const double maxX = b * max_->strokeEnd();
-    currentMarker_->setFrame(QRectF(chargeX, 26, 1, 36));
-    maxMarker_->setFrame(QRectF(maxX, 38, 1, 36));
+    currentMarker_->setFrame(QRectF(chargeX, 38 - tickReach, 1, barHeight + tickReach));
+    maxMarker_->setFrame(QRectF(maxX, 38, 1, barHeight + tickReach));
     // Labels are widgets (downward coordinates): the current one at the bottom edge, the maximum one at the top
     // edge, each centred on its tick but kept over the bar (a maximum far below the design capacity would put
     // its label left of the view); the design one at the right, centred.
@@ -294,7 +295,9 @@ void BatteryBarView::updateColors() {
     track_->setBackgroundColor(resolve(SystemColor::alternatingContentBackground));
     const DynamicColor pale = DynamicColor(SystemColor::unemphasizedSelectedTextBackground).blended(0.05, DynamicColor(SystemColor::systemGreen));
     max_->setStrokeColor(pale.resolve());
-    const QColor marker = pale.blended(0.2, DynamicColor(QColor(Qt::white))).resolve();
+    // The ticks tie each label to its place on the bar: drawn in the captions' colour, so they read on the
+    // page's background in both appearances.
+    const QColor marker = resolve(SystemColor::secondaryLabel);
     maxMarker_->setBackgroundColor(marker);
     currentMarker_->setBackgroundColor(marker);
 }

@@ -139,7 +139,8 @@ std::shared_ptr<OptimizerIntroProvider> OptimizerIntroProvider::make(std::functi
     visualization->setVisualization(VisualizationViewController::Visualization::prism);
     provider->backgroundViewController = visualization;
     // The tool's own picture beside the texts, as on the other tools' intros.
-    provider->artworkView = std::make_shared<IntroArtworkView>(QStringLiteral("optimize"), text(L::optimizerTitle()));
+    provider->artworkView = std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::symbol,
+                                                               QStringLiteral("gearshape.fill"), text(L::optimizerTitle()));
     return provider;
 }
 

@@ -276,7 +276,7 @@ std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()>
     visualization->setVisualization(VisualizationViewController::Visualization::blocks);
     provider->backgroundViewController = visualization;
     provider->artworkView =
-        std::make_shared<IntroArtworkView>(QStringLiteral("bolt-mask"), QString::fromStdString(L::trimTitle()));
+        std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::asset, QStringLiteral("bolt-mask"), QString::fromStdString(L::trimTitle()));
     return provider;
 }
 
