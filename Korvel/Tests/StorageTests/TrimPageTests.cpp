@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -460,6 +461,22 @@ TEST(TrimIntro, ItsOneButtonOpensTheTrimScreenOnTheNextTurn) {
     EXPECT_EQ(actions[0].style, KorvelButtonView::Style::primary);
 
     IntroViewController page;
+    page.setIntroProvider(provider);
+    // The texts stand on a card over the blocks: its colour fills the column's margin, nothing else does.
+    EXPECT_TRUE(provider->backsTexts);
+    page.resize(900, 600);
+    QWidget* column = page.textColumn();
+    const auto cardPixel = [column] {
+        QImage canvas(column->size(), QImage::Format_ARGB32);
+        canvas.fill(Qt::magenta);
+        column->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        return canvas.pixelColor(8, column->height() / 2);
+    };
+    EXPECT_NE(cardPixel(), QColor(Qt::magenta));
+    provider->backsTexts = false;
+    page.setIntroProvider(provider);
+    EXPECT_EQ(cardPixel(), QColor(Qt::magenta));
+    provider->backsTexts = true;
     page.setIntroProvider(provider);
     actions[0].didPerformCallback();
     EXPECT_EQ(opened, 0);

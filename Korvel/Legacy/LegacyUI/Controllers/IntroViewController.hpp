@@ -94,6 +94,9 @@ public:
     std::shared_ptr<QWidget> backgroundViewController;
     /// Shown in the page's side area, owned like the background.
     std::shared_ptr<QWidget> artworkView;
+    /// The texts stand on a card of the window's colour: a background with sharp, bright shapes (the blocks)
+    /// would run through the grey description otherwise.
+    bool backsTexts = false;
 
     virtual std::vector<Action> actions() const { return {}; }
     virtual std::optional<Action> accessoryAction() const { return std::nullopt; }
@@ -130,6 +133,8 @@ public:
     QHBoxLayout* accessoryActionStackView() const { return accessoryStack_; }
     brenlow::BackgroundView* separatorView() const { return separator_; }
     QWidget* sideContentView() const { return sideContent_; }
+    /// The column of the texts, features and buttons (it paints the card when the provider backs its texts).
+    QWidget* textColumn() const { return textColumn_; }
     QWidget* backgroundView() const { return background_; }
 
     /// The widgets in a stack, in order (its spacers left out).
@@ -156,6 +161,7 @@ private:
     QHBoxLayout* accessoryStack_;
     QHBoxLayout* actionStack_;
     QWidget* sideContent_;
+    QWidget* textColumn_ = nullptr;
 };
 
 }  // namespace korvel

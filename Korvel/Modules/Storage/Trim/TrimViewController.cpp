@@ -275,6 +275,7 @@ std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()>
     auto visualization = std::make_shared<VisualizationViewController>();
     visualization->setVisualization(VisualizationViewController::Visualization::blocks);
     provider->backgroundViewController = visualization;
+    provider->backsTexts = true;  // the blocks' bright tiles would run through the grey description
     provider->artworkView =
         std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::asset, QStringLiteral("bolt-mask"), QString::fromStdString(L::trimTitle()));
     return provider;
