@@ -1,5 +1,7 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 
+#include <algorithm>
+#include <map>
 
 #include <QPointer>
 #include <QTimer>
@@ -30,17 +32,25 @@ bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Whether the picture shows anything: an icon that the theme resolves to an empty picture would stand in the
-// wall as a blank tile.
+// Whether the picture shows something: an icon that the theme resolves to an empty picture, or one that is
+// almost all one flat colour (a white sheet with a few marks), stands in the wall as a blank tile.
 bool showsSomething(const QImage& image) {
     if (image.isNull()) return false;
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> colours;  // opaque pixels by colour, four bits a channel
+    int opaque = 0;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            if (qAlpha(line[x]) > 32) return true;
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(line[x]) <= 32) continue;
+            ++opaque;
+            ++colours[line[x] & 0x00f0f0f0u];
+        }
     }
-    return false;
+    if (opaque == 0) return false;
+    int commonest = 0;
+    for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+    return commonest < opaque * 9 / 10;
 }
 
 }  // namespace
