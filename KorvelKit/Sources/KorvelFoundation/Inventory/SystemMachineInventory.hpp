@@ -10,8 +10,6 @@ namespace korvel {
 // The computer's identity: model, serial numbers, UUIDs and firmware versions.
 struct SystemMachineInventory {
     std::optional<std::string> modelIdentifier;
-    // The maker and model in words ("LENOVO ThinkPad X1 Carbon 7th"), where the firmware names them.
-    std::optional<std::string> modelName;
     std::optional<std::string> serialNumber;
     std::optional<std::string> mlbSerialNumber;
     std::optional<std::string> hardwareUUID;
@@ -20,6 +18,8 @@ struct SystemMachineInventory {
     std::optional<std::string> smcVersion;
     std::optional<std::string> appleProductName;
     bool hasT2Controller = false;
+    // The maker and model in words ("LENOVO ThinkPad X1 Carbon 7th"), where the firmware names them.
+    std::optional<std::string> modelName;
 
     friend bool operator==(const SystemMachineInventory&, const SystemMachineInventory&) = default;
 };
