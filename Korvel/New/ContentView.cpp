@@ -1,5 +1,6 @@
 #include "Korvel/New/ContentView.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -21,8 +22,21 @@ ContentView::ContentView(Router& router, const PageFactory& factory, QWidget* pa
 QWidget* ContentView::currentPage() const { return stack_->currentWidget(); }
 
 std::optional<std::string> ContentView::title() const {
-    if (!details_.empty() || !shownRoute_) return std::nullopt;
+    if (!details_.empty()) {
+        // A detail page names its own subject; one that does not (yet) goes under its page's title.
+        const QWidget* top = details_.back().data();
+        if (top && !top->windowTitle().isEmpty()) return top->windowTitle().toStdString();
+    }
+    if (!shownRoute_) return std::nullopt;
     return factory_.title(*shownRoute_);
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    // A detail page learns its title late (a drive's page built once the catalogue holds the drive).
+    if (event->type() == QEvent::WindowTitleChange && !details_.empty() && watched == details_.back().data() &&
+        onChange)
+        onChange();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentView::showRoute(AppRoute route) {
@@ -49,6 +63,7 @@ void ContentView::showPath(const std::vector<SubRoute>& path) {
         QWidget* page = factory_.pageForSubRoute(path[i]);
         if (!page) page = new QWidget;  // a detail route of a page not built here: nothing to show, still a step
         stack_->addWidget(page);
+        page->installEventFilter(this);
         details_.emplace_back(page);
     }
     if (!details_.empty()) {

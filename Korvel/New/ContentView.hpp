@@ -25,10 +25,14 @@ class ContentView final : public QWidget {
 public:
     ContentView(Router& router, const PageFactory& factory, QWidget* parent = nullptr);
     QWidget* currentPage() const;
-    /// The title of what is shown (the route's, or none over a detail page), and whether a back step exists.
+    /// The title of what is shown (the top detail page's own title: its drive, processor or display; else the
+    /// route's), and whether a back step exists.
     std::optional<std::string> title() const;
     bool canGoBack() const { return !router_.path.get().empty(); }
     std::function<void()> onChange;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRoute(AppRoute route);

@@ -181,6 +181,13 @@ SidebarMenu::SidebarMenu(Router& router, std::function<bool(AppRoute)> hasPage, 
     dataSource_.setup(*view_);
     // The chosen row stays chosen.
     dataSource_.momentarySelection = false;
+    // A click on the chosen row goes back to that page's top, out of its detail pages.
+    view_->setReselectionHandler([this](const IndexPath& path) {
+        const auto& snapshot = dataSource_.currentSnapshot();
+        const CellModelPtr* model = snapshot ? snapshot->item(path) : nullptr;
+        if (!model) return;
+        if (auto route = appRouteFromId((*model)->identifier)) router_.navigate(*route);
+    });
     routeSubscription_ = router_.route.publisher().sink([this](const AppRoute& route) {
         if (route == currentRoute_) return;
         currentRoute_ = route;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,22 @@ TEST_F(AboutWindowTest, EachShowingUsesTheSameWindowCentredWithFreshContent) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(controller.view()->acknowledgementsButton(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(AboutWindowTest, TheWindowIsTiedToTheWindowItWasAskedFrom) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto& controller = AboutWindowController::shared();
+    controller.setContentProvider([this] { return content(); });
+    controller.showAbout();
+    QWidget* window = controller.window();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), main.windowHandle());
+    window->close();
 }
 
 TEST_F(AboutWindowTest, AcknowledgementsOpenOnceRenderMarkdownAndCentreAgain) {

@@ -12,6 +12,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
 #include "KorvelFoundation/Inventory/NaturalTextOrder.hpp"
@@ -106,6 +107,12 @@ std::optional<std::vector<SectionPtr>> CoolingEntitiesProvider::sections() {
         if (section) result.push_back(std::move(section));
     if (result.empty()) return std::nullopt;
     return result;
+}
+
+QWidget* CoolingEntitiesProvider::emptyView() {
+    auto* view = new EmptyStateView;
+    view->setup(EmptyStateView::Model::make(q(L::coolingEmptyTitle()), q(L::coolingEmptyDescription())));
+    return view;
 }
 
 FanView* CoolingEntitiesProvider::fanView(const std::string& identifier) {

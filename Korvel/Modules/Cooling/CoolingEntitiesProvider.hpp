@@ -40,6 +40,8 @@ public:
     void startUpdating() override;
     void stopUpdating() override;
     std::optional<std::vector<SectionPtr>> sections() override;
+    /// Without fans and sensors: what is missing and why.
+    QWidget* emptyView() override;
 
     SectionPtr fanSection();
     SectionPtr temperatureSection() const;

@@ -202,7 +202,7 @@ InfoTableView::Model DashboardProvider::infoTableModel() const {
     const auto [madeOn, origin] = presentation::manufactureInfo(inventory);
     const auto memory = inventory.memory.totalBytes;
     InfoTableView::Column first{{
-        {q(L::dashboardInfoModel()), orUnknown(model ? model : machine.modelIdentifier)},
+        {q(L::dashboardInfoModel()), orUnknown(model ? model : machine.modelName ? machine.modelName : machine.modelIdentifier)},
         {q(L::dashboardInfoSerial()), orUnknown(machine.serialNumber)},
         {q(L::dashboardInfoReleaseDate()), q(presentation::releaseDateDescription(inventory))},
         {q(L::dashboardInfoManufactureDate()), orUnknown(madeOn)},
@@ -342,10 +342,13 @@ std::optional<CPUOverviewViewItem::Model> DashboardProvider::cpuModel() const {
     model.title = q(presentation::processorName(sources_.inventory()));
     model.icon = gpupresentation::labelArtwork("intel-cpu-icon", iconSide);
     model.lastUsagePercent = store.percent(WidgetStatistic::cpuUsage).value_or(0);
+    // The arcs divide the centre's figure, from the same reading: the kernel's time, and the rest of the busy
+    // time as the programs' (the usage counts niced programs, the user figure does not).
+    const auto busy = model.lastUsagePercent;
+    const auto system = std::min(busy, store.percent(WidgetStatistic::cpuSystemUsage).value_or(0));
     model.chartEntries = {
-        {q(L::dashboardCpuSystem()), store.percent(WidgetStatistic::cpuSystemUsage).value_or(0),
-         systemColor(platform::SystemColor::systemPink)},
-        {q(L::dashboardCpuUser()), store.percent(WidgetStatistic::cpuUserUsage).value_or(0), blueTowardTeal()},
+        {q(L::dashboardCpuSystem()), system, systemColor(platform::SystemColor::systemPink)},
+        {q(L::dashboardCpuUser()), busy - system, blueTowardTeal()},
     };
     for (auto percent : store.cpuUsageHistory())
         model.usageHistory.push_back(static_cast<int>(std::clamp<std::int64_t>(percent, -1000, 1000)));

@@ -27,6 +27,7 @@ brenlow::FeedbackTexts tableTexts() {
     t.discord = L::feedbackDiscord();
     t.submit = L::feedbackSubmit();
     t.noTopicsFound = L::feedbackNoTopicsFound();
+    t.notSetUp = L::feedbackNotSetUp();
     t.heading = [](const std::string& product) { return L::feedbackHeading(product); };
     t.headingDescription = L::feedbackHeadingDescription();
     t.defaultProductName = L::feedbackDefaultProductName();

@@ -7,6 +7,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
@@ -73,7 +74,10 @@ void GraphicsEntitiesProvider::startUpdating() {
     auto remaining = std::make_shared<int>(2);
     auto done = [weak, remaining] {
         if (--*remaining > 0) return;
-        if (auto self = std::static_pointer_cast<GraphicsEntitiesProvider>(weak.lock())) self->redraw();
+        if (auto self = std::static_pointer_cast<GraphicsEntitiesProvider>(weak.lock())) {
+            self->loaded_ = true;
+            self->redraw();
+        }
     };
     dependencies_.hardware->loadIfNeeded(done);
     dependencies_.displays->loadIfNeeded(done);
@@ -90,6 +94,14 @@ std::optional<std::vector<SectionPtr>> GraphicsEntitiesProvider::sections() {
     if (auto displays = displaySection()) result.push_back(std::move(displays));
     if (result.empty()) return std::nullopt;
     return result;
+}
+
+QWidget* GraphicsEntitiesProvider::emptyView() {
+    // While the catalogues load, nothing is known to be missing yet.
+    if (!loaded_) return new QWidget;
+    auto* view = new EmptyStateView;
+    view->setup(EmptyStateView::Model::make(q(L::graphicsEmptyTitle()), q(L::graphicsEmptyDescription())));
+    return view;
 }
 
 SectionPtr GraphicsEntitiesProvider::gpuSection() {

@@ -31,6 +31,8 @@ public:
     void startUpdating() override;
     void stopUpdating() override;
     std::optional<std::vector<SectionPtr>> sections() override;
+    /// Once both catalogues have loaded without processors and displays: what is missing and why.
+    QWidget* emptyView() override;
     /// A display opens its page over this one.
     void didSelect(const CollectionListable& entity) override;
 
@@ -42,6 +44,7 @@ private:
 
     Dependencies dependencies_;
     platform::AnyCancellable gpuSubscriber_, displaySubscriber_;
+    bool loaded_ = false;
 };
 
 /// The Graphics page in its list controller (what the page factory builds for the graphics route).

@@ -93,8 +93,13 @@ std::string productName(const SystemInventorySnapshot& snapshot, const Inventory
     // The other platform's profiler cache has no Linux counterpart, so that step never gives a name here.
     if (snapshot.machine.appleProductName) return *snapshot.machine.appleProductName;
     if (auto model = modelNameFromTable(snapshot, tables)) return *model;
+    if (snapshot.machine.modelName) return *snapshot.machine.modelName;
     if (snapshot.machine.modelIdentifier) return *snapshot.machine.modelIdentifier;
-    if (snapshot.operatingSystem.computerName) return *snapshot.operatingSystem.computerName;
+    // The computer's own name: the pretty host name, else the host name.
+    if (snapshot.operatingSystem.computerName && !snapshot.operatingSystem.computerName->empty())
+        return *snapshot.operatingSystem.computerName;
+    if (snapshot.operatingSystem.hostName && !snapshot.operatingSystem.hostName->empty())
+        return *snapshot.operatingSystem.hostName;
     return L::generalUnknown();
 }
 

@@ -20,7 +20,8 @@ struct InventoryTables {
     std::map<std::string, std::string> releases;  // "MMMM dd, yyyy" in English
 };
 
-/// The machine's product name: its own, the models table, the model identifier, the computer name, "Unknown".
+/// The machine's product name: its own, the models table, the firmware's model name, the model identifier, the
+/// computer name (the pretty host name), the host name, "Unknown".
 std::string productName(const SystemInventorySnapshot& snapshot, const InventoryTables& tables = {});
 /// The processor's name without trademark marks and "CPU ", with "2.30 GHz" spacing.
 std::string processorName(const SystemInventorySnapshot& snapshot);

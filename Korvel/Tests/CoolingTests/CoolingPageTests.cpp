@@ -5,11 +5,14 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
 
 #include "CoolingTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
 #include "KorvelFoundation/Formatters/TemperatureFormatter.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
@@ -21,6 +24,8 @@
 
 namespace korvel {
 namespace {
+
+namespace L = LocalizedString;
 
 using items::FanViewItem;
 using items::ModularBlockChartViewItem;
@@ -145,6 +150,33 @@ TEST_F(CoolingPage, FansRunByIndexAndAFanWithoutHistoryHasNoCard) {
     EXPECT_EQ(section->items[0]->estimatedHeight(300), 164);
 }
 
+TEST_F(CoolingPage, OnANarrowCardTheFanLeavesTheSpeedWhole) {
+    auto provider = page(withFan(fan(0, "F0", 1200, 6000), {3405}, {0.5f}));
+    const auto model = provider->fanItemModel(provider->coolingStats().latestFans.at("F0"));
+    ASSERT_TRUE(model);
+    items::FanViewItem card;  // it holds the page's fan view while shown
+    card.setup(*model);
+    card.show();
+    for (int width : {240, 300, 420, 600}) {
+        SCOPED_TRACE(width);
+        card.resize(width, 164);
+        QCoreApplication::processEvents();
+        const QWidget* fan = model->fanView.data();
+        ASSERT_NE(fan, nullptr);
+        // The speed is whole; the fan, where it is shown, lies beside it.
+        EXPECT_GE(card.speedLabel()->width(), card.speedLabel()->sizeHint().width()) << "the speed is cut";
+        if (card.fanViewContainer()->isVisible()) {
+            const int fanLeft = fan->mapTo(&card, QPoint(0, 0)).x();
+            const int speedRight = card.speedLabel()->mapTo(&card, QPoint(card.speedLabel()->width(), 0)).x();
+            EXPECT_LE(speedRight, fanLeft) << "the fan lies over the speed";
+            EXPECT_GE(card.fanViewContainer()->width(), fan->width());
+        }
+        if (width >= 420) {
+            EXPECT_TRUE(card.fanViewContainer()->isVisible()) << "a wide card shows its fan";
+        }
+    }
+}
+
 TEST_F(CoolingPage, EachFanKeepsItsTurningFanAcrossRebuilds) {
     auto provider = page(withFan(fan(0, "F0", 0, 4000), {1000}, {}));
     const auto first = provider->fanSection();
@@ -237,6 +269,12 @@ TEST_F(CoolingPage, SensorsRunByStatisticIndexAndNameWithNumbersByValue) {
 
 TEST_F(CoolingPage, WithoutFansOrSensorsThePageIsEmpty) {
     EXPECT_FALSE(page()->sections());
+    // The empty state says what is missing and why.
+    std::unique_ptr<QWidget> empty(page()->emptyView());
+    QStringList texts;
+    for (auto* label : empty->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QString::fromStdString(L::coolingEmptyTitle())));
+    EXPECT_TRUE(texts.contains(QString::fromStdString(L::coolingEmptyDescription())));
     // Group readings alone make no card.
     CoolingStatsSnapshot stats;
     stats.latestTemperatures["cpuGroupTemperatureSensor"] =

@@ -245,8 +245,33 @@ TEST(DashboardProvider, TheProcessorCardListsTheFirstFiveProcesses) {
     ASSERT_EQ(model.chartEntries.size(), 2u);
     EXPECT_EQ(model.chartEntries[0].title, "System");
     EXPECT_EQ(model.chartEntries[0].percent, 20u);
-    EXPECT_EQ(model.chartEntries[1].percent, 0u);
+    EXPECT_EQ(model.chartEntries[1].percent, 30u);  // the arcs add up to the centre
     EXPECT_EQ(model.temperature, 48.0);
+}
+
+TEST(DashboardProvider, TheProcessorRingsArcsDivideItsCentre) {
+    struct Row {
+        double usage;
+        std::optional<double> system, user;
+        unsigned centre, systemArc, userArc;
+    };
+    // A niced build: busy 99 %, of which the kernel 12 % and unniced programs 52 %.
+    for (const Row& row : {Row{0.99, 0.12, 0.52, 99, 12, 87}, Row{0.5, 0.2, std::nullopt, 50, 20, 30},
+                           Row{0.1, 0.3, 0.0, 10, 10, 0}, Row{0.4, std::nullopt, 0.4, 40, 0, 40}}) {
+        SCOPED_TRACE(row.usage);
+        Fixture f;
+        StatsUpdateBatch batch;
+        batch.values = {value(WidgetStatistic::cpuUsage, row.usage)};
+        if (row.system) batch.values.push_back(value(WidgetStatistic::cpuSystemUsage, *row.system));
+        if (row.user) batch.values.push_back(value(WidgetStatistic::cpuUserUsage, *row.user));
+        f.store->apply(batch);
+        const auto model = *f.provider()->cpuModel();
+        EXPECT_EQ(model.lastUsagePercent, row.centre);
+        ASSERT_EQ(model.chartEntries.size(), 2u);
+        EXPECT_EQ(model.chartEntries[0].percent, row.systemArc);
+        EXPECT_EQ(model.chartEntries[1].percent, row.userArc);
+        EXPECT_EQ(model.chartEntries[0].percent + model.chartEntries[1].percent, model.lastUsagePercent);
+    }
 }
 
 TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
@@ -331,6 +356,37 @@ TEST(DashboardProvider, TheInfoTableFallsBackToUnknown) {
     EXPECT_EQ(table.columns[1].entries[3].title, "Memory");
     EXPECT_EQ(table.columns[1].entries[3].value, "Unknown");
     EXPECT_EQ(table.columns[1].entries[2].value, "Unknown");
+}
+
+TEST(DashboardProvider, TheHeaderNamesTheComputerAndTheRowsTakeWhatTheFirmwareSays) {
+    struct Row {
+        const char* what;
+        std::optional<std::string> modelName, modelIdentifier, computerName, hostName;
+        const char* title;
+        const char* modelRow;
+        const char* identifierRow;
+    };
+    const Row rows[] = {
+        {"a virtual machine without firmware tables", {}, {}, {}, "vm", "vm", "Unknown", "Unknown"},
+        {"its pretty host name", {}, {}, "Ada's Workstation", "vm", "Ada's Workstation", "Unknown", "Unknown"},
+        {"a laptop", "LENOVO ThinkPad X1 Carbon 7th", "20QDCTO1WW", {}, "ada", "LENOVO ThinkPad X1 Carbon 7th",
+         "LENOVO ThinkPad X1 Carbon 7th", "20QDCTO1WW"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Fixture f;
+        f.inventory.machine.modelName = row.modelName;
+        f.inventory.machine.modelIdentifier = row.modelIdentifier;
+        f.inventory.operatingSystem.computerName = row.computerName;
+        f.inventory.operatingSystem.hostName = row.hostName;
+        auto provider = f.provider();
+        const auto header = provider->headerSection();
+        ASSERT_EQ(header->items.size(), 1u);
+        EXPECT_EQ(header->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>()->title, row.title);
+        const auto table = provider->infoTableModel();
+        EXPECT_EQ(table.columns[0].entries[0].value, row.modelRow);
+        EXPECT_EQ(table.columns[1].entries[0].value, row.identifierRow);
+    }
 }
 
 TEST(DashboardProvider, TheModelIdentifierStandsInForTheModel) {

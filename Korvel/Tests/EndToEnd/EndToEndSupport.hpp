@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include <QLabel>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -36,6 +38,14 @@ int shownCount(QWidget& root) {
     for (auto* widget : root.findChildren<QWidget*>())
         if (dynamic_cast<T*>(widget) && widget->isVisible()) ++count;
     return count;
+}
+
+/// Whether a shown label below `root` reads exactly `text`.
+inline bool showsText(QWidget& root, const std::string& text) {
+    const QString wanted = QString::fromStdString(text);
+    for (auto* label : root.findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == wanted) return true;
+    return false;
 }
 
 }  // namespace korvel::endtoend

@@ -102,26 +102,44 @@ TEST_F(GaugeTest, BatteryBarPlacesItsLabelsAndTicks) {
     bar.resize(486, 100);
     bar.show();
     bar.setup({2250, 4500, 5000, true, 50});
-    const double b = 486 - (BatteryBarView::labelWidth + BatteryBarView::rightLabelPadding);
+    // The design label is as wide as its captions need, at least the label width.
+    const double b = 486 - (bar.designLabel()->width() + BatteryBarView::rightLabelPadding);
+    EXPECT_GE(bar.designLabel()->width(), BatteryBarView::labelWidth);
     EXPECT_DOUBLE_EQ(bar.barWidth(), b);
     EXPECT_DOUBLE_EQ(bar.maxBar()->strokeEnd(), 0.9);
     EXPECT_DOUBLE_EQ(bar.barLayer()->strokeEnd(), 0.45);
     EXPECT_NEAR(bar.maxMarker()->frame().x(), b * 0.9, 1e-9);
     EXPECT_NEAR(bar.currentMarker()->frame().x(), b * 0.45, 1e-9);
-    EXPECT_EQ(bar.currentMarker()->frame().y(), 26);
+    // The ticks reach 6 beyond the bar (upward coordinates: the bar spans 38 to 62) and stop short of their labels.
+    EXPECT_EQ(bar.currentMarker()->frame().y(), 32);
+    EXPECT_EQ(bar.currentMarker()->frame().bottom(), 62);
     EXPECT_EQ(bar.maxMarker()->frame().y(), 38);
+    EXPECT_EQ(bar.maxMarker()->frame().bottom(), 68);
+    EXPECT_GE(bar.currentLabel()->y(), 100 - 32 - 2);  // the tick's end, two points of the label's line spacing
+    EXPECT_LE(bar.maxLabel()->geometry().bottom() + 1, 32 + 2);
     EXPECT_EQ(bar.percentageLabel()->text(), QStringLiteral("50\u2008%"));
     EXPECT_FALSE(bar.imageView()->isHidden());
-    EXPECT_EQ(bar.designLabel()->x(), 486 - BatteryBarView::labelWidth);
+    EXPECT_EQ(bar.designLabel()->x(), 486 - bar.designLabel()->width());
     EXPECT_TRUE(bar.maxLabel()->text().contains("4500 mAh"));
     EXPECT_TRUE(bar.maxLabel()->text().contains("Max capacity"));
     EXPECT_TRUE(bar.designLabel()->text().contains("Design capacity"));
 
-    // Empty charge: the current label is kept inside on the left; the maximum label is not.
+    // Empty charge and a maximum far below the design capacity: both labels are kept over the bar.
     bar.setup({0, 10, 5000, false, 0});
     EXPECT_EQ(bar.currentLabel()->x(), 0);
-    EXPECT_LT(bar.maxLabel()->x(), 0);
+    EXPECT_EQ(bar.maxLabel()->x(), 0);
     EXPECT_TRUE(bar.imageView()->isHidden());
+    // A full bar: the labels end where the bar ends, before the design label.
+    bar.setup({5000, 5000, 5000, false, 100});
+    EXPECT_LE(bar.currentLabel()->geometry().right(), bar.barWidth());
+    EXPECT_LE(bar.maxLabel()->geometry().right(), bar.barWidth());
+    // Every caption whole: each label at least as large as its two lines.
+    for (QLabel* label : {bar.currentLabel(), bar.maxLabel(), bar.designLabel()}) {
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->sizeHint().height());
+        EXPECT_GE(label->x(), 0);
+        EXPECT_LE(label->geometry().right(), bar.width());
+    }
 }
 
 // ---- NSCircularBar -----------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "KorvelFoundation/Timers/RepeatingTimer.hpp"
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -432,6 +433,12 @@ TEST(OptimizerIntro, ItsOneButtonOpensTheListOnTheNextTurn) {
     EXPECT_EQ(actions[0].title, QString("Review Items"));
     IntroViewController page;
     page.setIntroProvider(intro);
+    // The intro has its picture beside the texts, as the other tools' intros do.
+    auto* artwork = dynamic_cast<IntroArtworkView*>(intro->artworkView.get());
+    ASSERT_NE(artwork, nullptr);
+    EXPECT_EQ(artwork->kind(), IntroArtworkView::Kind::symbol);
+    EXPECT_TRUE(platform::SymbolImage::exists(artwork->name()));
+    EXPECT_EQ(artwork->size(), QSize(240, 240));
     actions[0].didPerformCallback();
     EXPECT_EQ(opened, 0);
     QCoreApplication::processEvents();

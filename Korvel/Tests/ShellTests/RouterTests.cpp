@@ -2,14 +2,18 @@
 
 #include <QAccessible>
 
+#include <functional>
+
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include "BrenlowAnalytics/Analytics.hpp"
 #include "BrenlowKit/Tests/BrenlowAnalyticsTests/RecordingAnalyticsClient.hpp"
+#include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
@@ -179,6 +183,73 @@ TEST(SidebarMenuTest, ListsPagesFollowsTheRouterAndNavigatesOnTap) {
     QTest::mouseClick(storage, Qt::LeftButton, {}, QPoint(storage->width() - 5, storage->height() / 2));
     EXPECT_EQ(router.route.get(), AppRoute::storage);
     EXPECT_TRUE(menu.row(AppRoute::storage)->isSelected());
+}
+
+TEST(SidebarMenuTest, TheChosenRowLeadsBackFromADetailPageToItsList) {
+    ManualBatteryCheck battery;
+    Router router(battery.check());
+    router.navigate(AppRoute::storage);
+    SidebarMenu menu(router, {});
+    menu.resize(200, 700);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::storage) && menu.row(AppRoute::storage)->isSelected(); }, 10000));
+    struct Row {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Row rows[] = {
+        {"click", [&] {
+             SidebarItemView* storage = menu.row(AppRoute::storage);
+             QTest::mouseClick(storage, Qt::LeftButton, {}, storage->rect().center());
+         }},
+        {"Return", [&] {
+             CollectionView* list = menu.collectionView();
+             list->setCurrentItem(*list->selectionIndexPaths().begin());
+             QTest::keyClick(list, Qt::Key_Return);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        router.push({SubRoute::Kind::diskEntities, "sda"});
+        ASSERT_EQ(router.path.get().size(), 1u);
+        row.act();
+        EXPECT_TRUE(router.path.get().empty());
+        EXPECT_EQ(router.route.get(), AppRoute::storage);
+        EXPECT_TRUE(menu.row(AppRoute::storage)->isSelected());
+    }
+}
+
+TEST(ContentViewTest, ADetailPageIsTitledByItsSubjectElseByItsPage) {
+    ManualBatteryCheck battery;
+    Router router(battery.check());
+    PageFactory factory;
+    factory.registerPage(AppRoute::storage, {[] { return new QWidget; }, std::string("Storage")});
+    QPointer<QWidget> drivePage;
+    factory.registerSubRoutePage(SubRoute::Kind::diskEntities, [&](const SubRoute& route) {
+        auto* page = new QWidget;
+        page->setWindowTitle(QString::fromStdString(route.identifier));
+        drivePage = page;
+        return page;
+    });
+    factory.registerSubRoutePage(SubRoute::Kind::diskBenchmark, [](const SubRoute&) { return new QWidget; });
+    router.navigate(AppRoute::storage);
+    ContentView content(router, factory);
+    int changes = 0;
+    content.onChange = [&] { ++changes; };
+    EXPECT_EQ(content.title(), std::optional<std::string>("Storage"));
+
+    router.push({SubRoute::Kind::diskEntities, "Samsung SSD 970"});
+    EXPECT_EQ(content.title(), std::optional<std::string>("Samsung SSD 970"));
+    const int before = changes;
+    drivePage->setWindowTitle(QStringLiteral("Samsung SSD 970 EVO"));  // a page that learns its subject late
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(content.title(), std::optional<std::string>("Samsung SSD 970 EVO"));
+
+    router.push({SubRoute::Kind::diskBenchmark, "x"});  // a detail page without a subject of its own
+    EXPECT_EQ(content.title(), std::optional<std::string>("Storage"));
+    router.pop();
+    router.pop();
+    EXPECT_EQ(content.title(), std::optional<std::string>("Storage"));
 }
 
 TEST(SidebarMenuTest, AnUnchangedRebuildIsAnEmptyDiffAndAChangeKeepsTheOtherRows) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -68,6 +69,7 @@ private:
 /// The daemon's side: a TRIM state (none: the call fails) and the answer to a switch.
 struct FakeDaemon {
     std::optional<bool> status = false;
+    bool systemManagerRuns = true;
     enum class Toggle { changes, refuses, fails } toggle = Toggle::changes;
     std::vector<bool> toggles;
     int statusReads = 0;
@@ -98,6 +100,7 @@ protected:
             daemon.status = isOn;
             return true;
         };
+        environment.systemManagerRuns = [this] { return daemon.systemManagerRuns; };
         environment.background = [](std::function<void()> work) { work(); };
         environment.mainAfter = [this](double seconds, std::function<void()> work) { main.after(seconds, std::move(work)); };
         environment.alert = [this](QWidget*, std::function<void()> dismissed) { alerts.push_back(std::move(dismissed)); };
@@ -145,6 +148,7 @@ TEST(TrimStates, EachStateShowsItsSwitchSpinnerAndText) {
         {State::didDisable, false, false, true, "Trim was successfully disabled.\n" + reboot},
         {State::isEnabled, true, false, true, L::trimEnabledStatus()},
         {State::isDisabled, false, false, true, "Trim has not been enabled.\nUse the switch above to enable Trim."},
+        {State::isUnavailable, false, false, false, L::trimUnavailableStatus()},
     };
     ASSERT_EQ(std::size(rows), TrimViewController::allStates.size());
     for (const auto& row : rows) {
@@ -208,6 +212,20 @@ TEST_F(TrimPage, AFreshPageShowsLoadingThenWhatTheDaemonReads) {
         EXPECT_TRUE(view().switchButton()->isEnabled());
         EXPECT_EQ(view().loadingIndicator()->isAnimating(), !row.status.has_value());
     }
+}
+
+TEST_F(TrimPage, WithoutSystemdAnEnabledTimerIsNotCalledWorking) {
+    // systemctl reads an enabled fstrim.timer without a running manager, but nothing would ever start it.
+    daemon.status = true;
+    daemon.systemManagerRuns = false;
+    open();
+    advance(1.5);
+    EXPECT_EQ(page->state(), State::isUnavailable);
+    EXPECT_EQ(statusText(), text(State::isUnavailable));
+    EXPECT_FALSE(statusText().contains(QStringLiteral("working")));
+    EXPECT_FALSE(view().switchButton()->isOn());
+    EXPECT_FALSE(view().switchButton()->isEnabled());
+    EXPECT_FALSE(view().loadingIndicator()->isAnimating());
 }
 
 TEST_F(TrimPage, TurningTrimOnAsksTheDaemonOnceASecondAfterTheLastFlip) {
@@ -443,6 +461,22 @@ TEST(TrimIntro, ItsOneButtonOpensTheTrimScreenOnTheNextTurn) {
     EXPECT_EQ(actions[0].style, KorvelButtonView::Style::primary);
 
     IntroViewController page;
+    page.setIntroProvider(provider);
+    // The texts stand on a card over the blocks: its colour fills the column's margin, nothing else does.
+    EXPECT_TRUE(provider->backsTexts);
+    page.resize(900, 600);
+    QWidget* column = page.textColumn();
+    const auto cardPixel = [column] {
+        QImage canvas(column->size(), QImage::Format_ARGB32);
+        canvas.fill(Qt::magenta);
+        column->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        return canvas.pixelColor(8, column->height() / 2);
+    };
+    EXPECT_NE(cardPixel(), QColor(Qt::magenta));
+    provider->backsTexts = false;
+    page.setIntroProvider(provider);
+    EXPECT_EQ(cardPixel(), QColor(Qt::magenta));
+    provider->backsTexts = true;
     page.setIntroProvider(provider);
     actions[0].didPerformCallback();
     EXPECT_EQ(opened, 0);

@@ -127,10 +127,14 @@ TEST(FactoryOrigin, KnownCodesFallbackAndUnknown) {
 TEST(InventoryTexts, ProductNameFallsBackToWhatIsKnown) {
     auto snapshot = SystemInventorySnapshot::empty();
     EXPECT_EQ(inv::productName(snapshot), "Unknown");
+    snapshot.operatingSystem.hostName = "vm";
+    EXPECT_EQ(inv::productName(snapshot), "vm");
     snapshot.operatingSystem.computerName = "Workstation";
     EXPECT_EQ(inv::productName(snapshot), "Workstation");
     snapshot.machine.modelIdentifier = "ThinkPad T14 Gen 3";
     EXPECT_EQ(inv::productName(snapshot), "ThinkPad T14 Gen 3");
+    snapshot.machine.modelName = "LENOVO ThinkPad T14 Gen 3";
+    EXPECT_EQ(inv::productName(snapshot), "LENOVO ThinkPad T14 Gen 3");
     const inv::InventoryTables tables{{{"ThinkPad T14 Gen 3", "T14 (14-inch, 2022)"}}, {{"ThinkPad T14 Gen 3", "May 10, 2022"}}};
     EXPECT_EQ(inv::productName(snapshot, tables), "T14 (14-inch, 2022)");
     EXPECT_EQ(inv::releaseYear(snapshot, tables), 2022);

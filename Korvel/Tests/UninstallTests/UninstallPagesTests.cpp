@@ -10,6 +10,7 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
@@ -374,6 +375,35 @@ TEST_F(UninstallPagesTests, IntroButtonsFollowTheStoredResults) {
     EXPECT_EQ(actions[1].title, "View 1 Applications") << "the list as last filtered";
     actions[0].didPerformCallback();
     EXPECT_EQ(UninstallerResultsProvider::sharedState(), nullptr);
+}
+
+TEST(UninstallIntroWall, LeavesOutIconsThatWouldShowAsBlankTiles) {
+    ensureApplication();
+    // A picture of two colours, a transparent one, and a white sheet with a few marks.
+    QImage drawn(64, 64, QImage::Format_ARGB32);
+    drawn.fill(Qt::darkGreen);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 20; ++x) drawn.setPixelColor(x, y, QColor(Qt::yellow));
+    QImage blank(64, 64, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    QImage sheet(64, 64, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    for (int x = 10; x < 40; ++x) sheet.setPixelColor(x, 20, QColor(Qt::red));
+    std::vector<std::string> looked;
+    const auto lookup = [&](const std::string& name) {
+        looked.push_back(name);
+        if (name == "missing") return QIcon();
+        return QIcon(QPixmap::fromImage(name == "empty-picture" ? blank : name == "white-sheet" ? sheet : drawn));
+    };
+    const auto wall = UninstallerIntroProvider::wallImages({"org.example.Editor", "applications-system-symbolic",
+                                                            "application-x-executable", "empty-picture", "white-sheet",
+                                                            "missing"},
+                                                           lookup);
+    EXPECT_EQ(looked, (std::vector<std::string>{"org.example.Editor", "empty-picture", "white-sheet", "missing"}));
+    // One picture, repeated to fill the wall's stacks.
+    ASSERT_GT(wall.size(), 2 * AnimatingGridView::stackSize);
+    for (const QImage& image : wall) EXPECT_EQ(image.pixelColor(32, 32), QColor(Qt::darkGreen));
+    EXPECT_TRUE(UninstallerIntroProvider::wallImages({"missing"}, lookup).empty());
 }
 
 TEST(UninstallSidebarTests, TheUninstallerRowOpensTheIntroPage) {

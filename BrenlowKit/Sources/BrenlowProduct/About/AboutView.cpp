@@ -213,6 +213,13 @@ void AboutWindowController::showAbout() {
     auto* view = new AboutView(std::move(content), window_);
     view_ = view;
     window_->layout()->addWidget(view);
+    // Tied to the window it was asked from: window managers that keep new windows from taking the focus still
+    // hand it to a window of the active one, so Escape reaches the About window and not the one below.
+    QWidget* from = QApplication::activeWindow();
+    if (from && from != window_) {
+        window_->winId();  // the native window, to tie
+        if (QWindow* handle = window_->windowHandle()) handle->setTransientParent(from->windowHandle());
+    }
     bringForward(window_);
     centreOnScreen(window_);
     if (view->acknowledgementsButton()->isVisible()) view->acknowledgementsButton()->setFocus();

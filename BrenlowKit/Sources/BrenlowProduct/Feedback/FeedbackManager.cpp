@@ -143,6 +143,10 @@ void FeedbackManager::configure(Config config) {
     config_ = std::move(config);
 }
 
+bool FeedbackManager::hasService() const {
+    return config_ && !config_->api.urlString(std::string_view("listFeedbackTopics")).empty();
+}
+
 void FeedbackManager::fetchTopics(std::optional<FeedbackStatus> status, std::function<void()> done) {
     if (!done) done = [] {};
     if (!config_) {

@@ -120,6 +120,9 @@ public:
     /// device identity.
     void configure(Config config);
     bool isConfigured() const { return config_.has_value(); }
+    /// Configured, and the backend's settings form an address to send to: without one every call fails, so the
+    /// screens say so before anybody writes.
+    bool hasService() const;
 
     /// Refreshes `state` from the backend's topic list; `isLoading` while it waits. Failures are logged.
     void fetchTopics(std::optional<FeedbackStatus> status, std::function<void()> done = {});

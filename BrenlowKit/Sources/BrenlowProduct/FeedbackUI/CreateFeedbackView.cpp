@@ -205,12 +205,14 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     section->addWidget(maximumNote_);
     form->addWidget(attachmentsSection_);
 
-    error_ = new FeedbackLabel({}, feedbackstyle::callout(), feedbackstyle::red, fields);
-    form->addWidget(error_);
     form->addStretch(1);
     scroll->setWidget(fields);
     fields->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     column->addWidget(scroll, 1);
+    // The error stands above the footer, outside the scrolled fields: always in view, however long the form.
+    error_ = new FeedbackLabel({}, feedbackstyle::callout(), feedbackstyle::red, this);
+    error_->setContentsMargins(20, 8, 20, 8);
+    column->addWidget(error_);
     column->addWidget(divider(this));
 
     // Footer.
@@ -244,6 +246,9 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     setTabOrder(typePicker_, titleField_);
     setTabOrder(titleField_, description_);
     setTabOrder(description_, emailField_);
+    // Said before anybody writes: without a service the report could not be sent.
+    serviceAvailable_ = FeedbackManager::shared()->hasService();
+    if (!serviceAvailable_) errorMessage_ = texts.notSetUp;
     rebuildAttachmentRows();
     refresh();
 }
@@ -271,7 +276,8 @@ std::optional<std::string> CreateFeedbackView::attachmentValidationMessage() con
 }
 
 bool CreateFeedbackView::canSubmit() const {
-    return feedbacktext::canSubmitReport(title(), submitting_, attachmentValidationMessage().has_value());
+    return serviceAvailable_ &&
+           feedbacktext::canSubmitReport(title(), submitting_, attachmentValidationMessage().has_value());
 }
 
 void CreateFeedbackView::refresh() {

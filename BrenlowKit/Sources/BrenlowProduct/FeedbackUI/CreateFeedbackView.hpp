@@ -103,6 +103,7 @@ private:
     FeedbackCategory type_ = FeedbackCategory::feature;
     std::vector<SelectedFeedbackAttachment> attachments_;
     bool submitting_ = false;
+    bool serviceAvailable_ = true;
     bool collectingLogs_ = false;
     std::optional<std::string> errorMessage_;
 

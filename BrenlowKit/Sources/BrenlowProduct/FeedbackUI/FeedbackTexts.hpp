@@ -17,6 +17,8 @@ struct FeedbackTexts {
     std::string discord = "Discord";
     std::string submit = "Submit";
     std::string noTopicsFound = "No topics found";
+    /// Shown in place of the topics and on the form while the build has no feedback service to send to.
+    std::string notSetUp = "Feedback cannot be sent from this copy: no feedback service is set up.";
     /// "Be part of shaping your " + the product name + " experience."
     std::function<std::string(const std::string& productName)> heading = [](const std::string& name) {
         return "Be part of shaping your " + name + " experience.";

@@ -203,10 +203,10 @@ void FeedbackView::build() {
     empty->setContentsMargins(0, 40, 0, 0);
     empty->setSpacing(8);
     empty->addWidget(new FeedbackSymbolView("tray", 32, feedbackstyle::secondary, emptyState_), 0, Qt::AlignHCenter);
-    auto* emptyText =
+    emptyText_ =
         new FeedbackLabel(q(texts.noTopicsFound), feedbackstyle::headline(), feedbackstyle::secondary, emptyState_);
-    emptyText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    empty->addWidget(emptyText);
+    emptyText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    empty->addWidget(emptyText_);
     area->addWidget(emptyState_);
     page->addWidget(topicArea_);
     page->addStretch(1);
@@ -258,6 +258,12 @@ QAbstractButton* FeedbackView::filterButton(FeedbackFilter filter) const {
 }
 
 void FeedbackView::showTopicArea() {
+    // Without a service nothing can be listed or sent: the page says so in place of the topics, with no
+    // Submit that would only fail after the report was written.
+    const bool service = FeedbackManager::shared()->hasService();
+    const auto& texts = FeedbackTexts::shared();
+    emptyText_->setText(q(service ? texts.noTopicsFound : texts.notSetUp));
+    submit_->setVisible(service);
     const auto shown = shownTopics();
     const bool loadingFirst = loading_ && topics_.empty();
     loadingArea_->setVisible(loadingFirst);

@@ -159,6 +159,7 @@ private:
     FeedbackSpinner* loadingIndicator_ = nullptr;
     QWidget* loadingArea_ = nullptr;
     QWidget* emptyState_ = nullptr;
+    FeedbackLabel* emptyText_ = nullptr;
     std::map<std::string, QPointer<FeedbackTopicRow>> rows_;
     std::vector<std::string> rowOrder_;
     FeedbackOverlay* overlay_ = nullptr;

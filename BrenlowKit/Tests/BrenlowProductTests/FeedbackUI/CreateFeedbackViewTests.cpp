@@ -6,6 +6,7 @@
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -156,6 +157,35 @@ TEST_F(CreateFeedbackViewTest, AFailedSendShowsWhyAndASecondSubmitTriesAgain) {
     EXPECT_FALSE(form().errorMessage());
     waitFor([&] { return calls.size() == 2; });
     EXPECT_EQ(requestsTo("createFeedback").size(), 2u);
+}
+
+TEST_F(CreateFeedbackViewTest, TheReasonOfAFailedSendStaysInViewAboveTheButtons) {
+    server.script = {{.status = 500, .body = "down"}};
+    form().resize(480, 420);  // shorter than its fields: they scroll
+    form().setFeedbackType(FeedbackCategory::bug);
+    form().titleField()->setText("Crash");
+    form().submit();
+    waitFor([&] { return !form().isSubmitting(); });
+    ASSERT_TRUE(form().errorMessage());
+    FeedbackLabel* error = form().errorLabel();
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text().toStdString(), *form().errorMessage());
+    const QRect shown(error->mapTo(&form(), QPoint(0, 0)), error->size());
+    EXPECT_TRUE(form().rect().contains(shown)) << "the error lies outside the form";
+    EXPECT_LE(shown.bottom(), form().submitButton()->mapTo(&form(), QPoint(0, 0)).y());
+}
+
+TEST_F(CreateFeedbackViewTest, WithoutAServiceTheFormSaysSoBeforeAnythingIsWritten) {
+    API::setSettings({});  // a build without a backend address
+    EXPECT_FALSE(FeedbackManager::shared()->hasService());
+    ASSERT_TRUE(form().errorMessage());
+    EXPECT_EQ(*form().errorMessage(), FeedbackTexts::shared().notSetUp);
+    EXPECT_TRUE(form().errorLabel()->isVisible());
+    form().titleField()->setText("Crash");
+    EXPECT_FALSE(form().submitButton()->isEnabled());
+    form().submit();
+    EXPECT_FALSE(form().isSubmitting());
+    EXPECT_TRUE(requestsTo("createFeedback").empty());
 }
 
 TEST_F(CreateFeedbackViewTest, AddAppliesTheLimitsAndShowsOneAlert) {

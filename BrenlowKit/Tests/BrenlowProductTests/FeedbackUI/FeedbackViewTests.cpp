@@ -1,10 +1,12 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackHeading.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackOverlay.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
@@ -171,6 +173,19 @@ TEST_F(FeedbackViewTest, PollsWhileATopicWaitsForReviewAndOnlyWhileShown) {
     EXPECT_FALSE(view().isPolling());
     view().show();
     EXPECT_TRUE(view().isPolling());
+}
+
+TEST_F(FeedbackViewTest, WithoutAServiceThePageSaysSoAndOffersNoSubmit) {
+    EXPECT_TRUE(view().submitButton()->isVisible());
+    view_.reset();
+    API::setSettings({});  // a build without a backend address
+    FeedbackManager::shared()->state = FeedbackState{};
+    EXPECT_FALSE(view().submitButton()->isVisible());
+    ASSERT_TRUE(view().emptyState()->isVisible());
+    bool said = false;
+    for (auto* label : view().emptyState()->findChildren<QLabel*>())
+        said = said || label->text().toStdString() == FeedbackTexts::shared().notSetUp;
+    EXPECT_TRUE(said) << "the page does not say that feedback is not set up";
 }
 
 TEST_F(FeedbackViewTest, TheHeadingNamesTheProductOrApp) {

@@ -501,7 +501,12 @@ void CollectionView::clickItem(const IndexPath& path, bool extend) {
     if (!selectable_ || !snapshot_) return;
     const CellModelPtr* model = snapshot_->item(path);
     if (!model) return;
-    tell(selection_.click(keyOf((*model)->identifier), extend, [&] {
+    const std::string key = keyOf((*model)->identifier);
+    if (!extend && !selection_.multiple && selection_.size() == 1 && selection_.contains(key)) {
+        if (reselectionHandler_) reselectionHandler_(path);
+        return;
+    }
+    tell(selection_.click(key, extend, [&] {
         return delegate_ == nullptr || !delegate_->shouldSelectItems(*this, {path}).empty();
     }));
 }

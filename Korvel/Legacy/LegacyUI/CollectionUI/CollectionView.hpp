@@ -146,7 +146,11 @@ public:
     void deselectAll();
     /// What a click on `path` does (also used by the mouse handling): highlight filter, select or deselect
     /// under the selection rules, and the delegate calls. `extend`: the modifier that adds to the selection.
+    /// A plain click on the one chosen item changes nothing and goes to the reselection handler.
     void clickItem(const IndexPath& path, bool extend = false);
+    /// Hears a plain click (or Return) on an item that is already the single choice: a sidebar goes back to
+    /// the top of its page.
+    void setReselectionHandler(std::function<void(const IndexPath&)> handler) { reselectionHandler_ = std::move(handler); }
 
     // Keyboard. The current item is where the keys act; the anchor is where a Shift-extended selection starts.
     // Both follow their item's identifier across applies and are dropped when it vanishes. Only items that could
@@ -273,6 +277,7 @@ private:
     CollectionViewDelegate* delegate_ = nullptr;
     std::weak_ptr<CollectionViewDragDelegate> dragDelegate_;
     ContextMenuHandler contextMenuHandler_;
+    std::function<void(const IndexPath&)> reselectionHandler_;
 
     SnapshotPtr snapshot_;
     mutable std::vector<SectionGeometry> geometry_;

@@ -36,6 +36,7 @@ QWidget* destinationPage(std::function<QWidget*()> build, const std::string& not
         *subscription = {};
         delete weakLabel.data();
         weakHolder->layout()->addWidget(page);
+        weakHolder->setWindowTitle(page->windowTitle());  // the holder stands for the page in the toolbar
     };
     *subscription = observe([tryBuild] {
         // The store holds the new snapshot once its publication has ended.

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -11,6 +12,8 @@
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Resources/Assets.hpp"
+#include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -46,6 +49,56 @@ void removeAllSubviews(QBoxLayout* stack) {
 }
 
 std::size_t mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+}  // namespace
+
+IntroArtworkView::IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent)
+    : QWidget(parent), kind_(kind), name_(std::move(name)) {
+    setFixedSize(240, 240);
+    setAccessibleName(accessibleName);
+}
+
+void IntroArtworkView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(20, 20, 200, 200);
+    const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
+    if (kind_ == Kind::asset)
+        ImageAsset{name_.toStdString()}.paintTemplate(painter, frame, accent);
+    else
+        platform::SymbolImage::paint(painter, name_, frame, accent);
+}
+
+namespace {
+
+/// The intro's column of texts; with a card it paints the window's colour, nearly opaque, in a rounded
+/// rectangle reaching into the margin around its content.
+class IntroTextColumn final : public QWidget {
+public:
+    static constexpr int cardMargin = 20;
+    using QWidget::QWidget;
+    void setBacked(bool backed) {
+        if (backed == backed_) return;
+        backed_ = backed;
+        update();
+    }
+    bool isBacked() const { return backed_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!backed_) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
+        fill.setAlphaF(0.88f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+private:
+    bool backed_ = false;
+};
 
 }  // namespace
 
@@ -96,7 +149,9 @@ IntroViewController::IntroViewController(QWidget* parent)
     background_->setObjectName("backgroundView");
     sideContent_->setObjectName("sideContentView");
     auto* columns = new QHBoxLayout(content_);
-    columns->setContentsMargins(48, 44, 32, 36);
+    // The text column keeps a margin of its own for its card; the page's margins give it back.
+    constexpr int card = IntroTextColumn::cardMargin;
+    columns->setContentsMargins(48 - card, 44 - card, 32, 36 - card);
     columns->setSpacing(32);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
@@ -116,11 +171,13 @@ IntroViewController::IntroViewController(QWidget* parent)
     column->addSpacing(20);
     actionStack_->setSpacing(10);
     column->addLayout(actionStack_);
-    auto* columnHost = new QWidget(content_);
+    auto* columnHost = new IntroTextColumn(content_);
+    column->setContentsMargins(card, card, card, card);
     columnHost->setLayout(column);
-    columnHost->setMinimumWidth(440);
-    columnHost->setMaximumWidth(500);
+    columnHost->setMinimumWidth(440 + 2 * card);
+    columnHost->setMaximumWidth(500 + 2 * card);
     columns->addWidget(columnHost, 0);
+    textColumn_ = columnHost;
     columns->addWidget(sideContent_, 1);
     applyColors();
 }
@@ -153,6 +210,7 @@ void IntroViewController::setup(const std::shared_ptr<IntroProvider>& provider) 
     if (!provider) return;
     provider->introViewController = this;
     title_ = provider->title;
+    static_cast<IntroTextColumn*>(textColumn_)->setBacked(provider->backsTexts);
     setWindowTitle(provider->title.value_or(QString()));
     titleLabel_->setText(provider->title.value_or(QString()));
     descriptionLabel_->setText(provider->description.value_or(QString()));

@@ -50,6 +50,24 @@ private:
     QLabel* descriptionLabel_;
 };
 
+/// An intro page's side artwork: one of our template images ("bolt-mask") or a solid symbol
+/// ("gearshape.fill"), 200 points in the middle of a 240-point square, drawn in the accent colour at paint time,
+/// so it follows the appearance.
+class IntroArtworkView final : public QWidget {
+public:
+    enum class Kind { asset, symbol };
+    IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent = nullptr);
+    Kind kind() const { return kind_; }
+    const QString& name() const { return name_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Kind kind_;
+    QString name_;
+};
+
 /// Describes the intro page of a tool before it has results: title, description, feature rows, action
 /// buttons, optionally a warning with its own button, an artwork at the side and a controller in the
 /// background. Tools subclass it for their actions and the appearance hooks.
@@ -76,6 +94,9 @@ public:
     std::shared_ptr<QWidget> backgroundViewController;
     /// Shown in the page's side area, owned like the background.
     std::shared_ptr<QWidget> artworkView;
+    /// The texts stand on a card of the window's colour: a background with sharp, bright shapes (the blocks)
+    /// would run through the grey description otherwise.
+    bool backsTexts = false;
 
     virtual std::vector<Action> actions() const { return {}; }
     virtual std::optional<Action> accessoryAction() const { return std::nullopt; }
@@ -112,6 +133,8 @@ public:
     QHBoxLayout* accessoryActionStackView() const { return accessoryStack_; }
     brenlow::BackgroundView* separatorView() const { return separator_; }
     QWidget* sideContentView() const { return sideContent_; }
+    /// The column of the texts, features and buttons (it paints the card when the provider backs its texts).
+    QWidget* textColumn() const { return textColumn_; }
     QWidget* backgroundView() const { return background_; }
 
     /// The widgets in a stack, in order (its spacers left out).
@@ -138,6 +161,7 @@ private:
     QHBoxLayout* accessoryStack_;
     QHBoxLayout* actionStack_;
     QWidget* sideContent_;
+    QWidget* textColumn_ = nullptr;
 };
 
 }  // namespace korvel

@@ -235,6 +235,11 @@ void BatteryBarView::setup(const Model& model) {
     maxLabel_->setText(lines(model.max, LocalizedString::batteryMaxCapacity(), true));
     currentLabel_->setText(lines(model.current, LocalizedString::batteryStatusCapacityCurrent(), true));
     designLabel_->setText(lines(model.design, LocalizedString::batteryStatusCapacityDesign(), false));
+    // Each label as large as its two lines, so no caption is cut whatever the font.
+    for (QLabel* label : {currentLabel_, maxLabel_, designLabel_}) {
+        const QSize needed = label->sizeHint();
+        label->resize(std::max(static_cast<int>(labelWidth), needed.width()), std::max(30, needed.height()));
+    }
     {
         NoActions transaction;
         charge_->setStrokeEnd(chargeShare(model));
@@ -254,20 +259,25 @@ void BatteryBarView::layoutViewLayers() {
     maxMask_->setPath(roundedRect(QRectF(0, 0, b, barHeight), 6));
     chargeMask_->setPath(roundedRect(QRectF(0, 0, b, barHeight), 6));
     NoActions transaction;
-    // Upward coordinates: the bar lies from y 38 to 62, the current tick reaches 12 below it, the maximum's above.
+    // Upward coordinates: the bar lies from y 38 to 62, the current tick reaches 6 below it, the maximum's 6
+    // above: the two lines of each label fit in the 32 points beyond the tick's end.
     for (const auto& layer : {track_, std::static_pointer_cast<platform::Layer>(max_), std::static_pointer_cast<platform::Layer>(charge_)})
         layer->setFrame(QRectF(0, 38, b, barHeight));
     maxMask_->setFrame(QRectF(0, 0, b, barHeight));
     chargeMask_->setFrame(QRectF(0, 0, b, barHeight));
     const double chargeX = b * charge_->strokeEnd();
     const double maxX = b * max_->strokeEnd();
-    currentMarker_->setFrame(QRectF(chargeX, 26, 1, 36));
-    maxMarker_->setFrame(QRectF(maxX, 38, 1, 36));
-    // Labels are widgets (downward coordinates): the current one at the bottom edge, kept inside on the left,
-    // the maximum one at the top edge (not kept inside), the design one at the right, centred.
-    currentLabel_->move(static_cast<int>(std::lround(std::max(0.0, chargeX - currentLabel_->width() / 2.0))),
-                        static_cast<int>(h) - currentLabel_->height());
-    maxLabel_->move(static_cast<int>(std::lround(maxX - maxLabel_->width() / 2.0)), 0);
+    currentMarker_->setFrame(QRectF(chargeX, 38 - tickReach, 1, barHeight + tickReach));
+    maxMarker_->setFrame(QRectF(maxX, 38, 1, barHeight + tickReach));
+    // Labels are widgets (downward coordinates): the current one at the bottom edge, the maximum one at the top
+    // edge, each centred on its tick but kept over the bar (a maximum far below the design capacity would put
+    // its label left of the view); the design one at the right, centred.
+    const auto overBar = [b](double centre, const QLabel* label) {
+        const double highest = std::max(0.0, b - label->width());
+        return static_cast<int>(std::lround(std::clamp(centre - label->width() / 2.0, 0.0, highest)));
+    };
+    currentLabel_->move(overBar(chargeX, currentLabel_), static_cast<int>(h) - currentLabel_->height());
+    maxLabel_->move(overBar(maxX, maxLabel_), 0);
     designLabel_->move(static_cast<int>(std::lround(w - designLabel_->width())), static_cast<int>((h - designLabel_->height()) / 2));
     centerStackView_->move(static_cast<int>(std::lround((b - centerStackView_->width()) / 2)),
                            static_cast<int>(std::lround(h - 50 - centerStackView_->height() / 2.0)));
@@ -285,7 +295,9 @@ void BatteryBarView::updateColors() {
     track_->setBackgroundColor(resolve(SystemColor::alternatingContentBackground));
     const DynamicColor pale = DynamicColor(SystemColor::unemphasizedSelectedTextBackground).blended(0.05, DynamicColor(SystemColor::systemGreen));
     max_->setStrokeColor(pale.resolve());
-    const QColor marker = pale.blended(0.2, DynamicColor(QColor(Qt::white))).resolve();
+    // The ticks tie each label to its place on the bar: drawn in the captions' colour, so they read on the
+    // page's background in both appearances.
+    const QColor marker = resolve(SystemColor::secondaryLabel);
     maxMarker_->setBackgroundColor(marker);
     currentMarker_->setBackgroundColor(marker);
 }

@@ -90,6 +90,8 @@ public:
     };
     static constexpr double rightLabelPadding = 6;
     static constexpr double barHeight = 24;
+    /// How far a tick reaches beyond the bar, towards its label.
+    static constexpr double tickReach = 6;
     /// Wide enough for the captions ("Current capacity") at their 8-point size.
     static constexpr double labelWidth = 100;
 

@@ -138,6 +138,9 @@ std::shared_ptr<OptimizerIntroProvider> OptimizerIntroProvider::make(std::functi
     auto visualization = std::make_shared<VisualizationViewController>();
     visualization->setVisualization(VisualizationViewController::Visualization::prism);
     provider->backgroundViewController = visualization;
+    // The tool's own picture beside the texts, as on the other tools' intros.
+    provider->artworkView = std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::symbol,
+                                                               QStringLiteral("gearshape.fill"), text(L::optimizerTitle()));
     return provider;
 }
 

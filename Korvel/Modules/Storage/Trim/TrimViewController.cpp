@@ -1,5 +1,8 @@
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -33,7 +36,7 @@ namespace {
 constexpr double debounceSeconds = 1.0;
 constexpr double settleSeconds = 1.0;  // before the first status reading and after a successful switch
 
-constexpr std::array<std::pair<State, std::string_view>, 7> rawValues{{
+constexpr std::array<std::pair<State, std::string_view>, 8> rawValues{{
     {State::notInitialized, "notInitialized"},
     {State::isEnabling, "isEnabling"},
     {State::isDisabling, "isDisabling"},
@@ -41,6 +44,7 @@ constexpr std::array<std::pair<State, std::string_view>, 7> rawValues{{
     {State::didDisable, "didDisable"},
     {State::isEnabled, "isEnabled"},
     {State::isDisabled, "isDisabled"},
+    {State::isUnavailable, "isUnavailable"},
 }};
 
 std::string yesNo(bool value) { return value ? L::generalYes() : L::generalNo(); }
@@ -74,7 +78,7 @@ bool TrimViewController::isLoading(State state) {
 }
 
 bool TrimViewController::switchIsUsable(State state) {
-    return state != State::isEnabling && state != State::isDisabling;
+    return state != State::isEnabling && state != State::isDisabling && state != State::isUnavailable;
 }
 
 std::string TrimViewController::statusMessage(State state) {
@@ -86,6 +90,7 @@ std::string TrimViewController::statusMessage(State state) {
         case State::didDisable: return L::trimDidDisableStatus() + "\n" + L::trimRebootPrompt();
         case State::isEnabled: return L::trimEnabledStatus();
         case State::isDisabled: return L::trimDisabledStatus();
+        case State::isUnavailable: return L::trimUnavailableStatus();
     }
     return {};
 }
@@ -105,6 +110,11 @@ TrimViewController::Environment TrimViewController::Environment::live() {
     Environment environment;
     environment.getTrimStatus = [] { return requireClient()->getTrimStatus(); };
     environment.toggleTrim = [](bool isOn) { return requireClient()->toggleTrim(isOn); };
+    environment.systemManagerRuns = [] {
+        // The same test as sd_booted(3).
+        std::error_code error;
+        return std::filesystem::is_directory("/run/systemd/system", error);
+    };
     environment.background = [](std::function<void()> work) {
         static auto* queue = new platform::DispatchQueue("TrimQueue");
         queue->async(std::move(work));
@@ -218,12 +228,16 @@ void TrimViewController::toggleTrimVariable(bool isOn) {
 void TrimViewController::updateState(bool overrideLoading) {
     QPointer<TrimViewController> self = this;
     auto read = environment_.getTrimStatus;
+    auto systemManagerRuns = environment_.systemManagerRuns;
     auto after = environment_.mainAfter;
     std::weak_ptr<StateStore> weakStore = store_;
-    environment_.background([read, after, weakStore, overrideLoading] {
+    environment_.background([read, systemManagerRuns, after, weakStore, overrideLoading] {
         State next = State::notInitialized;
         try {
-            next = read() ? State::isEnabled : State::isDisabled;
+            if (systemManagerRuns && !systemManagerRuns())
+                next = State::isUnavailable;
+            else
+                next = read() ? State::isEnabled : State::isDisabled;
         } catch (const std::exception& error) {
             AppLogger::logError(error, {__FILE__, "updateState(overrideLoading:)", __LINE__});
         }
@@ -248,27 +262,6 @@ void TrimViewController::showFailureAlert() {
 // ---------------------------------------------------------------------------------------------------------------
 // The intro
 
-namespace {
-
-/// The intro's artwork: the bolt in the accent colour, 200 points in the middle of a 240-point square.
-class TrimArtworkView final : public QWidget {
-public:
-    TrimArtworkView() {
-        setFixedSize(240, 240);
-        setAccessibleName(QString::fromStdString(L::trimTitle()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ImageAsset{"bolt-mask"}.paintTemplate(painter, QRectF(20, 20, 200, 200),
-                                              platform::systemcolor::resolve(platform::SystemColor::controlAccent));
-    }
-};
-
-}  // namespace
-
 std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()> openTrim) {
     auto provider = std::make_shared<TrimIntroProvider>();
     provider->self_ = provider;
@@ -282,7 +275,9 @@ std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()>
     auto visualization = std::make_shared<VisualizationViewController>();
     visualization->setVisualization(VisualizationViewController::Visualization::blocks);
     provider->backgroundViewController = visualization;
-    provider->artworkView = std::make_shared<TrimArtworkView>();
+    provider->backsTexts = true;  // the blocks' bright tiles would run through the grey description
+    provider->artworkView =
+        std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::asset, QStringLiteral("bolt-mask"), QString::fromStdString(L::trimTitle()));
     return provider;
 }
 

@@ -26,10 +26,11 @@ class TrimView;
 /// process, so a page opened again first shows the last state until the daemon's reading replaces it.
 class TrimViewController final : public QWidget {
 public:
-    enum class State { notInitialized, isEnabling, isDisabling, didEnable, didDisable, isEnabled, isDisabled };
-    static constexpr std::array<State, 7> allStates{State::notInitialized, State::isEnabling, State::isDisabling,
+    /// `isUnavailable`: systemd does not run here, so its timer neither runs nor can be switched.
+    enum class State { notInitialized, isEnabling, isDisabling, didEnable, didDisable, isEnabled, isDisabled, isUnavailable };
+    static constexpr std::array<State, 8> allStates{State::notInitialized, State::isEnabling, State::isDisabling,
                                                     State::didEnable,      State::didDisable, State::isEnabled,
-                                                    State::isDisabled};
+                                                    State::isDisabled,     State::isUnavailable};
     static std::string_view rawValue(State state);
     static std::optional<State> fromRawValue(std::string_view raw);
 
@@ -59,6 +60,9 @@ public:
         /// whether the daemon made the change.
         std::function<bool()> getTrimStatus;
         std::function<bool(bool isOn)> toggleTrim;
+        /// Whether systemd runs this system (blocking: it looks at the file system). Without it fstrim.timer
+        /// never fires, whatever `getTrimStatus` says of it.
+        std::function<bool()> systemManagerRuns;
         /// Runs a daemon call off the GUI thread.
         std::function<void(std::function<void()>)> background;
         /// Runs work on the main queue after `seconds` (0: the next turn).

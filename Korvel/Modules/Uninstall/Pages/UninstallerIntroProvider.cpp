@@ -1,5 +1,7 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 
+#include <algorithm>
+#include <map>
 
 #include <QPointer>
 #include <QTimer>
@@ -26,11 +28,44 @@ namespace {
 
 constexpr int kIconPixels = 128;
 
-std::vector<QImage> iconImages(const std::vector<std::string>& names) {
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the picture shows something: an icon that the theme resolves to an empty picture, or one that is
+// almost all one flat colour (a white sheet with a few marks), stands in the wall as a blank tile.
+bool showsSomething(const QImage& image) {
+    if (image.isNull()) return false;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> colours;  // opaque pixels by colour, four bits a channel
+    int opaque = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(line[x]) <= 32) continue;
+            ++opaque;
+            ++colours[line[x] & 0x00f0f0f0u];
+        }
+    }
+    if (opaque == 0) return false;
+    int commonest = 0;
+    for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+    return commonest < opaque * 9 / 10;
+}
+
+}  // namespace
+
+std::vector<QImage> UninstallerIntroProvider::wallImages(const std::vector<std::string>& names,
+                                                        const std::function<QIcon(const std::string&)>& lookup) {
     std::vector<QImage> images;
     for (const auto& name : names) {
-        const QIcon icon = desktopEntryIcon(name);
-        if (!icon.isNull()) images.push_back(icon.pixmap(kIconPixels, kIconPixels).toImage());
+        // Symbolic icons (one-colour glyphs for toolbars) and the generic program icon are no application's
+        // own picture: on the wall they read as broken tiles.
+        if (endsWith(name, "-symbolic") || name == "application-x-executable") continue;
+        const QIcon icon = lookup ? lookup(name) : desktopEntryIcon(name);
+        if (icon.isNull()) continue;
+        QImage image = icon.pixmap(kIconPixels, kIconPixels).toImage();
+        if (showsSomething(image)) images.push_back(std::move(image));
     }
     // The wall scrolls stacks of ten and needs more than one stack queued: a machine with few applications
     // shows them more than once rather than an empty wall.
@@ -39,8 +74,6 @@ std::vector<QImage> iconImages(const std::vector<std::string>& names) {
         images.push_back(images[i % found]);
     return images;
 }
-
-}  // namespace
 
 std::optional<std::vector<QImage>>& UninstallerIntroProvider::cachedIcons() {
     static std::optional<std::vector<QImage>> icons;
@@ -122,7 +155,7 @@ void UninstallerIntroProvider::viewWillAppear() {
             // Icons come from the theme, which is read on the GUI thread.
             const auto copy = *names;
             platform::DispatchQueue::main().async([copy, weak, view] {
-                if (!cachedIcons()) cachedIcons() = iconImages(copy);
+                if (!cachedIcons()) cachedIcons() = wallImages(copy);
                 if (!weak.lock() || !view) return;
                 view->setupLayers(*cachedIcons());
                 brenlow::ViewAnimations::setHiddenAnimated(view, true, 0.4);

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <QIcon>
 #include <QImage>
 
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
@@ -38,6 +40,10 @@ public:
 
     /// The wall's icons, scanned once per process.
     static std::optional<std::vector<QImage>>& cachedIcons();
+    /// The wall's pictures of the named icons (`lookup` none: the desktop entries' icons), repeated to fill more
+    /// than two stacks; symbolic and generic icons and pictures that show nothing are left out.
+    static std::vector<QImage> wallImages(const std::vector<std::string>& names,
+                                          const std::function<QIcon(const std::string&)>& lookup = {});
     AnimatingGridView* animatingGridView() const;
 
 private:

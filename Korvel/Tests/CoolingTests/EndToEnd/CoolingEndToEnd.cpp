@@ -1,7 +1,7 @@
 // The cooling page in the real window against a daemon in user mode (korvel-daemon --user, or the recorded
 // laptop's stand-in), run by run-with-laptop.sh as "korvel": the Cooling row of the sidebar is reached by
 // keyboard (type-ahead) and by mouse, and the page shows what the daemon's catalogue lists: a card per fan and a
-// row per temperature sensor, or the empty page where the machine reports neither.
+// row per temperature sensor, or the empty state saying so where the machine reports neither.
 //   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png]
 #include <QApplication>
 #include <QTest>
@@ -16,6 +16,7 @@
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace korvel;
+namespace L = LocalizedString;
 constexpr int patienceSeconds = 60;
 
 using endtoend::fail;
@@ -130,7 +132,10 @@ int main(int argc, char** argv) {
         if (provider->sections()) fail("the page shows cards although the daemon lists no fans or sensors");
         if (shownCount<items::FanViewItem>(window) + shownCount<items::ModularBlockChartViewItem>(window) != 0)
             fail("cards are on screen although the page has none");
-        std::printf("end to end: no fans or sensors here; the page is empty\n");
+        if (!waitFor([&] { return endtoend::showsText(window, L::coolingEmptyTitle()) &&
+                                  endtoend::showsText(window, L::coolingEmptyDescription()); }, 20))
+            fail("the empty page does not say that there are no fans or sensors");
+        std::printf("end to end: no fans or sensors here; the page says so\n");
     } else {
         if (!waitFor([&] {
                 const Shown shown = shownBy(*provider);

@@ -1,7 +1,7 @@
 // The Graphics page in the real window against a real daemon in user mode (graphics-end-to-end.sh starts the
 // session bus and korvel-daemon --user and runs this program as "korvel"): the Graphics row of the sidebar is
 // reached by keyboard and by mouse; the page lists the daemon's graphics processors and displays (none on a
-// machine without them: the page's empty view); the first processor's card opens its page, which shows the
+// machine without them: the empty state saying so); the first processor's card opens its page, which shows the
 // GPU cache's live figures once the daemon reports any, and its statistics viewer; the first display's card
 // opens the display page.
 // With --laptop (against the recorded laptop of run-with-laptop.sh) the two processors, the two displays, the live
@@ -20,6 +20,7 @@
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
@@ -41,6 +42,7 @@
 namespace {
 
 using namespace korvel;
+namespace L = LocalizedString;
 constexpr int patienceSeconds = 120;
 
 using endtoend::fail;
@@ -166,6 +168,10 @@ int main(int argc, char** argv) {
             return sections ? sections->size() == expected : expected == 0;
         }, 20))
         fail("the page's sections do not match the catalogues");
+    if (gpus.empty() && screens.empty() &&
+        !waitFor([&] { return endtoend::showsText(window, L::graphicsEmptyTitle()) &&
+                              endtoend::showsText(window, L::graphicsEmptyDescription()); }, 20))
+        fail("the empty page does not say that there are no graphics processors or displays");
     std::printf("end to end: %zu graphics processors, %zu displays\n", gpus.size(), screens.size());
     if (laptop && (gpus.size() != 2 || screens.size() != 2)) fail("the laptop has two processors and two displays");
     grab(window, prefix, "graphics");

@@ -2,10 +2,11 @@
 // storage-pages-end-to-end.sh, which sets up the folders, the session bus and the daemon, and runs this program as
 // "korvel"). Each page is chosen in the sidebar by the keys and by the mouse and opened from its intro's button.
 //   korvel (this program) --daemon DAEMON-EXECUTABLE --page trim|optimizer [--shots FOLDER] [--dark]
-// TRIM: the screen shows the daemon's reading of fstrim.timer; a flip of the switch is either made (it is then
-// flipped back, so the machine is left as it was) or refused with the alert, after which the page shows the
-// daemon's state again. Optimizer: a login item and a user unit written into this run's own configuration folder
-// are listed; the unit's switch goes to the daemon and comes back with its outcome; "Remove" deletes the entry.
+// TRIM: the screen shows the daemon's reading of fstrim.timer (without systemd: that TRIM is unavailable); a
+// flip of the switch is either made (it is then flipped back, so the machine is left as it was) or refused with
+// the alert, after which the page shows the daemon's state again. Optimizer: a login item and a user unit written
+// into this run's own configuration folder are listed; the unit's switch goes to the daemon and comes back with
+// its outcome; "Remove" deletes the entry.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -132,10 +133,20 @@ int runTrim(AppNavigationView& window, Router& router) {
 
     // The daemon's reading arrives a second after the page opened.
     const bool expected = DaemonClient::shared()->getTrimStatus();
-    const State reading = expected ? State::isEnabled : State::isDisabled;
+    std::error_code noSystemd;
+    const bool systemdRuns = std::filesystem::is_directory("/run/systemd/system", noSystemd);
+    const State reading = !systemdRuns ? State::isUnavailable : expected ? State::isEnabled : State::isDisabled;
     if (!waitFor([&] { return page->state() == reading; }, 20))
         fail("the TRIM screen does not show the daemon's reading (state " +
              std::string(TrimViewController::rawValue(page->state())) + ")");
+    if (!systemdRuns) {
+        // Without systemd the timer never runs: the page says so and offers no switch.
+        if (page->trimView()->switchButton()->isEnabled() || page->trimView()->switchButton()->isOn())
+            fail("without systemd the TRIM switch is on or usable");
+        std::printf("end to end: systemd does not run here; TRIM is unavailable\n");
+        shoot(window, "trim");
+        return 0;
+    }
     if (page->trimView()->switchButton()->isOn() != expected) fail("the switch does not show the daemon's state");
     std::printf("end to end: TRIM is %s (fstrim.timer)\n", expected ? "on" : "off");
     shoot(window, "trim");

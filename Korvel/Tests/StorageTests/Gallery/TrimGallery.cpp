@@ -43,9 +43,10 @@ int main(int argc, char** argv) {
     auto store = std::make_shared<TrimViewController::StateStore>();
     store->set(*state);
     auto environment = TrimViewController::Environment::live();
-    const bool reads = *state == State::isEnabled || *state == State::isDisabled;
+    const bool reads = *state == State::isEnabled || *state == State::isDisabled || *state == State::isUnavailable;
     environment.background = [](std::function<void()> work) { work(); };
     environment.getTrimStatus = [on = *state == State::isEnabled] { return on; };
+    environment.systemManagerRuns = [runs = *state != State::isUnavailable] { return runs; };
     if (!reads) {
         // No reading comes: the delayed work is dropped, the state's own display still arrives.
         environment.mainAfter = [live = environment.mainAfter](double seconds, std::function<void()> work) {

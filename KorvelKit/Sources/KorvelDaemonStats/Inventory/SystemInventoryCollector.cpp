@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "KorvelDaemonStats/Inventory/HostSystem.hpp"
 #include "Platform/Hardware/Bluetooth/BluezControllerSource.hpp"
@@ -26,7 +27,45 @@ std::string hexIdentifier(std::uint16_t value) {
     return text;
 }
 
+// What firmware writes where the maker left a field unfilled.
+bool isPlaceholder(const std::string& text) {
+    static const char* const placeholders[] = {
+        "to be filled by o.e.m.", "to be filled by oem", "system product name", "system version",
+        "system manufacturer", "default string", "not applicable", "not specified", "not available", "none",
+        "n/a", "type1productconfigid", "invalid", "unknown", "0123456789", "x.x", "0", "1.0"};
+    std::string lower;
+    for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(std::begin(placeholders), std::end(placeholders), lower) != std::end(placeholders);
+}
+
+std::optional<std::string> named(const std::optional<std::string>& field) {
+    if (!field) return std::nullopt;
+    const auto first = field->find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    std::string text = field->substr(first, field->find_last_not_of(" \t") - first + 1);
+    if (isPlaceholder(text)) return std::nullopt;
+    return text;
+}
+
+bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 }  // namespace
+
+std::optional<std::string> SystemInventoryCollector::modelName(const platform::MachineIdentity& identity) {
+    const auto vendor = named(identity.systemVendor);
+    auto product = named(identity.productName);
+    const auto version = named(identity.productVersion);
+    if (vendor && startsWithIgnoringCase(*vendor, "lenovo") && version) product = version;
+    if (!product) product = named(identity.boardName);
+    if (!product) return std::nullopt;
+    if (!vendor || startsWithIgnoringCase(*product, *vendor)) return product;
+    return *vendor + " " + *product;
+}
 
 SystemInventoryCollector::SystemInventoryCollector()
     : SystemInventoryCollector(Sources{"/", HostSystem::facts(), platform::readKernelIdentity,
@@ -52,6 +91,7 @@ SystemMachineInventory SystemInventoryCollector::machineInventory() {
     const auto identity = platform::readMachineIdentity(sources_.root);
     SystemMachineInventory machine;
     machine.modelIdentifier = nonEmpty(sources_.hostFacts.model);
+    machine.modelName = modelName(identity);
     machine.serialNumber = identity.productSerial;
     machine.mlbSerialNumber = identity.boardSerial;
     machine.hardwareUUID = identity.productUUID;

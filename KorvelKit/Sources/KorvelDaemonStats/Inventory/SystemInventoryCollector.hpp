@@ -12,6 +12,7 @@
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
 #include "Platform/Core/Clock.hpp"
 #include "Platform/Hardware/Bluetooth/BluetoothControllerSource.hpp"
+#include "Platform/Hardware/DMI/MachineIdentity.hpp"
 #include "Platform/Hardware/Host/HostFacts.hpp"
 #include "Platform/Hardware/Host/SystemRelease.hpp"
 #include "Platform/Hardware/USB/UsbDeviceReader.hpp"
@@ -49,6 +50,11 @@ public:
     std::vector<SystemUSBDeviceInventory> usbInventory();
 
     // The readable version of the system: "<PRETTY_NAME> (Kernel <release>)".
+    /// The maker and model in words from the firmware's tables: the vendor before the product name (Lenovo
+    /// keeps the name in the product version, the product name being its machine type), the board where the
+    /// product has no name; the firmware's placeholders ("To be filled by O.E.M.", "System Product Name") count
+    /// as nothing. None when nothing names the machine.
+    static std::optional<std::string> modelName(const platform::MachineIdentity& identity);
     static std::string versionString(const std::map<std::string, std::string>& osRelease,
                                      const platform::KernelIdentity& kernel);
     // The last blank-separated piece of the version text without punctuation at either end.

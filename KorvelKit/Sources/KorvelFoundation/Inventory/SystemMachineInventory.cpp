@@ -5,6 +5,7 @@ namespace korvel {
 void to_json(JSON& json, const SystemMachineInventory& value) {
     KeyedEncoder encoder(json);
     encoder.optional("modelIdentifier", value.modelIdentifier);
+    encoder.optional("modelName", value.modelName);
     encoder.optional("serialNumber", value.serialNumber);
     encoder.optional("mlbSerialNumber", value.mlbSerialNumber);
     encoder.optional("hardwareUUID", value.hardwareUUID);
@@ -18,6 +19,7 @@ void to_json(JSON& json, const SystemMachineInventory& value) {
 void from_json(const JSON& json, SystemMachineInventory& value) {
     KeyedDecoder decoder(json);
     decoder.optional("modelIdentifier", value.modelIdentifier);
+    decoder.optional("modelName", value.modelName);
     decoder.optional("serialNumber", value.serialNumber);
     decoder.optional("mlbSerialNumber", value.mlbSerialNumber);
     decoder.optional("hardwareUUID", value.hardwareUUID);

@@ -18,6 +18,8 @@ struct SystemMachineInventory {
     std::optional<std::string> smcVersion;
     std::optional<std::string> appleProductName;
     bool hasT2Controller = false;
+    // The maker and model in words ("LENOVO ThinkPad X1 Carbon 7th"), where the firmware names them.
+    std::optional<std::string> modelName;
 
     friend bool operator==(const SystemMachineInventory&, const SystemMachineInventory&) = default;
 };

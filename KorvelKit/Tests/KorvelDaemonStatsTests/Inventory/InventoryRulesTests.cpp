@@ -189,6 +189,32 @@ TEST(SystemInventoryRulesTest, BuildString) {
     for (const auto& [version, build] : cases) EXPECT_EQ(SystemInventoryCollector::buildString(version), build);
 }
 
+TEST(SystemInventoryRulesTest, ModelNameFromTheFirmwaresTables) {
+    using O = std::optional<std::string>;
+    struct Row {
+        O vendor, product, version, board, expected;
+    };
+    const Row rows[] = {
+        {"Dell Inc.", "XPS 13 9310", O{}, "0F1K7F", "Dell Inc. XPS 13 9310"},
+        {"LENOVO", "20QDCTO1WW", "ThinkPad X1 Carbon 7th", "20QDCTO1WW", "LENOVO ThinkPad X1 Carbon 7th"},
+        {"LENOVO", "20QDCTO1WW", "None", O{}, "LENOVO 20QDCTO1WW"},
+        {"HP", "HP EliteBook 840 G8 Notebook PC", "Type1ProductConfigId", O{}, "HP EliteBook 840 G8 Notebook PC"},
+        {"System manufacturer", "System Product Name", "System Version", "PRIME B450M-A", "PRIME B450M-A"},
+        {"ASUSTeK COMPUTER INC.", "To Be Filled By O.E.M.", O{}, "ROG STRIX B550-F", "ASUSTeK COMPUTER INC. ROG STRIX B550-F"},
+        {"QEMU", "Standard PC (Q35 + ICH9, 2009)", "pc-q35-7.2", O{}, "QEMU Standard PC (Q35 + ICH9, 2009)"},
+        {"  ", "  ", O{}, O{}, O{}},
+        {O{}, O{}, O{}, O{}, O{}},
+    };
+    for (const Row& row : rows) {
+        platform::MachineIdentity identity;
+        identity.systemVendor = row.vendor;
+        identity.productName = row.product;
+        identity.productVersion = row.version;
+        identity.boardName = row.board;
+        EXPECT_EQ(SystemInventoryCollector::modelName(identity), row.expected) << row.product.value_or("(none)");
+    }
+}
+
 TEST(SystemInventoryRulesTest, VersionNumbersAndText) {
     using Numbers = std::array<std::int64_t, 3>;
     EXPECT_EQ(SystemInventoryCollector::versionNumbers("12"), (Numbers{12, 0, 0}));

@@ -185,6 +185,7 @@ TEST_F(LaptopInventoryTest, SystemInventory) {
 
     SystemMachineInventory machine;
     machine.modelIdentifier = "20QDCTO1WW";
+    machine.modelName = "LENOVO ThinkPad X1 Carbon 7th";
     machine.serialNumber = "PF1ABCDE";
     machine.mlbSerialNumber = "L1HF9A8B7C6";
     machine.hardwareUUID = machine.platformUUID = "5e1b4c2a-3d4f-11e9-9a7b-8c16450a1b2c";

@@ -51,9 +51,21 @@ FanViewItem::FanViewItem() {
 
 void FanViewItem::resizeEvent(QResizeEvent* event) {
     CollectionViewItem::resizeEvent(event);
-    // The fan's area is 0.3 of the card's width; the drawing may reach beyond it.
-    fanViewContainer_->setFixedWidth(std::max(0, int(backgroundView_->width() * 0.3)));
+    sizeFanArea();
     placeFan();
+}
+
+void FanViewItem::sizeFanArea() {
+    // The fan's area is 0.3 of the card's width, and never narrower than the fan: on a narrow card the fan
+    // would otherwise lie over the end of the speed ("3405 RP"). Where the speed would not fit beside it, the
+    // turning fan (a decoration) gives way and the speed stays whole.
+    const int fan = fanView_ ? fanView_->width() : 0;
+    const int area = std::max({0, int(backgroundView_->width() * 0.3), fan});
+    const QMargins margins = backgroundView_->layout()->contentsMargins();
+    const int beside = backgroundView_->width() - margins.left() - margins.right() - area -
+                       backgroundView_->layout()->spacing();
+    fanViewContainer_->setFixedWidth(area);
+    fanViewContainer_->setVisible(beside >= speedLabel_->sizeHint().width());
 }
 
 void FanViewItem::placeFan() {
@@ -74,6 +86,7 @@ void FanViewItem::setup(const Model& model) {
     }
     speedLabel_->setText(model.currentRpm ? speedText(model.currentRpm)
                                           : QString::fromStdString(LocalizedString::generalUnknown()));
+    sizeFanArea();
     // The page's fan view moves into this card; whatever the container held goes (not deleted when it is a
     // page's fan view that another card will take).
     for (QObject* child : fanViewContainer_->children())
@@ -82,6 +95,7 @@ void FanViewItem::setup(const Model& model) {
         if (model.fanView->parentWidget() != fanViewContainer_) model.fanView->setParent(fanViewContainer_);
         model.fanView->show();
         fanView_ = model.fanView;
+        sizeFanArea();
         placeFan();
         model.fanView->animate(model.currentRpm.value_or(0));
     }

@@ -47,6 +47,7 @@ protected:
 
 private:
     void placeFan();
+    void sizeFanArea();
     brenlow::BackgroundView* backgroundView_;
     QPointer<FanView> fanView_;
     QLabel* nameLabel_;
