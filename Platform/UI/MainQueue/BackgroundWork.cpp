@@ -1,6 +1,7 @@
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #include <QThreadPool>
@@ -23,13 +24,22 @@ std::mutex growth;  // guards the changes of the pool's maximum below
 
 void startBlockingWork(std::function<void()> work) {
     auto& pool = backgroundWork();
-    if (pool.tryStart(work)) return;
+    // The pool keeps copies of what it is given. The work lives in one place that the job empties as it runs,
+    // so what the work holds ends on the pool's thread, never here: a caller on a thread that the work's
+    // captures own (a queue let go from its own thread) must not be the one that ends them.
+    auto job = std::make_shared<std::function<void()>>(std::move(work));
+    auto run = [job] {
+        auto taken = std::move(*job);
+        *job = nullptr;
+        taken();
+    };
+    if (pool.tryStart(run)) return;
     // Every thread is busy: the job goes first in the queue, and the pool grows by the thread that takes it,
     // then shrinks again when the job ends.
     std::lock_guard lock(growth);
     pool.start(
-        [&pool, work = std::move(work)] {
-            work();
+        [&pool, run] {
+            run();
             std::lock_guard shrink(growth);
             pool.setMaxThreadCount(pool.maxThreadCount() - 1);
         },
