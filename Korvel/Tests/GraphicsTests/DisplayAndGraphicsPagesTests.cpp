@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
@@ -338,11 +339,10 @@ TEST(GraphicsPage, SelectingACardOpensItsPage) {
     controller.resize(900, 1400);
     controller.setEntitiesProvider(page);
     controller.show();
-    QCoreApplication::processEvents();
 
+    // The sections reach the list through the data source's own queue: wait for them, however busy the machine.
     auto* view = controller.collectionView();
-    ASSERT_TRUE(view->item({0, 1}));
-    ASSERT_TRUE(view->item({1, 1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->item({0, 1}) && view->item({1, 1}); }, 20000));
     // The way a click goes: the data source hands the selection to the cell's handler.
     controller.collectionViewDataSource().didSelectItems(*view, {{0, 1}});
     controller.collectionViewDataSource().didSelectItems(*view, {{1, 1}});
