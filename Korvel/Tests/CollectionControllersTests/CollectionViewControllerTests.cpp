@@ -2,7 +2,12 @@
 
 #include <stdexcept>
 
+#include <QScrollBar>
+#include <QWheelEvent>
+
 #include "ControllerTestSupport.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/CollectionViewController.hpp"
 
@@ -88,6 +93,74 @@ TEST_F(CollectionViewControllerTest, ModelsWrittenBeforeTheViewLoadsApplyOnceOnL
     EXPECT_TRUE(controller.isViewLoaded());
     EXPECT_EQ(built, 1);
     ASSERT_TRUE(testing::eventually([&] { return shownItems() == 0; }));
+}
+
+// The controller's scroll view is the pages' animating scroll view, and it is the list itself: a program scroll
+// moves over its duration on the clock (at once with animation off), the items follow it, and the wheel moves
+// at once, taking over from a running animation.
+TEST_F(CollectionViewControllerTest, ItsScrollViewIsTheAnimatingScrollViewOfTheList) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct ClockReset {
+        ~ClockReset() { platform::AnimationClock::setShared(nullptr); }
+    } reset;
+    std::vector<CellModelPtr> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back(testing::row("row " + std::to_string(i)));
+    controller.show();
+    controller.setModel(withSections({testing::rowsSection("s", rows)}));
+    ASSERT_TRUE(testing::eventually([&] { return shownItems() == 100; }));
+    CollectionView* list = controller.collectionView();
+    AnimatingScrollView* scroll = controller.scrollView();
+    ASSERT_EQ(scroll, list);
+    list->layoutNow();
+    const auto offset = [&] { return scroll->verticalScrollBar()->value(); };
+    const auto rowAtTop = [&] {
+        auto path = list->indexPathForItem(QPoint(5, 5));
+        return path ? path->item : -1;
+    };
+
+    struct Case {
+        const char* name;
+        bool motion;
+        double seconds;
+        int target;
+        bool midway;  // half the duration in, the offset lies strictly between start and target
+    };
+    for (const Case& c : {Case{"animated", true, 0.5, 1600, true}, Case{"motion off", false, 0.5, 800, false},
+                          Case{"no duration", true, 0, 2400, false}}) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedMotionPreference motion(c.motion);
+        const int start = offset();
+        scroll->animateScroll(QPoint(0, c.target), c.seconds);
+        clock->advance(c.seconds / 2);
+        if (c.midway) {
+            EXPECT_GT(offset(), std::min(start, c.target));
+            EXPECT_LT(offset(), std::max(start, c.target));
+            EXPECT_TRUE(scroll->isAnimatingScroll());
+        } else {
+            EXPECT_EQ(offset(), c.target);
+        }
+        clock->advance(c.seconds);
+        EXPECT_EQ(offset(), c.target);
+        EXPECT_FALSE(scroll->isAnimatingScroll());
+        EXPECT_EQ(rowAtTop(), c.target / 40) << "the rows follow the scroll";
+        EXPECT_NE(list->item({0, c.target / 40}), nullptr) << "the row at the top is realised";
+    }
+
+    // The wheel moves at once and ends a running program scroll where it is.
+    platform::ScopedMotionPreference motion(true);
+    scroll->animateScroll(QPoint(0, 0), 1);
+    clock->advance(0.5);
+    const int before = offset();
+    ASSERT_GT(before, 0);
+    QWheelEvent wheel(QPointF(50, 50), list->viewport()->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_FALSE(scroll->isAnimatingScroll());
+    const int afterWheel = offset();
+    EXPECT_GT(afterWheel, before);
+    clock->advance(1);
+    EXPECT_EQ(offset(), afterWheel);
 }
 
 TEST_F(CollectionViewControllerTest, LatestCallbacksBuildTheOverlays) {

@@ -1,4 +1,5 @@
 // Card surfaces, widget adaptations, state and badge views, the info table and the deletion confirmations.
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -122,6 +123,52 @@ TEST_F(SurfaceTest, AnimatedScrollArrivesOnTheClock) {
     EXPECT_LT(view.verticalScrollBar()->value(), 600);
     advance(0.3);
     EXPECT_EQ(view.verticalScrollBar()->value(), 600);
+}
+
+// Tab into a control below the fold scrolls it into view; a view without a document widget (as the list engine
+// is) takes Tab without anything to bring into view, and a document that grows gets the room to scroll.
+TEST_F(SurfaceTest, TabBringsTheFocusedControlIntoViewAndAViewWithoutADocumentTakesTab) {
+    AnimatingScrollView view;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    std::vector<QPushButton*> buttons;
+    for (int i = 0; i < 12; ++i) {
+        buttons.push_back(new QPushButton(QString::number(i)));
+        buttons.back()->setFixedHeight(60);
+        column->addWidget(buttons.back());
+    }
+    view.setWidget(content);
+    view.resize(200, 200);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_GT(view.verticalScrollBar()->maximum(), 500);
+    EXPECT_EQ(content->width(), view.viewport()->width()) << "the document takes the viewport's width";
+    buttons[2]->setFocus();
+    for (int i = 0; i < 8; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), buttons[10]);
+    const QRect shown(view.contentOffset(), view.viewport()->size());
+    EXPECT_TRUE(shown.contains(QRect(buttons[10]->mapTo(content, QPoint(0, 0)), buttons[10]->size())));
+
+    const int before = view.verticalScrollBar()->maximum();
+    column->addWidget(new QPushButton("more"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.verticalScrollBar()->maximum() > before; }, 5000));
+
+    QWidget window;
+    auto* first = new QPushButton("first", &window);
+    auto* empty = new AnimatingScrollView(&window);
+    empty->setFocusPolicy(Qt::StrongFocus);
+    auto* last = new QPushButton("last", &window);
+    auto* row = new QHBoxLayout(&window);
+    for (QWidget* widget : {static_cast<QWidget*>(first), static_cast<QWidget*>(empty), static_cast<QWidget*>(last)})
+        row->addWidget(widget);
+    window.show();
+    QApplication::processEvents();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), empty);
+    QTest::keyClick(empty, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_EQ(empty->widget(), nullptr);
 }
 
 TEST_F(SurfaceTest, VibrancyFollowsTheToggleAnnouncement) {

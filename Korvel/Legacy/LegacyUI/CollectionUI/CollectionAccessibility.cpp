@@ -75,7 +75,7 @@ public:
 QAccessibleInterface* collectionFactory(const QString& key, QObject* object) {
     if (key == QLatin1String("QWidget")) {
         if (auto* item = dynamic_cast<CollectionViewItem*>(object)) return new ItemAccessible(item);
-    } else if (key == QLatin1String("QAbstractScrollArea")) {
+    } else if (key == QLatin1String("korvel::AnimatingScrollView") || key == QLatin1String("QAbstractScrollArea")) {
         if (auto* view = dynamic_cast<CollectionView*>(object)) return new ListAccessible(view);
     }
     return nullptr;

@@ -26,8 +26,9 @@ std::string keyOf(const std::string& identifier) { return detail::canonicalText(
 
 }  // namespace
 
-CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
+CollectionView::CollectionView(QWidget* parent) : AnimatingScrollView(parent) {
+    // The items are the content: no document widget, the engine places them in the viewport itself.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
@@ -40,11 +41,6 @@ CollectionView::CollectionView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(20);
     transition_.setOnChange([this] {
         if (!inTransition_) return;
-        updateRealisation();
-    });
-    scrollAnimation_.setOnChange([this] {
-        if (!scrollAnimating_) return;
-        verticalScrollBar()->setValue(static_cast<int>(std::lround(scrollAnimation_.value())));
         updateRealisation();
     });
     installKeyboardSupport();
@@ -536,15 +532,12 @@ void CollectionView::setScrollOffset(double y, bool animated) {
     updateScrollRange();
     const QScrollBar* bar = verticalScrollBar();
     const double target = std::clamp(y, 0.0, static_cast<double>(bar->maximum()));
+    const QPoint point(0, static_cast<int>(std::lround(target)));
     if (animated && isVisible()) {
-        scrollAnimating_ = false;
-        scrollAnimation_.set(bar->value(), std::nullopt);
-        scrollAnimating_ = true;
-        scrollAnimation_.set(target, platform::ViewAnimation::easeInOut(kScrollDuration), [this] { scrollAnimating_ = false; });
+        animateScroll(point, kScrollDuration);
         return;
     }
-    scrollAnimating_ = false;
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(target)));
+    scrollTo(point);
     updateRealisation();
 }
 
@@ -554,20 +547,11 @@ void CollectionView::setBottomContentInset(double inset) {
 }
 
 void CollectionView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    AnimatingScrollView::resizeEvent(event);
     layoutNow();
 }
 
 void CollectionView::scrollContentsBy(int, int) { updateRealisation(); }
-
-void CollectionView::wheelEvent(QWheelEvent* event) {
-    if (!scrollEnabled_) {
-        event->ignore();
-        return;
-    }
-    scrollAnimating_ = false;
-    QAbstractScrollArea::wheelEvent(event);
-}
 
 void CollectionView::mousePressEvent(QMouseEvent* event) {
     pressedPath_.reset();
@@ -694,7 +678,7 @@ void CollectionView::dropEvent(QDropEvent* event) {
 
 bool CollectionView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) layoutNow();
-    return QAbstractScrollArea::viewportEvent(event);
+    return AnimatingScrollView::viewportEvent(event);
 }
 
 }  // namespace korvel

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QAbstractScrollArea>
 #include <QPointer>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionKeyboardSearch.hpp"
@@ -17,6 +16,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QMimeData;
@@ -77,8 +77,10 @@ public:
 ///   model object was replaced), vanished ones go back to the pool, new ones are made when visible. With
 ///   `animated`, a small change moves the kept items to their new places; large changes jump.
 /// - Selection is kept by identifier and survives reordering; a vanished item leaves the selection.
+/// - It is the pages' scroll view (`AnimatingScrollView`): the items are its content, program scrolls may
+///   animate on the one clock, and it can refuse the wheel (`setScrollEnabled`).
 /// GUI thread only.
-class CollectionView : public QAbstractScrollArea {
+class CollectionView : public AnimatingScrollView {
 public:
     using ItemProvider = std::function<CollectionViewItem*(CollectionView&, const IndexPath&, const CellModelPtr&)>;
     using SupplementaryProvider = std::function<QWidget*(CollectionView&, const std::string& kind, const IndexPath&)>;
@@ -182,9 +184,6 @@ public:
     void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest, bool animated = false);
     double scrollOffset() const;
     void setScrollOffset(double y, bool animated = false);
-    /// False: wheel events pass to the parent and the view does not scroll.
-    bool scrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     /// Extra space after the content (a sheet over the bottom of the page).
     void setBottomContentInset(double inset);
     double bottomContentInset() const { return bottomInset_; }
@@ -202,7 +201,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -291,15 +289,12 @@ private:
 
     // The animation of a small change: kept items move from where they were shown.
     platform::AnimatedValue<double> transition_{1.0};
-    platform::AnimatedValue<double> scrollAnimation_{0.0};
-    bool scrollAnimating_ = false;
     std::unordered_map<std::string, QRectF> transitionFrom_;  // content frames at the start
     bool inTransition_ = false;
 
     bool selectable_ = true;
     bool extendedSelection_ = false;
     Qt::KeyboardModifiers pressModifiers_;
-    bool scrollEnabled_ = true;
     double bottomInset_ = 0;
     bool inRealisation_ = false;
     bool recycles_ = true;

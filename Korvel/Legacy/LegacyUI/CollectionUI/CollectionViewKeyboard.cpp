@@ -228,7 +228,7 @@ void CollectionView::activateCurrent(bool toggle) {
 void CollectionView::keyPressEvent(QKeyEvent* event) {
     const auto first = firstNavigable(false);
     if (!first) {
-        QAbstractScrollArea::keyPressEvent(event);
+        AnimatingScrollView::keyPressEvent(event);
         return;
     }
     const int key = event->key();
@@ -263,11 +263,11 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
         event->accept();  // part of a title being typed that matches nothing (yet)
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    AnimatingScrollView::keyPressEvent(event);
 }
 
 void CollectionView::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
+    AnimatingScrollView::focusInEvent(event);
     switch (event->reason()) {
         case Qt::MouseFocusReason:
         case Qt::PopupFocusReason:
@@ -294,7 +294,7 @@ void CollectionView::focusInEvent(QFocusEvent* event) {
 }
 
 void CollectionView::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
+    AnimatingScrollView::focusOutEvent(event);
     keyboardSearch_.clear();
     updateFocusRing();
 }

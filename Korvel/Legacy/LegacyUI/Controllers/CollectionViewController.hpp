@@ -20,7 +20,8 @@ namespace korvel {
 /// loading) and two builders for what covers an empty or a failed list. It joins the engine, a data source
 /// and the state coordinator; it knows no page provider. GUI thread only.
 ///
-/// The engine scrolls itself, so `scrollView()` is the collection view.
+/// The engine is itself the pages' scroll view: `scrollView()` is the collection view, seen as the
+/// `AnimatingScrollView` it is (program scrolls animate on the one clock; wheel and scroll bars move at once).
 class CollectionViewController : public QWidget {
 public:
     struct Model {
@@ -72,7 +73,7 @@ public:
     void updateCallbacks(const std::function<void(Callbacks&)>& change);
 
     CollectionView* collectionView() const { return collectionView_; }
-    CollectionView* scrollView() const { return collectionView_; }
+    AnimatingScrollView* scrollView() const { return collectionView_; }
     CollectionDataSourceCoordinator& dataSourceCoordinator();
 
     /// Shows the current model: hands present sections to the data source, then moves the coordinator to the

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
@@ -19,9 +19,12 @@ namespace korvel {
 
 class NavigationTitleView;
 
-/// A scroll area that can refuse the wheel: with scrolling off, wheel events go on to the parent (an enclosing
-/// scroll area or the page) and this one does not move.
-class DisablableScrollView : public QScrollArea {
+/// The scroll area every scrolling view of the pages builds on: a viewport over content that is either one
+/// document widget (`setWidget`, as a plain scroll area of controls) or drawn and placed by a subclass that
+/// follows the scroll offset itself (the list engine). It can refuse the wheel: with scrolling off, wheel events
+/// go on to the parent (an enclosing scroll area or the page) and this one does not move. Tab into a control of
+/// the document brings it into view.
+class DisablableScrollView : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(bool scrollEnabled READ scrollEnabled WRITE setScrollEnabled)
 public:
@@ -29,22 +32,56 @@ public:
     bool scrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
+    /// The document widget (owned by the view); replacing it deletes the old one.
+    void setWidget(QWidget* widget);
+    QWidget* widget() const { return widget_; }
+    /// Gives the document widget back to the caller (none left in the view).
+    QWidget* takeWidget();
+    /// True: the document widget is given the viewport's size where it can take it (its minimum otherwise).
+    bool widgetResizable() const { return widgetResizable_; }
+    void setWidgetResizable(bool resizable);
+    /// Scrolls so that `child` (inside the document widget) shows with the margins around it; anything else
+    /// (none, a widget outside the document) changes nothing.
+    void ensureWidgetVisible(QWidget* child, int xMargin = 50, int yMargin = 50);
+    /// The top left point of the content shown at the viewport's top left.
+    QPoint contentOffset() const;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    QSize viewportSizeHint() const override;
 
 private:
+    void layoutDocument();
+
     bool scrollEnabled_ = true;
+    bool layingOut_ = false;
+    bool widgetResizable_ = false;
+    QPointer<QWidget> widget_;
 };
 
-/// The list pages' scroll area: no background of its own, overlay-style scroll bars, and scrolling that moves
-/// at once; animateScroll() moves to a point over a duration on the animation clock.
+/// The pages' scroll view: no background of its own and scrolls set by the user (wheel, scroll bars, keys)
+/// that move at once, while scrolls set by the program may move over a duration on the one animation clock
+/// (at once with animation turned off). The list engine is one, and so is a plain scroll area of one widget.
 class AnimatingScrollView : public DisablableScrollView {
     Q_OBJECT
 public:
     explicit AnimatingScrollView(QWidget* parent = nullptr);
-    /// Scrolls so that `point` of the content is at the top left, over `seconds` (ease in and out).
+    /// Scrolls so that `point` of the content is at the top left, over `seconds` (ease in and out); held to the
+    /// scroll range.
     void animateScroll(QPoint point, double seconds);
+    /// Scrolls to `point` at once, ending a running animation.
+    void scrollTo(QPoint point);
     bool isAnimatingScroll() const { return x_.isAnimating() || y_.isAnimating(); }
+    /// Ends a running animation where it is now.
+    void stopScrollAnimation();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void applyScroll();
