@@ -101,7 +101,9 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!qGuiApp) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            static QApplication app(argc, argv);
+            // Kept to the end, as in the other GUI tests. A static application is destroyed among the statics at
+            // exit, after Qt's own font storage, and takes the text engines' FreeType data with it unfreed.
+            new QApplication(argc, argv);
         }
     }
     void SetUp() override { recorder.temporary = folder.path(); }
