@@ -163,8 +163,9 @@ SectionPtr CoolingEntitiesProvider::fanSection() {
             {.identifier = "fan:" + fan.identifier, .data = std::move(*model), .title = name}));
     }
     if (cells.empty()) return nullptr;
-    return makeSection("fans", std::move(cells), cardLayout(),
-                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::coolingFans(), true));
+    return makeSection(
+        "fans", std::move(cells), cardLayout(),
+        CollectionHeaderFooterViewModel::make(Style::standardHeader, "fans", L::coolingFans(), true));
 }
 
 void CoolingEntitiesProvider::sensorOrder(std::vector<StatsTemperatureSnapshot>& sensors) {
@@ -252,7 +253,8 @@ SectionPtr CoolingEntitiesProvider::temperatureSection() const {
     }
     if (cells.empty()) return nullptr;
     return makeSection("thermal sensors", std::move(cells), cardLayout(),
-                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::coolingThermalSensors(), true));
+                       CollectionHeaderFooterViewModel::make(Style::standardHeader, "thermal sensors",
+                                                             L::coolingThermalSensors(), true));
 }
 
 QWidget* makeCoolingPage() {

@@ -38,8 +38,10 @@ constexpr const char* systemPictureFolder = "/usr/share/pixmaps/";
 /// Our own artwork in the label colour, like the processors' (the theme's pictures differ in style by desktop).
 QImage artwork(const char* asset, double side) { return gpupresentation::labelArtwork(asset, side); }
 
-std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
-    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);
+std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(std::string_view section,
+                                                                const std::string& title) {
+    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                                 section, title, true);
 }
 
 FullWidthLayout tableLayout() { return FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20); }
@@ -213,7 +215,7 @@ SectionPtr DisplayEntitiesProvider::infoSection() const {
         {.identifier = "info",
          .data = {DataSetupableViewModel::make<InfoTableView>("info table", infoTable())},
          .title = q(L::informationSection())});
-    return makeSection("info", {cell}, tableLayout(), standardHeader(L::informationSection()));
+    return makeSection("info", {cell}, tableLayout(), standardHeader("info", L::informationSection()));
 }
 
 std::optional<InfoTableView::Model> DisplayEntitiesProvider::modeTable() const {
@@ -248,7 +250,7 @@ SectionPtr DisplayEntitiesProvider::modeSection() const {
         {.identifier = "mode",
          .data = {DataSetupableViewModel::make<InfoTableView>("mode info table", *table)},
          .title = q(L::graphicsMode())});
-    return makeSection("mode", {cell}, tableLayout(), standardHeader(L::graphicsMode()));
+    return makeSection("mode", {cell}, tableLayout(), standardHeader("mode", L::graphicsMode()));
 }
 
 QWidget* makeDisplayEntitiesPage(const std::string& identifier) {

@@ -48,8 +48,10 @@ std::string lastPart(const std::string& text, char separator) {
     return at == std::string::npos ? text : text.substr(at + 1);
 }
 
-std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
-    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);
+std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(std::string_view section,
+                                                                const std::string& title) {
+    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                                 section, title, true);
 }
 
 FullWidthLayout tableLayout() { return FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20); }
@@ -213,7 +215,7 @@ SectionPtr GPUEntitiesProvider::informationSection() const {
         {.identifier = "info",
          .data = {DataSetupableViewModel::make<InfoTableView>("info", informationTable())},
          .title = q(L::informationSection())});
-    return makeSection("info", {cell}, tableLayout(), standardHeader(L::informationSection()));
+    return makeSection("info", {cell}, tableLayout(), standardHeader("info", L::informationSection()));
 }
 
 InfoTableView::Model GPUEntitiesProvider::firmwareTable() const {
@@ -244,7 +246,8 @@ SectionPtr GPUEntitiesProvider::firmwareSection() {
         cells.push_back(CollectionViewCellModel::make<ActionViewItem>(
             {.identifier = "firmware action cell", .data = std::move(actions), .title = q(L::graphicsExportFirmware())}));
     }
-    return makeSection("firmware info", std::move(cells), tableLayout(), standardHeader(L::graphicsFirmware()));
+    return makeSection("firmware info", std::move(cells), tableLayout(),
+                       standardHeader("firmware info", L::graphicsFirmware()));
 }
 
 SectionPtr GPUEntitiesProvider::statisticsSection() {
@@ -271,7 +274,8 @@ SectionPtr GPUEntitiesProvider::statisticsSection() {
     }}}};
     cells.push_back(CollectionViewCellModel::make<ActionViewItem>(
         {.identifier = "stats action cell", .data = std::move(actions), .title = q(L::graphicsShowAllStatistics())}));
-    return makeSection("statistics", std::move(cells), tableLayout(), standardHeader(L::statisticsSection()));
+    return makeSection("statistics", std::move(cells), tableLayout(),
+                       standardHeader("statistics", L::statisticsSection()));
 }
 
 void GPUEntitiesProvider::exportFirmware(QWidget* parent) {

@@ -23,8 +23,10 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
-    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);
+std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(std::string_view section,
+                                                                const std::string& title) {
+    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                                 section, title, true);
 }
 
 CardLayout cardLayout() {
@@ -123,14 +125,16 @@ SectionPtr GraphicsEntitiesProvider::gpuSection() {
              .title = q(gpu.name)}));
     }
     if (cells.empty()) return nullptr;
-    return makeSection("gpu", std::move(cells), cardLayout(), standardHeader(L::graphicsProcessingUnits()));
+    return makeSection("gpu", std::move(cells), cardLayout(),
+                       standardHeader("gpu", L::graphicsProcessingUnits()));
 }
 
 SectionPtr GraphicsEntitiesProvider::displaySection() {
     std::vector<CellModelPtr> cells;
     for (const auto& display : dependencies_.displays->snapshot.get().displays) cells.push_back(cellModel(DisplayListEntry(display)));
     if (cells.empty()) return nullptr;
-    return makeSection("display", std::move(cells), cardLayout(), standardHeader(L::graphicsDisplays()));
+    return makeSection("display", std::move(cells), cardLayout(),
+                       standardHeader("display", L::graphicsDisplays()));
 }
 
 void GraphicsEntitiesProvider::didSelect(const CollectionListable& entity) {

@@ -166,8 +166,11 @@ SectionPtr PowerEntitiesProvider::healthSection() const {
         return CollectionViewCellModel::make<BadgeCardViewItem>(
             {.identifier = std::move(identifier), .data = std::move(model), .title = title});
     };
-    return makeSection("battery summary", {cell("battery health", *health), cell("battery temperature", *temperature)}, BadgeCardLayout({0, 40, 20, 40}, true),
-                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::powerBatteryHealth(), true));
+    return makeSection("battery summary",
+                       {cell("battery health", *health), cell("battery temperature", *temperature)},
+                       BadgeCardLayout({0, 40, 20, 40}, true),
+                       CollectionHeaderFooterViewModel::make(Style::standardHeader, "battery summary",
+                                                             L::powerBatteryHealth(), true));
 }
 
 std::optional<std::string> PowerEntitiesProvider::timeRemainingText(const StatsBatterySnapshot& battery) {
@@ -216,8 +219,10 @@ SectionPtr PowerEntitiesProvider::infoSection() const {
     auto cell = CollectionViewCellModel::make<items::GenericViewItem>(
         {.identifier = "battery info", .data = {DataSetupableViewModel::make<InfoTableView>("battery info", *table)},
          .title = q(L::informationSection())});
-    return makeSection("battery info", {cell}, FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
-                       CollectionHeaderFooterViewModel::make(Style::standardHeader, L::informationSection(), true));
+    return makeSection("battery info", {cell},
+                       FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
+                       CollectionHeaderFooterViewModel::make(Style::standardHeader, "battery info",
+                                                             L::informationSection(), true));
 }
 
 QWidget* makeBatteryPage() {

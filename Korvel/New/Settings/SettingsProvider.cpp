@@ -111,11 +111,14 @@ std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
          .title = "Run KorvelMonitor on Login"});
     result.push_back(makeSection(
         monitorSectionIdentifier, {monitorRow}, tableLayout(true),
-        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, L::monitorTitle(), false),
-        CollectionHeaderFooterViewModel::make(
-            CollectionHeaderFooterViewModel::Style::smallFooter,
-            "KorvelMonitor starts with Korvel. Turn this on to also start it when you log in, so its figures stay in "
-            "the panel.", false)));
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
+                                              monitorSectionIdentifier, L::monitorTitle(), false),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallFooter,
+                                              monitorSectionIdentifier,
+                                              "KorvelMonitor starts with Korvel. Turn this on to also start "
+                                              "it when you log in, so its figures stay in "
+                                              "the panel.",
+                                              false)));
 
     result.push_back(appearanceSection());
     result.push_back(privacySection());
@@ -165,10 +168,10 @@ SectionPtr SettingsProvider::appearanceSection() {
                   .selectedOptionTag = tagOf(KorvelThemeManager::allThemes, themes->theme())},
          .itemIsSelectable = false,
          .title = QString::fromStdString(L::settingsThemeTitle())});
-    return makeSection(
-        appearanceSectionIdentifier, {temperatureRow, themeRow}, tableLayout(false),
-        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
-                                              L::settingsAppearanceTitle(), false));
+    return makeSection(appearanceSectionIdentifier, {temperatureRow, themeRow}, tableLayout(false),
+                       CollectionHeaderFooterViewModel::make(
+                           CollectionHeaderFooterViewModel::Style::smallHeader, appearanceSectionIdentifier,
+                           L::settingsAppearanceTitle(), false));
 }
 
 SectionPtr SettingsProvider::privacySection() {
@@ -193,8 +196,9 @@ SectionPtr SettingsProvider::privacySection() {
     return makeSection(
         privacySectionIdentifier, {row}, tableLayout(true),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader,
-                                              L::settingsPrivacyTitle(), false),
+                                              privacySectionIdentifier, L::settingsPrivacyTitle(), false),
         CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallFooter,
+                                              privacySectionIdentifier,
                                               L::settingsShareUsageAnalyticsFooter(), false));
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -51,12 +52,34 @@ TEST_F(ItemTest, ProcessorTileWithoutTemperatureShowsUnknownAndAnEmptyBar) {
     EXPECT_DOUBLE_EQ(row.fraction, 0);
 }
 
-TEST_F(ItemTest, TwoConversionsOfOneModelGiveEqualRowsWithFreshIdentifiers) {
-    const auto model = fixtures::cpu();
-    const auto a = model.deviceModel();
-    const auto b = model.deviceModel();
-    EXPECT_TRUE(a == b);
-    EXPECT_NE(a.widgetViewModels[2]->identifier, b.widgetViewModels[2]->identifier);
+// Every row of a card, the legend's and the bottom entries' included, is named by what it shows: two
+// conversions of one model name their rows alike.
+TEST_F(ItemTest, TwoConversionsOfOneModelGiveEqualRowsWithTheSameIdentifiers) {
+    const auto identifiers = [](const DeviceOverviewView::Model& card) {
+        std::vector<std::string> names;
+        for (const auto& row : card.widgetViewModels) {
+            names.push_back(row->identifier);
+            if (const auto* legend = row->data->get<ChartEntriesWidgetView::Model>())
+                for (const auto& entry : legend->entries) names.push_back(entry->identifier);
+        }
+        for (const auto& entry : card.bottomWidgetModels) names.push_back(entry->identifier);
+        return names;
+    };
+    const std::vector<std::pair<const char*, std::function<DeviceOverviewView::Model()>>> cards = {
+        {"processor", [] { return fixtures::cpu().deviceModel(); }},
+        {"memory", [] { return fixtures::ram().deviceModel(); }},
+        {"graphics", [] { return fixtures::gpu().deviceModel(); }},
+    };
+    for (const auto& [name, convert] : cards) {
+        SCOPED_TRACE(name);
+        const auto a = convert();
+        const auto b = convert();
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(identifiers(a), identifiers(b));
+    }
+    const auto cpu = fixtures::cpu().deviceModel();
+    EXPECT_EQ(cpu.widgetViewModels[2]->identifier, "legend");
+    EXPECT_EQ(cpu.bottomWidgetModels[0]->identifier, "app:Compiler");
 }
 
 struct HistoryCase {

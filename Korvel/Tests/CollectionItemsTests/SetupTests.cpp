@@ -1,7 +1,3 @@
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,14 +6,18 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
-#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Tests/CollectionItemsTests/ItemFixtures.hpp"
 #include "Korvel/Tests/CollectionItemsTests/TestApp.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
 namespace {
@@ -156,6 +156,53 @@ TEST_F(ItemTest, DeviceCardReusesRowsOfTheSameKindsAndRebuildsTheBottomWhenItsCo
     EXPECT_TRUE(card.separatorContainerView()->isHidden());
     EXPECT_FALSE(card.centerToBottomEntryConstraintActive());
     EXPECT_EQ(card.circularBar()->percentageLabel()->text(), QStringLiteral("37\u2008%"));
+}
+
+// The dashboard sets its cards up again with every batch of figures: a legend that shows the same entries
+// keeps its row views (only their figures change); a changed list of entries builds its rows again.
+TEST_F(ItemTest, DeviceCardKeepsItsLegendRowsWhileTheyShowTheSameEntries) {
+    const auto legendRows = [](DeviceOverviewView& card) {
+        const auto rows = card.widgetStackView()->arrangedSubviews();
+        auto* legend = rows.size() == 3 ? dynamic_cast<ChartEntriesWidgetView*>(rows[2]) : nullptr;
+        return legend ? legend->rows() : std::vector<QWidget*>{};
+    };
+    struct Case {
+        const char* name;
+        std::function<DeviceOverviewView::Model(int step)> card;
+    };
+    const Case cases[] = {
+        {"processor",
+         [](int step) {
+             auto model = fixtures::cpu();
+             model.chartEntries[0].percent += static_cast<unsigned>(step);
+             return model.deviceModel();
+         }},
+        {"memory",
+         [](int step) {
+             auto model = fixtures::ram();
+             model.freeEntry.formattedValue = QString("%1 GB").arg(6 + step);
+             return model.deviceModel();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceOverviewViewItem item;
+        item.setup(c.card(0));
+        DeviceOverviewView& card = *item.deviceView();
+        const auto rows = legendRows(card);
+        ASSERT_FALSE(rows.empty());
+        item.setup(c.card(0));
+        EXPECT_EQ(legendRows(card), rows);
+        item.setup(c.card(1));
+        EXPECT_EQ(legendRows(card), rows) << "new figures in the same rows";
+    }
+    DeviceOverviewViewItem item;
+    auto model = fixtures::cpu();
+    item.setup(model.deviceModel());
+    const auto rows = legendRows(*item.deviceView());
+    model.chartEntries.push_back({"Nice", 2, QColor(52, 199, 89)});
+    item.setup(model.deviceModel());
+    EXPECT_EQ(legendRows(*item.deviceView()).size(), rows.size() + 1);
 }
 
 TEST_F(ItemTest, PlaceholderTilesBuildTheirSkeletonFromScratch) {

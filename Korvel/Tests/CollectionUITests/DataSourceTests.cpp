@@ -242,7 +242,8 @@ TEST_F(DataSourceTest, ExpandingAnOutlineRowInsertsItsChildrenAndHandlersGetTheS
 
 TEST_F(DataSourceTest, HeadersComeFromTheirModelsAndAreAbsentWithout) {
     auto withHeader = section("titled", numbered(1, "a"), std::make_shared<const FullWidthLayout>(40, true, std::nullopt, DirectionalInsets{}, 0));
-    withHeader->header = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, "Title", true);
+    withHeader->header = CollectionHeaderFooterViewModel::make(
+        CollectionHeaderFooterViewModel::Style::standardHeader, "titled", "Title", true);
     auto bare = section("bare", numbered(1, "b"), std::make_shared<const FullWidthLayout>(40, true, std::nullopt, DirectionalInsets{}, 0));
     ASSERT_TRUE(applyAndWait(dataSource, {withHeader, bare}));
     auto* header = dynamic_cast<CollectionHeaderView*>(view.supplementaryView("header", 0));
@@ -250,7 +251,8 @@ TEST_F(DataSourceTest, HeadersComeFromTheirModelsAndAreAbsentWithout) {
     EXPECT_EQ(header->titleLabel->text(), "Title");
     EXPECT_EQ(view.supplementaryView("header", 1), nullptr);
     // A new snapshot with a new header model for the same section shows the new title.
-    withHeader->header = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, "Renamed", true);
+    withHeader->header = CollectionHeaderFooterViewModel::make(
+        CollectionHeaderFooterViewModel::Style::standardHeader, "titled", "Renamed", true);
     ASSERT_TRUE(applyAndWait(dataSource, {withHeader, bare}));
     header = dynamic_cast<CollectionHeaderView*>(view.supplementaryView("header", 0));
     ASSERT_NE(header, nullptr);

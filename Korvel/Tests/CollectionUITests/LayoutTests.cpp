@@ -149,7 +149,8 @@ TEST(SectionLayoutTest, SettingsTableFooterSitsInTheGrownBottomInset) {
 
 TEST(SectionLayoutTest, MenuBottomSectionMovesItsRowsTowardsTheBottom) {
     auto withHeader = testing::section("menu", {textCell("a"), textCell("b"), textCell("c")});
-    withHeader->header = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, "Menu", false);
+    withHeader->header = CollectionHeaderFooterViewModel::make(
+        CollectionHeaderFooterViewModel::Style::smallHeader, "menu", "Menu", false);
     auto snapshot = Snapshot::build({withHeader, testing::section("bottom", {textCell("d")})});
     auto d = MenuSectionBottomLayout{}.layout(environment(300, 600), LayoutContext{*snapshot, 1, *snapshot->section(1)});
     EXPECT_DOUBLE_EQ(d.group.edgeSpacing.top.value(), 348);

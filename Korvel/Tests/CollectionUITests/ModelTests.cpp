@@ -134,13 +134,37 @@ TEST(OutlineModelTest, LevelFollowsParentsAndDropsWhenTheParentGoes) {
     EXPECT_EQ(grandchild->level(), 1);
 }
 
-TEST(HeaderFooterModelTest, StyleModelsGetFreshIdentities) {
-    auto a = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, "Title", true);
-    auto b = CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::smallHeader, "Title", true);
-    EXPECT_FALSE(*a == *b);
-    EXPECT_EQ(a->viewReuseIdentifier, "SmallHeaderView");
-    CollectionHeaderFooterViewModel same(a->identifier, "Other", {}, AnyEquatable(1), {});
-    EXPECT_TRUE(*a == same);
+// A standard header or footer is named after its section and its place, never minted: built twice from the
+// same data it is the same header, and no other section's header or the footer of its own section is taken
+// for it.
+TEST(HeaderFooterModelTest, StyleModelsAreNamedAfterTheirSection) {
+    using Style = CollectionHeaderFooterViewModel::Style;
+    struct Case {
+        const char* name;
+        Style style;
+        const char* section;
+        std::optional<std::string> title;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same section again", Style::smallHeader, "info", "Title", true},
+        {"the same section retitled", Style::smallHeader, "info", "Renamed", true},
+        {"the same section in the standard style", Style::standardHeader, "info", "Title", true},
+        {"another section", Style::smallHeader, "features", "Title", false},
+        {"its own section's footer", Style::smallFooter, "info", "Title", false},
+    };
+    const auto header = CollectionHeaderFooterViewModel::make(Style::smallHeader, "info", "Title", true);
+    EXPECT_EQ(header->identifier, "info:header");
+    EXPECT_EQ(header->viewReuseIdentifier, "SmallHeaderView");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto other = CollectionHeaderFooterViewModel::make(c.style, c.section, c.title, true);
+        EXPECT_EQ(*header == *other, c.same);
+    }
+    EXPECT_EQ(CollectionHeaderFooterViewModel::make(Style::smallFooter, "info", "Note", false)->identifier,
+              "info:footer");
+    CollectionHeaderFooterViewModel same(header->identifier, "Other", {}, AnyEquatable(1), {});
+    EXPECT_TRUE(*header == same);
 }
 
 struct SeparatorCase {
@@ -158,7 +182,7 @@ protected:
 
 TEST_P(HeaderSeparatorTest, SeparatorShowsInLaterSectionsWhenAsked) {
     const auto& c = GetParam();
-    auto model = CollectionHeaderFooterViewModel::make(c.style, std::nullopt, c.flag);
+    auto model = CollectionHeaderFooterViewModel::make(c.style, "section", std::nullopt, c.flag);
     std::unique_ptr<QWidget> view;
     brenlow::BackgroundView* separator = nullptr;
     SystemLabel* label = nullptr;

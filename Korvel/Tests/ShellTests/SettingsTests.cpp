@@ -235,6 +235,20 @@ TEST_F(SettingsFixture, AnUnchangedRebuildIsAnEmptyDiffAndRowsAreTheirSettingKey
     auto first = Snapshot::build(*provider->sections());
     auto second = Snapshot::build(*provider->sections());
     EXPECT_TRUE(diff(*first, *second).isEmpty());
+    // The sections' headers and footers are named after their sections too: rebuilt, they are the same.
+    ASSERT_EQ(first->sections().size(), second->sections().size());
+    int boundaries = 0;
+    for (std::size_t i = 0; i < first->sections().size(); ++i) {
+        const auto& was = first->sections()[i];
+        const auto& now = second->sections()[i];
+        for (const auto& [a, b] : {std::pair(was.header, now.header), std::pair(was.footer, now.footer)}) {
+            ASSERT_EQ(a == nullptr, b == nullptr) << was.identifier;
+            if (!a) continue;
+            ++boundaries;
+            EXPECT_TRUE(*a == *b) << a->identifier << " became " << b->identifier;
+        }
+    }
+    EXPECT_EQ(boundaries, 5);
     for (const char* key : {"runMonitorAtLogin", "temperatureUnitFormat", "settingsTheme", "shareUsageAnalytics"})
         EXPECT_TRUE(first->indexPath(key).has_value()) << key;
 

@@ -9,9 +9,10 @@
 
 namespace brenlow {
 
-/// Blends two colours along a curve: each sRGB component (alpha too, not premultiplied, not clamped) goes from
-/// the first colour's to the second's by the curve's value at the progress. The colours are resolved for the
-/// appearance being drawn; a colour that has no sRGB form counts as transparent black.
+/// Blends two colours along a curve with `platform::interpolate`: each sRGB component (alpha too, not
+/// premultiplied) goes from the first colour's to the second's by the curve's value at the progress, held to
+/// 0...1 where the curve overshoots. The colours are resolved for the appearance being drawn; a colour that has
+/// no sRGB form counts as transparent black.
 class GradientInterpolator {
 public:
     GradientInterpolator(std::shared_ptr<const Curve> curve, platform::DynamicColor color1, platform::DynamicColor color2);

@@ -66,6 +66,32 @@ TEST(GradientInterpolator, BlendsAlphaAndTreatsUnconvertibleColoursAsClearBlack)
     EXPECT_EQ(start.red(), 0);
 }
 
+// A curve that overshoots its ends (a back-out ease) holds every channel, the opacity too, to 0...1: the colour
+// stays valid and opaque at the top of the swing, clear at the bottom, instead of coming out unusable.
+TEST(GradientInterpolator, HoldsEveryChannelWhereTheCurveOvershoots) {
+    struct Case {
+        const char* name;
+        double p1x, p1y, p2x, p2y;
+        double progress;
+        double alpha, red;
+    };
+    const Case cases[] = {
+        {"above one", 0.3, 1.8, 0.6, 1.8, 0.5, 1.0, 1.0},
+        {"below zero", 0.3, -0.8, 0.6, -0.8, 0.5, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto curve = std::make_shared<CubicBezierCurve>(c.p1x, c.p1y, c.p2x, c.p2y);
+        ASSERT_TRUE(curve->valueAt(c.progress) > 1 || curve->valueAt(c.progress) < 0);
+        const GradientInterpolator swing(curve, DynamicColor(QColor(0, 0, 0, 0)),
+                                         DynamicColor(QColor(255, 100, 50, 255)));
+        const QColor color = swing.colorAt(c.progress, Appearance::light());
+        ASSERT_TRUE(color.isValid());
+        EXPECT_NEAR(color.alphaF(), c.alpha, 1e-4);
+        EXPECT_NEAR(color.redF(), c.red, 1e-4);
+    }
+}
+
 TEST(Gradient, SystemColoursFollowTheAppearanceWhenResolved) {
     const auto gradient = Gradient::interpolated(DynamicColor(QColor(0, 0, 0, 0)),
                                                  DynamicColor(platform::SystemColor::controlBackground).withAlpha(0.8),

@@ -1,7 +1,5 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 
-#include <QUuid>
-
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 
@@ -12,10 +10,9 @@ void CollectionHeaderFooterViewModel::registerSupplementary(CollectionView& view
     view.registerSupplementary(kind, std::string(reuseIdentifier), std::move(factory));
 }
 
-std::shared_ptr<CollectionHeaderFooterViewModel> CollectionHeaderFooterViewModel::make(Style style,
-                                                                                     std::optional<std::string> title,
-                                                                                     bool showsSeparator) {
-    std::string identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+std::shared_ptr<CollectionHeaderFooterViewModel> CollectionHeaderFooterViewModel::make(
+    Style style, std::string_view section, std::optional<std::string> title, bool showsSeparator) {
+    std::string identifier = std::string(section) + (style == Style::smallFooter ? ":footer" : ":header");
     switch (style) {
         case Style::standardHeader:
             return make<CollectionHeaderView>(ReusableViewKind::header, std::move(identifier), {std::move(title)},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/AnyEquatable.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/FatalError.hpp"
@@ -36,9 +37,11 @@ public:
                                                                  typename V::Model model,
                                                                  std::function<void(V&, int)> page = {});
 
-    /// One of the three standard views, with a fresh identity (a new UUID) on every call. Headers show their
+    /// One of the three standard views for the section named `section`, named after it ("<section>:header",
+    /// "<section>:footer"), so that a rebuild from the same data gives the same header. Headers show their
     /// separator in every section but the first when `showsSeparator`; the footer ignores the flag.
-    static std::shared_ptr<CollectionHeaderFooterViewModel> make(Style style, std::optional<std::string> title,
+    static std::shared_ptr<CollectionHeaderFooterViewModel> make(Style style, std::string_view section,
+                                                                 std::optional<std::string> title,
                                                                  bool showsSeparator);
 
     const std::string identifier;

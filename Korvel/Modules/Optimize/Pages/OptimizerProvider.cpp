@@ -263,9 +263,10 @@ std::optional<SectionPtr> OptimizerProvider::loginItemsSection() {
     std::vector<CellModelPtr> cells;
     for (const auto& item : items) cells.push_back(cellModel(item));
     if (cells.empty()) return std::nullopt;
-    return makeSection("login items", std::move(cells), cardLayout(),
-                       CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
-                                                             std::string(loginItemsHeader), true));
+    return makeSection(
+        "login items", std::move(cells), cardLayout(),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                              "login items", std::string(loginItemsHeader), true));
 }
 
 std::optional<SectionPtr> OptimizerProvider::backgroundItemsSection() {
@@ -274,9 +275,10 @@ std::optional<SectionPtr> OptimizerProvider::backgroundItemsSection() {
     std::vector<CellModelPtr> cells;
     for (const auto& item : items) cells.push_back(cellModel(item));
     if (cells.empty()) return std::nullopt;
-    return makeSection("background items", std::move(cells), cardLayout(),
-                       CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
-                                                             std::string(backgroundItemsHeader), true));
+    return makeSection(
+        "background items", std::move(cells), cardLayout(),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                              "background items", std::string(backgroundItemsHeader), true));
 }
 
 CellModelPtr OptimizerProvider::cellModel(const LoginAppItem& item) {

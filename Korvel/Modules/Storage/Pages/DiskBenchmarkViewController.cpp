@@ -231,7 +231,7 @@ std::vector<SectionPtr> DiskBenchmarkViewController::makeSections() const {
         sections.push_back(makeSection(
             key, std::move(cells),
             FullWidthLayout(DiskBenchmarkResultViewItem::staticHeight(), true, 16, {10, 40, 20, 40}, 20),
-            CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+            CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, key,
                                                   report.diskModel, true)));
     }
     return sections;

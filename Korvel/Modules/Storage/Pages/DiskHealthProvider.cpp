@@ -150,10 +150,11 @@ std::optional<SectionPtr> DiskHealthProvider::summarySection() const {
 
 std::optional<SectionPtr> DiskHealthProvider::smartValuesSection() const {
     if (!report_ || report_->values.empty()) return std::nullopt;
-    return makeSection("smart values", makeSmartValueCells(report_->values),
-                       FullWidthLayout(SmartValueViewItem::staticHeight(), true, 1, {0, 20, 20, 20}, 20),
-                       CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
-                                                             L::storageSmartValues(), true));
+    return makeSection(
+        "smart values", makeSmartValueCells(report_->values),
+        FullWidthLayout(SmartValueViewItem::staticHeight(), true, 1, {0, 20, 20, 20}, 20),
+        CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                              "smart values", L::storageSmartValues(), true));
 }
 
 std::vector<CellModelPtr> DiskHealthProvider::makeSmartValueCells(

@@ -35,8 +35,10 @@ namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
-std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(const std::string& title) {
-    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader, title, true);
+std::shared_ptr<CollectionHeaderFooterViewModel> standardHeader(std::string_view section,
+                                                                const std::string& title) {
+    return CollectionHeaderFooterViewModel::make(CollectionHeaderFooterViewModel::Style::standardHeader,
+                                                 section, title, true);
 }
 
 QString orUnknown(const std::optional<std::string>& value) { return text(value.value_or(L::generalUnknown())); }
@@ -142,7 +144,7 @@ SectionPtr StorageProvider::driveGroup(const std::string& identifier, const std:
     layout.contentInsets = {0, 20, 24, 20};
     // At most 1,200 points wide with the padding, so at most four columns, in the middle of a wide window.
     layout.maxWidth = 1200;
-    return makeSection(identifier, std::move(cells), layout, standardHeader(groupTitle));
+    return makeSection(identifier, std::move(cells), layout, standardHeader(identifier, groupTitle));
 }
 
 void StorageProvider::reload() {
@@ -243,7 +245,8 @@ SectionPtr DiskEntitiesProvider::featuresSection() {
              .title = text(feature.title)}));
     }
     ThumbnailLayout layout;
-    return makeSection("features", std::move(cells), layout, standardHeader(L::featuresSection()));
+    return makeSection("features", std::move(cells), layout,
+                       standardHeader("features", L::featuresSection()));
 }
 
 SectionPtr DiskEntitiesProvider::infoSection() const {
@@ -274,7 +277,7 @@ SectionPtr DiskEntitiesProvider::infoSection() const {
     auto cell = CollectionViewCellModel::make<GenericViewItem>(
         {.identifier = "info table", .data = {table}, .itemIsSelectable = false});
     return makeSection("info", {cell}, FullWidthLayout(std::nullopt, true, std::nullopt, {0, 20, 20, 20}, 20),
-                       standardHeader(L::informationSection()));
+                       standardHeader("info", L::informationSection()));
 }
 
 std::optional<SectionPtr> DiskEntitiesProvider::childrenSection() const {
@@ -286,7 +289,7 @@ std::optional<SectionPtr> DiskEntitiesProvider::childrenSection() const {
     if (rows.empty()) return std::nullopt;
     return makeSection("children", std::move(rows),
                        FullWidthLayout(DiskChildViewItem::staticHeight(), true, 12, {0, 20, 20, 20}, 20),
-                       standardHeader(L::storageContents()));
+                       standardHeader("children", L::storageContents()));
 }
 
 std::vector<CellModelPtr> DiskEntitiesProvider::childCells(const HardwareDiskCatalogItem& item, int level) const {

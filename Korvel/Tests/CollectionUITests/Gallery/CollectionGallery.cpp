@@ -203,26 +203,29 @@ public:
             card("battery", "Battery", "87 %", "Charging, 1:05 to full", 120),
             card("gpu", "Graphics", "5 %", "Integrated graphics", 150),
         };
-        auto dashboard = makeSection("overview", overview, DashboardLayout(true),
-                                     CollectionHeaderFooterViewModel::make(Style::standardHeader, "Overview", false));
+        auto dashboard = makeSection(
+            "overview", overview, DashboardLayout(true),
+            CollectionHeaderFooterViewModel::make(Style::standardHeader, "overview", "Overview", false));
         std::vector<CellModelPtr> tiles;
         const char* names[] = {"Fan speed", "Temperature", "Uptime", "Processes", "Network", "Swap"};
         const char* values[] = {"1,820 rpm", "54 °C", "3 days", "312", "1.4 MB/s", "0 B"};
         for (int i = 0; i < 6; ++i)
             tiles.push_back(card(std::string("tile") + std::to_string(i), names[i], values[i], "", 72));
-        auto settings = makeSection("tiles", tiles, SettingCardLayout{},
-                                    CollectionHeaderFooterViewModel::make(Style::standardHeader, "Sensors", true));
+        auto settings = makeSection(
+            "tiles", tiles, SettingCardLayout{},
+            CollectionHeaderFooterViewModel::make(Style::standardHeader, "tiles", "Sensors", true));
         std::vector<CellModelPtr> rows;
         const std::pair<const char*, const char*> facts[] = {
             {"Model", "ThinkStation P3"}, {"Serial number", "PF3XK2Q9"}, {"Firmware", "S0AKT3BA"}, {"Kernel", "6.1.0-28-amd64"}};
         int n = 0;
         for (auto [title, value] : facts)
             rows.push_back(CollectionViewCellModel::make<RowItem>({.identifier = "fact" + std::to_string(n++), .data = {title, value}}));
-        auto table = makeSection("facts", rows, SettingsTableLayout(1200, true, {0, 40, 10, 40}, 0),
-                                 CollectionHeaderFooterViewModel::make(Style::smallHeader, "This computer", true),
-                                 CollectionHeaderFooterViewModel::make(Style::smallFooter,
-                                                                       "Values are read from the firmware tables and the kernel when the page opens.",
-                                                                       false));
+        auto table = makeSection(
+            "facts", rows, SettingsTableLayout(1200, true, {0, 40, 10, 40}, 0),
+            CollectionHeaderFooterViewModel::make(Style::smallHeader, "facts", "This computer", true),
+            CollectionHeaderFooterViewModel::make(
+                Style::smallFooter, "facts",
+                "Values are read from the firmware tables and the kernel when the page opens.", false));
         return {dashboard, settings, table};
     }
 

@@ -1,6 +1,5 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -12,7 +11,9 @@ namespace korvel::items {
 namespace {
 using platform::SystemColor;
 
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
+// The rows inside a card are named by what they show, so an unchanged card keeps its row views.
+constexpr const char* kLegend = "legend";
+std::string legendRow(const QString& title) { return "legend:" + title.toStdString(); }
 QString percentText(std::uint64_t percent) { return QString::fromStdString(percentString(percent)); }
 QString text(const std::string& value) { return QString::fromStdString(value); }
 QColor accent() { return platform::systemcolor::resolve(SystemColor::controlAccent); }
@@ -27,7 +28,8 @@ DeviceOverviewView* embedCard(CollectionViewItem* item) {
 
 items::ViewModelPtr bottomEntry(const CPUOverviewViewItem::Model::AppEntry& app) {
     return DataSetupableViewModel::make<DeviceBottomEntryView>(
-        newIdentifier(), DeviceBottomEntryView::Model{app.title, app.formattedValue, app.icon});
+        "app:" + app.title.toStdString(),
+        DeviceBottomEntryView::Model{app.title, app.formattedValue, app.icon});
 }
 }  // namespace
 
@@ -54,8 +56,9 @@ DeviceOverviewView::Model CPUOverviewViewItem::Model::deviceModel() const {
     ChartEntriesWidgetView::Model legend;
     for (const ChartEntry& entry : chartEntries)
         legend.entries.push_back(DataSetupableViewModel::make<ChartEntriesEntryView>(
-            newIdentifier(), ChartEntriesEntryView::Model{entry.title, percentText(entry.percent), entry.color}));
-    card.widgetViewModels.push_back(DataSetupableViewModel::make<ChartEntriesWidgetView>(newIdentifier(), legend));
+            legendRow(entry.title),
+            ChartEntriesEntryView::Model{entry.title, percentText(entry.percent), entry.color}));
+    card.widgetViewModels.push_back(DataSetupableViewModel::make<ChartEntriesWidgetView>(kLegend, legend));
     for (const AppEntry& app : appEntries) card.bottomWidgetModels.push_back(bottomEntry(app));
     return card;
 }
@@ -103,8 +106,9 @@ DeviceOverviewView::Model RAMOverviewViewItem::Model::deviceModel() const {
     rows.push_back(freeEntry);
     for (const ValueEntry& entry : rows)
         legend.entries.push_back(DataSetupableViewModel::make<ChartEntriesEntryView>(
-            newIdentifier(), ChartEntriesEntryView::Model{entry.title, entry.formattedValue, entry.color}));
-    card.widgetViewModels.push_back(DataSetupableViewModel::make<ChartEntriesWidgetView>(newIdentifier(), legend));
+            legendRow(entry.title),
+            ChartEntriesEntryView::Model{entry.title, entry.formattedValue, entry.color}));
+    card.widgetViewModels.push_back(DataSetupableViewModel::make<ChartEntriesWidgetView>(kLegend, legend));
     for (const AppEntry& app : appEntries) card.bottomWidgetModels.push_back(bottomEntry(app));
     return card;
 }
