@@ -70,7 +70,7 @@ MonitorAppDelegate::MonitorAppDelegate(Environment environment)
     : environment_(std::move(environment)),
       capabilities_(MonitorDeviceCapabilities::detected(environment_.systemRoot)) {}
 
-MonitorAppDelegate::~MonitorAppDelegate() { *alive_ = false; }
+MonitorAppDelegate::~MonitorAppDelegate() { lifetime_.end(); }
 
 void MonitorAppDelegate::synchronizeLoginItemRegistration() {
     if (!environment_.loginItem) return;
@@ -97,9 +97,9 @@ void MonitorAppDelegate::applicationDidFinishLaunching() {
 
 void MonitorAppDelegate::refreshDeviceCapabilities() {
     if (!environment_.fetchCapabilities) return;
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     environment_.fetchCapabilities([this, alive](std::optional<MonitorDeviceCapabilities> capabilities) {
-        if (alive.expired() || !capabilities) return;  // unreachable daemon: the settings shown stay
+        if (!alive.alive() || !capabilities) return;  // unreachable daemon: the settings shown stay
         capabilities_ = *capabilities;
         apply(capabilities_);
     });

@@ -9,6 +9,7 @@
 #include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "Platform/Core/InstallLayout.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
 namespace platform {
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<MonitorStatusController> controller_;
     MonitorDeviceCapabilities capabilities_;
     std::vector<platform::AnyCancellable> observers_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace korvel

@@ -118,6 +118,7 @@ void MonitorWidgetDataProvider::updateTrackedStatistics(const std::set<WidgetSta
 void MonitorWidgetDataProvider::restartStatsSubscription() {
     ++generation_;
     task_.reset();
+    stream_.reset();
     if (tracked_.empty()) return;
     const auto generation = generation_;
     const auto statistics = tracked_;
@@ -154,14 +155,17 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
             brenlow::AppLogger::logErrorWithCategory(error, "monitor");
         }
         if (stop.stop_requested()) return;
-        auto stream = source->updates(statistics);
-        while (auto batch = stream.next(stop)) {
-            poster([batch = std::move(*batch)](MonitorWidgetDataProvider& self) {
+        // The batches are heard where the stream yields them and go to the main queue; the stream itself goes
+        // there too, where the provider keeps it (and drops it with the subscription). This thread ends here.
+        auto stream = std::make_shared<StatsClient::Stream>(source->updates(statistics));
+        stream->forEach([poster](StatsUpdateBatch batch) {
+            poster([batch = std::move(batch)](MonitorWidgetDataProvider& self) {
                 self.apply(batch, self.tracked_, self.hardwareCatalog_,
                            [&self](const StatsProcessUsageSnapshot& process) { return self.processIcon(process); });
                 self.batchApplied_.send();
             });
-        }
+        });
+        poster([stream = std::move(stream)](MonitorWidgetDataProvider& self) mutable { self.stream_ = std::move(stream); });
     });
 }
 

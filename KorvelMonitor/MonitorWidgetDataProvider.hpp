@@ -45,8 +45,9 @@ private:
 
 // The monitor's live widget data: one subscription for exactly the statistics its widgets show, the data of
 // the fixed statistics made before the first batch, and the subscription started again after a wake.
-// The subscription waits on a thread of its own; the catalogue, the inventory and every batch come back to the
-// main queue, where they are applied in order. Main thread only; made with std::make_shared.
+// The catalogue and the inventory are asked for on a thread that ends once they have come; the batches are heard
+// where the stream yields them. All of them come back to the main queue, where they are applied in order. Main
+// thread only; made with std::make_shared.
 class MonitorWidgetDataProvider final : public WidgetDataProvider {
 public:
     static const std::vector<WidgetStatistic>& defaultStatistics();
@@ -83,7 +84,8 @@ private:
     HardwareCatalogSnapshot hardwareCatalog_;
     SystemInventorySnapshot systemInventory_;
     std::uint64_t generation_ = 0;  // results of an older subscription are dropped
-    std::unique_ptr<platform::Task> task_;
+    std::unique_ptr<platform::Task> task_;             // asks for the catalogue and the inventory, opens the stream
+    std::shared_ptr<StatsClient::Stream> stream_;      // the subscription's batches, once open
     platform::PassthroughSubject<platform::Void> batchApplied_;
 };
 

@@ -125,6 +125,7 @@ ProcedureQueue::ProcedureQueue(int maxConcurrent) : maxConcurrent_(std::max(1, m
 }
 
 ProcedureQueue::~ProcedureQueue() {
+    lifetime_.end();  // waits for a finish heard on another thread; later ones find the queue gone
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -134,9 +135,11 @@ ProcedureQueue::~ProcedureQueue() {
 }
 
 void ProcedureQueue::add(std::shared_ptr<Procedure> procedure) {
-    std::weak_ptr<bool> alive = alive_;
+    // Procedures finish on any thread: the observers hold the queue while they use it.
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     procedure->addDidFinishObserver([this, alive](Procedure& finished, std::exception_ptr) {
-        if (!alive.lock()) return;
+        const platform::Lifetime::Hold hold = alive.hold();
+        if (!hold) return;
         {
             std::lock_guard lock(mutex_);
             running_.erase(std::remove_if(running_.begin(), running_.end(),
@@ -148,7 +151,7 @@ void ProcedureQueue::add(std::shared_ptr<Procedure> procedure) {
     // A dependency that runs elsewhere lets this one start when it ends.
     for (const auto& dependency : procedure->dependencies())
         dependency->addDidFinishObserver([this, alive](Procedure&, std::exception_ptr) {
-            if (alive.lock()) pump();
+            if (const platform::Lifetime::Hold hold = alive.hold()) pump();
         });
     {
         std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Core/Clock.hpp"
+#include "Platform/Core/Lifetime.hpp"
 
 namespace korvel {
 
@@ -157,7 +158,7 @@ private:
     std::deque<std::shared_ptr<Procedure>> ready_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;
 };
 
 /// Takes `queue` down away from the calling thread, which may be one of the queue's own (the last reference to

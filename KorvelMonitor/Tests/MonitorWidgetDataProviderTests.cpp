@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 #include "MonitorWidgetDataProvider.hpp"
@@ -150,6 +151,29 @@ TEST_F(MonitorWidgetDataProviderTest, BatchesOfOneSubscriptionReachTheData) {
     provider->updateTrackedStatistics({WidgetStatistic::cpuUsage});  // the same set: no new subscription
     main.drain();
     EXPECT_EQ(source->subscriptionCount(), 1u);
+}
+
+std::size_t threadCount() {
+    std::error_code error;
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) ++count;
+    return count;
+}
+
+// Once the catalogue and the inventory have come and the stream is open, the subscription keeps no thread: its
+// batches are heard where the stream yields them.
+TEST_F(MonitorWidgetDataProviderTest, AnOpenSubscriptionKeepsNoThread) {
+    const std::size_t before = threadCount();
+    provider->updateTrackedStatistics({WidgetStatistic::cpuUsage});
+    ASSERT_TRUE(main.turnUntil([&] { return source->subscriptionCount() == 1; }));
+    EXPECT_TRUE(main.turnUntil([&] { return threadCount() <= before; }));
+    int applied = 0;
+    auto subscription = provider->batchApplied().sink([&](platform::Void) { ++applied; });
+    source->send(cpuBatch(7));
+    source->send(cpuBatch(8));
+    ASSERT_TRUE(main.turnUntil([&] { return applied == 2; }));
+    EXPECT_EQ(value(WidgetStatistic::cpuUsage)->readings().back().value, 8);
+    EXPECT_TRUE(provider->isSubscribed());
 }
 
 TEST_F(MonitorWidgetDataProviderTest, AStatisticNoLongerTrackedLosesItsDataAndComesBackFresh) {

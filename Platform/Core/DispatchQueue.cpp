@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -95,29 +96,35 @@ class SerialCore final : public QueueCore {
 public:
     using QueueCore::QueueCore;
 
-    void start() {
-        thread_ = std::thread([self = std::static_pointer_cast<SerialCore>(shared_from_this())] { self->work(); });
-    }
-
     bool enqueue(std::function<void()> work, HeldQueues lent) override {
         std::lock_guard lock(mutex_);
         if (finished_) return false;
         items_.push_back({std::move(work), std::move(lent)});
-        // Under the lock: once it is released the worker may run an item that destroys the queue.
-        wake_.notify_one();
+        if (draining_) {
+            // Under the lock: once it is released the drain may run an item that destroys the queue.
+            wake_.notify_one();
+            return true;
+        }
+        // Idle: a thread is started for this busy spell. The one of the spell before has run its last item and
+        // is ending (or has ended) without needing the lock again; it is joined first, so that one thread at
+        // most belongs to the queue. The caller holds a reference to the queue, so that thread never ends it.
+        draining_ = true;
+        if (thread_.joinable()) thread_.join();
+        thread_ = std::thread([self = std::static_pointer_cast<SerialCore>(shared_from_this())] { self->drain(); });
         return true;
     }
 
     void shutdown() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
         wake_.notify_one();
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();  // destroyed from its own work: the thread drains and ends by itself
-        } else if (thread_.joinable()) {
-            thread_.join();
+        if (!draining_) finished_ = true;
+        std::thread thread = std::move(thread_);
+        lock.unlock();
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();  // destroyed from its own work: the thread drains and ends by itself
+        } else if (thread.joinable()) {
+            thread.join();
         }
     }
 
@@ -126,6 +133,10 @@ private:
         std::function<void()> work;
         HeldQueues lent;
     };
+
+    /// How long a drained queue keeps its thread for more work before letting it go: long enough that a
+    /// burst of items sent one by one shares a thread, short enough that an idle queue holds none.
+    static constexpr std::chrono::milliseconds kLinger{100};
 
     void configureThread() const {
         // Thread names are at most 15 characters: keep the end of the label, the most specific part.
@@ -139,13 +150,15 @@ private:
         }
     }
 
-    void work() {
+    void drain() {
         configureThread();
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !items_.empty(); });
+            if (items_.empty() && !stopping_) wake_.wait_for(lock, kLinger, [&] { return stopping_ || !items_.empty(); });
             if (items_.empty()) {
-                finished_ = true;  // stopping and drained
+                // Idle or stopping, and drained: the thread ends, and the next item starts another.
+                draining_ = false;
+                if (stopping_) finished_ = true;
                 return;
             }
             Item item = std::move(items_.front());
@@ -163,9 +176,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Item> items_;
+    bool draining_ = false;  // a thread runs the items, or waits briefly for more
     bool stopping_ = false;
     bool finished_ = false;
-    std::thread thread_;
+    std::thread thread_;  // the thread of the present (or last) busy spell
 };
 
 class MainCore final : public QueueCore {
@@ -202,9 +216,7 @@ private:
 }  // namespace detail
 
 DispatchQueue::DispatchQueue(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock) {
-    auto core = std::make_shared<detail::SerialCore>(std::move(label), qos, std::move(clock));
-    core->start();
-    core_ = std::move(core);
+    core_ = std::make_shared<detail::SerialCore>(std::move(label), qos, std::move(clock));
 }
 
 DispatchQueue::DispatchQueue(MainTag) : core_(std::make_shared<detail::MainCore>()) {}

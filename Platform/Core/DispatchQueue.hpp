@@ -17,8 +17,10 @@ namespace detail {
 class QueueCore;
 }
 
-/// A serial queue: work items run one at a time, in the order submitted, on the queue's own thread (the main
-/// queue runs on the main executor instead).
+/// A serial queue: work items run one at a time, in the order submitted, on a thread of the queue's own (the main
+/// queue runs on the main executor instead). The thread lives only while there is work: it starts with the first
+/// item of a busy spell and ends a moment after the last, so an idle queue holds no thread. Items of one spell
+/// share its thread; items of different spells may run on different threads, never two at once.
 ///
 /// - async(work) enqueues and returns at once.
 /// - sync(work) runs `work` on the queue and waits for it, returning its result; an exception it throws reaches the
@@ -30,7 +32,7 @@ class QueueCore;
 ///   swallowed silently, so work items catch what they can handle.
 ///
 /// Destruction is deterministic: the destructor runs every item already enqueued (including items those items
-/// enqueue), then joins the thread. Delayed work that is not yet due, and timer firings that come later, are
+/// enqueue), then joins the queue's thread. Delayed work that is not yet due, and timer firings that come later, are
 /// dropped. Destroying a queue from one of its own work items is allowed; the thread then finishes after the
 /// current item, draining the same way.
 class DispatchQueue {

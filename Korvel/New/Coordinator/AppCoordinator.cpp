@@ -126,15 +126,15 @@ void AppCoordinator::start(bool wasLaunchedAtLogin) {
     // After the window: the program's observer asks the system bus, which the window need not wait for.
     if (!wakeObserverRegistered_ && steps_.registerWakeObserver) {
         wakeObserverRegistered_ = true;
-        std::weak_ptr<bool> alive = alive_;
+        const platform::Lifetime::Watch alive = lifetime_.watch();
         steps_.registerWakeObserver([this, alive] {
-            if (alive.lock() && steps_.handleWake) steps_.handleWake();
+            if (alive && steps_.handleWake) steps_.handleWake();
         });
     }
     if (steps_.waitForConnection) {
-        std::weak_ptr<bool> alive = alive_;
+        const platform::Lifetime::Watch alive = lifetime_.watch();
         steps_.waitForConnection([this, alive] {
-            if (!alive.lock() || startupTasksRan_) return;
+            if (!alive || startupTasksRan_) return;
             startupTasksRan_ = true;
             if (steps_.runDaemonStartupTasks) steps_.runDaemonStartupTasks();
         });

@@ -6,6 +6,7 @@
 #include "Korvel/New/Coordinator/MainCoordinator.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 
 namespace korvel {
@@ -61,7 +62,7 @@ private:
     bool started_ = false;
     bool wakeObserverRegistered_ = false;
     bool startupTasksRan_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;  // last: ends first, before the steps the callbacks use
 };
 
 }  // namespace korvel

@@ -42,7 +42,7 @@ MainCoordinator::MainCoordinator(Router& router, const PageFactory& factory,
 }
 
 MainCoordinator::~MainCoordinator() {
-    alive_.reset();
+    lifetime_.end();
     host_->content()->onChange = nullptr;
 }
 
@@ -78,7 +78,7 @@ void MainCoordinator::updateToolbar() {
 }
 
 void MainCoordinator::registerRoutes() {
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     auto manager = manager_;
     auto scheduler = scheduler_;
     brenlow::SheetCoordinator* sheets = sheets_.get();
@@ -86,7 +86,7 @@ void MainCoordinator::registerRoutes() {
         brenlow::NavigationRouter::viewControllerForm, [alive, manager, scheduler, sheets](const OnboardingRoute&) -> QWidget* {
             if (!manager) return new QWidget;
             return new DaemonOnboardingView(manager, [alive, sheets] {
-                if (alive.lock()) sheets->navigator->popFirst();
+                if (alive) sheets->navigator->popFirst();
             }, scheduler);
         });
     onboarding_->start();

@@ -7,6 +7,7 @@
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/Coordinator/OnboardingCoordinator.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Core/Lifetime.hpp"
 
 namespace korvel {
 
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<MainWindowController> window_;
     std::unique_ptr<brenlow::SheetCoordinator> sheets_;
     std::unique_ptr<OnboardingCoordinator> onboarding_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;  // the onboarding sheet's completion acts only while the coordinator lives
 };
 
 }  // namespace korvel

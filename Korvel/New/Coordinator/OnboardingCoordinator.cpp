@@ -20,16 +20,16 @@ OnboardingCoordinator::OnboardingCoordinator(brenlow::SheetCoordinator& sheets, 
     : sheets_(sheets), daemon_(std::move(daemon)), scheduler_(std::move(scheduler)) {}
 
 OnboardingCoordinator::~OnboardingCoordinator() {
-    alive_.reset();
+    lifetime_.end();
     subscription_.cancel();
 }
 
 void OnboardingCoordinator::start() {
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     subscription_ = platform::combineLatest(daemon_.status.removeDuplicates(), daemon_.isRecovering.removeDuplicates())
                         .sink([this, alive, post = scheduler_.post](const std::tuple<DaemonStatus, bool>& pair) {
                             post([this, alive, pair] {
-                                if (alive.lock()) handle(std::get<0>(pair), std::get<1>(pair));
+                                if (alive) handle(std::get<0>(pair), std::get<1>(pair));
                             });
                         });
 }
@@ -44,9 +44,9 @@ void OnboardingCoordinator::handle(DaemonStatus status, bool isRecovering) {
         }
         verifying_ = true;
         const auto generation = generation_;
-        std::weak_ptr<bool> alive = alive_;
+        const platform::Lifetime::Watch alive = lifetime_.watch();
         scheduler_.after(verificationDelay, [this, alive, generation] {
-            if (alive.lock() && generation == generation_) verify(generation);
+            if (alive && generation == generation_) verify(generation);
         });
         return;
     }
@@ -59,10 +59,10 @@ void OnboardingCoordinator::handle(DaemonStatus status, bool isRecovering) {
 }
 
 void OnboardingCoordinator::verify(std::uint64_t generation) {
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     scheduler_.background([update = daemon_.updateStatus] { update(); },
                           [this, alive, generation] {
-                              if (!alive.lock() || generation != generation_) return;
+                              if (!alive || generation != generation_) return;
                               verifying_ = false;
                               if (daemon_.currentlyRecovering()) return;
                               if (!needsUser(daemon_.currentStatus())) return;

@@ -8,6 +8,7 @@
 #include "BrenlowCore/Navigation/Presentation/Sheet/SheetCoordinator.hpp"
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "KorvelKit/Daemon/DaemonStatus.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/Core/Publishers/Publisher.hpp"
 
@@ -49,7 +50,7 @@ private:
     platform::AnyCancellable subscription_;
     std::uint64_t generation_ = 0;
     bool verifying_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;  // posted and delayed work acts only while the coordinator lives
 };
 
 }  // namespace korvel

@@ -107,7 +107,7 @@ void MonitorAppController::setRunMonitorAtLogin(bool enabled, std::function<void
 
 void MonitorAppController::scan(std::function<void(Scan)> next) {
     auto found = std::make_shared<Scan>();
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     scheduler_.background(
         [found, list = environment_.runningMonitors, identify = environment_.identify,
          executable = environment_.monitorExecutable] {
@@ -115,7 +115,7 @@ void MonitorAppController::scan(std::function<void(Scan)> next) {
             found->expected = identify(executable);
         },
         [life, found, next = std::move(next)] {
-            if (life.lock()) next(std::move(*found));
+            if (life.alive()) next(std::move(*found));
         });
 }
 
@@ -129,10 +129,10 @@ void MonitorAppController::showRunning(const Monitors& monitors) {
     isMonitorRunning.set(!monitors.empty());
     if (!environment_.watchExits) return;
     const auto generation = ++exitWatchGeneration_;
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     // The page shows "Running" no longer than the process runs: its end reads the state again at once.
     exitWatch_ = environment_.watchExits(monitors, [this, life, generation] {
-        if (!life.lock() || generation != exitWatchGeneration_) return;
+        if (!life.alive() || generation != exitWatchGeneration_) return;
         if (!isChangingMonitorRuntime.get()) refreshRunningState();
     });
 }
@@ -170,10 +170,10 @@ void MonitorAppController::terminateInvalid(Scan found, std::function<void()> ne
         if (!isCurrent(monitor, found.expected)) invalid->push_back(std::move(monitor));
     if (invalid->empty()) return next();
     for (auto& monitor : *invalid) requestTermination(monitor);
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     scheduler_.after(terminationWait, [life, invalid, next = std::move(next)] {
         for (auto& monitor : *invalid) killIfRunning(monitor);
-        if (life.lock()) next();
+        if (life.alive()) next();
     });
 }
 
@@ -192,13 +192,13 @@ void MonitorAppController::launchUnlessValid(std::function<void()> next) {
             return next();
         }
         auto launched = std::make_shared<bool>(false);
-        std::weak_ptr<int> life = life_;
+        const platform::Lifetime::Watch life = lifetime_.watch();
         scheduler_.background(
             [launched, launch = environment_.launch, executable = environment_.monitorExecutable] {
                 *launched = launch(executable);
             },
             [this, life, launched, next = std::move(next)] {
-                if (!life.lock()) return;
+                if (!life.alive()) return;
                 if (*launched) {
                     info("Launched Monitor at " + environment_.monitorExecutable.string());
                 } else {
@@ -233,9 +233,9 @@ void MonitorAppController::stopMonitor(std::function<void()> done) {
         }
         auto monitors = std::make_shared<Monitors>(std::move(found.monitors));
         environment_.postQuit();
-        std::weak_ptr<int> life = life_;
+        const platform::Lifetime::Watch life = lifetime_.watch();
         scheduler_.after(terminationWait, [this, life, monitors, done = std::move(done)]() mutable {
-            if (!life.lock()) {
+            if (!life.alive()) {
                 for (auto& monitor : *monitors) killIfRunning(monitor);
                 return;
             }
@@ -243,7 +243,7 @@ void MonitorAppController::stopMonitor(std::function<void()> done) {
                 if (monitor.handle && !monitor.handle->hasExited()) requestTermination(monitor);
             scheduler_.after(terminationWait, [this, life, monitors, done = std::move(done)]() mutable {
                 for (auto& monitor : *monitors) killIfRunning(monitor);
-                if (life.lock()) finishChange(std::move(done));
+                if (life.alive()) finishChange(std::move(done));
             });
         });
     });

@@ -9,6 +9,7 @@
 
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/MonitorBridge/MonitorProcesses.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
 
@@ -85,7 +86,7 @@ private:
     bool launching_ = false;
     std::shared_ptr<void> exitWatch_;
     std::uint64_t exitWatchGeneration_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    platform::Lifetime lifetime_;  // last: late callbacks see the owner gone before anything else goes
 };
 
 }  // namespace korvel

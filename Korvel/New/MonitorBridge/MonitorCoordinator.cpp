@@ -90,9 +90,9 @@ void MonitorCoordinator::store(const MonitorSettings& model, bool userChange) {
 
 void MonitorCoordinator::debounce(std::shared_ptr<std::uint64_t> generation, std::function<void()> work) {
     const auto mine = ++*generation;
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     scheduler_.after(debounceInterval, [life, generation, mine, work = std::move(work)] {
-        if (*generation == mine && life.lock()) work();
+        if (*generation == mine && life.alive()) work();
     });
 }
 
@@ -157,7 +157,7 @@ void MonitorCoordinator::refreshDeviceCapabilities(std::function<void()> done) {
         std::exception_ptr error;
     };
     auto outcome = std::make_shared<Outcome>();
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     scheduler_.background(
         [outcome, load = environment_.systemInventory, root = environment_.systemRoot] {
             try {
@@ -168,7 +168,7 @@ void MonitorCoordinator::refreshDeviceCapabilities(std::function<void()> done) {
             }
         },
         [this, life, outcome, done = std::move(done)] {
-            if (life.lock()) {
+            if (life.alive()) {
                 if (outcome->capabilities) {
                     editorState_->updateCapabilities(*outcome->capabilities);
                 } else {

@@ -8,12 +8,13 @@
 #include <stop_token>
 #include <vector>
 
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "KorvelUI/Editor/WidgetEditorState.hpp"
 #include "KorvelUI/Panel/MonitorSettings.hpp"
-#include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 
@@ -85,7 +86,7 @@ private:
     bool subscribing_ = false;
     bool savePending_ = false;
     int savesOnEdit_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    platform::Lifetime lifetime_;  // last: late callbacks see the owner gone before anything else goes
 };
 
 }  // namespace korvel

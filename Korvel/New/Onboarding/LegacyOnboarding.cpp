@@ -239,10 +239,10 @@ void DiskAccessOnboardingProvider::grantAccess() {
     if (grant_) grant_->setEnabled(false);
     queue_.cancelAll();
     auto check = std::make_shared<FolderAccessOnboardingProcedure>(folders_);
-    std::weak_ptr<bool> alive = alive_;
-    auto follow = thenProcedure<std::vector<fs::path>>(check, [this, alive](const std::vector<fs::path>& failed) {
-        platform::DispatchQueue::main().async([this, alive, failed] {
-            if (alive.lock()) handleFailedFolders(failed);
+    std::weak_ptr<DiskAccessOnboardingProvider> weak = weak_from_this();
+    auto follow = thenProcedure<std::vector<fs::path>>(check, [weak](const std::vector<fs::path>& failed) {
+        platform::DispatchQueue::main().async([weak, failed] {
+            if (auto self = weak.lock()) self->handleFailedFolders(failed);
         });
     });
     queue_.add(check);

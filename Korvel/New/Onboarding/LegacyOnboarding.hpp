@@ -116,8 +116,10 @@ public:
 };
 
 /// Lists the user's folders and remembers the real outcome in "fileAccessGranted": true only when every folder
-/// could be listed. A refusal is explained in an alert naming the folders; the step completes either way.
-class DiskAccessOnboardingProvider final : public OnboardingStepProvider {
+/// could be listed. A refusal is explained in an alert naming the folders; the step completes either way. Made with
+/// std::make_shared: the check's result comes back to the step only while it is there.
+class DiskAccessOnboardingProvider final : public OnboardingStepProvider,
+                                           public std::enable_shared_from_this<DiskAccessOnboardingProvider> {
 public:
     using AlertPresenter = std::function<void(const std::string& title, const std::string& message)>;
     DiskAccessOnboardingProvider(std::shared_ptr<platform::UserDefaults> defaults,
@@ -136,7 +138,6 @@ private:
     AlertPresenter alert_;
     QPointer<QPushButton> grant_;
     ProcedureQueue queue_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class NewsletterOnboardingProvider final : public OnboardingStepProvider {

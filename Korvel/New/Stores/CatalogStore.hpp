@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "KorvelFoundation/Inventory/DisplayCatalogSnapshot.hpp"
 #include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
 #include "KorvelFoundation/Inventory/InventoryDates.hpp"
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
-#include "Korvel/New/Coordinator/ShellScheduler.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
 
@@ -55,7 +56,7 @@ public:
         if (loading_) return;
         loading_ = true;
         auto result = std::make_shared<Outcome>();
-        std::weak_ptr<int> life = life_;
+        const platform::Lifetime::Watch life = lifetime_.watch();
         // The work holds only what it needs: the store may end before the request does.
         scheduler_.background(
             [loader = loader_, result] {
@@ -66,7 +67,7 @@ public:
                 }
             },
             [this, life, result] {
-                if (!life.lock()) return;
+                if (!life.alive()) return;
                 finish(*result);
             });
     }
@@ -87,15 +88,15 @@ private:
     };
 
     void finish(Outcome& outcome) {
-        std::weak_ptr<int> life = life_;
+        const platform::Lifetime::Watch life = lifetime_.watch();
         if (outcome.snapshot) {
             snapshot.set(std::move(*outcome.snapshot));
-            if (life.lock()) lastError.set(nullptr);
+            if (life.alive()) lastError.set(nullptr);
         } else {
             logFailure(outcome.error);
             lastError.set(outcome.error);
         }
-        if (!life.lock()) return;
+        if (!life.alive()) return;
         loading_ = false;
         auto waiters = std::exchange(waiters_, {});
         for (auto& waiter : waiters) waiter();
@@ -117,7 +118,7 @@ private:
     std::string logFile_;
     bool loading_ = false;
     std::vector<std::function<void()>> waiters_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    platform::Lifetime lifetime_;  // last: late callbacks see the owner gone before anything else goes
 };
 
 using HardwareCatalogStore = CatalogStore<HardwareCatalogSnapshot>;

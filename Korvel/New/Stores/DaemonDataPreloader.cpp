@@ -67,11 +67,11 @@ void DaemonDataPreloader::startStaticWarmup() {
         return;
     }
     auto remaining = std::make_shared<std::size_t>(services_.warmups.size());
-    std::weak_ptr<int> life = life_;
+    const platform::Lifetime::Watch life = lifetime_.watch();
     // All three loads run at once; the warm-up ends with the last of them.
     for (const auto& warmup : services_.warmups) {
         warmup([this, life, remaining] {
-            if (--*remaining == 0 && life.lock()) warmupRunning_ = false;
+            if (--*remaining == 0 && life.alive()) warmupRunning_ = false;
         });
     }
 }

@@ -6,11 +6,12 @@
 #include <set>
 #include <vector>
 
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "KorvelFoundation/Stats/DaemonService.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
 #include "KorvelFoundation/Stats/WidgetStatistic.hpp"
-#include "Korvel/New/Stores/LiveStatistics.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
 
@@ -65,7 +66,7 @@ private:
     bool storageSmartTask_ = false;
     platform::AnyCancellable startupStats_;
     platform::AnyCancellable storageSmart_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    platform::Lifetime lifetime_;  // last: late callbacks see the owner gone before anything else goes
 };
 
 }  // namespace korvel

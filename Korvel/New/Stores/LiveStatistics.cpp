@@ -6,8 +6,6 @@
 #include "KorvelFoundation/Stats/StatsSubscriptionRequest.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/Core/Tasks/Task.hpp"
-#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
@@ -35,7 +33,7 @@ std::shared_ptr<LiveStatistics> LiveStatistics::make(Open open, Post post) {
 
 LiveStatistics::LiveStatistics(Open open, Post post) : open_(std::move(open)), post_(std::move(post)) {}
 
-LiveStatistics::~LiveStatistics() { stopReader(true); }
+LiveStatistics::~LiveStatistics() { stopStream(); }
 
 std::optional<LiveStatisticsRequest> LiveStatistics::merged(const std::vector<LiveStatisticsRequest>& requests) {
     if (requests.empty()) return std::nullopt;
@@ -68,7 +66,8 @@ void LiveStatistics::close() {
     closed_ = true;
     listeners_.clear();
     asked_.reset();
-    stopReader(true);
+    ++generation_;
+    stopStream();
 }
 
 // A page that leaves and the next that attaches in the same turn change the stream once.
@@ -87,44 +86,28 @@ void LiveStatistics::reconcile() {
     for (const auto& listener : listeners_) requests.push_back(listener.request);
     auto wanted = merged(requests);
     if (wanted == asked_) return;
-    stopReader(false);
+    stopStream();
     asked_ = std::move(wanted);
     if (!asked_) return;
     const std::uint64_t generation = ++generation_;
-    // Opening returns at once (the client subscribes on its own); the stream is read on the reader's thread.
-    std::optional<Stream> opened;
+    // Opening returns at once (the client subscribes on its own); the batches are heard on the client's thread
+    // as they come and handed to the GUI thread from there.
     try {
-        opened.emplace(open_(*asked_));
+        stream_.emplace(open_(*asked_));
     } catch (const std::exception& error) {
         brenlow::AppLogger::logError(error, {"LiveStatistics.cpp", "reconcile()", 0});
         return;
     }
-    reader_ = std::jthread([weak = weak_from_this(), post = post_, stream = std::move(*opened),
-                            generation](std::stop_token stop) mutable {
-        try {
-            while (auto batch = stream.next(stop)) {
-                post([weak, generation, batch = std::move(*batch)] {
-                    if (auto self = weak.lock()) self->deliver(generation, batch);
-                });
-            }
-        } catch (const platform::CancellationError&) {
-        } catch (const std::exception& error) {
-            brenlow::AppLogger::logError(error, {"LiveStatistics.cpp", "reconcile()", 0});
-        }
+    stream_->forEach([weak = weak_from_this(), post = post_, generation](StatsUpdateBatch batch) {
+        post([weak, generation, batch = std::move(batch)] {
+            if (auto self = weak.lock()) self->deliver(generation, batch);
+        });
     });
 }
 
-// The reader stops at once; the stream it read is taken down (its unsubscribe sent) off the GUI thread, except
-// when the subscription itself goes or closes, which waits for it.
-void LiveStatistics::stopReader(bool wait) {
-    if (!reader_.joinable()) return;
-    reader_.request_stop();
-    if (wait) {
-        if (reader_.get_id() != std::this_thread::get_id()) reader_.join();
-        return;
-    }
-    platform::startBlockingWork([old = std::make_shared<std::jthread>(std::move(reader_))] { old->join(); });
-}
+// Dropping the stream stops it at once: the client sends its unsubscribe and winds its loop down off this thread.
+// A batch it was handing over meanwhile is of an old generation and is dropped on arrival.
+void LiveStatistics::stopStream() { stream_.reset(); }
 
 void LiveStatistics::deliver(std::uint64_t generation, const StatsUpdateBatch& batch) {
     if (generation != generation_ || !asked_) return;

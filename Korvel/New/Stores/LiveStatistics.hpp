@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "KorvelFoundation/Stats/DaemonService.hpp"
@@ -28,7 +27,7 @@ struct LiveStatisticsRequest {
 
 /// The process's one subscription to the daemon's live figures. Pages attach with what they ask for; the daemon
 /// is asked for the union of what the attached pages ask, at the most frequent of their rates, over one stream
-/// read on one thread, and every batch is handed to the attached pages on the GUI thread: a page asking a slower
+/// (heard on the statistics client's own thread, with no reader thread of its own), and every batch is handed to the attached pages on the GUI thread: a page asking a slower
 /// rate than the union's hears a batch once its own interval of engine ticks has passed (the first batch after
 /// it attached at once). A change of the union (pages attaching and leaving in one turn count as one) reopens
 /// the stream; when the last page leaves it is closed. Pages keep no thread of their own. GUI thread only.
@@ -57,7 +56,7 @@ public:
     platform::AnyCancellable attach(LiveStatisticsRequest request, Receive receive);
     /// What the daemon is asked for now; none while no stream is open.
     const std::optional<LiveStatisticsRequest>& asked() const { return asked_; }
-    /// Ends the stream for good and waits for its reader: at the end of the program.
+    /// Ends the stream for good: at the end of the program. No batch is handed to a page after it.
     void close();
 
     /// The union of `requests`: every statistic and service, at the most frequent rate; none for no request.
@@ -76,7 +75,7 @@ private:
     void detach(std::uint64_t id);
     void scheduleReconcile();
     void reconcile();
-    void stopReader(bool wait);
+    void stopStream();
     void deliver(std::uint64_t generation, const StatsUpdateBatch& batch);
 
     Open open_;
@@ -87,7 +86,7 @@ private:
     std::uint64_t generation_ = 0;
     bool reconcileScheduled_ = false;
     bool closed_ = false;
-    std::jthread reader_;
+    std::optional<Stream> stream_;
 };
 
 }  // namespace korvel

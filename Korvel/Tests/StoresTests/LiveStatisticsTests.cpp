@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -149,6 +150,32 @@ TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {
     auto b = f.live->attach({.statistics = {S::ramWired}}, page.receive());
     f.posted.runPending();
     EXPECT_EQ(f.daemon.openCount(), 1u);
+}
+
+std::size_t threadCount() {
+    std::error_code error;
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) ++count;
+    return count;
+}
+
+// The stream is heard on the thread that yields it: the subscription runs no thread of its own, before or after
+// it reopens, and a replaced stream leaves none behind.
+TEST(LiveStatistics, HearsItsStreamWithoutAThreadOfItsOwn) {
+    const std::size_t before = threadCount();
+    Fixture f;
+    Page page;
+    auto a = f.live->attach({.statistics = {S::cpuUsage}, .frequency = Frequency::fast}, page.receive());
+    f.posted.runPending();
+    ASSERT_EQ(f.daemon.openCount(), 1u);
+    f.send(0.5);
+    EXPECT_LE(threadCount(), before);
+    auto b = f.live->attach({.statistics = {S::ramWired}, .frequency = Frequency::fast}, [](const StatsUpdateBatch&) {});
+    f.posted.runPending();
+    ASSERT_EQ(f.daemon.openCount(), 2u);
+    f.send(0.25);
+    EXPECT_LE(threadCount(), before);
+    EXPECT_EQ(page.heard, (std::vector<double>{0.5, 0.25}));
 }
 
 TEST(LiveStatistics, TheUnionOfNoRequestIsNone) {

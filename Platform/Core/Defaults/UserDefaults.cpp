@@ -9,13 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <thread>
 #include <vector>
 
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 #include "Platform/Core/UniqueFd.hpp"
@@ -63,18 +61,9 @@ struct UserDefaults::State {
 };
 
 struct UserDefaults::Queue {
-    struct Write {
-        std::string key;
-        std::optional<Json> value;
-        std::uint64_t generation;
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Write> writes;
-    bool writing = false;
-    bool stopping = false;
     FailureHandler onFailure;
-    std::thread thread;
+    // The writes, in the order made; it holds a thread only while there are some.
+    DispatchQueue writes{"defaults-saver"};
 };
 
 namespace {
@@ -222,40 +211,17 @@ UserDefaults::UserDefaults(std::string domain, std::optional<std::filesystem::pa
 }
 
 UserDefaults::~UserDefaults() {
-    if (!queue_) return;
-    {
-        std::lock_guard lock(queue_->mutex);
-        queue_->stopping = true;  // the thread makes what is queued first
-    }
-    queue_->changed.notify_all();
-    if (queue_->thread.joinable()) queue_->thread.join();
+    if (queue_) queue_->writes.sync([] {});  // what is queued is made first
 }
 
 void UserDefaults::saveInBackground(FailureHandler onFailure) {
     if (queue_) return;
     queue_ = std::make_unique<Queue>();
     queue_->onFailure = std::move(onFailure);
-    queue_->thread = std::thread([this, queue = queue_.get()] {
-        std::unique_lock lock(queue->mutex);
-        for (;;) {
-            queue->changed.wait(lock, [queue] { return queue->stopping || !queue->writes.empty(); });
-            if (queue->writes.empty()) return;
-            auto write = std::move(queue->writes.front());
-            queue->writes.pop_front();
-            queue->writing = true;
-            lock.unlock();
-            writeQueued(write.key, write.value, write.generation);
-            lock.lock();
-            queue->writing = false;
-            queue->changed.notify_all();
-        }
-    });
 }
 
 void UserDefaults::flush() {
-    if (!queue_) return;
-    std::unique_lock lock(queue_->mutex);
-    queue_->changed.wait(lock, [this] { return queue_->writes.empty() && !queue_->writing; });
+    if (queue_) queue_->writes.sync([] {});
 }
 
 void UserDefaults::flushAll() {
@@ -276,11 +242,7 @@ void UserDefaults::enqueue(const std::string& key, std::optional<Json> value) {
         generation = state_->nextPending++;
         state_->pending.insert_or_assign(key, std::make_pair(generation, value));
     }
-    {
-        std::lock_guard lock(queue_->mutex);
-        queue_->writes.push_back({key, std::move(value), generation});
-    }
-    queue_->changed.notify_all();
+    queue_->writes.async([this, key, value = std::move(value), generation] { writeQueued(key, value, generation); });
     notifyAll({key});
 }
 

@@ -139,8 +139,9 @@ public:
     void reload();
 
     /// From now on set() and remove() change the value in memory at once (its observers are told on the calling
-    /// thread) and leave the file's write (lock, merge, atomic replace with its fsync) to a serial thread of this
-    /// object's own, in the order made: a GUI thread never waits for the disk. A write that fails keeps the old
+    /// thread) and leave the file's write (lock, merge, atomic replace with its fsync) to a serial queue of this
+    /// object's own (holding a thread only while writes wait), in the order made: a GUI thread never waits for the
+    /// disk. A write that fails keeps the old
     /// file, is logged once as a direct one is, drops the value it could not save (reads give the file's again)
     /// and calls onFailure with the reason.
     void saveInBackground(FailureHandler onFailure);

@@ -37,6 +37,8 @@ struct BufferingPolicy {
 ///   finished and every buffered value has been taken, or when the consumer's stop token asks to stop. Stopping,
 ///   cancel() and destroying the stream all end it as cancelled: buffered values are dropped and yield() reports
 ///   `terminated` from then on.
+/// - Instead of reading, the consumer may hand the values to a function (forEach): it hears them on the producer's
+///   thread as they are yielded, with no thread of the consumer's own waiting for them.
 /// - The termination handler runs exactly once, on the thread that ends the stream, outside any lock.
 template <class T>
 class AsyncStream {
@@ -49,6 +51,8 @@ class AsyncStream {
         bool terminated = false;  // the termination handler is due or done
         StreamTermination reason = StreamTermination::finished;
         std::function<void(StreamTermination)> onTermination;
+        std::shared_ptr<const std::function<void(T)>> receiver;  // set by forEach
+        std::mutex delivery;  // keeps the values a receiver hears in order, the buffered ones first
 
         /// Marks the end; returns the handler to call (outside the lock), if it is due now.
         std::function<void(StreamTermination)> endLocked(StreamTermination why) {
@@ -81,8 +85,15 @@ public:
     public:
         YieldResult yield(T value) const {
             State& state = *producer_->state;
-            std::lock_guard lock(state.mutex);
+            std::unique_lock lock(state.mutex);
             if (state.finished) return YieldResult::terminated;
+            if (state.receiver) {
+                const auto receiver = state.receiver;
+                lock.unlock();
+                std::lock_guard delivering(state.delivery);
+                (*receiver)(std::move(value));
+                return YieldResult::enqueued;
+            }
             const auto& policy = state.policy;
             if (policy.kind != BufferingPolicy::Kind::unbounded && state.buffer.size() >= policy.limit) {
                 if (policy.kind == BufferingPolicy::Kind::oldest || policy.limit == 0) return YieldResult::dropped;
@@ -156,6 +167,23 @@ public:
         T value = std::move(state_->buffer.front());
         state_->buffer.pop_front();
         return value;
+    }
+
+    /// Hands the values to `receive` instead of next(): those buffered now at once, on this thread, and every later
+    /// one on the thread that yields it, as it is yielded (values yielded from several threads at once are heard
+    /// one at a time). Until the stream is cancelled or destroyed; a value yielded while that happens may still be
+    /// heard. `receive` must not block the producer for long. Call it once, and read no more with next().
+    void forEach(std::function<void(T)> receive) {
+        if (!state_ || !receive) return;
+        std::lock_guard delivering(state_->delivery);
+        auto receiver = std::make_shared<const std::function<void(T)>>(std::move(receive));
+        std::deque<T> buffered;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->receiver = receiver;
+            buffered.swap(state_->buffer);
+        }
+        for (T& value : buffered) (*receiver)(std::move(value));
     }
 
     /// Stops listening: the stream ends as cancelled.

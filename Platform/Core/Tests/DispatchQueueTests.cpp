@@ -7,8 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,24 +25,34 @@ using platform::ManualClock;
 using platform::QualityOfService;
 using platform::RunLoop;
 
-TEST(DispatchQueue, RunsAsyncWorkInSubmissionOrderOnOneThread) {
+TEST(DispatchQueue, RunsAsyncWorkInSubmissionOrderOneItemAtATime) {
     DispatchQueue queue("org.example.ordering", QualityOfService::utility);
     std::vector<int> order;
     std::vector<std::thread::id> threads;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
     std::vector<std::thread> submitters;
-    // Two submitters: each one's items keep their relative order; all run on the queue's single thread.
+    // Two submitters: each one's items keep their relative order; never two items run at once, and none on a
+    // submitter's thread.
     for (int submitter = 0; submitter < 2; ++submitter) {
         submitters.emplace_back([&, submitter] {
             for (int i = 0; i < 500; ++i) {
                 queue.async([&, value = submitter * 1000 + i] {
+                    if (inside.fetch_add(1) != 0) overlapped = true;
                     order.push_back(value);
                     threads.push_back(std::this_thread::get_id());
+                    inside.fetch_sub(1);
                 });
             }
         });
     }
-    for (auto& thread : submitters) thread.join();
+    std::vector<std::thread::id> submitterThreads;
+    for (auto& thread : submitters) {
+        submitterThreads.push_back(thread.get_id());
+        thread.join();
+    }
     queue.sync([] {});
+    EXPECT_FALSE(overlapped);
     ASSERT_EQ(order.size(), 1000u);
     int last[2] = {-1, 999};
     for (int value : order) {
@@ -46,8 +60,57 @@ TEST(DispatchQueue, RunsAsyncWorkInSubmissionOrderOnOneThread) {
         EXPECT_GT(value, last[submitter]);
         last[submitter] = value;
     }
-    for (const auto& id : threads) EXPECT_EQ(id, threads.front());
-    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    for (const auto& id : threads) {
+        EXPECT_NE(id, std::this_thread::get_id());
+        for (const auto& submitterThread : submitterThreads) EXPECT_NE(id, submitterThread);
+    }
+}
+
+namespace {
+// How many threads of this process carry `name` (a thread's name is the last 15 characters of its queue's label).
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+}  // namespace
+
+// A queue holds a thread only while it has work: none before the first item, one while items run, none again a
+// moment after the last, and one again for the next item.
+TEST(DispatchQueue, AnIdleQueueHoldsNoThread) {
+    const std::string label = "org.example.idle-queue";
+    DispatchQueue queue(label, QualityOfService::background);
+    const std::string name = label.substr(label.size() - 15);
+    EXPECT_EQ(threadsNamed(name), 0);
+    std::promise<void> release;
+    std::promise<void> started;
+    queue.async([&, future = release.get_future().share()] {
+        started.set_value();
+        future.wait();
+    });
+    started.get_future().wait();
+    EXPECT_EQ(threadsNamed(name), 1);
+    for (int i = 0; i < 10; ++i) queue.async([] {});
+    release.set_value();
+    queue.sync([] {});
+    EXPECT_LE(threadsNamed(name), 1);
+    EXPECT_TRUE(eventually([&] { return threadsNamed(name) == 0; }));
+    EXPECT_EQ(queue.sync([&] { return threadsNamed(name); }), 1);
+    EXPECT_TRUE(eventually([&] { return threadsNamed(name) == 0; }));
 }
 
 TEST(DispatchQueue, SyncReturnsResultRunsOnQueueAndPropagatesExceptions) {

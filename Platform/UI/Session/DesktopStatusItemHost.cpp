@@ -24,16 +24,16 @@ DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow) : fac
     if (!bus.isConnected()) return;
     watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
                                        QDBusServiceWatcher::WatchForOwnerChange);
-    QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, [this, alive = std::weak_ptr<bool>(alive_)] {
+    QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, [this, alive = lifetime_.watch()] {
         // The new watcher needs a moment to learn of its host.
         QTimer::singleShot(500, [this, alive] {
-            if (!alive.expired()) reconsider();
+            if (alive.alive()) reconsider();
         });
     });
 }
 
 DesktopStatusItemHost::~DesktopStatusItemHost() {
-    *alive_ = false;
+    lifetime_.end();
     delete watcher_;
 }
 
@@ -47,10 +47,10 @@ void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host) {
     host_->setClickHandler([handler = clickHandler_](const std::string& id, const QRect& rect) {
         if (*handler) (*handler)(id, rect);
     });
-    host_->setUnsuitableHandler([this, alive = std::weak_ptr<bool>(alive_)] {
+    host_->setUnsuitableHandler([this, alive = lifetime_.watch()] {
         // Replacing the host from inside its own call would destroy it mid-call.
         QTimer::singleShot(0, [this, alive] {
-            if (alive.expired() || trayTooSmall_) return;
+            if (!alive.alive() || trayTooSmall_) return;
             trayTooSmall_ = true;
             logInfo("The tray gives its icons too little room for a figure; the status items "
                                      "show in the strip window instead.");

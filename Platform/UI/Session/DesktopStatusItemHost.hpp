@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
 class QDBusServiceWatcher;
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
     bool trayTooSmall_ = false;
     QDBusServiceWatcher* watcher_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace platform::session

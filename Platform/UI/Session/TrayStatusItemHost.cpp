@@ -157,8 +157,8 @@ std::optional<TrayStatusItemHost::Protocol> TrayStatusItemHost::available(const 
 TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
     : protocol_(protocol), busAddress_(std::move(busAddress)) {
     // A new desktop look: pictures drawn again, and an X11 tray's background read again.
-    appearanceObserver_ = AppearanceService::shared().observe([this, alive = std::weak_ptr<bool>(alive_)](const Appearance&) {
-        if (alive.expired()) return;
+    appearanceObserver_ = AppearanceService::shared().observe([this, alive = lifetime_.watch()](const Appearance&) {
+        if (!alive.alive()) return;
         for (const auto& item : items_)
             for (const auto& icon : item->icons) {
                 if (icon->notifier) {
@@ -175,7 +175,7 @@ TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
 }
 
 TrayStatusItemHost::~TrayStatusItemHost() {
-    *alive_ = false;
+    lifetime_.end();
     AppearanceService::shared().removeObserver(appearanceObserver_);
     delete wordsTimer_;
 }
@@ -246,13 +246,13 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
             icon->key = wantedIcon.key;
             // The icons live as long as their item, whose id changes when it passes to another item.
             Item* owner = &item;
-            std::weak_ptr<bool> alive = alive_;
+            const platform::Lifetime::Watch alive = lifetime_.watch();
             if (protocol_ == Protocol::statusNotifier) {
                 const QString name = QStringLiteral("org.brenlow.KorvelMonitor.%1.%2")
                                          .arg(QString::fromStdString(item.id), QString::fromStdString(wantedIcon.key));
                 icon->notifier = std::make_unique<StatusNotifierItem>(
                     name, [this, alive, owner](QPoint position) {
-                        if (alive.expired()) return;
+                        if (!alive.alive()) return;
                         const QRect rect = clickAnchor(position);
                         owner->lastClick = rect;
                         if (*clickHandler_) (*clickHandler_)(owner->id, rect);
@@ -268,14 +268,14 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
                                  });
                 Icon* self = icon.get();
                 icon->state->painted = [this, alive](QSize room) {
-                    if (!alive.expired()) reportRoom(room);
+                    if (alive.alive()) reportRoom(room);
                 };
                 icon->state->needLook = [this, alive, self, raw] {
-                    if (alive.expired() || self->lookRequested) return;
+                    if (!alive.alive() || self->lookRequested) return;
                     self->lookRequested = true;
                     // After this paint has reached the screen.
                     QTimer::singleShot(150, raw, [this, alive, self, raw] {
-                        if (alive.expired()) return;
+                        if (!alive.alive()) return;
                         const QRect where = raw->geometry();
                         const QScreen* screen = QGuiApplication::screenAt(where.center());
                         if (!screen) screen = QGuiApplication::primaryScreen();
@@ -335,9 +335,9 @@ void TrayStatusItemHost::reportRoom(QSize room) {
     smallestRoom_ = room;
     if (waiting) return;
     // Judged a second later: a tray may paint an icon once before it gives the icon its size.
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     QTimer::singleShot(1000, [this, alive] {
-        if (alive.expired() || !smallestRoom_.isValid() || reportedUnsuitable_) return;
+        if (!alive.alive() || !smallestRoom_.isValid() || reportedUnsuitable_) return;
         reportedUnsuitable_ = true;
         if (unsuitable_) unsuitable_();
     });
@@ -349,9 +349,9 @@ void TrayStatusItemHost::removeItem(const std::string& id) {
     retired_.push_back(std::move(*it));
     items_.erase(it);
     // Gone from the tray on the next turn, unless set again before it.
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.watch();
     QTimer::singleShot(0, [this, alive] {
-        if (!alive.expired()) retired_.clear();
+        if (alive.alive()) retired_.clear();
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDBusConnection>
 
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
 class QSystemTrayIcon;
@@ -80,7 +81,7 @@ private:
     QTimer* wordsTimer_ = nullptr;
     bool wordsPending_ = false;
     std::uint64_t appearanceObserver_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace platform::session

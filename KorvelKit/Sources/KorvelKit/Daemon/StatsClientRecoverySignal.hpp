@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,8 +17,8 @@ struct StatsClientRecoveryEvent {
 };
 
 /// Tells every running subscription attempt to reconnect (after a wake). Attempts register a continuation for
-/// the time they wait; the registrations live on one serial queue, and every operation only enqueues work there,
-/// so a signal reaches exactly the registrations enqueued before it.
+/// the time they wait, or a handler to call; the registrations live on one serial queue, and every operation only
+/// enqueues work there, so a signal reaches exactly the registrations enqueued before it.
 class StatsClientRecoverySignal : public std::enable_shared_from_this<StatsClientRecoverySignal> {
 public:
     using Continuation = platform::AsyncStream<StatsClientRecoveryEvent>::Continuation;
@@ -26,6 +27,9 @@ public:
 
     /// Keeps `continuation` under `id` until its stream ends, which removes it.
     void registerContinuation(const UUID& id, Continuation continuation);
+    /// Keeps `handler` under `id` until `remove(id)`; each signal calls it on the signal's queue, where it must
+    /// only hand the news on (it must not block).
+    void registerHandler(const UUID& id, std::function<void()> handler);
     void remove(const UUID& id);
     /// Yields one event into every registered continuation; they stay registered.
     void signal();
@@ -35,8 +39,8 @@ public:
 private:
     StatsClientRecoverySignal();
 
-    std::map<UUID, Continuation> continuations_;  // on queue_ only
-    platform::DispatchQueue queue_;               // declared last: drained before the map goes away
+    std::map<UUID, std::function<void()>> registrations_;  // on queue_ only
+    platform::DispatchQueue queue_;                        // declared last: drained before the map goes away
 };
 
 }  // namespace korvel

@@ -1,8 +1,9 @@
 // The leased subscription streams of StatsClient.
 
-#include <condition_variable>
+#include <pthread.h>
+
+#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -11,6 +12,7 @@
 #include "KorvelKit/Daemon/StatsClientFailure.hpp"
 #include "KorvelXPC/Routes/IPCRoute.hpp"
 #include "KorvelXPC/Routes/Routes.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
@@ -24,30 +26,61 @@ AppLogger::Location at(brenlow::CallSite site = brenlow::CallSite::current()) {
     return AppLogger::Location(site.file, "updates(request:)", site.line);
 }
 
-// The first result of an attempt's three children wins; the attempt waits for all three to end.
-class AttemptGroup {
+// One subscription attempt's shared state: its stop, and the first of its outcomes, which wins. The receive runs
+// on the subscription's loop; the renewal (a timed item on a queue that holds a thread only while it runs) and the
+// recovery handler stop the attempt when they end it.
+class Attempt {
 public:
-    void post(StatsStreamAttemptResult result) {
-        std::lock_guard lock(mutex_);
-        if (!first_) first_ = std::move(result);
-        ++ended_;
-        changed_.notify_all();
-    }
-    void waitForFirst() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return first_.has_value() || ended_ == 3; });
+    explicit Attempt(std::stop_token loop) : followLoop_(std::move(loop), Stopper{&stop_}) {}
+
+    std::stop_token token() const { return stop_.get_token(); }
+    /// Records `result` when it is the first, and stops the attempt.
+    void end(StatsStreamAttemptResult result) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!first_) first_ = std::move(result);
+        }
+        stop_.request_stop();
     }
     StatsStreamAttemptResult first() {
         std::lock_guard lock(mutex_);
         return first_.value_or(StatsStreamAttemptResult{Kind::cancelled, {}});
     }
 
+    /// The pending renewal alarm; none once the attempt is over (then a renewal is never scheduled again).
+    template <class Schedule>
+    void scheduleRenewal(Schedule&& schedule) {
+        std::lock_guard lock(mutex_);
+        if (over_ || stop_.stop_requested()) return;
+        renewalAlarm_ = schedule();
+    }
+    /// Ends the attempt for good and gives the alarm to cancel, if one is pending.
+    std::optional<platform::Clock::AlarmID> finish() {
+        stop_.request_stop();
+        std::lock_guard lock(mutex_);
+        over_ = true;
+        return std::exchange(renewalAlarm_, std::nullopt);
+    }
+
 private:
+    struct Stopper {
+        std::stop_source* source;
+        void operator()() const { source->request_stop(); }
+    };
+    std::stop_source stop_;
+    std::stop_callback<Stopper> followLoop_;
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::optional<StatsStreamAttemptResult> first_;
-    int ended_ = 0;
+    std::optional<platform::Clock::AlarmID> renewalAlarm_;
+    bool over_ = false;
 };
+
+// Where stopped streams send their unsubscribe; it holds a thread only while one is sent. Never destroyed: a
+// stream may stop while the program exits.
+platform::DispatchQueue& unsubscriptions() {
+    static auto* queue = new platform::DispatchQueue("stats-unsubscribe");
+    return *queue;
+}
 
 }  // namespace
 
@@ -72,12 +105,12 @@ StatsClient::Stream StatsClient::updates(StatsSubscriptionRequest request) {
     });
     continuation.setOnTermination([self, key = request.key(), loop](platform::StreamTermination) mutable {
         loop->cancel();
-        // The unsubscribe goes out on a thread of its own, which then also waits for the loop to wind down, so
+        // The unsubscribe goes out on a queue of its own, which then also waits for the loop to wind down, so
         // the consumer that stopped reading never waits for either.
-        std::thread([self, key, loop = std::exchange(loop, nullptr)]() mutable {
+        unsubscriptions().async([self, key, loop = std::exchange(loop, nullptr)]() mutable {
             self->sendUnsubscribe(key);
             loop.reset();
-        }).detach();
+        });
     });
     return std::move(stream);
 }
@@ -92,6 +125,7 @@ void StatsClient::sendUnsubscribe(const StatsSubscriptionKey& key) const {
 
 void StatsClient::runSubscriptionLoop(const StatsSubscriptionRequest& request,
                                       const Stream::Continuation& continuation, std::stop_token stop) {
+    pthread_setname_np(pthread_self(), "stats-stream");
     int failures = 0;
     while (!stop.stop_requested()) {
         waitForDaemonManager(stop);
@@ -157,48 +191,51 @@ StatsStreamAttemptResult StatsClient::runAttempt(const StatsSubscriptionRequest&
                                                  const Stream::Continuation& continuation, std::stop_token stop) {
     // One transport for the subscribe and every renewal of this attempt, even if it is replaced meanwhile.
     const std::shared_ptr<const platform::ipc::Client> client = currentClient();
-    std::stop_source attempt;
-    std::stop_callback followLoop(stop, [&attempt] { attempt.request_stop(); });
-    const std::stop_token token = attempt.get_token();
-    AttemptGroup group;
+    auto attempt = std::make_shared<Attempt>(stop);
+    const std::stop_token token = attempt->token();
 
-    std::jthread receive([&] {
-        try {
-            auto replies = client->stream(ipcRoute(Routes::statsSubscribe()), request, token);
-            while (std::optional<StatsUpdateBatch> batch = replies.next()) continuation.yield(std::move(*batch));
-            group.post({Kind::ended, {}});
-        } catch (...) {
-            group.post(classifyAttemptFailure(std::current_exception(), Kind::interrupted, token));
-        }
-    });
-    std::jthread renew([&] {
-        try {
-            while (true) {
-                if (!platform::Task::sleepFor(token, renewalInterval, clock_)) {
-                    group.post({Kind::cancelled, {}});
-                    return;
-                }
-                client->call(ipcRoute(Routes::statsUpdateSubscription()), request, token);
-            }
-        } catch (...) {
-            group.post(classifyAttemptFailure(std::current_exception(), Kind::renewalFailed, token));
-        }
-    });
-    std::jthread recovery([&] {
-        auto [events, waiting] = platform::AsyncStream<StatsClientRecoveryEvent>::makeStream();
-        recoverySignal_->registerContinuation(UUID::random(), waiting);
-        const bool signalled = events.next(token).has_value();
-        group.post(signalled ? StatsStreamAttemptResult{Kind::reconnectRequested, {}}
-                             : StatsStreamAttemptResult{Kind::cancelled, {}});
-        // Leaving ends the waiting stream, which removes its registration.
-    });
+    // A wake ends the attempt: the recovery signal's handler only stops it.
+    const UUID recoveryID = UUID::random();
+    recoverySignal_->registerHandler(recoveryID, [attempt] { attempt->end({Kind::reconnectRequested, {}}); });
 
-    group.waitForFirst();
-    attempt.request_stop();
-    receive.join();
-    renew.join();
-    recovery.join();
-    return group.first();
+    // Every renewal interval the subscription is renewed, on a queue that holds a thread only while a renewal is
+    // sent; the queue's end waits for a renewal under way (stopped with the attempt).
+    platform::DispatchQueue renewals("stats-renewal", platform::QualityOfService::standard, clock_);
+    const std::weak_ptr<StatsClient> weakSelf = weak_from_this();
+    auto renewal = std::make_shared<std::function<void()>>();
+    const auto schedule = [this, attempt, target = renewals.weakReference(), renewal] {
+        attempt->scheduleRenewal([&] {
+            return clock_->scheduleAlarm(clock_->monotonicNow() + renewalInterval, platform::Clock::Duration::zero(),
+                                         [target, work = *renewal](platform::AlarmDelivery delivery) {
+                                             target.deliver(work, delivery);
+                                         });
+        });
+    };
+    *renewal = [weakSelf, attempt, client, request, token, schedule] {
+        const auto self = weakSelf.lock();
+        if (!self || token.stop_requested()) return;
+        try {
+            client->call(ipcRoute(Routes::statsUpdateSubscription()), request, token);
+        } catch (...) {
+            attempt->end(self->classifyAttemptFailure(std::current_exception(), Kind::renewalFailed, token));
+            return;
+        }
+        schedule();
+    };
+    schedule();
+
+    try {
+        auto replies = client->stream(ipcRoute(Routes::statsSubscribe()), request, token);
+        while (std::optional<StatsUpdateBatch> batch = replies.next()) continuation.yield(std::move(*batch));
+        attempt->end({Kind::ended, {}});
+    } catch (...) {
+        attempt->end(classifyAttemptFailure(std::current_exception(), Kind::interrupted, token));
+    }
+
+    if (const auto alarm = attempt->finish()) clock_->cancelAlarm(*alarm);
+    *renewal = nullptr;  // the alarm's copy and the queue's end release the rest
+    recoverySignal_->remove(recoveryID);
+    return attempt->first();
 }
 
 }  // namespace korvel

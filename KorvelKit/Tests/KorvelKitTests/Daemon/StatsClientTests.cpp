@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "DaemonTestSupport.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
@@ -104,6 +108,41 @@ TEST_F(StatsClientTest, SubscribesRenewsEveryTwentySecondsAndUnsubscribesOnce) {
     EXPECT_EQ(service.unsubscriptions()[0], request.key());
     EXPECT_EQ(service.subscriptions().size(), 1u);
     EXPECT_EQ(log.count("reconnect"), 0u);
+}
+
+// A stream that is being served runs one thread, its loop, which also receives: the renewal waits as an alarm and
+// the recovery wait as a handler, and a consumer may hear the batches there with no thread of its own.
+TEST_F(StatsClientTest, AServedStreamRunsOneThread) {
+    const auto streamThreads = [] {
+        int count = 0;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "stats-stream") ++count;
+        }
+        return count;
+    };
+    FakeStatsService service("org.test.Daemon.stats", folder.path());
+    auto client = makeClient();
+    auto stream = client->updatesForStatistics({WidgetStatistic::cpuUsage}, StatisticUpdateFrequency::fast);
+    ASSERT_TRUE(service.waitForSubscriptions(1));
+    ASSERT_TRUE(eventually([&] { return client->recoverySignal()->registrationCount() >= 1; }));
+    const StatsSubscriptionID id = service.subscriptions()[0].subscriptionID;
+    std::promise<StatsSubscriptionID> heard;
+    stream.forEach([&heard, first = true](StatsUpdateBatch batch) mutable {
+        if (std::exchange(first, false)) heard.set_value(batch.subscriptionID);
+    });
+    ASSERT_TRUE(service.sendBatch(batchFor(id)));
+    auto future = heard.get_future();
+    ASSERT_EQ(future.wait_for(kPatience), std::future_status::ready);
+    EXPECT_EQ(future.get(), id);
+    EXPECT_EQ(streamThreads(), 1);
+    EXPECT_EQ(clock->advanceToNextAlarm(), std::chrono::seconds(20));
+    ASSERT_TRUE(service.waitForRenewals(1));
+    EXPECT_EQ(streamThreads(), 1);
+    stream.cancel();
+    EXPECT_TRUE(eventually([&] { return streamThreads() == 0; }));
 }
 
 TEST_F(StatsClientTest, AnEndedSequenceReconnectsWithBackoffAndTheSameSubscription) {

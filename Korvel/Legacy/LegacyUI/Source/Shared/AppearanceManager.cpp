@@ -16,14 +16,13 @@ AppearanceManager& AppearanceManager::shared() {
 AppearanceManager::AppearanceManager(platform::AppearanceService& service, bool software)
     : softwareRenderer(software), service_(&service) {
     serviceObserver_ = service.observe([this](const platform::Appearance&) { update(); });
-    std::weak_ptr<bool> weak = alive_;
-    platform::DispatchQueue::main().async([this, weak] {
-        if (weak.lock()) update();
+    platform::DispatchQueue::main().async([this, watch = lifetime_.watch()] {
+        if (watch) update();
     });
 }
 
 AppearanceManager::~AppearanceManager() {
-    alive_.reset();
+    lifetime_.end();
     if (service_) service_->removeObserver(serviceObserver_);
 }
 

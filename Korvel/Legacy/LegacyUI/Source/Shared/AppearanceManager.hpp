@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 
+#include "Platform/Core/Lifetime.hpp"
+
 namespace platform {
 class AppearanceService;
 }
@@ -52,7 +54,7 @@ private:
     std::uint64_t serviceObserver_ = 0;
     std::map<ObserverId, Observer> observers_;
     ObserverId nextId_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;  // the first refresh is queued: it runs only while the manager lives
 };
 
 }  // namespace korvel
