@@ -113,6 +113,9 @@ function(korvel_add_tests name)
   cmake_parse_arguments(T "QT" "" "SOURCES;DEPENDS;ENVIRONMENT;LABELS" ${ARGN})
   # With tests off the target still exists (so folders may set its properties) but is never built or run.
   if(NOT KORVEL_BUILD_TESTS)
+    # Its dependencies must still name targets: a folder that finds Qt's test module only with tests on
+    # links it here all the same.
+    find_package(Qt6 6.4 QUIET COMPONENTS Test)
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
     target_link_libraries(${name} PRIVATE korvel_options ${T_DEPENDS} GTest::gmock GTest::gtest_main)
     return()

@@ -11,6 +11,8 @@
 #
 #   benchmarks/Pages/every-page-beside-stacer.sh [build folder (build/release)]
 #   KORVEL_BENCH_SETTLE (3 s), KORVEL_BENCH_SAMPLE (20 s), KORVEL_BENCH_ROUNDS (3), KORVEL_BENCH_RETURN (30 s)
+#   KORVEL_BENCH_PAGES: the pages to sample, by name and separated by spaces ("Clean Feedback"; all of them
+#   unless set); the others are still clicked through, without a sample
 #
 # Installs stacer from Debian when it is missing (as root, or through sudo). Needs Xvfb, xdotool and dbus-daemon
 # (scripts/setup).
@@ -18,7 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 settle=${KORVEL_BENCH_SETTLE:-3} sample=${KORVEL_BENCH_SAMPLE:-20} rounds=${KORVEL_BENCH_ROUNDS:-3}
-back=${KORVEL_BENCH_RETURN:-30}
+back=${KORVEL_BENCH_RETURN:-30} only=${KORVEL_BENCH_PAGES:-}
 . "$root/benchmarks/Pages/session.sh"
 check_setup every-page-beside-stacer
 work=$(mktemp -d /tmp/korvel-pages-bench.XXXXXX)
@@ -28,6 +30,13 @@ trap cleanup EXIT
 # The sidebar's rows in the window's coordinates (the window opens at its default size at the top left).
 pages=(Dashboard:70:77 Monitor:70:117 Optimize:70:188 Uninstaller:70:227 Clean:70:267 Trim:70:308
        Storage:70:378 Graphics:70:417 Cooling:70:457 Feedback:70:541 Settings:70:582)
+sampled() {  # name: whether the page is sampled
+  [ -z "$only" ] && return 0
+  case " $only " in *" $1 "*) return 0 ;; *) return 1 ;; esac
+}
+for name in $only; do
+  printf '%s\n' "${pages[@]}" | grep -q "^$name:" || { echo "no page $name (pages: ${pages[*]%%:*})" >&2; exit 1; }
+done
 
 click() {  # x y: in the program's window, then the pointer rests outside it
   local window; window=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
@@ -62,6 +71,7 @@ measure_korvel() {
   for page in "${pages[@]}"; do
     IFS=: read -r name x y <<<"$page"
     click "$x" "$y"
+    sampled "$name" || { sleep 0.5; continue; }
     sleep "$settle"
     sample_cpu "$name" "$round"
   done
@@ -83,6 +93,7 @@ column() { awk -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/results" | medi
 stacer=$(column stacer 4)
 for page in "${pages[@]}"; do
   name=${page%%:*}
+  sampled "$name" || continue
   awk -v n="$name" -v a="$(column "$name" 4)" -v k="$(column "$name" 2)" -v d="$(column "$name" 3)" -v s="$stacer" \
       -v m="$(column "$name" 5)" \
     'BEGIN { printf "%s %.1f ms/s (korvel %.1f + daemon %.1f), ratio %.2f, %.1f MB\n", n, a, k, d, (s > 0 ? a / s : 0), m }'

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,84 @@ TEST_F(AuroraViewTest, TheKeptPictureShowsTheBandsAndIsDrawnOnlyWhenTheyChange) 
     const QImage green = drawn();
     EXPECT_EQ(view->pictureCount(), pictures + 1);
     EXPECT_EQ(qRed(green.pixel(200, 50)), 0);
+}
+
+
+// A soft picture at a quarter of the resolution, its lower half cleared by the finish.
+platform::KeptLayerPicture::Soft halfSoft(int step) {
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = 4;
+    soft.visibleStep = step;
+    soft.finish = [](QPainter& painter, const QRectF& rect) {
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(QRectF(rect.left(), rect.center().y(), rect.width(), rect.height() / 2), Qt::black);
+    };
+    return soft;
+}
+
+QImage drawnAlone(QWidget& view) {
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+TEST_F(AuroraViewTest, ASoftPictureLooksLikeTheBandsAndIsFinishedOnce) {
+    auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 0);
+    view->resize(400, 200);
+    const QImage full = view->renderLayers();
+    view->setSoftPicture(halfSoft(2));
+    const QImage soft = drawnAlone(*view);
+    EXPECT_EQ(view->softPicture().size(), QSize(100, 50));
+    int largest = 0;
+    for (int x = 0; x < 400; ++x) {
+        for (const int y : {10, 60, 95}) {
+            const QRgb a = soft.pixel(x, y), b = full.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qBlue(a) - qBlue(b)),
+                                std::abs(qAlpha(a) - qAlpha(b))});
+        }
+        EXPECT_EQ(qAlpha(soft.pixel(x, 110)), 0) << "the finish cleared the lower half, at " << x;
+    }
+    EXPECT_LE(largest, 6) << "scaled up from a quarter, the bands look the same";
+    const auto pictures = view->pictureCount();
+    (void)drawnAlone(*view);
+    EXPECT_EQ(view->pictureCount(), pictures);
+}
+
+TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
+    struct Case {
+        const char* name;
+        bool motion;
+        int levels;  // how far the band's colour moves
+        std::uint64_t repaintsAtOnce, repaintsAtRest;
+    };
+    const Case cases[] = {
+        {"a visible change, moving", true, 40, 1, 1},
+        {"a small change waits until the bands rest", true, 1, 0, 1},
+        {"a small change with animation off", false, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        platform::ScopedMotionPreference motion(c.motion);
+        auto view = shown({QColor::fromRgb(200, 40, 40)}, 0);
+        view->resize(400, 200);
+        view->setSoftPicture(halfSoft(3));
+        (void)drawnAlone(*view);
+        clock->advance(0.2);
+        const auto before = view->repaintCount();
+        view->setSpots({QColor::fromRgb(200 - c.levels, 40, 40)});
+        EXPECT_EQ(view->repaintCount() - before, c.repaintsAtOnce) << c.name;
+        clock->advance(0.1);
+        clock->advance(0.1);
+        EXPECT_EQ(view->repaintCount() - before, c.repaintsAtRest) << c.name;
+        // What changed is the band in the upper half alone (and a block of the small picture around it).
+        EXPECT_LE(view->lastRepaint().bottom(), 100 + 4) << c.name;
+        EXPECT_GT(view->lastRepaint().width(), 100) << c.name;
+        // At rest the picture shown is exactly that of the new colour, as a picture drawn anew shows it.
+        const QImage atRest = view->softPicture();
+        view->setSoftPicture(halfSoft(3));
+        (void)drawnAlone(*view);
+        EXPECT_EQ(atRest, view->softPicture()) << c.name;
+    }
 }
 
 }  // namespace

@@ -459,7 +459,7 @@ TEST_F(AnimatedViewTest, GridSetUpBeforeItIsShownPaintsItsIcons) {
     EXPECT_GT(red, 50) << "icons in the middle band, where the fade mask is opaque";
 }
 
-TEST_F(AnimatedViewTest, GridIsDrawnAtMostThirtyTimesASecondFromItsKeptPicture) {
+TEST_F(AnimatedViewTest, GridIsDrawnAtMostTwentyTimesASecondFromItsKeptPicture) {
     platform::ScopedMotionPreference motion(true);
     AnimatingGridView grid;
     grid.resize(240, 240);
@@ -482,9 +482,57 @@ TEST_F(AnimatedViewTest, GridIsDrawnAtMostThirtyTimesASecondFromItsKeptPicture) 
     over.fill(grid.palette().color(QPalette::Window));
     QPainter(&over).drawImage(0, 0, layers);
     EXPECT_EQ(shot.convertToFormat(QImage::Format_ARGB32_Premultiplied), over);
-    advance(1.0 / 30);
+    advance(1.0 / AnimatingGridView::framesPerSecond);
     (void)grid.grab();
     EXPECT_EQ(grid.pictureCount(), pictures + 1);
+}
+
+// Icons of four colours, each with a mark in one corner, so a slot drawn upside down or in the wrong place shows.
+std::vector<QImage> markedIcons(int count) {
+    std::vector<QImage> result;
+    for (int i = 0; i < count; ++i) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv(i * 90 % 360, 220, 230));
+        QPainter(&image).fillRect(0, 0, 10, 10, Qt::black);
+        result.push_back(image);
+    }
+    return result;
+}
+
+TEST_F(AnimatedViewTest, GridStacksAreMovedAsOnePictureThatShowsTheirSlots) {
+    AnimatingGridView grid;
+    grid.resize(240, 240);
+    grid.show();
+    grid.setupLayers(markedIcons(30));
+    // The slots are not drawn one by one on every frame: each stack is a picture of its own.
+    for (const auto& column : grid.columns()) {
+        for (const auto& stack : column->stacks()) {
+            ASSERT_FALSE(stack->contents().isNull()) << column->name().toStdString();
+            for (const auto& slot : stack->sublayers()) EXPECT_TRUE(slot->isHidden());
+        }
+    }
+    advance(7.5);  // the stacks part way through the view
+    const QImage kept = grid.renderLayers();
+    // The same grid with its slots drawn one by one, as the pictures stand for.
+    for (const auto& column : grid.columns()) {
+        for (const auto& stack : column->stacks()) {
+            stack->setContents(QImage());
+            for (const auto& slot : stack->sublayers()) slot->setHidden(false);
+        }
+    }
+    const QImage oneByOne = grid.renderLayers();
+    ASSERT_EQ(kept.size(), oneByOne.size());
+    int coloured = 0, far = 0;
+    for (int y = 0; y < kept.height(); ++y) {
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = kept.pixel(x, y), b = oneByOne.pixel(x, y);
+            if (qAlpha(a) > 200) ++coloured;
+            // Edges land a fraction of a pixel apart (drawn once at the screen's scale, or scaled every frame).
+            if (std::abs(qGray(a) - qGray(b)) > 24 || std::abs(qAlpha(a) - qAlpha(b)) > 24) ++far;
+        }
+    }
+    EXPECT_GT(coloured, kept.width() * kept.height() / 10);
+    EXPECT_LT(far, kept.width() * kept.height() / 100);
 }
 
 TEST_F(AnimatedViewTest, BenchmarkPanelHoldsItsResultsFrameByFrame) {

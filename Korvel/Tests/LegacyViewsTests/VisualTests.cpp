@@ -244,6 +244,22 @@ TEST_F(VisualViewTest, TheVisualMovesOnlyWhileShownAndKeepsNoPictureHidden) {
     EXPECT_NEAR(view->seconds(), 1.0, 1e-9);  // time stood still while hidden
 }
 
+TEST_F(VisualViewTest, AVisualThatChangesAllTheTimeIsDrawnFifteenTimesASecond) {
+    platform::ScopedMotionPreference motion(true);
+    QWidget window;
+    window.resize(320, 200);
+    auto* view = new VisualView(&window);
+    view->resize(320, 200);
+    report(*view)->always = true;
+    window.show();
+    (void)window.grab();
+    const auto before = view->frameCount();
+    for (int i = 0; i < 120; ++i) clock_->advance(1.0 / 60);  // two seconds of a 60 Hz screen
+    const auto frames = view->frameCount() - before;
+    EXPECT_LE(frames, 31u);
+    EXPECT_GE(frames, 29u);
+}
+
 TEST_F(VisualViewTest, WithAnimationOffTheVisualIsDrawnOnceAndStaysStill) {
     platform::ScopedMotionPreference motion(false);
     QWidget window;

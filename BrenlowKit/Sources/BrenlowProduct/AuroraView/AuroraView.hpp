@@ -60,6 +60,14 @@ public:
     /// How many times the view asked to be drawn again, and how many times it drew its picture anew.
     std::uint64_t displayCount() const { return picture_.displayCount(); }
     std::uint64_t pictureCount() const { return picture_.pictureCount(); }
+    /// How many times the view asked to be repainted for a new picture, and the part it asked last.
+    std::uint64_t repaintCount() const { return picture_.repaintCount(); }
+    QRect lastRepaint() const { return picture_.lastRepaint(); }
+    /// Draws the bands as a soft picture (see `platform::KeptLayerPicture::Soft`): a background that lies
+    /// under text repaints only where, and only when, it looks different.
+    void setSoftPicture(platform::KeptLayerPicture::Soft soft) { picture_.setSoft(std::move(soft)); }
+    /// The soft picture shown, at its reduced size (null unless soft and shown).
+    const QImage& softPicture() const { return picture_.softPicture(); }
 
     void layerTreeNeedsDisplay() override;
 

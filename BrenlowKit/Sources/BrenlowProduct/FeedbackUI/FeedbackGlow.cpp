@@ -1,8 +1,8 @@
 #include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
+#include <QPainter>
 
 #include "BrenlowProduct/AuroraView/AuroraView.hpp"
 
@@ -16,6 +16,17 @@ std::vector<platform::DynamicColor> spots(const std::vector<QColor>& colors) {
 }
 }  // namespace
 
+QLinearGradient FeedbackGlow::fade() {
+    QLinearGradient fade(0, 0, 0, glowHeight);
+    QColor strength(Qt::black);
+    strength.setAlphaF(static_cast<float>(opacity));
+    fade.setColorAt(0, strength);
+    strength.setAlphaF(static_cast<float>(opacity * 0.15));
+    fade.setColorAt(0.5, strength);
+    fade.setColorAt(1, Qt::transparent);
+    return fade;
+}
+
 QColor FeedbackGlow::saturated(const QColor& color, double factor) {
     float h, s, v, a;
     color.getHsvF(&h, &s, &v, &a);
@@ -26,17 +37,17 @@ FeedbackGlow::FeedbackGlow(const std::vector<QColor>& colors, QWidget* parent) :
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     aurora_ = new AuroraView(spots(colors), speed, this);
-    // One effect does both the glow's strength and its fade downwards.
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(opacity);
-    QLinearGradient fade(0, 0, 0, glowHeight);
-    fade.setColorAt(0, Qt::black);
-    QColor faint(Qt::black);
-    faint.setAlphaF(0.15f);
-    fade.setColorAt(0.5, faint);
-    fade.setColorAt(1, Qt::transparent);
-    effect->setOpacityMask(fade);
-    setGraphicsEffect(effect);
+    // The glow's strength and its fade downwards are laid into the aurora's own picture, drawn at an eighth of
+    // the screen's resolution (its bands have no edges) and repainted only where a change shows: the text over
+    // the glow is then drawn again a few times a second instead of at every frame.
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = softReduction;
+    soft.visibleStep = visibleStep;
+    soft.finish = [](QPainter& painter, const QRectF& rect) {
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(rect, fade());
+    };
+    aurora_->setSoftPicture(std::move(soft));
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(0, 0, parent->width(), glowHeight);

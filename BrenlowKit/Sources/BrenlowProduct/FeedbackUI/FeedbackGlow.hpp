@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QLinearGradient>
 #include <QWidget>
 
 namespace brenlow {
@@ -18,6 +19,12 @@ public:
     static constexpr double opacity = 0.35;
     static constexpr double saturation = 3.5;
     static constexpr double speed = 0.1;
+    /// The aurora is drawn at this fraction of the screen's resolution and repainted once a colour of the glow
+    /// has moved by this many levels (`platform::KeptLayerPicture::Soft`).
+    static constexpr int softReduction = 8;
+    static constexpr int visibleStep = 2;
+    /// The glow's strength downwards: `opacity` at the top, 0.15 of it half way, nothing at the bottom.
+    static QLinearGradient fade();
 
     FeedbackGlow(const std::vector<QColor>& colors, QWidget* parent);
     void setColors(const std::vector<QColor>& colors);

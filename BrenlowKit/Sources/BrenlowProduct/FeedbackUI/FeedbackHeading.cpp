@@ -64,8 +64,11 @@ QSize FeedbackHeading::sizeHint() const {
 
 QSize FeedbackHeading::minimumSizeHint() const { return {100, heightForWidth(300)}; }
 
-void FeedbackHeading::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+QImage FeedbackHeading::draw(const QSize& pixels, double scale) const {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont font = headingFont();
     const QFontMetricsF metrics(font);
@@ -82,6 +85,21 @@ void FeedbackHeading::paintEvent(QPaintEvent*) {
     for (std::size_t i = 0; i < stops.size(); ++i)
         gradient.setColorAt(stops.size() == 1 ? 0.0 : static_cast<double>(i) / (stops.size() - 1), stops[i]);
     painter.fillPath(path, gradient);
+    return image;
+}
+
+void FeedbackHeading::paintEvent(QPaintEvent*) {
+    const double scale = devicePixelRatioF();
+    Drawn now{(QSizeF(size()) * scale).toSize(), {}, headingFont().key()};
+    for (const QColor& stop : gradientColors()) now.stops.push_back(stop.rgba());
+    if (now.pixels.isEmpty()) return;
+    if (picture_.isNull() || !(now == drawn_)) {
+        picture_ = draw(now.pixels, scale);
+        drawn_ = std::move(now);
+        ++pictures_;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture_);
 }
 
 }  // namespace brenlow

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace brenlow {
 
 /// The feedback screen's heading: its text in the system font at 36, bold, a little tightened, painted with a
 /// gradient from the middle to the bottom trailing corner through the primary text colour and the screen's
-/// colours; it wraps to its width.
+/// colours; it wraps to its width. The heading is drawn once into a kept picture and copied when what lies under
+/// it (the screen's glow) repaints; it is drawn anew when its size, scale, font or colours change.
 class FeedbackHeading final : public QWidget {
 public:
     FeedbackHeading(const QString& text, std::vector<QColor> colors, QWidget* parent = nullptr);
@@ -25,14 +28,28 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    /// How many times the heading's picture was drawn.
+    std::uint64_t pictureCount() const { return pictures_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QStringList lines(int width) const;
+    QImage draw(const QSize& pixels, double scale) const;
 
     QString text_;
     std::vector<QColor> colors_;
+    // What the kept picture was drawn for: its pixels, the gradient's stops and the font.
+    struct Drawn {
+        QSize pixels;
+        std::vector<QRgb> stops;
+        QString font;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawn_;
+    QImage picture_;
+    std::uint64_t pictures_ = 0;
 };
 
 }  // namespace brenlow

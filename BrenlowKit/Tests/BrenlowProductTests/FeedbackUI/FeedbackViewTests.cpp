@@ -7,6 +7,8 @@
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
+#include "BrenlowProduct/AuroraView/AuroraView.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackHeading.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackOverlay.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
@@ -186,6 +188,39 @@ TEST_F(FeedbackViewTest, WithoutAServiceThePageSaysSoAndOffersNoSubmit) {
     for (auto* label : view().emptyState()->findChildren<QLabel*>())
         said = said || label->text().toStdString() == FeedbackTexts::shared().notSetUp;
     EXPECT_TRUE(said) << "the page does not say that feedback is not set up";
+}
+
+TEST_F(FeedbackViewTest, TheGlowFadesInItsOwnPictureAndTheHeadingIsCopiedWhenTheGlowRepaints) {
+    auto& page = view();
+    FeedbackGlow* glow = page.glow();
+    // No effect draws the glow off screen on every frame: its strength and fade are in the aurora's picture.
+    EXPECT_EQ(glow->graphicsEffect(), nullptr);
+    QImage shot(page.size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    glow->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage& soft = glow->aurora()->softPicture();
+    ASSERT_FALSE(soft.isNull());
+    int top = 0, middle = 0;
+    for (int x = 0; x < soft.width(); ++x) {
+        top = std::max(top, qAlpha(soft.pixel(x, 0)));
+        middle = std::max(middle, qAlpha(soft.pixel(x, soft.height() / 2)));
+        EXPECT_EQ(qAlpha(soft.pixel(x, soft.height() - 1)), 0) << x;
+    }
+    EXPECT_LE(top, static_cast<int>(FeedbackGlow::opacity * 255) + 1);
+    EXPECT_GT(top, 20);
+    EXPECT_LE(middle, static_cast<int>(FeedbackGlow::opacity * 0.15 * 255) + 2);
+
+    // The glow repainting under the heading copies its picture; new colours draw it anew.
+    FeedbackHeading* heading = page.headingTitle();
+    (void)page.grab();
+    const auto pictures = heading->pictureCount();
+    EXPECT_GE(pictures, 1u);
+    glow->aurora()->repaint();
+    (void)page.grab();
+    EXPECT_EQ(heading->pictureCount(), pictures);
+    page.setColors({Qt::red, Qt::green});
+    (void)page.grab();
+    EXPECT_EQ(heading->pictureCount(), pictures + 1);
 }
 
 TEST_F(FeedbackViewTest, TheHeadingNamesTheProductOrApp) {

@@ -1,6 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QMetaObject>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "Platform/UI/Animation/Transaction.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
+#include "Platform/UI/Layers/LayerRenderer.hpp"
 
 namespace korvel {
 
@@ -85,21 +87,39 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
     shift.translate(0, (hackOffset ? -10 * h : 0) + (offset ? h / 2 : 0));
     stack->setTransform(shift);
     stack->setFrame(QRectF(0, first ? 0 : -5 * h, w, 10 * h));
+    // The ten icons are drawn once, at the screen's scale, into the stack's own picture, which the frames then
+    // only move: drawing sixty scaled icons on every frame cost most of the page's time. The slots stay as the
+    // record of what the stack shows, hidden.
+    const double scale = contentsScale() > 0 ? contentsScale() : 1;
+    QImage picture((QSizeF(w, 10 * h) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF area(w, std::max(0.0, h - 20));
     for (int k = 0; k < 10; ++k) {
         auto slot = platform::Layer::make();
         slot->disableImplicitActions();
         slot->setFrame(QRectF(0, k * h, w, h));
+        slot->setHidden(true);
         auto image = platform::Layer::make();
         image->disableImplicitActions();
         image->setContentsGravity(platform::ContentsGravity::resizeAspect);
-        image->setContentsScale(contentsScale() * 2);
-        const QSizeF area(w, std::max(0.0, h - 20));
-        if (k < static_cast<int>(images.size()))
-            image->setContents(withShadow(images[static_cast<std::size_t>(k)], area, contentsScale() * 2));
+        image->setContentsScale(scale * 2);
+        if (k < static_cast<int>(images.size())) {
+            image->setContents(withShadow(images[static_cast<std::size_t>(k)], area, scale * 2));
+            // Slot k counts down the screen where the stack's space does (a flipped column), else up it; the icon
+            // stands 10 points inside its slot either way.
+            const double top = (flipped ? k : 9 - k) * h + 10;
+            painter.drawImage(QRectF(QPointF(0, top), area), image->contents());
+        }
         image->setFrame(QRectF(QPointF(0, 10), area));
         slot->addSublayer(image);
         stack->addSublayer(slot);
     }
+    painter.end();
+    stack->setContentsScale(scale);
+    stack->setContents(picture);
     addSublayer(stack);
     if (sublayers().size() > 2) sublayers().front()->removeFromSuperlayer();
 
@@ -142,6 +162,22 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
     mask_->disableImplicitActions();
     layer().addSublayer(content_);
     content_->setMask(mask_);
+    picture_.setDraw([this](QPainter& painter) { drawColumns(painter); });
+}
+
+void AnimatingGridView::drawColumns(QPainter& painter) {
+    // What the layer tree draws, without building the masked content off screen twice on every frame: the
+    // columns straight into the kept picture, then the fade, whose picture is made once for each size.
+    for (const auto& column : columns()) platform::LayerRenderer::render(painter, *column, height(), isFlipped());
+    const double scale = painter.device()->devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
+    if (fade_.size() != pixels || fade_.devicePixelRatio() != scale)
+        fade_ = platform::LayerRenderer::renderToImage(*mask_, size(), scale, isFlipped());
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QPointF(0, 0), fade_);
+    painter.restore();
 }
 
 AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
@@ -155,6 +191,7 @@ void AnimatingGridView::paintEvent(QPaintEvent*) {
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
     picture_.hidden();
+    fade_ = QImage();
     LayerView::hideEvent(event);
 }
 

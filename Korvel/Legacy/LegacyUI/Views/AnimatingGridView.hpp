@@ -13,6 +13,8 @@
 #include "Korvel/Legacy/LegacyUI/Views/LayerView.hpp"
 #include "Platform/UI/Layers/KeptLayerPicture.hpp"
 
+class QPainter;
+
 namespace platform {
 class GradientLayer;
 }
@@ -21,7 +23,8 @@ namespace korvel {
 
 /// One column of the icon grid: stacks of ten image slots that scroll by endlessly, one stack following the
 /// other without a gap (each travels ten item heights in the column's duration; the first one half of that in
-/// half the time).
+/// half the time). A stack is drawn as one picture, its contents, made when it is added; its slots (hidden) keep
+/// the icons it shows.
 class AnimatingGridColumnLayer : public platform::Layer {
 public:
     AnimatingGridColumnLayer() = default;
@@ -80,8 +83,9 @@ public:
     double startSize() const { return startSize_; }
 
     /// While the stacks move, the view is drawn again at most this often (`platform::KeptLayerPicture`): the
-    /// visual moving below the grid copies the kept picture instead of drawing the layers again.
-    static constexpr int framesPerSecond = 30;
+    /// visual moving below the grid copies the kept picture instead of drawing the layers again. The stacks
+    /// cross 14 to 18 points a second, so a frame moves them by less than a point.
+    static constexpr int framesPerSecond = 20;
     /// How many times the view asked to be drawn again, and how many times it drew its layers anew.
     std::uint64_t displayCount() const { return picture_.displayCount(); }
     std::uint64_t pictureCount() const { return picture_.pictureCount(); }
@@ -94,10 +98,12 @@ protected:
 
 private:
     void placeColumns();
+    void drawColumns(QPainter& painter);
 
     platform::KeptLayerPicture picture_{*this, framesPerSecond};
 
     std::shared_ptr<platform::GradientLayer> mask_;
+    QImage fade_;  // the mask's picture
     std::shared_ptr<platform::Layer> content_;
     std::mutex imageStackLock_;
     std::vector<QImage> imageStack_;

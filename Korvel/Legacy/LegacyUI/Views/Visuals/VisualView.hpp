@@ -21,12 +21,13 @@ namespace korvel {
 ///
 /// The visual moves only while the view is visible and animation is on (`platform::MotionPreference`): frames
 /// come from the shared animation clock, at most `framesPerSecond`, and each redraws only the part that looks
-/// different (nothing when no pipeline changed). With animation off the view shows the picture at its current
+/// different (nothing when no pipeline changed). The visuals are soft and slow (a blurred prism turning once in
+/// ten seconds, blocks pulsing at 15 a second), so a frame every 1/15 s shows every change they make. With animation off the view shows the picture at its current
 /// time and stays still. The kept picture is let go when the view is hidden.
 class VisualView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int framesPerSecond = 30;
+    static constexpr int framesPerSecond = 15;
     using PipelineFactory = std::function<std::vector<std::unique_ptr<VisualPipeline>>()>;
 
     explicit VisualView(QWidget* parent = nullptr);
