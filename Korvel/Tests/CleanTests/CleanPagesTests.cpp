@@ -219,6 +219,23 @@ TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
     EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
 }
 
+TEST_F(CleanPagesTests, TheScanProgressIsOneOverlayNamedByWhatItShows) {
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    presentScanProgress(&page, {}, 0.0);
+    OverlayViewController* overlay = presentedOverlay(&page);
+    ASSERT_NE(overlay, nullptr);
+    QWidget* view = overlay->shownView();
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, "clean scan progress");
+    presentScanProgress(&page, "Looking in ~/.cache", 0.4);
+    EXPECT_EQ(presentedOverlay(&page), overlay);
+    EXPECT_EQ(overlay->shownView(), view) << "the status arrives in the overlay already shown";
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, "clean scan progress");
+    dismissOverlay(&page, std::string(scanProgressOverlay));
+    EXPECT_EQ(presentedOverlay(&page), nullptr);
+}
+
 TEST_F(CleanPagesTests, TheProgramsQuestionAndAlertAreWindowModalAndAnswerOnce) {
     const auto program = CleanResultsProvider::programEnvironment();
     QWidget window;
