@@ -227,7 +227,12 @@ TEST_F(ControlsTest, AQuestionReturnsAtOnceAndAnswersOnceHoweverItEnds) {
     const Case cases[] = {
         {"Return: the default", press(Qt::Key_Return), 0},
         {"Escape: the reject answer", press(Qt::Key_Escape), 2},
-        {"the middle answer clicked", [](QMessageBox& box) { box.buttons().at(1)->click(); }, 1},
+        {"the middle answer clicked",
+         [](QMessageBox& box) {
+             for (QAbstractButton* button : box.buttons())
+                 if (button->text() == QStringLiteral("Show")) button->click();
+         },
+         1},
         {"the box closed", [](QMessageBox& box) { box.close(); }, 2},
         {"the box deleted unanswered", [](QMessageBox& box) { delete &box; }, 2},
     };
