@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QSysInfo>
@@ -120,11 +121,13 @@ int runKorvel(int argc, char** argv) {
     steps.refuseDiskImage = [] {
         AppLogger::warningWithCategory("Korvel launched from disk image; terminating before daemon setup.",
                                        "lifecycle");
-        QMessageBox alert(QMessageBox::Critical, QString::fromStdString(L::generalMoveToApplications()),
-                          QString::fromStdString(L::generalMoveToApplications()), QMessageBox::Ok);
-        alert.setInformativeText(QString::fromStdString(L::generalMoveToApplicationsMessage()));
-        brenlow::dialogs::prepare(alert);
-        alert.exec();
+        // Before any window and the event loop: nothing else runs yet and the program ends once it is closed,
+        // so the box alone is waited on here.
+        QEventLoop closed;
+        brenlow::dialogs::inform(nullptr, QMessageBox::Critical, QString::fromStdString(L::generalMoveToApplications()),
+                                 QString::fromStdString(L::generalMoveToApplicationsMessage()), {},
+                                 [&closed] { closed.quit(); });
+        closed.exec();
     };
     steps.startServices = [] {
         // Screen state is made on the GUI thread; only file and daemon work leaves it.

@@ -204,18 +204,10 @@ void AppMenu::exportSystemReport(QWidget* window) { SystemReportManager::shared(
 
 bool AppMenu::isExportRunning() { return exportRunning.load(); }
 
-void AppMenu::reportAProblem(QWidget* window) {
-    if (exportRunning.load()) return;
-    QMessageBox ask(QMessageBox::Information, q(L::appMenuReportProblem()), q(L::appMenuReportProblem()),
-                    QMessageBox::NoButton, window);
-    ask.setInformativeText(q(L::appMenuReportProblemMessage()));
-    brenlow::dialogs::prepare(ask);
-    QPushButton* save = ask.addButton(q(L::appMenuSaveLogs()), QMessageBox::AcceptRole);
-    ask.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
-    ask.setDefaultButton(save);
-    ask.exec();
-    if (ask.clickedButton() != save) return;
+namespace {
 
+// After "Save Logs": where to save them, then the archive is written off the GUI thread and the outcome told.
+void saveLogs(QWidget* window) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     const QString chosen = QFileDialog::getSaveFileName(window, q(L::appMenuSaveLogs()),
@@ -239,22 +231,33 @@ void AppMenu::reportAProblem(QWidget* window) {
             exportRunning = false;
             if (!failure->empty()) {
                 brenlow::AppLogger::error("Log export failed: " + *failure);
-                QMessageBox error(QMessageBox::Information, q(L::generalErrorOccurred()), q(L::generalErrorOccurred()),
-                                  QMessageBox::Ok, target);
-                error.setInformativeText(q(L::appMenuSaveLogsError(*failure)));
-                brenlow::dialogs::prepare(error);  // the failure names files and folders
-                error.exec();
+                // The failure names files and folders: the box shows it as plain text.
+                brenlow::dialogs::inform(target, {QMessageBox::Information, q(L::generalErrorOccurred()),
+                                                  q(L::appMenuSaveLogsError(*failure))});
                 return;
             }
-            QMessageBox done(QMessageBox::Information, q(L::appMenuLogsSaved()), q(L::appMenuLogsSaved()),
-                             QMessageBox::NoButton, target);
-            done.setInformativeText(q(L::appMenuSaveLogsSuccess()));
-            brenlow::dialogs::prepare(done);
-            QPushButton* visit = done.addButton(q(L::appMenuVisitSupport()), QMessageBox::AcceptRole);
-            done.addButton(q(L::generalCancel()), QMessageBox::RejectRole);
-            done.exec();
-            if (done.clickedButton() == visit) QDesktopServices::openUrl(QUrl(supportAddress));
+            brenlow::dialogs::ask(target,
+                                  {QMessageBox::Information, q(L::appMenuLogsSaved()), q(L::appMenuSaveLogsSuccess())},
+                                  {{q(L::appMenuVisitSupport()), QMessageBox::AcceptRole},
+                                   {q(L::generalCancel()), QMessageBox::RejectRole}},
+                                  [](std::size_t chosen) {
+                                      if (chosen == 0) QDesktopServices::openUrl(QUrl(AppMenu::supportAddress));
+                                  });
         });
+}
+
+}  // namespace
+
+void AppMenu::reportAProblem(QWidget* window) {
+    if (exportRunning.load()) return;
+    QPointer<QWidget> target = window;
+    brenlow::dialogs::ask(window,
+                          {QMessageBox::Information, q(L::appMenuReportProblem()), q(L::appMenuReportProblemMessage())},
+                          {{q(L::appMenuSaveLogs()), QMessageBox::AcceptRole},
+                           {q(L::generalCancel()), QMessageBox::RejectRole}},
+                          [target](std::size_t chosen) {
+                              if (chosen == 0 && !exportRunning.load()) saveLogs(target);
+                          });
 }
 
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 
-#include <QUuid>
-
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -49,8 +47,7 @@ void presentScanProgress(QWidget* controller, std::optional<std::string> status,
     LoadingOverlayView::Model model{QString::fromStdString(L::cleanScanning()),
                                     status ? QString::fromStdString(*status) : QString(),
                                     status ? std::nullopt : std::optional(KorvelAnimationKind::radar), progress};
-    presentOverlay(controller,
-                   DataSetupableViewModel::make<LoadingOverlayView>(QUuid::createUuid().toString().toStdString(), model));
+    presentOverlay(controller, DataSetupableViewModel::make<LoadingOverlayView>(scanProgressOverlay, model));
 }
 
 void CleanResultsProvider::scannerDidStart() { presentScanProgress(resultsViewController, {}, 0.0); }

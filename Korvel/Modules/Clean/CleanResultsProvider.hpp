@@ -51,6 +51,9 @@ private:
     std::shared_ptr<CleanScanner> scanner_;
 };
 
+/// The identifier of the scan's loading overlay: the one overlay of its kind over the results page.
+inline constexpr const char* scanProgressOverlay = "clean scan progress";
+
 /// Shows a scan's progress in the results page's loading overlay ("Scanning…"): without a status the radar
 /// animation (the scan has just started), else the status under the progress. Nothing without a page.
 void presentScanProgress(QWidget* controller, std::optional<std::string> status, double progress);

@@ -73,11 +73,8 @@ GPUEntitiesProvider::Dependencies withDefaults(GPUEntitiesProvider::Dependencies
     }
     if (!d.showError) {
         d.showError = [](QWidget* parent, const QString& reason) {
-            QMessageBox box(QMessageBox::Warning, q(L::graphicsExportFirmware()), q(L::generalErrorOccurred()),
-                            QMessageBox::Ok, parent);
-            box.setInformativeText(reason);
-            brenlow::dialogs::prepare(box);  // the reason names a path the user chose
-            box.exec();
+            brenlow::dialogs::inform(parent, {QMessageBox::Warning, q(L::generalErrorOccurred()), reason,
+                                              q(L::graphicsExportFirmware())});
         };
     }
     if (!d.background) d.background = ShellScheduler::program().background;

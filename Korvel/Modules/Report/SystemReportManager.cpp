@@ -53,20 +53,18 @@ SystemReportManager::Environment SystemReportManager::Environment::program() {
     environment.showNoticeAlert = [](QWidget* window, const std::string& title, const std::string& message) {
         brenlow::dialogs::inform(window, QMessageBox::Information, q(title), q(message));
     };
-    environment.askAfterGenerated = [](QWidget* window) {
-        QMessageBox box(QMessageBox::Information, q(L::systemReportGeneratedTitle()),
-                        q(L::systemReportGeneratedTitle()), QMessageBox::NoButton, window);
-        box.setInformativeText(q(L::systemReportGeneratedMessage()));
-        auto* open = box.addButton(q(L::systemReportOpen()), QMessageBox::AcceptRole);
-        auto* show = box.addButton(q(L::generalActionShowInFinder()), QMessageBox::ActionRole);
-        auto* done = box.addButton(q(L::generalActionDone()), QMessageBox::RejectRole);
-        box.setDefaultButton(open);
-        box.setEscapeButton(done);
-        brenlow::dialogs::prepare(box);
-        box.exec();
-        if (box.clickedButton() == open) return GeneratedAnswer::openReport;
-        if (box.clickedButton() == show) return GeneratedAnswer::showInFileManager;
-        return GeneratedAnswer::done;
+    environment.askAfterGenerated = [](QWidget* window, std::function<void(GeneratedAnswer)> answered) {
+        brenlow::dialogs::ask(window,
+                              {QMessageBox::Information, q(L::systemReportGeneratedTitle()),
+                               q(L::systemReportGeneratedMessage())},
+                              {{q(L::systemReportOpen()), QMessageBox::AcceptRole},
+                               {q(L::generalActionShowInFinder()), QMessageBox::ActionRole},
+                               {q(L::generalActionDone()), QMessageBox::RejectRole}},
+                              [answered = std::move(answered)](std::size_t chosen) {
+                                  answered(chosen == 0   ? GeneratedAnswer::openReport
+                                           : chosen == 1 ? GeneratedAnswer::showInFileManager
+                                                         : GeneratedAnswer::done);
+                              });
     };
     environment.modelIdentifier = [] { return SystemInventoryStore::shared().snapshot.get().machine.modelIdentifier; };
     environment.temporaryFolder = platform::KnownFolders().temporary();
@@ -155,17 +153,19 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
                 environment_.showErrorAlert(target, L::systemReportExportFailedTitle(), outcome->failure);
                 return;
             }
-            switch (environment_.askAfterGenerated(target)) {
-            case GeneratedAnswer::openReport:
-                if (!environment_.desktop.open(outcome->file))
-                    environment_.showErrorAlert(target, openFailedTitle, notShownMessage(outcome->file));
-                break;
-            case GeneratedAnswer::showInFileManager:
-                if (!environment_.desktop.reveal(outcome->file))
-                    environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(outcome->file));
-                break;
-            case GeneratedAnswer::done: break;
-            }
+            environment_.askAfterGenerated(target, [this, outcome, target](GeneratedAnswer answer) {
+                switch (answer) {
+                case GeneratedAnswer::openReport:
+                    if (!environment_.desktop.open(outcome->file))
+                        environment_.showErrorAlert(target, openFailedTitle, notShownMessage(outcome->file));
+                    break;
+                case GeneratedAnswer::showInFileManager:
+                    if (!environment_.desktop.reveal(outcome->file))
+                        environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(outcome->file));
+                    break;
+                case GeneratedAnswer::done: break;
+                }
+            });
         });
 }
 

@@ -44,12 +44,12 @@ public:
         std::function<std::optional<std::filesystem::path>(QWidget* window, const std::string& title,
                                                            const std::string& message, const std::string& fileName)>
             chooseDestination;
-        /// A modal alert with one "OK" button.
+        /// A window-modal alert with one "OK" button, not waited on.
         std::function<void(QWidget* window, const std::string& title, const std::string& message)> showErrorAlert;
         /// The same for good news: the confirmation of an export where no notification server took the notice.
         std::function<void(QWidget* window, const std::string& title, const std::string& message)> showNoticeAlert;
-        /// The "Report Generated" alert with its three buttons; returns when it is dismissed.
-        std::function<GeneratedAnswer(QWidget* window)> askAfterGenerated;
+        /// The "Report Generated" question with its three buttons, not waited on: `answered` runs once.
+        std::function<void(QWidget* window, std::function<void(GeneratedAnswer)> answered)> askAfterGenerated;
         /// The machine's model identifier for the file name (the inventory store's); none before it loaded.
         std::function<std::optional<std::string>()> modelIdentifier;
         /// Where temporary reports go.

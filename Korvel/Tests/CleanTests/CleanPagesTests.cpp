@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -14,6 +15,7 @@
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
@@ -215,6 +217,57 @@ TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
     EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
+}
+
+TEST_F(CleanPagesTests, TheScanProgressIsOneOverlayNamedByWhatItShows) {
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    presentScanProgress(&page, {}, 0.0);
+    OverlayViewController* overlay = presentedOverlay(&page);
+    ASSERT_NE(overlay, nullptr);
+    QWidget* view = overlay->shownView();
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, "clean scan progress");
+    presentScanProgress(&page, "Looking in ~/.cache", 0.4);
+    EXPECT_EQ(presentedOverlay(&page), overlay);
+    EXPECT_EQ(overlay->shownView(), view) << "the status arrives in the overlay already shown";
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, "clean scan progress");
+    dismissOverlay(&page, std::string(scanProgressOverlay));
+    EXPECT_EQ(presentedOverlay(&page), nullptr);
+}
+
+TEST_F(CleanPagesTests, TheProgramsQuestionAndAlertAreWindowModalAndAnswerOnce) {
+    const auto program = CleanResultsProvider::programEnvironment();
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        std::vector<bool> answers;
+        EXPECT_TRUE(testsupport::returnsWithoutWaiting(
+            [&] { program.confirm(&window, 3, [&](bool yes) { answers.push_back(yes); }); }));
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(answers.empty());
+        QTest::keyClick(box, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answers, std::vector<bool>{false}) << "Return and Escape both keep the files";
+    }
+
+    int dismissed = 0;
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting(
+        [&] { program.alert(&window, "Unable to delete items", "1 item could not be deleted.", [&] { ++dismissed; }); }));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->windowTitle(), "Unable to delete items");
+    EXPECT_EQ(box->text(), "1 item could not be deleted.");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dismissed, 0);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
 // The alert says why each kind of path stayed; a path that is gone already is no failure: it leaves the list.

@@ -120,6 +120,31 @@ TEST_F(OverlayPresentationTest, TransientOverlayGoesUnlessReplacedMeanwhile) {
     EXPECT_EQ(presentedOverlay(&page)->presentingOverlayIdentifier, "loading");
 }
 
+TEST_F(OverlayPresentationTest, ATransientOverlayIsNamedByItsKindAndItsShowingOverThePage) {
+    QWidget other;
+    other.resize(400, 300);
+    other.show();
+    const auto none = [](double, std::function<void()>) {};
+    struct Case {
+        QWidget* over;
+        std::string kind;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {&page, "message", "message 1"},
+        {&page, "message", "message 2"},
+        {&other, "message", "message 1"},  // each page counts its own
+        {&page, "", "overlay 3"},
+        {&other, "done", "done 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        showTransientOverlay(c.over, DataSetupableViewModel::make<MessageView>(c.kind, MessageView::Model{"m"}), none);
+        ASSERT_NE(presentedOverlay(c.over), nullptr);
+        EXPECT_EQ(presentedOverlay(c.over)->presentingOverlayIdentifier, c.expected);
+    }
+}
+
 TEST_F(OverlayPresentationTest, OverlaysFadeWithTheControllersOneOverlayAnimator) {
     auto animator = overlayAnimator(&page);
     EXPECT_EQ(overlayAnimator(&page), animator);  // made once, then kept

@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
@@ -11,6 +13,7 @@
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
 #include "Korvel/Tests/GraphicsTests/GraphicsFixtures.hpp"
 #include "Korvel/Tests/StoresTests/DeferredScheduler.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 
 namespace korvel {
 namespace {
@@ -267,6 +270,7 @@ struct ExportHarness {
     std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> written;
     std::vector<QString> errors;
     bool failWrite = false;
+    bool programAlert = false;  // the program's own alert in place of the recorder
 
     std::shared_ptr<GPUEntitiesProvider> page(HardwareGPUCatalogItem gpu) {
         GPUEntitiesProvider::Dependencies d;
@@ -280,7 +284,7 @@ struct ExportHarness {
             if (failWrite) throw std::runtime_error("Permission denied");
             written.emplace_back(path, bytes);
         };
-        d.showError = [this](QWidget*, const QString& reason) { errors.push_back(reason); };
+        if (!programAlert) d.showError = [this](QWidget*, const QString& reason) { errors.push_back(reason); };
         d.background = [](std::function<void()> work, std::function<void()> done) {
             work();
             done();
@@ -325,6 +329,29 @@ TEST(GPUFirmwareExport, AFailedWriteIsShownWithItsReason) {
     ASSERT_EQ(harness.errors.size(), 1u);
     EXPECT_TRUE(harness.errors[0].contains("/read-only/x.bios")) << harness.errors[0].toStdString();
     EXPECT_TRUE(harness.errors[0].contains("Permission denied")) << harness.errors[0].toStdString();
+}
+
+TEST(GPUFirmwareExport, TheFailureAlertIsWindowModalAndThePageGoesOnWhileItIsShown) {
+    ExportHarness harness;
+    harness.answer = "/read-only/<b>x</b>.bios";
+    harness.failWrite = true;
+    harness.programAlert = true;
+    auto page = harness.page(discrete());
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting([&] { page->exportFirmware(&window); }));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->windowTitle(), "Export firmware");
+    EXPECT_EQ(box->text(), "An error occurred");
+    EXPECT_EQ(box->informativeText(), "/read-only/<b>x</b>.bios: Permission denied");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
 }
 
 TEST(GPUFirmwareExport, ANameFromTheDaemonCannotLeaveTheFolderOrHideTheFile) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTest>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Korvel/Tests/ReportTests/ReportFixtures.hpp"
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
@@ -75,9 +78,9 @@ struct Recorder {
         environment.showNoticeAlert = [this](QWidget*, const std::string& title, const std::string& message) {
             noticeAlerts.push_back(title + " | " + message);
         };
-        environment.askAfterGenerated = [this](QWidget*) {
+        environment.askAfterGenerated = [this](QWidget*, std::function<void(SystemReportManager::GeneratedAnswer)> answered) {
             ++generatedAlerts;
-            return answer;
+            answered(answer);
         };
         environment.chooseDestination = [this](QWidget*, const std::string& title, const std::string& message,
                                                const std::string& fileName) {
@@ -249,6 +252,55 @@ TEST_F(SystemReportExport, ProgressWindowShowsWhileCollectingThenTheAnswerIsCarr
         for (const auto& file : recorder.opened) EXPECT_EQ(file, files[0].string());
         for (const auto& file : recorder.revealed) EXPECT_EQ(file, files[0].string());
     }
+}
+
+TEST_F(SystemReportExport, TheProgramsAlertsAreWindowModalAndAnswerOnceWithoutWaiting) {
+    using Answer = SystemReportManager::GeneratedAnswer;
+    const auto program = SystemReportManager::Environment::program();
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> press;
+        Answer expected;
+    };
+    const auto click = [](const char* text) {
+        return [text](QMessageBox& box) { testsupport::buttonReading(box, QString::fromUtf8(text))->click(); };
+    };
+    for (const auto& c : {Case{"Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, Answer::openReport},
+                          Case{"Show in File Manager", click("Show in File Manager"), Answer::showInFileManager},
+                          Case{"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, Answer::done},
+                          Case{"closed with its window", [](QMessageBox& box) { delete &box; }, Answer::done}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Answer> answers;
+        EXPECT_TRUE(testsupport::returnsWithoutWaiting(
+            [&] { program.askAfterGenerated(&window, [&](Answer answer) { answers.push_back(answer); }); }));
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), "Report Generated");
+        EXPECT_EQ(box->informativeText(), "System report has been generated successfully.");
+        ASSERT_EQ(box->buttons().size(), 3);
+        ASSERT_NE(testsupport::buttonReading(*box, "Show in File Manager"), nullptr);
+        ASSERT_NE(testsupport::buttonReading(*box, "Done"), nullptr);
+        EXPECT_EQ(box->defaultButton(), testsupport::buttonReading(*box, "Open Report"));
+        EXPECT_TRUE(answers.empty());
+        c.press(*box);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answers, std::vector<Answer>{c.expected});
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+    }
+
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting(
+        [&] { program.showErrorAlert(&window, "Export Failed", "Cannot write <b>/x</b>"); }));
+    auto* alert = window.findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->icon(), QMessageBox::Critical);
+    EXPECT_EQ(alert->informativeText(), "Cannot write <b>/x</b>");
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    delete alert;
 }
 
 TEST_F(SystemReportExport, ProgressWindowClosesAndTheWriteErrorIsShownAlone) {

@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 
 #include "BrenlowProduct/About/AboutView.hpp"
 #include "BrenlowProduct/About/AcknowledgementsView.hpp"
 #include "Korvel/New/AppMenu.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 
 #include <QPushButton>
@@ -101,6 +103,31 @@ TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report a Problem", "Export System Report…"}));
     EXPECT_EQ(help->actions().back()->shortcut(), QKeySequence("Ctrl+Shift+R"));
+}
+
+TEST(AppMenuTest, ReportingAProblemAsksOverTheWindowWithoutWaiting) {
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Space}) {
+        EXPECT_TRUE(testsupport::returnsWithoutWaiting([&] { AppMenu::reportAProblem(&window); }));
+        auto* box = window.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), "Report a Problem");
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "Save Logs");
+        auto* cancel = testsupport::buttonReading(*box, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        // Escape, or Cancel pressed: nothing more is asked.
+        if (key == Qt::Key_Escape)
+            QTest::keyClick(box, key);
+        else
+            cancel->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+        EXPECT_TRUE(testsupport::shownMessageBoxes().empty());
+    }
 }
 
 TEST(AppMenuTest, AboutShowsTheProgramsWindowWithItsAcknowledgements) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <fcntl.h>
@@ -16,16 +18,20 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace korvel {
 namespace {
+
+namespace L = LocalizedString;
 
 using Kind = StatsStorageStatisticKind;
 
@@ -431,7 +437,7 @@ TEST_F(DiskBenchmarkScreen, WithoutAWritableVolumeTheUserBrowsesOrNothingStarts)
     auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
     int asked = 0;
     DiskBenchmarkViewController screen(
-        {engine, defaults_, &store_, {}, [&](QWidget*) { return ++asked == 1; },
+        {engine, defaults_, &store_, {}, [&](QWidget*, std::function<void(bool)> answer) { answer(++asked == 1); },
          [&](QWidget*, const QString& title) -> std::optional<std::filesystem::path> {
              EXPECT_EQ(title, QStringLiteral("Choose a directory on Item sda"));
              return folder_.path() / "missing";  // not a writable folder: asked again
@@ -442,6 +448,57 @@ TEST_F(DiskBenchmarkScreen, WithoutAWritableVolumeTheUserBrowsesOrNothingStarts)
     screen.runBenchmark();  // the catalogue's volumes have no mount points
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(DiskBenchmarkScreen, ItsAlertsAreWindowModalAndTheScreenGoesOnWhileTheyAreShown) {
+    auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        int chosen;  // folder pickers shown after the answer
+    };
+    for (const Case c : {Case{"Browse (Return)", Qt::Key_Return, 1}, Case{"Cancel (Escape)", Qt::Key_Escape, 0}}) {
+        SCOPED_TRACE(c.name);
+        int chosen = 0;
+        DiskBenchmarkViewController screen(
+            {engine, defaults_, &store_, {}, {},
+             [&](QWidget*, const QString&) -> std::optional<std::filesystem::path> {
+                 ++chosen;
+                 return std::nullopt;
+             },
+             {}});
+        screen.resize(600, 500);
+        screen.show();
+        screen.setDiskIdentifier("sda");
+        screen.updateDrive();
+        EXPECT_TRUE(testsupport::returnsWithoutWaiting([&] { screen.runBenchmark(); }));
+        auto* box = screen.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), QString::fromStdString(L::storageBenchmarkInvalidVolumeTitle()));
+        EXPECT_EQ(box->informativeText(), QString::fromStdString(L::storageBenchmarkInvalidVolumeMessage()));
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromStdString(L::storageBenchmarkBrowse()));
+        EXPECT_EQ(chosen, 0) << "nothing is chosen before the user answers";
+        QTest::keyClick(box, c.key);
+        EXPECT_EQ(chosen, c.chosen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(engine->isRunning());
+    }
+
+    DiskBenchmarkViewController screen({engine, defaults_, &store_, {}, {}, {}, {}});
+    screen.resize(600, 500);
+    screen.show();
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting([&] { screen.showError({std::nullopt, "Cannot write /mnt/<i>x</i>"}); }));
+    auto* box = screen.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), "Cannot write /mnt/<i>x</i>");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->informativeText(), QString::fromStdString(L::generalErrorOccurred()));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen.findChild<QMessageBox*>(), nullptr);
 }
 
 TEST(DiskBenchmarkTarget, NeedsFiveGigabytesFreeAndAWritableFolderOnTheVolume) {

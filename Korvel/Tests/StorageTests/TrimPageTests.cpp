@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimView.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -280,6 +282,27 @@ TEST_F(TrimPage, ARefusedOrFailedSwitchShowsTheAlertThenTheDaemonsState) {
         EXPECT_FALSE(view().switchButton()->isOn());
         EXPECT_TRUE(view().switchButton()->isEnabled());
     }
+}
+
+TEST(TrimAlert, IsWindowModalReturnsAtOnceAndTellsOnceItIsClosed) {
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    int dismissed = 0;
+    const auto alert = TrimViewController::Environment::live().alert;
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting([&] { alert(&window, [&] { ++dismissed; }); }));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), QString::fromStdString(L::generalErrorOccurred()));
+    EXPECT_EQ(box->informativeText(), TrimViewController::failureMessage);
+    EXPECT_EQ(dismissed, 0);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(dismissed, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(dismissed, 1);
 }
 
 TEST_F(TrimPage, WithoutTheDaemonThePageStaysLoadingAndAFlipEndsThereAgain) {

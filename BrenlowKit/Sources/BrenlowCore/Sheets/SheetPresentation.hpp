@@ -3,10 +3,10 @@
 #include <functional>
 #include <optional>
 
+#include <QDialog>
 #include <QSize>
 #include <QString>
 
-class QDialog;
 class QWidget;
 
 namespace brenlow {
@@ -18,13 +18,25 @@ public:
     virtual void setDismissHandler(std::function<void()> handler) = 0;
 };
 
+/// The one sheet of the programs: a titled, closable dialog, window-modal over the window it belongs to, holding
+/// one content widget edge to edge; it deletes itself once closed. Made by the two functions below and by the
+/// sheet controller that shows a queue of routes.
+class SheetWindow final : public QDialog {
+public:
+    SheetWindow(QWidget* window, QWidget* content, const QString& title, QSize size);
+    QWidget* content() const { return content_; }
+
+private:
+    QWidget* content_;
+};
+
 /// Shows `content` as a window-modal sheet of the window that holds `fromView`: a titled, closable dialog of
 /// `size` (its title empty when none is given). A content that is a SheetView gets the dismiss callback, which
 /// closes the sheet while it exists and does nothing after. Nothing happens (and nothing is created) when
 /// `fromView` is in no window. Returns the sheet, or none.
-QDialog* presentSheet(QWidget* fromView, QWidget* content, const std::optional<QString>& title, QSize size);
+SheetWindow* presentSheet(QWidget* fromView, QWidget* content, const std::optional<QString>& title, QSize size);
 
 /// The same for content that finds the dismiss callback in its environment (DismissActionKey) instead.
-QDialog* presentHostedSheet(QWidget* fromView, QWidget* content, const std::optional<QString>& title, QSize size);
+SheetWindow* presentHostedSheet(QWidget* fromView, QWidget* content, const std::optional<QString>& title, QSize size);
 
 }  // namespace brenlow

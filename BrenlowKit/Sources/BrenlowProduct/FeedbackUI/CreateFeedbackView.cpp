@@ -65,11 +65,7 @@ CreateFeedbackView::Environment CreateFeedbackView::Environment::system() {
     Environment e;
     e.chooseFiles = [](QWidget* parent) { return platform::OpenPanel::chooseFiles(parent); };
     e.showAlert = [](QWidget* parent, const AttachmentAlert& alert) {
-        QMessageBox box(QMessageBox::Warning, q(alert.title), q(alert.title), QMessageBox::NoButton, parent);
-        box.setInformativeText(q(alert.message));
-        box.addButton(q(FeedbackTexts::shared().ok), QMessageBox::AcceptRole);
-        dialogs::prepare(box);
-        box.exec();
+        dialogs::inform(parent, QMessageBox::Warning, q(alert.title), q(alert.message), q(FeedbackTexts::shared().ok));
     };
     return e;
 }

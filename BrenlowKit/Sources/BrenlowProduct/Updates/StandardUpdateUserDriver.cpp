@@ -29,46 +29,35 @@ QWidget* StandardUpdateUserDriver::parentWindow() const {
     return QApplication::activeWindow();
 }
 
-QMessageBox* StandardUpdateUserDriver::makeMessage(int icon, const std::string& title, const std::string& text) {
-    delete message_.data();
-    auto* box = new QMessageBox(static_cast<QMessageBox::Icon>(icon), q(title), q(title), QMessageBox::NoButton,
-                                parentWindow());
-    box->setInformativeText(q(text));
-    // A window of its own beside the program's: it never holds up the window behind it.
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    dialogs::prepare(*box);  // versions and failure texts come from the network
+dialogs::Message StandardUpdateUserDriver::message(int icon, const std::string& title, const std::string& text) {
+    // A window of its own beside the program's: it never holds up the window behind it. The texts are plain
+    // (versions and failure texts come from the network).
+    return dialogs::Message{static_cast<QMessageBox::Icon>(icon), q(title), q(text), {}, true};
+}
+
+void StandardUpdateUserDriver::replaceMessage(QMessageBox* box) {
     // Room for a sentence or two per line: the box would otherwise wrap to the width of its short title.
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setMinimumWidth(320);
+    QPointer<QMessageBox> previous = message_;
     message_ = box;
-    return box;
+    delete previous.data();
 }
 
 void StandardUpdateUserDriver::showMessage(int icon, const std::string& title, const std::string& text) {
-    QMessageBox* box = makeMessage(icon, title, text);
-    box->setDefaultButton(box->addButton(q(texts_.okButton), QMessageBox::AcceptRole));
-    box->show();
+    replaceMessage(dialogs::inform(parentWindow(), message(icon, title, text), q(texts_.okButton)));
 }
 
 void StandardUpdateUserDriver::showUpdateFound(const UpdateItem& item, const std::string& runningVersion,
                                                std::function<void(Choice)> reply) {
-    QMessageBox* box = makeMessage(QMessageBox::Information, texts_.updateFoundTitle,
-                                   texts_.updateFoundMessage(item.displayVersionString, runningVersion));
-    QPushButton* install = box->addButton(q(texts_.installButton), QMessageBox::AcceptRole);
-    QPushButton* later = box->addButton(q(texts_.laterButton), QMessageBox::RejectRole);
-    box->setDefaultButton(install);
-    box->setEscapeButton(later);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [install, reply, answered](QAbstractButton* button) {
-        *answered = true;
-        reply(button == install ? Choice::install : Choice::later);
-    });
     // Closed another way (replaced, or the window closed): the same as "Later".
-    QObject::connect(box, &QObject::destroyed, [reply, answered] {
-        if (!*answered) reply(Choice::later);
-    });
-    box->show();
+    replaceMessage(dialogs::ask(
+        parentWindow(),
+        message(QMessageBox::Information, texts_.updateFoundTitle,
+                texts_.updateFoundMessage(item.displayVersionString, runningVersion)),
+        {dialogs::Answer{q(texts_.installButton), QMessageBox::AcceptRole},
+         dialogs::Answer{q(texts_.laterButton), QMessageBox::RejectRole}},
+        [reply = std::move(reply)](std::size_t answer) { reply(answer == 0 ? Choice::install : Choice::later); }));
 }
 
 void StandardUpdateUserDriver::showUpToDate(const std::string& runningVersion) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include "BrenlowCore/Controls/Dialogs.hpp"
 #include "BrenlowProduct/Updates/UpdateUserDriver.hpp"
 
 
@@ -56,7 +57,9 @@ public:
     QProgressDialog* currentProgress() const { return progress_; }
 
 private:
-    QMessageBox* makeMessage(int icon, const std::string& title, const std::string& text);
+    static dialogs::Message message(int icon, const std::string& title, const std::string& text);
+    /// Makes `box` the message shown now; the one it replaces goes.
+    void replaceMessage(QMessageBox* box);
     void showMessage(int icon, const std::string& title, const std::string& text);
     QWidget* parentWindow() const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QApplication>
@@ -210,6 +211,89 @@ TEST_F(ControlsTest, AMessageReturnsAtOnceAndTellsOnceItHasGone) {
         EXPECT_EQ(dismissed, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr) << "the box deletes itself";
+    }
+}
+
+TEST_F(ControlsTest, AQuestionReturnsAtOnceAndAnswersOnceHoweverItEnds) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> end;
+        std::size_t expected;
+    };
+    const auto press = [](Qt::Key key) { return [key](QMessageBox& box) { QTest::keyClick(&box, key); }; };
+    const Case cases[] = {
+        {"Return: the default", press(Qt::Key_Return), 0},
+        {"Escape: the reject answer", press(Qt::Key_Escape), 2},
+        {"the middle answer clicked",
+         [](QMessageBox& box) {
+             for (QAbstractButton* button : box.buttons())
+                 if (button->text() == QStringLiteral("Show")) button->click();
+         },
+         1},
+        {"the box closed", [](QMessageBox& box) { box.close(); }, 2},
+        {"the box deleted unanswered", [](QMessageBox& box) { delete &box; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> answers;
+        QMessageBox* box = dialogs::ask(&window, {QMessageBox::Information, QStringLiteral("Made <b>it</b>"),
+                                                  QStringLiteral("Saved."), QStringLiteral("Report")},
+                                        {{QStringLiteral("Open"), QMessageBox::AcceptRole},
+                                         {QStringLiteral("Show"), QMessageBox::ActionRole},
+                                         {QStringLiteral("Done"), QMessageBox::RejectRole}},
+                                        [&](std::size_t answer) { answers.push_back(answer); });
+        ASSERT_EQ(window.findChild<QMessageBox*>(), box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Report"));
+        EXPECT_EQ(box->text(), QStringLiteral("Made <b>it</b>"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        ASSERT_EQ(box->buttons().size(), 3);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Open"));
+        EXPECT_TRUE(answers.empty()) << "nothing is answered before the user answers";
+        c.end(*box);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answers, std::vector<std::size_t>{c.expected});
+        EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr) << "the box deletes itself";
+    }
+}
+
+TEST_F(ControlsTest, ABoxHoldsUpItsWindowTheProgramWithoutOneAndNothingWhenBeside) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    struct Case {
+        const char* name;
+        QWidget* parent;
+        bool beside;
+        Qt::WindowModality expected;
+    };
+    const Case cases[] = {
+        {"over a window", &window, false, Qt::WindowModal},
+        {"without a window", nullptr, false, Qt::ApplicationModal},
+        {"beside a window", &window, true, Qt::NonModal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dialogs::Message message{QMessageBox::Warning, QStringLiteral("Note"), {}, {}, c.beside};
+        int dismissed = 0;
+        std::vector<std::size_t> answers;
+        for (QMessageBox* box :
+             {dialogs::inform(c.parent, message, {}, [&] { ++dismissed; }),
+              dialogs::ask(c.parent, message, {{QStringLiteral("Yes")}, {QStringLiteral("No"), QMessageBox::RejectRole}},
+                           [&](std::size_t answer) { answers.push_back(answer); })}) {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->windowModality(), c.expected);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Note")) << "the message is the title when none is given";
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_EQ(answers, std::vector<std::size_t>{1});
     }
 }
 

@@ -1,7 +1,9 @@
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 
 #include "BrenlowCore/Navigation/Presentation/Sheet/SheetCoordinator.hpp"
+#include "BrenlowCore/Sheets/SheetPresentation.hpp"
 #include "NavigationTestSupport.hpp"
 
 namespace brenlow {
@@ -107,6 +109,37 @@ TEST_F(SheetControllerTest, AnEndOfASheetWhoseRouteAlreadyLeftDequeuesNothing) {
     drain();
     c->navigator->popFirst();  // the screen finished itself...
     closeByUser(*c);           // ...and the sheet ends before the queue change is handled
+    drain();
+    EXPECT_EQ(c->navigator->routes(), (RouteList{Onboarding::welcome}));
+    EXPECT_EQ(shownTitle(*c), "welcome");
+}
+
+// A screen that closes its own sheet (a SheetView): that end takes its route off the queue as the user's would.
+class ClosingScreen final : public QWidget, public SheetView {
+public:
+    explicit ClosingScreen(QString title) { setWindowTitle(std::move(title)); }
+    void setDismissHandler(std::function<void()> handler) override { dismiss = std::move(handler); }
+    std::function<void()> dismiss;
+};
+
+TEST_F(SheetControllerTest, TheQueuesSheetIsTheOneSheetAndItsScreenCanCloseIt) {
+    window.show();
+    std::vector<QPointer<ClosingScreen>> screens;
+    auto c = SheetCoordinator::make(host, {Onboarding::daemon, Onboarding::welcome}, [&](NavigationRouter& router) {
+        router.navigationDestination<Onboarding>(NavigationRouter::viewControllerForm, [&](Onboarding route) {
+            auto* screen = new ClosingScreen(QString::fromStdString(describeRoute(route)));
+            screens.emplace_back(screen);
+            return screen;
+        });
+    });
+    drain();
+    auto* sheet = dynamic_cast<SheetWindow*>(c->controller->presentedSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(sheet->content(), screens[0].data());
+    ASSERT_TRUE(screens[0]->dismiss) << "the screen was given the way to close its sheet";
+    screens[0]->dismiss();
     drain();
     EXPECT_EQ(c->navigator->routes(), (RouteList{Onboarding::welcome}));
     EXPECT_EQ(shownTitle(*c), "welcome");

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
@@ -9,6 +10,7 @@
 #include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace brenlow {
@@ -46,6 +48,27 @@ protected:
     std::vector<std::string> calls;
     std::unique_ptr<CreateFeedbackView> form_;
 };
+
+TEST_F(CreateFeedbackViewTest, TheProgramsAttachmentAlertIsWindowModalAndTheFormGoesOn) {
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    const auto system = CreateFeedbackView::Environment::system();
+    EXPECT_TRUE(korvel::testsupport::returnsWithoutWaiting(
+        [&] { system.showAlert(&window, {"File too large", "<b>big.log</b> is over 10 MB."}); }));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "File too large");
+    EXPECT_EQ(box->informativeText(), "<b>big.log</b> is over 10 MB.");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().front()->text(), "OK");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<QMessageBox*>(), nullptr);
+}
 
 TEST_F(CreateFeedbackViewTest, ANewFormIsAnEmptyFeatureRequestThatCannotBeSentYet) {
     EXPECT_EQ(form().feedbackType(), FeedbackCategory::feature);

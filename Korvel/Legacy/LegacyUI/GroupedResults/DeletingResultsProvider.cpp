@@ -35,16 +35,7 @@ DeletingResultsProvider::Environment DeletingResultsProvider::Environment::progr
     };
     environment.alert = [](QWidget* parent, const QString& title, const QString& message,
                            std::function<void()> dismissed) {
-        auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok,
-                                    parent ? parent->window() : nullptr);
-        brenlow::dialogs::prepare(*box);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-        QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)] {
-            if (dismissed) dismissed();
-        });
-        box->open();
+        brenlow::dialogs::inform(parent, {QMessageBox::Warning, message, {}, title}, {}, std::move(dismissed));
     };
     environment.background = [](std::function<void()> work) {
         static auto* queue = new platform::DispatchQueue("org.brenlow.Korvel.resultDeletion");

@@ -88,16 +88,13 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
     if (!dependencies_.store) dependencies_.store = &HardwareCatalogStore::shared();
     if (!dependencies_.backupFolder) dependencies_.backupFolder = dependencies_.defaults->file().parent_path();
     if (!dependencies_.askToBrowse)
-        dependencies_.askToBrowse = [](QWidget* parent) {
-            QMessageBox box(QMessageBox::Warning, text(L::storageBenchmarkInvalidVolumeTitle()),
-                            text(L::storageBenchmarkInvalidVolumeTitle()), QMessageBox::NoButton, parent);
-            box.setInformativeText(text(L::storageBenchmarkInvalidVolumeMessage()));
-            brenlow::dialogs::prepare(box);
-            auto* browse = box.addButton(text(L::storageBenchmarkBrowse()), QMessageBox::AcceptRole);
-            box.addButton(text(L::generalCancel()), QMessageBox::RejectRole);
-            box.setDefaultButton(browse);
-            box.exec();
-            return box.clickedButton() == browse;
+        dependencies_.askToBrowse = [](QWidget* parent, std::function<void(bool)> answer) {
+            brenlow::dialogs::ask(parent,
+                                  {QMessageBox::Warning, text(L::storageBenchmarkInvalidVolumeTitle()),
+                                   text(L::storageBenchmarkInvalidVolumeMessage())},
+                                  {{text(L::storageBenchmarkBrowse()), QMessageBox::AcceptRole},
+                                   {text(L::generalCancel()), QMessageBox::RejectRole}},
+                                  [answer = std::move(answer)](std::size_t chosen) { answer(chosen == 0); });
         };
     if (!dependencies_.chooseFolder)
         dependencies_.chooseFolder = [](QWidget* parent, const QString& title) -> std::optional<fs::path> {
@@ -108,10 +105,8 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
         };
     if (!dependencies_.showAlert)
         dependencies_.showAlert = [](QWidget* parent, const QString& message) {
-            QMessageBox box(QMessageBox::Warning, text(L::generalErrorOccurred()), message, QMessageBox::Ok, parent);
-            box.setInformativeText(text(L::generalErrorOccurred()));
-            brenlow::dialogs::prepare(box);  // paths from the disk
-            box.exec();
+            brenlow::dialogs::inform(parent, {QMessageBox::Warning, message, text(L::generalErrorOccurred()),
+                                              text(L::generalErrorOccurred())});
         };
     listener_ = std::make_shared<Listener>(this);
 
@@ -255,14 +250,30 @@ void DiskBenchmarkViewController::runBenchmark() {
     if (engine.isRunning() || !drive_) return;
     auto target =
         benchmarktarget::defaultDirectory(benchmarktarget::volumes(*drive_, dependencies_.store->snapshot.get().storage));
-    while (!target) {
-        if (!dependencies_.askToBrowse(this)) return;
-        const auto chosen = dependencies_.chooseFolder(this, text(L::storageBenchmarkChooseDirectoryOn(drive_->name)));
-        if (!chosen) return;
-        if (benchmarktarget::isWritableFolder(*chosen)) target = *chosen;
-    }
+    if (target)
+        start(*target);
+    else
+        askForFolder();
+}
+
+void DiskBenchmarkViewController::askForFolder() {
+    QPointer<DiskBenchmarkViewController> self(this);
+    dependencies_.askToBrowse(this, [self](bool browse) {
+        // The screen may have gone, or another drive or run begun, while the question was up.
+        if (!browse || !self || !self->drive_ || self->dependencies_.engine->isRunning()) return;
+        const auto chosen =
+            self->dependencies_.chooseFolder(self, text(L::storageBenchmarkChooseDirectoryOn(self->drive_->name)));
+        if (!chosen || !self) return;
+        if (benchmarktarget::isWritableFolder(*chosen))
+            self->start(*chosen);
+        else
+            self->askForFolder();
+    });
+}
+
+void DiskBenchmarkViewController::start(const std::filesystem::path& target) {
     speedometer_->setState(BenchmarkSpeedometer::State::working);
-    engine.run(*drive_, *target);
+    dependencies_.engine->run(*drive_, target);
     updateRunButton();
 }
 

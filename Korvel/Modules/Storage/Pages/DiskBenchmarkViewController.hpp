@@ -39,8 +39,8 @@ public:
         HardwareCatalogStore* store = nullptr;              // none: the shared store
         /// Receives a stored history that cannot be read; none: the defaults' own folder.
         std::optional<std::filesystem::path> backupFolder;
-        /// The "no writable volume" alert: true when the user chose to browse.
-        std::function<bool(QWidget*)> askToBrowse;
+        /// The "no writable volume" alert, not waited on: `answer` runs once, true when the user chose to browse.
+        std::function<void(QWidget*, std::function<void(bool)> answer)> askToBrowse;
         /// The folder picker: the chosen folder, none when cancelled.
         std::function<std::optional<std::filesystem::path>(QWidget*, const QString& title)> chooseFolder;
         /// The error alert.
@@ -82,6 +82,9 @@ protected:
 
 private:
     class Listener;
+    /// Asks for a folder to measure in, again as long as the one chosen cannot be written; then starts.
+    void askForFolder();
+    void start(const std::filesystem::path& target);
     QImage reportIcon(const std::string& diskModel, bool isInternal) const;
 
     Dependencies dependencies_;

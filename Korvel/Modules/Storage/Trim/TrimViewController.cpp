@@ -128,17 +128,9 @@ TrimViewController::Environment TrimViewController::Environment::live() {
                 std::move(work));
     };
     environment.alert = [](QWidget* parent, std::function<void()> dismissed) {
-        // Window-modal and opened, not run: the page's queues keep going while the alert is up.
-        auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(L::generalErrorOccurred()),
-                                    QString::fromStdString(L::generalErrorOccurred()), QMessageBox::Ok, parent);
-        box->setInformativeText(QString::fromUtf8(failureMessage));
-        brenlow::dialogs::prepare(*box);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)](int) {
-            if (dismissed) dismissed();
-        });
-        box->open();
+        // Window-modal and not waited on: the page's queues keep going while the alert is up.
+        brenlow::dialogs::inform(parent, QMessageBox::Warning, QString::fromStdString(L::generalErrorOccurred()),
+                                 QString::fromUtf8(failureMessage), {}, std::move(dismissed));
     };
     return environment;
 }

@@ -1,7 +1,8 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 
+#include <string>
+
 #include <QPointer>
-#include <QUuid>
 
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FadeAnimators.hpp"
@@ -15,11 +16,13 @@ namespace {
 constexpr double kTransientDelay = 1.5;
 constexpr const char* kAnimatorHolder = "kOverlayAnimatorKey";
 
-// Keeps a controller's overlay animator with it, for as long as the controller lives.
+// Keeps a controller's overlay animator with it, for as long as the controller lives, and counts the transient
+// overlays shown over it.
 class AnimatorHolder final : public QObject {
 public:
     explicit AnimatorHolder(QObject* owner) : QObject(owner) { setObjectName(kAnimatorHolder); }
     std::shared_ptr<OverlayAnimator> animator;
+    std::size_t transientOverlays = 0;
 };
 
 AnimatorHolder* holderOf(QWidget* controller, bool create) {
@@ -67,7 +70,10 @@ void dismissOverlay(QWidget* controller, const std::optional<std::string>& ident
 void showTransientOverlay(QWidget* controller, std::shared_ptr<DataSetupableViewModel> content,
                           MainQueueScheduler scheduler) {
     if (!controller || !content) return;
-    const std::string identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    // Its kind and which showing over this controller it is: a later showing of the same kind is another
+    // overlay, which the earlier one's timer leaves alone.
+    const std::string kind = content->identifier.empty() ? "overlay" : content->identifier;
+    const std::string identifier = kind + " " + std::to_string(++holderOf(controller, true)->transientOverlays);
     content->identifier = identifier;
     presentOverlay(controller, content);
     if (!scheduler) scheduler = [](double seconds, std::function<void()> work) { brenlow::asyncOnMainAfter(seconds, std::move(work)); };
@@ -79,7 +85,8 @@ void showTransientOverlay(QWidget* controller, std::shared_ptr<DataSetupableView
 }
 
 void showMessageOverlay(QWidget* controller, const MessageOverlayView::Model& message, MainQueueScheduler scheduler) {
-    showTransientOverlay(controller, DataSetupableViewModel::make<MessageOverlayView>("", message), std::move(scheduler));
+    showTransientOverlay(controller, DataSetupableViewModel::make<MessageOverlayView>("message", message),
+                         std::move(scheduler));
 }
 
 void presentWithOverlayAnimator(QWidget* controller, QWidget* presented) {

@@ -26,7 +26,9 @@ OverlayViewController* presentedOverlay(const QWidget* controller);
 void presentOverlay(QWidget* controller, const std::shared_ptr<DataSetupableViewModel>& content);
 /// Dismisses the shown overlay; with an identifier only when the overlay still shows that content.
 void dismissOverlay(QWidget* controller, const std::optional<std::string>& identifier = std::nullopt);
-/// Presents `content` under a new identifier and dismisses it 1.5 s later unless it was replaced meanwhile.
+/// Presents `content` and dismisses it 1.5 s later unless it was replaced meanwhile. Its identifier becomes
+/// its kind (the identifier it came with; "overlay" without one) and the number of this showing over
+/// `controller` ("message 3").
 void showTransientOverlay(QWidget* controller, std::shared_ptr<DataSetupableViewModel> content,
                           MainQueueScheduler scheduler = {});
 /// Shows a message overlay that goes by itself 1.5 s later (unless another overlay took its place).

@@ -2,10 +2,10 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "BrenlowCore/Navigation/Presentation/Sheet/SheetCoordinator.hpp"
+#include "BrenlowCore/Sheets/SheetPresentation.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
@@ -123,18 +123,13 @@ void SheetController::present(const AnyRoute& route) {
         window->activateWindow();
     }
 
-    auto* sheet = new QDialog(window, Qt::Sheet | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setWindowTitle(content->windowTitle());
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    sheet->resize(size);
+    // The one sheet: a content that can close itself (a SheetView) ends it as the user's closing would.
+    SheetWindow* sheet = presentSheet(host_, content, content->windowTitle(), size);
+    if (!sheet) return;
     QPointer<QDialog> weakSheet(sheet);
     connect(sheet, &QDialog::finished, this, [this, weakSheet] { handleSheetDismissal(weakSheet); });
     presented_ = sheet;
     presentedRoute_ = route;
-    sheet->open();
     AppLogger::debug("Sheet presentation triggered");
 }
 
