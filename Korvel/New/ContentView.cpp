@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,29 +26,33 @@ bool tracingPages() {
     return on;
 }
 
+// Watches the paints of the whole program until one falls on the page or a view inside it: a page covered by an
+// opaque view (an intro's visual) is never painted itself.
 class FirstFrameTrace final : public QObject {
 public:
     FirstFrameTrace(QWidget* page, std::string_view route, const QElapsedTimer& chosen)
-        : QObject(page), route_(route), chosen_(chosen) {
-        page->installEventFilter(this);
+        : QObject(page), page_(page), route_(route), chosen_(chosen) {
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            // The paint is still being drawn and flushed: the line is written on the next turn, after it.
-            QTimer::singleShot(0, this, [this] {
-                std::fprintf(stderr, "korvel-page %s first-frame %.1f\n", route_.c_str(),
-                             static_cast<double>(chosen_.nsecsElapsed()) / 1e6);
-                std::fflush(stderr);
-                parent()->removeEventFilter(this);
-                deleteLater();
-            });
-        }
+        if (event->type() != QEvent::Paint || painted_ || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != page_ && !page_->isAncestorOf(widget)) return false;
+        painted_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The paint is still being drawn and flushed: the line is written on the next turn, after it.
+        QTimer::singleShot(0, this, [this] {
+            std::fprintf(stderr, "korvel-page %s first-frame %.1f\n", route_.c_str(),
+                         static_cast<double>(chosen_.nsecsElapsed()) / 1e6);
+            std::fflush(stderr);
+            deleteLater();
+        });
         return false;
     }
 
 private:
+    QWidget* page_;
     std::string route_;
     QElapsedTimer chosen_;
     bool painted_ = false;

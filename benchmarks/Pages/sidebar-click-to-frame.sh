@@ -8,7 +8,7 @@
 #   worst page <name> <ms> ms (median of <n> rounds), target 50 ms
 #
 #   benchmarks/Pages/sidebar-click-to-frame.sh [build folder (build/release)]
-#   KORVEL_BENCH_SETTLE (1.5 s between clicks), KORVEL_BENCH_ROUNDS (3)
+#   KORVEL_BENCH_SETTLE (1.5 s after each page's frame), KORVEL_BENCH_ROUNDS (3)
 #
 # Needs Xvfb, xdotool and dbus-daemon (scripts/setup).
 set -euo pipefail
@@ -45,9 +45,14 @@ for round in $(seq "$rounds"); do
     IFS=: read -r id name x y <<<"$page"
     seen=$(grep -c "^korvel-page $id first-frame " "$log" || true)
     click "$x" "$y"
-    sleep "$settle"
-    ms=$(grep "^korvel-page $id first-frame " "$log" | sed -n "$((seen + 1))p" | awk '{ print $4 }')
+    ms=""
+    for _ in $(seq 100); do  # the line of this click, for at most 5 s
+      ms=$( (grep "^korvel-page $id first-frame " "$log" || true) | sed -n "$((seen + 1))p" | awk '{ print $4 }')
+      [ -n "$ms" ] && break
+      sleep 0.05
+    done
     [ -n "$ms" ] || ms=none
+    sleep "$settle"
     printf '%-6s %-12s %8s ms\n' "$round" "$name" "$ms"
     [ "$ms" != none ] && echo "$name $ms" >>"$work/results"
   done
@@ -55,6 +60,7 @@ for round in $(seq "$rounds"); do
 done
 for page in "${pages[@]}"; do
   IFS=: read -r _ name _ _ <<<"$page"
+  if ! grep -q "^$name " "$work/results"; then printf '%s no frame seen\n' "$name"; continue; fi
   ms=$(awk -v n="$name" '$1 == n { print $2 }' "$work/results" | median)
   printf '%s %.1f ms\n' "$name" "$ms"
   echo "$name $ms" >>"$work/pages"
