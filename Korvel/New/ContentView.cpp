@@ -1,15 +1,64 @@
 #include "Korvel/New/ContentView.hpp"
 
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Korvel/New/Sidebar.hpp"
 
 namespace korvel {
+
+namespace {
+
+// With KORVEL_TRACE_PAGES set, every page the column builds for a route writes one line to standard error once its
+// first frame is drawn and flushed: "korvel-page <route id> first-frame <ms>", counted from the moment the route
+// was chosen (benchmarks/Pages/sidebar-click-to-frame.sh reads these lines).
+bool tracingPages() {
+    static const bool on = qEnvironmentVariableIsSet("KORVEL_TRACE_PAGES");
+    return on;
+}
+
+// Watches the paints of the whole program until one falls on the page or a view inside it: a page covered by an
+// opaque view (an intro's visual) is never painted itself.
+class FirstFrameTrace final : public QObject {
+public:
+    FirstFrameTrace(QWidget* page, std::string_view route, const QElapsedTimer& chosen)
+        : QObject(page), page_(page), route_(route), chosen_(chosen) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || painted_ || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != page_ && !page_->isAncestorOf(widget)) return false;
+        painted_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The paint is still being drawn and flushed: the line is written on the next turn, after it.
+        QTimer::singleShot(0, this, [this] {
+            std::fprintf(stderr, "korvel-page %s first-frame %.1f\n", route_.c_str(),
+                         static_cast<double>(chosen_.nsecsElapsed()) / 1e6);
+            std::fflush(stderr);
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget* page_;
+    std::string route_;
+    QElapsedTimer chosen_;
+    bool painted_ = false;
+};
+
+}  // namespace
 
 ContentView::ContentView(Router& router, const PageFactory& factory, QWidget* parent)
     : QWidget(parent), router_(router), factory_(factory), stack_(new QStackedLayout(this)) {
@@ -41,11 +90,14 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 
 void ContentView::showRoute(AppRoute route) {
     // A navigation always lands on the page's top level, also for the page already shown.
+    QElapsedTimer chosen;
+    chosen.start();
     for (auto& detail : details_) delete detail.data();
     details_.clear();
     if (shownRoute_ != route || !root_) {
         delete root_.data();
         root_ = factory_.pageForRoute(route);
+        if (root_ && tracingPages()) new FirstFrameTrace(root_, routeId(route), chosen);
         if (root_) stack_->addWidget(root_);
         shownRoute_ = route;
     }

@@ -108,8 +108,16 @@ std::optional<QImage> processIconFromDesktop(const StatsProcessUsageSnapshot& ro
     };
     auto icon = ProcessUsageIconProvider::icon(row, fallback);
     if (!icon || icon->isNull()) {
-        // The generic command icon where the icon theme has none.
-        return platform::SymbolImage::image("app", QSizeF(32, 32), systemColor(platform::SystemColor::secondaryLabel), 2);
+        // The generic command icon where the icon theme has none, drawn once per colour (it stood for most rows
+        // of every batch).
+        static QRgb drawnIn = 0;
+        static QImage command;
+        const QColor colour = systemColor(platform::SystemColor::secondaryLabel);
+        if (command.isNull() || drawnIn != colour.rgba()) {
+            command = platform::SymbolImage::image("app", QSizeF(32, 32), colour, 2);
+            drawnIn = colour.rgba();
+        }
+        return command;
     }
     return icon->pixmap(QSize(32, 32), 2.0).toImage();
 }

@@ -12,6 +12,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
 namespace {
@@ -116,6 +117,34 @@ TEST_F(DataSourceTest, AKeptItemSetUpFromANewModelIsDisplayedAgain) {
     EXPECT_EQ(itemAt(0, 0), a);
     EXPECT_EQ(a->shown, "new a");
     EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 2}, {"kept", 1}}));
+}
+
+TEST_F(DataSourceTest, ARebuiltModelThatShowsTheSameLeavesItsItemAlone) {
+    // A page built again from unchanged figures makes new model objects with equal payloads: their items are not
+    // set up, displayed or drawn again. Another appearance sets them up again, as colours are resolved then.
+    std::map<std::string, int> displayed;
+    const auto cell = [&](const std::string& identifier, const std::string& text) {
+        return CollectionViewCellModel::make<TextItem>(
+            {.identifier = identifier,
+             .data = {text, 40},
+             .willDisplayHandler = [&displayed, identifier](CollectionView&, const IndexPath&, TextItem&) { ++displayed[identifier]; }});
+    };
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "b")})}));
+    TextItem* a = itemAt(0, 0);
+    TextItem* b = itemAt(0, 1);
+    const int setupsOfA = a->setupCount;
+    const int setupsOfB = b->setupCount;
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b")})}));
+    EXPECT_EQ(itemAt(0, 0), a);
+    EXPECT_EQ(a->setupCount, setupsOfA) << "the same payload: no set-up";
+    EXPECT_EQ(b->setupCount, setupsOfB + 1);
+    EXPECT_EQ(b->shown, "new b");
+    EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+    {
+        platform::AppearanceScope dark(platform::Appearance::darkAppearance());
+        ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b")})}));
+        EXPECT_EQ(a->setupCount, setupsOfA + 1) << "another appearance: set up again";
+    }
 }
 
 TEST_F(DataSourceTest, AnimatedChangesMoveKeptItemsToTheirNewPlaces) {

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPaintEvent>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -522,6 +529,159 @@ TEST(DashboardProvider, StartingTwiceKeepsOneSubscriptionAndOneObservation) {
     provider.reset();
     f.store.reset();  // leaves the live statistics
     EXPECT_EQ(f.subscriptions, 1);
+}
+
+// Counts the paint events each shown card of a dashboard page receives, its own and those of the views in it.
+class CardPaintCounter final : public QObject {
+public:
+    explicit CardPaintCounter(CollectionView& view) : view_(view) { QApplication::instance()->installEventFilter(this); }
+    ~CardPaintCounter() override { QApplication::instance()->removeEventFilter(this); }
+
+    std::map<std::string, int> counts;
+
+    /// Runs the event loop until the page has drawn nothing for 300 ms (for at most 10 s).
+    bool waitForQuiet() {
+        QElapsedTimer clock, quiet;
+        clock.start();
+        quiet.start();
+        int seen = total_;
+        while (clock.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (total_ != seen) {
+                seen = total_;
+                quiet.restart();
+            } else if (quiet.elapsed() >= 300) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// The card a widget belongs to, by its identifier ("" when it is in none).
+    std::string cardOf(QObject* object) const {
+        for (QObject* o = object; o; o = o->parent()) {
+            auto* item = qobject_cast<QWidget*>(o);
+            if (!item) continue;
+            for (int section = 0; section < 2; ++section)
+                for (int i = 0; i < 8; ++i)
+                    if (view_.item({section, i}) == item) return (*view_.snapshot()->item({section, i}))->identifier;
+        }
+        return {};
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++total_;
+            const std::string card = cardOf(watched);
+            if (!card.empty()) ++counts[card];
+        }
+        return false;
+    }
+
+private:
+    CollectionView& view_;
+    int total_ = 0;
+};
+
+// Runs the event loop until `done` holds, for at most 10 s, then a little longer for what follows from it.
+template <class Predicate>
+bool pumpUntil(Predicate done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool reached = done();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return reached;
+}
+
+void pumpFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+StatsProcessUsageSnapshot processRow(WidgetStatistic statistic, std::int64_t index, std::string name, double fraction,
+                                     double bytes) {
+    StatsProcessUsageSnapshot row;
+    row.statistic = statistic;
+    row.index = index;
+    row.processID = static_cast<std::int32_t>(100 + index);
+    row.name = std::move(name);
+    row.fraction = fraction;
+    row.value = bytes;
+    return row;
+}
+
+// Every card of a machine: storage, processor with processes, memory, one graphics processor.
+StatsUpdateBatch everyFigure() {
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::storageUsage};
+    batch.values = {value(WidgetStatistic::cpuUsage, 0.32), value(WidgetStatistic::cpuSystemUsage, 0.1),
+                    value(WidgetStatistic::memoryPressure, 0.4), value(WidgetStatistic::ramWired, 0.2, 2.0e9),
+                    value(WidgetStatistic::ramActive, 0.3, 3.0e9), value(WidgetStatistic::ramAvailable, 0.5, 5.0e9),
+                    value(WidgetStatistic::memorySwapFile, 0.1, 1.0e9)};
+    batch.storageVolumes = {volume(0, "nvme0n1p2", "System", 100, 400)};
+    batch.processUsages = {processRow(WidgetStatistic::processCPUUsage, 0, "compiler", 0.5, 0),
+                           processRow(WidgetStatistic::processCPUUsage, 1, "editor", 0.1, 0),
+                           processRow(WidgetStatistic::processRAMUsage, 0, "browser", 0, 1.5e9)};
+    batch.gpuUsages = {{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics", .usageFraction = 0.2}};
+    return batch;
+}
+
+// A page whose figures did not change draws nothing: over a batch that changes one card's figure, only that card
+// is drawn again; over a batch that changes nothing, no card is.
+TEST(DashboardPage, OnlyTheCardWhoseFiguresChangedIsDrawnAgain) {
+    ensureApplication();
+    static auto executor = platform::QtMainExecutor::install();  // the main queue is the Qt event loop, as in the program
+    struct Case {
+        const char* name;
+        StatsUpdateBatch batch;
+        std::string changed;  // the one card drawn again, "" for none
+    };
+    StatsUpdateBatch pressure;
+    pressure.values = {value(WidgetStatistic::memoryPressure, 0.55)};
+    StatsUpdateBatch sameFigures;
+    sameFigures.values = {value(WidgetStatistic::memoryPressure, 0.4)};
+    sameFigures.processUsages = everyFigure().processUsages;
+    StatsUpdateBatch volumeGrew;
+    volumeGrew.services = {DaemonService::storageUsage};
+    volumeGrew.storageVolumes = {volume(0, "nvme0n1p2", "System", 200, 400)};
+    const std::vector<Case> cases = {
+        {"the memory pressure moved", pressure, "memory"},
+        {"the same figures again", sameFigures, ""},
+        {"a volume filled", volumeGrew, "storage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto provider = f.provider();
+        std::unique_ptr<CollectionEntitiesViewController> page(pages::pageController(provider));
+        page->resize(780, 1600);  // every card in view
+        page->show();
+        CollectionView* view = page->collectionView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(f.live); })) << "the page subscribes when shown";
+        f.live(everyFigure());
+        ASSERT_TRUE(pumpUntil([&] {
+            return view->snapshot() && view->snapshot()->numberOfItems(1) == 4 && view->item({1, 3}) &&
+                   dynamic_cast<items::CPUOverviewViewItem*>(view->item({1, 1})) &&
+                   dynamic_cast<items::RAMOverviewViewItem*>(view->item({1, 2}));
+        })) << "the cards with their first figures: " << (view->snapshot() ? view->snapshot()->numberOfItems(1) : -1)
+             << " cards, " << view->visibleItems().size() << " shown, the list " << view->width() << "x" << view->height();
+
+        CardPaintCounter counter(*view);
+        ASSERT_TRUE(counter.waitForQuiet()) << "the first figures' drawing (and its animations) came to an end";
+        counter.counts.clear();
+        f.live(c.batch);
+        if (!c.changed.empty())
+            EXPECT_TRUE(pumpUntil([&] { return counter.counts[c.changed] > 0; })) << c.changed << " is drawn again";
+        else
+            pumpFor(500);
+        for (const std::string card : {"header", "storage", "processor", "memory", "gpu:0000:00:02.0"}) {
+            if (card == c.changed) continue;
+            EXPECT_EQ(counter.counts[card], 0) << card << " was drawn again with the same figures";
+        }
+    }
 }
 
 }  // namespace

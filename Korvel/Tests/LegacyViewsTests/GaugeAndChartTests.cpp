@@ -1,7 +1,9 @@
 // Bar and ring gauges, block charts, legend rows, the device card and the storage entry.
 #include <limits>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
@@ -233,6 +235,54 @@ TEST_F(GaugeTest, BlockChartColumnsRunFromTheRight) {
     many.back() = 10;
     chart.setup({many, Qt::red});
     EXPECT_EQ(chart.valueBlocks(20).size(), 1u + 5 * 10) << "only the newest that fit";
+}
+
+// Records the area of every paint a widget receives.
+class PaintAreas final : public QObject {
+public:
+    explicit PaintAreas(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRect> areas;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->region().boundingRect());
+        return false;
+    }
+};
+
+// A new figure draws again only the columns whose height changed: a steady load moves the series by a column
+// and leaves the others as they were; the same series draws nothing.
+TEST_F(GaugeTest, ABlockChartDrawsAgainOnlyTheColumnsThatChanged) {
+    struct Case {
+        const char* name;
+        std::vector<int> after;
+        std::optional<QRect> drawn;  // the part drawn again, none for nothing
+    };
+    const std::vector<int> before{50, 50, 50, 50};
+    // Columns stand at x = 60 − 2 − 3k (k = 0 the newest), two wide.
+    const std::vector<Case> cases = {
+        {"the same series", before, std::nullopt},
+        {"a steady load moved on by one", {50, 50, 50, 50, 50}, QRect(46, 0, 3, 29)},
+        {"the newest rose", {50, 50, 50, 90}, QRect(58, 0, 2, 29)},  // cut at the right edge
+        {"within the same ten", {50, 50, 50, 52}, std::nullopt},
+        {"a dip moving through", {50, 50, 10, 50, 50}, QRect(46, 0, 9, 29)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSBlockChartView chart;
+        chart.resize(60, 29);
+        chart.setup({before, Qt::red});
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        QApplication::processEvents();
+        PaintAreas paints(chart);
+        chart.setup({c.after, Qt::red});
+        QApplication::processEvents();
+        if (!c.drawn) {
+            EXPECT_TRUE(paints.areas.empty());
+            continue;
+        }
+        ASSERT_EQ(paints.areas.size(), 1u);
+        EXPECT_EQ(paints.areas.front(), *c.drawn);
+    }
 }
 
 TEST_F(GaugeTest, BlockChartWidgetEmptiesAnAbsentDetail) {

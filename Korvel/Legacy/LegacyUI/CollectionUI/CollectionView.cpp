@@ -24,6 +24,13 @@ constexpr double kScrollDuration = 0.3;
 
 std::string keyOf(const std::string& identifier) { return detail::canonicalText(identifier); }
 
+// A rebuilt model that shows what the item shows (the same class, payload and title), in the appearance the item
+// was set up in, needs no set-up: the item stays as it is and draws nothing, as the diff counts it no change.
+bool showsTheSame(const CollectionViewCellModel& shown, const CollectionViewCellModel& rebuilt) {
+    return shown.cellType == rebuilt.cellType && shown.title == rebuilt.title &&
+           anyEquatableEqual(shown.data, rebuilt.data);
+}
+
 }  // namespace
 
 CollectionView::CollectionView(QWidget* parent) : AnimatingScrollView(parent) {
@@ -250,6 +257,9 @@ void CollectionView::updateRealisation() {
         const CellModelPtr& model = *w.model;
         bool fresh = false;
         bool rebound = false;
+        if (found != realised_.end() && found->second.model != model && found->second.model &&
+            found->second.appearance == platform::Appearance::current() && showsTheSame(*found->second.model, *model))
+            found->second.model = model;
         if (found == realised_.end() || found->second.model != model) {
             rebound = true;
             CollectionViewItem* reuse = nullptr;
@@ -273,6 +283,7 @@ void CollectionView::updateRealisation() {
             } else {
                 found->second.model = model;
             }
+            found->second.appearance = platform::Appearance::current();
         }
         Realised& r = found->second;
         r.path = w.path;

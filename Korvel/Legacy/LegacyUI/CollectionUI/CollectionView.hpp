@@ -17,6 +17,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 class QMimeData;
@@ -225,6 +226,7 @@ private:
         std::string reuseIdentifier;
         IndexPath path;
         CellModelPtr model;
+        platform::Appearance appearance;  // the one the item was set up in
     };
     struct RealisedSupplementary {
         QPointer<QWidget> view;

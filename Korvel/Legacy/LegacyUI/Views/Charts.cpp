@@ -47,9 +47,33 @@ void NSBlockChartView::setup(const Model& model) {
     std::vector<int> rounded;
     rounded.reserve(model.values.size());
     for (int value : model.values) rounded.push_back(roundedToTens(value));
+    if (!values_ || color_ != model.color) {
+        values_ = std::move(rounded);
+        color_ = model.color;
+        update();
+        return;
+    }
+    // Only the columns that show another height are drawn again: a new value moves the series by a column,
+    // and where neighbours are alike (a steady load) most columns show what they showed.
+    const std::vector<int> before = std::move(*values_);
     values_ = std::move(rounded);
-    color_ = model.color;
-    update();
+    const double w = width();
+    const int visibleRows = std::max(rows, static_cast<int>(std::ceil(std::max(0, height()) / (size + spacing))));
+    // The blocks a column fills: none for a value of 9 or less, or where the series has no value.
+    const auto filled = [visibleRows](const std::vector<int>& series, std::size_t k) {
+        if (k >= series.size()) return 0;
+        const int value = series[series.size() - 1 - k];
+        return value <= 9 ? 0 : std::min(value / 10, visibleRows);
+    };
+    QRegion changed;
+    const std::size_t columns = std::max(before.size(), values_->size());
+    for (std::size_t k = 0; k < columns; ++k) {
+        const double x = columnX(w, static_cast<int>(k));
+        if (x <= 0) break;
+        if (x > w || filled(before, k) == filled(*values_, k)) continue;
+        changed += QRect(static_cast<int>(std::floor(x)), 0, static_cast<int>(std::ceil(size)) + 1, height());
+    }
+    if (!changed.isEmpty()) update(changed);
 }
 
 std::vector<QRectF> NSBlockChartView::gridBlocks(double width) const {
@@ -82,7 +106,7 @@ std::vector<QRectF> NSBlockChartView::valueBlocks(double width) const {
     return blocks;
 }
 
-void NSBlockChartView::paintEvent(QPaintEvent*) {
+void NSBlockChartView::paintEvent(QPaintEvent* event) {
     if (!values_) return;
     QPainter painter(this);
     // Blocks are laid out upwards from the bottom edge; a value above 100 runs off the top and is clipped.
@@ -90,8 +114,13 @@ void NSBlockChartView::paintEvent(QPaintEvent*) {
     painter.scale(1, -1);
     const double w = width();
     const QColor grid = backgroundColor_.resolve();
-    for (const QRectF& block : gridBlocks(w)) painter.fillRect(block, grid);
-    for (const QRectF& block : valueBlocks(w)) painter.fillRect(block, color_);
+    // Only the columns of the part drawn again (the x of the flipped coordinates is the widget's).
+    const QRect area = event->rect();
+    const auto inArea = [&area](const QRectF& block) { return block.right() >= area.left() && block.left() <= area.right() + 1; };
+    for (const QRectF& block : gridBlocks(w))
+        if (inArea(block)) painter.fillRect(block, grid);
+    for (const QRectF& block : valueBlocks(w))
+        if (inArea(block)) painter.fillRect(block, color_);
 }
 
 // ---- BlockChartWidgetView ----------------------------------------------------------------------------------------
@@ -165,8 +194,12 @@ ChartEntriesEntryView::ChartEntriesEntryView(QWidget* parent) : QWidget(parent) 
 void ChartEntriesEntryView::setup(const Model& model) {
     titleLabel_->setText(model.title);
     valueLabel_->setText(model.value);
-    colorView_->setBackgroundColor(model.color);
-    colorView_->update();
+    // The swatch is drawn again only for another colour.
+    if (shownColor_ != model.color) {
+        shownColor_ = model.color;
+        colorView_->setBackgroundColor(model.color);
+        colorView_->update();
+    }
 }
 
 std::size_t ChartEntriesWidgetView::Model::hashValue() const { return items::hashFields(entries); }

@@ -118,6 +118,7 @@ public:
 
 private:
     BackgroundView* colorView_;
+    std::optional<QColor> shownColor_;
     QLabel* titleLabel_;
     QLabel* valueLabel_;
 };

@@ -23,16 +23,7 @@ namespace {
 using platform::DynamicColor;
 using platform::SystemColor;
 
-void showImage(QLabel* view, const std::optional<QImage>& image, int side) {
-    if (!image || image->isNull()) {
-        view->clear();
-        return;
-    }
-    const double ratio = view->devicePixelRatioF();
-    QImage scaled = image->scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    view->setPixmap(QPixmap::fromImage(scaled));
-}
+void showImage(QLabel* view, const std::optional<QImage>& image, int side) { items::showScaledImage(view, image, side); }
 
 QLabel* makeImageView(QWidget* parent, int side) {
     auto* view = new QLabel(parent);

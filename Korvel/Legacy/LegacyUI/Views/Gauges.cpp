@@ -103,6 +103,7 @@ void BarView::setCornerRadius(double radius) {
 }
 
 void BarView::setup(const Model& model) {
+    if (model_ && *model_ == model) return;  // the same bar: nothing to draw again
     model_ = model;
     {
         NoActions transaction;
@@ -342,11 +343,27 @@ NSCircularBar::NSCircularBar(QWidget* parent)
 }
 
 void NSCircularBar::setup(const Model& model) {
+    if (configured_ && model_ == model) return;  // the same ring: nothing to draw again
+    configured_ = true;
     model_ = model;
-    for (const auto& arc : arcs_) arc->removeFromSuperlayer();
-    arcs_.clear();
     const QRectF bounds(0, 0, 120, 120);
     double start = 0;
+    if (arcs_.size() == model.entries.size()) {
+        // The same arcs with other figures: moved in place, as a ring made anew would show them.
+        NoActions transaction;
+        for (std::size_t i = 0; i < arcs_.size(); ++i) {
+            const double end = start + model.entries[i].fraction;
+            arcs_[i]->setStrokeColor(model.entries[i].color);
+            arcs_[i]->setStrokeStart(start);
+            arcs_[i]->setStrokeEnd(end);
+            start = end;
+        }
+        titleLabel_->setText(model.title.value_or(QString()));
+        percentageLabel_->setText(model.value.value_or(QString()));
+        return;
+    }
+    for (const auto& arc : arcs_) arc->removeFromSuperlayer();
+    arcs_.clear();
     for (const BarEntry& entry : model.entries) {
         const double end = start + entry.fraction;
         auto arc = platform::ShapeLayer::make();

@@ -184,6 +184,7 @@ protected:
 
 private:
     Model model_;
+    bool configured_ = false;
     std::shared_ptr<platform::ShapeLayer> ring_;
     std::vector<std::shared_ptr<platform::ShapeLayer>> arcs_;
     QLabel* percentageLabel_;

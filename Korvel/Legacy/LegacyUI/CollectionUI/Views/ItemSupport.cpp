@@ -6,7 +6,9 @@
 #include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStyleOptionButton>
+#include <QVariant>
 #include <QWidget>
 
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
@@ -116,6 +118,24 @@ public:
     }
 };
 }  // namespace
+
+void showScaledImage(QLabel* label, const std::optional<QImage>& image, int side) {
+    constexpr const char* sourceProperty = "korvelSourceImage";
+    constexpr const char* ratioProperty = "korvelSourceRatio";
+    const double ratio = label->devicePixelRatioF();
+    if (!image || image->isNull()) {
+        if (!label->property(sourceProperty).isNull() || !label->pixmap().isNull()) label->clear();
+        label->setProperty(sourceProperty, QVariant());
+        return;
+    }
+    const QVariant shown = label->property(sourceProperty);
+    if (shown.isValid() && label->property(ratioProperty).toDouble() == ratio && shown.value<QImage>() == *image) return;
+    QImage scaled = image->scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    label->setPixmap(QPixmap::fromImage(scaled));
+    label->setProperty(sourceProperty, *image);
+    label->setProperty(ratioProperty, ratio);
+}
 
 void makeElidable(QLabel* label) {
     label->setWordWrap(false);

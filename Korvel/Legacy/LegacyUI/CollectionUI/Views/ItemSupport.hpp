@@ -120,4 +120,8 @@ QImage artwork(const QString& name, int side = 64);
 /// An image's shape filled with a colour.
 QImage tinted(const QImage& image, const QColor& color);
 
+/// Shows `image` scaled to `side` points at the label's pixel ratio, or nothing; an image equal to the one shown
+/// (pixel for pixel, at the same ratio) leaves the label as it is, so it is not drawn again.
+void showScaledImage(QLabel* label, const std::optional<QImage>& image, int side);
+
 }  // namespace korvel::items

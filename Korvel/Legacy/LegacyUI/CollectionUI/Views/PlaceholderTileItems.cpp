@@ -118,12 +118,17 @@ StorageOverviewViewItem::StorageOverviewViewItem() {
 }
 
 void StorageOverviewViewItem::setup(const Model& model) {
-    items::removeAllSubviews(stack_);
-    for (const auto& entry : model.entries) {
-        auto* view = new StorageOverviewEntryView(backgroundView_);
-        view->setup(entry);
-        stack_->addWidget(view);
+    auto views = entryViews();
+    if (views.size() != model.entries.size()) {
+        items::removeAllSubviews(stack_);
+        views.clear();
+        for (std::size_t i = 0; i < model.entries.size(); ++i) {
+            auto* view = new StorageOverviewEntryView(backgroundView_);
+            stack_->addWidget(view);
+            views.push_back(view);
+        }
     }
+    for (std::size_t i = 0; i < views.size(); ++i) views[i]->setup(model.entries[i]);
 }
 
 std::vector<StorageOverviewEntryView*> StorageOverviewViewItem::entryViews() const {

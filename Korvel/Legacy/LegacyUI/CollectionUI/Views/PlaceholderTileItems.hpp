@@ -67,7 +67,7 @@ private:
     ShimmerView* shimmerView_;
 };
 
-/// One entry per drive or volume, rebuilt on every set-up.
+/// One entry per drive or volume; the entry views are kept and set up again while their number stays.
 class StorageOverviewViewItem : public CollectionViewItem {
 public:
     static constexpr std::string_view reuseIdentifier = "StorageOverviewViewItem";
