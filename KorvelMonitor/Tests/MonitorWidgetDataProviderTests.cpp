@@ -2,11 +2,11 @@
 
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 
 #include "MonitorWidgetDataProvider.hpp"
 #include "TestSupport.hpp"
+#include "Platform/TestSupport/ThreadCount.hpp"
 
 namespace korvel {
 namespace {
@@ -153,12 +153,7 @@ TEST_F(MonitorWidgetDataProviderTest, BatchesOfOneSubscriptionReachTheData) {
     EXPECT_EQ(source->subscriptionCount(), 1u);
 }
 
-std::size_t threadCount() {
-    std::error_code error;
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) ++count;
-    return count;
-}
+using testsupport::threadCount;
 
 // Once the catalogue and the inventory have come and the stream is open, the subscription keeps no thread: its
 // batches are heard where the stream yields them.

@@ -105,11 +105,9 @@ public:
             wake_.notify_one();
             return true;
         }
-        // Idle: a thread is started for this busy spell. The one of the spell before has run its last item and
-        // is ending (or has ended) without needing the lock again; it is joined first, so that one thread at
-        // most belongs to the queue. The caller holds a reference to the queue, so that thread never ends it.
+        // Idle: a thread is started for this busy spell. The one of the spell before has run its last item and let
+        // itself go; it only ends now, without touching the queue again.
         draining_ = true;
-        if (thread_.joinable()) thread_.join();
         thread_ = std::thread([self = std::static_pointer_cast<SerialCore>(shared_from_this())] { self->drain(); });
         return true;
     }
@@ -118,13 +116,16 @@ public:
         std::unique_lock lock(mutex_);
         stopping_ = true;
         wake_.notify_one();
-        if (!draining_) finished_ = true;
+        if (!draining_) {
+            finished_ = true;  // idle: no thread works for the queue
+            return;
+        }
         std::thread thread = std::move(thread_);
         lock.unlock();
         if (thread.get_id() == std::this_thread::get_id()) {
             thread.detach();  // destroyed from its own work: the thread drains and ends by itself
-        } else if (thread.joinable()) {
-            thread.join();
+        } else {
+            thread.join();  // it drains what is queued, then ends
         }
     }
 
@@ -156,9 +157,13 @@ private:
         for (;;) {
             if (items_.empty() && !stopping_) wake_.wait_for(lock, kLinger, [&] { return stopping_ || !items_.empty(); });
             if (items_.empty()) {
-                // Idle or stopping, and drained: the thread ends, and the next item starts another.
+                // Idle or stopping, and drained: the thread ends, and the next item starts another. Unless the
+                // queue's end is waiting to join it, it lets itself go: it touches nothing of the queue's after
+                // this (the reference it holds keeps the queue's memory until it has returned), so nothing needs
+                // to wait for it, not even at the end of the process.
                 draining_ = false;
                 if (stopping_) finished_ = true;
+                if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) thread_.detach();
                 return;
             }
             Item item = std::move(items_.front());
@@ -179,7 +184,7 @@ private:
     bool draining_ = false;  // a thread runs the items, or waits briefly for more
     bool stopping_ = false;
     bool finished_ = false;
-    std::thread thread_;  // the thread of the present (or last) busy spell
+    std::thread thread_;  // the thread of the present busy spell
 };
 
 class MainCore final : public QueueCore {

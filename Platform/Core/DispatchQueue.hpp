@@ -32,7 +32,7 @@ class QueueCore;
 ///   swallowed silently, so work items catch what they can handle.
 ///
 /// Destruction is deterministic: the destructor runs every item already enqueued (including items those items
-/// enqueue), then joins the queue's thread. Delayed work that is not yet due, and timer firings that come later, are
+/// enqueue) and waits for the queue's thread to end. Delayed work that is not yet due, and timer firings that come later, are
 /// dropped. Destroying a queue from one of its own work items is allowed; the thread then finishes after the
 /// current item, draining the same way.
 class DispatchQueue {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "Korvel/Tests/StoresTests/PostedWork.hpp"
+#include "Platform/TestSupport/ThreadCount.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
@@ -152,12 +152,7 @@ TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {
     EXPECT_EQ(f.daemon.openCount(), 1u);
 }
 
-std::size_t threadCount() {
-    std::error_code error;
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) ++count;
-    return count;
-}
+using testsupport::threadCount;
 
 // The stream is heard on the thread that yields it: the subscription runs no thread of its own, before or after
 // it reopens, and a replaced stream leaves none behind.

@@ -7,8 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -18,6 +16,7 @@
 
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/Core/RunLoop.hpp"
+#include "Platform/TestSupport/ThreadCount.hpp"
 
 using namespace std::chrono_literals;
 using platform::DispatchQueue;
@@ -67,17 +66,7 @@ TEST(DispatchQueue, RunsAsyncWorkInSubmissionOrderOneItemAtATime) {
 }
 
 namespace {
-// How many threads of this process carry `name` (a thread's name is the last 15 characters of its queue's label).
-int threadsNamed(const std::string& name) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name) ++count;
-    }
-    return count;
-}
+int threadsNamed(const std::string& name) { return static_cast<int>(korvel::testsupport::threadCount(name)); }
 
 bool eventually(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -14,6 +12,7 @@
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 #include "Platform/IPC/IPCError.hpp"
+#include "Platform/TestSupport/ThreadCount.hpp"
 
 namespace korvel {
 namespace {
@@ -113,16 +112,7 @@ TEST_F(StatsClientTest, SubscribesRenewsEveryTwentySecondsAndUnsubscribesOnce) {
 // A stream that is being served runs one thread, its loop, which also receives: the renewal waits as an alarm and
 // the recovery wait as a handler, and a consumer may hear the batches there with no thread of its own.
 TEST_F(StatsClientTest, AServedStreamRunsOneThread) {
-    const auto streamThreads = [] {
-        int count = 0;
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-            std::ifstream comm(task.path() / "comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "stats-stream") ++count;
-        }
-        return count;
-    };
+    const auto streamThreads = [] { return testsupport::threadCount("stats-stream"); };
     FakeStatsService service("org.test.Daemon.stats", folder.path());
     auto client = makeClient();
     auto stream = client->updatesForStatistics({WidgetStatistic::cpuUsage}, StatisticUpdateFrequency::fast);
@@ -137,12 +127,12 @@ TEST_F(StatsClientTest, AServedStreamRunsOneThread) {
     auto future = heard.get_future();
     ASSERT_EQ(future.wait_for(kPatience), std::future_status::ready);
     EXPECT_EQ(future.get(), id);
-    EXPECT_EQ(streamThreads(), 1);
+    EXPECT_EQ(streamThreads(), 1u);
     EXPECT_EQ(clock->advanceToNextAlarm(), std::chrono::seconds(20));
     ASSERT_TRUE(service.waitForRenewals(1));
-    EXPECT_EQ(streamThreads(), 1);
+    EXPECT_EQ(streamThreads(), 1u);
     stream.cancel();
-    EXPECT_TRUE(eventually([&] { return streamThreads() == 0; }));
+    EXPECT_TRUE(eventually([&] { return streamThreads() == 0u; }));
 }
 
 TEST_F(StatsClientTest, AnEndedSequenceReconnectsWithBackoffAndTheSameSubscription) {
