@@ -501,6 +501,11 @@ TEST_F(GroupedResultsBrowser, BothListsAreEngineListsKnownByTheirDataAndAnUnchan
         widgets.emplace_back(pane.view->item({0, 1}));
     }
 
+    // The folder's files sit one level in.
+    EXPECT_EQ(entries().entryRow(0)->indentationLevel(), 0);
+    EXPECT_EQ(entries().entryRow(1)->indentationLevel(), 1);
+    EXPECT_EQ(entries().entryRow(4)->indentationLevel(), 0);
+
     browser->reload(true);
     for (std::size_t i = 0; i < std::size(panes); ++i) {
         SCOPED_TRACE(panes[i].name);

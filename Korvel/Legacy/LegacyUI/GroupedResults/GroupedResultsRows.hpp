@@ -55,9 +55,7 @@ public:
 
     TriStateCheckBox* checkButton() const { return checkButton_; }
     QToolButton* disclosureButton() const { return disclosure_; }
-    QLabel* imageView() const { return imageView_; }
     QLabel* textField() const { return textField_; }
-    QLabel* sizeLabel() const { return sizeLabel_; }
     int indentationLevel() const { return level_; }
 
 protected:
