@@ -530,6 +530,38 @@ TEST_F(GroupedResultsBrowser, BothListsAreEngineListsKnownByTheirDataAndAnUnchan
     EXPECT_EQ(entryCheck(0), Qt::PartiallyChecked);
 }
 
+// An entry's icon may come from disk (its file's type): only the rows on screen ask for theirs, each once, and a
+// tick that builds the rows again asks for none.
+TEST_F(GroupedResultsBrowser, OnlyTheRowsOnScreenAskForTheirIconsAndEachOnlyOnce) {
+    static int asked = 0;
+    class CountingEntry : public TestEntry {
+    public:
+        using TestEntry::TestEntry;
+        std::optional<QIcon> icon() const override {
+            ++asked;
+            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        }
+    };
+    auto group = std::make_shared<IconGroup>("Many");
+    for (int i = 0; i < 2000; ++i) {
+        auto entry = std::make_shared<CountingEntry>("e" + std::to_string(i), "/tmp/many/e" + std::to_string(i));
+        entry->setSize(static_cast<std::uint64_t>(i + 1));
+        group->appendChild(entry);
+    }
+    settle(group);
+    open({group});
+    asked = 0;
+    highlight(1);
+    ASSERT_EQ(entries().rowCount(), 2000);
+    const int shown = static_cast<int>(entries().listView()->visibleItems().size());
+    EXPECT_GT(asked, 0);
+    EXPECT_LE(asked, shown);
+    asked = 0;
+    tickEntryRow(3);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(entryCheck(3), Qt::Checked);
+}
+
 // The keys work both lists as the desktop's lists do: Return chooses, the arrows move the highlighted group and
 // the entries follow, Space ticks the group under the keys, Right opens an entry (then goes to its first child) and Left
 // goes back to the parent, then closes it; the ring shows where the keys are.

@@ -120,6 +120,7 @@ void GroupedResultsEntriesViewController::rebuild(bool keepScroll) {
         if (!item) return nullptr;
         std::string key = item->path().empty() ? parentKey + "/" + item->name() : item->path();
         while (!taken.insert(key).second) key += "#";
+        const bool subGroup = dynamic_cast<GroupedResultsSubGroup*>(node.get()) != nullptr;
         std::vector<OutlineModelPtr> children;
         bool expandable = false;
         for (const auto& child : node->childNodes()) {
@@ -130,19 +131,16 @@ void GroupedResultsEntriesViewController::rebuild(bool keepScroll) {
             if (item->isExpanded())
                 if (auto made = make(entry, key)) children.push_back(std::move(made));
         }
-        const bool subGroup = dynamic_cast<GroupedResultsSubGroup*>(node.get()) != nullptr;
-        auto known = icons_.find(key);
-        if (known == icons_.end()) known = icons_.emplace(key, item->icon().value_or(QIcon())).first;
-        const QIcon& icon = known->second;
+        // Only a sub-group's height depends on its icon; the others ask for theirs when they are shown.
+        const bool hasIcon = subGroup ? !iconFor(key, *item).isNull() : true;
         GroupedResultEntryItem::Model data{
             .title = QString::fromStdString(item->name()),
             .size = resultSizeText(node->size()),
             .toolTip = QString::fromStdString(item->path()),
-            .icon = icon,
             .selectionState = checkState(node->selectionState()),
             .expandable = expandable,
             .expanded = expandable && item->isExpanded(),
-            .height = static_cast<int>(GroupedResultsItemCellView::rowHeight(subGroup, !icon.isNull()))};
+            .height = static_cast<int>(GroupedResultsItemCellView::rowHeight(subGroup, hasIcon))};
         std::weak_ptr<GroupedResultNode> weak = node;
         auto row = OutlineViewCellModel::make<GroupedResultEntryItem>(
             {.representedObject = node,
@@ -151,7 +149,10 @@ void GroupedResultsEntriesViewController::rebuild(bool keepScroll) {
              .isExpanded = expandable && item->isExpanded(),
              .data = std::move(data),
              .cellConfigurator =
-                 [this, weak](CollectionView&, GroupedResultEntryItem& cell, OutlineViewCellModel&) {
+                 [this, weak, key](CollectionView&, GroupedResultEntryItem& cell, OutlineViewCellModel&) {
+                     auto node = weak.lock();
+                     auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+                     cell.setIcon(entry ? iconFor(key, *entry) : QIcon());
                      cell.checkClicked = [this, weak] {
                          if (auto node = weak.lock()) tick(node);
                      };
@@ -172,6 +173,12 @@ void GroupedResultsEntriesViewController::rebuild(bool keepScroll) {
     }
     dataSource_.applyNow({makeSection("entries", std::move(rows), FullWidthLayout(std::nullopt, false, std::nullopt, {}, 0))});
     list_->setScrollOffset(keepScroll ? offset : 0);
+}
+
+const QIcon& GroupedResultsEntriesViewController::iconFor(const std::string& key, const GroupedResultsItem& entry) {
+    auto known = icons_.find(key);
+    if (known == icons_.end()) known = icons_.emplace(key, entry.icon().value_or(QIcon())).first;
+    return known->second;
 }
 
 void GroupedResultsEntriesViewController::reloadAll() { rebuild(); }

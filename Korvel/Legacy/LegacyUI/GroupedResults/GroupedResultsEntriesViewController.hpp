@@ -92,14 +92,16 @@ private:
     void updatePreview();
     void toggleExpansion(const GroupedNodePtr& node);
     void tick(const GroupedNodePtr& node);
+    /// The entry's icon as first asked for its row.
+    const QIcon& iconFor(const std::string& key, const GroupedResultsItem& entry);
 
     GroupResultHeaderView* header_;
     CollectionView* list_;
     QLabel* empty_;
     CollectionViewDataSource dataSource_;
     GroupedNodePtr group_;  // the group whose entries are shown
-    // Each row's icon as first asked of its entry: entries may hand out a new icon object on every call, which
-    // would make every rebuild set up every row again.
+    // Each row's icon as first asked of its entry, once the row is shown: an entry may look it up from disk
+    // (a file's type) and hand out a new icon object on every call.
     std::unordered_map<std::string, QIcon> icons_;
     std::weak_ptr<GroupedResultNode> previewItemOverride_;
     QPointer<EntryPreviewWindow> preview_;

@@ -76,6 +76,7 @@ GroupedResultsListViewController::~GroupedResultsListViewController() = default;
 
 void GroupedResultsListViewController::setResultsProvider(std::shared_ptr<GroupedResultsProvider> provider) {
     provider_ = std::move(provider);
+    images_.clear();
     const bool search = provider_ && provider_->searchEnabled;
     searchField_->setVisible(search);
     searchField_->setEnabled(search);
@@ -92,10 +93,16 @@ void GroupedResultsListViewController::reloadData(bool animated, std::function<v
         const QString title = group ? QString::fromStdString(group->title()) : QString();
         const QString count = countText(*node);
         const bool empty = node->children().empty() || entryCount(*node) == 0;
-        std::optional<QImage> image;
-        if (group)
-            if (auto icon = group->image(); icon && !icon->isNull())
-                image = icon->pixmap(kImageSide, kImageSide).toImage();
+        const std::string identifier = group ? group->identifier() : "group " + std::to_string(position);
+        // A group's picture is drawn once: drawing it anew at every tick would decode its artwork each time.
+        auto known = images_.find(identifier);
+        if (known == images_.end()) {
+            std::optional<QImage> drawn;
+            if (group)
+                if (auto icon = group->image(); icon && !icon->isNull()) drawn = icon->pixmap(kImageSide, kImageSide).toImage();
+            known = images_.emplace(identifier, std::move(drawn)).first;
+        }
+        std::optional<QImage> image = known->second;
         items::GroupResultViewItem::Model data{.title = title,
                                                .subtitle = count,
                                                .value = empty ? std::nullopt : std::optional<QString>(resultSizeText(node->size())),
@@ -104,7 +111,7 @@ void GroupedResultsListViewController::reloadData(bool animated, std::function<v
         const QString tip = group ? QString::fromStdString(group->subtitle()) : QString();
         std::weak_ptr<GroupedResultNode> weak = node;
         auto row = CollectionViewCellModel::make<items::GroupResultViewItem>(
-            {.identifier = group ? group->identifier() : "group " + std::to_string(position),
+            {.identifier = identifier,
              .data = std::move(data),
              .cellConfigurator =
                  [this, weak, tip](CollectionView&, items::GroupResultViewItem& item, CollectionViewCellModel&) {

@@ -3,7 +3,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
+#include <QImage>
 #include <QWidget>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
@@ -75,6 +78,7 @@ private:
     CollectionView* list_;
     CollectionViewDataSource dataSource_;
     GroupedNodeList shown_;  // the groups of the rows, in order
+    std::unordered_map<std::string, std::optional<QImage>> images_;  // group identifier -> its drawn picture
     bool aligning_ = false;
 };
 

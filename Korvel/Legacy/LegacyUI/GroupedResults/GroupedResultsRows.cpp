@@ -58,11 +58,15 @@ void GroupedResultEntryItem::setup(const Model& model) {
     disclosure_->setAccessibleName(model.expanded ? tr("Hide contents") : tr("Show contents"));
     checkButton_->setState(model.selectionState);
     checkButton_->setAccessibleName(model.title);
-    imageView_->setVisible(!model.icon.isNull());
-    if (!model.icon.isNull()) imageView_->setPixmap(model.icon.pixmap(kIconSide, kIconSide));
     items::setElidedText(textField_, model.title);
     sizeLabel_->setText(model.size);
     setToolTip(model.toolTip.isEmpty() ? QString() : platform::plainToolTip(model.toolTip));
+}
+
+void GroupedResultEntryItem::setIcon(const QIcon& icon) {
+    imageView_->setVisible(!icon.isNull());
+    if (icon.isNull()) imageView_->clear();
+    else imageView_->setPixmap(icon.pixmap(kIconSide, kIconSide));
 }
 
 void GroupedResultEntryItem::setIndentationLevel(int level) {

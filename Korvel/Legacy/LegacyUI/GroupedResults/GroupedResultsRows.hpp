@@ -29,21 +29,19 @@ public:
         QString title;
         QString size;
         QString toolTip;
-        QIcon icon;  // compared by its cache key
         CheckState selectionState = CheckState::off;
         bool expandable = false;
         bool expanded = false;
         int height = 40;
-        bool operator==(const Model& other) const {
-            return title == other.title && size == other.size && toolTip == other.toolTip &&
-                   icon.cacheKey() == other.icon.cacheKey() && selectionState == other.selectionState &&
-                   expandable == other.expandable && expanded == other.expanded && height == other.height;
-        }
+        bool operator==(const Model&) const = default;
     };
     static std::optional<double> heightFor(const Model& model, double) { return model.height; }
 
     GroupedResultEntryItem();
     void setup(const Model& model);
+    /// The entry's icon (none: no room kept for it). Given by the row's owner when the row is shown: an icon is
+    /// looked up only for the rows on screen.
+    void setIcon(const QIcon& icon);
     double indentationInset() const override { return 18; }
     void setIndentationLevel(int level) override;
     void setSelected(bool selected) override;
