@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsRows.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,7 +35,7 @@ GroupedResultEntryItem::GroupedResultEntryItem()
     keep.setRetainSizeWhenHidden(true);  // rows without children keep the arrow's room: the boxes line up
     disclosure_->setSizePolicy(keep);
     disclosure_->setAccessibleName(tr("Show contents"));
-    // Tab goes to the list, whose keys choose rows; the box is ticked with the pointer or the row's menu.
+    // Tab goes to the list, whose keys choose rows (Space there previews the chosen entry); the box takes clicks.
     checkButton_->setFocusPolicy(Qt::NoFocus);
     imageView_->setFixedSize(kIconSide, kIconSide);
     items::makeElidable(textField_);
