@@ -49,6 +49,25 @@ protected:
     }
 };
 
+// An apply made at once on the GUI thread is shown before it returns; an apply asked for earlier and still on its
+// way is dropped when it arrives (the list never goes back to it), and its completion still runs.
+TEST_F(DataSourceTest, AnApplyMadeAtOnceIsShownAndAnEarlierOneStillOnItsWayNeverTakesItBack) {
+    bool earlierDone = false;
+    dataSource.apply({section("s", numbered(3))}, false, [&] { earlierDone = true; });
+    dataSource.applyNow({section("s", numbered(7))});
+    ASSERT_NE(dataSource.currentSnapshot(), nullptr);
+    EXPECT_EQ(dataSource.currentSnapshot()->numberOfItems(), 7);
+    EXPECT_EQ(view.snapshot(), dataSource.currentSnapshot());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return earlierDone; }, 20000));
+    EXPECT_EQ(dataSource.currentSnapshot()->numberOfItems(), 7);
+    ASSERT_EQ(dataSource.sections().size(), 1u);
+    EXPECT_EQ(dataSource.sections().front()->items.size(), 7u);
+
+    // A later apply that goes the long way is shown as usual.
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(2))}));
+    EXPECT_EQ(dataSource.currentSnapshot()->numberOfItems(), 2);
+}
+
 TEST_F(DataSourceTest, AppliesInOrderAndRunsEachCompletionAfterItsSnapshot) {
     std::vector<int> seen;
     dataSource.apply({section("s", numbered(3))}, false, [&] { seen.push_back(dataSource.currentSnapshot()->numberOfItems()); });

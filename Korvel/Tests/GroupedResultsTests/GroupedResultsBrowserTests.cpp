@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "GroupedFixture.hpp"
@@ -17,6 +17,9 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsRows.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
@@ -62,16 +65,40 @@ protected:
     GroupedResultsEntriesViewController& entries() { return *browser->entriesListViewController(); }
     /// Clicks group row `row` of the list (1 is the first group).
     void highlight(int row) {
-        list().collectionView()->setCurrentIndex(list().groupsModel()->index(row - 1));
+        CollectionView* groups = list().collectionView();
+        groups->setCurrentItem({0, row - 1});
+        groups->clickItem({0, row - 1});
         QCoreApplication::processEvents();
     }
+    /// Clicks the check box of group row `row` (1 is the first group), brought into view first.
     void tickGroupRow(int row) {
-        auto* model = list().groupsModel();
-        model->setData(model->index(row - 1), Qt::Checked, Qt::CheckStateRole);
+        list().collectionView()->scrollToItem({0, row - 1});
+        auto* item = list().groupRow(row - 1);
+        ASSERT_NE(item, nullptr) << "group row " << row << " is not shown";
+        item->checkButton()->click();
     }
     void tickEntryRow(int row) {
-        auto* model = entries().entriesModel();
-        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        entries().listView()->scrollToItem({0, row});
+        auto* item = entries().entryRow(row);
+        ASSERT_NE(item, nullptr) << "entry row " << row << " is not shown";
+        item->checkButton()->click();
+    }
+    /// What group row `row` (0 is the first group) says: its title over its count.
+    std::string groupRowText(int row) {
+        auto* item = list().groupRow(row);
+        return item ? (item->textField()->text() + "\n" + item->subtitleLabel()->text()).toStdString() : "<none>";
+    }
+    std::string groupRowSize(int row) {
+        auto* item = list().groupRow(row);
+        return item ? (item->valueLabel()->isHidden() ? std::string() : item->valueLabel()->text().toStdString()) : "<none>";
+    }
+    Qt::CheckState entryCheck(int row) {
+        auto* item = entries().entryRow(row);
+        return item ? item->checkButton()->checkState() : Qt::CheckState(-1);
+    }
+    int entryRowHeight(int row) {
+        auto frame = entries().listView()->frameForItem({0, row});
+        return frame ? static_cast<int>(frame->height()) : -1;
     }
     bool sheetShows() {
         return waitUntil([&] { return browser->isSheetPresented(); });
@@ -92,10 +119,10 @@ TEST_F(GroupedResultsBrowser, BaseProviderShowsNoGroupAndNoSearch) {
     EXPECT_EQ(base->resultsViewController, &view);
     EXPECT_EQ(view.entriesListViewController()->headerTitle()->text().toStdString(), "No group selected");
     EXPECT_EQ(view.entriesListViewController()->headerSubtitle()->text().toStdString(), "Choose a group in the list to the left.");
-    EXPECT_EQ(view.groupListViewController()->groupsModel()->rowCount(), 0);
+    EXPECT_EQ(view.groupListViewController()->rowCount(), 0);
     EXPECT_FALSE(view.groupListViewController()->searchField()->isEnabled());
     EXPECT_TRUE(view.groupListViewController()->searchField()->isHidden());
-    EXPECT_EQ(view.entriesListViewController()->entriesModel()->rowCount(), 0);
+    EXPECT_EQ(view.entriesListViewController()->rowCount(), 0);
     view.cancelSelection();
     view.removeItems({});
     EXPECT_TRUE(view.selectedTopItems().empty());
@@ -123,17 +150,16 @@ TEST_F(GroupedResultsBrowser, RowsCountInTheirOwnNumberAndAnEmptyGroupSaysItHasN
         const char* size;
     } rows[] = {{1, "Group 0\nNothing to delete", ""}, {2, "Group 1\n1 item", "10 bytes"}, {3, "Group 2\n2 items", "20 bytes"}};
     for (const auto& row : rows) {
-        const QModelIndex index = list().groupsModel()->index(row.row - 1);
-        EXPECT_EQ(index.data(Qt::DisplayRole).toString().toStdString(), row.text);
-        EXPECT_EQ(index.data(GroupedResultsGroupsModel::sizeTextRole).toString().toStdString(), row.size) << row.text;
+        EXPECT_EQ(groupRowText(row.row - 1), row.text);
+        EXPECT_EQ(groupRowSize(row.row - 1), row.size) << row.text;
     }
     highlight(1);
     EXPECT_TRUE(entries().emptyLabel()->isVisibleTo(&entries()));
-    EXPECT_FALSE(entries().outlineView()->isVisibleTo(&entries()));
+    EXPECT_FALSE(entries().listView()->isVisibleTo(&entries()));
     EXPECT_EQ(entries().emptyLabel()->text().toStdString(), "Nothing to delete");
     highlight(2);
     EXPECT_FALSE(entries().emptyLabel()->isVisibleTo(&entries()));
-    EXPECT_TRUE(entries().outlineView()->isVisibleTo(&entries()));
+    EXPECT_TRUE(entries().listView()->isVisibleTo(&entries()));
 }
 
 // With no group (after the last one was deleted) the heading keeps its help line right under it, in the page's
@@ -170,7 +196,7 @@ TEST_F(GroupedResultsBrowser, ScenesInstantiateAndTheBrowserSceneConfiguresItsPr
 
 TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet) {
     open(makeFixture(40, 125));
-    EXPECT_EQ(list().groupsModel()->rowCount(), 40);
+    EXPECT_EQ(list().rowCount(), 40);
     EXPECT_TRUE(list().searchField()->isVisible());
     EXPECT_EQ(provider->state()->highlightedGroupIndex, 0);
     EXPECT_EQ(entries().headerTitle()->text().toStdString(), "No group selected");
@@ -178,7 +204,7 @@ TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet)
     highlight(3);
     EXPECT_EQ(provider->state()->highlightedGroupIndex, 3);
     EXPECT_EQ(entries().headerTitle()->text().toStdString(), "Group 2");
-    EXPECT_EQ(entries().entriesModel()->rowCount(), 125);
+    EXPECT_EQ(entries().rowCount(), 125);
 
     // One entry: the sheet appears with its size.
     tickEntryRow(1);
@@ -198,7 +224,7 @@ TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet)
     EXPECT_TRUE(waitUntil([&] {
         return browser->deleteView()->titleLabel()->text() == resultSizeText(groups_[2]->size()) + " selected";
     }));
-    EXPECT_EQ(entries().entriesModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(entryCheck(0), Qt::Checked);
 
     // Unticked again: no selection, no sheet.
     tickGroupRow(3);
@@ -209,11 +235,11 @@ TEST_F(GroupedResultsBrowser, FiveThousandEntriesSearchTickUntickAndDeleteSheet)
     QTest::keyClicks(list().searchField(), "group 1");
     EXPECT_EQ(provider->filter.toStdString(), "group 1");
     EXPECT_EQ(provider->filterCalls, 7);
-    EXPECT_EQ(list().groupsModel()->rowCount(), 11);  // 1 and 10-19
+    EXPECT_EQ(list().rowCount(), 11);  // 1 and 10-19
     EXPECT_EQ(provider->state()->allGroups.size(), 40u);
     list().searchField()->clear();
     EXPECT_TRUE(provider->filter.isEmpty());
-    EXPECT_EQ(list().groupsModel()->rowCount(), 40);
+    EXPECT_EQ(list().rowCount(), 40);
 }
 
 TEST_F(GroupedResultsBrowser, DeleteSheetIsTheBrowsersOneSheetAndATickWhileItLeavesKeepsIt) {
@@ -264,7 +290,7 @@ TEST_F(GroupedResultsBrowser, CancelClearsTicksInGroupsASearchHides) {
     ASSERT_TRUE(sheetShows());
 
     QTest::keyClicks(list().searchField(), "Group 1");  // Group 1, 10 and 11: the ticked groups are hidden
-    ASSERT_EQ(list().groupsModel()->rowCount(), 3);
+    ASSERT_EQ(list().rowCount(), 3);
     QTest::mouseClick(browser->deleteView()->cancelButton(), Qt::LeftButton);
     list().searchField()->clear();
     browser->updateSelectedTopItems();
@@ -298,8 +324,8 @@ TEST_F(GroupedResultsBrowser, DeletionKeepsGroupsAndFoldersWhoseFilesFailed) {
     EXPECT_EQ(groups[1]->children(), GroupedNodeList{folder});
     EXPECT_EQ(folder->children(), GroupedNodeList{locked});
     EXPECT_EQ(groups[1]->size(), 77u);
-    EXPECT_EQ(entries().entriesModel()->rowCount(), 1);
-    EXPECT_EQ(list().groupsModel()->rowCount(), 2);
+    EXPECT_EQ(entries().rowCount(), 1);
+    EXPECT_EQ(list().rowCount(), 2);
     // What failed is still ticked, ready for another try.
     EXPECT_EQ(browser->selectedTopItems(), GroupedNodeList{folder});
 }
@@ -342,33 +368,31 @@ TEST_F(GroupedResultsBrowser, ContextMenusNeverKeepAnotherRowsItems) {
     auto sub = addSubGroup(groups_[10], "Caches");
     addEntry(sub, "cache.bin", 10);
     browser->reload(true);
-    auto* model = entries().entriesModel();
-    const int subRow = model->rowCount() - 1;
-    EXPECT_TRUE(entries().menuItemsFor(model->index(subRow, 0)).empty());
-    ASSERT_EQ(entries().menuItemsFor(model->index(1, 0)).size(), 1u);
-    EXPECT_EQ(entries().menuItemsFor(model->index(1, 0)).front().title.toStdString(), "Reveal entry-10-1");
-    EXPECT_TRUE(entries().menuItemsFor({}).empty());
-    EXPECT_EQ(model->index(subRow, 0).data(Qt::SizeHintRole).toSize().height(), 34);
-    EXPECT_EQ(model->index(1, 0).data(Qt::SizeHintRole).toSize().height(), 40);
+    const int subRow = entries().rowCount() - 1;
+    EXPECT_TRUE(entries().menuItemsFor(subRow).empty());
+    ASSERT_EQ(entries().menuItemsFor(1).size(), 1u);
+    EXPECT_EQ(entries().menuItemsFor(1).front().title.toStdString(), "Reveal entry-10-1");
+    EXPECT_TRUE(entries().menuItemsFor(std::nullopt).empty());
+    EXPECT_EQ(entryRowHeight(subRow), 34);
+    EXPECT_EQ(entryRowHeight(1), 40);
 }
 
 TEST_F(GroupedResultsBrowser, ExpansionSurvivesSwitchingGroups) {
     open(makeFixture(3, 6));
     highlight(1);
-    auto* outline = entries().outlineView();
-    auto* model = entries().entriesModel();
-    auto folder = model->index(0, 0);
-    outline->expand(folder);
-    auto* entry = dynamic_cast<GroupedResultsItem*>(model->nodeAt(folder).get());
+    // The folder's arrow opens it, as a click of the user does.
+    ASSERT_NE(entries().entryRow(0), nullptr);
+    entries().entryRow(0)->disclosureButton()->click();
+    auto* entry = dynamic_cast<GroupedResultsItem*>(entries().nodeAt(0).get());
     EXPECT_TRUE(entry->isExpanded());
 
     highlight(2);
     highlight(1);
-    EXPECT_TRUE(outline->isExpanded(model->index(0, 0)));
-    outline->collapse(model->index(0, 0));
+    EXPECT_TRUE(entries().isRowExpanded(0));
+    entries().entryRow(0)->disclosureButton()->click();
     highlight(2);
     highlight(1);
-    EXPECT_FALSE(outline->isExpanded(model->index(0, 0)));
+    EXPECT_FALSE(entries().isRowExpanded(0));
     EXPECT_FALSE(entry->isExpanded());
 }
 
@@ -390,8 +414,8 @@ TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughE
     open({group});
     highlight(1);
 
-    auto* outline = entries().outlineView();
-    outline->setCurrentIndex(entries().entriesModel()->index(0, 0));
+    auto* outline = entries().listView();
+    entries().selectRow(0);
     QTest::keyClick(outline, Qt::Key_Space);
     auto* preview = entries().previewWindow();
     ASSERT_NE(preview, nullptr);
@@ -400,7 +424,7 @@ TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughE
     EXPECT_TRUE(preview->textView()->toPlainText().startsWith("first line"));
 
     QTest::keyClick(preview, Qt::Key_Down);
-    EXPECT_EQ(outline->currentIndex().row(), 1);
+    EXPECT_EQ(entries().selectedRow(), 1);
     ASSERT_TRUE(waitUntil([&] { return preview->kind() == EntryPreviewWindow::Kind::facts; }));
     EXPECT_TRUE(preview->factsLabel()->text().contains("no longer there"));
 
@@ -440,6 +464,181 @@ TEST_F(GroupedResultsBrowser, TheHeaderShowsAGroupsNamesAsTheyAreNotAsMarkup) {
     // Drawn as text, the title is as wide as its characters, not one big red "x".
     const QFontMetrics metrics(title->font());
     EXPECT_GE(title->sizeHint().width(), metrics.horizontalAdvance(QString::fromStdString(markup)));
+}
+
+// Both panes are lists of the one engine whose rows are known by their data: a group by its identifier, an entry
+// by its path (the children of an open folder by theirs). Rebuilt from unchanged data, neither list changes (an
+// empty diff, the same row widgets); a tick sets up again only the rows it changed, in place.
+TEST_F(GroupedResultsBrowser, BothListsAreEngineListsKnownByTheirDataAndAnUnchangedRebuildChangesNothing) {
+    open(makeFixture(4, 6));
+    highlight(2);
+    entries().setRowExpanded(0, true);
+    ASSERT_EQ(entries().rowCount(), 9);
+
+    struct Pane {
+        const char* name;
+        CollectionView* view;
+        std::vector<std::string> identifiers;  // of the first rows
+    };
+    const Pane panes[] = {
+        {"groups", list().collectionView(), {"group.Group 0", "group.Group 1", "group.Group 2"}},
+        {"entries", entries().listView(),
+         {"/tmp/results/entry-1-0", "/tmp/results/entry-1-0/0", "/tmp/results/entry-1-0/1", "/tmp/results/entry-1-0/2",
+          "/tmp/results/entry-1-1"}},
+    };
+    std::vector<SnapshotPtr> before;
+    std::vector<QPointer<CollectionViewItem>> widgets;
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.name);
+        ASSERT_NE(pane.view->snapshot(), nullptr);
+        for (std::size_t row = 0; row < pane.identifiers.size(); ++row) {
+            const CellModelPtr* model = pane.view->snapshot()->item({0, static_cast<int>(row)});
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ((*model)->identifier, pane.identifiers[row]);
+        }
+        before.push_back(pane.view->snapshot());
+        pane.view->layoutNow();
+        widgets.emplace_back(pane.view->item({0, 1}));
+    }
+
+    // The folder's files sit one level in.
+    EXPECT_EQ(entries().entryRow(0)->indentationLevel(), 0);
+    EXPECT_EQ(entries().entryRow(1)->indentationLevel(), 1);
+    EXPECT_EQ(entries().entryRow(4)->indentationLevel(), 0);
+
+    browser->reload(true);
+    for (std::size_t i = 0; i < std::size(panes); ++i) {
+        SCOPED_TRACE(panes[i].name);
+        ASSERT_NE(panes[i].view->snapshot(), before[i]) << "the list was built again";
+        EXPECT_TRUE(diff(*before[i], *panes[i].view->snapshot()).isEmpty());
+        panes[i].view->layoutNow();
+        EXPECT_EQ(panes[i].view->item({0, 1}), widgets[i].data()) << "the row kept its widget";
+    }
+
+    // A tick of the folder's second file: that file, its folder and the group's row show their new state, and
+    // nothing comes or goes.
+    const SnapshotPtr entriesBefore = entries().listView()->snapshot();
+    const SnapshotPtr groupsBefore = list().collectionView()->snapshot();
+    tickEntryRow(2);
+    const SnapshotDiff entriesChange = diff(*entriesBefore, *entries().listView()->snapshot());
+    EXPECT_TRUE(entriesChange.insertedItems.empty() && entriesChange.deletedItems.empty() && entriesChange.movedItems.empty());
+    EXPECT_EQ(entriesChange.replacedItems, (std::vector<IndexPath>{{0, 0}, {0, 2}}));
+    const SnapshotDiff groupsChange = diff(*groupsBefore, *list().collectionView()->snapshot());
+    EXPECT_EQ(groupsChange.replacedItems, (std::vector<IndexPath>{{0, 1}}));
+    EXPECT_EQ(groupsChange.changeCount(), 0u);
+    EXPECT_EQ(entryCheck(2), Qt::Checked);
+    EXPECT_EQ(entryCheck(0), Qt::PartiallyChecked);
+}
+
+// An entry's icon may come from disk (its file's type): only the rows on screen ask for theirs, each once, and a
+// tick that builds the rows again asks for none.
+TEST_F(GroupedResultsBrowser, OnlyTheRowsOnScreenAskForTheirIconsAndEachOnlyOnce) {
+    static int asked = 0;
+    class CountingEntry : public TestEntry {
+    public:
+        using TestEntry::TestEntry;
+        std::optional<QIcon> icon() const override {
+            ++asked;
+            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        }
+    };
+    auto group = std::make_shared<IconGroup>("Many");
+    for (int i = 0; i < 2000; ++i) {
+        auto entry = std::make_shared<CountingEntry>("e" + std::to_string(i), "/tmp/many/e" + std::to_string(i));
+        entry->setSize(static_cast<std::uint64_t>(i + 1));
+        group->appendChild(entry);
+    }
+    settle(group);
+    open({group});
+    asked = 0;
+    highlight(1);
+    ASSERT_EQ(entries().rowCount(), 2000);
+    const int shown = static_cast<int>(entries().listView()->visibleItems().size());
+    EXPECT_GT(asked, 0);
+    EXPECT_LE(asked, shown);
+    asked = 0;
+    tickEntryRow(3);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(entryCheck(3), Qt::Checked);
+}
+
+// The keys work both lists as the desktop's lists do: Return chooses, the arrows move the highlighted group and
+// the entries follow, Space ticks the group under the keys, Right opens an entry (then goes to its first child) and Left
+// goes back to the parent, then closes it; the ring shows where the keys are.
+TEST_F(GroupedResultsBrowser, TheKeysMoveTheHighlightTickAGroupAndOpenAndCloseEntries) {
+    open(makeFixture(4, 6));
+    CollectionView* groups = list().collectionView();
+    groups->setFocus(Qt::TabFocusReason);
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        const char* title;      // the entries' heading after the key
+        int tickedGroup;        // the group whose state is then on, -1: none
+    };
+    // Tab puts the keys on the first group; Return chooses it as a click does.
+    const Step steps[] = {{"return chooses the first group", Qt::Key_Return, "Group 0", -1},
+                          {"down", Qt::Key_Down, "Group 1", -1},
+                          {"space ticks it", Qt::Key_Space, "Group 1", 1},
+                          {"up", Qt::Key_Up, "Group 0", 1},
+                          {"space again elsewhere", Qt::Key_Space, "Group 0", 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(groups, step.key);
+        EXPECT_EQ(entries().headerTitle()->text().toStdString(), step.title);
+        if (step.tickedGroup >= 0) {
+            EXPECT_EQ(groups_[static_cast<std::size_t>(step.tickedGroup)]->selectionState(), 1);
+        }
+    }
+    EXPECT_TRUE(groups->isFocusRingVisible());
+    EXPECT_EQ(browser->selectedTopItems().size(), 12u);
+
+    CollectionView* outline = entries().listView();
+    entries().selectRow(0);
+    outline->setFocus(Qt::TabFocusReason);
+    struct Move {
+        const char* name;
+        Qt::Key key;
+        int selected;
+        int rows;
+    };
+    const Move moves[] = {{"right opens the folder", Qt::Key_Right, 0, 9},
+                          {"right again goes in", Qt::Key_Right, 1, 9},
+                          {"left goes back to the folder", Qt::Key_Left, 0, 9},
+                          {"left closes it", Qt::Key_Left, 0, 6},
+                          {"down to a file", Qt::Key_Down, 1, 6},
+                          {"right on a file changes nothing", Qt::Key_Right, 1, 6}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        QTest::keyClick(outline, move.key);
+        EXPECT_EQ(entries().selectedRow(), move.selected);
+        EXPECT_EQ(entries().rowCount(), move.rows);
+    }
+    EXPECT_FALSE(dynamic_cast<GroupedResultsItem*>(entries().nodeAt(0).get())->isExpanded());
+}
+
+// Screen readers hear two named lists whose rows are list items named by the group or the entry they show.
+TEST_F(GroupedResultsBrowser, ScreenReadersHearTwoNamedListsOfNamedRows) {
+    open(makeFixture(3, 4));
+    highlight(1);
+    struct Case {
+        const char* name;
+        CollectionView* view;
+        const char* listName;
+        const char* firstRow;
+    };
+    for (const Case& c : {Case{"groups", list().collectionView(), "Groups", "Group 0"},
+                          Case{"entries", entries().listView(), "Entries", "entry-0-0"}}) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(c.view);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->role(), QAccessible::List);
+        EXPECT_EQ(pane->text(QAccessible::Name).toStdString(), c.listName);
+        c.view->layoutNow();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(c.view->item({0, 0}));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name).toStdString(), c.firstRow);
+    }
 }
 
 struct DeleteIconsCase {

@@ -10,6 +10,8 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -563,6 +565,17 @@ void CollectionView::resizeEvent(QResizeEvent* event) {
 }
 
 void CollectionView::scrollContentsBy(int, int) { updateRealisation(); }
+
+void CollectionView::setDrawsContentBase(bool draws) {
+    drawsContentBase_ = draws;
+    viewport()->update();
+}
+
+void CollectionView::paintEvent(QPaintEvent* event) {
+    if (!drawsContentBase_) return;
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+}
 
 void CollectionView::mousePressEvent(QMouseEvent* event) {
     pressedPath_.reset();

@@ -191,6 +191,11 @@ public:
 
     void setContextMenuHandler(ContextMenuHandler handler) { contextMenuHandler_ = std::move(handler); }
 
+    /// True: the rows lie on the palette's text base (a list of found files beside the page), drawn at paint
+    /// time so it follows the appearance; false (the default): on the page itself.
+    void setDrawsContentBase(bool draws);
+    bool drawsContentBase() const { return drawsContentBase_; }
+
     /// False: items leaving the visible range are only hidden, never handed to another cell (their owner keeps
     /// one item per cell model).
     void setRecyclesItems(bool recycles) { recycles_ = recycles; }
@@ -201,6 +206,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -300,6 +306,7 @@ private:
     double bottomInset_ = 0;
     bool inRealisation_ = false;
     bool recycles_ = true;
+    bool drawsContentBase_ = false;
 
     std::optional<std::string> current_;  // canonical identifiers
     std::optional<std::string> anchor_;

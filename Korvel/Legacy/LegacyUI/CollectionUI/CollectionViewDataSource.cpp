@@ -65,21 +65,35 @@ void CollectionViewDataSource::setReuseEnabled(bool enabled) {
 void CollectionViewDataSource::apply(std::vector<SectionPtr> sections, bool animated, std::function<void()> completion) {
     if (!isSetUp()) fatalError("DataSource has not been set up");
     std::weak_ptr<Token> weak = token_;
-    updateQueue_.async([weak, sections = std::move(sections), animated, completion = std::move(completion)]() mutable {
+    const std::uint64_t request = ++requests_;
+    updateQueue_.async([weak, request, sections = std::move(sections), animated, completion = std::move(completion)]() mutable {
         if (weak.expired()) return;
         SnapshotPtr snapshot = Snapshot::build(sections);
         platform::DispatchQueue::main().async(
-            [weak, snapshot = std::move(snapshot), sections = std::move(sections), animated,
+            [weak, request, snapshot = std::move(snapshot), sections = std::move(sections), animated,
              completion = std::move(completion)]() mutable {
                 auto t = weak.lock();
                 if (!t) return;
-                t->owner->show(snapshot, std::move(sections), animated, std::move(completion));
+                t->owner->show(request, snapshot, std::move(sections), animated, std::move(completion));
             });
     });
 }
 
-void CollectionViewDataSource::show(const SnapshotPtr& snapshot, std::vector<SectionPtr> sections, bool animated,
-                                    std::function<void()> completion) {
+void CollectionViewDataSource::applyNow(std::vector<SectionPtr> sections, bool animated) {
+    if (!isSetUp()) fatalError("DataSource has not been set up");
+    const std::uint64_t request = ++requests_;
+    SnapshotPtr snapshot = Snapshot::build(sections);
+    show(request, snapshot, std::move(sections), animated, {});
+}
+
+void CollectionViewDataSource::show(std::uint64_t request, const SnapshotPtr& snapshot, std::vector<SectionPtr> sections,
+                                    bool animated, std::function<void()> completion) {
+    // Built before one that is already shown: showing it would take the list back.
+    if (request < shownRequest_) {
+        if (completion) completion();
+        return;
+    }
+    shownRequest_ = request;
     if (flushStaticCache) emptyStaticCache();
     currentSnapshot_ = snapshot;
     sections_ = std::move(sections);

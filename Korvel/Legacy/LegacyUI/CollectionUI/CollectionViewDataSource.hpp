@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,10 @@ public:
     /// From any thread; returns at once. The completion runs on the GUI thread once the snapshot is shown. A
     /// data source destroyed meanwhile does nothing more (no completion). Before setup: a programming error.
     void apply(std::vector<SectionPtr> sections, bool animated = false, std::function<void()> completion = {});
+    /// On the GUI thread: builds the snapshot here and shows it before returning, for a list whose owner reads
+    /// what it shows in the same turn (a browser that acts on its chosen row). An apply still under way from
+    /// before is dropped when it arrives (its completion still runs): the later request wins.
+    void applyNow(std::vector<SectionPtr> sections, bool animated = false);
     void setExpanded(const OutlineModelPtr& row, bool expanded, bool animated);
     /// Marks an outline row as selected; shows the next time its item is made.
     void setSelected(const OutlineModelPtr& row, bool selected);
@@ -94,7 +100,8 @@ private:
     CollectionViewItem* provideItem(CollectionView& view, const IndexPath& path, const CellModelPtr& model);
     QWidget* provideSupplementary(CollectionView& view, const std::string& kind, const IndexPath& path);
     LayoutSection provideLayout(int section, const LayoutEnvironment& environment) const;
-    void show(const SnapshotPtr& snapshot, std::vector<SectionPtr> sections, bool animated, std::function<void()> completion);
+    void show(std::uint64_t request, const SnapshotPtr& snapshot, std::vector<SectionPtr> sections, bool animated,
+              std::function<void()> completion);
     void emptyStaticCache();
 
     platform::DispatchQueue updateQueue_{"Collection Update Queue"};
@@ -106,6 +113,8 @@ private:
     std::map<std::string, QPointer<CollectionViewItem>> staticCellCache_;
     bool reuseEnabled_ = true;
     std::weak_ptr<CollectionViewDragDelegate> dragDelegate_;
+    std::atomic<std::uint64_t> requests_{0};  // applies asked for, numbered in order
+    std::uint64_t shownRequest_ = 0;          // the number of the apply shown (GUI thread)
     std::shared_ptr<Token> token_;  // last: gone before the queue drains in destruction
 };
 

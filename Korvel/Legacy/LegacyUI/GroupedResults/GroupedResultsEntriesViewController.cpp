@@ -1,15 +1,17 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsRows.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -18,149 +20,19 @@ namespace korvel {
 
 namespace {
 
-int rowOf(const GroupedResultNode* node) {
-    auto up = node->parentNode();
-    if (!up) return -1;
-    const auto& kids = up->childNodes();
-    auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& kid) { return kid.get() == node; });
-    return it == kids.end() ? -1 : static_cast<int>(it - kids.begin());
-}
+CheckState checkState(int state) { return state == 1 ? CheckState::on : state == -1 ? CheckState::mixed : CheckState::off; }
 
-Qt::CheckState checkState(int state) {
-    return state == 1 ? Qt::Checked : state == -1 ? Qt::PartiallyChecked : Qt::Unchecked;
+GroupedNodePtr representedNode(const CellModelPtr& model) {
+    auto* row = dynamic_cast<const OutlineViewCellModel*>(model.get());
+    if (!row) return nullptr;
+    const auto* node = std::any_cast<GroupedNodePtr>(&row->representedObject);
+    return node ? *node : nullptr;
 }
 
 }  // namespace
 
-// --- model ---
-
-void GroupedResultsEntriesModel::setGroup(GroupedNodePtr group) {
-    beginResetModel();
-    group_ = std::move(group);
-    seen_.clear();
-    endResetModel();
-}
-
-GroupedResultNode* GroupedResultsEntriesModel::nodeOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<GroupedResultNode*>(index.internalPointer()) : nullptr;
-}
-
-GroupedNodePtr GroupedResultsEntriesModel::nodeAt(const QModelIndex& index) const {
-    auto* node = nodeOf(index);
-    return node ? node->sharedNode() : nullptr;
-}
-
-const GroupedResultNode* GroupedResultsEntriesModel::containerOf(const QModelIndex& parent) const {
-    if (!parent.isValid()) return group_.get();
-    return parent.column() == 0 ? nodeOf(parent) : nullptr;
-}
-
-QModelIndex GroupedResultsEntriesModel::index(int row, int column, const QModelIndex& parent) const {
-    const auto* container = containerOf(parent);
-    if (!container || row < 0 || column < 0 || column > 1) return {};
-    const auto& kids = container->childNodes();
-    if (row >= static_cast<int>(kids.size())) return {};
-    auto node = std::dynamic_pointer_cast<GroupedResultNode>(kids[static_cast<std::size_t>(row)]);
-    if (!node) return {};
-    seen_.try_emplace(node.get(), node);
-    return createIndex(row, column, node.get());
-}
-
-QModelIndex GroupedResultsEntriesModel::indexOf(const GroupedResultNode* node, int column) const {
-    if (!node || !group_ || node == group_.get()) return {};
-    for (auto up = node->parent(); up; up = up->parent())
-        if (up == group_) {
-            const int row = rowOf(node);
-            if (row < 0) return {};
-            seen_.try_emplace(node, const_cast<GroupedResultNode*>(node)->sharedNode());
-            return createIndex(row, column, const_cast<GroupedResultNode*>(node));
-        }
-    return {};
-}
-
-QModelIndex GroupedResultsEntriesModel::parent(const QModelIndex& child) const {
-    auto* node = nodeOf(child);
-    if (!node) return {};
-    auto up = node->parent();
-    if (!up || up == group_) return {};
-    return indexOf(up.get());
-}
-
-int GroupedResultsEntriesModel::rowCount(const QModelIndex& parent) const {
-    const auto* container = containerOf(parent);
-    return container ? static_cast<int>(container->childNodes().size()) : 0;
-}
-
-int GroupedResultsEntriesModel::columnCount(const QModelIndex&) const { return 2; }
-
-QVariant GroupedResultsEntriesModel::data(const QModelIndex& index, int role) const {
-    auto* node = nodeOf(index);
-    auto* item = dynamic_cast<GroupedResultsItem*>(node);
-    if (!item) return role == Qt::SizeHintRole ? QVariant(QSize(0, static_cast<int>(GroupedResultsItemCellView::staticHeight))) : QVariant();
-    const bool nameColumn = index.column() == 0;
-    switch (role) {
-    case Qt::DisplayRole:
-        return nameColumn ? QString::fromStdString(item->name()) : resultSizeText(node->size());
-    case Qt::DecorationRole:
-        if (!nameColumn) return {};
-        if (auto icon = item->icon()) return *icon;
-        return {};
-    case Qt::ToolTipRole: {
-        auto path = QString::fromStdString(item->path());
-        return path.isEmpty() ? QVariant() : QVariant(path);
-    }
-    case Qt::CheckStateRole:
-        return nameColumn ? QVariant(checkState(node->selectionState())) : QVariant();
-    case Qt::TextAlignmentRole:
-        return nameColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::SizeHintRole: {
-        const bool subGroup = dynamic_cast<GroupedResultsSubGroup*>(node) != nullptr;
-        const double height = GroupedResultsItemCellView::rowHeight(subGroup, item->icon().has_value());
-        return QSize(nameColumn ? 200 : 90, static_cast<int>(height));
-    }
-    default:
-        return {};
-    }
-}
-
-bool GroupedResultsEntriesModel::setData(const QModelIndex& index, const QVariant&, int role) {
-    auto* node = nodeOf(index);
-    if (role != Qt::CheckStateRole || !dynamic_cast<GroupedResultsItem*>(node)) return false;
-    // A click leads only to on or off: mixed and on go off, off goes on.
-    const bool on = node->selectionState() == 0;
-    if (checkHandler_) checkHandler_(node->sharedNode(), on);
-    return true;
-}
-
-Qt::ItemFlags GroupedResultsEntriesModel::flags(const QModelIndex& index) const {
-    auto* node = nodeOf(index);
-    if (!dynamic_cast<GroupedResultsItem*>(node)) return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == 0) result |= Qt::ItemIsUserCheckable;
-    return result;
-}
-
-void GroupedResultsEntriesModel::refresh(const GroupedNodeList& nodes) {
-    for (const auto& node : nodes) {
-        auto first = indexOf(node.get(), 0);
-        if (first.isValid()) emit dataChanged(first, indexOf(node.get(), 1));
-    }
-}
-
-void GroupedResultsEntriesModel::refreshBelow(const QModelIndex& parent) {
-    const int rows = rowCount(parent);
-    if (rows == 0) return;
-    emit dataChanged(index(0, 0, parent), index(rows - 1, 1, parent));
-    for (int row = 0; row < rows; ++row) refreshBelow(index(row, 0, parent));
-}
-
-void GroupedResultsEntriesModel::refreshAll() { refreshBelow({}); }
-
-// --- controller ---
-
 GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget* parent)
-    : QWidget(parent), header_(new GroupResultHeaderView(this)), outline_(new QTreeView(this)),
-      empty_(new QLabel(this)), model_(new GroupedResultsEntriesModel(this)) {
+    : QWidget(parent), header_(new GroupResultHeaderView(this)), list_(new CollectionView(this)), empty_(new QLabel(this)) {
     setObjectName("GroupedResultsEntriesViewController");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 12);
@@ -176,7 +48,7 @@ GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget
     // group with nothing in it shows its placeholder there instead.
     auto* outlineColumn = new QVBoxLayout;
     outlineColumn->setContentsMargins(20, 0, 20, 0);
-    outlineColumn->addWidget(outline_);
+    outlineColumn->addWidget(list_);
     empty_->setObjectName("emptyGroup");
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setForegroundRole(QPalette::PlaceholderText);
@@ -188,38 +60,17 @@ GroupedResultsEntriesViewController::GroupedResultsEntriesViewController(QWidget
     // Without a group the outline is hidden: the header stays at the top and the room goes below it.
     layout->addStretch(0);
 
-    outline_->setModel(model_);
-    outline_->setItemDelegate(new ResultRowDelegate(outline_));
-    outline_->setHeaderHidden(true);
-    outline_->setUniformRowHeights(false);
-    outline_->setSelectionMode(QAbstractItemView::SingleSelection);
-    outline_->setContextMenuPolicy(Qt::CustomContextMenu);
-    outline_->setFrameShape(QFrame::NoFrame);
-    outline_->setAnimated(true);
-    outline_->setIconSize(QSize(24, 24));
-    outline_->header()->setStretchLastSection(false);
-    outline_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    outline_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    outline_->header()->resizeSection(1, 96);
-    outline_->installEventFilter(this);
-
-    model_->setCheckHandler([this](const GroupedNodePtr& node, bool on) {
-        if (callbacks.selectionDidChange) callbacks.selectionDidChange(node, on);
-    });
-    connect(outline_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (auto* item = dynamic_cast<GroupedResultsItem*>(model_->nodeAt(index).get())) {
-            if (!item->isExpanded()) {
-                item->setExpanded(true);
-                restoreExpansion(index);
-            }
-        }
-    });
-    connect(outline_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (auto* item = dynamic_cast<GroupedResultsItem*>(model_->nodeAt(index).get())) item->setExpanded(false);
-    });
-    connect(outline_, &QWidget::customContextMenuRequested, this, &GroupedResultsEntriesViewController::showContextMenu);
-    connect(outline_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &GroupedResultsEntriesViewController::selectionChanged);
+    list_->setObjectName("entryList");
+    list_->setAccessibleName(tr("Entries"));
+    list_->setDrawsContentBase(true);
+    list_->setAllowsMultipleSelection(false);
+    list_->setAllowsEmptySelection(false);
+    list_->setSelectionFollowsCurrentItem(true);
+    list_->installEventFilter(this);
+    list_->setContextMenuHandler(
+        [this](std::optional<IndexPath> path, const QPoint& global) { showContextMenu(path, global); });
+    dataSource_.momentarySelection = false;
+    dataSource_.setup(*list_);
     reloadGroup(true);
 }
 
@@ -229,7 +80,8 @@ GroupedResultsEntriesViewController::~GroupedResultsEntriesViewController() {
 
 void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
     auto state = resultsProvider ? resultsProvider->state() : nullptr;
-    auto* group = state ? dynamic_cast<GroupedResultsGroup*>(state->highlightedGroup().get()) : nullptr;
+    auto highlighted = state ? state->highlightedGroup() : nullptr;
+    auto* group = dynamic_cast<GroupedResultsGroup*>(highlighted.get());
     namespace L = LocalizedString;
     // Without a group the page's own words ("No application selected"), else the generic ones.
     const auto orDefault = [](const QString& text, const std::string& fallback) {
@@ -241,34 +93,100 @@ void GroupedResultsEntriesViewController::reloadGroup(bool fullReload) {
                     group ? QString::fromStdString(group->subtitle())
                           : orDefault(resultsProvider ? resultsProvider->noSelectionDescription : QString(),
                                       L::groupedNoGroupSelectedDescription())});
-    if (!fullReload && model_->group() == (state ? state->highlightedGroup() : nullptr)) {
+    if (!fullReload && group_ == (group ? highlighted : nullptr)) {
         reloadAll();
         return;
     }
-    // The tree may have changed under the rows: the model is rebuilt at once, never left stale for a turn.
-    model_->setGroup(group ? state->highlightedGroup() : nullptr);
-    restoreExpansion({});
+    // The tree may have changed under the rows: they are rebuilt at once, never left stale for a turn.
+    const bool otherGroup = group_ != (group ? highlighted : nullptr);
+    group_ = group ? highlighted : nullptr;
+    if (otherGroup) icons_.clear();
+    rebuild(!otherGroup);
     // No group: the header's two texts alone, not an empty box below them; an empty group says so.
-    const bool empty = group && state->highlightedGroup()->children().empty();
-    outline_->setVisible(group != nullptr && !empty);
+    const bool empty = group && highlighted->children().empty();
+    list_->setVisible(group != nullptr && !empty);
     empty_->setVisible(empty);
 }
 
-void GroupedResultsEntriesViewController::restoreExpansion(const QModelIndex& parent) {
-    const int rows = model_->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        auto index = model_->index(row, 0, parent);
-        auto* item = dynamic_cast<GroupedResultsItem*>(model_->nodeAt(index).get());
-        if (item && item->isExpanded() && model_->rowCount(index) > 0) {
-            outline_->expand(index);
-            restoreExpansion(index);
+void GroupedResultsEntriesViewController::rebuild(bool keepScroll) {
+    const double offset = list_->scrollOffset();
+    std::vector<CellModelPtr> rows;
+    std::unordered_set<std::string> taken;
+    // An entry is known by its path; one without (a sub-group) by its name under its parent's identity. A repeat
+    // takes a mark, so every row keeps a place of its own.
+    std::function<OutlineModelPtr(const GroupedNodePtr&, const std::string&)> make =
+        [&](const GroupedNodePtr& node, const std::string& parentKey) -> OutlineModelPtr {
+        auto* item = dynamic_cast<GroupedResultsItem*>(node.get());
+        if (!item) return nullptr;
+        std::string key = item->path().empty() ? parentKey + "/" + item->name() : item->path();
+        while (!taken.insert(key).second) key += "#";
+        const bool subGroup = dynamic_cast<GroupedResultsSubGroup*>(node.get()) != nullptr;
+        std::vector<OutlineModelPtr> children;
+        bool expandable = false;
+        for (const auto& child : node->childNodes()) {
+            auto entry = std::dynamic_pointer_cast<GroupedResultNode>(child);
+            if (!entry || !dynamic_cast<GroupedResultsItem*>(entry.get())) continue;
+            expandable = true;
+            // Only an open entry's children are made: a closed folder of thousands costs one row.
+            if (item->isExpanded())
+                if (auto made = make(entry, key)) children.push_back(std::move(made));
         }
+        // Only a sub-group's height depends on its icon; the others ask for theirs when they are shown.
+        const bool hasIcon = subGroup ? !iconFor(key, *item).isNull() : true;
+        GroupedResultEntryItem::Model data{
+            .title = QString::fromStdString(item->name()),
+            .size = resultSizeText(node->size()),
+            .toolTip = QString::fromStdString(item->path()),
+            .selectionState = checkState(node->selectionState()),
+            .expandable = expandable,
+            .expanded = expandable && item->isExpanded(),
+            .height = static_cast<int>(GroupedResultsItemCellView::rowHeight(subGroup, hasIcon))};
+        std::weak_ptr<GroupedResultNode> weak = node;
+        auto row = OutlineViewCellModel::make<GroupedResultEntryItem>(
+            {.representedObject = node,
+             .identifier = key,
+             .children = std::move(children),
+             .isExpanded = expandable && item->isExpanded(),
+             .data = std::move(data),
+             .cellConfigurator =
+                 [this, weak, key](CollectionView&, GroupedResultEntryItem& cell, OutlineViewCellModel&) {
+                     auto node = weak.lock();
+                     auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+                     cell.setIcon(entry ? iconFor(key, *entry) : QIcon());
+                     cell.checkClicked = [this, weak] {
+                         if (auto node = weak.lock()) tick(node);
+                     };
+                     cell.disclosureClicked = [this, weak] {
+                         if (auto node = weak.lock()) toggleExpansion(node);
+                     };
+                 },
+             .title = QString::fromStdString(item->name())});
+        row->selectionHandler = [this](CollectionView&, const IndexPath&) { selectionChanged(); };
+        return row;
+    };
+    if (group_) {
+        auto* group = dynamic_cast<GroupedResultsGroup*>(group_.get());
+        const std::string groupKey = group ? group->identifier() : std::string("group");
+        for (const auto& child : group_->childNodes())
+            if (auto entry = std::dynamic_pointer_cast<GroupedResultNode>(child))
+                if (auto made = make(entry, groupKey)) rows.push_back(std::move(made));
     }
+    dataSource_.applyNow({makeSection("entries", std::move(rows), FullWidthLayout(std::nullopt, false, std::nullopt, {}, 0))});
+    list_->setScrollOffset(keepScroll ? offset : 0);
 }
 
-void GroupedResultsEntriesViewController::reloadAll() { model_->refreshAll(); }
+const QIcon& GroupedResultsEntriesViewController::iconFor(const std::string& key, const GroupedResultsItem& entry) {
+    auto known = icons_.find(key);
+    if (known == icons_.end()) known = icons_.emplace(key, entry.icon().value_or(QIcon())).first;
+    return known->second;
+}
 
-void GroupedResultsEntriesViewController::reloadItems(const GroupedNodeList& nodes) { model_->refresh(nodes); }
+void GroupedResultsEntriesViewController::reloadAll() { rebuild(); }
+
+void GroupedResultsEntriesViewController::reloadItems(const GroupedNodeList& nodes) {
+    // The rows are built again from the tree; only the rows whose texts or ticks changed are set up anew.
+    if (!nodes.empty()) rebuild();
+}
 
 void GroupedResultsEntriesViewController::applyRemoval(const NodeMap<NodeMap<NodeSet>>& removedChildren,
                                                        const NodeMap<NodeSet>& changedNodes) {
@@ -280,31 +198,89 @@ void GroupedResultsEntriesViewController::applyRemoval(const NodeMap<NodeMap<Nod
         return;
     }
     // The detached rows are already gone from the tree; the rows are rebuilt keeping expansion and scroll.
-    const int scroll = outline_->verticalScrollBar()->value();
-    model_->setGroup(group);
-    restoreExpansion({});
-    outline_->verticalScrollBar()->setValue(scroll);
+    group_ = group;
+    rebuild(true);
 }
 
-void GroupedResultsEntriesViewController::expand(const GroupedNodePtr& item) {
-    auto index = model_->indexOf(item.get());
-    if (!index.isValid()) return;
-    if (auto* entry = dynamic_cast<GroupedResultsItem*>(item.get())) entry->setExpanded(true);
-    outline_->expand(index);
-    restoreExpansion(index);
+void GroupedResultsEntriesViewController::expand(const GroupedNodePtr& node) {
+    auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+    if (!entry || !rowOf(node.get())) return;
+    entry->setExpanded(true);
+    rebuild();
 }
 
-GroupedResultsMenu GroupedResultsEntriesViewController::menuItemsFor(const QModelIndex& index) const {
-    auto node = model_->nodeAt(index);
+void GroupedResultsEntriesViewController::setRowExpanded(int row, bool expanded) {
+    auto node = nodeAt(row);
+    auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+    if (!entry || node->childNodes().empty() || entry->isExpanded() == expanded) return;
+    entry->setExpanded(expanded);
+    rebuild();
+}
+
+void GroupedResultsEntriesViewController::toggleExpansion(const GroupedNodePtr& node) {
+    auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+    if (!entry) return;
+    entry->setExpanded(!entry->isExpanded());
+    rebuild();
+}
+
+void GroupedResultsEntriesViewController::tick(const GroupedNodePtr& node) {
+    // A click leads only to on or off: mixed and on go off, off goes on.
+    if (callbacks.selectionDidChange) callbacks.selectionDidChange(node, node->selectionState() == 0);
+}
+
+int GroupedResultsEntriesViewController::rowCount() const {
+    const auto& snapshot = list_->snapshot();
+    return snapshot ? snapshot->numberOfItems() : 0;
+}
+
+GroupedResultEntryItem* GroupedResultsEntriesViewController::entryRow(int row) const {
+    list_->layoutNow();
+    return dynamic_cast<GroupedResultEntryItem*>(list_->item({0, row}));
+}
+
+GroupedNodePtr GroupedResultsEntriesViewController::nodeAt(int row) const {
+    const auto& snapshot = list_->snapshot();
+    const CellModelPtr* model = snapshot ? snapshot->item({0, row}) : nullptr;
+    return model ? representedNode(*model) : nullptr;
+}
+
+std::optional<int> GroupedResultsEntriesViewController::rowOf(const GroupedResultNode* node) const {
+    for (int row = 0, rows = rowCount(); row < rows && node; ++row)
+        if (nodeAt(row).get() == node) return row;
+    return std::nullopt;
+}
+
+bool GroupedResultsEntriesViewController::isRowExpanded(int row) const {
+    const auto& snapshot = list_->snapshot();
+    const CellModelPtr* model = snapshot ? snapshot->item({0, row}) : nullptr;
+    auto* outline = model ? dynamic_cast<const OutlineViewCellModel*>(model->get()) : nullptr;
+    return outline && outline->isExpanded();
+}
+
+std::optional<int> GroupedResultsEntriesViewController::selectedRow() const {
+    const auto chosen = list_->selectionIndexPaths();
+    if (chosen.empty()) return std::nullopt;
+    return chosen.front().item;
+}
+
+void GroupedResultsEntriesViewController::selectRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    list_->setCurrentItem({0, row});
+    if (selectedRow() != row) list_->clickItem({0, row});
+}
+
+GroupedResultsMenu GroupedResultsEntriesViewController::menuItemsFor(std::optional<int> row) const {
+    auto node = row ? nodeAt(*row) : nullptr;
     if (!node || !isItem(*node) || isSubGroup(*node) || !resultsProvider) return {};
     return resultsProvider->entryMenuItems(node).value_or(GroupedResultsMenu{});
 }
 
-void GroupedResultsEntriesViewController::showContextMenu(const QPoint& position) {
-    auto index = outline_->indexAt(position);
-    previewItemOverride_ = index.sibling(index.row(), 0);
+void GroupedResultsEntriesViewController::showContextMenu(std::optional<IndexPath> path, const QPoint& globalPosition) {
+    const std::optional<int> row = path ? std::optional<int>(path->item) : std::nullopt;
+    previewItemOverride_ = row ? nodeAt(*row) : nullptr;
     QMenu menu(this);
-    for (const auto& entry : menuItemsFor(index)) {
+    for (const auto& entry : menuItemsFor(row)) {
         if (entry.separator) {
             menu.addSeparator();
             continue;
@@ -313,21 +289,18 @@ void GroupedResultsEntriesViewController::showContextMenu(const QPoint& position
         action->setEnabled(entry.enabled);
         if (entry.action) connect(action, &QAction::triggered, this, entry.action);
     }
-    if (!menu.isEmpty()) menu.exec(outline_->viewport()->mapToGlobal(position));
+    if (!menu.isEmpty()) menu.exec(globalPosition);
 }
 
 void GroupedResultsEntriesViewController::selectionChanged() {
-    if (callbacks.highlightDidChange) {
-        auto current = outline_->currentIndex();
-        callbacks.highlightDidChange(current.isValid() ? std::optional<int>(current.row()) : std::nullopt);
-    }
-    previewItemOverride_ = QPersistentModelIndex();
+    if (callbacks.highlightDidChange) callbacks.highlightDidChange(selectedRow());
+    previewItemOverride_.reset();
     updatePreview();
 }
 
 GroupedNodePtr GroupedResultsEntriesViewController::previewItem() const {
-    auto index = previewItemOverride_.isValid() ? QModelIndex(previewItemOverride_) : outline_->currentIndex();
-    auto node = model_->nodeAt(index);
+    auto node = previewItemOverride_.lock();
+    if (!node) node = selectedRow() ? nodeAt(*selectedRow()) : nullptr;
     auto* previewable = dynamic_cast<Previewable*>(node.get());
     return previewable && previewable->previewURL() ? node : nullptr;
 }
@@ -344,7 +317,7 @@ void GroupedResultsEntriesViewController::togglePreview() {
         preview_ = new EntryPreviewWindow(nullptr);
         preview_->onArrowKey = [this](int step) { moveSelection(step); };
     }
-    outline_->setFocus();
+    list_->setFocus();
     if (!preview_->isVisible()) preview_->show();
     preview_->raise();
     updatePreview();
@@ -355,30 +328,44 @@ void GroupedResultsEntriesViewController::togglePreviewPanel() {
         preview_->hide();
         return;
     }
-    previewItemOverride_ = QPersistentModelIndex();
+    previewItemOverride_.reset();
     togglePreview();
 }
 
 void GroupedResultsEntriesViewController::moveSelection(int step) {
-    auto current = outline_->currentIndex();
-    auto next = step > 0 ? outline_->indexBelow(current) : outline_->indexAbove(current);
-    if (!current.isValid()) next = model_->index(0, 0);
-    if (next.isValid()) outline_->setCurrentIndex(next.sibling(next.row(), 0));
+    const auto current = selectedRow();
+    const int next = current ? *current + (step > 0 ? 1 : -1) : 0;
+    if (next >= 0 && next < rowCount()) selectRow(next);
 }
 
 bool GroupedResultsEntriesViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == outline_ && event->type() == QEvent::KeyPress) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
             togglePreviewPanel();
             return true;
         }
-        // The outline keeps its own keys (arrows, expanding, paging); the rest belong to the selected entry.
-        static const int outlineKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
-                                          Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Tab, Qt::Key_Backtab};
-        if (std::find(std::begin(outlineKeys), std::end(outlineKeys), key->key()) != std::end(outlineKeys))
-            return false;
-        auto node = model_->nodeAt(outline_->currentIndex());
+        const auto current = selectedRow();
+        // Right opens the chosen entry, Left closes it (or goes to its parent), as in the desktop's outlines.
+        if ((key->key() == Qt::Key_Right || key->key() == Qt::Key_Left) && modifiers == Qt::NoModifier && current) {
+            auto node = nodeAt(*current);
+            auto* entry = dynamic_cast<GroupedResultsItem*>(node.get());
+            const bool open = key->key() == Qt::Key_Right;
+            if (entry && !node->childNodes().empty() && entry->isExpanded() != open) {
+                setRowExpanded(*current, open);
+            } else if (!open && node) {
+                if (auto parent = rowOf(dynamic_cast<const GroupedResultNode*>(node->parentNode().get()))) selectRow(*parent);
+            } else if (open && entry && entry->isExpanded() && *current + 1 < rowCount()) {
+                selectRow(*current + 1);
+            }
+            return true;
+        }
+        // The list keeps its own keys (arrows, paging, Tab); the rest belong to the selected entry.
+        static const int listKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                                       Qt::Key_End, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right};
+        if (std::find(std::begin(listKeys), std::end(listKeys), key->key()) != std::end(listKeys)) return false;
+        auto node = current ? nodeAt(*current) : nullptr;
         if (node && isItem(*node)) {
             if (resultsProvider) resultsProvider->keyDown(key, node);
             return true;

@@ -3,13 +3,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
-#include <QAbstractItemModel>
+#include <QIcon>
 #include <QPointer>
-#include <QTreeView>
 #include <QWidget>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
@@ -19,45 +20,14 @@ class QLabel;
 
 namespace korvel {
 
-/// The entries of one group as an item model: the root stands for the group, every other index for a node
-/// (column 0 name, check box, icon and path; column 1 size). Nodes the view has seen are kept alive until the
-/// next reset, so a tree changed under a view never leaves it with a dangling index.
-class GroupedResultsEntriesModel : public QAbstractItemModel {
-    Q_OBJECT
-public:
-    using CheckHandler = std::function<void(const GroupedNodePtr&, bool)>;
-    explicit GroupedResultsEntriesModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
-
-    void setGroup(GroupedNodePtr group);
-    const GroupedNodePtr& group() const { return group_; }
-    void setCheckHandler(CheckHandler handler) { checkHandler_ = std::move(handler); }
-    /// The index of a node shown under the group (invalid for the group and nodes outside it).
-    QModelIndex indexOf(const GroupedResultNode* node, int column = 0) const;
-    GroupedNodePtr nodeAt(const QModelIndex& index) const;
-    void refresh(const GroupedNodeList& nodes);
-    void refreshAll();
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    GroupedResultNode* nodeOf(const QModelIndex& index) const;
-    const GroupedResultNode* containerOf(const QModelIndex& parent) const;
-    void refreshBelow(const QModelIndex& parent);
-
-    GroupedNodePtr group_;
-    CheckHandler checkHandler_;
-    mutable std::unordered_map<const GroupedResultNode*, GroupedNodePtr> seen_;
-};
+class GroupedResultEntryItem;
 
 /// The right pane of the browser: a header with the highlighted group's title and description above an
-/// outline of its entries. Expansion lives in the entries, so it survives every reload and change of group.
-/// Space previews the selected entry; other keys of a selected entry go to the provider. GUI thread only.
+/// outline of its entries on the list engine. Each row is an outline row of the engine, known by its entry's
+/// path (an entry without one by its name under its parent's identity); the children of an expanded entry
+/// follow it, indented. Expansion lives in the entries, so it survives every reload and change of group.
+/// Space previews the chosen entry; Right and Left expand and collapse it; other keys of a chosen entry go to
+/// the provider. GUI thread only.
 class GroupedResultsEntriesViewController : public QWidget {
     Q_OBJECT
 public:
@@ -78,13 +48,28 @@ public:
     void reloadItems(const GroupedNodeList& nodes);
     void applyRemoval(const NodeMap<NodeMap<NodeSet>>& removedChildren, const NodeMap<NodeSet>& changedNodes);
     void expand(const GroupedNodePtr& item);
+    /// Expands or collapses the entry shown at `row` (nothing for a row without children).
+    void setRowExpanded(int row, bool expanded);
     /// Previews the clicked (context-menu) row, or the selected one.
     void togglePreview();
     /// Opens or closes the preview of the selected row.
     void togglePreviewPanel();
 
-    QTreeView* outlineView() const { return outline_; }
-    GroupedResultsEntriesModel* entriesModel() const { return model_; }
+    CollectionView* listView() const { return list_; }
+    /// The rows shown (the children of expanded entries included).
+    int rowCount() const;
+    /// The row shown at `row` once the list has realised it; none otherwise.
+    GroupedResultEntryItem* entryRow(int row) const;
+    /// The entry shown at `row`; none outside the rows.
+    GroupedNodePtr nodeAt(int row) const;
+    /// The row that shows `node`, if it is shown.
+    std::optional<int> rowOf(const GroupedResultNode* node) const;
+    bool isRowExpanded(int row) const;
+    /// The chosen row (the preview's and the provider's keys' entry).
+    std::optional<int> selectedRow() const;
+    /// Chooses the row as a click does.
+    void selectRow(int row);
+
     GroupResultHeaderView* headerView() const { return header_; }
     QLabel* headerTitle() const { return header_->titleLabel(); }
     QLabel* headerSubtitle() const { return header_->descriptionLabel(); }
@@ -93,24 +78,32 @@ public:
     EntryPreviewWindow* previewWindow() const { return preview_; }
     /// The entry the preview shows: the override row when set, else the selected one.
     GroupedNodePtr previewItem() const;
-    /// The context menu's items for a row, rebuilt from nothing each time (sub-groups and other rows: none).
-    GroupedResultsMenu menuItemsFor(const QModelIndex& index) const;
+    /// The context menu's items for a row, rebuilt from nothing each time (sub-groups, no row: none).
+    GroupedResultsMenu menuItemsFor(std::optional<int> row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void restoreExpansion(const QModelIndex& parent);
-    void showContextMenu(const QPoint& position);
+    void rebuild(bool keepScroll = true);
+    void showContextMenu(std::optional<IndexPath> path, const QPoint& globalPosition);
     void selectionChanged();
     void moveSelection(int step);
     void updatePreview();
+    void toggleExpansion(const GroupedNodePtr& node);
+    void tick(const GroupedNodePtr& node);
+    /// The entry's icon as first asked for its row.
+    const QIcon& iconFor(const std::string& key, const GroupedResultsItem& entry);
 
     GroupResultHeaderView* header_;
-    QTreeView* outline_;
+    CollectionView* list_;
     QLabel* empty_;
-    GroupedResultsEntriesModel* model_;
-    QPersistentModelIndex previewItemOverride_;
+    CollectionViewDataSource dataSource_;
+    GroupedNodePtr group_;  // the group whose entries are shown
+    // Each row's icon as first asked of its entry, once the row is shown: an entry may look it up from disk
+    // (a file's type) and hand out a new icon object on every call.
+    std::unordered_map<std::string, QIcon> icons_;
+    std::weak_ptr<GroupedResultNode> previewItemOverride_;
     QPointer<EntryPreviewWindow> preview_;
 };
 

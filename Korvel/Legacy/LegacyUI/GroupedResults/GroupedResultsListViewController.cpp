@@ -1,63 +1,25 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 
-#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
 namespace {
 
-Qt::CheckState checkState(int state) {
-    return state == 1 ? Qt::Checked : state == -1 ? Qt::PartiallyChecked : Qt::Unchecked;
-}
+constexpr int kImageSide = 36;
 
-// Title and item count on the left, the size right-aligned on the title's line.
-class GroupRowDelegate : public ResultRowDelegate {
-public:
-    using ResultRowDelegate::ResultRowDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QString size = index.data(GroupedResultsGroupsModel::sizeTextRole).toString();
-        const int sizeWidth = option.fontMetrics.horizontalAdvance(size) + 20;
-        // The row's background across the whole width, then the content clear of the size.
-        QStyleOptionViewItem full(option);
-        initStyleOption(&full, index);
-        full.text.clear();
-        full.icon = QIcon();
-        full.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &full, painter, widget);
-        QStyleOptionViewItem rest(option);
-        rest.rect.setRight(option.rect.right() - sizeWidth);
-        QStyledItemDelegate::paint(painter, rest, index);
-        QStyleOptionViewItem restFull(rest);
-        initStyleOption(&restFull, index);
-        outlineCheckBox(painter, restFull);
-        painter->save();
-        const QRect sizeRect = option.rect.adjusted(option.rect.width() - sizeWidth, 0, -8, 0);
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter, size);
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), GroupedResultsGroupsModel::rowHeight};
-    }
-};
-
-}  // namespace
-
-namespace {
+CheckState checkState(int state) { return state == 1 ? CheckState::on : state == -1 ? CheckState::mixed : CheckState::off; }
 
 // The entries a group holds, looking through sub-groups (the uninstaller's categories, the cleaner's bundles),
 // which stand for entries rather than being one.
@@ -69,61 +31,17 @@ std::size_t entryCount(const GroupedResultNode& node) {
 
 }  // namespace
 
-void GroupedResultsGroupsModel::setGroups(GroupedNodeList groups) {
-    beginResetModel();
-    groups_ = std::move(groups);
-    endResetModel();
-}
-
-int GroupedResultsGroupsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(groups_.size());
-}
-
-QVariant GroupedResultsGroupsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(groups_.size())) return {};
-    const auto& node = groups_[static_cast<std::size_t>(index.row())];
-    auto* group = dynamic_cast<const GroupedResultsGroup*>(node.get());
+QString GroupedResultsListViewController::countText(const GroupedResultNode& group) {
     namespace L = LocalizedString;
-    const std::size_t entries = entryCount(*node);
-    switch (role) {
-    case Qt::DisplayRole:
-        // An empty category, or a packaged application without support files, has nothing to count or weigh.
-        return QStringLiteral("%1\n%2").arg(
-            group ? QString::fromStdString(group->title()) : QString(),
-            QString::fromStdString(entries == 0   ? L::groupedNothingToDelete()
-                                   : entries == 1 ? L::groupedItemsOne()
-                                                  : L::groupedItems(static_cast<std::int64_t>(entries))));
-    case sizeTextRole:
-        return entries == 0 ? QString() : resultSizeText(node->size());
-    case Qt::DecorationRole:
-        if (group)
-            if (auto image = group->image()) return *image;
-        return {};
-    case Qt::CheckStateRole:
-        return checkState(node->selectionState());
-    case Qt::ToolTipRole:
-        return group ? QString::fromStdString(group->subtitle()) : QString();
-    default:
-        return {};
-    }
-}
-
-bool GroupedResultsGroupsModel::setData(const QModelIndex& index, const QVariant&, int role) {
-    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= static_cast<int>(groups_.size())) return false;
-    const auto& node = groups_[static_cast<std::size_t>(index.row())];
-    // A click leads only to on or off: mixed and on go off, off goes on. The browser does the ticking.
-    if (checkHandler_) checkHandler_(node, node->selectionState() == 0);
-    return true;
-}
-
-Qt::ItemFlags GroupedResultsGroupsModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    const std::size_t entries = entryCount(group);
+    // An empty category, or a packaged application without support files, has nothing to count or weigh.
+    return QString::fromStdString(entries == 0   ? L::groupedNothingToDelete()
+                                  : entries == 1 ? L::groupedItemsOne()
+                                                 : L::groupedItems(static_cast<std::int64_t>(entries)));
 }
 
 GroupedResultsListViewController::GroupedResultsListViewController(QWidget* parent)
-    : QWidget(parent), searchField_(new QLineEdit(this)), list_(new QListView(this)),
-      model_(new GroupedResultsGroupsModel(this)) {
+    : QWidget(parent), searchField_(new QLineEdit(this)), list_(new CollectionView(this)) {
     setObjectName("GroupedResultsListViewController");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 12, 20);
@@ -133,54 +51,126 @@ GroupedResultsListViewController::GroupedResultsListViewController(QWidget* pare
     searchField_->setObjectName("searchField");
     layout->addWidget(searchField_);
     layout->addWidget(list_, 1);
-    list_->setModel(model_);
-    list_->setItemDelegate(new GroupRowDelegate(list_));
-    list_->setIconSize(QSize(32, 32));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setUniformItemSizes(true);
-    list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    model_->setCheckHandler([this](const GroupedNodePtr& group, bool on) {
-        if (callbacks.selectionDidChange) callbacks.selectionDidChange(group, on);
-    });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (aligning_ || !current.isValid()) return;
-        if (callbacks.highlightDidChange) callbacks.highlightDidChange(current.row() + 1);
+    list_->setObjectName("groupList");
+    list_->setAccessibleName(tr("Groups"));
+    list_->setDrawsContentBase(true);
+    list_->setAllowsMultipleSelection(false);
+    list_->setAllowsEmptySelection(false);
+    // The arrows move the highlight, and the entries beside follow it, as a click does.
+    list_->setSelectionFollowsCurrentItem(true);
+    list_->installEventFilter(this);
+    dataSource_.momentarySelection = false;
+    dataSource_.setup(*list_);
+    list_->setContextMenuHandler([this](std::optional<IndexPath> path, const QPoint& global) {
+        // The row under the pointer is the one the menu is for.
+        const auto chosen = list_->selectionIndexPaths();
+        if (path && (chosen.empty() || chosen.front() != *path)) list_->clickItem(*path);
+        showContextMenu(global);
     });
     connect(searchField_, &QLineEdit::textChanged, this, &GroupedResultsListViewController::searchTextChanged);
-    connect(list_, &QWidget::customContextMenuRequested, this, &GroupedResultsListViewController::showContextMenu);
     setResultsProvider(nullptr);
+    dataSource_.applyNow({makeSection("groups", {}, FullWidthLayout(rowHeight, false, std::nullopt, {}, 0))});
 }
+
+GroupedResultsListViewController::~GroupedResultsListViewController() = default;
 
 void GroupedResultsListViewController::setResultsProvider(std::shared_ptr<GroupedResultsProvider> provider) {
     provider_ = std::move(provider);
+    images_.clear();
     const bool search = provider_ && provider_->searchEnabled;
     searchField_->setVisible(search);
     searchField_->setEnabled(search);
 }
 
-void GroupedResultsListViewController::reloadData(bool, std::function<void()> completion) {
+void GroupedResultsListViewController::reloadData(bool animated, std::function<void()> completion) {
     auto state = provider_ ? provider_->state() : nullptr;
+    shown_ = state ? state->groups : GroupedNodeList{};
+    std::vector<CellModelPtr> rows;
+    rows.reserve(shown_.size());
+    for (std::size_t position = 0; position < shown_.size(); ++position) {
+        const GroupedNodePtr& node = shown_[position];
+        auto* group = dynamic_cast<const GroupedResultsGroup*>(node.get());
+        const QString title = group ? QString::fromStdString(group->title()) : QString();
+        const QString count = countText(*node);
+        const bool empty = node->children().empty() || entryCount(*node) == 0;
+        const std::string identifier = group ? group->identifier() : "group " + std::to_string(position);
+        // A group's picture is drawn once: drawing it anew at every tick would decode its artwork each time.
+        auto known = images_.find(identifier);
+        if (known == images_.end()) {
+            std::optional<QImage> drawn;
+            if (group)
+                if (auto icon = group->image(); icon && !icon->isNull()) drawn = icon->pixmap(kImageSide, kImageSide).toImage();
+            known = images_.emplace(identifier, std::move(drawn)).first;
+        }
+        std::optional<QImage> image = known->second;
+        items::GroupResultViewItem::Model data{.title = title,
+                                               .subtitle = count,
+                                               .value = empty ? std::nullopt : std::optional<QString>(resultSizeText(node->size())),
+                                               .image = std::move(image),
+                                               .selectionState = checkState(node->selectionState())};
+        const QString tip = group ? QString::fromStdString(group->subtitle()) : QString();
+        std::weak_ptr<GroupedResultNode> weak = node;
+        auto row = CollectionViewCellModel::make<items::GroupResultViewItem>(
+            {.identifier = identifier,
+             .data = std::move(data),
+             .cellConfigurator =
+                 [this, weak, tip](CollectionView&, items::GroupResultViewItem& item, CollectionViewCellModel&) {
+                     item.setToolTip(tip.isEmpty() ? QString() : platform::plainToolTip(tip));
+                     // Tab stops at the list, whose Space ticks the current group.
+                     item.checkButton()->setFocusPolicy(Qt::NoFocus);
+                     item.callbacks.checkSelectionChanged = [this, weak](bool) {
+                         if (auto group = weak.lock()) tick(group);
+                     };
+                 },
+             .title = title});
+        row->selectionHandler = [this](CollectionView&, const IndexPath& path) {
+            if (aligning_) return;
+            if (callbacks.highlightDidChange) callbacks.highlightDidChange(path.item + 1);
+        };
+        rows.push_back(std::move(row));
+    }
     aligning_ = true;
-    model_->setGroups(state ? state->groups : GroupedNodeList{});
+    dataSource_.applyNow({makeSection("groups", std::move(rows), FullWidthLayout(rowHeight, false, std::nullopt, {}, 0))},
+                         animated && isVisible());
     aligning_ = false;
     selectHighlightedGroup();
     if (completion) completion();
+}
+
+int GroupedResultsListViewController::rowCount() const {
+    const auto& snapshot = list_->snapshot();
+    return snapshot ? snapshot->numberOfItems() : 0;
+}
+
+items::GroupResultViewItem* GroupedResultsListViewController::groupRow(int row) const {
+    list_->layoutNow();
+    return dynamic_cast<items::GroupResultViewItem*>(list_->item({0, row}));
+}
+
+GroupedNodePtr GroupedResultsListViewController::groupAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(shown_.size())) return nullptr;
+    return shown_[static_cast<std::size_t>(row)];
+}
+
+void GroupedResultsListViewController::tick(const GroupedNodePtr& group) {
+    // A click leads only to on or off: mixed and on go off, off goes on. The browser does the ticking.
+    if (callbacks.selectionDidChange) callbacks.selectionDidChange(group, group->selectionState() == 0);
 }
 
 void GroupedResultsListViewController::selectHighlightedGroup() {
     auto state = provider_ ? provider_->state() : nullptr;
     aligning_ = true;
     const auto row = state ? state->highlightedGroupIndex : std::nullopt;
-    if (!row || *row < 1 || *row > model_->rowCount()) {
+    if (!row || *row < 1 || *row > rowCount()) {
         // No row, or the search row: no group is selected.
-        list_->selectionModel()->clear();
+        list_->deselectAll();
     } else {
-        auto index = model_->index(*row - 1);
-        if (list_->currentIndex() != index || !list_->selectionModel()->isSelected(index)) {
-            list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-            list_->scrollTo(index, QAbstractItemView::EnsureVisible);
+        const IndexPath path{0, *row - 1};
+        const auto chosen = list_->selectionIndexPaths();
+        if (chosen.size() != 1 || chosen.front() != path || list_->currentIndexPath() != path) {
+            list_->deselectAll();
+            list_->selectItems({path});
+            list_->setCurrentItem(path);
         }
     }
     aligning_ = false;
@@ -194,14 +184,14 @@ void GroupedResultsListViewController::searchTextChanged(const QString& text) {
 
 GroupedResultsMenu GroupedResultsListViewController::menuItems() const {
     auto state = provider_ ? provider_->state() : nullptr;
-    auto current = list_->selectionModel()->selectedIndexes();
-    if (!state || current.isEmpty()) return {};
-    const auto position = static_cast<std::size_t>(current.front().row());
+    const auto chosen = list_->selectionIndexPaths();
+    if (!state || chosen.empty()) return {};
+    const auto position = static_cast<std::size_t>(chosen.front().item);
     if (position >= state->groups.size()) return {};
     return provider_->groupMenuItems(state->groups[position]).value_or(GroupedResultsMenu{});
 }
 
-void GroupedResultsListViewController::showContextMenu(const QPoint& position) {
+void GroupedResultsListViewController::showContextMenu(const QPoint& globalPosition) {
     // Built from nothing every time: items of another group never linger.
     QMenu menu(this);
     for (const auto& entry : menuItems()) {
@@ -213,7 +203,20 @@ void GroupedResultsListViewController::showContextMenu(const QPoint& position) {
         action->setEnabled(entry.enabled);
         if (entry.action) connect(action, &QAction::triggered, this, entry.action);
     }
-    if (!menu.isEmpty()) menu.exec(list_->viewport()->mapToGlobal(position));
+    if (!menu.isEmpty()) menu.exec(globalPosition);
+}
+
+bool GroupedResultsListViewController::eventFilter(QObject* watched, QEvent* event) {
+    // Space ticks the current group (the box is not a stop of Tab of its own); the list keeps its other keys.
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (auto path = list_->currentIndexPath())
+                if (auto group = groupAt(path->item)) tick(group);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupedResultsListViewController::hideEvent(QHideEvent* event) {

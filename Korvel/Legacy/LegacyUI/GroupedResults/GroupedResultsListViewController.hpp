@@ -3,47 +3,32 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
-#include <QAbstractListModel>
+#include <QImage>
 #include <QWidget>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewDataSource.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
 
 class QLineEdit;
-class QListView;
 
 namespace korvel {
 
-/// The groups of a state as list rows (title, item count, size, icon, three-state check box). Row r of this
-/// model is row r + 1 of the browser's numbering, whose row 0 is the search row.
-class GroupedResultsGroupsModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    static constexpr int sizeTextRole = Qt::UserRole + 1;
-    static constexpr int rowHeight = 64;
-    using CheckHandler = std::function<void(const GroupedNodePtr&, bool)>;
-
-    explicit GroupedResultsGroupsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-    void setGroups(GroupedNodeList groups);
-    const GroupedNodeList& groups() const { return groups_; }
-    void setCheckHandler(CheckHandler handler) { checkHandler_ = std::move(handler); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    GroupedNodeList groups_;
-    CheckHandler checkHandler_;
-};
+namespace items {
+class GroupResultViewItem;
+}
 
 /// The left pane of the browser: a search field (shown only when the provider offers search), then one row
-/// per group of the provider's state. The list keeps no results of its own and changes no state: highlights
-/// and ticks are reported through the callbacks. GUI thread only.
+/// per group of the provider's state (title, item count, size, icon, three-state check box) on the list
+/// engine, each known by its group's identifier. Row r of the list is row r + 1 of the browser's numbering,
+/// whose row 0 is the search row. The list keeps no results of its own and changes no state: highlights and
+/// ticks are reported through the callbacks. GUI thread only.
 class GroupedResultsListViewController : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int rowHeight = 64;
     struct Callbacks {
         std::function<void(const GroupedNodePtr&, bool)> selectionDidChange;
         /// A row in the browser's numbering (1 is the first group).
@@ -51,6 +36,7 @@ public:
     };
 
     explicit GroupedResultsListViewController(QWidget* parent = nullptr);
+    ~GroupedResultsListViewController() override;
 
     Callbacks callbacks;
     const std::shared_ptr<GroupedResultsProvider>& resultsProvider() const { return provider_; }
@@ -64,23 +50,35 @@ public:
     GroupedResultsMenu menuItems() const;
 
     QLineEdit* searchField() const { return searchField_; }
-    QListView* collectionView() const { return list_; }
-    GroupedResultsGroupsModel* groupsModel() const { return model_; }
+    CollectionView* collectionView() const { return list_; }
+    /// The group rows shown.
+    int rowCount() const;
+    /// The row of group `row` (0 is the first group) once the list has realised it; none otherwise.
+    items::GroupResultViewItem* groupRow(int row) const;
+    /// The group shown at a row of the list (0 is the first group); none outside them.
+    GroupedNodePtr groupAt(int row) const;
+
+    /// What the row of a group says under its title: how many entries it holds, or that there is nothing.
+    static QString countText(const GroupedResultNode& group);
 
 signals:
     void disappeared();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void searchTextChanged(const QString& text);
-    void showContextMenu(const QPoint& position);
+    void showContextMenu(const QPoint& globalPosition);
+    void tick(const GroupedNodePtr& group);
 
     std::shared_ptr<GroupedResultsProvider> provider_;
     QLineEdit* searchField_;
-    QListView* list_;
-    GroupedResultsGroupsModel* model_;
+    CollectionView* list_;
+    CollectionViewDataSource dataSource_;
+    GroupedNodeList shown_;  // the groups of the rows, in order
+    std::unordered_map<std::string, std::optional<QImage>> images_;  // group identifier -> its drawn picture
     bool aligning_ = false;
 };
 

@@ -31,6 +31,9 @@ public:
 
 protected:
     void nextCheckState() override;
+    /// In the dark the style's box, filled with the base colour, vanishes into a list drawn on that base: a
+    /// light outline keeps it in sight.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// The parts the outline rows share: check box, optional icon, title, size text and optional "Show"/"Hide"

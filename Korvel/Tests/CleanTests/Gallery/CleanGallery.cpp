@@ -7,8 +7,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QListView>
-#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,8 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsRows.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -154,17 +154,16 @@ int main(int argc, char** argv) {
         }
         // The user's caches: folders with entries inside.
         auto* list = browser->groupListViewController();
-        auto* groups = list->groupsModel();
-        for (int row = 0; row < groups->rowCount(); ++row)
-            if (groups->index(row).data(Qt::DisplayRole).toString().startsWith("User Cache"))
-                list->collectionView()->setCurrentIndex(groups->index(row));
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (auto* group = dynamic_cast<GroupedResultsGroup*>(list->groupAt(row).get());
+                group && QString::fromStdString(group->title()).startsWith("User Cache"))
+                list->collectionView()->clickItem({0, row});
         auto* entries = browser->entriesListViewController();
-        auto* model = entries->entriesModel();
-        entries->outlineView()->expand(model->index(0, 0));
-        entries->outlineView()->setCurrentIndex(model->index(1, 0));
+        entries->setRowExpanded(0, true);
+        entries->selectRow(1);
         if (page == "results") return;
-        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        for (int row : {0, 2})
+            if (auto* item = entries->entryRow(row)) item->checkButton()->click();
         if (page == "confirm") QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
     };
     QTimer::singleShot(300, browser, *arrange);

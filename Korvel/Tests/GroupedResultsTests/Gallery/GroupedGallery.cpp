@@ -2,18 +2,19 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLineEdit>
-#include <QListView>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPainter>
 #include <QFile>
-#include <QTreeView>
 
 #include "../GroupedFixture.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsRows.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
@@ -76,15 +77,14 @@ int main(int argc, char** argv) {
             list->searchField()->setText("group 1");
             return;
         }
-        list->collectionView()->setCurrentIndex(list->groupsModel()->index(2));
+        list->collectionView()->clickItem({0, 2});
         auto* entries = browser.entriesListViewController();
-        auto* model = entries->entriesModel();
-        entries->outlineView()->expand(model->index(0, 0));
-        model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
-        model->setData(model->index(3, 0), Qt::Checked, Qt::CheckStateRole);
-        model->setData(model->index(0, 0, model->index(0, 0)), Qt::Checked, Qt::CheckStateRole);
-        list->groupsModel()->setData(list->groupsModel()->index(0), Qt::Checked, Qt::CheckStateRole);
-        entries->outlineView()->setCurrentIndex(model->index(2, 0));
+        entries->setRowExpanded(0, true);
+        // The first entry is open (rows 1-3 are its children): its first child and the entries 1 and 3 are ticked.
+        for (int row : {1, 4, 6})
+            if (auto* item = entries->entryRow(row)) item->checkButton()->click();
+        if (auto* group = list->groupRow(0)) group->checkButton()->click();
+        entries->selectRow(5);
     });
     return app.exec();
 }

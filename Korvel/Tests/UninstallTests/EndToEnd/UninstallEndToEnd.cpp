@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
 
 #include <chrono>
 #include <cstdio>

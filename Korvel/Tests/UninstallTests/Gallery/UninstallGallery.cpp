@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 
 #include <filesystem>
 #include <fstream>

@@ -195,7 +195,10 @@ void GroupResultViewItem::setHighlightState(HighlightState state) {
 }
 
 void GroupResultViewItem::updateBackground() {
-    if (isSelected() || highlightState() == HighlightState::forSelection) {
+    if (isSelected()) {
+        // The chosen group stands out from the list's base in either appearance.
+        items::setDynamicBackground(*backgroundView_, DynamicColor(SystemColor::unemphasizedSelectedContentBackground));
+    } else if (highlightState() == HighlightState::forSelection) {
         items::setDynamicBackground(*backgroundView_, items::alternatingBackground());
     } else {
         backgroundView_->setBackgroundColorProvider({});
