@@ -45,7 +45,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
 }
 
 std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll() {
-    const auto listing = table_.read({true, false, false, true});
+    const auto listing = table_.read({true, false, false, true, true});
     if (!listing) return std::nullopt;
     ProcessUsageListing result;
     result.readings.reserve(listing->samples.size());
