@@ -226,12 +226,14 @@ ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processID
     return listing;
 }
 
-std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced) {
+std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
+                                                      std::uint64_t* nanoseconds) {
     int error = 0;
     replaced = false;
     if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
     const auto runTime = parseRunTime(text_);
     if (!runTime) return std::nullopt;
+    if (nanoseconds != nullptr) *nanoseconds = *runTime;
     return *runTime / nanosecondsPerTick_;
 }
 
@@ -260,24 +262,28 @@ bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, s
 }
 
 bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFileSelection files,
-                            std::optional<ProcessStatFields>& stat, int& error) {
+                            std::optional<ProcessStatFields>& stat, std::uint64_t& runTimeRead, int& error) {
     const bool kernelThreadRunTime = files.kernelThreadRunTime;
     // A single-threaded process that did not run since its last stat: its run time is read before its stat,
     // so one that runs in between is seen as running at the next reading.
     std::optional<std::uint64_t> runTime;
     const bool watchesRunTime = files.stillSingleThreads && runTimes_ == RunTimes::schedstat;
     if (watchesRunTime && open.singleThreaded && open.quiet && !open.noRunTime && !open.kernelThread) {
-        if (stillSinceLastStat(processID, open, runTime)) {
+        const bool still = stillSinceLastStat(processID, open, runTime);
+        runTimeRead = runTime.value_or(0);
+        if (still) {
             stat = *open.lastStat;
             return true;
         }
     }
     if (kernelThreadRunTime && open.kernelThread && runTimes_ == RunTimes::schedstat) {
         bool replaced = false;
-        const auto ticks = runTimeTicks(processID, open, replaced);
+        std::uint64_t nanoseconds = 0;
+        const auto ticks = runTimeTicks(processID, open, replaced, &nanoseconds);
         if (ticks && !replaced) {
             stat = *open.kernelThread;
             stat->systemTicks = *ticks;
+            runTimeRead = nanoseconds;
             return true;
         }
         // The thread ended (its pid may name another process now) or schedstat failed: stat tells.
@@ -327,7 +333,7 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
 bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error) {
     OpenFiles& open = open_[processID];
     bool gone = false;
-    if (files.stat && !readStat(processID, open, files, sample.stat, error)) gone = true;
+    if (files.stat && !readStat(processID, open, files, sample.stat, sample.runTime, error)) gone = true;
     if (!gone && files.status) {
         if (readFile(processID, open, File::status, text_, error)) sample.status = parseProcessStatus(text_);
         else gone = true;

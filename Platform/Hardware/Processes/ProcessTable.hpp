@@ -41,6 +41,9 @@ struct ProcessSample {
     std::optional<ProcessStatFields> stat;
     std::optional<ProcessStatusFields> status;
     std::optional<ProcessIOFields> io;
+    // The nanoseconds the task ran (schedstat), where this reading read them: a kernel thread's, a watched
+    // single thread's. 0: not read.
+    std::uint64_t runTime = 0;
 
     bool operator==(const ProcessSample&) const = default;
 };
@@ -108,11 +111,12 @@ private:
 
     // The stat of a process, or of a kernel thread its first stat with the run time of now.
     bool readStat(std::int32_t processID, OpenFiles& open, ProcessFileSelection files,
-                  std::optional<ProcessStatFields>& stat, int& error);
+                  std::optional<ProcessStatFields>& stat, std::uint64_t& runTime, int& error);
     // A single-threaded process's run time in ns, when its schedstat gives one; false when its stat holds.
     bool stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime);
     // A kernel thread's run time from schedstat in clock ticks; absent when schedstat does not give it.
-    std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced);
+    std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
+                                              std::uint64_t* nanoseconds = nullptr);
 
     // The pids under <root>/proc into processIDs_; false when the folder cannot be listed.
     bool listProcesses();

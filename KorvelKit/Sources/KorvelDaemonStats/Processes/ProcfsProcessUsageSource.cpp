@@ -27,6 +27,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         // The kernel's threads are named as one: their own names are not needed.
         if (!usage.isKernelThread) usage.commandName = platform::repairedUTF8(sample.stat->commandName);
         usage.pageFaults = sample.stat->pageFaults;
+        usage.runTime = sample.runTime;
     }
     if (sample.status) {
         // What the process itself owns: its anonymous and shared-memory pages, resident or swapped out.

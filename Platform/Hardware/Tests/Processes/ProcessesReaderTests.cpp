@@ -244,19 +244,27 @@ TEST(ProcessTable, ASingleThreadedProcessThatDidNotRunKeepsItsStat) {
         for (int reading = 2; reading <= 3; ++reading) {
             const auto again = sorted(table.read(selection)->samples);
             ASSERT_EQ(again.size(), 3u);
-            EXPECT_EQ(again[0], first[0]);
-            EXPECT_EQ(again[2], first[2]);
+            EXPECT_EQ(again[0].stat, first[0].stat);
+            EXPECT_EQ(again[2].stat, first[2].stat);
         }
 
         proc.rewrite("proc/1/stat", moved);
         proc.rewrite("proc/4242/stat", threadsMoved);
         if (c.laterSchedstat) proc.rewrite("proc/1/schedstat", *c.laterSchedstat);
         const auto fourth = sorted(table.read(selection)->samples);
+        const bool runTimes = c.kernelSchedstat && *c.kernelSchedstat != "0 0 0\n";
         ASSERT_EQ(fourth.size(), 3u);
         EXPECT_EQ(fourth[0].stat->userTicks, c.kept ? 1200u : 1300u);
         EXPECT_EQ(fourth[2].stat->userTicks, 310u);  // twelve threads: schedstat is only the first one's
+        // The run time read goes with the sample: the kernel thread's, and the single thread's where it is known.
+        EXPECT_EQ(fourth[2].runTime, 0u);
+        if (c.kept) {
+            EXPECT_EQ(fourth[0].runTime, 5000000u);
+        }
+        if (runTimes) {
+            EXPECT_EQ(fourth[1].runTime, 12 * nanosecondsPerTick);
+        }
         // The kernel thread comes from schedstat where it can; what is kept is not read.
-        const bool runTimes = c.kernelSchedstat && *c.kernelSchedstat != "0 0 0\n";
         EXPECT_EQ(table.statReadCount(), (runTimes ? 1u : 2u) + (c.kept ? 0u : 1u));
         if (!c.kept) continue;
         // Read again in its turn, within ten readings: a sleeping process's resident size can shrink.
