@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# The cleaner's directory scanner beside gdu over the same tree, warm cache, run in turn (ours, gdu, ours, ...).
-# Both read the whole tree and sum file sizes (gdu with apparent sizes); neither crosses into other file systems
-# here. Prints the median wall time of each, their ratio, the entries each counted (gdu's without its links and
-# special files, which are not entries for the scanner), the byte totals, and the driver's peak memory.
+# The cleaner beside gdu over the same tree, run in turn (ours, gdu, ours, ...): first the bare directory scanner,
+# then the cleaner's results page as a user opens it ("View Items": the clean scan, its result tree and the rows
+# drawn, headless), with a warm cache and, as root, a cold one (the kernel's caches dropped before each run).
+# The scanner and gdu read the whole tree and sum file sizes (gdu with apparent sizes); neither crosses into
+# other file systems here. Prints the median wall time of each, their ratio, the entries each counted (gdu's
+# without its links and special files, which are not entries for the scanner), the byte totals, and the drivers'
+# peak memory; the page's ratios are the LAST line.
 #
 #   benchmarks/Cleaner/scan-beside-gdu.sh [build folder (build/bench)] [tree (a fresh copy of /usr)] [runs (7)]
 #
-# Build the driver first: cmake --preset bench && cmake --build --preset bench --target korvel-scan-tree
+# The page's home: a given tree is read as a home folder as it is (its .cache is the cache folder, and so on);
+# the fresh copy of /usr becomes one once the scanner has read it, its share folder renamed .cache (the cache
+# folder, read whole by the page's size pass) and the rest left where it is (the home walk's visible folders).
+#
+#   KORVEL_SCAN_COLD_RUNS   cold runs of the page and of gdu (3; 0: none; only as root)
+#
+# Build the drivers first:
+#   cmake --preset bench && cmake --build --preset bench --target korvel-scan-tree korvel-clean-page
 set -euo pipefail
 
 build=${1:-build/bench}
 tree=${2:-}
 runs=${3:-7}
+cold_runs=${KORVEL_SCAN_COLD_RUNS:-3}
 driver="$build/benchmarks/korvel-scan-tree"
-[ -x "$driver" ] || { echo "no $driver: cmake --build --preset bench --target korvel-scan-tree" >&2; exit 1; }
+page="$build/benchmarks/korvel-clean-page"
+for program in "$driver" "$page"; do
+  [ -x "$program" ] || { echo "no $program: cmake --build --preset bench --target korvel-scan-tree korvel-clean-page" >&2; exit 1; }
+done
+[ "$(id -u)" = 0 ] || cold_runs=0
 if ! command -v gdu >/dev/null; then
   if [ "$(id -u)" = 0 ]; then
     apt-get install -y gdu >/dev/null
@@ -27,9 +42,11 @@ command -v python3 >/dev/null || { echo "python3 is missing (it reads gdu's expo
 work=$(mktemp -d /tmp/korvel-scan-bench-XXXXXX)
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
+own_copy=false
 if [ -z "$tree" ]; then
   tree="$work/usr"
   cp -a /usr "$tree"
+  own_copy=true
 fi
 
 # Entries and bytes as gdu saw them: every folder below the root and every regular file (hard links included,
@@ -77,4 +94,37 @@ bytes=$(echo "$line" | awk '{ print $4 }')
 echo "bytes $bytes (gdu $gdu_bytes)"
 awk -v t="$m_ours" -v g="$m_theirs" -v n="$entries" -v ng="$gdu_entries" -v p="$peak_kb" 'BEGIN {
   printf "scan %.3f s, gdu %.3f s, ratio %.2f, entries %d (gdu %d), peak %.1f MB\n", t / 1e9, g / 1e9, t / g, n, ng, p / 1024
+}'
+
+# The results page over the home. The page's own time (shown to drawn) is what it reports; the wall time of the
+# whole program (its start and end included, as gdu's are) is what is compared.
+home="$tree"
+if $own_copy; then
+  mv "$tree/share" "$tree/.cache"
+fi
+# page_run prints the wall time in ns; the page's own line goes to $work/page.txt, one per run.
+page_run() { local t0 t1; t0=$(now); "$page" "$home" >>"$work/page.txt"; t1=$(now); echo $((t1 - t0)); }
+gdu_run() { local t0 t1; t0=$(now); gdu -n -p -a -s "$home" >/dev/null; t1=$(now); echo $((t1 - t0)); }
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+page_warm=(); gdu_warm=(); page_cold=(); gdu_cold=()
+for _ in $(seq 2); do page_run >/dev/null; gdu_run >/dev/null; done  # warm the caches
+for _ in $(seq "$runs"); do
+  page_warm+=("$(page_run)")
+  gdu_warm+=("$(gdu_run)")
+done
+for _ in $(seq "$cold_runs"); do
+  drop_caches; page_cold+=("$(page_run)")
+  drop_caches; gdu_cold+=("$(gdu_run)")
+done
+page_peak_kb=$(awk '{ if ($10 > p) p = $10 } END { print p + 0 }' "$work/page.txt")
+echo "page: $(tail -n 1 "$work/page.txt" | cut -d' ' -f1-8)"
+m_page=$(median "${page_warm[@]}")
+m_gdu=$(median "${gdu_warm[@]}")
+cold="no cold runs (root only)"
+if [ "$cold_runs" -gt 0 ]; then
+  cold=$(awk -v t="$(median "${page_cold[@]}")" -v g="$(median "${gdu_cold[@]}")" 'BEGIN {
+    printf "cold %.3f s, gdu %.3f s, ratio %.2f", t / 1e9, g / 1e9, t / g }')
+fi
+awk -v t="$m_page" -v g="$m_gdu" -v c="$cold" -v p="$page_peak_kb" 'BEGIN {
+  printf "page warm %.3f s, gdu %.3f s, ratio %.2f; %s; peak %.1f MB\n", t / 1e9, g / 1e9, t / g, c, p / 1024
 }'

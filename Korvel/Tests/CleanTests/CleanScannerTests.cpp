@@ -178,6 +178,35 @@ TEST_F(CleanScannerTests, EachPathIsOfferedOnceAndCountedOnce) {
     EXPECT_EQ(totalOf(groups), static_cast<std::uint64_t>(expected)) << "three names of one file count once";
 }
 
+// The cache folders are sized beside the home walk, each on its own; a file of several names still counts once,
+// at the first listed name or folder that the settled groups keep: not in a folder that is not offered.
+TEST_F(CleanScannerTests, AFolderThatIsNotOfferedTakesNoShareOfAListedFile) {
+    const struct Case {
+        const char* what;
+        bool folderOffered;  // the cache folder holding the other name
+    } cases[] = {{"offered", true}, {"leads to a secret folder", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_.path());
+        home_.write(".cache/keys/key.bin", std::string(90000, 'k'));
+        home_.write(".cache/other/plain.bin", std::string(20000, 'p'));
+        fs::create_directories(home_ / "Downloads");
+        fs::create_hard_link(home_ / ".cache/keys/key.bin", home_ / "Downloads/key-copy.bin");
+        if (!c.folderOffered) fs::create_directory_symlink(home_ / ".cache/keys", home_ / ".ssh");
+
+        RecordingListener listener;
+        const auto groups = scan(listener);
+        std::set<std::string> cache{(home_ / ".cache/other").string()};
+        if (c.folderOffered) cache.insert((home_ / ".cache/keys").string());
+        EXPECT_EQ(pathsOf(groups, CleanScanGroup::userCache), cache);
+        EXPECT_EQ(pathsOf(groups, CleanScanGroup::downloads),
+                  (std::set<std::string>{(home_ / "Downloads/key-copy.bin").string()}));
+        const auto expected = cleantest::allocatedSize(home_ / "Downloads/key-copy.bin") +
+                              cleantest::allocatedSize(home_ / ".cache/other/plain.bin");
+        EXPECT_EQ(totalOf(groups), static_cast<std::uint64_t>(expected)) << "the shared file counts once, where it is offered";
+    }
+}
+
 // Only what the daemon deletes for this user: no system places for one who is no administrator, nothing whose
 // folder leads out of the home.
 TEST_F(CleanScannerTests, OffersOnlyWhatTheDaemonDeletesForTheUser) {

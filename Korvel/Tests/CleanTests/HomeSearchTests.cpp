@@ -53,5 +53,27 @@ TEST(HomeSearchTests, LargeFilesAreThoseAboveTheSize) {
     EXPECT_EQ(search->output().value()->front()->parent(), nullptr);
 }
 
+// One walk answers several queries, each with its own finds largest first; a file two queries ask for is in both.
+TEST(HomeSearchTests, OneWalkAnswersEachQuery) {
+    TemporaryFolder home("korvel-home");
+    home.write("tool.deb", "12");
+    home.write("Images/disk.ISO", "1");
+    cleantest::makeAllocatedFile(home / "images/huge.img", 100003840);  // a disk image and a large file
+    cleantest::makeAllocatedFile(home / "films/big.mkv", 100003840 + 4096);
+    home.write(".cache/hidden.iso", "1");
+    auto search = SpotlightQueryProcedure::make(
+        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"deb"}), SpotlightQuery::fileExtensions({"iso", "img"}),
+                                    SpotlightQuery::largerThan(100000000)},
+        home.path().string());
+    ASSERT_TRUE(runToEnd(search));
+    const auto results = search->results();
+    ASSERT_EQ(results.size(), 3u);
+    const std::vector<std::vector<std::string>> expected{
+        {"tool.deb"}, {"images/huge.img", "Images/disk.ISO"}, {"films/big.mkv", "images/huge.img"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(relative(results[i], home.path()), expected[i]) << i;
+    ASSERT_NE(search->output().value(), nullptr);
+    EXPECT_EQ(relative(*search->output().value(), home.path()), expected[0]) << "the output is the first query's";
+}
+
 }  // namespace
 }  // namespace korvel

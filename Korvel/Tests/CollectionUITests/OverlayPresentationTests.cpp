@@ -237,5 +237,27 @@ TEST_F(OverlayPresentationTest, PresentingAnotherControllerWithTheOverlayAnimato
     EXPECT_EQ(presentation::presentingController(other), &page);
 }
 
+// The panel's shadow is drawn once and kept: a panel drawn at one size and then resized draws what a panel made
+// at the new size draws, never the old shadow.
+TEST_F(OverlayPresentationTest, ThePanelsKeptShadowFollowsItsSize) {
+    const auto drawn = [](OverlayViewController& panel) {
+        return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    OverlayViewController resized;
+    resized.resize(240, 160);
+    const QImage before = drawn(resized);
+    EXPECT_EQ(drawn(resized), before) << "drawn again from what it kept";
+    const struct Case {
+        QSize size;
+    } cases[] = {{{320, 200}}, {{180, 260}}, {{240, 160}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        resized.resize(c.size);
+        OverlayViewController fresh;
+        fresh.resize(c.size);
+        EXPECT_EQ(drawn(resized), drawn(fresh));
+    }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -54,7 +54,7 @@ bool ProcessStatFields::isKernelThread(std::int32_t processID) const {
     return (flags & kernelThreadFlag) != 0 || processID == threadDaemon || parentProcessID == threadDaemon;
 }
 
-std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
+std::optional<ProcessStatFields> parseProcessStat(std::string_view text, std::uint64_t* threads) {
     const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
@@ -84,6 +84,7 @@ std::optional<ProcessStatFields> parseProcessStat(std::string_view text) {
     if (fields[3].size() != 1 || !user || !system || !start || !rss || !parent || *parent > INT32_MAX || !flags ||
         *flags > UINT32_MAX || !minorFaults || !majorFaults)
         return std::nullopt;
+    if (threads != nullptr) *threads = number(fields[20]).value_or(0);
     return ProcessStatFields{fields[3][0], *user, *system, *start, *rss,
                              std::string(text.substr(open + 1, close - open - 1)), static_cast<std::int32_t>(*parent),
                              static_cast<std::uint32_t>(*flags), *minorFaults + *majorFaults};

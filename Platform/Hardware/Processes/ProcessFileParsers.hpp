@@ -27,8 +27,8 @@ struct ProcessStatFields {
 };
 
 // Absent when the line does not have the fields up to rss (the command name may hold blanks and brackets; it
-// starts after the first '(' and ends at the last ')').
-std::optional<ProcessStatFields> parseProcessStat(std::string_view text);
+// starts after the first '(' and ends at the last ')'). `threads`, when given, gets num_threads.
+std::optional<ProcessStatFields> parseProcessStat(std::string_view text, std::uint64_t* threads = nullptr);
 
 // The figures of /proc/PID/status that the usage readings need. Kernel threads have no memory lines, which
 // read as 0.

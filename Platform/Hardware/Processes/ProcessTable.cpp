@@ -182,6 +182,8 @@ bool ProcessTable::listProcesses() {
 
 std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
     if (!listProcesses()) return std::nullopt;
+    ++readings_;
+    statReads_ = 0;
     const std::vector<std::int32_t>& processIDs = processIDs_;
 
     // Close what belongs to processes that are no longer listed. /proc lists in pid order; a fixture may not.
@@ -224,31 +226,88 @@ ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processID
     return listing;
 }
 
-std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced) {
+std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
+                                                      std::uint64_t* nanoseconds) {
     int error = 0;
     replaced = false;
     if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
     const auto runTime = parseRunTime(text_);
     if (!runTime) return std::nullopt;
+    if (nanoseconds != nullptr) *nanoseconds = *runTime;
     return *runTime / nanosecondsPerTick_;
 }
 
-bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernelThreadRunTime,
-                            std::optional<ProcessStatFields>& stat, int& error) {
+bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime) {
+    bool replaced = false;
+    int error = 0;
+    const bool read = readFile(processID, open, File::schedstat, text_, error, replaced);
+    if (replaced) {
+        // The pid names another process now: what was kept is not its own.
+        open.singleThreaded = false;
+        open.quiet = false;
+        open.lastStat.reset();
+        closeKept(open.schedstat);
+        return false;
+    }
+    const auto nanoseconds = read ? parseRunTime(text_) : std::nullopt;
+    // A process that ran has run for some time: 0 is a kernel without scheduler statistics for it.
+    if (!nanoseconds || *nanoseconds == 0) {
+        open.noRunTime = true;
+        closeKept(open.schedstat);
+        return false;
+    }
+    runTime = nanoseconds;
+    const bool inTurn = (readings_ + static_cast<std::uint64_t>(processID)) % stillStatInterval == 0;
+    return open.lastStat && open.lastRunTime == *nanoseconds && !inTurn;
+}
+
+bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFileSelection files,
+                            std::optional<ProcessStatFields>& stat, std::uint64_t& runTimeRead, int& error) {
+    const bool kernelThreadRunTime = files.kernelThreadRunTime;
+    // A single-threaded process that did not run since its last stat: its run time is read before its stat,
+    // so one that runs in between is seen as running at the next reading.
+    std::optional<std::uint64_t> runTime;
+    const bool watchesRunTime = files.stillSingleThreads && runTimes_ == RunTimes::schedstat;
+    if (watchesRunTime && open.singleThreaded && open.quiet && !open.noRunTime && !open.kernelThread) {
+        const bool still = stillSinceLastStat(processID, open, runTime);
+        runTimeRead = runTime.value_or(0);
+        if (still) {
+            stat = *open.lastStat;
+            return true;
+        }
+    }
     if (kernelThreadRunTime && open.kernelThread && runTimes_ == RunTimes::schedstat) {
         bool replaced = false;
-        const auto ticks = runTimeTicks(processID, open, replaced);
+        std::uint64_t nanoseconds = 0;
+        const auto ticks = runTimeTicks(processID, open, replaced, &nanoseconds);
         if (ticks && !replaced) {
             stat = *open.kernelThread;
             stat->systemTicks = *ticks;
+            runTimeRead = nanoseconds;
             return true;
         }
         // The thread ended (its pid may name another process now) or schedstat failed: stat tells.
         open.kernelThread.reset();
         closeKept(open.schedstat);
     }
+    ++statReads_;
     if (!readFile(processID, open, File::stat, text_, error)) return false;
-    stat = parseProcessStat(text_);
+    std::uint64_t threads = 0;
+    stat = parseProcessStat(text_, &threads);
+    if (files.stillSingleThreads && stat && !stat->isKernelThread(processID)) {
+        open.singleThreaded = threads == 1;
+        const ProcessStatFields* last = open.lastStat ? &*open.lastStat : nullptr;
+        open.quiet = open.singleThreaded && last && last->startTicks == stat->startTicks &&
+                     last->userTicks == stat->userTicks && last->systemTicks == stat->systemTicks &&
+                     last->pageFaults == stat->pageFaults;
+        if (open.singleThreaded) {
+            open.lastStat = stat;
+            open.lastRunTime = runTime;
+        } else {
+            open.lastStat.reset();
+            closeKept(open.schedstat);
+        }
+    }
     if (!kernelThreadRunTime || !stat || !stat->isKernelThread(processID) || runTimes_ == RunTimes::stat) return true;
 
     // A kernel thread: its run time from schedstat from this reading on, so that all its readings agree.
@@ -274,7 +333,7 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, bool kernel
 bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error) {
     OpenFiles& open = open_[processID];
     bool gone = false;
-    if (files.stat && !readStat(processID, open, files.kernelThreadRunTime, sample.stat, error)) gone = true;
+    if (files.stat && !readStat(processID, open, files, sample.stat, sample.runTime, error)) gone = true;
     if (!gone && files.status) {
         if (readFile(processID, open, File::status, text_, error)) sample.status = parseProcessStatus(text_);
         else gone = true;

@@ -24,6 +24,12 @@ struct ProcessFileSelection {
     // not kept current. Where schedstat gives nothing (a kernel without scheduler statistics) stat is read as
     // usual.
     bool kernelThreadRunTime = false;
+    // With stat, where schedstat gives run times: a single-threaded process whose run time has not moved since
+    // its last stat did not run, so that stat holds (times, faults, threads, name) and is not read again but one
+    // reading in `stillStatInterval` by pid (a sleeping process's resident size can still shrink, as pages are
+    // reclaimed). Its run time is read once its stat stood still between two readings, so a busy process costs
+    // its stat alone.
+    bool stillSingleThreads = false;
 
     bool operator==(const ProcessFileSelection&) const = default;
 };
@@ -35,6 +41,9 @@ struct ProcessSample {
     std::optional<ProcessStatFields> stat;
     std::optional<ProcessStatusFields> status;
     std::optional<ProcessIOFields> io;
+    // The nanoseconds the task ran (schedstat), where this reading read them: a kernel thread's, a watched
+    // single thread's. 0: not read.
+    std::uint64_t runTime = 0;
 
     bool operator==(const ProcessSample&) const = default;
 };
@@ -73,6 +82,9 @@ public:
     std::string executablePath(std::int32_t processID) const;
 
     std::size_t openDescriptorCount() const { return openDescriptors_; }
+    // How many stat files the last readings opened or read: what the still processes were spared.
+    std::size_t statReadCount() const { return statReads_; }
+    static constexpr std::uint64_t stillStatInterval = 10;
     static std::uint64_t clockTicksPerSecond();
     static std::uint64_t pageSize();
 
@@ -86,15 +98,25 @@ private:
         bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
         // A kernel thread whose run time is read from schedstat: its stat as first read.
         std::optional<ProcessStatFields> kernelThread;
+        // Of a single-threaded process: its last stat, whether that stat's times and faults were those of the
+        // one before (quiet), and the run time (ns) read just before it, when it was read.
+        bool singleThreaded = false;
+        bool quiet = false;
+        bool noRunTime = false;  // its schedstat gave nothing: stat is read as usual
+        std::optional<ProcessStatFields> lastStat;
+        std::optional<std::uint64_t> lastRunTime;
     };
     // Whether schedstat gives run times on this system: not known until a kernel thread that ran is read.
     enum class RunTimes { unknown, schedstat, stat };
 
     // The stat of a process, or of a kernel thread its first stat with the run time of now.
-    bool readStat(std::int32_t processID, OpenFiles& open, bool kernelThreadRunTime,
-                  std::optional<ProcessStatFields>& stat, int& error);
+    bool readStat(std::int32_t processID, OpenFiles& open, ProcessFileSelection files,
+                  std::optional<ProcessStatFields>& stat, std::uint64_t& runTime, int& error);
+    // A single-threaded process's run time in ns, when its schedstat gives one; false when its stat holds.
+    bool stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime);
     // A kernel thread's run time from schedstat in clock ticks; absent when schedstat does not give it.
-    std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced);
+    std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
+                                              std::uint64_t* nanoseconds = nullptr);
 
     // The pids under <root>/proc into processIDs_; false when the folder cannot be listed.
     bool listProcesses();
@@ -116,6 +138,8 @@ private:
     std::size_t descriptorBudget_;
     std::size_t openDescriptors_ = 0;
     RunTimes runTimes_ = RunTimes::unknown;
+    std::uint64_t readings_ = 0;
+    std::size_t statReads_ = 0;
     std::uint64_t nanosecondsPerTick_;
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;

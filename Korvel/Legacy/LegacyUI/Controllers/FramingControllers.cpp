@@ -1,6 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -59,25 +60,46 @@ private:
     bool roundBottom_;
 };
 
-// Paints the panel's shadow in the room the controller keeps around it.
+// Paints the panel's shadow in the room the controller keeps around it. The blur is the dear part, and the
+// panel repaints with every change of what it shows (a scan's progress, a fade): the shadow is drawn once into a
+// kept picture, again only when the panel's shape or place, the host's size, the colour or the pixel ratio
+// change, and let go while the panel is hidden.
 class ShadowPainter final : public QObject {
 public:
     ShadowPainter(QWidget* host, PanelSurface* surface) : QObject(host), host_(host), surface_(surface) {
         host->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == host_ && event->type() == QEvent::Paint) {
-            QPainter painter(host_);
+        if (watched != host_) return false;
+        if (event->type() == QEvent::Hide) picture_ = QImage();
+        if (event->type() != QEvent::Paint) return false;
+        const QPainterPath shape = surface_->shape().translated(surface_->mapTo(host_, QPoint(0, 0)));
+        const QColor color = platform::palettecolor::resolve(platform::PaletteColor::windowShadow);
+        const qreal ratio = host_->devicePixelRatioF();
+        if (picture_.isNull() || shape != shape_ || color != color_ || ratio != picture_.devicePixelRatio() ||
+            host_->size() != size_) {
+            picture_ = QImage((QSizeF(host_->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            picture_.setDevicePixelRatio(ratio);
+            picture_.fill(Qt::transparent);
+            QPainter painter(&picture_);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape = surface_->shape().translated(surface_->mapTo(host_, QPoint(0, 0)));
-            brenlow::paintCutOutShadow(painter, shape, platform::palettecolor::resolve(platform::PaletteColor::windowShadow), kShadowRadius, QPointF(0, kShadowOffset), false);
+            brenlow::paintCutOutShadow(painter, shape, color, kShadowRadius, QPointF(0, kShadowOffset), false);
+            shape_ = shape;
+            color_ = color;
+            size_ = host_->size();
         }
+        QPainter painter(host_);
+        painter.drawImage(QPointF(0, 0), picture_);
         return false;
     }
 
 private:
     QWidget* host_;
     PanelSurface* surface_;
+    QImage picture_;
+    QPainterPath shape_;
+    QColor color_;
+    QSize size_;
 };
 
 }  // namespace

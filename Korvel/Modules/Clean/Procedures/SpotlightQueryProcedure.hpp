@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,20 @@ public:
     /// `home` none: the user's home folder.
     static std::shared_ptr<SpotlightQueryProcedure> make(SpotlightQuery query,
                                                          std::optional<std::string> home = std::nullopt);
+    /// Several queries answered by one walk: `results()[i]` holds the files of `queries[i]`, largest first; the
+    /// output is the first query's.
+    static std::shared_ptr<SpotlightQueryProcedure> make(std::vector<SpotlightQuery> queries,
+                                                         std::optional<std::string> home = std::nullopt);
     const std::vector<std::string>& excludedPaths() const { return excludedPaths_; }
-    void store(std::vector<FileNodePtr> files) { setOutput(std::move(files)); }
+    /// Once finished, the files of each query.
+    std::vector<std::vector<FileNodePtr>> results() const;
 
 private:
+    void store(std::vector<std::vector<FileNodePtr>> results);
+
     std::vector<std::string> excludedPaths_;
+    mutable std::mutex mutex_;
+    std::vector<std::vector<FileNodePtr>> results_;
 };
 
 }  // namespace korvel

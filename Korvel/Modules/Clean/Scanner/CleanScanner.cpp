@@ -188,7 +188,7 @@ const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
 }
 
 CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
-    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(1)) {}
+    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(2)) {}
 
 CleanScanner::~CleanScanner() {
     releaseOffThisThread(std::move(queue_));
@@ -283,7 +283,50 @@ void CleanScanner::notifyProgress(CleanScanGroup group, double fraction) {
     });
 }
 
-void CleanScanner::settleGroups() {
+// The full sizes of the log and cache groups' folder items, read beside the home walk. Each folder is read with
+// a ledger of its own; what it shares with the listed files and the folders before it is taken off once the
+// groups are settled, so the totals are those of one pass after the settling, in the groups' order.
+class CleanScanner::FolderSizesProcedure final : public GroupProcedure {
+public:
+    explicit FolderSizesProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) { setMaxConcurrent(4); }
+
+    FolderSizes sizes() const {
+        std::lock_guard lock(mutex_);
+        return sizes_;
+    }
+
+protected:
+    void groupWillStart() override {
+        auto scanner = scanner_.lock();
+        if (!scanner) return;
+        auto self = std::static_pointer_cast<FolderSizesProcedure>(shared_from_this());
+        const auto groups = scanner->groups();
+        std::unordered_set<std::string> measured;
+        for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
+            const auto found = groups.find(group);
+            if (found == groups.end()) continue;
+            for (const auto& item : found->second) {
+                if (!item->file || !item->file->isDirectory() || !measured.insert(item->file->url()).second) continue;
+                auto inodes = std::make_shared<InodeLedger>();
+                auto size = SizeProcedure::make(item->file->url(), inodes);
+                auto store = makeResultStep<std::int64_t, FolderSizesProcedure>(
+                    size, self, [path = item->file->url(), inodes](FolderSizesProcedure& owner, const std::int64_t& total) {
+                        std::lock_guard lock(owner.mutex_);
+                        owner.sizes_[path] = FolderSize{total, inodes};
+                    });
+                addChild(size);
+                addChild(store);
+            }
+        }
+    }
+
+private:
+    std::weak_ptr<CleanScanner> scanner_;
+    mutable std::mutex mutex_;
+    FolderSizes sizes_;
+};
+
+void CleanScanner::settleGroups(const FolderSizes& folders) {
     const DeletionOffer offer(locations_.home, locations_.administrator);
     const std::vector<fs::path> systemPlaces{locations_.systemLogs, locations_.packageCache};
     std::lock_guard lock(mutex_);
@@ -331,11 +374,25 @@ void CleanScanner::settleGroups() {
                 struct stat info {};
                 if (file.file->isDirectory() || ::lstat(file.file->url().c_str(), &info) != 0 || info.st_nlink < 2)
                     return;
-                file.size = inodes_->firstSighting(info.st_dev, info.st_ino)
-                                ? static_cast<std::uint64_t>(info.st_blocks) * 512
-                                : 0;
+                const auto bytes = static_cast<std::int64_t>(info.st_blocks) * 512;
+                file.size = inodes_->firstSighting(info.st_dev, info.st_ino, bytes) ? static_cast<std::uint64_t>(bytes) : 0;
             });
             summed(*item);
+        }
+    }
+    // 4. The folders' sizes, in the order user logs, system logs, user cache: a file of several names that a
+    // listed file or an earlier folder counted already is taken off.
+    for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
+        const auto found = groups_.find(group);
+        if (found == groups_.end()) continue;
+        for (const auto& item : found->second) {
+            if (!item->file || !item->file->isDirectory()) continue;
+            const auto size = folders.find(item->file->url());
+            if (size == folders.end()) continue;
+            std::int64_t total = size->second.total;
+            for (const auto& sighting : size->second.inodes->sightings())
+                if (!inodes_->firstSighting(sighting.device, sighting.inode, sighting.bytes)) total -= sighting.bytes;
+            item->size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, total));
         }
     }
 }
@@ -404,6 +461,10 @@ void CleanScanner::makeProcedures() {
     matchingStep({{at.systemLogs.string(), 4,
                    [](const FileNode& node) { return !node.isDirectory() && looksLikeRotatedLog(node.name()); }, {}}},
                  CleanScanGroup::systemLogs, CleanScanGroup::downloads, 0.35);
+    // The log and cache folders' sizes, read beside the rest of the chain (the home walk above all).
+    auto folderSizes = std::make_shared<FolderSizesProcedure>(weak_from_this());
+    folderSizes->addDependency(previous);
+    operations.push_back(folderSizes);
 
     // 4. Downloads.
     {
@@ -444,15 +505,23 @@ void CleanScanner::makeProcedures() {
         chain(procedure, step);
         finalDependencies.push_back(step);
     }
-    // 6, 7. Installer packages and disk images anywhere in the home folder.
-    for (auto [group, extensions] : {std::pair{CleanScanGroup::packages, std::vector<std::string>{"pkg", "deb", "rpm"}},
-                                     std::pair{CleanScanGroup::diskImages, std::vector<std::string>{"dmg", "iso", "img"}}}) {
-        auto procedure = SpotlightQueryProcedure::make(SpotlightQuery::fileExtensions(extensions), at.home.string());
-        auto step = makeResultStep<std::vector<FileNodePtr>, CleanScanner>(
-            procedure, self, [group](CleanScanner& owner, const std::vector<FileNodePtr>& files) {
-                owner.add(group, plainItems(files));
-            });
-        chain(procedure, step);
+    // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from one walk.
+    auto homeSearch = SpotlightQueryProcedure::make(
+        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"pkg", "deb", "rpm"}),
+                                    SpotlightQuery::fileExtensions({"dmg", "iso", "img"}),
+                                    SpotlightQuery::largerThan(kLargeFileSize)},
+        at.home.string());
+    {
+        std::weak_ptr<SpotlightQueryProcedure> search = homeSearch;
+        auto step = makeOwnedStep<CleanScanner>(self, [search](CleanScanner& owner) {
+            const auto source = search.lock();
+            const auto results = source ? source->results() : std::vector<std::vector<FileNodePtr>>{};
+            if (results.size() != 3) return;
+            owner.add(CleanScanGroup::packages, plainItems(results[0]));
+            owner.add(CleanScanGroup::diskImages, plainItems(results[1]));
+        });
+        step->addDependency(homeSearch);
+        chain(homeSearch, step);
     }
     // 8. What is a disk image or a package is not listed again as a download.
     {
@@ -468,14 +537,15 @@ void CleanScanner::makeProcedures() {
         chain(block, nullptr);
         finalDependencies.push_back(block);
     }
-    // 9. Large files anywhere in the home folder.
+    // 9. The large files of the same walk.
     {
-        auto procedure = SpotlightQueryProcedure::make(SpotlightQuery::largerThan(kLargeFileSize), at.home.string());
-        auto step = makeResultStep<std::vector<FileNodePtr>, CleanScanner>(
-            procedure, self, [](CleanScanner& owner, const std::vector<FileNodePtr>& files) {
-                owner.replace(CleanScanGroup::largeFiles, plainItems(files));
-            });
-        chain(procedure, step);
+        std::weak_ptr<SpotlightQueryProcedure> search = homeSearch;
+        auto step = makeOwnedStep<CleanScanner>(self, [search](CleanScanner& owner) {
+            const auto source = search.lock();
+            const auto results = source ? source->results() : std::vector<std::vector<FileNodePtr>>{};
+            if (results.size() == 3) owner.replace(CleanScanGroup::largeFiles, plainItems(results[2]));
+        });
+        chain(step, nullptr);
     }
     // 10. Sort the large files. A large file that another category lists (a download, a disk image, a package)
     // is listed there only, so that no size is counted twice and no path is offered twice.
@@ -539,60 +609,29 @@ void CleanScanner::makeProcedures() {
         chain(procedure, step);
         finalDependencies.push_back(procedure);
     }
-    // 13. The size pass, on the main queue.
+    // 13. The groups settled, with the folders' sizes.
     {
-        auto block = makeOwnedStep<CleanScanner>(self, [](CleanScanner& owner) {
-            owner.settleGroups();
-            std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
-            owner.post([weak] {
-                if (auto scanner = weak.lock()) scanner->calculateSizes();
-            });
+        std::weak_ptr<FolderSizesProcedure> sizes = folderSizes;
+        auto block = makeOwnedStep<CleanScanner>(self, [sizes](CleanScanner& owner) {
+            const auto measured = sizes.lock();
+            owner.settleGroups(measured ? measured->sizes() : FolderSizes{});
+            owner.finish();
         });
         for (const auto& dependency : finalDependencies) block->addDependency(dependency);
+        block->addDependency(folderSizes);
         chain(block, nullptr);
     }
     for (const auto& operation : operations) queue_->add(operation);
 }
 
-std::shared_ptr<Procedure> CleanScanner::sizeProcedure(CleanScanGroup group) {
-    auto sizing = std::make_shared<GroupProcedure>();
-    CleanScanItemSet items;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = groups_.find(group); found != groups_.end()) items = found->second;
-    }
-    for (const auto& item : items) {
-        if (!item->file || !item->file->isDirectory()) continue;
-        auto size = SizeProcedure::make(item->file->url(), inodes_);
-        auto store = makeResultStep<std::int64_t, CleanScanItem>(size, item, [](CleanScanItem& entry, const std::int64_t& total) {
-            entry.size = static_cast<std::uint64_t>(std::max<std::int64_t>(0, total));
-        });
-        sizing->addChild(size);
-        sizing->addChild(store);
-    }
-    return sizing;
-}
-
-void CleanScanner::calculateSizes() {
-    auto userLogs = sizeProcedure(CleanScanGroup::userLogs);
-    auto systemLogs = sizeProcedure(CleanScanGroup::systemLogs);
-    auto userCache = sizeProcedure(CleanScanGroup::userCache);
-    systemLogs->addDependency(userLogs);
-    userCache->addDependency(systemLogs);
-    auto finish = makeOwnedStep<CleanScanner>(shared_from_this(), [](CleanScanner& owner) {
-        std::weak_ptr<CleanScanner> weak = owner.weak_from_this();
-        owner.post([weak] {
-            auto scanner = weak.lock();
-            if (!scanner) return;
-            scanner->isRunning_.store(false);
-            for (const auto& listener : scanner->listeners()) listener->scannerDidFinish();
-        });
+void CleanScanner::finish() {
+    std::weak_ptr<CleanScanner> weak = weak_from_this();
+    post([weak] {
+        auto scanner = weak.lock();
+        if (!scanner) return;
+        scanner->isRunning_.store(false);
+        for (const auto& listener : scanner->listeners()) listener->scannerDidFinish();
     });
-    finish->addDependency(userCache);
-    queue_->add(userLogs);
-    queue_->add(systemLogs);
-    queue_->add(userCache);
-    queue_->add(finish);
 }
 
 }  // namespace korvel

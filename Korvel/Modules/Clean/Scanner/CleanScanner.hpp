@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Korvel/Modules/Clean/Scanner/ApplicationBundle.hpp"
@@ -35,8 +36,9 @@ std::string randomScanStatusTitle();
 using CleanScanGroups = std::map<CleanScanGroup, CleanScanItemSet>;
 
 /// Runs one complete scan of the cleaner: the applications first, then a fixed chain of category scans on its
-/// own queue (one operation at a time), then the full sizes of the log and cache folder items, reporting to its
-/// listeners on the main thread. A scan cannot be cancelled; starting one while one runs only logs a warning.
+/// own queue (one after the other; one walk of the home folder answers its three searches), and beside the home
+/// walk the full sizes of the log and cache folder items, reporting to its listeners on the main thread. A scan
+/// cannot be cancelled; starting one while one runs only logs a warning.
 class CleanScanner : public std::enable_shared_from_this<CleanScanner> {
 public:
     /// Where the categories come from (the user's folders on Linux).
@@ -78,14 +80,21 @@ public:
     void start();
 
 private:
+    /// A folder item's size as read on its own: its total, and the files of several names it counted.
+    struct FolderSize {
+        std::int64_t total = 0;
+        std::shared_ptr<InodeLedger> inodes;
+    };
+    using FolderSizes = std::unordered_map<std::string, FolderSize>;
+    class FolderSizesProcedure;
+
     void makeProcedures();
     void notifyProgress(CleanScanGroup group, double fraction);
-    void calculateSizes();
-    std::shared_ptr<Procedure> sizeProcedure(CleanScanGroup group);
+    void finish();
     void replace(CleanScanGroup group, CleanScanItemSet items);
-    /// Before the size pass: keeps only what the daemon deletes for this user, each path in one group, and a
-    /// file with several names counted at one of them.
-    void settleGroups();
+    /// Keeps only what the daemon deletes for this user, each path in one group, a file with several names
+    /// counted at one of them, and gives the log and cache folders their sizes (`folders`, by path).
+    void settleGroups(const FolderSizes& folders);
     void add(CleanScanGroup group, const CleanScanItemSet& items);
     void post(std::function<void()> work);
 

@@ -50,9 +50,17 @@ std::uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_m
 
 }  // namespace
 
-bool InodeLedger::firstSighting(std::uint64_t device, std::uint64_t inode) {
+bool InodeLedger::firstSighting(std::uint64_t device, std::uint64_t inode, std::int64_t bytes) {
     std::lock_guard lock(mutex_);
-    return seen_.insert({device, inode}).second;
+    return seen_.try_emplace({device, inode}, bytes).second;
+}
+
+std::vector<InodeLedger::Sighting> InodeLedger::sightings() const {
+    std::lock_guard lock(mutex_);
+    std::vector<Sighting> all;
+    all.reserve(seen_.size());
+    for (const auto& [key, bytes] : seen_) all.push_back({key.device, key.inode, bytes});
+    return all;
 }
 
 DiskScanner::DiskScanner(ProgressHandler progressHandler, bool buildTree)
@@ -285,7 +293,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
                 size = (info.stx_mask & STATX_BLOCKS) ? static_cast<std::int64_t>(info.stx_blocks) * 512
                                                       : static_cast<std::int64_t>(info.stx_size);
                 if (type == NodeType::file && info.stx_nlink > 1 &&
-                    !scanner.inodes_->firstSighting(deviceOf(info), info.stx_ino))
+                    !scanner.inodes_->firstSighting(deviceOf(info), info.stx_ino, size))
                     size = 0;  // counted at another of its names
             }
             auto node = FileNode::make(appendPathComponent(folder->url(), name), folder, size, type);

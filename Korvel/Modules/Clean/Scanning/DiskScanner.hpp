@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,8 +27,16 @@ class DiskScanner;
 /// only. One ledger may serve several runs, so that a whole scan counts each file once.
 class InodeLedger {
 public:
-    /// True the first time a file is offered, false ever after. `device` as stat's st_dev gives it.
-    bool firstSighting(std::uint64_t device, std::uint64_t inode);
+    /// True the first time a file is offered, false ever after. `device` as stat's st_dev gives it; `bytes` is
+    /// what the file was counted with at that first sighting.
+    bool firstSighting(std::uint64_t device, std::uint64_t inode, std::int64_t bytes = 0);
+
+    struct Sighting {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t bytes = 0;
+    };
+    /// Every file counted so far, with its bytes, in no particular order.
+    std::vector<Sighting> sightings() const;
 
 private:
     struct Key {
@@ -37,8 +46,8 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const { return std::hash<std::uint64_t>{}(key.inode * 31 + key.device); }
     };
-    std::mutex mutex_;
-    std::unordered_set<Key, KeyHash> seen_;
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, std::int64_t, KeyHash> seen_;
 };
 
 /// The result of one run. Folders that could not be read and entries on another mount are reported beside the

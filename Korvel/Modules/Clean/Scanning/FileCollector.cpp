@@ -3,8 +3,10 @@
 namespace korvel {
 
 void FileCollector::collect(const FileNodePtr& node) {
+    // Sixteen threads offer every node of a tree: a rule of the node alone is applied without the lock.
+    if (concurrentPredicate_ && !predicate(*node)) return;
     std::lock_guard lock(mutex_);
-    if (!predicate(*node)) return;
+    if (!concurrentPredicate_ && !predicate(*node)) return;
     files_.push_back(node);
     if (didCollectFileCallback_) didCollectFileCallback_(files_);
 }

@@ -20,7 +20,9 @@ class FileCollector {
 public:
     using Callback = std::function<void(const std::vector<FileNodePtr>&)>;
 
-    FileCollector() = default;
+    /// `concurrentPredicate`: the rule reads only the node (and atomics), so the scanning threads may apply it
+    /// at once; only keeping a node takes the lock. Otherwise the rule runs under the lock, one node at a time.
+    explicit FileCollector(bool concurrentPredicate = false) : concurrentPredicate_(concurrentPredicate) {}
     virtual ~FileCollector() = default;
     FileCollector(const FileCollector&) = delete;
     FileCollector& operator=(const FileCollector&) = delete;
@@ -51,6 +53,7 @@ protected:
     std::vector<FileNodePtr> files_;
 
 private:
+    const bool concurrentPredicate_;
     Callback didCollectFileCallback_;
 };
 

@@ -18,6 +18,7 @@ namespace korvel {
 /// Every node that is not a folder ("files").
 class NonDirectoryCollector : public FileCollector {
 public:
+    NonDirectoryCollector() : FileCollector(true) {}
     std::string name() const override { return "files"; }
     bool predicate(const FileNode& node) override { return !node.isDirectory(); }
 };
@@ -25,6 +26,7 @@ public:
 /// Files other than ".DS_Store" ("filesIgnoringDsStore").
 class NonDSStoreFileCollector : public FileCollector {
 public:
+    NonDSStoreFileCollector() : FileCollector(true) {}
     std::string name() const override { return "filesIgnoringDsStore"; }
     bool predicate(const FileNode& node) override { return !node.isDirectory() && node.name() != ".DS_Store"; }
 };
@@ -32,6 +34,7 @@ public:
 /// Folders only ("directories").
 class DirectoryCollector : public FileCollector {
 public:
+    DirectoryCollector() : FileCollector(true) {}
     std::string name() const override { return "directories"; }
     bool predicate(const FileNode& node) override { return node.isDirectory(); }
 };
@@ -39,6 +42,7 @@ public:
 /// Installer packages ("packages"): "pkg", and the Linux packages "deb" and "rpm".
 class PackageCollector : public FileCollector {
 public:
+    PackageCollector() : FileCollector(true) {}
     std::string name() const override { return "packages"; }
     bool predicate(const FileNode& node) override;
     static bool isPackageExtension(std::string_view extension);
@@ -47,6 +51,7 @@ public:
 /// Disk images ("diskImages"): "dmg", and the images "iso" and "img" that Linux software ships as.
 class DiskImageCollector : public FileCollector {
 public:
+    DiskImageCollector() : FileCollector(true) {}
     std::string name() const override { return "diskImages"; }
     bool predicate(const FileNode& node) override;
     static bool isDiskImageExtension(std::string_view extension);
@@ -55,6 +60,7 @@ public:
 /// Build archives ("xcodeArchives"): "xcarchive".
 class XcodeArchiveCollector : public FileCollector {
 public:
+    XcodeArchiveCollector() : FileCollector(true) {}
     std::string name() const override { return "xcodeArchives"; }
     bool predicate(const FileNode& node) override { return node.fileExtension() == "xcarchive"; }
 };
@@ -62,6 +68,7 @@ public:
 /// Applications ("applications"): bundles ("app") and desktop entries ("desktop").
 class ApplicationCollector : public FileCollector {
 public:
+    ApplicationCollector() : FileCollector(true) {}
     std::string name() const override { return "applications"; }
     bool predicate(const FileNode& node) override {
         const auto extension = node.fileExtension();
@@ -74,7 +81,9 @@ public:
 class SearchFileCollector : public FileCollector {
 public:
     using Evaluator = std::function<bool(const FileNode&)>;
-    explicit SearchFileCollector(std::vector<Evaluator> evaluators) : evaluators_(std::move(evaluators)) {}
+    /// `threadSafeEvaluators`: the evaluators read only the node, and may run on several threads at once.
+    explicit SearchFileCollector(std::vector<Evaluator> evaluators, bool threadSafeEvaluators = false)
+        : FileCollector(threadSafeEvaluators), evaluators_(std::move(evaluators)) {}
 
     std::string name() const override { return "search"; }
     bool predicate(const FileNode& node) override;
@@ -92,6 +101,7 @@ private:
 /// folder sizes would be counted again on top of their files'.
 class SizeCollector : public FileCollector {
 public:
+    SizeCollector() : FileCollector(true) {}
     std::string name() const override { return "size"; }
     bool predicate(const FileNode& node) override {
         totalSize_.fetch_add(node.size(), std::memory_order_relaxed);

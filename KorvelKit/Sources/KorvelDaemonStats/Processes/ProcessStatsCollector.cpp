@@ -113,7 +113,9 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
         if (before.userTime != reading.info.userTime || before.systemTime != reading.info.systemTime ||
             before.pageFaults != reading.info.pageFaults)
             continue;
-        if (collections_ >= kept->checkDue) {
+        // Its turn: unless its exact run time shows it did not run at all since that reading.
+        const bool ranNot = kept->info.runTime != 0 && kept->info.runTime == reading.info.runTime;
+        if (collections_ >= kept->checkDue && !ranNot) {
             stale_[i] = staleInTurn;  // read in turn: it stood still
             continue;
         }

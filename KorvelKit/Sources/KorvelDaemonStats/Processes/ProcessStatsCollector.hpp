@@ -24,7 +24,8 @@ namespace korvel {
 // One cheap reading of every process (times, page faults, resident size) ranks the processor and resident
 // lists exactly. The dearer counters (footprint, wakeups, storage bytes) are read only for stale processes:
 // those whose times or page faults moved since their last such reading, plus one in ten in turn (one in sixty of
-// those found idle at their last turn); the others keep their last footprint and, not having run, score no
+// those found idle at their last turn; none whose exact run time, where the source has it, stood still since
+// that reading); the others keep their last footprint and, not having run, score no
 // energy. For the footprint alone, stale processes are read only in groups whose bound (kept footprints,
 // resident memory plus the swap in use for the stale) can still reach the list, in order of that bound until 15
 // groups are known to be larger than every bound left. A process first listed after the first collection has

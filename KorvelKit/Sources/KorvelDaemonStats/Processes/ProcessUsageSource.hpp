@@ -30,6 +30,10 @@ struct ProcessResourceUsage {
     bool isKernelThread = false;
     // Pages the process mapped in so far: with the times, tells whether its memory can have changed.
     std::uint64_t pageFaults = 0;
+    // The nanoseconds it ran, where the cheap reading had them exactly (a kernel thread, a sleeping single
+    // thread); 0 when not. The same figure at two readings: it did not run in between, so nothing it owns or
+    // counts (footprint, wakeups, storage bytes) changed.
+    std::uint64_t runTime = 0;
 
     friend bool operator==(const ProcessResourceUsage&, const ProcessResourceUsage&) = default;
 };

@@ -27,6 +27,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         // The kernel's threads are named as one: their own names are not needed.
         if (!usage.isKernelThread) usage.commandName = platform::repairedUTF8(sample.stat->commandName);
         usage.pageFaults = sample.stat->pageFaults;
+        usage.runTime = sample.runTime;
     }
     if (sample.status) {
         // What the process itself owns: its anonymous and shared-memory pages, resident or swapped out.
@@ -45,7 +46,7 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
 }
 
 std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll() {
-    const auto listing = table_.read({true, false, false, true});
+    const auto listing = table_.read({true, false, false, true, true});
     if (!listing) return std::nullopt;
     ProcessUsageListing result;
     result.readings.reserve(listing->samples.size());

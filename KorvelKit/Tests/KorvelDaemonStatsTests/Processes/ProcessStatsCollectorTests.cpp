@@ -394,6 +394,39 @@ TEST_F(ProcessStatsCollectorTest, AProcessFoundIdleAtItsTurnIsReadLessOftenUntil
     EXPECT_EQ(readAt, (std::vector<int>{0, 5, 65, 125, 135}));
 }
 
+// Where the source has a process's exact run time, one that stood still since its last detailed reading did not
+// run at all: its turn passes without a reading, until the run time moves.
+TEST_F(ProcessStatsCollectorTest, AProcessWhoseRunTimeStoodStillIsNotReadInTurn) {
+    const struct Case {
+        const char* what;
+        std::uint64_t runTime;  // at first, moved at collection 30; 0: not known
+        std::vector<int> readAt;
+    } cases[] = {
+        {"run time not known", 0, {0, 5}},  // in turn (found idle at 5, its next turn is at 65)
+        {"run time known", 1000, {0, 30}},  // only once it moved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = std::make_shared<FakeProcesses::Shared>();
+        ProcessStatsCollector reader{std::make_unique<FakeProcesses>(source), 1000, clock, [](std::string_view) {}};
+        source->processes[5] = usage(0);
+        source->processes[5].runTime = c.runTime;
+        std::vector<int> readAt;
+        for (int collection = 0; collection <= 40; ++collection) {
+            source->detailsAsked.clear();
+            if (collection == 30) {
+                // woke, too briefly to show in its times
+                source->processes[5].interruptWakeups = 50;
+                if (c.runTime != 0) source->processes[5].runTime = c.runTime + 7;
+            }
+            clock->advance(std::chrono::nanoseconds(second));
+            reader.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
+            if (source->detailedProcesses().contains(5)) readAt.push_back(collection);
+        }
+        EXPECT_EQ(readAt, c.readAt);
+    }
+}
+
 TEST_F(ProcessStatsCollectorTest, KernelThreadsAreOneKernelEntryAndTasksWithoutExecutableKeepTheirNames) {
     const auto task = [](std::uint64_t resident, const char* name, bool kernel) {
         ProcessResourceUsage u = usage(0, 0, resident);

@@ -208,6 +208,82 @@ TEST(ProcessTable, AKernelThreadsRunTimeComesFromSchedstatAfterItsFirstStat) {
     EXPECT_EQ(sorted(table.read({true, false, false})->samples)[1].stat, kthreadd);
 }
 
+// A single-threaded process whose run time (schedstat) stood still since its last stat did not run: that stat
+// holds and is not read again, but for one reading in ten by pid. A process of several threads, one whose
+// schedstat moved or says nothing, and any process where schedstat gives no run times are read from stat.
+TEST(ProcessTable, ASingleThreadedProcessThatDidNotRunKeepsItsStat) {
+    const std::uint64_t nanosecondsPerTick = 1'000'000'000 / ProcessTable::clockTicksPerSecond();
+    const ProcessFileSelection selection{true, false, false, true, true};
+    const std::string moved = "1 (systemd) S 0 1 1 0 -1 4194560 50000 900000 100 300 1300 850 0 0 20 0 1 0 5 1 3100\n";
+    const std::string threadsMoved = "4242 (Web (Content) x) R 1 4242 4242 0 -1 4194304 900 0 0 0 310 100 0 0 20 0 12 0 98765 1 25000\n";
+    struct Case {
+        const char* what;
+        std::optional<std::string> kernelSchedstat;  // of pid 2: whether this kernel gives run times
+        std::optional<std::string> firstSchedstat, laterSchedstat;  // of pid 1
+        bool kept;  // pid 1's first stat holds after its stat changed
+    };
+    const std::string still = "5000000 100 10\n";
+    const std::string kernel = std::to_string(12 * nanosecondsPerTick) + " 0 1\n";
+    const Case cases[] = {
+        {"it stood still", kernel, still, still, true},
+        {"it ran", kernel, still, "5000001 100 11\n", false},
+        {"no schedstat of its own", kernel, std::nullopt, std::nullopt, false},
+        {"schedstat says nothing", kernel, "0 0 0\n", "0 0 0\n", false},
+        {"no run times on this kernel", "0 0 0\n", still, still, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcCopy proc;
+        if (c.kernelSchedstat) proc.rewrite("proc/2/schedstat", *c.kernelSchedstat);
+        if (c.firstSchedstat) proc.rewrite("proc/1/schedstat", *c.firstSchedstat);
+        proc.rewrite("proc/4242/schedstat", still);
+        ProcessTable table(proc.path());
+        // The first two readings find the stats standing still, the third takes the run times with them.
+        const auto first = sorted(table.read(selection)->samples);
+        ASSERT_EQ(first.size(), 3u);
+        for (int reading = 2; reading <= 3; ++reading) {
+            const auto again = sorted(table.read(selection)->samples);
+            ASSERT_EQ(again.size(), 3u);
+            EXPECT_EQ(again[0].stat, first[0].stat);
+            EXPECT_EQ(again[2].stat, first[2].stat);
+        }
+
+        proc.rewrite("proc/1/stat", moved);
+        proc.rewrite("proc/4242/stat", threadsMoved);
+        if (c.laterSchedstat) proc.rewrite("proc/1/schedstat", *c.laterSchedstat);
+        const auto fourth = sorted(table.read(selection)->samples);
+        const bool runTimes = c.kernelSchedstat && *c.kernelSchedstat != "0 0 0\n";
+        ASSERT_EQ(fourth.size(), 3u);
+        EXPECT_EQ(fourth[0].stat->userTicks, c.kept ? 1200u : 1300u);
+        EXPECT_EQ(fourth[2].stat->userTicks, 310u);  // twelve threads: schedstat is only the first one's
+        // The run time read goes with the sample: the kernel thread's, and the single thread's where it is known.
+        EXPECT_EQ(fourth[2].runTime, 0u);
+        if (c.kept) {
+            EXPECT_EQ(fourth[0].runTime, 5000000u);
+        }
+        if (runTimes) {
+            EXPECT_EQ(fourth[1].runTime, 12 * nanosecondsPerTick);
+        }
+        // The kernel thread comes from schedstat where it can; what is kept is not read.
+        EXPECT_EQ(table.statReadCount(), (runTimes ? 1u : 2u) + (c.kept ? 0u : 1u));
+        if (!c.kept) continue;
+        // Read again in its turn, within ten readings: a sleeping process's resident size can shrink.
+        std::uint64_t readings = 1;
+        for (; readings <= ProcessTable::stillStatInterval; ++readings)
+            if (sorted(table.read(selection)->samples)[0].stat->userTicks == 1300u) break;
+        EXPECT_LE(readings, ProcessTable::stillStatInterval);
+    }
+
+    // Without the selection every process's stat is read.
+    ProcCopy proc;
+    proc.rewrite("proc/2/schedstat", std::to_string(12 * nanosecondsPerTick) + " 0 1\n");
+    proc.rewrite("proc/1/schedstat", still);
+    ProcessTable table(proc.path());
+    for (int i = 0; i < 3; ++i) table.read({true, false, false, true});
+    proc.rewrite("proc/1/stat", moved);
+    EXPECT_EQ(sorted(table.read({true, false, false, true})->samples)[0].stat->userTicks, 1300u);
+}
+
 TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
     ProcCopy proc;
     fs::remove(proc.path() / "proc/2/status");
