@@ -103,7 +103,7 @@ void SidebarItemView::paintEvent(QPaintEvent*) {
 }
 
 void SidebarItemView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange) update();
+    if (event->type() == QEvent::ActivationChange) update();
     CollectionViewItem::changeEvent(event);
 }
 

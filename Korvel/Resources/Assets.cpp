@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -172,22 +171,5 @@ const KorvelAnimationFile& animation(KorvelAnimation which) {
 }
 
 }  // namespace korvelanimation
-
-AppearanceObserver& AppearanceObserver::shared() {
-    static AppearanceObserver* observer = new AppearanceObserver();  // lives as long as the process
-    return *observer;
-}
-
-AppearanceObserver::AppearanceObserver() {
-    auto& service = platform::AppearanceService::shared();
-    dark_ = service.isDark();
-    observation_ = service.observe([this](const platform::Appearance& appearance) {
-        if (appearance.dark == dark_) return;
-        dark_ = appearance.dark;
-        emit appearanceChanged();
-    });
-}
-
-AppearanceObserver::~AppearanceObserver() { platform::AppearanceService::shared().removeObserver(observation_); }
 
 }  // namespace korvel

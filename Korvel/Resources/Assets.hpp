@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QObject>
 #include <QRectF>
 
 #include "Platform/UI/Appearance/DynamicColor.hpp"
@@ -114,25 +113,5 @@ std::optional<KorvelAnimationFile> parse(const QByteArray& text);
 const KorvelAnimationFile& animation(KorvelAnimation animation);
 
 }  // namespace korvelanimation
-
-/// Announces every change of the program's effective appearance (light or dark) with the in-process
-/// notification "appAppearanceChanged"; none at creation. GUI thread only.
-class AppearanceObserver final : public QObject {
-    Q_OBJECT
-public:
-    static constexpr const char* appAppearanceChanged = "appAppearanceChanged";
-    static constexpr const char* toggleVibrancy = "org.brenlow.notification.togglevibrancy";
-
-    static AppearanceObserver& shared();
-    AppearanceObserver();
-    ~AppearanceObserver() override;
-
-signals:
-    void appearanceChanged();
-
-private:
-    std::uint64_t observation_ = 0;
-    bool dark_ = false;
-};
 
 }  // namespace korvel

@@ -121,8 +121,7 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
     connect(renderTimer_, &QTimer::timeout, this, [this] { renderStatusItems(); });
     if (options_.dataChanged)
         subscriptions_.push_back(options_.dataChanged->sink([this](platform::Void) { scheduleRender(); }));
-    appearanceObserver_ = platform::AppearanceService::shared().observe([this, self](const platform::Appearance&) {
-        if (!self) return;
+    platform::onAppearanceChange(this, [this](const platform::Appearance&) {
         for (auto& [id, item] : statusItems_) item.view->setAppearance(barAppearance());
         renderStatusItems();
     });
@@ -136,7 +135,6 @@ MonitorController::MonitorController(std::shared_ptr<MonitorSettings> settings, 
 }
 
 MonitorController::~MonitorController() {
-    platform::AppearanceService::shared().removeObserver(appearanceObserver_);
     host_->setClickHandler({});
     statusItems_.clear();
     // Going, this controller hears nothing more from its windows.

@@ -122,7 +122,6 @@ private:
     std::shared_ptr<HoverDetail> hover_;
     QTimer* renderTimer_ = nullptr;
     std::vector<platform::AnyCancellable> subscriptions_;
-    std::uint64_t appearanceObserver_ = 0;
 };
 
 }  // namespace korvel

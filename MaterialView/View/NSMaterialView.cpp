@@ -41,7 +41,6 @@ NSMaterialView::NSMaterialView(QWidget* parent) : QWidget(parent) { setUpLayers(
 
 NSMaterialView::~NSMaterialView() {
     if (blendObserver_) BlendGroup::removeObserver(blendObserver_);
-    if (appearanceObserver_) platform::AppearanceService::shared().removeObserver(appearanceObserver_);
     if (window_ && inWindow_ && isRootBackground(window_)) configurator_.restore(window_);
 }
 
@@ -62,15 +61,14 @@ void NSMaterialView::setUpLayers() {
     applyEffectStep();
     updateStyle();
 
-    // Both observers are removed when the view goes (GUI thread only).
+    // The blend group's observer is removed when the view goes (GUI thread only), the appearance's with it.
     blendObserver_ = BlendGroup::observeDeinit([self = QPointer(this)](const QString& value) {
         if (self) self->handleBlendGroupDeinit(value);
     });
     // Appearance and system colours change together here: both come through the appearance service.
-    appearanceObserver_ =
-        platform::AppearanceService::shared().observe([self = QPointer(this)](const platform::Appearance&) {
-            if (self) self->reduceTransparencyChanged(QStringLiteral("appearance"));
-        });
+    platform::onAppearanceChange(this, [this](const platform::Appearance&) {
+        reduceTransparencyChanged(QStringLiteral("appearance"));
+    });
 }
 
 // ---- properties ------------------------------------------------------------------------------------------------

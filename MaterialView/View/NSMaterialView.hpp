@@ -204,7 +204,6 @@ private:
     QPointer<QWidget> window_;
     bool inWindow_ = false;
     BlendGroup::ObserverId blendObserver_ = 0;
-    std::uint64_t appearanceObserver_ = 0;
 };
 
 }  // namespace brenlow

@@ -8,6 +8,7 @@
 #include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -94,12 +95,10 @@ AppFeedbackView::AppFeedbackView(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new brenlow::FeedbackView(colors(platform::Appearance::current().dark), 0, this);
     layout->addWidget(view_);
-    observer_ = platform::AppearanceService::shared().observe([this](const platform::Appearance& appearance) {
+    platform::onAppearanceChange(this, [this](const platform::Appearance& appearance) {
         view_->setColors(colors(appearance.dark));
     });
 }
-
-AppFeedbackView::~AppFeedbackView() { platform::AppearanceService::shared().removeObserver(observer_); }
 
 void AppFeedbackView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

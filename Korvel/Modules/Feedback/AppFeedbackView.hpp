@@ -19,7 +19,6 @@ namespace korvel {
 class AppFeedbackView final : public QWidget {
 public:
     explicit AppFeedbackView(QWidget* parent = nullptr);
-    ~AppFeedbackView() override;
 
     /// The screen's colours for an appearance.
     static std::vector<QColor> colors(bool dark);
@@ -30,7 +29,6 @@ protected:
 
 private:
     brenlow::FeedbackView* view_ = nullptr;
-    platform::AppearanceService::ObserverId observer_ = 0;
 };
 
 /// The texts of the feedback screens from Korvel's text table, and the settings the screen reads (the product's

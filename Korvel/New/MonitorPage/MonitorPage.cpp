@@ -19,6 +19,7 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/SharedViews/SmallViews.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
@@ -231,6 +232,10 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     wallpaper->setOpacity(0.75);
     editor_ = new MonitorEditorView(coordinator_.editorState(), coordinator_.dataProvider(), stage);
     editor_->setDark(isDark());
+    platform::onAppearanceChange(this, [this] {
+        editor_->setDark(isDark());
+        refreshNow();
+    });
     editor_->setToolbarHeight(0);  // the page's bar sits above the editor, not over it
     layers->addWidget(wallpaper);
     layers->addWidget(editor_);
@@ -314,14 +319,6 @@ void MonitorPage::refreshNow() {
 void MonitorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     controller_.refreshRunningState();
-}
-
-void MonitorPage::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        editor_->setDark(isDark());
-        refreshNow();
-    }
 }
 
 void MonitorPage::paintEvent(QPaintEvent*) {

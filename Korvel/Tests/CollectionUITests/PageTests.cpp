@@ -9,10 +9,10 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionDataSourceCoordinator.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
-#include "Korvel/Resources/Assets.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 
 namespace korvel {
 namespace {
@@ -205,10 +205,18 @@ TEST_F(PageControllerTest, EveryPageBuildsItsSectionsAgainWhenTheAppearanceTurns
     controller.setEntitiesProvider(page);
     page->content = std::vector<SectionPtr>{section("s", {textCell("a")})};
     update();
-    const int before = page->builds;
-    emit AppearanceObserver::shared().appearanceChanged();
-    QCoreApplication::processEvents();
-    EXPECT_GT(page->builds, before);
+    // The program's appearance turns light to dark and back, as the desktop or the theme setting turns it.
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    auto* desktop = source.get();
+    desktop->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    for (const auto scheme : {platform::ColorSchemePreference::dark, platform::ColorSchemePreference::light}) {
+        const int before = page->builds;
+        desktop->set(scheme);
+        QCoreApplication::processEvents();
+        EXPECT_GT(page->builds, before) << (scheme == platform::ColorSchemePreference::dark ? "to dark" : "to light");
+    }
+    platform::AppearanceService::setShared(nullptr);
 }
 
 TEST_F(PageControllerTest, ShowingAndHidingStartsAndStopsThePageInTurn) {

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "CollectionTestSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/ChartInfoView.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 namespace {
@@ -127,6 +133,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, AboutVersionTest,
                                            VersionCase{"VersionOnly", "2.1", std::nullopt, "Version 2.1"},
                                            VersionCase{"BuildOnly", std::nullopt, "140", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A view that keeps the text colours it resolved sets them again when the program's appearance turns, light to
+// dark and back, whether or not the application's palette turns with it (here it stays as it is).
+TEST_F(SharedViewTest, ViewsThatKeepResolvedColoursSetThemAgainWhenTheAppearanceTurns) {
+    using platform::SystemColor;
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    auto* desktop = source.get();
+    desktop->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    struct Shown {
+        std::unique_ptr<QWidget> view;
+        QLabel* text = nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::function<Shown()> make;
+        SystemColor colour;
+    };
+    const Case cases[] = {
+        {"a label of the list items",
+         [] {
+             auto holder = std::make_unique<QWidget>();
+             QLabel* label = items::makeLabel(holder.get(), 0, QFont::Normal, SystemColor::label);
+             return Shown{std::move(holder), label};
+         },
+         SystemColor::label},
+        {"the about window's title",
+         [] {
+             platform::PropertyListDictionary info;
+             info["CFBundleName"] = std::string("Korvel");
+             auto about = std::make_unique<AboutViewController>(brenlow::Bundle("org.brenlow.Korvel", info));
+             QLabel* title = about->titleLabel;
+             return Shown{std::move(about), title};
+         },
+         SystemColor::label},
+        {"a chart's subtitle",
+         [] {
+             auto chart = std::make_unique<ChartInfoView>();
+             auto* subtitle = chart->findChild<QLabel*>(QStringLiteral("subtitleLabel1"));
+             return Shown{std::move(chart), subtitle};
+         },
+         SystemColor::secondaryLabel},
+        {"a tool's intro text",
+         [] {
+             auto intro = std::make_unique<IntroViewController>();
+             QLabel* description = intro->descriptionLabel();
+             return Shown{std::move(intro), description};
+         },
+         SystemColor::secondaryLabel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->set(platform::ColorSchemePreference::light);
+        const Shown shown = c.make();
+        ASSERT_NE(shown.text, nullptr);
+        const QColor light = shown.text->palette().color(QPalette::WindowText);
+        EXPECT_EQ(light, platform::systemcolor::resolve(c.colour));
+        for (const auto scheme : {platform::ColorSchemePreference::dark, platform::ColorSchemePreference::light}) {
+            desktop->set(scheme);
+            EXPECT_EQ(shown.text->palette().color(QPalette::WindowText), platform::systemcolor::resolve(c.colour));
+        }
+        desktop->set(platform::ColorSchemePreference::dark);
+        EXPECT_NE(shown.text->palette().color(QPalette::WindowText), light) << "the dark colour is another";
+    }
+    platform::AppearanceService::setShared(nullptr);
+}
 
 TEST_F(SharedViewTest, AboutButtonsRunTheLatestModelsActions) {
     platform::PropertyListDictionary info;

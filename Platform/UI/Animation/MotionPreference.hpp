@@ -7,24 +7,16 @@
 #include <optional>
 #include <string_view>
 
+#include "Platform/UI/Appearance/DesktopSettingSource.hpp"
+
 namespace platform {
 
-/// Where the desktop's wish about animation comes from. The answer is absent when the desktop does not say.
-class MotionSource {
+/// Where the desktop's wish about animation comes from. The answer is absent when the desktop does not say; the
+/// change handler hears whenever it may have changed.
+class MotionSource : public DesktopSettingSource {
 public:
-    virtual ~MotionSource() = default;
     /// False when the desktop asks for no animation.
     virtual std::optional<bool> animationsEnabled() const = 0;
-    /// Called (on the main thread) whenever the answer may have changed.
-    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
-
-protected:
-    void notifyChanged() {
-        if (changed_) changed_();
-    }
-
-private:
-    std::function<void()> changed_;
 };
 
 /// A source with a fixed answer, changed by hand: for tests.

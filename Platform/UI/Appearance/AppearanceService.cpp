@@ -1,10 +1,12 @@
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
+#include <optional>
 #include <vector>
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QObject>
+#include <QWidget>
 
 #include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
 
@@ -39,6 +41,14 @@ QPalette currentPalette() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
 }
 
+// Tells the views: those that keep resolved colours set them again, then every widget is painted anew for those
+// that resolve them at paint time.
+void broadcast(const Appearance& appearance) {
+    emit AppearanceChanges::shared().changed(appearance);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* widget : QApplication::allWidgets()) widget->update();
+}
+
 }  // namespace
 
 AppearanceService::AppearanceService(std::unique_ptr<AppearanceSource> source) : source_(std::move(source)) {
@@ -56,7 +66,12 @@ AppearanceService& AppearanceService::shared() {
     return *service;
 }
 
-void AppearanceService::setShared(std::unique_ptr<AppearanceService> service) { sharedService() = std::move(service); }
+void AppearanceService::setShared(std::unique_ptr<AppearanceService> service) {
+    auto& current = sharedService();
+    const std::optional<Appearance> before = current ? std::optional(current->appearance()) : std::nullopt;
+    current = std::move(service);
+    if (current && before && current->appearance() != *before) broadcast(current->appearance());
+}
 
 AppearanceService::ObserverId AppearanceService::observe(Observer observer) {
     const ObserverId id = nextId_++;
@@ -70,9 +85,15 @@ void AppearanceService::refresh() {
     const Appearance next = resolve(*source_, currentPalette());
     if (next == appearance_) return;
     appearance_ = next;
+    announce();
+}
+
+void AppearanceService::announce() {
     std::vector<Observer> observers;
     for (const auto& [id, observer] : observers_) observers.push_back(observer);
     for (const auto& observer : observers) observer(appearance_);
+    // Setting the palette may have refreshed the appearance again on the way; the views hear the latest.
+    if (this == sharedService().get()) broadcast(appearance_);
 }
 
 Appearance AppearanceService::resolve(const AppearanceSource& source, const QPalette& palette) {
@@ -86,6 +107,22 @@ Appearance AppearanceService::resolve(const AppearanceSource& source, const QPal
     appearance.highContrast = source.highContrast().value_or(false);
     appearance.reduceTransparency = source.reduceTransparency().value_or(false);
     return appearance;
+}
+
+AppearanceChanges& AppearanceChanges::shared() {
+    static AppearanceChanges* changes = new AppearanceChanges();  // lives as long as the process
+    return *changes;
+}
+
+QMetaObject::Connection onAppearanceChange(QObject* context, std::function<void(const Appearance&)> handler) {
+    if (!context || !handler) return {};
+    return QObject::connect(&AppearanceChanges::shared(), &AppearanceChanges::changed, context,
+                            [handler = std::move(handler)](const Appearance& appearance) { handler(appearance); });
+}
+
+QMetaObject::Connection onAppearanceChange(QObject* context, std::function<void()> handler) {
+    if (!handler) return {};
+    return onAppearanceChange(context, [handler = std::move(handler)](const Appearance&) { handler(); });
 }
 
 }  // namespace platform

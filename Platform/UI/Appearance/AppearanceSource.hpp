@@ -5,28 +5,20 @@
 #include <optional>
 #include <string_view>
 
+#include "Platform/UI/Appearance/DesktopSettingSource.hpp"
+
 namespace platform {
 
 /// The desktop's colour-scheme preference.
 enum class ColorSchemePreference { noPreference, dark, light };
 
-/// Where the desktop's appearance settings come from. Each answer is absent when the desktop does not say.
-class AppearanceSource {
+/// Where the desktop's appearance settings come from. Each answer is absent when the desktop does not say; the
+/// change handler hears whenever one of them may have changed.
+class AppearanceSource : public DesktopSettingSource {
 public:
-    virtual ~AppearanceSource() = default;
     virtual std::optional<ColorSchemePreference> colorScheme() const = 0;
     virtual std::optional<bool> highContrast() const = 0;
     virtual std::optional<bool> reduceTransparency() const = 0;
-    /// Called (on the main thread) whenever one of the answers may have changed.
-    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
-
-protected:
-    void notifyChanged() {
-        if (changed_) changed_();
-    }
-
-private:
-    std::function<void()> changed_;
 };
 
 /// A source with fixed answers, changed by hand: for tests and for drawing a given appearance.

@@ -157,8 +157,7 @@ std::optional<TrayStatusItemHost::Protocol> TrayStatusItemHost::available(const 
 TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
     : protocol_(protocol), busAddress_(std::move(busAddress)) {
     // A new desktop look: pictures drawn again, and an X11 tray's background read again.
-    appearanceObserver_ = AppearanceService::shared().observe([this, alive = lifetime_.watch()](const Appearance&) {
-        if (!alive.alive()) return;
+    onAppearanceChange(appearanceContext_.get(), [this](const Appearance&) {
         for (const auto& item : items_)
             for (const auto& icon : item->icons) {
                 if (icon->notifier) {
@@ -176,7 +175,7 @@ TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
 
 TrayStatusItemHost::~TrayStatusItemHost() {
     lifetime_.end();
-    AppearanceService::shared().removeObserver(appearanceObserver_);
+    appearanceContext_.reset();
     delete wordsTimer_;
 }
 

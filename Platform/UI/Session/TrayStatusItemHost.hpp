@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QObject>
 
 #include "Platform/Core/Lifetime.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
@@ -80,8 +81,9 @@ private:
     QSize smallestRoom_;
     QTimer* wordsTimer_ = nullptr;
     bool wordsPending_ = false;
-    std::uint64_t appearanceObserver_ = 0;
     platform::Lifetime lifetime_;
+    // What the appearance's changes are heard for: it goes first, with the host.
+    std::unique_ptr<QObject> appearanceContext_ = std::make_unique<QObject>();
 };
 
 }  // namespace platform::session

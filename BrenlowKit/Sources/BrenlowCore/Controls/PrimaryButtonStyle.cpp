@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "Platform/UI/Animation/TimingFunction.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
@@ -51,15 +52,16 @@ public:
         shadow_->setOffset(0, PrimaryButtonStyle::shadowOffsetDown);
         button.setGraphicsEffect(shadow_);
         updateShadow();
+        platform::onAppearanceChange(this, [this] { updateShadow(); });
     }
 
     double amount() const { return amount_.value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == button_ && (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)) {
+        if (watched == button_ && event->type() == QEvent::EnabledChange) {
             updateShadow();
-            if (event->type() == QEvent::EnabledChange) follow();
+            follow();
         }
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include <QBuffer>
@@ -121,33 +122,34 @@ QImage aspectFilled(const QImage& image, const QSize& target) {
     return result;
 }
 
-QImage noiseTexture(int side) {
+namespace {
+// A square of `side` pixels, each made from one draw in 0...1 of a sequence fixed by `seed`: the same picture
+// every time.
+template <class Pixel>
+QImage noise(int side, QImage::Format format, std::uint32_t seed, Pixel pixel) {
     const int s = std::max(side, 0);
-    QImage image(s, s, QImage::Format_ARGB32_Premultiplied);
-    std::mt19937 random(0x6b6f72u);
+    QImage image(s, s, format);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    const double tint[] = {0.8, 0.6, 0.4};  // a warm grey
     for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) {
-            const double l = unit(random);
-            image.setPixelColor(x, y, QColor::fromRgbF(static_cast<float>(l * tint[0]), static_cast<float>(l * tint[1]),
-                                                       static_cast<float>(l * tint[2])));
-        }
+        for (int x = 0; x < s; ++x) image.setPixelColor(x, y, pixel(unit(random)));
     return image;
+}
+}  // namespace
+
+QImage noiseTexture(int side) {
+    return noise(side, QImage::Format_ARGB32_Premultiplied, 0x6b6f72u, [](double l) {
+        const double tint[] = {0.8, 0.6, 0.4};  // a warm grey
+        return QColor::fromRgbF(static_cast<float>(l * tint[0]), static_cast<float>(l * tint[1]),
+                                static_cast<float>(l * tint[2]));
+    });
 }
 
 QImage translucentNoise(int side) {
-    const int s = std::max(side, 0);
-    QImage image(s, s, QImage::Format_ARGB32);
-    std::mt19937 random(0x6e6f69u);
-    std::uniform_real_distribution<double> unit(0, 1);
-    for (int y = 0; y < s; ++y)
-        for (int x = 0; x < s; ++x) {
-            const double g = unit(random);
-            const auto channel = static_cast<float>(0.1 * g);
-            image.setPixelColor(x, y, QColor::fromRgbF(channel, channel, channel, static_cast<float>(0.6 * g)));
-        }
-    return image;
+    return noise(side, QImage::Format_ARGB32, 0x6e6f69u, [](double g) {
+        const auto channel = static_cast<float>(0.1 * g);
+        return QColor::fromRgbF(channel, channel, channel, static_cast<float>(0.6 * g));
+    });
 }
 
 }  // namespace brenlow

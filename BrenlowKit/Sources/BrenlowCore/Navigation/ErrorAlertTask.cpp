@@ -40,6 +40,18 @@ ErrorAlertPresenter& presenter() {
     return current;
 }
 
+// Shows the failure on the GUI thread with the presenter of that moment.
+void presentOnMainQueue(std::exception_ptr failure) {
+    platform::DispatchQueue::main().async([failure] {
+        ErrorAlertPresenter show;
+        {
+            std::lock_guard lock(presenterMutex);
+            show = presenter();
+        }
+        show(failure);
+    });
+}
+
 }  // namespace
 
 void setErrorAlertPresenter(ErrorAlertPresenter replacement) {
@@ -66,26 +78,10 @@ ErrorAlertTask withErrorAlert(std::function<void()> operation) {
             if (operation) operation();
         } catch (const std::exception& error) {
             AppLogger::logError(error);
-            auto failure = std::current_exception();
-            platform::DispatchQueue::main().async([failure] {
-                ErrorAlertPresenter show;
-                {
-                    std::lock_guard lock(presenterMutex);
-                    show = presenter();
-                }
-                show(failure);
-            });
+            presentOnMainQueue(std::current_exception());
         } catch (...) {
             AppLogger::logError(std::runtime_error("unknown error"));
-            auto failure = std::current_exception();
-            platform::DispatchQueue::main().async([failure] {
-                ErrorAlertPresenter show;
-                {
-                    std::lock_guard lock(presenterMutex);
-                    show = presenter();
-                }
-                show(failure);
-            });
+            presentOnMainQueue(std::current_exception());
         }
         {
             std::lock_guard lock(state->mutex);

@@ -54,19 +54,14 @@ AuroraView::AuroraView(std::vector<platform::DynamicColor> spots, double speed, 
     }
     layoutLayers();
 
-    QPointer<AuroraView> self(this);
-    appearanceObservation_ = platform::AppearanceService::shared().observe([self](const platform::Appearance&) {
-        if (self) self->recolorAll();
-    });
+    platform::onAppearanceChange(this, [this](const platform::Appearance&) { recolorAll(); });
 
     updateSpots(std::move(spots));
     requestedSpeed_ = speed;
     updateSpeed(speed);
 }
 
-AuroraView::~AuroraView() {
-    platform::AppearanceService::shared().removeObserver(appearanceObservation_);
-}
+AuroraView::~AuroraView() = default;
 
 void AuroraView::setSpots(std::vector<platform::DynamicColor> spots) {
     if (sameColors(spots, spots_)) return;

@@ -92,7 +92,6 @@ private:
     platform::AnimationLoop loop_;
     std::int64_t stepsRun_ = 0;
     platform::KeptLayerPicture picture_{*this, framesPerSecond};
-    std::uint64_t appearanceObservation_ = 0;
 };
 
 }  // namespace brenlow

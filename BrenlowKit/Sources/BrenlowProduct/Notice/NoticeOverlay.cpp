@@ -9,6 +9,7 @@
 
 #include "BrenlowCore/Overlay/OverlayView.hpp"
 #include "BrenlowProduct/Notice/NoticeManager.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
@@ -106,6 +107,8 @@ NoticeView::NoticeView(Notice notice, std::function<void()> onDismiss, std::func
         column->addWidget(notNow_, 0, Qt::AlignHCenter);
     }
     applyColours();
+    // The texts keep colours of the appearance: set again when it changes.
+    platform::onAppearanceChange(this, [this] { applyColours(); });
     // The card takes this size: the full width and the height of the wrapped text.
     setFixedHeight(column->heightForWidth(cardWidth));
 }
@@ -114,16 +117,6 @@ void NoticeView::applyColours() {
     setTextColour(title_, QPalette::WindowText, platform::SystemColor::label);
     setTextColour(message_, QPalette::WindowText, platform::SystemColor::secondaryLabel);
     if (notNow_) setTextColour(notNow_, QPalette::ButtonText, platform::SystemColor::secondaryLabel);
-}
-
-void NoticeView::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // The application's palette follows light and dark; the texts' own colours follow it.
-    if (event->type() == QEvent::PaletteChange && title_ && !inPaletteChange_) {
-        inPaletteChange_ = true;
-        applyColours();
-        inPaletteChange_ = false;
-    }
 }
 
 NoticeOverlayModifier::NoticeOverlayModifier(QWidget* host, NoticeManager& manager, QString notNowTitle)

@@ -41,14 +41,10 @@ public:
     static constexpr int spacing = 16;
     static constexpr int symbolSize = 48;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyColours();
 
     Notice notice_;
-    bool inPaletteChange_ = false;
     QWidget* symbol_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* message_ = nullptr;

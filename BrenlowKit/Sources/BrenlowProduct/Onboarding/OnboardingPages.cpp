@@ -209,13 +209,8 @@ protected:
 OnboardingText::OnboardingText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);  // host texts are shown as they are
     setTextInteractionFlags(Qt::NoTextInteraction);
-    QPointer<OnboardingText> self(this);
-    observation_ = platform::AppearanceService::shared().observe([self](const platform::Appearance&) {
-        if (self) self->refreshColor();
-    });
+    platform::onAppearanceChange(this, [this](const platform::Appearance&) { refreshColor(); });
 }
-
-OnboardingText::~OnboardingText() { platform::AppearanceService::shared().removeObserver(observation_); }
 
 void OnboardingText::setColor(platform::DynamicColor color, double opacity) {
     color_ = std::move(color);

@@ -34,14 +34,12 @@ struct OnboardingPageContext {
 class OnboardingText final : public QLabel {
 public:
     explicit OnboardingText(QWidget* parent = nullptr);
-    ~OnboardingText() override;
     void setColor(platform::DynamicColor color, double opacity = 1);
     void refreshColor();
 
 private:
     platform::DynamicColor color_;
     double opacity_ = 1;
-    std::uint64_t observation_ = 0;
 };
 
 /// One row of the intro page: the feature's symbol in white on a 40-point disc of its colour, then its title and

@@ -6,7 +6,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/FramingControllers.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
-#include "Korvel/Resources/Assets.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 
 namespace korvel {
 
@@ -21,7 +21,7 @@ constexpr double kHideDuration = 0.2;
 CollectionEntitiesViewController::CollectionEntitiesViewController(QWidget* parent) : QWidget(parent) {
     // Rows resolve their colours when they are built, so every page builds its sections again when the
     // appearance turns; a page does not have to ask for it.
-    QObject::connect(&AppearanceObserver::shared(), &AppearanceObserver::appearanceChanged, this, [this] {
+    platform::onAppearanceChange(this, [this] {
         if (provider_ && loaded_) updateViewsForCurrentState(false);
     });
 }

@@ -13,6 +13,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Resources/Assets.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -180,6 +181,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     textColumn_ = columnHost;
     columns->addWidget(sideContent_, 1);
     applyColors();
+    platform::onAppearanceChange(this, [this] { applyColors(); });
 }
 
 IntroViewController::~IntroViewController() {
@@ -315,11 +317,6 @@ void IntroViewController::resizeEvent(QResizeEvent* event) {
     background_->setGeometry(rect());
     content_->setGeometry(rect());
     QWidget::resizeEvent(event);
-}
-
-void IntroViewController::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyColors();
-    QWidget::changeEvent(event);
 }
 
 }  // namespace korvel

@@ -13,6 +13,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewItem.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -37,6 +38,7 @@ public:
 
     StatisticsListItem() : cell_(new StatisticsListCellView(this)) {
         cell_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        platform::onAppearanceChange(this, [this] { applyLook(); });
     }
     void setup(const Model& model) { cell_->setup(model); }
     StatisticsListCellView* cell() const { return cell_; }
@@ -61,10 +63,6 @@ protected:
         painter.fillPath(tile, sc::resolve(listFocused_ ? SystemColor::selectedContentBackground
                                                         : SystemColor::unemphasizedSelectedContentBackground));
     }
-    void changeEvent(QEvent* event) override {
-        CollectionViewItem::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyLook();
-    }
 
 private:
     void applyLook() {
@@ -81,7 +79,12 @@ private:
     bool listFocused_ = false;
 };
 
-StatisticsViewerViewController::StatisticsViewerViewController(QWidget* parent) : QWidget(parent) {}
+StatisticsViewerViewController::StatisticsViewerViewController(QWidget* parent) : QWidget(parent) {
+    platform::onAppearanceChange(this, [this] {
+        if (separatorView_) separatorView_->update();
+        refreshRowLooks();
+    });
+}
 
 StatisticsViewerViewController::~StatisticsViewerViewController() {
     if (provider_ && provider_->viewerViewController == this) provider_->viewerViewController = nullptr;
@@ -298,14 +301,6 @@ void StatisticsViewerViewController::refreshRowLooks() {
     const bool focused = listView_->hasFocus();
     for (auto* item : listView_->visibleItems())
         if (auto* row = dynamic_cast<StatisticsListItem*>(item)) row->setListFocused(focused);
-}
-
-void StatisticsViewerViewController::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (separatorView_) separatorView_->update();
-        refreshRowLooks();
-    }
 }
 
 bool StatisticsViewerViewController::eventFilter(QObject* watched, QEvent* event) {

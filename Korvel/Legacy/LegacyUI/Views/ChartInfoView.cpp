@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 
@@ -57,6 +58,7 @@ ChartInfoView::ChartInfoView(QWidget* parent)
     }
     layout->addStretch();
     applyColors();
+    platform::onAppearanceChange(this, [this] { applyColors(); });
 }
 
 void ChartInfoView::setup(const Model& model) {
@@ -77,11 +79,6 @@ void ChartInfoView::applyColors() {
     titleLabel_->setPalette(palette);
     palette.setColor(QPalette::WindowText, platform::systemcolor::resolve(platform::SystemColor::secondaryLabel));
     for (auto* label : {subtitleLabelOne_, subtitleLabelTwo_, subtitleLabelThree_}) label->setPalette(palette);
-}
-
-void ChartInfoView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyColors();
-    QWidget::changeEvent(event);
 }
 
 }  // namespace korvel

@@ -39,9 +39,6 @@ public:
     QLabel* subtitleLabelTwo() const { return subtitleLabelTwo_; }
     QLabel* subtitleLabelThree() const { return subtitleLabelThree_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyColors();
 

@@ -12,7 +12,6 @@ namespace korvel {
 class LayerView : public platform::LayerHostWidget {
 public:
     explicit LayerView(QWidget* parent = nullptr);
-    ~LayerView() override;
 
 protected:
     /// Writes the resolved system colours into the layers. Subclasses call it once when their layers exist.
@@ -21,10 +20,6 @@ protected:
     virtual void layoutViewLayers() {}
 
     void layoutLayers() final;
-    void changeEvent(QEvent* event) override;
-
-private:
-    std::uint64_t appearanceObserver_ = 0;
 };
 
 }  // namespace korvel

@@ -220,11 +220,6 @@ QPointF LineChartView::pointFor(const ChartDataEntry& entry) const {
             content.bottom() - fraction(entry.y, y.minimum, y.maximum) * content.height()};
 }
 
-void LineChartView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) update();
-    QWidget::changeEvent(event);
-}
-
 void LineChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -113,7 +113,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     std::string label(const ChartAxis& axis, double value, double step) const;

@@ -11,6 +11,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Animation/AnimationLoop.hpp"
@@ -356,6 +357,7 @@ TrimView::TrimView(QWidget* parent)
     statusLabel_->setGeometry(shadowRoom + 24, bottomTop + 30 + switchSize.height() + 18, cardWidth - 48,
                               bottomHeight - 30 - switchSize.height() - 18 - 16);
     updateColors();
+    platform::onAppearanceChange(this, [this] { updateColors(); });
 }
 
 TrimView::~TrimView() = default;
@@ -367,11 +369,6 @@ void TrimView::resizeEvent(QResizeEvent* event) {
     visualization_->setGeometry(rect());
     card_->move((width() - card_->width()) / 2, std::max(0, (height() - card_->height()) / 2));
     updateColors();
-}
-
-void TrimView::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) updateColors();
 }
 
 void TrimView::updateColors() {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
+#include "Platform/UI/Appearance/PortalSettings.hpp"
 
 namespace platform {
 namespace {
@@ -73,6 +75,26 @@ TEST(AppearanceService, ObserversHearChangesOnlyWhenTheAppearanceChanges) {
     QGuiApplication::setPalette(paletteWithWindow(QColor(20, 20, 20)));  // the palette turns dark
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+}
+
+// The settings portal's answers come as they are, or wrapped in one variant more by older portals (twice over
+// the bus's own variant): each reads as the value inside.
+TEST(PortalSettings, UnwrapsTheVariantsAValueComesIn) {
+    struct Case {
+        const char* name;
+        QVariant given;
+    };
+    const QVariant value(1u);
+    const Case cases[] = {
+        {"as it is", value},
+        {"wrapped once", QVariant::fromValue(QDBusVariant(value))},
+        {"wrapped twice", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value))))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(portalsettings::unwrap(c.given), value);
+    }
+    EXPECT_EQ(portalsettings::unwrap(QVariant(QStringLiteral("0.5"))).toString(), QStringLiteral("0.5"));
 }
 
 TEST(PortalAppearanceSource, MapsThePortalsColorSchemeValues) {

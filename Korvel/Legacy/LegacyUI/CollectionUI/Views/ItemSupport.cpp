@@ -14,6 +14,7 @@
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 
@@ -35,11 +36,12 @@ bool viewModelsEqual(const ViewModels& a, const ViewModels& b) {
 }
 
 namespace {
-// Labels keep the colour they were given and re-resolve it whenever the palette or the appearance changes.
+// Labels keep the colour they were given and re-resolve it when they are shown and when the appearance changes.
 class ColorFollower final : public QObject {
 public:
     ColorFollower(QLabel* label, SystemColor color) : QObject(label), label_(label), color_(color) {
         label->installEventFilter(this);
+        platform::onAppearanceChange(this, [this] { apply(); });
         apply();
     }
     void setColor(SystemColor color) {
@@ -49,9 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
-            event->type() == QEvent::Show)
-            apply();
+        if (event->type() == QEvent::Show) apply();
         return false;
     }
 

@@ -8,6 +8,7 @@
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -83,6 +84,7 @@ AboutViewController::AboutViewController(const brenlow::Bundle& bundle, QWidget*
         if (model_ && model_->rightAction.action) model_->rightAction.action();
     });
     applyColours();
+    platform::onAppearanceChange(this, [this] { applyColours(); });
 }
 
 void AboutViewController::applyColours() {
@@ -100,13 +102,6 @@ void AboutViewController::applyColours() {
     authorNameLabel->setText(QString("<a href=\"%1\" style=\"color:%2; text-decoration: underline;\">"
                                      "<span style=\"font-size:14px\">%3</span></a>")
                                  .arg(kAuthorProfile, link, kAuthorName));
-}
-
-void AboutViewController::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (titleLabel) applyColours();
-    }
 }
 
 void AboutViewController::setup(const Model& model) {

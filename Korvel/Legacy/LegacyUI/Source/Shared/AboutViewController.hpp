@@ -59,9 +59,6 @@ public:
     QPointer<QPushButton> rightButton;
     QPointer<QWidget> heartClickView;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyColours();
     std::optional<Model> model_;

@@ -111,9 +111,4 @@ void PrismView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), background);
 }
 
-void PrismView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) update();
-    QWidget::changeEvent(event);
-}
-
 }  // namespace korvel
