@@ -30,6 +30,7 @@
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -161,7 +162,6 @@ DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sourc
     }
     if (!sources_.processIcon) sources_.processIcon = processIconFromDesktop;
     title = presentation::productName(sources_.inventory());
-    icon = QIcon::fromTheme("computer");
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }
 
@@ -229,17 +229,28 @@ InfoTableView::Model DashboardProvider::infoTableModel() const {
     return {{first, second}, InfoTableView::Model::Style::compact};
 }
 
+// The icon theme's computer, else our own artwork in the appearance's colour: looked up once per appearance, not on
+// every batch.
+QImage DashboardProvider::headerPicture() const {
+    const auto appearance = platform::Appearance::current();
+    if (headerPicture_ && headerPicture_->first == appearance) return headerPicture_->second;
+    QImage picture;
+    if (auto image = themeImage("computer")) {
+        picture = *image;
+    } else {
+        picture = ImageAsset{"dashboard-computer"}.templateImage(QSizeF(128, 128), 2,
+                                                                 systemColor(platform::SystemColor::secondaryLabel));
+    }
+    headerPicture_.emplace(appearance, picture);
+    return picture;
+}
+
 SectionPtr DashboardProvider::headerSection() const {
     const auto inventory = sources_.inventory();
     items::LargeEntityHeaderViewItem::Model model;
     model.title = q(presentation::productName(inventory));
     model.subtitle = q(presentation::operatingSystemDescription(inventory));
-    if (auto image = themeImage("computer")) {
-        model.image = *image;
-    } else {
-        model.image = ImageAsset{"dashboard-computer"}.templateImage(QSizeF(128, 128), 2,
-                                                                      systemColor(platform::SystemColor::secondaryLabel));
-    }
+    model.image = headerPicture();
     if (auto detail = presentation::productNameDetail(inventory)) model.sizeTitle = q(*detail);
     model.accessoryViews = {DataSetupableViewModel::make<InfoTableView>("info table", infoTableModel())};
     // The title is read before the model moves into the cell.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 
 class QWidget;
 
@@ -87,7 +89,9 @@ public:
 
 private:
     void refresh();
+    QImage headerPicture() const;
     Sources sources_;
+    mutable std::optional<std::pair<platform::Appearance, QImage>> headerPicture_;
     std::optional<platform::AnyCancellable> startupStatsCancellable_;
 };
 

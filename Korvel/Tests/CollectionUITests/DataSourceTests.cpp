@@ -138,30 +138,45 @@ TEST_F(DataSourceTest, AKeptItemSetUpFromANewModelIsDisplayedAgain) {
     EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 2}, {"kept", 1}}));
 }
 
+// An item that shows its model and nothing else, as a card of live figures does.
+class FigureItem : public TextItem {
+public:
+    static constexpr std::string_view reuseIdentifier = "FigureItem";
+    bool showsOnlyItsModel() const override { return true; }
+};
+
 TEST_F(DataSourceTest, ARebuiltModelThatShowsTheSameLeavesItsItemAlone) {
-    // A page built again from unchanged figures makes new model objects with equal payloads: their items are not
-    // set up, displayed or drawn again. Another appearance sets them up again, as colours are resolved then.
+    // A page built again from unchanged figures makes new model objects with equal payloads: items that show only
+    // their model are not set up, displayed or drawn again. Another appearance sets them up again, as colours are
+    // resolved then; an item with controls (the default) is set up again, to show the stored value.
     std::map<std::string, int> displayed;
     const auto cell = [&](const std::string& identifier, const std::string& text) {
-        return CollectionViewCellModel::make<TextItem>(
+        return CollectionViewCellModel::make<FigureItem>(
             {.identifier = identifier,
              .data = {text, 40},
-             .willDisplayHandler = [&displayed, identifier](CollectionView&, const IndexPath&, TextItem&) { ++displayed[identifier]; }});
+             .willDisplayHandler = [&displayed, identifier](CollectionView&, const IndexPath&, FigureItem&) { ++displayed[identifier]; }});
     };
-    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "b")})}));
+    const auto control = [](const std::string& text) {
+        return CollectionViewCellModel::make<TextItem>({.identifier = "control", .data = {text, 40}});
+    };
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "b"), control("on")})}));
     TextItem* a = itemAt(0, 0);
     TextItem* b = itemAt(0, 1);
+    TextItem* c = itemAt(0, 2);
+    ASSERT_NE(c, nullptr);
+    const int setupsOfC = c->setupCount;
     const int setupsOfA = a->setupCount;
     const int setupsOfB = b->setupCount;
-    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b")})}));
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b"), control("on")})}));
     EXPECT_EQ(itemAt(0, 0), a);
     EXPECT_EQ(a->setupCount, setupsOfA) << "the same payload: no set-up";
+    EXPECT_EQ(c->setupCount, setupsOfC + 1) << "an item with controls is set up again";
     EXPECT_EQ(b->setupCount, setupsOfB + 1);
     EXPECT_EQ(b->shown, "new b");
     EXPECT_EQ(displayed, (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
     {
         platform::AppearanceScope dark(platform::Appearance::darkAppearance());
-        ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b")})}));
+        ASSERT_TRUE(applyAndWait(dataSource, {section("s", {cell("a", "a"), cell("b", "new b"), control("on")})}));
         EXPECT_EQ(a->setupCount, setupsOfA + 1) << "another appearance: set up again";
     }
 }

@@ -26,10 +26,12 @@ constexpr double kScrollDuration = 0.3;
 
 std::string keyOf(const std::string& identifier) { return detail::canonicalText(identifier); }
 
-// A rebuilt model that shows what the item shows (the same class, payload and title), in the appearance the item
-// was set up in, needs no set-up: the item stays as it is and draws nothing, as the diff counts it no change.
-bool showsTheSame(const CollectionViewCellModel& shown, const CollectionViewCellModel& rebuilt) {
-    return shown.cellType == rebuilt.cellType && shown.title == rebuilt.title &&
+// A rebuilt model that shows what an item showing only its model shows (the same class, payload and title), in the
+// appearance the item was set up in, needs no set-up: the item stays as it is and draws nothing, as the diff
+// counts it no change.
+bool showsTheSame(const CollectionViewItem& item, const CollectionViewCellModel& shown,
+                  const CollectionViewCellModel& rebuilt) {
+    return item.showsOnlyItsModel() && shown.cellType == rebuilt.cellType && shown.title == rebuilt.title &&
            anyEquatableEqual(shown.data, rebuilt.data);
 }
 
@@ -259,8 +261,9 @@ void CollectionView::updateRealisation() {
         const CellModelPtr& model = *w.model;
         bool fresh = false;
         bool rebound = false;
-        if (found != realised_.end() && found->second.model != model && found->second.model &&
-            found->second.appearance == platform::Appearance::current() && showsTheSame(*found->second.model, *model))
+        if (found != realised_.end() && found->second.model != model && found->second.model && found->second.item &&
+            found->second.appearance == platform::Appearance::current() &&
+            showsTheSame(*found->second.item, *found->second.model, *model))
             found->second.model = model;
         if (found == realised_.end() || found->second.model != model) {
             rebound = true;

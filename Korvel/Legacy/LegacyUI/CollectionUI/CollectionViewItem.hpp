@@ -20,6 +20,11 @@ public:
     virtual void setHighlightState(HighlightState state);
     /// Called when the item goes back to the reuse pool.
     virtual void prepareForReuse() {}
+    /// True for an item that shows its model and nothing else (a card of live figures): set up again from an
+    /// equal model it would look the same, so the list leaves it alone when its page is built again. An item with
+    /// a control the user changes keeps false: its page builds it again to show the stored value once more (after
+    /// a save that failed).
+    virtual bool showsOnlyItsModel() const { return false; }
 
 private:
     bool selected_ = false;

@@ -27,6 +27,7 @@ public:
     DeviceOverviewViewItem();
     void setup(const Model& model) { deviceView_->setup(model); }
     DeviceOverviewView* deviceView() const { return deviceView_; }
+    bool showsOnlyItsModel() const override { return true; }
 
 private:
     DeviceOverviewView* deviceView_;
@@ -71,6 +72,7 @@ public:
     CPUOverviewViewItem();
     void setup(const Model& model) { deviceView_->setup(model.deviceModel()); }
     DeviceOverviewView* deviceView() const { return deviceView_; }
+    bool showsOnlyItsModel() const override { return true; }
 
 private:
     DeviceOverviewView* deviceView_;
@@ -107,6 +109,7 @@ public:
     GPUOverviewViewItem();
     void setup(const Model& model) { deviceView_->setup(model.deviceModel()); }
     DeviceOverviewView* deviceView() const { return deviceView_; }
+    bool showsOnlyItsModel() const override { return true; }
 
 private:
     DeviceOverviewView* deviceView_;
@@ -139,6 +142,7 @@ public:
     RAMOverviewViewItem();
     void setup(const Model& model) { deviceView_->setup(model.deviceModel()); }
     DeviceOverviewView* deviceView() const { return deviceView_; }
+    bool showsOnlyItsModel() const override { return true; }
 
 private:
     DeviceOverviewView* deviceView_;

@@ -74,6 +74,7 @@ public:
     static double staticHeight() { return 109; }
     BatteryOverviewViewItem();
     void setup(const Model& model);
+    bool showsOnlyItsModel() const override { return true; }
     QLabel* titleLabel() const { return titleLabel_; }
     QLabel* healthLabel() const { return healthLabel_; }
     QLabel* remainingLabel() const { return remainingLabel_; }

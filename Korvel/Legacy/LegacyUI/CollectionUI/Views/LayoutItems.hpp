@@ -43,6 +43,7 @@ public:
     };
     LargeEntityHeaderViewItem();
     void setup(const Model& model);
+    bool showsOnlyItsModel() const override { return true; }
 
     QLabel* titleLabel() const { return titleLabel_; }
     QLabel* subtitleLabel() const { return subtitleLabel_; }

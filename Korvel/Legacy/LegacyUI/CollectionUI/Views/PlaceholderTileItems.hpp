@@ -30,6 +30,7 @@ public:
 
     PlaceholderDeviceOverviewViewItem();
     void setup(const Model& model);
+    bool showsOnlyItsModel() const override { return true; }
 
     brenlow::BackgroundView* backgroundView() const { return backgroundView_; }
     ShimmerView* shimmerView() const { return shimmerView_; }
@@ -60,6 +61,7 @@ public:
     static double staticHeight() { return 100; }
     PlaceholderStorageOverviewViewItem();
     void setup(const Model&) {}
+    bool showsOnlyItsModel() const override { return true; }
     ShimmerView* shimmerView() const { return shimmerView_; }
 
 private:
@@ -80,6 +82,7 @@ public:
     static std::optional<double> heightFor(const Model& model, double width);
     StorageOverviewViewItem();
     void setup(const Model& model);
+    bool showsOnlyItsModel() const override { return true; }
     std::vector<StorageOverviewEntryView*> entryViews() const;
 
 private:
