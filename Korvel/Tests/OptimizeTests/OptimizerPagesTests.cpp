@@ -383,9 +383,8 @@ TEST_F(OptimizerPage, ItemsTheDaemonWillNotSwitchSayWhyAndCannotBeSwitched) {
     provider->refresh(false);
     load();
     controller->updateViewsForCurrentState(false);
-    QCoreApplication::processEvents();
-    ASSERT_NE(card("Sync"), nullptr);
-    EXPECT_TRUE(card("Sync")->switchButton()->isEnabled());
+    // The new cards reach the list through its data source's queue, which may take more than one turn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card("Sync") && card("Sync")->switchButton()->isEnabled(); }, 20000));
     EXPECT_EQ(card("Sync")->data()->subtitle, QString("Background Item - sync.service"));
 }
 

@@ -141,7 +141,8 @@ int runTrim(AppNavigationView& window, Router& router) {
              std::string(TrimViewController::rawValue(page->state())) + ")");
     if (!systemdRuns) {
         // Without systemd the timer never runs: the page says so and offers no switch.
-        if (page->trimView()->switchButton()->isEnabled() || page->trimView()->switchButton()->isOn())
+        // The switch follows the state on the view's next update.
+        if (!waitFor([&] { return !page->trimView()->switchButton()->isEnabled() && !page->trimView()->switchButton()->isOn(); }, 10))
             fail("without systemd the TRIM switch is on or usable");
         std::printf("end to end: systemd does not run here; TRIM is unavailable\n");
         shoot(window, "trim");
