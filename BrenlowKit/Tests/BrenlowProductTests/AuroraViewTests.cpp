@@ -321,5 +321,24 @@ TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
     }
 }
 
+TEST_F(AuroraViewTest, ASoftPictureOfItsOwnRateLooksForChangesAtThatRate) {
+    platform::ScopedMotionPreference motion(true);
+    for (const int rate : {0, 10}) {
+        auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 1);
+        auto soft = halfSoft(2);
+        soft.framesPerSecond = rate;
+        view->setSoftPicture(soft);
+        (void)drawnAlone(*view);
+        clock->advance(1.05);  // a step: the bands spring for a second
+        const auto before = view->displayCount();
+        for (int i = 0; i < 60; ++i) clock->advance(1.0 / 60);
+        const auto checks = view->displayCount() - before;
+        const int expected = rate > 0 ? rate : AuroraView::framesPerSecond;
+        EXPECT_LE(checks, static_cast<std::uint64_t>(expected) + 1) << rate;
+        EXPECT_GE(checks, static_cast<std::uint64_t>(expected) - 2) << rate;
+        EXPECT_LE(view->repaintCount(), checks + 2) << rate;
+    }
+}
+
 }  // namespace
 }  // namespace brenlow

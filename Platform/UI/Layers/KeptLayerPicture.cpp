@@ -48,6 +48,7 @@ KeptLayerPicture::KeptLayerPicture(LayerHostWidget& host, int framesPerSecond)
 void KeptLayerPicture::setSoft(Soft soft) {
     soft_ = std::move(soft);
     soft_.reduction = std::max(1, soft_.reduction);
+    if (soft_.framesPerSecond > 0) interval_ = 1.0 / soft_.framesPerSecond;
     isSoft_ = true;
     shown_ = SoftFrame();
     pending_ = SoftFrame();

@@ -30,6 +30,8 @@ public:
         /// levels (of 255) from the picture shown, and only the part that differs is repainted; a smaller
         /// change is shown when the layers have rested for one frame interval.
         int visibleStep = 0;
+        /// While the layers move, they are drawn (and compared) at most this often; 0 keeps the host's rate.
+        int framesPerSecond = 0;
         /// Paints over each picture drawn anew (a mask, an opacity), with the painter in the host's coordinates
         /// and the rectangle to finish (the host's, or a little more): over the small picture to compare it, and
         /// over the part scaled up.

@@ -43,6 +43,7 @@ FeedbackGlow::FeedbackGlow(const std::vector<QColor>& colors, QWidget* parent) :
     platform::KeptLayerPicture::Soft soft;
     soft.reduction = softReduction;
     soft.visibleStep = visibleStep;
+    soft.framesPerSecond = framesPerSecond;
     soft.finish = [](QPainter& painter, const QRectF& rect) {
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(rect, fade());

@@ -23,6 +23,8 @@ public:
     /// has moved by this many levels (`platform::KeptLayerPicture::Soft`).
     static constexpr int softReduction = 8;
     static constexpr int visibleStep = 2;
+    /// The bands take ten seconds a step: looking for a change ten times a second follows them.
+    static constexpr int framesPerSecond = 10;
     /// The glow's strength downwards: `opacity` at the top, 0.15 of it half way, nothing at the bottom.
     static QLinearGradient fade();
 
