@@ -17,6 +17,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Tests/CollectionItemsTests/ItemFixtures.hpp"
 #include "Korvel/Tests/CollectionItemsTests/TestApp.hpp"
+#include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
@@ -566,6 +567,45 @@ TEST_F(ItemTest, ASettingCardsLongSubtitleEndsInAnEllipsisAndKeepsItsWholeTextAs
     card.resize(2000, 70);
     QCoreApplication::processEvents();
     EXPECT_EQ(card.subtitleLabel()->text(), subtitle) << "given the room, the whole text";
+}
+
+// A placeholder waiting in the pool stops its sweep, which repeats for ever: nothing animates for a card out of
+// sight, and a set-up starts it again.
+TEST_F(ItemTest, APlaceholderInThePoolDoesNotShimmer) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CollectionViewItem>()> make;
+        std::function<ShimmerView*(CollectionViewItem&)> shimmer;
+        std::function<void(CollectionViewItem&)> setup;
+    };
+    using Device = PlaceholderDeviceOverviewViewItem;
+    using Storage = PlaceholderStorageOverviewViewItem;
+    const std::vector<Case> cases = {
+        {"processor or memory", [] { return std::make_unique<Device>(); },
+         [](CollectionViewItem& item) { return static_cast<Device&>(item).shimmerView(); },
+         [](CollectionViewItem& item) { static_cast<Device&>(item).setup({Device::Model::PlaceholderStyle::large}); }},
+        {"storage", [] { return std::make_unique<Storage>(); },
+         [](CollectionViewItem& item) { return static_cast<Storage&>(item).shimmerView(); },
+         [](CollectionViewItem& item) { static_cast<Storage&>(item).setup({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = c.make();
+        c.setup(*item);
+        item->resize(340, 284);
+        item->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.shimmer(*item)->isShimmering());
+        ASSERT_TRUE(platform::AnimationEngine::shared().isRunning()) << "the sweep runs while shown";
+        item->prepareForReuse();
+        item->hide();
+        QApplication::processEvents();
+        EXPECT_FALSE(c.shimmer(*item)->isShimmering());
+        EXPECT_FALSE(platform::AnimationEngine::shared().isRunning()) << "no sweep left running in the pool";
+        c.setup(*item);
+        EXPECT_TRUE(c.shimmer(*item)->isShimmering());
+        item->prepareForReuse();
+    }
 }
 
 }  // namespace

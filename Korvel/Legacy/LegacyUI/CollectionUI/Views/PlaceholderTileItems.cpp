@@ -5,10 +5,19 @@
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ViewHelpers.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Animation/Transaction.hpp"
 
 namespace korvel::items {
 
 namespace {
+// Ends the shimmer at once, with no fade: the item is out of sight.
+void stopShimmering(ShimmerView* shimmer) {
+    platform::Transaction::begin();
+    platform::Transaction::setDisableActions(true);
+    shimmer->setShimmering(false);
+    platform::Transaction::commit();
+}
+
 // The card with the shimmer 18 points inside it; the content goes into the shimmer.
 brenlow::BackgroundView* makeShimmerCard(QWidget* item, ShimmerView*& shimmer, QWidget*& content) {
     auto* card = makeCard(*item);
@@ -76,7 +85,14 @@ PlaceholderDeviceOverviewViewItem::PlaceholderDeviceOverviewViewItem() {
     layout->addWidget(bottomStack_);
 }
 
+void PlaceholderDeviceOverviewViewItem::prepareForReuse() { stopShimmering(shimmerView_); }
+
+void PlaceholderStorageOverviewViewItem::prepareForReuse() { stopShimmering(shimmerView_); }
+
+void PlaceholderStorageOverviewViewItem::setup(const Model&) { shimmerView_->setShimmering(true); }
+
 void PlaceholderDeviceOverviewViewItem::setup(const Model& model) {
+    shimmerView_->setShimmering(true);
     widgetStack_->removeAllSubviews();
     for (int i = 0; i < 2; ++i) widgetStack_->addView(new PlaceholderWidgetBarView, GravityStack::Gravity::bottom);
     bottomStack_->removeAllSubviews();

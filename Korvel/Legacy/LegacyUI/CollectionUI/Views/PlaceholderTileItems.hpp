@@ -31,6 +31,8 @@ public:
     PlaceholderDeviceOverviewViewItem();
     void setup(const Model& model);
     bool showsOnlyItsModel() const override { return true; }
+    /// A placeholder waiting in the pool does not shimmer (its sweep repeats for ever); `setup` starts it again.
+    void prepareForReuse() override;
 
     brenlow::BackgroundView* backgroundView() const { return backgroundView_; }
     ShimmerView* shimmerView() const { return shimmerView_; }
@@ -60,8 +62,10 @@ public:
     };
     static double staticHeight() { return 100; }
     PlaceholderStorageOverviewViewItem();
-    void setup(const Model&) {}
+    void setup(const Model&);
     bool showsOnlyItsModel() const override { return true; }
+    /// A placeholder waiting in the pool does not shimmer (its sweep repeats for ever); `setup` starts it again.
+    void prepareForReuse() override;
     ShimmerView* shimmerView() const { return shimmerView_; }
 
 private:
