@@ -1,15 +1,14 @@
 #include "BrenlowCore/Controls/Dialogs.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
 
-#include <QInputDialog>
 #include <QEvent>
 #include <QStackedLayout>
 #include <algorithm>
 #include <cmath>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -160,22 +159,17 @@ void MonitorStatusBadge::paintEvent(QPaintEvent*) {
 
 MonitorPage::Alerts MonitorPage::Alerts::modal(QWidget* parent) {
     Alerts alerts;
-    alerts.confirm = [parent](const std::string& message, const std::string& informative, const std::string& confirm) {
-        return brenlow::dialogs::confirmDestructive(parent, q(message), q(informative), q(confirm),
-                                                    q(L::generalCancel()));
+    alerts.confirm = [parent](const std::string& message, const std::string& informative, const std::string& confirm,
+                              std::function<void(bool)> answer) {
+        brenlow::dialogs::askDestructive(parent, q(message), q(message), q(informative), q(confirm),
+                                         q(L::generalCancel()), std::move(answer));
     };
-    alerts.askName = [parent](const std::string& message, const std::string& placeholder) -> std::optional<std::string> {
-        QInputDialog dialog(parent);
-        dialog.setWindowTitle(q(message));
-        dialog.setLabelText(q(message));
-        dialog.setOkButtonText(q(L::generalOk()));
-        dialog.setCancelButtonText(q(L::generalCancel()));
-        if (auto* field = dialog.findChild<QLineEdit*>()) {
-            field->setPlaceholderText(q(placeholder));
-            field->setMinimumSize(140, 22);
-        }
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return dialog.textValue().toStdString();
+    alerts.askName = [parent](const std::string& message, const std::string& placeholder,
+                              std::function<void(std::optional<std::string>)> answer) {
+        brenlow::dialogs::askText(parent, q(message), q(placeholder), q(L::generalOk()), q(L::generalCancel()),
+                                  [answer = std::move(answer)](std::optional<QString> name) {
+                                      answer(name ? std::optional(name->toStdString()) : std::nullopt);
+                                  });
     };
     alerts.warn = [parent](const std::string& message, const std::string& informative) {
         brenlow::dialogs::inform(parent, QMessageBox::Warning, q(message), q(informative), q(L::generalOk()));
@@ -340,28 +334,34 @@ void MonitorPage::toggleMonitor() {
 void MonitorPage::deletePanel() {
     const auto panel = coordinator_.editorState()->selection().panel;
     if (!panel) return;
-    if (!alerts_.confirm(L::monitorDeletePanelTitle(), L::monitorDeletePanelMessage(panel->title()),
-                         L::generalDelete()))
-        return;
-    // The coordinator saves and exports the shorter list itself.
-    coordinator_.editorState()->deletePanel(panel);
+    QPointer<MonitorPage> self(this);
+    alerts_.confirm(L::monitorDeletePanelTitle(), L::monitorDeletePanelMessage(panel->title()), L::generalDelete(),
+                    [self, panel](bool yes) {
+                        // The coordinator saves and exports the shorter list itself.
+                        if (yes && self) self->coordinator_.editorState()->deletePanel(panel);
+                    });
 }
 
 void MonitorPage::renamePanel() {
     const auto panel = coordinator_.editorState()->selection().panel;
     if (!panel) return;
-    const auto name = alerts_.askName(L::monitorRenameTitle(), panel->customName());
-    if (!name) return;
-    if (!coordinator_.renameEditedPanel(*name))
-        alerts_.warn(L::monitorRenameFailedTitle(), L::monitorRenameFailedMessage());
+    QPointer<MonitorPage> self(this);
+    alerts_.askName(L::monitorRenameTitle(), panel->customName(), [self](std::optional<std::string> name) {
+        if (!name || !self) return;
+        if (!self->coordinator_.renameEditedPanel(*name))
+            self->alerts_.warn(L::monitorRenameFailedTitle(), L::monitorRenameFailedMessage());
+    });
 }
 
 void MonitorPage::resetPanel() {
     const auto panel = coordinator_.editorState()->selection().panel;
     if (!panel) return;
-    if (!alerts_.confirm(L::monitorResetTitle(panel->title()), L::monitorResetMessage(), L::generalOk())) return;
-    coordinator_.editorState()->resetToDefault();
-    coordinator_.saveChanges();
+    QPointer<MonitorPage> self(this);
+    alerts_.confirm(L::monitorResetTitle(panel->title()), L::monitorResetMessage(), L::generalOk(), [self](bool yes) {
+        if (!yes || !self) return;
+        self->coordinator_.editorState()->resetToDefault();
+        self->coordinator_.saveChanges();
+    });
 }
 
 QWidget* makeMonitorPage() {

@@ -63,13 +63,16 @@ private:
 /// Every appearance reads again whether KorvelMonitor runs. GUI thread only.
 class MonitorPage final : public QWidget {
 public:
-    /// The modal questions the page asks; the program's are message boxes over the page's window.
+    /// The questions the page asks, none waited on; the program's are window-modal over the page's window.
     struct Alerts {
-        /// Asks `message` (with `informative` text); true when the first button (`confirm`) was pressed.
-        std::function<bool(const std::string& message, const std::string& informative, const std::string& confirm)>
+        /// Asks `message` (with `informative` text); `answer` runs once, true when the first button (`confirm`)
+        /// was pressed.
+        std::function<void(const std::string& message, const std::string& informative, const std::string& confirm,
+                           std::function<void(bool)> answer)>
             confirm;
-        /// Asks for a panel's new name; none when cancelled.
-        std::function<std::optional<std::string>(const std::string& message, const std::string& placeholder)>
+        /// Asks for a panel's new name; `answer` runs once, with none when cancelled.
+        std::function<void(const std::string& message, const std::string& placeholder,
+                           std::function<void(std::optional<std::string>)> answer)>
             askName;
         /// Warns, with one button.
         std::function<void(const std::string& message, const std::string& informative)> warn;

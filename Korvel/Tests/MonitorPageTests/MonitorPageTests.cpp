@@ -10,7 +10,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "Korvel/General/SettingsKeys.hpp"
@@ -18,6 +21,7 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/MonitorPage/MonitorEditorDataProvider.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
+#include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 #include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
 #include "KorvelUI/Editor/EditorScheduler.hpp"
@@ -122,13 +126,15 @@ protected:
         controller = std::make_unique<MonitorAppController>(std::move(c), shell);
 
         MonitorPage::Alerts alerts;
-        alerts.confirm = [this](const std::string& m, const std::string& i, const std::string& c) {
+        alerts.confirm = [this](const std::string& m, const std::string& i, const std::string& c,
+                                std::function<void(bool)> answered) {
             confirms.push_back({m, i, c});
-            return answer;
+            answered(answer);
         };
-        alerts.askName = [this](const std::string& m, const std::string& placeholder) {
+        alerts.askName = [this](const std::string& m, const std::string& placeholder,
+                                std::function<void(std::optional<std::string>)> answered) {
             confirms.push_back({m, placeholder, ""});
-            return typedName;
+            answered(typedName);
         };
         alerts.warn = [this](const std::string& m, const std::string& i) { warnings.push_back({m, i, ""}); };
         page = std::make_unique<MonitorPage>(*coordinator, *controller, alerts);
@@ -298,6 +304,36 @@ TEST_F(MonitorPageTest, RenameAsksForTheNameAndRefusesATakenOne) {
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(state().selection().panel->customName(), "Work");
     EXPECT_EQ(exported.size(), exports + 1);
+}
+
+TEST_F(MonitorPageTest, TheProgramsQuestionsAreWindowModalAndThePageGoesOnWhileTheyAreUp) {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    const auto alerts = MonitorPage::Alerts::modal(&window);
+    std::vector<bool> confirmed;
+    EXPECT_TRUE(testsupport::returnsWithoutWaiting(
+        [&] { alerts.confirm("Delete Panel", "Do you want to delete Mine?", "Delete", [&](bool yes) { confirmed.push_back(yes); }); }));
+    auto* box = window.findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), "Delete Panel");
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "Cancel");
+    testsupport::buttonReading(*box, "Delete")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(confirmed, std::vector<bool>{true});
+
+    std::vector<std::optional<std::string>> names;
+    alerts.askName("Rename your Panel", "Mine", [&](std::optional<std::string> name) { names.push_back(name); });
+    auto* dialog = window.findChild<QInputDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(names.empty()) << "the page goes on while the name is asked";
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(), "Work");
+    QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(names, std::vector<std::optional<std::string>>{std::string("Work")});
 }
 
 TEST_F(MonitorPageTest, DeleteAndResetAskFirstAndDoNothingWhenCancelled) {

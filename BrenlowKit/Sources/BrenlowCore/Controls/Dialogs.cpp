@@ -1,5 +1,7 @@
 #include "BrenlowCore/Controls/Dialogs.hpp"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "Platform/UI/Views/PlainText.hpp"
@@ -20,38 +22,39 @@ QMessageBox* makeBox(QWidget* parent, const Message& message) {
     return box;
 }
 
-// Shows a box without waiting for it. `open` makes a dialog window-modal whatever it was set to, so a box
+// Shows a dialog without waiting for it. `open` makes a dialog window-modal whatever it was set to, so one
 // without a window to hold up is shown application-modal by hand.
-void present(QMessageBox* box, const Message& message) {
-    if (message.beside) {
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-    } else if (box->parentWidget()) {
-        box->open();
+void present(QDialog* dialog, bool beside) {
+    if (beside) {
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->show();
+    } else if (dialog->parentWidget()) {
+        dialog->open();
     } else {
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
     }
 }
 
-// Holds a question's callback so that it runs exactly once: with the answer chosen, or, when the box goes
-// without one, with the answer to Escape. A child of the box, it goes with it.
+// Holds a question's callback so that it runs exactly once: with the answer given, or, when the dialog goes
+// without one, with the answer to Escape. A child of the dialog, it goes with it.
+template <class Answer>
 class PendingAnswer final : public QObject {
 public:
-    PendingAnswer(QMessageBox* box, std::size_t fallback, std::function<void(std::size_t)> answered)
-        : QObject(box), fallback_(fallback), answered_(std::move(answered)) {}
+    PendingAnswer(QObject* dialog, Answer fallback, std::function<void(Answer)> answered)
+        : QObject(dialog), fallback_(std::move(fallback)), answered_(std::move(answered)) {}
     ~PendingAnswer() override { give(fallback_); }
 
-    void give(std::size_t index) {
+    void give(Answer answer) {
         if (!answered_) return;
         auto answered = std::move(answered_);
         answered_ = nullptr;
-        answered(index);
+        answered(std::move(answer));
     }
 
 private:
-    std::size_t fallback_;
-    std::function<void(std::size_t)> answered_;
+    Answer fallback_;
+    std::function<void(Answer)> answered_;
 };
 
 }  // namespace
@@ -67,28 +70,15 @@ QMessageBox* ask(QWidget* parent, const Message& message, std::vector<Answer> an
     }
     if (defaultAnswer < buttons.size()) box->setDefaultButton(static_cast<QPushButton*>(buttons[defaultAnswer]));
     if (escape < buttons.size()) box->setEscapeButton(buttons[escape]);
-    auto* pending = new PendingAnswer(box, escape, std::move(answered));
+    auto* pending = new PendingAnswer<std::size_t>(box, escape, std::move(answered));
     QObject::connect(box, &QMessageBox::finished, pending, [box, pending, buttons, escape](int) {
         std::size_t index = escape;
         for (std::size_t candidate = 0; candidate < buttons.size(); ++candidate)
             if (buttons[candidate] == box->clickedButton()) index = candidate;
         pending->give(index);
     });
-    present(box, message);
+    present(box, message.beside);
     return box;
-}
-
-bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
-                        const QString& cancel) {
-    QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
-    box.setInformativeText(informative);
-    prepare(box);
-    QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
-    QPushButton* safe = box.addButton(cancel, QMessageBox::RejectRole);
-    box.setDefaultButton(safe);
-    box.setEscapeButton(safe);
-    box.exec();
-    return box.clickedButton() == confirm;
 }
 
 void askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& informative,
@@ -104,13 +94,33 @@ QMessageBox* inform(QWidget* parent, const Message& message, const QString& ok, 
     box->setDefaultButton(button);
     box->setEscapeButton(button);
     if (dismissed) QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)](int) { dismissed(); });
-    present(box, message);
+    present(box, message.beside);
     return box;
 }
 
 QMessageBox* inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
                     const QString& ok, std::function<void()> dismissed) {
     return inform(parent, Message{icon, message, informative}, ok, std::move(dismissed));
+}
+
+QInputDialog* askText(QWidget* parent, const QString& message, const QString& placeholder, const QString& ok,
+                      const QString& cancel, std::function<void(std::optional<QString>)> answered) {
+    auto* dialog = new QInputDialog(parent ? parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(message);
+    dialog->setLabelText(message);
+    dialog->setOkButtonText(ok);
+    dialog->setCancelButtonText(cancel);
+    if (auto* field = dialog->findChild<QLineEdit*>()) {
+        field->setPlaceholderText(placeholder);
+        field->setMinimumSize(140, 22);
+    }
+    auto* pending = new PendingAnswer<std::optional<QString>>(dialog, std::nullopt, std::move(answered));
+    QObject::connect(dialog, &QDialog::finished, pending, [dialog, pending](int result) {
+        pending->give(result == QDialog::Accepted ? std::optional(dialog->textValue()) : std::nullopt);
+    });
+    present(dialog, false);
+    return dialog;
 }
 
 }  // namespace brenlow::dialogs

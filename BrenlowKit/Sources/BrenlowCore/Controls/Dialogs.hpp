@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QMessageBox>
 #include <QString>
+
+class QInputDialog;
 
 namespace brenlow::dialogs {
 
@@ -43,15 +46,10 @@ struct Answer {
 QMessageBox* ask(QWidget* parent, const Message& message, std::vector<Answer> answers,
                  std::function<void(std::size_t)> answered, std::size_t defaultAnswer = 0);
 
-/// Asks before something that cannot be undone: a warning icon, `action` and `cancel`, Cancel the default and
-/// the answer to Escape, so that Return never deletes. Waits for the answer: only for code that must have it
-/// before it returns; true when `action` was chosen.
-bool confirmDestructive(QWidget* parent, const QString& message, const QString& informative, const QString& action,
-                        const QString& cancel);
-
-/// The same question without waiting: a window-modal box over `parent`'s window (application-modal without a
-/// parent) titled `title`; `answer` runs once with true when `action` was chosen, false for Cancel, Escape or
-/// Return.
+/// Asks before something that cannot be undone, without waiting: a window-modal box over `parent`'s window
+/// (application-modal without a parent) titled `title`, with a warning icon, `action` and `cancel`; Cancel is
+/// the default and the answer to Escape, so that Return never deletes. `answer` runs once with true when `action`
+/// was chosen, false for Cancel, Escape, Return or a box that goes unanswered.
 void askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& informative,
                     const QString& action, const QString& cancel, std::function<void(bool)> answer);
 
@@ -64,5 +62,11 @@ QMessageBox* inform(QWidget* parent, const Message& message, const QString& ok =
 /// The same with the message's texts alone: `message` is also the window's title.
 QMessageBox* inform(QWidget* parent, QMessageBox::Icon icon, const QString& message, const QString& informative,
                     const QString& ok = {}, std::function<void()> dismissed = {});
+
+/// Asks for a line of text, without waiting: a window-modal dialog over `parent`'s window (application-modal
+/// without one) titled and labelled `message`, its field empty with `placeholder` shown in it. `answered` runs
+/// once: with the text when `ok` was pressed, none for `cancel`, Escape or a dialog that goes unanswered.
+QInputDialog* askText(QWidget* parent, const QString& message, const QString& placeholder, const QString& ok,
+                      const QString& cancel, std::function<void(std::optional<QString>)> answered);
 
 }  // namespace brenlow::dialogs

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -137,23 +139,25 @@ TEST_F(ControlsTest, EveryStandardControlShowsTheOneRingOnlyForFocusFromTheKeybo
 }
 
 TEST_F(ControlsTest, ADestructiveQuestionAnswersNoToReturnAndShowsItsTextsPlainly) {
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->icon(), QMessageBox::Warning);
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        for (auto* label : box->findChildren<QLabel*>()) {
-            if (label->text() == QStringLiteral("<b>x</b> will go")) {
-                EXPECT_EQ(label->textFormat(), Qt::PlainText);
-            }
+    std::vector<bool> answers;
+    dialogs::askDestructive(nullptr, QStringLiteral("Delete <b>x</b>?"), QStringLiteral("Delete <b>x</b>?"),
+                            QStringLiteral("<b>x</b> will go"), QStringLiteral("Delete"), QStringLiteral("Cancel"),
+                            [&](bool yes) { answers.push_back(yes); });
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    bool found = false;
+    for (auto* label : box->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("<b>x</b> will go")) {
+            found = true;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
         }
-        checked = true;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    EXPECT_FALSE(dialogs::confirmDestructive(nullptr, QStringLiteral("Delete <b>x</b>?"), QStringLiteral("<b>x</b> will go"),
-                                             QStringLiteral("Delete"), QStringLiteral("Cancel")));
-    EXPECT_TRUE(checked);
+    }
+    EXPECT_TRUE(found);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ControlsTest, ADestructiveQuestionAskedWithoutWaitingDefaultsToCancelAndAnswersOnce) {
@@ -294,6 +298,46 @@ TEST_F(ControlsTest, ABoxHoldsUpItsWindowTheProgramWithoutOneAndNothingWhenBesid
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(dismissed, 1);
         EXPECT_EQ(answers, std::vector<std::size_t>{1});
+    }
+}
+
+TEST_F(ControlsTest, ATextQuestionReturnsAtOnceAndAnswersOnceWithTheTextOrNone) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    struct Case {
+        const char* name;
+        std::function<void(QInputDialog&)> end;
+        std::optional<QString> expected;
+    };
+    const auto type = [](QInputDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>();
+        QTest::keyClicks(field, QStringLiteral("Work"));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const Case cases[] = {
+        {"typed and Return", type, QStringLiteral("Work")},
+        {"Escape", [](QInputDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }, std::nullopt},
+        {"deleted unanswered", [](QInputDialog& dialog) { delete &dialog; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::optional<QString>> answers;
+        QInputDialog* dialog =
+            dialogs::askText(&window, QStringLiteral("Rename your Panel"), QStringLiteral("Mine"), QStringLiteral("OK"),
+                             QStringLiteral("Cancel"), [&](std::optional<QString> text) { answers.push_back(text); });
+        ASSERT_EQ(window.findChild<QInputDialog*>(), dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rename your Panel"));
+        EXPECT_EQ(dialog->labelText(), QStringLiteral("Rename your Panel"));
+        ASSERT_NE(dialog->findChild<QLineEdit*>(), nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>()->placeholderText(), QStringLiteral("Mine"));
+        EXPECT_TRUE(answers.empty());
+        c.end(*dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(answers, std::vector<std::optional<QString>>{c.expected});
+        EXPECT_EQ(window.findChild<QInputDialog*>(), nullptr) << "the dialog deletes itself";
     }
 }
 
