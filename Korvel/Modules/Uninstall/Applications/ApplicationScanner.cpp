@@ -136,8 +136,9 @@ void ApplicationScanner::start() {
         if (auto owner = weak.lock()) {
             owner->post([weak] {
                 if (auto scanner = weak.lock()) {
-                    scanner->scanBundles();
+                    // Told before the steps start: they may run to the finish before this call returns.
                     scanner->notifyProgress(Category::containers, 0.35);
+                    scanner->scanBundles();
                 }
             });
         }
