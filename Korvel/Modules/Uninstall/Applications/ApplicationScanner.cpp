@@ -214,8 +214,10 @@ void ApplicationScanner::matchSupportFiles() {
     std::weak_ptr<ApplicationScanner> weak = weak_from_this();
     auto next = AsyncProcedure::make([weak] {
         if (auto owner = weak.lock()) {
-            owner->computeSizes();
+            // Said before the sizes are queued: with nothing to measure the finish follows at once, on another
+            // thread, and must not reach the listeners ahead of this step.
             owner->notifyProgress(Category::supportFiles, 0.85);
+            owner->computeSizes();
         }
     });
     next->addDependency(group);
