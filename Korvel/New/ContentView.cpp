@@ -129,7 +129,7 @@ void ContentView::showPath(const std::vector<SubRoute>& path) {
 AppNavigationView::AppNavigationView(Router& router, const PageFactory& factory,
                                      std::shared_ptr<platform::UserDefaults> defaults, int sidebarWidth,
                                      QWidget* parent)
-    : QWidget(parent), defaults_(std::move(defaults)) {
+    : QWidget(parent), defaults_(std::move(defaults)), sidebarWidth_(sidebarWidth) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -140,14 +140,19 @@ AppNavigationView::AppNavigationView(Router& router, const PageFactory& factory,
     content_ = new ContentView(router, factory, this);
     layout->addWidget(sidebar_);
     layout->addWidget(content_, 1);
-    sidebar_->setVisible(showSidebar());
-    background_->setLeadingInset(showSidebar() ? sidebarWidth : 0, false);
     background_->lower();
+    showChosenSidebar(false);
 }
 
 void AppNavigationView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     background_->setGeometry(rect());
+    const bool narrow = width() < sidebarWidth_ + pageWidthBesideSidebar;
+    if (narrow == narrow_) return;
+    narrow_ = narrow;
+    // A sidebar opened by hand in a narrow window stays only while the window stays narrow.
+    openedWhileNarrow_ = false;
+    showChosenSidebar(isVisible());
 }
 
 bool AppNavigationView::showSidebar() const { return defaults_->value(SettingsKeys::showSidebar); }
@@ -158,8 +163,25 @@ void AppNavigationView::setShowSidebar(bool show) {
     } catch (const std::exception&) {
         // Not stored: the column still follows the choice for this run.
     }
-    sidebar_->setVisible(show);
-    background_->setLeadingInset(show ? sidebar_->minimumWidth() : 0);
+    showChosenSidebar(true);
+}
+
+bool AppNavigationView::isSidebarShown() const { return showSidebar() && (!narrow_ || openedWhileNarrow_); }
+
+void AppNavigationView::toggleSidebar() {
+    if (isSidebarShown()) {
+        openedWhileNarrow_ = false;
+        setShowSidebar(false);
+        return;
+    }
+    openedWhileNarrow_ = narrow_;
+    setShowSidebar(true);
+}
+
+void AppNavigationView::showChosenSidebar(bool animated) {
+    const bool shown = isSidebarShown();
+    sidebar_->setVisible(shown);
+    background_->setLeadingInset(shown ? sidebarWidth_ : 0, animated);
 }
 
 }  // namespace korvel

@@ -28,6 +28,17 @@ QColor withAlpha(QColor c, double alpha) {
 
 }  // namespace
 
+SidebarSpacing SidebarSpacing::fitting(double height, int rows, int headers) {
+    SidebarSpacing spacing;
+    const double natural = spacing.height(rows, headers);
+    if (natural <= 0 || !(height < natural)) return spacing;
+    // Rows and headers close up alike, down to the least that still reads; below that the list scrolls.
+    const double scale = std::max(height, 0.0) / natural;
+    spacing.rowHeight = std::max(minimumRowHeight, std::floor(naturalRowHeight * scale));
+    spacing.headerHeight = std::max(minimumHeaderHeight, std::floor(naturalHeaderHeight * scale));
+    return spacing;
+}
+
 std::vector<RouteSection> allRouteSections() {
     return {
         {"main", std::nullopt, {AppRoute::dashboard, AppRoute::monitor}},
@@ -66,7 +77,7 @@ void SidebarHeaderView::paintEvent(QPaintEvent*) {
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(withAlpha(palette().color(QPalette::WindowText), 0.5));
-    p.drawText(rect().adjusted(8, 7, -8, -7), Qt::AlignLeft | Qt::AlignVCenter, title_);
+    p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 SidebarItemView::SidebarItemView() = default;
@@ -109,32 +120,34 @@ void SidebarItemView::changeEvent(QEvent* event) {
 
 namespace {
 
-constexpr double kRowHeight = 40;
-constexpr double kHeaderHeight = 30;
 constexpr const char* kBottomSection = "settings";
 
-// The rows of a section one under the other, under its header when it has one. The bottom section is pushed
-// down to the foot of the visible area (it keeps its place below the others when they fill the sidebar).
+// The rows of a section one under the other, under its header when it has one, in the sidebar's spacing for
+// the height it has. The bottom section is pushed down to the foot of the visible area (it keeps its place
+// below the others when they fill the sidebar).
 struct SidebarSectionLayout final : CollectionViewSectionLayout {
     bool bottom = false;
     explicit SidebarSectionLayout(bool atBottom) : bottom(atBottom) {}
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override {
         using D = LayoutDimension;
+        int rowCount = 0, headerCount = 0;
+        for (const auto& section : context.snapshot.sections()) {
+            rowCount += static_cast<int>(section.items.size());
+            headerCount += section.header ? 1 : 0;
+        }
+        const auto spacing = SidebarSpacing::fitting(environment.containerSize.height(), rowCount, headerCount);
         const int rows = std::max<int>(1, static_cast<int>(context.section.items.size()));
         LayoutSection s;
         s.group.axis = LayoutGroup::Axis::vertical;
-        s.group.size = {D::fractionalWidth(1), D::absolute(kRowHeight * rows)};
+        s.group.size = {D::fractionalWidth(1), D::absolute(spacing.rowHeight * rows)};
         s.group.count = rows;
-        s.group.items = {LayoutItem{{D::fractionalWidth(1), D::absolute(kRowHeight)}, {}}};
+        s.group.items = {LayoutItem{{D::fractionalWidth(1), D::absolute(spacing.rowHeight)}, {}}};
         if (context.section.header)
-            s.boundaryItems.push_back({{D::fractionalWidth(1), D::absolute(kHeaderHeight)}, "header",
+            s.boundaryItems.push_back({{D::fractionalWidth(1), D::absolute(spacing.headerHeight)}, "header",
                                        BoundarySupplementaryItem::Alignment::top, {}});
-        if (bottom) {
-            double total = 0;
-            for (const auto& section : context.snapshot.sections())
-                total += (section.header ? kHeaderHeight : 0) + kRowHeight * static_cast<double>(section.items.size());
-            s.group.edgeSpacing.top = std::max(0.0, std::floor(environment.containerSize.height() - total));
-        }
+        if (bottom)
+            s.group.edgeSpacing.top =
+                std::max(0.0, std::floor(environment.containerSize.height() - spacing.height(rowCount, headerCount)));
         return s;
     }
 };

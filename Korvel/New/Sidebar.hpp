@@ -30,7 +30,23 @@ std::vector<RouteSection> allRouteSections();
 std::vector<RouteSection> availableSections(const std::vector<RouteSection>& all, const std::vector<AppRoute>& available,
                                             const std::function<bool(AppRoute)>& hasPage = {});
 
-/// A section header: 12-pixel semibold text, 30 high.
+/// The height of the sidebar's rows and section headers: 40 and 30 where the list has the room, closed up
+/// alike where it has not (a short screen), down to 32 and 24, so that every row shows without a scroll bar.
+struct SidebarSpacing {
+    static constexpr double naturalRowHeight = 40;
+    static constexpr double naturalHeaderHeight = 30;
+    static constexpr double minimumRowHeight = 32;
+    static constexpr double minimumHeaderHeight = 24;
+    double rowHeight = naturalRowHeight;
+    double headerHeight = naturalHeaderHeight;
+
+    double height(int rows, int headers) const { return rowHeight * rows + headerHeight * headers; }
+    /// The spacing of `rows` rows and `headers` headers in a list `height` points high.
+    static SidebarSpacing fitting(double height, int rows, int headers);
+    bool operator==(const SidebarSpacing&) const = default;
+};
+
+/// A section header: 12-pixel semibold text, 30 high (less on a short screen, `SidebarSpacing`).
 class SidebarHeaderView final : public CollectionReusableView {
 public:
     static constexpr std::string_view reuseIdentifier = "SidebarHeaderView";
@@ -52,7 +68,7 @@ private:
 };
 
 /// A row: icon (a template image of the program's artwork, or a symbol), title, and a rounded selection fill
-/// while selected. Half opacity while the window is not active. A click or the keys select it in the list.
+/// while selected; 40 high (less on a short screen, `SidebarSpacing`). Half opacity while the window is not active. A click or the keys select it in the list.
 class SidebarItemView final : public CollectionViewItem {
 public:
     static constexpr std::string_view reuseIdentifier = "SidebarItemView";

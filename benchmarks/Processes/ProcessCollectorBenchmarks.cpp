@@ -100,7 +100,7 @@ void BM_ProcessCollectorBesideTop(benchmark::State& state) {
     const std::size_t present = processCount();
     const SleepingProcesses extra(wanted > present ? wanted - present : 0);
 
-    korvel::ProcessStatsCollector collector(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1ULL << 34, nullptr,
+    korvel::ProcessStatsCollector collector(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1ULL << 34, 8, nullptr,
                                             [](std::string_view) {});
     collector.processUsageSnapshots(allFour);  // the first collection opens the files and names the processes
     constexpr int kCollections = 20;

@@ -29,6 +29,7 @@
 #include "KorvelFoundation/Stats/StatsStorageCapacitySummary.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
+#include "KorvelUI/Presentation/StatisticPresentation.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
@@ -371,11 +372,16 @@ std::optional<CPUOverviewViewItem::Model> DashboardProvider::cpuModel() const {
     };
     for (auto percent : store.cpuUsageHistory())
         model.usageHistory.push_back(static_cast<int>(std::clamp<std::int64_t>(percent, -1000, 1000)));
+    // A process's share of the whole machine (the daemon's figure), in the words of the process rows of the
+    // Monitor page and KorvelMonitor's panels.
     const auto rows = store.processes(WidgetStatistic::processCPUUsage);
     for (std::size_t i = 0; i < rows.size() && i < 5; ++i) {
         const auto& row = rows[i];
+        const auto share = row.fraction ? format(*StatisticPresentation::dataFormat(WidgetStatistic::processCPUUsage),
+                                                 *row.fraction, false)
+                                        : std::nullopt;
         model.appEntries.push_back({q(row.name), sources_.processIcon(row).value_or(QImage()),
-                                    q(percentString(row.fraction.value_or(0)))});
+                                    share ? q(*share) : QString(missing)});
     }
     auto temperature = store.firstTemperature(WidgetStatistic::cpuGroupTemperatureSensor);
     if (!temperature) temperature = store.firstTemperature(WidgetStatistic::socGroupTemperatureSensor);

@@ -58,7 +58,7 @@ void MainCoordinator::updateToolbar() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(brenlow::ToolbarButton::symbol("rectangle.split.2x1", [host] {
-            host->setShowSidebar(!host->showSidebar());
+            host->toggleSidebar();
         }));
         if (canGoBack) row->addWidget(brenlow::ToolbarButton::symbol("chevron.left", [router] { router->pop(); }));
         if (title) {

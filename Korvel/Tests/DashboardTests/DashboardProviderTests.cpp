@@ -14,6 +14,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -221,6 +222,39 @@ TEST(DashboardProvider, TheStorageCardOfThreeLinesIsEstimatedAt261) {
     batch.storageVolumes = {volume(0, "a", "a", 1, 2), volume(1, "b", "b", 1, 2), volume(2, "c", "c", 1, 2)};
     f.store->apply(batch);
     EXPECT_DOUBLE_EQ(f.provider()->storageOverviewCell()->estimatedHeight(330), 261);
+}
+
+// A process row of the processor card reads as the same process's row in the widgets (the Monitor page and
+// KorvelMonitor): one figure, the daemon's share of the whole machine, in one format.
+TEST(DashboardProvider, AProcessRowReadsAsTheWidgetsProcessRows) {
+    Fixture f;
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::cpu, DaemonService::processCPUUsage};
+    batch.values = {value(WidgetStatistic::cpuUsage, 0.9)};
+    const double shares[] = {0.5937, 0.125, 0.0};
+    for (std::size_t i = 0; i < std::size(shares); ++i) {
+        StatsProcessUsageSnapshot row;
+        row.statistic = WidgetStatistic::processCPUUsage;
+        row.index = static_cast<std::int64_t>(i);
+        row.identifier = "p" + std::to_string(i);
+        row.name = row.identifier;
+        row.fraction = shares[i];
+        batch.processUsages.push_back(row);
+    }
+    f.store->apply(batch);
+    WidgetDataProvider widgets([](std::function<void()> work) { work(); });
+    widgets.apply(batch, {WidgetStatistic::processCPUUsage}, HardwareCatalogSnapshot{});
+    const auto model = *f.provider()->cpuModel();
+    ASSERT_EQ(model.appEntries.size(), std::size(shares));
+    const auto& ranks = widgets.data().at(WidgetStatistic::processCPUUsage);
+    for (std::size_t i = 0; i < std::size(shares); ++i) {
+        SCOPED_TRACE(i);
+        const auto widgetRow = std::dynamic_pointer_cast<WidgetValueData>(ranks.at(static_cast<std::int64_t>(i)));
+        ASSERT_TRUE(widgetRow);
+        ASSERT_TRUE(widgetRow->displayValue());
+        EXPECT_EQ(model.appEntries[i].formattedValue.toStdString(), *widgetRow->displayValue());
+    }
+    EXPECT_EQ(model.appEntries[0].formattedValue, QString("59.4%"));  // not the whole "59 %" of before
 }
 
 TEST(DashboardProvider, AProcessorValueWithoutFractionGivesThePlaceholder) {

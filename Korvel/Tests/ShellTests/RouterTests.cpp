@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
@@ -9,10 +12,12 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include "BrenlowAnalytics/Analytics.hpp"
 #include "BrenlowKit/Tests/BrenlowAnalyticsTests/RecordingAnalyticsClient.hpp"
+#include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
@@ -279,6 +284,99 @@ TEST(SidebarMenuTest, AnUnchangedRebuildIsAnEmptyDiffAndAChangeKeepsTheOtherRows
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.row(AppRoute::battery) != nullptr; }, 10000));
     EXPECT_EQ(menu.row(AppRoute::storage), storage);
     EXPECT_EQ(menu.row(AppRoute::settings), settings);
+}
+
+// The rows close up on a short screen so that every one shows, and keep their height where there is room.
+TEST(SidebarMenuTest, RowsCloseUpOnlyWhereTheListIsShort) {
+    const struct {
+        const char* name;
+        double height;
+        int rows, headers;
+        double rowHeight, headerHeight;
+    } cases[] = {
+        {"room_to_spare", 700, 12, 2, 40, 30},
+        {"exactly_enough", 540, 12, 2, 40, 30},
+        {"a_small_screen", 532, 12, 2, 39, 29},
+        {"a_small_screen_with_a_panel", 484, 12, 2, 35, 26},
+        {"never_below_the_least", 200, 12, 2, 32, 24},
+        {"no_rows", 0, 0, 0, 40, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto spacing = SidebarSpacing::fitting(c.height, c.rows, c.headers);
+        EXPECT_EQ(spacing.rowHeight, c.rowHeight);
+        EXPECT_EQ(spacing.headerHeight, c.headerHeight);
+        if (c.rowHeight > SidebarSpacing::minimumRowHeight) {
+            EXPECT_LE(spacing.height(c.rows, c.headers), c.height);
+        }
+    }
+}
+
+// The window on a 1024 x 600 screen (980 x 600): the sidebar lists every page without a scroll bar. A window too
+// narrow for the sidebar beside a page of two card columns hides it by itself and a wider one brings it back,
+// unless the user collapsed it; the toggle opens it in a narrow window too, until the window is wide again.
+TEST(SidebarMenuTest, OnASmallScreenTheSidebarFitsWholeAndGivesWayToANarrowWindow) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel-sidebar-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel-test", folder);
+    ManualBatteryCheck battery;
+    Router router(battery.check());
+    PageFactory factory;
+    for (AppRoute r : Router::availableRoutes(true))
+        factory.registerPage(r, {[] { return new QWidget; }, std::string(routeTitle(r))});
+    auto* host = new AppNavigationView(router, factory, defaults, 200);
+    {
+        MainWindowController window(host, defaults);
+        window.resize(980, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        battery.deliver(true);
+        SidebarMenu* sidebar = host->sidebar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->row(AppRoute::battery) && sidebar->row(AppRoute::settings); }, 10000));
+        QApplication::processEvents();
+        CollectionView* list = sidebar->collectionView();
+        EXPECT_TRUE(host->isSidebarShown());
+        EXPECT_LT(list->viewport()->height(), 548) << "the window's own toolbar takes its part of the 600";
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "every row shows without scrolling";
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        for (AppRoute r : Router::availableRoutes(true)) {
+            SCOPED_TRACE(routeId(r));
+            SidebarItemView* row = sidebar->row(r);
+            ASSERT_TRUE(row);
+            const QRect shown(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+            EXPECT_TRUE(list->viewport()->rect().contains(shown)) << "the whole row is in view";
+            EXPECT_GE(row->height(), SidebarSpacing::minimumRowHeight);
+        }
+
+        const int narrow = 200 + AppNavigationView::pageWidthBesideSidebar - 20;
+        const struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool shown;
+            bool chosen;
+        } steps[] = {
+            {"narrowed", [&] { window.resize(narrow, 600); }, false, true},
+            {"widened", [&] { window.resize(980, 600); }, true, true},
+            {"collapsed_by_the_user", [&] { host->toggleSidebar(); }, false, false},
+            {"narrowed_after_the_collapse", [&] { window.resize(narrow, 600); }, false, false},
+            {"widened_after_the_collapse", [&] { window.resize(980, 600); }, false, false},
+            {"opened_by_the_user", [&] { host->toggleSidebar(); }, true, true},
+            {"narrowed_again", [&] { window.resize(narrow, 600); }, false, true},
+            {"opened_in_a_narrow_window", [&] { host->toggleSidebar(); }, true, true},
+            {"widened_once_more", [&] { window.resize(980, 600); }, true, true},
+            {"narrowed_once_more", [&] { window.resize(narrow, 600); }, false, true},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->isVisible() == step.shown; }, 10000));
+            EXPECT_EQ(host->isSidebarShown(), step.shown);
+            EXPECT_EQ(host->showSidebar(), step.chosen);
+        }
+    }
+    fs::remove_all(folder);
 }
 
 TEST(SidebarMenuTest, TakesTheFocusAndMovesWithTheKeysAlone) {

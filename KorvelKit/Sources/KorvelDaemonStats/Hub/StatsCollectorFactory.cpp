@@ -1,5 +1,8 @@
 #include "KorvelDaemonStats/Hub/StatsCollectorFactory.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "KorvelDaemonStats/Battery/BatteryStatsCollector.hpp"
@@ -41,8 +44,12 @@ StatsCollectorFactory systemStatsCollectorFactory(std::shared_ptr<platform::Cloc
             clock);
     };
     factory.makeProcessCollector = [clock]() -> std::unique_ptr<ProcessStatsCollecting> {
+        // The processors the kernel's totals count, so that a process's share reads against the machine's usage.
+        const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
         return std::make_unique<ProcessStatsCollector>(std::make_unique<ProcfsProcessUsageSource>(),
-                                                       platform::physicalMemoryBytes(), clock);
+                                                       platform::physicalMemoryBytes(),
+                                                       static_cast<std::uint32_t>(std::clamp<long>(online, 1, 1 << 20)),
+                                                       clock);
     };
     factory.makeGPUCollector = [clock]() -> std::unique_ptr<GPUStatsCollecting> {
         return std::make_unique<GPUStatsCollector>(std::make_unique<DrmGraphicsDeviceSource>(), clock);

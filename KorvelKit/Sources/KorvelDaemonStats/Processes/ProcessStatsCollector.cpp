@@ -60,11 +60,13 @@ bool sameDetails(const ProcessResourceUsage& before, const ProcessResourceUsage&
 }  // namespace
 
 ProcessStatsCollector::ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
-                                             std::shared_ptr<platform::Clock> clock, Warning warning)
+                                             std::uint32_t processorCount, std::shared_ptr<platform::Clock> clock,
+                                             Warning warning)
     : source_(std::move(source)),
       clock_(clock ? std::move(clock) : platform::Clock::system()),
       warning_(warning ? std::move(warning) : Warning([](std::string_view message) { brenlow::AppLogger::warning(message); })),
-      totalRAMBytes_(std::max<std::uint64_t>(totalRAMBytes, 1)) {}
+      totalRAMBytes_(std::max<std::uint64_t>(totalRAMBytes, 1)),
+      processorCount_(std::max<std::uint32_t>(processorCount, 1)) {}
 
 const ProcessStatsCollector::ResourceReading* ProcessStatsCollector::find(const Readings& readings, std::int32_t processID) {
     const auto found = std::lower_bound(readings.begin(), readings.end(), processID,
@@ -331,7 +333,7 @@ void ProcessStatsCollector::pruneIdentityCache(const Readings& live) {
 }
 
 void ProcessStatsCollector::cpuUsageCandidates(const Readings& current, const Readings& previous,
-                                               std::vector<ProcessUsageCandidate>& into) {
+                                               std::vector<ProcessUsageCandidate>& into) const {
     auto before = previous.begin();
     for (const auto& [processID, now] : current) {
         while (before != previous.end() && before->first < processID) ++before;
@@ -343,7 +345,7 @@ void ProcessStatsCollector::cpuUsageCandidates(const Readings& current, const Re
         if (!user || !system) continue;
         const double ratio = (static_cast<double>(*user) + static_cast<double>(*system)) /
                              static_cast<double>(now.tickStamp - then.tickStamp);
-        into.push_back({processID, now.info.startTime, ratio, std::nullopt, ratio});
+        into.push_back({processID, now.info.startTime, ratio, std::nullopt, ratio / static_cast<double>(processorCount_)});
     }
 }
 

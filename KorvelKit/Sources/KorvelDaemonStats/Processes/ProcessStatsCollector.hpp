@@ -94,15 +94,20 @@ public:
     static constexpr std::uint64_t idleRefreshInterval = 60;
     static constexpr std::string_view kernelName = "Linux Kernel";
 
-    // totalRAMBytes: the machine's physical memory; 0 counts as 1. The warning goes to the log by default.
+    // totalRAMBytes: the machine's physical memory; processorCount: its online processors; 0 counts as 1 for
+    // either. A process's memory fraction is its share of the memory, and its processor fraction its share of
+    // all the processors (the machine's usage is 1.0 when every processor is busy), so that the figures of the
+    // rows read against the machine's own; the processor figure's sort value stays its time over the interval
+    // (1.0 is one processor busy). The warning goes to the log by default.
     ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
-                          std::shared_ptr<platform::Clock> clock = nullptr, Warning warning = nullptr);
+                          std::uint32_t processorCount, std::shared_ptr<platform::Clock> clock = nullptr,
+                          Warning warning = nullptr);
 
     std::vector<StatsProcessUsageSnapshot> processUsageSnapshots(const StatisticSet& statistics) override;
 
     // The candidates are appended to `into`.
-    static void cpuUsageCandidates(const Readings& current, const Readings& previous,
-                                   std::vector<ProcessUsageCandidate>& into);
+    void cpuUsageCandidates(const Readings& current, const Readings& previous,
+                            std::vector<ProcessUsageCandidate>& into) const;
     void memoryUsageCandidates(const Readings& current, WidgetStatistic statistic,
                                std::vector<ProcessUsageCandidate>& into) const;
     // `countScale` scales the wakeup and storage counts (not the rates): a comparison with a reading older than
@@ -112,6 +117,7 @@ public:
 
     std::size_t maxCount() const { return maxCount_; }
     std::uint64_t totalRAMBytes() const { return totalRAMBytes_; }
+    std::uint32_t processorCount() const { return processorCount_; }
     const Readings& lastReadings() const { return lastReadings_; }
     std::size_t identityCacheSize() const { return identityCache_.size(); }
 
@@ -142,6 +148,7 @@ private:
     Warning warning_;
     std::size_t maxCount_ = defaultMaxCount;
     std::uint64_t totalRAMBytes_;
+    std::uint32_t processorCount_;
     Readings lastReadings_;
     Readings lastDetailedReadings_;  // the last reading with wakeups of each process, for energy
     std::uint64_t collections_ = 0;

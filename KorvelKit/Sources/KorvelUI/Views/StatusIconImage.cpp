@@ -11,6 +11,7 @@
 
 #include "KorvelUI/Components/StatusGeometry.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
 namespace {
@@ -154,6 +155,15 @@ QImage StatusIconImage::render(const StatusIconFace& face, double side, double s
     case StatusIconFace::Form::figure:
         painter.setFont(StatusIconLayout::figureFont(layout.figureSize, layout.figureStretch));
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, layout.figure);
+        break;
+    case StatusIconFace::Form::symbol:
+        // A square symbol as large as the room under the caption.
+        if (!face.symbol.empty()) {
+            const double symbolSide = std::min(content.width(), content.height());
+            const QRectF square(content.center().x() - symbolSide / 2, content.center().y() - symbolSide / 2,
+                                symbolSide, symbolSide);
+            platform::SymbolImage::paint(painter, QString::fromStdString(face.symbol), square, white);
+        }
         break;
     }
     if (!layout.gauge.isEmpty()) {

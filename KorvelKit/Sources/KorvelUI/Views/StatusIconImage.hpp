@@ -17,14 +17,15 @@ namespace korvel {
 // A status widget as one square tray icon: a chart, a row of bars or a short figure, with the widget's caption
 // above it where the square has room, and the same figures in words for the item's title and tooltip.
 struct StatusIconFace {
-    enum class Form { chart, bars, figure };
+    enum class Form { chart, bars, figure, symbol };
     Form form = Form::figure;
     std::string caption;                           // up to three characters of the shown title; empty: none
     std::shared_ptr<const WidgetValueData> chart;  // chart: the readings drawn
     std::vector<float> bars;                       // bars: one fraction per bar
     std::string figure;                            // figure: "38%"; a dash while the data is missing
     std::optional<float> fraction;                 // figure: a gauge under it
-    std::string words;                             // "RAM 38%"; "GPU: Missing data"
+    std::string symbol;                            // symbol: one of our symbols ("rectangle.connected.to.line.below")
+    std::string words;                             // "RAM 38%"; "GPU –" while the data is missing
 
     static std::string missingFigure() { return "\u2013"; }
 };

@@ -344,7 +344,17 @@ std::optional<StatusIconFace> WidgetView::statusIconFace() const {
         if (services_)
             for (const auto& service : services_->items()) {
                 const auto latest = service ? service->latestReading() : std::nullopt;
-                if (!latest || !latest->linkQuality || !service->formattedValue()) continue;
+                if (!latest) continue;
+                if (!latest->linkQuality && !service->title().empty()) {
+                    // A wired link has no quality to show: its symbol says it is there, as its name does in the
+                    // strip and the panel.
+                    face.form = StatusIconFace::Form::symbol;
+                    face.symbol = std::string(networkInterfaceSymbol(service->interfaceType()));
+                    face.words = name + " " + service->title();
+                    shown = true;
+                    break;
+                }
+                if (!latest->linkQuality || !service->formattedValue()) continue;
                 face.figure = *service->formattedValue();
                 face.fraction = static_cast<float>(*latest->linkQuality) / 100.0f;
                 face.words = name + " " + service->title() + " " + face.figure;
@@ -355,11 +365,11 @@ std::optional<StatusIconFace> WidgetView::statusIconFace() const {
     default: break;
     }
     if (!shown) {
-        // What the strip says in its words; a dash is what fits a square.
+        // What the strip shows: the title and a dash, in the square and in the words.
         face = StatusIconFace{};
         if (const auto title = shownTitle()) face.caption = firstCharacters(*title, 3);
         face.figure = StatusIconFace::missingFigure();
-        face.words = name + ": " + MissingDataLabel::text();
+        face.words = name + " " + StatusIconFace::missingFigure();
     }
     return face;
 }

@@ -106,7 +106,7 @@ protected:
     std::shared_ptr<FakeProcesses::Shared> processes = std::make_shared<FakeProcesses::Shared>();
     std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
     std::vector<std::string> warnings;
-    ProcessStatsCollector collector{std::make_unique<FakeProcesses>(processes), 1000, clock,
+    ProcessStatsCollector collector{std::make_unique<FakeProcesses>(processes), 1000, 1, clock,
                                     [this](std::string_view message) { warnings.emplace_back(message); }};
 
     std::vector<StatsProcessUsageSnapshot> collectAfter(std::uint64_t nanoseconds, const korvel::StatisticSet& statistics = allFour) {
@@ -332,7 +332,7 @@ TEST_F(ProcessStatsCollectorTest, AProcessFirstListedIsReadFromItsSecondListingO
         const bool energy = statistics->contains(WidgetStatistic::processEnergyUsage);
         auto shared = std::make_shared<FakeProcesses::Shared>();
         auto caseClock = std::make_shared<platform::ManualClock>();
-        ProcessStatsCollector processesCollector(std::make_unique<FakeProcesses>(shared), 1000, caseClock,
+        ProcessStatsCollector processesCollector(std::make_unique<FakeProcesses>(shared), 1000, 1, caseClock,
                                                  [](std::string_view) {});
         const auto collect = [&] {
             shared->detailsAsked.clear();
@@ -511,7 +511,7 @@ TEST_F(ProcessStatsCollectorTest, FailuresAreLoggedOnceAndAFailedListingForgetsE
 }
 
 TEST_F(ProcessStatsCollectorTest, AMemorySizeOfZeroCountsAsOne) {
-    ProcessStatsCollector unknownMemory(std::make_unique<FakeProcesses>(processes), 0, clock, [](std::string_view) {});
+    ProcessStatsCollector unknownMemory(std::make_unique<FakeProcesses>(processes), 0, 0, clock, [](std::string_view) {});
     processes->processes[1] = usage(0, 4096);
     EXPECT_EQ(unknownMemory.totalRAMBytes(), 1u);
     EXPECT_EQ(unknownMemory.maxCount(), 15u);
@@ -520,9 +520,51 @@ TEST_F(ProcessStatsCollectorTest, AMemorySizeOfZeroCountsAsOne) {
     EXPECT_EQ(footprint[0].fraction, 4096.0);
 }
 
+// A process's processor figure is its share of the whole machine, as the machine's usage is: a build using nine
+// and a half of sixteen processors reads 59 %, not 950 %. Its rank still goes by its time, and a name's group
+// adds its members' shares.
+TEST_F(ProcessStatsCollectorTest, AProcessorFigureIsAShareOfAllTheProcessors) {
+    const struct {
+        const char* name;
+        std::uint32_t processors;
+        std::uint64_t busyNanoseconds;  // over one second
+        double fraction;
+    } cases[] = {
+        {"one_processor_half_busy", 1, second / 2, 0.5},
+        {"nine_and_a_half_of_sixteen", 16, 9 * second + second / 2, 9.5 / 16},
+        {"every_processor_of_four", 4, 4 * second, 1.0},
+        {"an_unknown_count_is_one", 0, second / 4, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shared = std::make_shared<FakeProcesses::Shared>();
+        auto caseClock = std::make_shared<platform::ManualClock>();
+        ProcessStatsCollector machine(std::make_unique<FakeProcesses>(shared), 1000, c.processors, caseClock,
+                                      [](std::string_view) {});
+        EXPECT_EQ(machine.processorCount(), std::max<std::uint32_t>(c.processors, 1));
+        shared->paths = {{10, "/usr/lib/gcc/cc1plus"}, {11, "/usr/lib/gcc/cc1plus"}, {12, "/usr/bin/editor"}};
+        shared->processes[10] = usage(0);
+        shared->processes[11] = usage(0);
+        shared->processes[12] = usage(0);
+        machine.processUsageSnapshots({WidgetStatistic::processCPUUsage});
+        shared->processes[10].userTime = c.busyNanoseconds / 2;
+        shared->processes[11].systemTime = c.busyNanoseconds - c.busyNanoseconds / 2;
+        shared->processes[12].userTime = 1000;
+        caseClock->advance(std::chrono::nanoseconds(second));
+        const auto cpu = machine.processUsageSnapshots({WidgetStatistic::processCPUUsage});
+        ASSERT_EQ(cpu.size(), 2u);
+        EXPECT_EQ(cpu[0].name, "cc1plus");
+        ASSERT_TRUE(cpu[0].fraction);
+        EXPECT_DOUBLE_EQ(*cpu[0].fraction, c.fraction);
+        EXPECT_FALSE(cpu[0].value);
+        EXPECT_EQ(cpu[1].name, "editor");
+        EXPECT_DOUBLE_EQ(*cpu[1].fraction, 1000.0 / second / std::max<std::uint32_t>(c.processors, 1));
+    }
+}
+
 TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
     const auto root = std::filesystem::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Processes/fixtures/small-proc";
-    ProcessStatsCollector fixture(std::make_unique<korvel::ProcfsProcessUsageSource>(root), 1 << 30, clock, [](std::string_view) {});
+    ProcessStatsCollector fixture(std::make_unique<korvel::ProcfsProcessUsageSource>(root), 1 << 30, 1, clock, [](std::string_view) {});
     const auto snapshots = fixture.processUsageSnapshots(allFour);
     const auto footprint = block(snapshots, WidgetStatistic::processRAMUsage);
     ASSERT_EQ(footprint.size(), 2u);  // the kernel thread owns no memory
@@ -547,7 +589,7 @@ TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
 }
 
 TEST_F(ProcessStatsCollectorTest, ThisMachinesProcesses) {
-    ProcessStatsCollector system(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1 << 30, nullptr, [](std::string_view) {});
+    ProcessStatsCollector system(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1 << 30, 1, nullptr, [](std::string_view) {});
     system.processUsageSnapshots(allFour);
     // Burn a little processor so that at least one process used some.
     volatile std::uint64_t sink = 0;

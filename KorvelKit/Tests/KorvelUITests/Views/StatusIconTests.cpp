@@ -204,7 +204,9 @@ TEST_F(StatusIconFaceTest, WithoutDataAnIconSaysSoAndKindsWithoutAStatusFormHave
     ASSERT_TRUE(face);
     EXPECT_EQ(face->form, StatusIconFace::Form::figure);
     EXPECT_EQ(face->figure, StatusIconFace::missingFigure());
-    EXPECT_EQ(face->words, sensors.spokenTitle() + ": " + MissingDataLabel::text());
+    // The words are what the strip shows, the title and the dash, not a sentence.
+    EXPECT_EQ(face->words, sensors.spokenTitle() + " " + StatusIconFace::missingFigure());
+    EXPECT_EQ(face->words.find(MissingDataLabel::text()), std::string::npos);
     EXPECT_FALSE(face->caption.empty()) << "the caption says which widget lacks its data";
 
     for (const auto kind : {WidgetKind::shortcuts, WidgetKind::uptime}) {
@@ -212,6 +214,58 @@ TEST_F(StatusIconFaceTest, WithoutDataAnIconSaysSoAndKindsWithoutAStatusFormHave
     }
     auto panel = Widgets::fallback(WidgetKind::ramUsage);
     EXPECT_FALSE(WidgetView(panel, fixture.provider).statusIconFace()) << "a panel widget is no tray icon";
+}
+
+// The network icon: a wired link, which has no link quality, shows the wired symbol and its name in words (as
+// the strip shows its name); a wireless one its quality; a service that is neither named nor measured the dash.
+TEST_F(StatusIconFaceTest, AWiredLinkShowsTheWiredSymbolAndAWirelessOneItsQuality) {
+    struct Row {
+        const char* name;
+        const char* service;
+        StatsNetworkInterfaceKind kind;
+        std::optional<std::int64_t> quality;
+        StatusIconFace::Form form;
+        std::string symbol;
+        const char* figure;
+        const char* wordsEnd;
+    };
+    const Row rows[] = {
+        {"wired", "Ethernet", StatsNetworkInterfaceKind::ethernet, std::nullopt, StatusIconFace::Form::symbol,
+         "rectangle.connected.to.line.below", "", " Ethernet"},
+        {"wireless", "Wi-Fi", StatsNetworkInterfaceKind::wifi, 72, StatusIconFace::Form::figure, "", "72%", "72%"},
+        {"unnamed_without_quality", "", StatsNetworkInterfaceKind::ethernet, std::nullopt, StatusIconFace::Form::figure,
+         "", "\u2013", " \u2013"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto provider = std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::networkService};
+        StatsNetworkServiceSnapshot service;
+        service.identifier = "link";
+        service.name = row.service;
+        service.interfaceKind = row.kind;
+        service.linkQuality = row.quality;
+        service.updatedAt = Date::fromUnixTime(1'700'000'000);
+        batch.networkServices = {service};
+        provider->apply(batch, {WidgetStatistic::networkService}, HardwareCatalogSnapshot{});
+        const WidgetView view(status(WidgetKind::networkService), provider);
+        const auto face = view.statusIconFace();
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->form, row.form);
+        EXPECT_EQ(face->symbol, row.symbol);
+        EXPECT_EQ(face->figure, row.figure);
+        EXPECT_TRUE(face->words.ends_with(row.wordsEnd)) << face->words;
+        EXPECT_EQ(face->words.find(MissingDataLabel::text()), std::string::npos) << face->words;
+        if (row.form == StatusIconFace::Form::symbol) {
+            // The symbol is drawn: the square is not empty.
+            const QImage image = StatusIconImage::render(*face, 22, 2, platform::Appearance::light());
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            EXPECT_GT(drawn, 20);
+        }
+    }
 }
 
 }  // namespace
