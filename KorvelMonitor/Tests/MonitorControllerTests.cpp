@@ -87,8 +87,11 @@ TEST_F(MonitorControllerTest, AnItemIsOneSquareIconPerStatusWidgetWithItsFigures
             EXPECT_EQ(image.size(), QSize(2 * side, 2 * side)) << "square, at the scale asked";
         }
     }
-    // Without data yet, every figure says it is missing, in words as in the icon.
-    EXPECT_TRUE(words.join(QString()).contains(QStringLiteral("Missing data")));
+    // Without data yet, every figure is the dash, in words as in the icon (what the strip shows, no sentence).
+    for (const QString& said : words) {
+        EXPECT_TRUE(said.endsWith(QStringLiteral(" \u2013"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Missing data"))) << said.toStdString();
+    }
     EXPECT_EQ(item->content.summary, words.join(QStringLiteral(", ")));
     EXPECT_EQ(item->content.title.toStdString(), combined->title());
 
