@@ -5,6 +5,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
+#include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
 namespace korvel {
@@ -178,12 +179,15 @@ void MonitorWidgetDataProvider::handleWake() {
 }
 
 std::optional<WidgetIcon> MonitorWidgetDataProvider::processIcon(const StatsProcessUsageSnapshot& snapshot) {
+    // The application's icon from its desktop entry; else the generic program icon, never an empty slot.
     const std::string& chosen = snapshot.applicationPath.empty() ? snapshot.path : snapshot.applicationPath;
-    if (chosen.empty() || chosen == "kernel_task") return std::nullopt;
-    if (!icons_) return std::nullopt;
-    auto copy = snapshot;
-    copy.path = chosen;
-    return icons_->icon(copy);
+    if (chosen == "kernel_task") return std::nullopt;  // the kernel's own image comes first
+    if (!chosen.empty() && icons_) {
+        auto copy = snapshot;
+        copy.path = chosen;
+        if (auto icon = icons_->icon(copy); icon && !icon->isNull()) return icon;
+    }
+    return ProcessUsageIconProvider::genericProgramIcon();
 }
 
 }  // namespace korvel

@@ -4,6 +4,9 @@
 #include <deque>
 #include <mutex>
 
+#include <QIcon>
+#include <QImage>
+
 #include "MonitorWidgetDataProvider.hpp"
 #include "TestSupport.hpp"
 #include "Platform/TestSupport/ThreadCount.hpp"
@@ -238,8 +241,21 @@ TEST_F(MonitorWidgetDataProviderTest, ProcessIconsComeFromTheApplicationOrTheExe
     StatsProcessUsageSnapshot kernel;
     kernel.path = "kernel_task";
     EXPECT_FALSE(provider->processIcon(kernel));
+    // A process without an application icon (no desktop entry, or no path at all) gets the generic program
+    // icon, which draws: never an empty square in its row.
     StatsProcessUsageSnapshot nothing;
-    EXPECT_FALSE(provider->processIcon(nothing));
+    StatsProcessUsageSnapshot command;
+    command.path = "/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus";
+    for (const auto& process : {nothing, command}) {
+        SCOPED_TRACE(process.path);
+        const auto icon = provider->processIcon(process);
+        ASSERT_TRUE(icon);
+        const QImage image = icon->pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(drawn, 25) << "it draws";
+    }
 }
 
 }  // namespace

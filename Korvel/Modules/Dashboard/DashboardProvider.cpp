@@ -104,23 +104,10 @@ std::optional<QImage> processIconFromDesktop(const StatsProcessUsageSnapshot& ro
         if (!path.empty() && path != "kernel_task") {
             if (auto icon = lookup->icon(process); icon && !icon->isNull()) return icon;
         }
-        QIcon command = QIcon::fromTheme("application-x-executable");
-        if (command.isNull()) return std::nullopt;
-        return command;
+        return ProcessUsageIconProvider::genericProgramIcon();
     };
     auto icon = ProcessUsageIconProvider::icon(row, fallback);
-    if (!icon || icon->isNull()) {
-        // The generic command icon where the icon theme has none, drawn once per colour (it stood for most rows
-        // of every batch).
-        static QRgb drawnIn = 0;
-        static QImage command;
-        const QColor colour = systemColor(platform::SystemColor::secondaryLabel);
-        if (command.isNull() || drawnIn != colour.rgba()) {
-            command = platform::SymbolImage::image("app", QSizeF(32, 32), colour, 2);
-            drawnIn = colour.rgba();
-        }
-        return command;
-    }
+    if (!icon || icon->isNull()) icon = ProcessUsageIconProvider::genericProgramIcon();
     return icon->pixmap(QSize(32, 32), 2.0).toImage();
 }
 
@@ -208,15 +195,18 @@ InfoTableView::Model DashboardProvider::infoTableModel() const {
     };
     const auto& machine = inventory.machine;
     const auto model = presentation::modelNameFromTable(inventory, {});
-    const auto [madeOn, origin] = presentation::manufactureInfo(inventory);
     const auto memory = inventory.memory.totalBytes;
     InfoTableView::Column first{{
         {q(L::dashboardInfoModel()), orUnknown(model ? model : machine.modelName ? machine.modelName : machine.modelIdentifier)},
         {q(L::dashboardInfoSerial()), orUnknown(machine.serialNumber)},
         {q(L::dashboardInfoReleaseDate()), q(presentation::releaseDateDescription(inventory))},
-        {q(L::dashboardInfoManufactureDate()), orUnknown(madeOn)},
-        {q(L::dashboardInfoOrigin()), orUnknown(origin)},
     }};
+    // The manufacture date and origin decode one maker's numbering: only a machine numbered so has the rows.
+    if (presentation::manufactureDecodingApplies(inventory)) {
+        const auto [madeOn, origin] = presentation::manufactureInfo(inventory);
+        first.entries.push_back({q(L::dashboardInfoManufactureDate()), orUnknown(madeOn)});
+        first.entries.push_back({q(L::dashboardInfoOrigin()), orUnknown(origin)});
+    }
     InfoTableView::Column second{{
         {q(L::dashboardInfoIdentifier()), orUnknown(machine.modelIdentifier)},
         {q(L::dashboardInfoProcessor()), orUnknown(presentation::processorName(inventory))},
@@ -268,7 +258,14 @@ SectionPtr DashboardProvider::overviewSection() const {
     cells.push_back(cpuOverviewCell());
     cells.push_back(ramOverviewCell());
     for (auto& gpu : gpuOverviewCells()) cells.push_back(std::move(gpu));
-    return makeSection("dashboard", std::move(cells), DashboardLayout(false));
+    return makeSection("dashboard", std::move(cells), overviewLayout());
+}
+
+DashboardLayout DashboardProvider::overviewLayout() {
+    DashboardLayout layout(false);
+    // A column never narrower than a device card whose rows are read whole beside its ring.
+    layout.minItemWidth = deviceCardMinimumWidth;
+    return layout;
 }
 
 // Battery.

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/FanBatteryItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/PlaceholderTileItems.hpp"
@@ -65,6 +66,12 @@ public:
     std::optional<std::vector<SectionPtr>> sections() override;
 
     SectionPtr headerSection() const;
+    /// The least width of a device card (processor, memory, graphics): its 18-point margins, the 120-point ring
+    /// and its 18-point gap, and the 146 points a row's title and value take in the desktop's font ("Memory
+    /// Pressure  29 %", "Available  21.38 GB"). Narrower, the rows beside the ring cut their texts.
+    static constexpr double deviceCardMinimumWidth = 18 + 120 + 18 + 146 + 18;
+    /// The masonry of the cards, with columns at least `deviceCardMinimumWidth` wide.
+    static DashboardLayout overviewLayout();
     SectionPtr overviewSection() const;
     InfoTableView::Model infoTableModel() const;
 

@@ -88,7 +88,7 @@ std::string SystemReportManager::defaultFileName(const std::optional<std::string
 }
 
 std::string SystemReportManager::notShownMessage(const std::filesystem::path& file) {
-    return "The desktop has no program that can show it. The report is saved as " + file.string() + ".";
+    return L::systemReportNotShownMessage(file.string());
 }
 
 std::string SystemReportManager::defaultFileName() const {
@@ -157,11 +157,11 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
                 switch (answer) {
                 case GeneratedAnswer::openReport:
                     if (!environment_.desktop.open(outcome->file))
-                        environment_.showErrorAlert(target, openFailedTitle, notShownMessage(outcome->file));
+                        environment_.showErrorAlert(target, L::systemReportOpenFailedTitle(), notShownMessage(outcome->file));
                     break;
                 case GeneratedAnswer::showInFileManager:
                     if (!environment_.desktop.reveal(outcome->file))
-                        environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(outcome->file));
+                        environment_.showErrorAlert(target, L::systemReportRevealFailedTitle(), notShownMessage(outcome->file));
                     break;
                 case GeneratedAnswer::done: break;
                 }
@@ -200,7 +200,7 @@ void SystemReportManager::exportReport(QWidget* window) {
                 if (!environment_.desktop.notify(title, message) && environment_.showNoticeAlert)
                     environment_.showNoticeAlert(target, title, message);
                 if (!environment_.desktop.reveal(destination))
-                    environment_.showErrorAlert(target, revealFailedTitle, notShownMessage(destination));
+                    environment_.showErrorAlert(target, L::systemReportRevealFailedTitle(), notShownMessage(destination));
             });
     });
 }

@@ -79,9 +79,8 @@ public:
     /// stand in a file name become "-" too. "Computer" without a model.
     static std::string defaultFileName(const std::optional<std::string>& modelIdentifier, const QDateTime& now);
 
-    /// The alerts when the desktop cannot show the report: their titles, and the message naming the file.
-    static constexpr const char* revealFailedTitle = "Unable to Show the Report";
-    static constexpr const char* openFailedTitle = "Unable to Open the Report";
+    /// The message of the alerts when the desktop cannot show the report, naming the file (the texts are the
+    /// text table's, titles and message alike).
     static std::string notShownMessage(const std::filesystem::path& file);
     std::string defaultFileName() const;
 

@@ -186,6 +186,11 @@ std::pair<std::string, std::string> manufactureInfo(const SystemInventorySnapsho
     return {L::generalUnknown(), L::generalUnknown()};
 }
 
+bool manufactureDecodingApplies(const SystemInventorySnapshot& snapshot, const InventoryTables& tables) {
+    const auto& model = snapshot.machine.modelIdentifier;
+    return model && !model->empty() && tables.models.count(*model) != 0;
+}
+
 std::string factoryOrigin(std::string_view code) {
     for (const auto& row : kOriginRows)
         for (const auto candidate : row.codes)

@@ -44,6 +44,10 @@ std::pair<std::string, std::string> manufactureDateDescription(std::string_view 
 std::pair<std::string, std::string> manufactureInfo(const SystemInventorySnapshot& snapshot,
                                                     const InventoryTables& tables = {},
                                                     const QLocale& locale = QLocale());
+/// Whether the serial-number decoders read this machine's numbering: only for a model of the tables, whose
+/// maker numbers its machines so. A PC's serial number follows its own maker's scheme, which they would decode
+/// into a wrong date and origin, so the dashboard leaves both rows out where this is false.
+bool manufactureDecodingApplies(const SystemInventorySnapshot& snapshot, const InventoryTables& tables = {});
 /// The factory named by a serial number's first two characters; "China" for the known fallback codes, else
 /// "Unknown".
 std::string factoryOrigin(std::string_view code);

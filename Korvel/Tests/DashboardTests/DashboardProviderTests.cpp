@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -388,7 +390,7 @@ TEST(DashboardProvider, TheInfoTableFallsBackToUnknown) {
     f.catalog = HardwareCatalogSnapshot::empty();
     auto table = f.provider()->infoTableModel();
     ASSERT_EQ(table.columns.size(), 2u);
-    ASSERT_EQ(table.columns[0].entries.size(), 5u);
+    ASSERT_EQ(table.columns[0].entries.size(), 3u);  // no manufacture rows for a machine of no known numbering
     ASSERT_EQ(table.columns[1].entries.size(), 5u);
     EXPECT_EQ(table.style, InfoTableView::Model::Style::compact);
     EXPECT_EQ(table.columns[0].entries[0].title, "Model");
@@ -428,6 +430,42 @@ TEST(DashboardProvider, TheHeaderNamesTheComputerAndTheRowsTakeWhatTheFirmwareSa
         EXPECT_EQ(table.columns[0].entries[0].value, row.modelRow);
         EXPECT_EQ(table.columns[1].entries[0].value, row.identifierRow);
     }
+}
+
+// A PC's serial number follows its own maker's numbering: the dashboard does not decode it into a manufacture
+// date and a factory by another maker's rules, it leaves both rows out.
+TEST(DashboardProvider, APCsSerialNumberGivesNoManufactureDateOrOrigin) {
+    Fixture f;
+    f.inventory.machine.modelIdentifier = "20QDCTO1WW";
+    f.inventory.machine.serialNumber = "C02D1XXXXXXX";       // would read as "27 June, 2010"
+    f.inventory.machine.mlbSerialNumber = "F1x31550000000000";  // would read as a day of 2023
+    const auto table = f.provider()->infoTableModel();
+    ASSERT_EQ(table.columns.size(), 2u);
+    std::vector<QString> titles;
+    for (const auto& column : table.columns)
+        for (const auto& entry : column.entries) titles.push_back(entry.title);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), QString("Manufacture date")), 0);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), QString("Origin")), 0);
+    EXPECT_EQ(table.columns[0].entries.back().title, "Release date");
+    EXPECT_EQ(table.columns[0].entries[1].value, "C02D1XXXXXXX");  // the serial number itself still shows
+}
+
+// The cards' columns are never narrower than a device card needs to show its rows whole beside its ring: on a
+// 1024 x 600 screen (a page of 824 points beside the sidebar) two columns, not three of 248.
+TEST(DashboardProvider, TheCardColumnsLeaveTheDeviceCardsRoomForTheirRows) {
+    const DashboardLayout layout = DashboardProvider::overviewLayout();
+    for (double page = 560; page <= 2600; page += 4) {
+        SCOPED_TRACE(page);
+        const int columns = layout.columnCount(page);
+        if (columns == 1) continue;  // one column takes the page's whole width
+        const double working = std::min(page, layout.maxWidth);
+        const double column = (working - layout.contentInsets.leading - layout.contentInsets.trailing -
+                               (columns - 1) * layout.interItemspacing) / columns;
+        EXPECT_GE(column, DashboardProvider::deviceCardMinimumWidth);
+    }
+    EXPECT_EQ(layout.columnCount(824), 2);   // beside the sidebar on a 1024 x 600 screen
+    EXPECT_EQ(layout.columnCount(1080), 3);  // beside the sidebar in a 1280-point window
+    EXPECT_EQ(DashboardProvider::deviceCardMinimumWidth, 320);
 }
 
 TEST(DashboardProvider, TheModelIdentifierStandsInForTheModel) {
@@ -497,6 +535,7 @@ TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider)
         EXPECT_GE(header.titleLabel()->mapTo(&header, QPoint(0, 0)).y(), 0);
         for (const QString column : {"0", "1"})
             for (int row = 0; row < table->numberOfRows(); ++row) {
+                if (!table->cellModel(row, column)) continue;  // past the end of the shorter column
                 const auto* cell = table->cell(row, column);
                 ASSERT_NE(cell, nullptr);
                 EXPECT_EQ(cell->valueLabel()->text(), cell->valueText());

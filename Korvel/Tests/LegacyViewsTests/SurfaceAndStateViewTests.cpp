@@ -231,6 +231,49 @@ TEST_F(SurfaceTest, EmptyStateShowsItsImageOnlyWhenGiven) {
     EXPECT_EQ(view.titleLabel()->text(), "No S.M.A.R.T data found");
 }
 
+// A system label draws its lines where its alignment asks: the empty state's centred title and description sit
+// in the middle of the page, not at its left edge.
+TEST_F(SurfaceTest, ASystemLabelDrawsItsLinesWhereItsAlignmentPutsThem) {
+    const struct {
+        const char* name;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction;
+        double inkCentre;  // as a fraction of the width
+    } cases[] = {
+        {"left", Qt::AlignLeft, Qt::LeftToRight, 0.1},
+        {"centred", Qt::AlignHCenter, Qt::LeftToRight, 0.5},
+        {"right", Qt::AlignRight, Qt::LeftToRight, 0.9},
+        {"leading_right_to_left", Qt::AlignLeading, Qt::RightToLeft, 0.9},
+        {"no_horizontal_alignment", Qt::AlignVCenter, Qt::LeftToRight, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemLabel label;
+        label.setLayoutDirection(c.direction);
+        label.setText(QStringLiteral("Nothing here"));
+        label.setAlignment(c.alignment | Qt::AlignVCenter);
+        label.setWordWrap(true);
+        label.setMaximumNumberOfLines(2);
+        label.resize(600, 40);
+        const QImage image = label.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor background = image.pixelColor(0, 0);  // above the vertically centred line
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor ink = image.pixelColor(x, y);
+                    std::abs(ink.lightness() - background.lightness()) > 60 || std::abs(ink.alpha() - background.alpha()) > 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, first) << "the text is drawn";
+        const double centre = (first + last) / 2.0 / image.width();
+        EXPECT_NEAR(centre, c.inkCentre, 0.1);
+    }
+    EmptyStateView empty;
+    EXPECT_TRUE(empty.titleLabel()->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(empty.descriptionLabel()->alignment() & Qt::AlignHCenter);
+}
+
 TEST_F(SurfaceTest, GroupHeaderPromptsUntilSetUpAndEmptiesAbsentTexts) {
     GroupResultHeaderView header;
     EXPECT_EQ(header.titleLabel()->text(), "No group selected");

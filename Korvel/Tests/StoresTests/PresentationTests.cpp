@@ -174,6 +174,32 @@ TEST(InventoryTexts, ProcessorAndOperatingSystem) {
     EXPECT_EQ(inv::operatingSystemDescription(snapshot), "Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-18-amd64)");
 }
 
+// The decoders read one maker's numbering: they apply to a model the tables know, never to a PC's serial number,
+// however well it would decode.
+TEST(InventoryTexts, TheSerialDecodersApplyOnlyToAModelOfTheTables) {
+    inv::InventoryTables tables;
+    tables.models = {{"Lumen15,3", "Lumen 15"}};
+    const struct {
+        const char* name;
+        std::optional<std::string> model;
+        bool withTables;
+        bool applies;
+    } cases[] = {
+        {"a_pc_without_tables", "20QDCTO1WW", false, false},
+        {"a_pc_the_tables_do_not_know", "20QDCTO1WW", true, false},
+        {"a_model_of_the_tables", "Lumen15,3", true, true},
+        {"no_model_identifier", std::nullopt, true, false},
+        {"an_empty_model_identifier", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto snapshot = SystemInventorySnapshot::empty();
+        snapshot.machine.modelIdentifier = c.model;
+        snapshot.machine.serialNumber = "C02D1XXXXXXX";  // decodes to a date, right or not
+        EXPECT_EQ(inv::manufactureDecodingApplies(snapshot, c.withTables ? tables : inv::InventoryTables{}), c.applies);
+    }
+}
+
 TEST(InventoryTexts, DashboardChoosesTheDecoderBySerialLength) {
     auto snapshot = SystemInventorySnapshot::empty();
     EXPECT_EQ(inv::manufactureInfo(snapshot, {}, kUS), (std::pair<std::string, std::string>{"Unknown", "Unknown"}));

@@ -1,6 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -80,8 +81,11 @@ void SystemLabel::paintEvent(QPaintEvent*) {
     double y = (alignment() & Qt::AlignBottom) ? height() - total
                : (alignment() & Qt::AlignTop)  ? 0
                                                : (height() - total) / 2;
+    // Each line where the label's alignment puts it: left, centred or right (mirrored for right-to-left).
+    Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    if (!(horizontal & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter))) horizontal = Qt::AlignLeft;
     for (const QString& line : lines.texts) {
-        p.drawText(QRectF(0, y, width(), m.height()), static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter), line);
+        p.drawText(QRectF(0, y, width(), m.height()), static_cast<int>(horizontal | Qt::AlignVCenter), line);
         y += m.height();
     }
 }

@@ -1,6 +1,13 @@
 #include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
 
+#include <map>
+#include <mutex>
+
+#include <QPixmap>
+
 #include "KorvelUI/Data/KorvelUIResources.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
 
@@ -32,6 +39,29 @@ const std::optional<WidgetIcon>& ProcessUsageIconProvider::kernelIcon() {
         return icon;
     }();
     return image;
+}
+
+WidgetIcon ProcessUsageIconProvider::genericProgramIcon() {
+    // Made once per icon theme: the rows ask for it with every batch.
+    static std::mutex mutex;
+    static std::map<QString, WidgetIcon> made;
+    std::lock_guard lock(mutex);
+    const QString theme = QIcon::themeName() + QLatin1Char('/') + QIcon::fallbackThemeName();
+    if (const auto found = made.find(theme); found != made.end()) return found->second;
+    QIcon icon;
+    for (const char* generic : {"application-x-executable", "application-default-icon"}) {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(generic));
+        if (!themed.isNull() && !themed.pixmap(QSize(16, 16)).isNull()) {
+            icon = themed;
+            break;
+        }
+    }
+    if (icon.isNull()) {
+        const QColor grey = platform::systemcolor::resolve(platform::SystemColor::systemGray);
+        for (const int side : {16, 32})
+            icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image(QStringLiteral("terminal"), QSizeF(side, side), grey, 2)));
+    }
+    return made.emplace(theme, icon).first->second;
 }
 
 }  // namespace korvel

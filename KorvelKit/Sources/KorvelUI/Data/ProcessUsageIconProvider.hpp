@@ -23,6 +23,10 @@ struct ProcessUsageIconProvider {
                                           const std::optional<WidgetIcon>& kernelImage);
     // The "macos-kernel.svg" resource, loaded on first use and kept; none when the resource is missing.
     static const std::optional<WidgetIcon>& kernelIcon();
+    // The icon of a process without an application icon of its own (a command, a service): the icon theme's
+    // generic program icon where the theme has one that draws, else our terminal symbol in grey, which reads on
+    // light and dark rows alike. Never empty.
+    static WidgetIcon genericProgramIcon();
 };
 
 }  // namespace korvel

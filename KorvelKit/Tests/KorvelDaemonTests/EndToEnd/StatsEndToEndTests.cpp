@@ -288,11 +288,14 @@ TEST_F(StatsEndToEnd, ProcessesRankedByProcessorUseIncludeABusyChild) {
     EXPECT_EQ(found->path, std::filesystem::canonical(copy).string());
     EXPECT_EQ(found->name, name);
     EXPECT_EQ(found->identifier, "process-group:" + name);
-    // Processor time over real time: two busy threads count about 2, less on a crowded machine.
+    // The share of the whole machine: processor time over real time, over the online processors. Two busy
+    // threads count about 2 processors, less on a crowded machine.
+    const double processors = static_cast<double>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
     EXPECT_GT(*found->fraction, 0.0);
-    EXPECT_LT(*found->fraction, 2.2);
+    EXPECT_LT(*found->fraction, 2.2 / processors);
+    EXPECT_LE(*found->fraction, 1.0);
     ASSERT_TRUE(ownUsage.has_value()) << "listed in the answer to the subscription, before a second reading";
-    EXPECT_NEAR(*found->fraction, *ownUsage, 0.3);
+    EXPECT_NEAR(*found->fraction, *ownUsage / processors, 0.3 / processors);
 }
 
 TEST_F(StatsEndToEnd, RootVolumeHasTheCapacityOfItsFileSystem) {
