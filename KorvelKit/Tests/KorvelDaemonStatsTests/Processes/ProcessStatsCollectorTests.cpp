@@ -408,7 +408,7 @@ TEST_F(ProcessStatsCollectorTest, AProcessWhoseRunTimeStoodStillIsNotReadInTurn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto source = std::make_shared<FakeProcesses::Shared>();
-        ProcessStatsCollector reader{std::make_unique<FakeProcesses>(source), 1000, clock, [](std::string_view) {}};
+        ProcessStatsCollector reader{std::make_unique<FakeProcesses>(source), 1000, 1, clock, [](std::string_view) {}};
         source->processes[5] = usage(0);
         source->processes[5].runTime = c.runTime;
         std::vector<int> readAt;
