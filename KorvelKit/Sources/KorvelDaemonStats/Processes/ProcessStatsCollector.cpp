@@ -345,7 +345,9 @@ void ProcessStatsCollector::cpuUsageCandidates(const Readings& current, const Re
         if (!user || !system) continue;
         const double ratio = (static_cast<double>(*user) + static_cast<double>(*system)) /
                              static_cast<double>(now.tickStamp - then.tickStamp);
-        into.push_back({processID, now.info.startTime, ratio, std::nullopt, ratio / static_cast<double>(processorCount_)});
+        // Ranked by the share itself, so that the groups' sums of shares come out in the order of the list.
+        const double share = ratio / static_cast<double>(processorCount_);
+        into.push_back({processID, now.info.startTime, share, std::nullopt, share});
     }
 }
 

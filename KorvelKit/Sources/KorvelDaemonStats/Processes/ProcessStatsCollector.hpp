@@ -97,8 +97,9 @@ public:
     // totalRAMBytes: the machine's physical memory; processorCount: its online processors; 0 counts as 1 for
     // either. A process's memory fraction is its share of the memory, and its processor fraction its share of
     // all the processors (the machine's usage is 1.0 when every processor is busy), so that the figures of the
-    // rows read against the machine's own; the processor figure's sort value stays its time over the interval
-    // (1.0 is one processor busy). The warning goes to the log by default.
+    // rows read against the machine's own; the processor figure is ranked by that share too (the same order as
+    // its time over the interval, without a rounding apart of the groups' sums). The warning goes to the log by
+    // default.
     ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
                           std::uint32_t processorCount, std::shared_ptr<platform::Clock> clock = nullptr,
                           Warning warning = nullptr);
