@@ -166,12 +166,14 @@ int runKorvel(int argc, char** argv) {
         if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();
     });
     const int code = QApplication::exec();
-    // The live statistics close and background jobs end while what they use is still there; a long one (a scan
-    // under way) finishes with the windows already gone.
+    finishKorvel();
+    return code;
+}
+
+void finishKorvel() {
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     LiveStatistics::shared().close();
     platform::finishBackgroundWork();
-    return code;
 }
 
 }  // namespace korvel

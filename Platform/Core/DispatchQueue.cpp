@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Core/RunLoop.hpp"
+#include "Platform/Core/SerialQueues.hpp"
 
 namespace platform {
 namespace detail {
@@ -92,9 +93,41 @@ public:
 
 namespace {
 
+class SerialCore;
+
+/// Every serial queue there is, for `waitForSerialQueues`. Never destroyed: queues kept in
+/// statics are destroyed among the exit handlers and take themselves out then.
+struct SerialRegistry {
+    std::mutex mutex;
+    std::vector<SerialCore*> cores;
+};
+SerialRegistry& serialRegistry() {
+    static auto* const registry = new SerialRegistry;
+    return *registry;
+}
+
 class SerialCore final : public QueueCore {
 public:
-    using QueueCore::QueueCore;
+    SerialCore(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock)
+        : QueueCore(std::move(label), qos, std::move(clock)) {
+        auto& registry = serialRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.cores.push_back(this);
+    }
+
+    ~SerialCore() override {
+        auto& registry = serialRegistry();
+        std::lock_guard lock(registry.mutex);
+        std::erase(registry.cores, this);
+    }
+
+    /// Waits until nothing is queued or running. True when there was something to wait for.
+    bool waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        if (items_.empty() && !running_) return false;
+        idle_.wait(lock, [&] { return items_.empty() && !running_; });
+        return true;
+    }
 
     bool enqueue(std::function<void()> work, HeldQueues lent) override {
         std::lock_guard lock(mutex_);
@@ -168,6 +201,7 @@ private:
             }
             Item item = std::move(items_.front());
             items_.pop_front();
+            running_ = true;
             lock.unlock();
             {
                 HeldScope scope(std::move(item.lent), this);
@@ -175,13 +209,17 @@ private:
             }
             item = {};  // release what the work captured before taking the lock again
             lock.lock();
+            running_ = false;
+            if (items_.empty()) idle_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;  // the last queued item has ended
     std::deque<Item> items_;
     bool draining_ = false;  // a thread runs the items, or waits briefly for more
+    bool running_ = false;   // an item is running
     bool stopping_ = false;
     bool finished_ = false;
     std::thread thread_;  // the thread of the present busy spell
@@ -228,6 +266,27 @@ DispatchQueue::DispatchQueue(MainTag) : core_(std::make_shared<detail::MainCore>
 
 DispatchQueue::~DispatchQueue() {
     if (auto* serial = dynamic_cast<detail::SerialCore*>(core_.get())) serial->shutdown();
+}
+
+bool waitForSerialQueues() {
+    // The queues are taken one by one, each kept alive while it is waited for; one made or woken meanwhile is
+    // left to the caller's next round.
+    std::vector<std::shared_ptr<detail::SerialCore>> cores;
+    {
+        auto& registry = detail::serialRegistry();
+        std::lock_guard lock(registry.mutex);
+        for (auto* core : registry.cores) {
+            // A queue being destroyed has no owner left to wait for.
+            if (auto held = std::static_pointer_cast<detail::SerialCore>(core->weak_from_this().lock()))
+                cores.push_back(std::move(held));
+        }
+    }
+    bool waited = false;
+    for (const auto& core : cores) {
+        if (core->isCurrent()) continue;  // called from its own work: waiting would never end
+        waited = core->waitUntilIdle() || waited;
+    }
+    return waited;
 }
 
 DispatchQueue& DispatchQueue::main() {

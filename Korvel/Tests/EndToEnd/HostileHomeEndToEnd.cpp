@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
         list << path << '\0';
     list.close();
     if (!list) fail("the list of offered paths could not be written");
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return 0;
 }

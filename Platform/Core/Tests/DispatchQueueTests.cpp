@@ -16,6 +16,7 @@
 
 #include "Platform/Core/ManualClock.hpp"
 #include "Platform/Core/RunLoop.hpp"
+#include "Platform/Core/SerialQueues.hpp"
 #include "Platform/TestSupport/ThreadCount.hpp"
 
 using namespace std::chrono_literals;
@@ -184,6 +185,29 @@ TEST(DispatchQueue, DestructionDrainsQueuedWorkAndDropsDelayedWork) {
     EXPECT_EQ(ran, 101);
     clock->advance(2s);  // the queue is gone: the delayed block is dropped, not run
     EXPECT_FALSE(delayedRan);
+}
+
+// At the end of a program its queues' work is waited for: what runs and what is queued behind it, on every
+// queue but the caller's own (which would never end).
+TEST(DispatchQueue, WaitingForSerialQueuesWaitsForEveryQueueButTheCallersOwn) {
+    EXPECT_FALSE(platform::waitForSerialQueues());  // nothing to wait for
+    std::promise<void> release;
+    std::atomic<int> ran{0};
+    DispatchQueue busy("org.example.busy");
+    busy.async([future = release.get_future().share(), &ran] {
+        future.wait();
+        std::this_thread::sleep_for(20ms);
+        ++ran;
+    });
+    busy.async([&] { ++ran; });
+    std::promise<bool> fromOwnWork;
+    DispatchQueue caller("org.example.caller");
+    caller.async([&] { fromOwnWork.set_value(platform::waitForSerialQueues()); });  // waits for `busy` only
+    release.set_value();
+    auto waited = fromOwnWork.get_future();
+    ASSERT_EQ(waited.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(waited.get());
+    EXPECT_EQ(ran, 2);
 }
 
 TEST(DispatchQueue, CanBeDestroyedFromItsOwnWork) {

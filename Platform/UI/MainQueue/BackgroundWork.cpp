@@ -6,6 +6,8 @@
 
 #include <QThreadPool>
 
+#include "Platform/Core/SerialQueues.hpp"
+
 namespace platform {
 
 QThreadPool& backgroundWork() {
@@ -47,6 +49,14 @@ void startBlockingWork(std::function<void()> work) {
     pool.setMaxThreadCount(pool.maxThreadCount() + 1);
 }
 
-void finishBackgroundWork() { backgroundWork().waitForDone(); }
+void finishBackgroundWork() {
+    // A job may queue work on a serial queue and that work a job again: both are waited for until neither had
+    // anything left (a few rounds at most, so a timer that keeps firing cannot hold the end up).
+    for (int round = 0; round < 4; ++round) {
+        backgroundWork().waitForDone();
+        if (!waitForSerialQueues()) break;
+    }
+    backgroundWork().waitForDone();
+}
 
 }  // namespace platform

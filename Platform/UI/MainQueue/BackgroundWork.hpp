@@ -17,8 +17,9 @@ QThreadPool& backgroundWork();
 /// traversal, a step that waits for other steps), which must neither hold up the short jobs nor wait for them.
 void startBlockingWork(std::function<void()> work);
 
-/// Waits until every job started on the pool (queued ones included) has ended. Called once the event loop has
-/// returned, before the program's objects go; work posted to the main queue from a job then never runs.
+/// Waits until every job started on the pool (queued ones included) has ended, and every serial queue's work
+/// (`waitForSerialQueues`). Called once the event loop has returned, before the program's objects
+/// go; work posted to the main queue from a job then never runs.
 void finishBackgroundWork();
 
 }  // namespace platform

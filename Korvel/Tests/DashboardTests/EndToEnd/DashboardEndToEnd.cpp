@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);  // two more batches and the cards' fades
         if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
     }
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "BrenlowProduct/Feedback/FeedbackManager.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTopicRow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
 #include "Korvel/New/ContentView.hpp"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
         view->openDetail(view->rows()[0]->topic());
         save(window, grabDetail);
     }
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return 0;
 }

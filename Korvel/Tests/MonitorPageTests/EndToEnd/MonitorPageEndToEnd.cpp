@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 #include "Korvel/New/MonitorPage/MonitorPage.hpp"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return running.front().handle->hasExited(); })) fail("KorvelMonitor still runs");
     if (!waitFor([&] { return page.subtitle() == "Stopped" && page.button(Item::startStop)->text() == "Start Monitor"; }))
         fail("the page does not say the monitor stopped");
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: KorvelMonitor started, showed %s, and ended on Stop Monitor\n", shown.c_str());
     return 0;
 }

@@ -25,6 +25,7 @@
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
     const int status = pageName == "trim" ? runTrim(window, router) : runOptimizer(window, router);
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return status;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Modules/Report/SystemReportManager.hpp"
 #include "KorvelKit/Daemon/DaemonEndpoint.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     check(head == "%PDF-", "the exported file is no PDF");
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: %s\n", failures == 0 ? "passed" : "failed");
     return failures == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
         shoot(window, "benchmark-result");
         std::printf("end to end: benchmark saved %zu reports\n", bench->reports().size());
     }
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
         fail("the intro page does not offer the stored results");
     if (buttonTitles(*intro).at(0) != "New Scan" || !buttonTitles(*intro).at(1).startsWith("View "))
         fail("the intro offers " + buttonTitles(*intro).join(", ").toStdString());
+    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
     std::printf("end to end: passed\n");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QThreadPool>
 
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace platform {
@@ -79,6 +80,40 @@ TEST(BackgroundWork, FinishingWaitsForRunningAndQueuedJobs) {
     open.raise();
     finishBackgroundWork();
     EXPECT_EQ(ended, 4);
+}
+
+// A serial queue's work ends at the end of the program too, whichever way it was started: a queue kept in a
+// static is destroyed among the exit handlers, after the statics its work may still be using.
+TEST(BackgroundWork, FinishingWaitsForTheWorkOfSerialQueues) {
+    struct Case {
+        const char* name;
+        bool startedFromThePool;
+    };
+    for (const Case& c : {Case{"queued on the queue", false}, Case{"queued from a job of the pool", true}}) {
+        SCOPED_TRACE(c.name);
+        DispatchQueue queue("background work test");
+        Signal running;
+        std::atomic<int> ended = 0;
+        const auto slowItems = [&] {
+            queue.async([&] {
+                running.raise();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                ++ended;
+            });
+            queue.async([&] { ++ended; });
+        };
+        if (c.startedFromThePool) {
+            backgroundWork().start([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                slowItems();
+            });
+        } else {
+            slowItems();
+            ASSERT_TRUE(running.wait());
+        }
+        finishBackgroundWork();
+        EXPECT_EQ(ended, 2);
+    }
 }
 
 }  // namespace
