@@ -224,7 +224,8 @@ bool OverlayView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-        if (grows() && content_ && !frame_.isAnimating()) frame_.set(cardTarget(), std::nullopt);
+        if (!grows()) layoutCard();  // the card keeps the middle of its window
+        else if (content_ && !frame_.isAnimating()) frame_.set(cardTarget(), std::nullopt);
     }
     return QWidget::eventFilter(watched, event);
 }

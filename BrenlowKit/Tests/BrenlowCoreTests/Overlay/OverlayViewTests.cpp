@@ -408,6 +408,29 @@ TEST_F(OverlayViewTest, FocusGoesIntoTheCardAndComesBackAfterIt) {
     }
 }
 
+// The card keeps the middle of its window, and a fitted one its margins, when the window changes size while it shows.
+TEST_F(OverlayViewTest, TheCardFollowsItsWindowWhenTheWindowChangesSize) {
+    const std::vector<std::pair<const char*, OverlayOptions>> cases = {
+        {"a springing card", OverlayOptions{}},
+        {"a growing card", OverlayOptions{.fitWithin = QMargins(20, 20, 20, 20), .motion = OverlayMotion::growFromSource}},
+    };
+    showWindow();
+    for (const auto& [name, options] : cases) {
+        SCOPED_TRACE(name);
+        window.resize(400, 300);
+        auto* overlay = new OverlayView(nullptr, options, [] {}, &window);
+        overlay->present(form());
+        clock->advance(5);
+        ASSERT_EQ(overlay->card()->geometry(), QRect(100, 90, 200, 120));
+        window.resize(600, 500);
+        QApplication::sendPostedEvents();
+        clock->advance(5);
+        EXPECT_EQ(overlay->geometry(), window.rect());
+        EXPECT_EQ(overlay->card()->geometry(), QRect(200, 190, 200, 120));
+        delete overlay;
+    }
+}
+
 // A screen reader names the card as its content, and the close button "Close".
 TEST_F(OverlayViewTest, TheCardIsNamedAsItsContent) {
     showWindow();
