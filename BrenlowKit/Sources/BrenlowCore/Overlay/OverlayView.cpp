@@ -5,14 +5,17 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Modifiers/RoundedClipEffect.hpp"
+#include "BrenlowCore/Modifiers/ViewModifiers.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace brenlow {
 
@@ -22,32 +25,52 @@ const platform::ViewAnimation& appearSpring() {
     static const auto spring = platform::ViewAnimation::springAnimation(0.5, 0.8, 0);
     return spring;
 }
-
-QPainterPath cardPath(const QRectF& rect) {
-    return platform::roundedRectPath(rect, OverlayView::cornerRadius, platform::allCorners,
-                                     platform::CornerCurve::continuous);
+const platform::ViewAnimation& growSpring() {
+    static const auto spring = platform::ViewAnimation::springAnimation(0.4, 0.85, 0);
+    return spring;
+}
+const platform::ViewAnimation& shrinkSpring() {
+    static const auto spring = platform::ViewAnimation::springAnimation(0.35, 0.85, 0);
+    return spring;
 }
 
-// The card itself: a translucent rounded surface standing in for the thick material, with its hairline border.
+constexpr double shadowRadius = 20;
+constexpr QPointF shadowOffset(0, 10);
+
+QPainterPath cardPath(const QRectF& rect, double radius) {
+    return platform::roundedRectPath(rect, radius, platform::allCorners, platform::CornerCurve::continuous);
+}
+
+// The card itself: by default a translucent rounded surface standing in for the thick material, with its hairline
+// border; an overlay may paint its own surface.
 class OverlayCard final : public QWidget {
 public:
-    explicit OverlayCard(QWidget* parent) : QWidget(parent) {
+    OverlayCard(const OverlayOptions& options, QWidget* parent)
+        : QWidget(parent), radius_(options.cornerRadius), paintSurface_(options.paintSurface) {
         setAttribute(Qt::WA_TranslucentBackground);
         // Children are cut to the rounded shape, as the card is clipped to it.
-        setGraphicsEffect(new RoundedClipEffect(OverlayView::cornerRadius, this));
+        if (options.cutsContentToShape) setGraphicsEffect(new RoundedClipEffect(radius_, this));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = QRectF(rect());
-        const QPainterPath shape = cardPath(bounds);
-        painter.fillPath(shape, platform::DynamicColor(platform::SystemColor::windowBackground).withAlpha(0.94).resolve());
+        if (paintSurface_) {
+            paintSurface_(painter, bounds);
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(cardPath(bounds, radius_),
+                         platform::DynamicColor(platform::SystemColor::windowBackground).withAlpha(0.94).resolve());
         // The border stroked inside the edge: inset by half the line width.
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.2f), 1));
-        painter.drawPath(cardPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
+        painter.drawPath(cardPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius_));
     }
+
+private:
+    double radius_;
+    std::function<void(QPainter&, const QRectF&)> paintSurface_;
 };
 
 class CloseButton final : public QToolButton {
@@ -72,49 +95,170 @@ protected:
 }  // namespace
 
 OverlayView::OverlayView(QWidget* content, bool showCloseButton, std::function<void()> onDismiss, QWidget* parent)
-    : QWidget(parent), onDismiss_(std::move(onDismiss)), appearance_(0.0, [this] { update(); }) {
+    : OverlayView(content, OverlayOptions{.showCloseButton = showCloseButton}, std::move(onDismiss), parent) {}
+
+OverlayView::OverlayView(QWidget* content, OverlayOptions options, std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent),
+      options_(std::move(options)),
+      onDismiss_(std::move(onDismiss)),
+      appearance_(0.0, [this] { update(); }),
+      frame_(QRectF(), [this] { placeCard(); }) {
     setAttribute(Qt::WA_NoMousePropagation);
     setMouseTracking(true);
-    card_ = new OverlayCard(this);
-    auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetFixedSize);  // the content keeps its preferred size
-    if (showCloseButton) {
+    card_ = new OverlayCard(options_, this);
+    column_ = new QVBoxLayout(card_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    // A springing card keeps its content's preferred size; a growing one is given its frame.
+    if (!grows()) column_->setSizeConstraint(QLayout::SetFixedSize);
+    if (options_.showCloseButton) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(20, 20, 20, 8);
         closeButton_ = new CloseButton(card_);
         row->addWidget(closeButton_);
         row->addStretch(1);
-        column->addLayout(row);
+        column_->addLayout(row);
+        closeRow_ = row;
         connect(closeButton_, &QToolButton::clicked, this, [this] {
             platform::ViewTransaction::withAnimation(platform::ViewAnimation::easeInOut(0.3), [this] {
                 if (onDismiss_) onDismiss_();
             });
         });
     }
-    if (content) column->addWidget(content);
-    card_->hide();  // shown once it has sprung in
+    if (options_.escapeCloses) {
+        // On the overlay itself: the shortcut is live only while the overlay shows, and only in its window.
+        escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(escape_, &QShortcut::activated, this, &OverlayView::closeFromInput);
+    }
+    setContent(content);
+    if (grows()) card_->installEventFilter(this);
+    else card_->hide();  // shown once it has sprung in
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());
     }
-    layoutCard();
+    if (grows()) hide();
+    else layoutCard();
 }
 
 OverlayView::~OverlayView() = default;
 
+void OverlayView::setContent(QWidget* content) {
+    if (content_ == content) return;
+    if (content_) {
+        column_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = content;
+    if (!content) return;
+    column_->addWidget(content);
+    card_->setAccessibleName(content->accessibleName());
+}
+
+void OverlayView::present(QWidget* content, const QRect& from) {
+    QWidget* focused = window()->focusWidget();
+    if (!cardVisible_ && focused && !isAncestorOf(focused)) returnFocus_ = focused;
+    setContent(content);
+    if (content) content->show();
+    if (parentWidget()) setGeometry(parentWidget()->rect());
+    raise();
+    if (!grows()) {
+        if (isVisible()) layoutCard();
+        show();  // springs in
+        focusContent();
+        return;
+    }
+    const bool wasPresented = cardVisible_;
+    cardVisible_ = true;
+    show();
+    const QRectF target = cardTarget();
+    if (!from.isNull() && !wasPresented) {
+        frame_.set(QRectF(from), std::nullopt);
+        frame_.set(target, growSpring());
+    } else {
+        frame_.set(target, std::nullopt);
+    }
+    if (!wasPresented) platform::ViewFade::set(this, 0);
+    platform::ViewFade::fade(this, 1, growSpring());
+    focusContent();
+}
+
+void OverlayView::dismiss(const QRect& to) {
+    if (!cardVisible_) return;
+    // The keyboard goes back to where it was, unless the user has taken it elsewhere meanwhile.
+    QWidget* focused = window()->focusWidget();
+    if (returnFocus_ && (!focused || isAncestorOf(focused))) returnFocus_->setFocus(Qt::OtherFocusReason);
+    returnFocus_ = nullptr;
+    if (!grows()) {
+        hide();  // springs out
+        setContent(nullptr);
+        return;
+    }
+    cardVisible_ = false;
+    if (!to.isNull()) frame_.set(QRectF(to), shrinkSpring());
+    QPointer<OverlayView> self(this);
+    platform::ViewFade::fade(this, 0, shrinkSpring(), [self](bool finished) {
+        if (!self || !finished || self->cardVisible_) return;
+        self->hide();
+        self->setContent(nullptr);
+    });
+}
+
+void OverlayView::focusContent() {
+    if (!content_) return;
+    content_->setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = content_->nextInFocusChain(); first && content_->isAncestorOf(first))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayView::closeFromInput() {
+    if (cardVisible_ && onDismiss_) onDismiss_();
+}
+
 bool OverlayView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    // A fitted card follows its content when that grows or shrinks (a form's attachments, a message).
+    if (watched == card_ && event->type() == QEvent::LayoutRequest && cardVisible_ && options_.fitWithin) {
+        const QRectF target = cardTarget();
+        if (target != frame_.target()) frame_.set(target, growSpring());
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        if (!grows()) layoutCard();  // the card keeps the middle of its window
+        else if (content_ && !frame_.isAnimating()) frame_.set(cardTarget(), std::nullopt);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
+QRect OverlayView::cardTarget() const {
+    if (!options_.fitWithin) {
+        const QSize size = card_->sizeHint().expandedTo(card_->minimumSizeHint());
+        // Centred; content larger than the space is not shrunk, it overflows equally on both sides.
+        return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    }
+    if (!content_) return {};
+    const QRect area = rect().marginsRemoved(*options_.fitWithin);
+    const QSize row = closeRow_ ? closeRow_->sizeHint() : QSize(0, 0);
+    const QSize room(area.width(), std::max(0, area.height() - row.height()));
+    QSize size = content_->sizeHint().boundedTo(content_->maximumSize()).boundedTo(room);
+    size = size.expandedTo(content_->minimumSizeHint().boundedTo(room));
+    size = QSize(std::max(size.width(), std::min(row.width(), area.width())), size.height() + row.height());
+    return QRect(QPoint(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2),
+                 size);
+}
+
+// A springing card: at its content's size, in the centre.
 void OverlayView::layoutCard() {
     card_->adjustSize();
-    const QSize size = card_->sizeHint().expandedTo(card_->minimumSizeHint());
-    card_->resize(size);
-    // Centred; content larger than the space is not shrunk, it overflows equally on both sides.
-    card_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    card_->setGeometry(cardTarget());
+}
+
+// A growing card: where its frame is on the way to its place.
+void OverlayView::placeCard() {
+    const QRect frame = frame_.value().toAlignedRect();
+    card_->setGeometry(frame.isValid() ? frame : cardTarget());
+    card_->layout()->activate();  // the content follows the frame at once, not a turn later
+    update();
 }
 
 void OverlayView::setCardVisible(bool visible) {
@@ -132,17 +276,43 @@ void OverlayView::setCardVisible(bool visible) {
 void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (parentWidget()) setGeometry(parentWidget()->rect());
-    setCardVisible(true);
+    if (!grows()) setCardVisible(true);
 }
 
 void OverlayView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    setCardVisible(false);
+    if (!grows()) setCardVisible(false);
+}
+
+void OverlayView::paintShadow(QPainter& painter, const QRectF& cardRect) const {
+    const QColor color = QColor::fromRgbF(0, 0, 0, static_cast<float>(options_.shadowOpacity));
+    if (options_.shadowOutsideOnly) {
+        paintCutOutShadow(painter, cardPath(cardRect, options_.cornerRadius), color, shadowRadius, shadowOffset);
+        return;
+    }
+    // The card's shape blurred, beneath it.
+    const double radius = shadowRadius;
+    QImage shadow((cardRect.size() + QSizeF(4 * radius, 4 * radius)).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter shadowPainter(&shadow);
+        shadowPainter.setRenderHint(QPainter::Antialiasing);
+        shadowPainter.fillPath(cardPath(QRectF(QPointF(2 * radius, 2 * radius), cardRect.size()), options_.cornerRadius),
+                               color);
+    }
+    platform::blurImage(shadow, radius);
+    painter.drawImage(cardRect.topLeft() - QPointF(2 * radius, 2 * radius) + shadowOffset, shadow);
 }
 
 void OverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(backdropOpacity)));
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(options_.backdropOpacity)));
+    if (grows()) {
+        // The card is on screen itself; the fade of the whole overlay carries it in and out.
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintShadow(painter, QRectF(card_->geometry()));
+        return;
+    }
     if (!card_->isVisible()) layoutCard();
     const double progress = appearance_.value();
     const double scale = 0.8 + 0.2 * progress;
@@ -156,18 +326,7 @@ void OverlayView::paintEvent(QPaintEvent*) {
     painter.scale(scale, scale);
     painter.translate(-cardRect.center());
     painter.setOpacity(opacity);
-    // The shadow: the card's shape blurred, 10 points down.
-    const double radius = 20;
-    QImage shadow((cardRect.size() + QSizeF(4 * radius, 4 * radius)).toSize(), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter shadowPainter(&shadow);
-        shadowPainter.setRenderHint(QPainter::Antialiasing);
-        shadowPainter.fillPath(cardPath(QRectF(QPointF(2 * radius, 2 * radius), cardRect.size())),
-                               QColor::fromRgbF(0, 0, 0, 0.15f));
-    }
-    platform::blurImage(shadow, radius);
-    painter.drawImage(cardRect.topLeft() - QPointF(2 * radius, 2 * radius) + QPointF(0, 10), shadow);
+    paintShadow(painter, cardRect);
     if (!card_->isVisible()) {
         if (snapshot_.isNull() || snapshot_.size() != card_->size()) snapshot_ = card_->grab();
         painter.drawPixmap(cardRect.topLeft(), snapshot_);
@@ -175,9 +334,19 @@ void OverlayView::paintEvent(QPaintEvent*) {
     painter.restore();
 }
 
-// The backdrop takes every click and movement, so the views beneath never see them.
-void OverlayView::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void OverlayView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+// The backdrop takes every click and movement, so the views beneath never see them. Clicks inside the card that
+// its content leaves alone arrive here too, and never close the overlay.
+void OverlayView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    pressedOnBackdrop_ = options_.backdropClickCloses && !card_->geometry().contains(event->position().toPoint());
+}
+
+void OverlayView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (std::exchange(pressedOnBackdrop_, false) && !card_->geometry().contains(event->position().toPoint()))
+        closeFromInput();
+}
+
 void OverlayView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 void OverlayView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 void OverlayView::wheelEvent(QWheelEvent* event) { event->accept(); }

@@ -214,7 +214,7 @@ void FeedbackView::build() {
     content->setAutoFillBackground(false);  // setWidget turns it on; the glow shows through
     column->addWidget(scroll_, 1);
 
-    overlay_ = new FeedbackOverlay(this, bottomInset_, [this] { closeOverlay(); });
+    overlay_ = makeFeedbackOverlay(this, bottomInset_, [this] { closeOverlay(); });
     showTopicArea();
 }
 

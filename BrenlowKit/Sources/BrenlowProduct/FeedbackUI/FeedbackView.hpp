@@ -28,7 +28,7 @@ namespace brenlow {
 class FeedbackGlow;
 class FeedbackHeading;
 class FeedbackLabel;
-class FeedbackOverlay;
+class OverlayView;
 class FeedbackSpinner;
 class FeedbackTopicRow;
 
@@ -114,7 +114,7 @@ public:
     QAbstractButton* filterButton(FeedbackFilter filter) const;
     QPushButton* communityButton() const { return community_; }
     QPushButton* submitButton() const { return submit_; }
-    FeedbackOverlay* overlay() const { return overlay_; }
+    OverlayView* overlay() const { return overlay_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
 protected:
@@ -162,7 +162,7 @@ private:
     FeedbackLabel* emptyText_ = nullptr;
     std::map<std::string, QPointer<FeedbackTopicRow>> rows_;
     std::vector<std::string> rowOrder_;
-    FeedbackOverlay* overlay_ = nullptr;
+    OverlayView* overlay_ = nullptr;
     platform::AnyCancellable topicsSubscription_;
     platform::AnyCancellable loadingSubscription_;
 };

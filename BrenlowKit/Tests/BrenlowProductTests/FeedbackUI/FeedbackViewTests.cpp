@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,39 @@ TEST_F(FeedbackViewTest, ARowOpensItsCardWhichEscapeTheBackdropAndItsButtonClose
     QApplication::processEvents();  // its layout runs on the next turn, as in the program
     QTest::mouseClick(second->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(view().overlayMode().isNone());
+}
+
+// By keyboard: Return on a row opens its card with the focus inside it, the card named as its topic for a screen
+// reader; whatever closes it, the focus comes back to the row it grew out of.
+TEST_F(FeedbackViewTest, TheKeyboardGoesIntoTheCardAndBackToItsRow) {
+    enum class Close { escape, closeButton, backdrop };
+    const std::vector<std::pair<const char*, Close>> cases = {
+        {"Escape", Close::escape}, {"its close button", Close::closeButton}, {"the backdrop", Close::backdrop}};
+    platform::ScopedMotionPreference still(false);
+    QApplication::setActiveWindow(&view());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    for (const auto& [name, close] : cases) {
+        SCOPED_TRACE(name);
+        auto* row = view().rows().front();
+        row->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(row->hasFocus());
+        QTest::keyClick(row, Qt::Key_Return);
+        ASSERT_TRUE(view().overlayMode().detail());
+        auto* card = dynamic_cast<FeedbackTopicDetailView*>(view().overlay()->content());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(view().overlay()->card()->accessibleName().toStdString(), row->topic().title);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && card->isAncestorOf(focused)) << (focused ? focused->metaObject()->className() : "none");
+        QApplication::processEvents();  // the card's layout runs on the next turn, as in the program
+        switch (close) {
+            case Close::escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+            case Close::closeButton: QTest::mouseClick(card->closeButton(), Qt::LeftButton); break;
+            case Close::backdrop: QTest::mouseClick(view().overlay(), Qt::LeftButton, {}, QPoint(5, 5)); break;
+        }
+        EXPECT_TRUE(view().overlayMode().isNone());
+        EXPECT_TRUE(row->hasFocus());
+        EXPECT_FALSE(view().overlay()->isVisible());
+    }
 }
 
 TEST_F(FeedbackViewTest, SubmitOpensTheFormOverAnOpenCard) {
