@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QThread>
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
@@ -392,8 +395,8 @@ TEST(UninstallIntroWall, LeavesOutIconsThatWouldShowAsBlankTiles) {
     std::vector<std::string> looked;
     const auto lookup = [&](const std::string& name) {
         looked.push_back(name);
-        if (name == "missing") return QIcon();
-        return QIcon(QPixmap::fromImage(name == "empty-picture" ? blank : name == "white-sheet" ? sheet : drawn));
+        if (name == "missing") return QImage();
+        return name == "empty-picture" ? blank : name == "white-sheet" ? sheet : drawn;
     };
     const auto wall = UninstallerIntroProvider::wallImages({"org.example.Editor", "applications-system-symbolic",
                                                             "application-x-executable", "empty-picture", "white-sheet",
@@ -404,6 +407,68 @@ TEST(UninstallIntroWall, LeavesOutIconsThatWouldShowAsBlankTiles) {
     ASSERT_GT(wall.size(), 2 * AnimatingGridView::stackSize);
     for (const QImage& image : wall) EXPECT_EQ(image.pixelColor(32, 32), QColor(Qt::darkGreen));
     EXPECT_TRUE(UninstallerIntroProvider::wallImages({"missing"}, lookup).empty());
+}
+
+// The paints of a widget, with what was set up in it when each came.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<int()> state) : state_(std::move(state)) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen.push_back(state_());
+        return false;
+    }
+    std::vector<int> seen;
+
+private:
+    std::function<int()> state_;
+};
+
+// The wall's icons are read on the scan's queue, never on the GUI thread; a wall from the icons already read is
+// set up once the page's first frame is drawn, not before it.
+TEST(UninstallIntroWall, IconsAreReadOffTheGuiThreadAndTheStacksWaitForTheFirstFrame) {
+    ensureApplication();
+    UninstallerIntroProvider::cachedIcons().reset();
+    testsupport::TemporaryFolder folder("korvel-uninstall-wall");
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(folder.path() / ("app" + std::to_string(i) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=App " << i << "\nIcon=app-" << i << "\nExec=true\n";
+    std::mutex lock;
+    std::vector<std::string> read;
+    bool onGuiThread = false;
+    const auto reader = [&](const std::string& name) {
+        std::lock_guard guard(lock);
+        read.push_back(name);
+        onGuiThread = onGuiThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        QPainter(&image).fillRect(0, 0, 16, 32, Qt::blue);
+        return image;
+    };
+    const auto columns = [](IntroViewController& page) {
+        return static_cast<int>(static_cast<UninstallerIntroProvider&>(*page.introProvider()).animatingGridView()->columns().size());
+    };
+    {
+        IntroViewController page;
+        page.resize(900, 600);
+        page.setIntroProvider(UninstallerIntroProvider::make([] {}, std::vector<fs::path>{folder.path()}, reader));
+        page.show();
+        ASSERT_TRUE(waitUntil([&] { return columns(page) == 3; }));
+        std::lock_guard guard(lock);
+        EXPECT_EQ(read.size(), 3u);
+        EXPECT_FALSE(onGuiThread);
+    }
+    ASSERT_TRUE(UninstallerIntroProvider::cachedIcons());
+    IntroViewController again;
+    again.resize(900, 600);
+    again.setIntroProvider(UninstallerIntroProvider::make([] {}, std::vector<fs::path>{folder.path()}, reader));
+    auto* grid = static_cast<UninstallerIntroProvider&>(*again.introProvider()).animatingGridView();
+    PaintWatch watch(grid, [&] { return static_cast<int>(grid->columns().size()); });
+    again.show();
+    ASSERT_TRUE(waitUntil([&] { return columns(again) == 3; }));
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_EQ(watch.seen.front(), 0) << "the first frame is drawn before the stacks are made";
+    EXPECT_EQ(read.size(), 3u) << "the icons already read are not read again";
+    UninstallerIntroProvider::cachedIcons().reset();
 }
 
 TEST(UninstallSidebarTests, TheUninstallerRowOpensTheIntroPage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QMetaObject>
 #include <QPainter>
@@ -43,28 +44,32 @@ std::shared_ptr<platform::BasicAnimation> positionY(double from, double to, doub
     return animation;
 }
 
-// The icon fitted to `area` with its shadow (offset 1 down, radius 3, 30 %) drawn in once: a live shadow on each
-// of the sixty moving icons would be blurred again on every frame.
+// The icon fitted to `area` with its shadow (offset 1 down, radius 3, 30 %) drawn in once, at `scale` pixels a
+// point: a live shadow on each of the sixty moving icons would be blurred again on every frame. The icon is
+// scaled down in one step that averages its pixels (as sharp as drawing it at twice the size and halving that).
 QImage withShadow(const QImage& icon, const QSizeF& area, double scale) {
     if (icon.isNull() || area.isEmpty()) return icon;
-    const QSizeF fitted = QSizeF(icon.size()).scaled(area, Qt::KeepAspectRatio);
-    const QRectF target((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-    QImage out((area * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (area * scale).toSize();
+    const QSize fitted = icon.size().scaled(pixels, Qt::KeepAspectRatio);
+    if (fitted.isEmpty()) return icon;
+    const QImage sized = icon.size() == fitted
+                             ? icon.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             : icon.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint at((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2);
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QImage shadow = out;
     {
         QPainter painter(&shadow);
-        painter.scale(scale, scale);
-        painter.drawImage(target.translated(0, 1), icon);
+        painter.drawImage(QPointF(at) + QPointF(0, scale), sized);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRectF(QPointF(0, 0), area), QColor::fromRgbF(0, 0, 0, 0.3));
+        painter.fillRect(shadow.rect(), QColor::fromRgbF(0, 0, 0, 0.3));
     }
     platform::blurImage(shadow, 3 * scale);
     QPainter painter(&out);
     painter.drawImage(0, 0, shadow);
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, icon);
+    painter.drawImage(at, sized);
     return out;
 }
 
@@ -105,9 +110,9 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
         auto image = platform::Layer::make();
         image->disableImplicitActions();
         image->setContentsGravity(platform::ContentsGravity::resizeAspect);
-        image->setContentsScale(scale * 2);
+        image->setContentsScale(scale);
         if (k < static_cast<int>(images.size())) {
-            image->setContents(withShadow(images[static_cast<std::size_t>(k)], area, scale * 2));
+            image->setContents(withShadow(images[static_cast<std::size_t>(k)], area, scale));
             // Slot k counts down the screen where the stack's space does (a flipped column), else up it; the icon
             // stands 10 points inside its slot either way.
             const double top = (flipped ? k : 9 - k) * h + 10;
@@ -185,8 +190,23 @@ AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
 void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
 void AnimatingGridView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    picture_.paint(painter);
+    {
+        QPainter painter(this);
+        picture_.paint(painter);
+    }
+    // The frame this paint belongs to is flushed before a queued call runs.
+    if (pending_) QMetaObject::invokeMethod(this, [this] {
+        if (auto images = std::exchange(pending_, std::nullopt)) setupLayers(*images);
+    }, Qt::QueuedConnection);
+}
+
+void AnimatingGridView::setupLayersAfterNextPaint(std::vector<QImage> images) {
+    if (!isVisible()) {
+        pending_.reset();
+        return setupLayers(images);
+    }
+    pending_ = std::move(images);
+    update();
 }
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
@@ -215,6 +235,7 @@ std::vector<QImage> AnimatingGridView::nextImages() {
 }
 
 void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
+    pending_.reset();
     {
         std::lock_guard lock(imageStackLock_);
         imageStack_ = images;

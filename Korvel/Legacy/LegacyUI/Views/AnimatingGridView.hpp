@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     void setup(const Model& model) { setupLayers(model.images); }
     /// Replaces the columns and starts them.
     void setupLayers(const std::vector<QImage>& images);
+    /// The same once the view has drawn its next frame, so that the frame of a page just shown does not wait
+    /// for the stacks' pictures (at once when the view is not shown).
+    void setupLayersAfterNextPaint(std::vector<QImage> images);
+    /// Whether a set-up waits for the next frame.
+    bool setupPending() const { return pending_.has_value(); }
     void stopAnimations();
     /// The next ten images of the queue (none when fewer than eleven are queued); the ten go back to the end of
     /// the queue, and the rest is shuffled.
@@ -109,6 +115,7 @@ private:
     std::vector<QImage> imageStack_;
     std::mt19937 random_{std::random_device{}()};
     double startSize_ = 0;
+    std::optional<std::vector<QImage>> pending_;
 };
 
 }  // namespace korvel

@@ -16,6 +16,7 @@
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
 #include "Korvel/New/Router.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "KorvelUI/Data/IconThemeFiles.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -26,8 +27,6 @@ namespace L = LocalizedString;
 
 namespace {
 
-constexpr int kIconPixels = 128;
-
 bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -37,34 +36,30 @@ bool endsWith(const std::string& text, std::string_view end) {
 bool showsSomething(const QImage& image) {
     if (image.isNull()) return false;
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    std::map<QRgb, int> colours;  // opaque pixels by colour, four bits a channel
+    std::vector<int> colours(4096);  // opaque pixels by colour, four bits a channel
     int opaque = 0;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         for (int x = 0; x < pixels.width(); ++x) {
             if (qAlpha(line[x]) <= 32) continue;
             ++opaque;
-            ++colours[line[x] & 0x00f0f0f0u];
+            ++colours[((qRed(line[x]) >> 4) << 8) | ((qGreen(line[x]) >> 4) << 4) | (qBlue(line[x]) >> 4)];
         }
     }
     if (opaque == 0) return false;
-    int commonest = 0;
-    for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+    const int commonest = *std::max_element(colours.begin(), colours.end());
     return commonest < opaque * 9 / 10;
 }
 
 }  // namespace
 
-std::vector<QImage> UninstallerIntroProvider::wallImages(const std::vector<std::string>& names,
-                                                        const std::function<QIcon(const std::string&)>& lookup) {
+std::vector<QImage> UninstallerIntroProvider::wallImages(const std::vector<std::string>& names, const IconReader& read) {
     std::vector<QImage> images;
     for (const auto& name : names) {
         // Symbolic icons (one-colour glyphs for toolbars) and the generic program icon are no application's
         // own picture: on the wall they read as broken tiles.
         if (endsWith(name, "-symbolic") || name == "application-x-executable") continue;
-        const QIcon icon = lookup ? lookup(name) : desktopEntryIcon(name);
-        if (icon.isNull()) continue;
-        QImage image = icon.pixmap(kIconPixels, kIconPixels).toImage();
+        QImage image = read ? read(name) : QImage();
         if (showsSomething(image)) images.push_back(std::move(image));
     }
     // The wall scrolls stacks of ten and needs more than one stack queued: a machine with few applications
@@ -81,13 +76,15 @@ std::optional<std::vector<QImage>>& UninstallerIntroProvider::cachedIcons() {
 }
 
 std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
-    std::function<void()> openResults, std::optional<std::vector<std::filesystem::path>> iconFolders) {
+    std::function<void()> openResults, std::optional<std::vector<std::filesystem::path>> iconFolders,
+    IconReader readIcon) {
     auto provider = std::make_shared<UninstallerIntroProvider>();
     provider->self_ = provider;
     provider->openResults_ = openResults ? std::move(openResults) : [] {
         Router::shared().push(SubRoute{SubRoute::Kind::uninstallerResults, {}});
     };
     provider->iconFolders_ = iconFolders ? std::move(*iconFolders) : desktopApplicationFolders();
+    provider->readIcon_ = std::move(readIcon);
     provider->queue_ = std::make_unique<ProcedureQueue>(1);
     provider->title = QString::fromStdString(L::uninstallerTitle());
     provider->description = QString::fromStdString(L::uninstallerDescription());
@@ -142,20 +139,28 @@ std::vector<IntroProvider::Action> UninstallerIntroProvider::actions() const {
 void UninstallerIntroProvider::viewWillAppear() {
     auto* grid = animatingGridView();
     if (const auto& icons = cachedIcons()) {
-        grid->setupLayers(*icons);
+        // Making the stacks' pictures takes a while: the page's first frame shows without them.
+        grid->setupLayersAfterNextPaint(*icons);
         return;
     }
     grid->hide();
     auto scan = ApplicationIconsScanProcedure::make(iconFolders_);
     std::weak_ptr<UninstallerIntroProvider> weak = self_;
     QPointer<AnimatingGridView> view = grid;
-    auto step = std::make_shared<BlockProcedure>([scan, weak, view](BlockProcedure& self) {
+    IconReader read = readIcon_;
+    if (!read) {
+        // The theme as QIcon knows it, read here on the GUI thread; its files are then found and read on the queue.
+        read = [theme = IconThemeFiles::current()](const std::string& name) {
+            const auto file = theme.find(name, iconPixels);
+            return file ? readIconImage(*file, iconPixels) : QImage();
+        };
+    }
+    auto step = std::make_shared<BlockProcedure>([scan, weak, view, read](BlockProcedure& self) {
         const auto output = scan->output();
         if (const auto* names = output.value()) {
-            // Icons come from the theme, which is read on the GUI thread.
-            const auto copy = *names;
-            platform::DispatchQueue::main().async([copy, weak, view] {
-                if (!cachedIcons()) cachedIcons() = wallImages(copy);
+            auto images = wallImages(*names, read);
+            platform::DispatchQueue::main().async([images = std::move(images), weak, view] {
+                if (!cachedIcons()) cachedIcons() = images;
                 if (!weak.lock() || !view) return;
                 view->setupLayers(*cachedIcons());
                 brenlow::ViewAnimations::setHiddenAnimated(view, true, 0.4);

@@ -189,32 +189,45 @@ std::vector<fs::path> desktopApplicationFolders() {
     return folders;
 }
 
-QIcon desktopEntryIcon(const std::string& icon, const std::vector<fs::path>& dataFolders) {
-    if (icon.empty() || icon.find('\0') != std::string::npos) return {};
-    std::error_code error;
-    const auto isFile = [&](const fs::path& path) { return fs::is_regular_file(path, error); };
-    if (fs::path(icon).is_absolute()) return isFile(icon) ? QIcon(QString::fromStdString(icon)) : QIcon();
-    // A name, never a path into somewhere else.
-    if (icon.find('/') != std::string::npos || icon == "." || icon == "..") return {};
-    const QIcon themed = QIcon::fromTheme(QString::fromStdString(icon));
-    if (!themed.isNull()) return themed;
+bool isIconName(const std::string& icon) {
+    return !icon.empty() && icon.find('\0') == std::string::npos && icon.find('/') == std::string::npos &&
+           icon != "." && icon != "..";
+}
+
+std::vector<fs::path> desktopEntryFallbackIconFiles(const std::string& icon, const std::vector<fs::path>& dataFolders) {
+    std::vector<fs::path> found;
+    if (!isIconName(icon)) return found;
     static constexpr const char* kSizes[] = {"scalable", "512x512", "256x256", "128x128", "96x96", "64x64",
                                              "48x48",    "32x32",   "24x24",   "22x22",   "16x16"};
     static constexpr const char* kExtensions[] = {".svg", ".png", ".xpm"};
-    QIcon found;
+    std::error_code error;
     const auto add = [&](const fs::path& file) {
-        if (isFile(file)) found.addFile(QString::fromStdString(file.string()));
+        if (fs::is_regular_file(file, error)) found.push_back(file);
     };
     for (const auto& folder : dataFolders) {
         for (const char* size : kSizes)
             for (const char* extension : kExtensions) add(folder / "icons/hicolor" / size / "apps" / (icon + extension));
-        if (!found.isNull()) return found;
+        if (!found.empty()) return found;
         // The pixmaps folder takes names with or without their extension.
         add(folder / "pixmaps" / icon);
         for (const char* extension : kExtensions) add(folder / "pixmaps" / (icon + extension));
-        if (!found.isNull()) return found;
+        if (!found.empty()) return found;
     }
     for (const char* extension : kExtensions) add(platform::dataFolder() / "icons" / (icon + extension));
+    return found;
+}
+
+QIcon desktopEntryIcon(const std::string& icon, const std::vector<fs::path>& dataFolders) {
+    if (icon.empty() || icon.find('\0') != std::string::npos) return {};
+    std::error_code error;
+    if (fs::path(icon).is_absolute())
+        return fs::is_regular_file(icon, error) ? QIcon(QString::fromStdString(icon)) : QIcon();
+    // A name, never a path into somewhere else.
+    if (!isIconName(icon)) return {};
+    const QIcon themed = QIcon::fromTheme(QString::fromStdString(icon));
+    if (!themed.isNull()) return themed;
+    QIcon found;
+    for (const auto& file : desktopEntryFallbackIconFiles(icon, dataFolders)) found.addFile(QString::fromStdString(file.string()));
     return found;
 }
 

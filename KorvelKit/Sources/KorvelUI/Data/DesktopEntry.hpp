@@ -50,6 +50,13 @@ std::vector<std::filesystem::path> desktopApplicationFolders();
 // hicolor folders and the pixmaps folder of each data folder (where programs put their icons whatever the
 // theme), else from our data folder's icons (our own programs run from a build tree). Null when none is found.
 QIcon desktopEntryIcon(const std::string& icon, const std::vector<std::filesystem::path>& dataFolders = xdgDataFolders());
+// A bare icon name (no path, no NUL): what a theme or the fallback folders are searched for.
+bool isIconName(const std::string& icon);
+// The files desktopEntryIcon falls back to when the theme has no icon of the name: those of the hicolor folders of
+// the first data folder that has any, largest first, else of its pixmaps folder, else of our data folder's icons.
+// Safe on any thread.
+std::vector<std::filesystem::path> desktopEntryFallbackIconFiles(const std::string& icon,
+                                                                 const std::vector<std::filesystem::path>& dataFolders);
 
 // Starts the application of a shortcut without a shell: the AppImage itself, or the entry's command. Failures
 // (refused path, unreadable entry, no command, the program not started) are logged and answered false.

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "KorvelUI/Data/IconThemeFiles.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two search folders holding a theme "chosen" that inherits "parent", both with some folders, and "hicolor";
+// a data folder with a pixmaps folder. Each icon file is a picture of one size and colour.
+class IconThemeFilesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "icon-theme-files-tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+    void SetUp() override {
+        index("first/chosen", "Inherits=parent\n", {{"48x48/apps", "Size=48\nType=Fixed"},
+                                                   {"64x64/apps", "Size=64\nType=Threshold"},
+                                                   {"128x128@2/apps", "Size=128\nScale=2"},
+                                                   {"scalable/apps", "Size=64\nType=Scalable\nMinSize=8\nMaxSize=512"}});
+        index("second/chosen", "", {});  // the index of the first folder holding the theme counts
+        index("first/parent", "", {{"128x128/apps", "Size=128\nType=Fixed"}, {"32x32/apps", "Size=32\nType=Fixed"}});
+        index("second/hicolor", "", {{"256x256/apps", "Size=256\nType=Fixed"}});
+        theme.searchPaths = {root.path() / "first", root.path() / "second"};
+        theme.themeName = "chosen";
+        theme.dataFolders = {root.path() / "data"};
+    }
+    void index(const std::string& folder, const std::string& extra,
+               const std::vector<std::pair<std::string, std::string>>& folders) {
+        fs::create_directories(root.path() / folder);
+        std::string names, groups;
+        for (const auto& [name, keys] : folders) {
+            names += (names.empty() ? "" : ",") + name;
+            groups += "\n[" + name + "]\n" + keys + "\n";
+        }
+        std::ofstream(root.path() / folder / "index.theme") << "[Icon Theme]\nName=x\n" << extra << "Directories=" << names << "\n" << groups;
+    }
+    fs::path picture(const std::string& relative, int size) {
+        const fs::path path = root.path() / relative;
+        fs::create_directories(path.parent_path());
+        if (path.extension() == ".svg") {
+            std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='" << size << "' height='" << size
+                                << "'><rect width='" << size << "' height='" << size << "' fill='#ff0000'/></svg>";
+            return path;
+        }
+        QImage image(size, size / 2, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
+        return path;
+    }
+    std::string found(const std::string& icon, int size) const {
+        const auto file = theme.find(icon, size);
+        return file ? fs::relative(*file, root.path()).string() : "none";
+    }
+
+    testsupport::TemporaryFolder root{"korvel-icon-theme-files"};
+    IconThemeFiles theme;
+};
+
+TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedThemesThenTheFallbacks) {
+    picture("first/chosen/48x48/apps/both.png", 48);
+    picture("second/chosen/64x64/apps/both.png", 64);    // a folder of the theme in the second search folder
+    picture("first/chosen/48x48/apps/small.png", 48);
+    picture("first/chosen/128x128@2/apps/small.png", 256);  // another scale: never a match, far away
+    picture("first/parent/128x128/apps/small.png", 128);  // the theme's own nearest file comes first
+    picture("first/chosen/scalable/apps/drawn.svg", 16);
+    picture("first/parent/32x32/apps/inherited.png", 32);
+    picture("second/hicolor/256x256/apps/common.png", 256);
+    picture("data/pixmaps/old.xpm", 16);
+    picture("data/icons/hicolor/48x48/apps/folder.png", 48);
+    const fs::path absolute = picture("elsewhere/own.png", 20);
+    const struct {
+        const char* icon;
+        int size;
+        std::string file;
+    } cases[] = {
+        {"both", 64, "second/chosen/64x64/apps/both.png"},
+        {"both", 66, "second/chosen/64x64/apps/both.png"},  // within the threshold of 2
+        {"both", 48, "first/chosen/48x48/apps/both.png"},
+        {"both", 128, "second/chosen/64x64/apps/both.png"},  // nearest of the theme's own: 64 against 48
+        {"small", 128, "first/chosen/48x48/apps/small.png"},
+        {"drawn", 128, "first/chosen/scalable/apps/drawn.svg"},  // a scalable folder within its sizes
+        {"inherited", 128, "first/parent/32x32/apps/inherited.png"},
+        {"common", 24, "second/hicolor/256x256/apps/common.png"},
+        {"old", 128, "data/pixmaps/old.xpm"},
+        {"folder", 128, "data/icons/hicolor/48x48/apps/folder.png"},
+        {"missing", 128, "none"},
+        {"../parent/32x32/apps/inherited", 128, "none"},  // a name, never a path
+        {"", 128, "none"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(found(c.icon, c.size), c.file) << c.icon << " at " << c.size;
+    EXPECT_EQ(theme.find(absolute.string(), 128), absolute);
+    EXPECT_FALSE(theme.find((root.path() / "elsewhere/none.png").string(), 128));
+}
+
+TEST_F(IconThemeFilesTest, ThemesThatInheritEachOtherAreReadOnce) {
+    index("first/loop", "Inherits=chosen\n", {});
+    index("first/chosen", "Inherits=parent,loop\n", {});
+    picture("second/hicolor/256x256/apps/last.png", 256);
+    EXPECT_EQ(found("last", 48), "second/hicolor/256x256/apps/last.png");
+}
+
+TEST_F(IconThemeFilesTest, APictureIsFittedWithinTheSizeButNeverEnlarged) {
+    const struct {
+        int size;
+        QSize expected;
+    } cases[] = {{256, QSize(128, 64)}, {128, QSize(128, 64)}, {48, QSize(48, 24)}};
+    for (const auto& c : cases) {
+        const QImage image = readIconImage(picture("sizes/" + std::to_string(c.size) + ".png", c.size), 128);
+        EXPECT_EQ(image.size(), c.expected) << c.size;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red)) << c.size;
+    }
+    const fs::path svg = root.path() / "drawn.svg";
+    std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                          "<rect width='16' height='16' fill='#0000ff'/></svg>";
+    const QImage drawn = readIconImage(svg, 128);
+    EXPECT_EQ(drawn.size(), QSize(128, 128)) << "a scalable picture is drawn at the size";
+    EXPECT_EQ(drawn.pixelColor(64, 64), QColor(Qt::blue));
+    EXPECT_TRUE(readIconImage(root.path() / "none.png", 128).isNull());
+}
+
+}  // namespace
+}  // namespace korvel
