@@ -26,6 +26,15 @@ platform::Clock::Duration seconds(double value) {
     return std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(value));
 }
 
+// Whether a collection for these services made a collector that reports a difference from its previous
+// reading, so that its first figures cover next to no time: the processor's usage, a process's share, a
+// drive's rates (the volumes' sizes are read whole).
+bool madeDifferenceCollector(const StatsCollectorHub::Occupancy& before, const StatsCollectorHub::Occupancy& after,
+                             const std::set<DaemonService>& services) {
+    return (after.cpu && !before.cpu) || (after.process && !before.process) ||
+           (after.storage && !before.storage && services.contains(DaemonService::storageStatistics));
+}
+
 std::string upperCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -178,11 +187,32 @@ void StatsEngine::reconfigureHub() {
     collectorHub_.releaseUnusedCollectors(statistics, services);
 }
 
-void StatsEngine::sendImmediateBatch(const Subscription* subscription) {
+void StatsEngine::sendImmediateBatch(Subscription* subscription) {
     if (!subscription) return;
-    const auto snapshot = collectorHub_.collect(statisticsOf(subscription->request.statistics),
-                                                subscription->request.requiredServices());
-    if (!deliver(*subscription, snapshot)) endGoneSubscriptions({subscription->request.key()});
+    const auto before = collectorHub_.occupancy();
+    const auto services = subscription->request.requiredServices();
+    const auto snapshot = collectorHub_.collect(statisticsOf(subscription->request.statistics), services);
+    const auto key = subscription->request.key();
+    if (!deliver(*subscription, snapshot)) {
+        endGoneSubscriptions({key});
+        return;
+    }
+    if (subscription->followUpDue || !madeDifferenceCollector(before, collectorHub_.occupancy(), services)) return;
+    subscription->followUpDue = true;
+    queue_.asyncAfter(seconds(followUpDelay), [weak = weak_from_this(), key] {
+        if (auto self = weak.lock()) self->sendFollowUpBatch(key);
+    });
+}
+
+void StatsEngine::sendFollowUpBatch(const StatsSubscriptionKey& key) {
+    const auto found = subscriptions_.find(key);
+    if (found == subscriptions_.end() || !found->second.followUpDue) return;
+    found->second.followUpDue = false;
+    if (isSleeping_) return;
+    const auto& subscription = found->second;
+    const auto snapshot = collectorHub_.collect(statisticsOf(subscription.request.statistics),
+                                                subscription.request.requiredServices());
+    if (!deliver(subscription, snapshot)) endGoneSubscriptions({key});
 }
 
 bool StatsEngine::deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot) {
@@ -244,11 +274,12 @@ void StatsEngine::tick(Date now) {
     }
     cycle_ = (cycle_ + 1) % cycleLength_;
 
-    std::vector<const Subscription*> due;
+    std::vector<Subscription*> due;
     std::set<WidgetStatistic> statistics;
     std::set<DaemonService> services;
-    for (const auto& [key, subscription] : subscriptions_) {
+    for (auto& [key, subscription] : subscriptions_) {
         if (cycle_ % tickMultiplier(subscription.request.frequency) != 0) continue;
+        subscription.followUpDue = false;  // this tick's batch measures from the immediate one
         due.push_back(&subscription);
         for (const auto& entry : subscription.request.statistics.entries) statistics.insert(entry.first);
         const auto required = subscription.request.requiredServices();

@@ -28,16 +28,25 @@ namespace korvel {
 // least common multiple of all frequencies' periods), resting on its last value whenever the engine is idle or
 // refreshed, so that the next tick is cycle 0 and serves everybody. A subscription not renewed for more than
 // 90 s is dropped and its stream finished.
+//
+// A subscription (or changed renewal) whose immediate batch made a collector that measures between two readings
+// (processor, processes, drive statistics) gets those figures only from that collector's next reading: it is
+// served once more `followUpDelay` later, unless a tick has served it first, so that its first figures do not
+// wait for the next tick of its frequency.
 class StatsEngine : public std::enable_shared_from_this<StatsEngine> {
 public:
     struct Subscription {
         StatsSubscriptionRequest request;
         StatsSubscriptionSink sink;
         Date renewedAt;
+        // The immediate batch made a collector whose first figures need a second reading, and no batch has
+        // been sent since.
+        bool followUpDue = false;
     };
 
     static constexpr std::string_view queueLabel = "org.brenlow.KorvelDaemon.StatsEngine";
     static constexpr double subscriptionLeaseDuration = 90;
+    static constexpr double followUpDelay = 0.15;
 
     // Without a clock, the system clock; without a factory, the collectors that read this machine.
     static std::shared_ptr<StatsEngine> create(std::shared_ptr<platform::Clock> clock = nullptr,
@@ -85,7 +94,8 @@ private:
     void pruneExpiredSubscriptions(Date now);
     bool isLeaseExpired(const Subscription& subscription, Date now) const;
     void reconfigureHub();
-    void sendImmediateBatch(const Subscription* subscription);
+    void sendImmediateBatch(Subscription* subscription);
+    void sendFollowUpBatch(const StatsSubscriptionKey& key);
     // False when the subscription's stream has gone away.
     bool deliver(const Subscription& subscription, const StatsCollectionSnapshot& snapshot);
     void endGoneSubscriptions(const std::vector<StatsSubscriptionKey>& keys);

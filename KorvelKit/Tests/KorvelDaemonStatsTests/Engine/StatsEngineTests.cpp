@@ -324,6 +324,119 @@ TEST_F(StatsEngineTest, ThrowingStreamDoesNotStopTheOthers) {
     EXPECT_EQ(good->batchCount(), 3u);
 }
 
+// A collector that measures between two readings gives its first figures from its second one: a subscription
+// that made one is served again shortly after its immediate batch, once, and not when a tick came first.
+TEST_F(StatsEngineTest, SubscriptionThatMadeADifferenceCollectorGetsOneFollowUpBatch) {
+    using D = korvel::DaemonService;
+    struct Case {
+        const char* name;
+        std::set<S> statistics;
+        std::set<D> services;
+        bool followUp;
+    };
+    const std::vector<Case> cases{
+        {"processor usage", {S::ramWired, S::cpuUsage}, {}, true},
+        {"processor cores", {S::ramWired, S::cpuCore}, {}, true},
+        {"process shares", {S::ramWired, S::processCPUUsage}, {}, true},
+        {"drive statistics", {S::ramWired}, {D::storageStatistics}, true},
+        {"memory alone", {S::ramWired}, {}, false},
+        {"volumes alone", {S::ramWired, S::storageUsage}, {}, false},
+        {"temperatures", {S::ramWired, S::cpuTemperatureSensor}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = std::make_shared<korvel::fakes::FakeScript>();
+        script->ram = korvel::RAMUsageSample::make(10, 20, 30, 5, 5, 1 << 30);
+        script->cpuReports = {std::nullopt, korvel::CPUUsageReport::make({korvel::CPUUsageSample::make(0, 0, 0, 0)}, 1),
+                              korvel::CPUUsageReport::make({korvel::CPUUsageSample::make(30, 10, 60, 0)}, 2)};
+        engine = StatsEngine::create(clock, korvel::fakes::fakeFactory(script));
+        auto stream = subscribe(StatsSubscriptionRequest(korvel::StatsClientID::random(),
+                                                         korvel::StatsSubscriptionID::random(), c.statistics,
+                                                         c.services, F::veryFast));
+        EXPECT_EQ(stream->batchCount(), 1u);
+        advance(100ms);
+        EXPECT_EQ(stream->batchCount(), 1u);
+        advance(100ms);
+        EXPECT_EQ(stream->batchCount(), c.followUp ? 2u : 1u);
+        EXPECT_EQ(collections(), c.followUp ? 2 : 1);
+        advance(800ms);  // the first tick
+        EXPECT_EQ(stream->batchCount(), c.followUp ? 3u : 2u);
+        advance(2s);
+        EXPECT_EQ(stream->batchCount(), c.followUp ? 5u : 4u);
+        if (c.followUp && c.statistics.contains(S::cpuUsage)) {
+            // the follow-up carries the processor's usage over the time since the immediate batch
+            std::lock_guard lock(stream->mutex);
+            const auto& values = stream->batches[1].values;
+            const auto usage = std::find_if(values.begin(), values.end(),
+                                            [](const auto& value) { return value.statistic == S::cpuUsage; });
+            ASSERT_NE(usage, values.end());
+            EXPECT_DOUBLE_EQ(usage->fraction.value_or(-1), 0.4);
+        }
+        engine.reset();
+    }
+}
+
+TEST_F(StatsEngineTest, FollowUpBatchComesOnlyForNewCollectorsAndNotAfterATick) {
+    auto first = subscribe(request(F::veryFast, {S::ramWired, S::cpuUsage}));
+    advance(200ms);
+    ASSERT_EQ(first->batchCount(), 2u);
+
+    // the processor sampler is there already: the second subscriber's ticks measure from its last reading
+    auto second = subscribe(request(F::veryFast, {S::ramWired, S::cpuUsage}));
+    advance(200ms);
+    EXPECT_EQ(second->batchCount(), 1u);
+
+    // a tick before the follow-up is due serves it instead
+    advance(500ms);
+    auto third = subscribe(request(F::veryFast, {S::ramWired, S::processCPUUsage}));
+    advance(100ms);  // the tick, one second after the first subscription
+    EXPECT_EQ(third->batchCount(), 2u);
+    advance(500ms);
+    EXPECT_EQ(third->batchCount(), 2u);
+
+    // a changed renewal that makes a new collector is followed up too, once
+    auto changed = request(F::slow, {S::ramWired});
+    auto fourth = subscribe(changed);
+    changed.services = {korvel::DaemonService::storageStatistics};
+    engine->updateSubscription(changed);
+    engine->updateSubscription(changed);
+    engine->waitForPendingWork();
+    advance(100ms);
+    EXPECT_EQ(fourth->batchCount(), 2u);
+    advance(100ms);
+    EXPECT_EQ(fourth->batchCount(), 3u);
+    advance(100ms);
+    EXPECT_EQ(fourth->batchCount(), 3u);
+}
+
+TEST_F(StatsEngineTest, FollowUpIsSentOnceAndDroppedForAGoneOrSleepingSubscription) {
+    const auto gone = request(F::veryFast, {S::ramWired, S::cpuUsage});
+    auto unsubscribed = subscribe(gone);
+    engine->unsubscribe(gone.key());
+    engine->waitForPendingWork();
+    advance(200ms);
+    EXPECT_EQ(unsubscribed->batchCount(), 1u);
+
+    // a changed renewal before the follow-up is due, with a collector of its own, does not add a second one
+    auto renewed = request(F::veryFast, {S::ramWired, S::cpuUsage});
+    auto stream = subscribe(renewed);
+    advance(50ms);
+    renewed.statistics = korvel::WidgetStatisticsSet(std::set<S>{S::ramWired, S::cpuUsage, S::processCPUUsage});
+    engine->updateSubscription(renewed);
+    engine->waitForPendingWork();
+    advance(100ms);
+    EXPECT_EQ(stream->batchCount(), 3u);  // immediate, renewal, follow-up
+    advance(200ms);
+    EXPECT_EQ(stream->batchCount(), 3u);
+    engine->unsubscribe(renewed.key());
+
+    auto asleep = subscribe(request(F::veryFast, {S::ramWired, S::processCPUUsage}));
+    engine->prepareForSleep();
+    engine->waitForPendingWork();
+    advance(200ms);
+    EXPECT_EQ(asleep->batchCount(), 1u);
+}
+
 TEST(StatsEngineLifetime, DroppingTheEngineStopsItsTimer) {
     auto clock = std::make_shared<platform::ManualClock>();
     auto script = std::make_shared<korvel::fakes::FakeScript>();

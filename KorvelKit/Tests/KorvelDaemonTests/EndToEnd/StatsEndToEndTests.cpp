@@ -92,7 +92,9 @@ TEST_F(StatsEndToEnd, ProcessorKeptBusyReadsBusyWhileAnotherReadsLess) {
 
     platform::Subprocess burner = startBurner(1, busy);
     auto reader = subscribe(request({S::cpuCore, S::cpuUsage}, StatisticUpdateFrequency::veryFast));
-    // The answer to the subscription measures from the sampler's first reading, an instant earlier: not used.
+    // The answer to the subscription measures from the sampler's first reading, an instant earlier, and its
+    // follow-up a moment later over that moment: neither is used.
+    ASSERT_TRUE(reader->nextBatch(5s).has_value()) << daemon.log();
     ASSERT_TRUE(reader->nextBatch(5s).has_value()) << daemon.log();
     // Our own reading of the same intervals tells which processor had room to spare.
     auto ownBefore = machine::processorTicks();
@@ -259,12 +261,13 @@ TEST_F(StatsEndToEnd, ProcessesRankedByProcessorUseIncludeABusyChild) {
     // What we measure ourselves over the interval of the batch that lists the burner.
     std::optional<double> ownUsage;
     auto ownBefore = std::make_pair(std::chrono::steady_clock::now(), machine::processCPUSeconds(burner.pid()));
-    // Usage needs two readings of a process: the answer to the subscription has none yet.
-    for (int round = 0; round < 4 && !found; ++round) {
+    // Usage needs two readings of a process: the answer to the subscription has none yet, and its follow-up a
+    // moment later measures over that moment only; the ticks' batches are compared with our own reading.
+    for (int round = 0; round < 5 && !found; ++round) {
         const auto batch = reader->nextBatch(4s);
         ASSERT_TRUE(batch.has_value()) << daemon.log();
         const auto ownAfter = std::make_pair(std::chrono::steady_clock::now(), machine::processCPUSeconds(burner.pid()));
-        if (round > 0 && ownBefore.second && ownAfter.second) {
+        if (round > 1 && ownBefore.second && ownAfter.second) {
             ownUsage = (*ownAfter.second - *ownBefore.second) /
                        std::chrono::duration<double>(ownAfter.first - ownBefore.first).count();
         }
@@ -281,7 +284,7 @@ TEST_F(StatsEndToEnd, ProcessesRankedByProcessorUseIncludeABusyChild) {
             if (i > 0) {
                 EXPECT_LE(*usage.fraction, *batch->processUsages[i - 1].fraction) << "ranked by usage";
             }
-            if (usage.processID == burner.pid()) found = usage;
+            if (round > 1 && usage.processID == burner.pid()) found = usage;
         }
     }
     ASSERT_TRUE(found.has_value()) << "pid " << burner.pid() << " is not among the busiest processes";

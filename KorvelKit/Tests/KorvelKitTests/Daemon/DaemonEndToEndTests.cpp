@@ -76,9 +76,11 @@ TEST_F(DaemonEndToEnd, TheStreamSurvivesADaemonRestartWithItsSubscription) {
     auto client = std::make_shared<StatsClient>(std::nullopt, options);
     auto stream = client->updatesForStatistics({WidgetStatistic::cpuUsage}, StatisticUpdateFrequency::fast);
 
-    // The first batch answers the subscription; from the second on they follow the engine's ticks.
+    // The first batch answers the subscription and a follow-up brings the processor's first measured figures;
+    // from the third on they follow the engine's ticks.
     const auto first = next(stream, 5s);
     ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(next(stream, 5s).has_value());
     ASSERT_TRUE(next(stream, 5s).has_value());
     const auto secondAt = Clock::now();
     const auto second = next(stream, 5s);
