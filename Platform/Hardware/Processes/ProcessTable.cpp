@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr std::size_t initialBufferSize = 4096;
 constexpr std::size_t folderBufferSize = 32768;  // about 1,300 entries of /proc per call
+// A listing of the new pids reads this much at a time: about 170 entries, more than a second brings, and little
+// to read past when the pids above the counter are old ones (after a wrap).
+constexpr std::size_t newPidsBufferSize = 4096;
 
 std::optional<std::int32_t> processIDFromName(const char* name) {
     const std::string_view text(name);
@@ -40,6 +45,18 @@ const char* fileName(int which) {
 }
 
 bool processHasGone(int error) { return error == ESRCH || error == ENOENT; }
+
+// The last field of /proc/loadavg ("0.20 0.18 0.12 1/80 11206"): the pid last handed out.
+std::optional<std::int32_t> parseLastProcessID(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    const std::size_t blank = text.rfind(' ');
+    if (blank == std::string_view::npos || text.substr(0, blank).find('/') == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(blank + 1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
 
 // The first field of /proc/PID/schedstat: the nanoseconds the task ran.
 std::optional<std::uint64_t> parseRunTime(std::string_view text) {
@@ -106,12 +123,14 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
         const bool wasKept = cached.valid();
         UniqueFd transient;
         if (!wasKept) {
-            // <root>/proc/<pid>/<file>, built in a kept buffer
-            path_.assign(procPrefix_);
+            // <pid>/<file> below the open /proc folder (else <root>/proc/<pid>/<file>), built in a kept buffer
+            const bool below = procFolder_.valid();
+            path_.assign(below ? std::string_view() : std::string_view(procPrefix_));
             char digits[16];
             const auto end = std::to_chars(digits, digits + sizeof digits, processID).ptr;
             path_.append(digits, end).append(1, '/').append(fileName(static_cast<int>(which)));
-            UniqueFd opened(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+            UniqueFd opened(below ? ::openat(procFolder_.get(), path_.c_str(), O_RDONLY | O_CLOEXEC)
+                                  : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
             if (!opened.valid()) {
                 error = errno;
                 return false;
@@ -150,80 +169,175 @@ bool ProcessTable::readWhole(int fd, std::string& text, int& error) {
     return true;
 }
 
-bool ProcessTable::listProcesses() {
-    processIDs_.clear();
-    // The folder stays open; each listing starts again from its beginning.
+bool ProcessTable::openProcFolder() {
+    if (procFolder_.valid()) return true;
+    const std::string procPath = (root_ / "proc").string();
+    procFolder_.reset(::open(procPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!procFolder_.valid()) return false;
+    struct statfs system {};
+    procfs_ = ::fstatfs(procFolder_.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    return true;
+}
+
+bool ProcessTable::listProcesses(std::vector<std::int32_t>& into, std::optional<std::int32_t> after, std::int32_t last) {
+    into.clear();
+    // On procfs the new pids are listed from their place in the folder on; elsewhere (a copy of /proc) the whole
+    // folder is read and the pids up to `after` left out.
+    const bool seeks = after && procfs_ && pidPosition_ && !positionsUnknown_;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!procFolder_.valid()) {
-            const std::string procPath = (root_ / "proc").string();
-            procFolder_.reset(::open(procPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!procFolder_.valid()) return false;
-        }
-        bool listed = ::lseek(procFolder_.get(), 0, SEEK_SET) == 0;
-        while (listed) {
-            const ssize_t count = ::getdents64(procFolder_.get(), folderBuffer_.data(), folderBuffer_.size());
+        if (!openProcFolder()) return false;
+        const off_t start = seeks ? static_cast<off_t>(*after + 1 + *pidPosition_) : 0;
+        bool listed = ::lseek(procFolder_.get(), start, SEEK_SET) == start;
+        const std::size_t size = seeks ? std::min(newPidsBufferSize, folderBuffer_.size()) : folderBuffer_.size();
+        bool pastLast = false;
+        while (listed && !pastLast) {
+            const ssize_t count = ::getdents64(procFolder_.get(), folderBuffer_.data(), size);
             if (count < 0 && errno == EINTR) continue;
             if (count <= 0) {
                 listed = count == 0;
                 break;
             }
+            std::optional<std::int32_t> previous;
+            std::int64_t previousPosition = 0;
             for (std::size_t offset = 0; offset < static_cast<std::size_t>(count);) {
                 const auto* entry = reinterpret_cast<const dirent64*>(folderBuffer_.data() + offset);
-                if (const auto processID = processIDFromName(entry->d_name)) processIDs_.push_back(*processID);
                 offset += entry->d_reclen;
+                const auto processID = processIDFromName(entry->d_name);
+                if (!processID) {
+                    previous.reset();
+                    continue;
+                }
+                // An entry's d_off is the position of the next one: on procfs, the next pid plus a constant.
+                if (procfs_ && !after && previous) {
+                    const std::int64_t position = previousPosition - *processID;
+                    if (!pidPosition_) pidPosition_ = position;
+                    else if (*pidPosition_ != position) positionsUnknown_ = true;
+                }
+                previous = processID;
+                previousPosition = entry->d_off;
+                if (after && *processID <= *after) continue;
+                if (seeks && *processID > last) pastLast = true;
+                into.push_back(*processID);
             }
         }
         if (listed) return true;
-        processIDs_.clear();
+        into.clear();
         procFolder_.reset();  // opened again once
     }
     return false;
 }
 
-std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
-    if (!listProcesses()) return std::nullopt;
-    ++readings_;
-    statReads_ = 0;
-    const std::vector<std::int32_t>& processIDs = processIDs_;
-
-    // Close what belongs to processes that are no longer listed. /proc lists in pid order; a fixture may not.
-    const std::vector<std::int32_t>* sorted = &processIDs;
-    if (!std::is_sorted(processIDs.begin(), processIDs.end())) {
-        sortedProcessIDs_.assign(processIDs.begin(), processIDs.end());
-        std::sort(sortedProcessIDs_.begin(), sortedProcessIDs_.end());
-        sorted = &sortedProcessIDs_;
+std::optional<std::int32_t> ProcessTable::lastProcessID() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!loadFile_.valid()) {
+            loadFile_.reset(::open((root_ / "proc/loadavg").c_str(), O_RDONLY | O_CLOEXEC));
+            if (!loadFile_.valid()) return std::nullopt;
+        }
+        char text[128];
+        const ssize_t count = ::pread(loadFile_.get(), text, sizeof text, 0);
+        if (count > 0 && static_cast<std::size_t>(count) < sizeof text)
+            return parseLastProcessID(std::string_view(text, static_cast<std::size_t>(count)));
+        loadFile_.reset();
+        if (count >= 0) return std::nullopt;
     }
+    return std::nullopt;
+}
+
+bool ProcessTable::updateListing() {
+    const std::optional<std::int32_t> counter = lastProcessID();
+    const std::optional<std::int32_t> since = counterBefore_;
+    const std::optional<std::int32_t> previous = counter_;
+    counterBefore_ = counter_;
+    counter_ = counter;
+    // Pids are handed out upwards until they wrap around: while the counter has not gone back, every process
+    // new since two readings back has a pid above the counter of then.
+    const bool onlyNew = listed_ && counter && previous && since && *since <= *previous && *previous <= *counter &&
+                         sinceWholeListing_ + 1 < wholeListingInterval;
+    if (onlyNew && listProcesses(newProcessIDs_, *since, *counter)) {
+        ++sinceWholeListing_;
+        if (!std::is_sorted(newProcessIDs_.begin(), newProcessIDs_.end()))
+            std::sort(newProcessIDs_.begin(), newProcessIDs_.end());
+        sortedProcessIDs_.clear();
+        std::set_union(processIDs_.begin(), processIDs_.end(), newProcessIDs_.begin(), newProcessIDs_.end(),
+                       std::back_inserter(sortedProcessIDs_));
+        processIDs_.swap(sortedProcessIDs_);
+        return true;
+    }
+
+    sinceWholeListing_ = 0;
+    listed_ = listProcesses(processIDs_);
+    if (!listed_) {
+        counter_.reset();
+        counterBefore_.reset();
+        return false;
+    }
+    ++wholeListings_;
+    // /proc lists in pid order; a copy of it may not.
+    if (!std::is_sorted(processIDs_.begin(), processIDs_.end())) std::sort(processIDs_.begin(), processIDs_.end());
+    // Close what belongs to processes that are no longer listed.
     for (auto it = open_.begin(); it != open_.end();) {
-        if (std::binary_search(sorted->begin(), sorted->end(), it->first)) {
+        if (std::binary_search(processIDs_.begin(), processIDs_.end(), it->first)) {
             ++it;
         } else {
             closeAll(it->second);
             it = open_.erase(it);
         }
     }
+    return true;
+}
 
+std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
     ProcessListing listing;
-    listing.samples.reserve(processIDs.size());
-    for (const std::int32_t processID : processIDs) {
-        ProcessSample sample{processID, std::nullopt, std::nullopt, std::nullopt};
-        int error = 0;
-        if (readProcess(processID, files, sample, error)) listing.samples.push_back(std::move(sample));
-        else listing.failures.push_back({processID, error});
-    }
+    if (!read(files, listing)) return std::nullopt;
     return listing;
+}
+
+bool ProcessTable::read(ProcessFileSelection files, ProcessListing& listing) {
+    listing.samples.clear();
+    listing.failures.clear();
+    if (!updateListing()) return false;
+    ++readings_;
+    statReads_ = 0;
+
+    listing.samples.reserve(processIDs_.size());
+    // The processes found gone leave the list; the others are listed again at the next reading.
+    std::size_t kept = 0;
+    for (const std::int32_t processID : processIDs_) {
+        ProcessSample& sample = listing.samples.emplace_back();
+        sample.processID = processID;
+        int error = 0;
+        if (readProcess(processID, files, sample, error)) {
+            processIDs_[kept++] = processID;
+            continue;
+        }
+        listing.samples.pop_back();
+        listing.failures.push_back({processID, error});
+        if (!processHasGone(error)) processIDs_[kept++] = processID;
+    }
+    processIDs_.resize(kept);
+    return true;
 }
 
 ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files) {
     ProcessListing listing;
+    readSome(processIDs, files, listing);
+    return listing;
+}
+
+void ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files,
+                            ProcessListing& listing) {
+    listing.samples.clear();
+    listing.failures.clear();
     listing.samples.reserve(processIDs.size());
     for (const std::int32_t processID : processIDs) {
         if (processID <= 0) continue;
-        ProcessSample sample{processID, std::nullopt, std::nullopt, std::nullopt};
+        ProcessSample& sample = listing.samples.emplace_back();
+        sample.processID = processID;
         int error = 0;
-        if (readProcess(processID, files, sample, error)) listing.samples.push_back(std::move(sample));
-        else listing.failures.push_back({processID, error});
+        if (readProcess(processID, files, sample, error)) continue;
+        listing.samples.pop_back();
+        listing.failures.push_back({processID, error});
     }
-    return listing;
 }
 
 std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,

@@ -62,9 +62,17 @@ struct ProcessListing {
 
 // The processes under <root>/proc. The files of each process stay open between readings, so a reading costs
 // one read per file instead of an open, a read and a close; a descriptor that belongs to a process that has
-// ended (its pid may already name a new one) fails with ESRCH and is opened again. Descriptors of processes
-// no longer listed are closed at each reading. Beyond the descriptor budget files are opened for one read only.
-// The /proc folder itself stays open and is listed from its start at each reading.
+// ended (its pid may already name a new one) fails with ESRCH and is opened again. Beyond the descriptor
+// budget files are opened for one read only.
+//
+// The /proc folder stays open. Where <root>/proc/loadavg names the pid last handed out, a reading lists only the
+// pids above the one named two readings before (a process being forked at the last listing had its pid but
+// was not listed yet) and keeps the processes it listed before that were still there at their last reading; on
+// procfs such a listing starts at that pid's place in the folder, so it costs what the new processes cost.
+// The whole folder is listed at the first reading, when the counter went back (pids wrap around at pid_max),
+// and one reading in `wholeListingInterval`, where a process given a pid out of turn (a restored checkpoint) is
+// found. Without the counter every reading lists the whole folder. Descriptors of processes that went away are
+// closed when a reading finds them gone, and those of processes not listed at each whole listing.
 // Not thread-safe.
 class ProcessTable {
 public:
@@ -73,9 +81,12 @@ public:
 
     // Absent when <root>/proc cannot be listed.
     std::optional<ProcessListing> read(ProcessFileSelection files);
+    // The same into `listing`, whose storage is reused; false when <root>/proc cannot be listed.
+    bool read(ProcessFileSelection files, ProcessListing& listing);
     // The selected files of the listed processes only (those of the last listing keep their descriptors);
     // processes that went away or cannot be read are failures.
     ProcessListing readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files);
+    void readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files, ProcessListing& listing);
 
     // The target of /proc/PID/exe as valid UTF-8, without the " (deleted)" of a replaced executable; empty when
     // there is none (kernel threads) or it cannot be read.
@@ -84,7 +95,10 @@ public:
     std::size_t openDescriptorCount() const { return openDescriptors_; }
     // How many stat files the last readings opened or read: what the still processes were spared.
     std::size_t statReadCount() const { return statReads_; }
+    // How many readings listed the whole /proc folder.
+    std::size_t wholeListingCount() const { return wholeListings_; }
     static constexpr std::uint64_t stillStatInterval = 10;
+    static constexpr std::uint64_t wholeListingInterval = 10;
     static std::uint64_t clockTicksPerSecond();
     static std::uint64_t pageSize();
 
@@ -118,8 +132,16 @@ private:
     std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
                                               std::uint64_t* nanoseconds = nullptr);
 
-    // The pids under <root>/proc into processIDs_; false when the folder cannot be listed.
-    bool listProcesses();
+    // The pids of this reading into processIDs_, in pid order: the whole folder or what is new since two readings
+    // back; false when the folder cannot be listed.
+    bool updateListing();
+    // The pids under <root>/proc into `into`; false when the folder cannot be listed. With `after`, only those above
+    // it (and on procfs, once pids above `last` are met, no more).
+    bool listProcesses(std::vector<std::int32_t>& into, std::optional<std::int32_t> after = std::nullopt,
+                       std::int32_t last = 0);
+    bool openProcFolder();
+    // The pid last handed out, from <root>/proc/loadavg; absent when it cannot be read.
+    std::optional<std::int32_t> lastProcessID();
     // One process's selected files into `sample`; false (with the errno) when it went away.
     bool readProcess(std::int32_t processID, ProcessFileSelection files, ProcessSample& sample, int& error);
     // The file's text; on failure the errno.
@@ -146,8 +168,21 @@ private:
     std::string text_;
     // Kept from one reading to the next: the open /proc folder, its listing and the paths of files opened.
     UniqueFd procFolder_;
+    UniqueFd loadFile_;
+    bool procfs_ = false;
+    // On procfs the folder's position of pid p is p + this (learned from a whole listing; absent until then, or
+    // for good when the positions did not follow it).
+    std::optional<std::int64_t> pidPosition_;
+    bool positionsUnknown_ = false;
+    // The pid counter at the last reading and at the one before; absent where it was not read.
+    std::optional<std::int32_t> counter_;
+    std::optional<std::int32_t> counterBefore_;
+    bool listed_ = false;  // processIDs_ holds the last reading's live processes
+    std::uint64_t sinceWholeListing_ = 0;
+    std::size_t wholeListings_ = 0;
     std::vector<char> folderBuffer_;
     std::vector<std::int32_t> processIDs_;
+    std::vector<std::int32_t> newProcessIDs_;
     std::vector<std::int32_t> sortedProcessIDs_;
     std::string procPrefix_;
     std::string path_;

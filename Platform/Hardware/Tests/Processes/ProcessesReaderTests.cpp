@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "Platform/Hardware/Processes/ProcessTable.hpp"
@@ -31,10 +35,29 @@ public:
     void rewrite(const std::string& relative, const std::string& text) const {
         std::ofstream(root_ / relative, std::ios::trunc) << text;
     }
+    // A sleeping single-threaded process under `processID`.
+    void addProcess(std::int32_t processID) const {
+        const fs::path folder = root_ / "proc" / std::to_string(processID);
+        fs::create_directories(folder);
+        std::ofstream(folder / "stat") << processID << " (worker) S 1 " << processID << " " << processID
+                                       << " 0 -1 4194304 10 0 0 0 5 5 0 0 20 0 1 0 700 1000 20\n";
+    }
+    // The pid last handed out, as /proc/loadavg gives it.
+    void setCounter(std::int32_t lastProcessID) const {
+        rewrite("proc/loadavg", "0.52 0.48 0.40 2/310 " + std::to_string(lastProcessID) + "\n");
+    }
 
 private:
     fs::path root_;
 };
+
+std::vector<std::int32_t> listedProcesses(ProcessTable& table) {
+    std::vector<std::int32_t> processIDs;
+    const auto listing = table.read(ProcessFileSelection{true, false, false});
+    for (const auto& sample : listing->samples) processIDs.push_back(sample.processID);
+    std::sort(processIDs.begin(), processIDs.end());
+    return processIDs;
+}
 
 std::vector<platform::ProcessSample> sorted(std::vector<platform::ProcessSample> samples) {
     std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.processID < b.processID; });
@@ -284,6 +307,83 @@ TEST(ProcessTable, ASingleThreadedProcessThatDidNotRunKeepsItsStat) {
     EXPECT_EQ(sorted(table.read({true, false, false, true})->samples)[0].stat->userTicks, 1300u);
 }
 
+// Where /proc/loadavg names the pid last handed out, a reading lists the pids above the one it named two readings
+// back and keeps the processes it had; the whole folder is listed at the first two readings, when the counter went
+// back and one reading in ten. Each case reads three times with the counter at 4242, changes the copy of /proc and
+// reads again. (A process that ended is found gone when its kept descriptor fails, which only procfs does: see
+// the test on this machine below.)
+TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
+    using IDs = std::vector<std::int32_t>;
+    struct Case {
+        const char* what;
+        std::optional<std::string> loadavg;  // as first written; absent: none
+        std::function<void(const ProcCopy&)> change;
+        IDs next;                        // listed at the next reading
+        std::size_t wholeListingsAfter;  // of the four readings
+    };
+    const Case cases[] = {
+        {"a new process above the counter", "0.1 0.1 0.1 1/90 4242\n",
+         [](const ProcCopy& proc) {
+             proc.addProcess(5000);
+             proc.setCounter(5000);
+         },
+         {1, 2, 4242, 5000}, 2},
+        {"the counter went back: pids wrapped around", "0.1 0.1 0.1 1/90 4242\n",
+         [](const ProcCopy& proc) {
+             proc.addProcess(300);
+             proc.setCounter(300);
+         },
+         {1, 2, 300, 4242}, 3},
+        {"a pid given out of turn waits for the whole listing", "0.1 0.1 0.1 1/90 4242\n",
+         [](const ProcCopy& proc) { proc.addProcess(3000); },
+         {1, 2, 4242}, 2},
+        {"without the counter", std::nullopt,
+         [](const ProcCopy& proc) { proc.addProcess(3000); },
+         {1, 2, 3000, 4242}, 4},
+        {"a counter that cannot be read", "0.1 0.1 0.1\n",
+         [](const ProcCopy& proc) { proc.addProcess(3000); },
+         {1, 2, 3000, 4242}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcCopy proc;
+        if (c.loadavg) proc.rewrite("proc/loadavg", *c.loadavg);
+        ProcessTable table(proc.path());
+        for (int reading = 0; reading < 3; ++reading) ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+        c.change(proc);
+        EXPECT_EQ(listedProcesses(table), c.next);
+        EXPECT_EQ(table.wholeListingCount(), c.wholeListingsAfter);
+    }
+
+    // A process forked while the last reading listed the folder: its pid was handed out (the counter names it) but
+    // it was not listed yet. It is found at the next reading, and the one after.
+    ProcCopy proc;
+    proc.setCounter(4242);
+    ProcessTable table(proc.path());
+    for (int reading = 0; reading < 2; ++reading) listedProcesses(table);
+    proc.setCounter(5000);
+    ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+    proc.addProcess(4900);
+    EXPECT_EQ(listedProcesses(table), (IDs{1, 2, 4242, 4900}));
+    EXPECT_EQ(listedProcesses(table), (IDs{1, 2, 4242, 4900}));
+
+    // One given a pid out of turn is found within ten readings, at the next whole listing.
+    proc.addProcess(3000);
+    std::uint64_t readings = 1;
+    for (; readings <= ProcessTable::wholeListingInterval; ++readings)
+        if (listedProcesses(table) == IDs{1, 2, 3000, 4242, 4900}) break;
+    EXPECT_LE(readings, ProcessTable::wholeListingInterval);
+    EXPECT_EQ(table.wholeListingCount(), 3u);
+
+    // A whole listing closes the descriptors of what it no longer lists.
+    const std::size_t open = table.openDescriptorCount();
+    fs::remove_all(proc.path() / "proc/4900");
+    for (readings = 1; readings <= ProcessTable::wholeListingInterval; ++readings)
+        if (listedProcesses(table) == IDs{1, 2, 3000, 4242}) break;
+    EXPECT_LE(readings, ProcessTable::wholeListingInterval);
+    EXPECT_EQ(table.openDescriptorCount(), open - 1);
+}
+
 TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
     ProcCopy proc;
     fs::remove(proc.path() / "proc/2/status");
@@ -334,6 +434,54 @@ TEST(ProcessTable, ExecutablePaths) {
 }
 
 TEST(ProcessTable, NoProcFolderGivesNoListing) { EXPECT_FALSE(ProcessTable(fixture / "nowhere").read({true, true, true})); }
+
+// On procfs a reading lists the new pids from their place in the folder: children started and ended between
+// readings are seen at the next one, as a whole listing would see them.
+TEST(ProcessTable, OnThisMachineChildrenStartedAndEndedBetweenReadingsAreSeenAtTheNext) {
+    ProcessTable table;
+    std::vector<pid_t> children;
+    const auto endChild = [&](pid_t child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        children.erase(std::find(children.begin(), children.end(), child));
+    };
+    struct Ending {
+        std::vector<pid_t>& children;
+        ~Ending() {
+            for (const pid_t child : children) ::kill(child, SIGKILL), ::waitpid(child, nullptr, 0);
+        }
+    } ending{children};
+    const auto listed = [&](pid_t processID, const std::vector<std::int32_t>& processIDs) {
+        return std::binary_search(processIDs.begin(), processIDs.end(), processID);
+    };
+    for (int reading = 0; reading < 2; ++reading) ASSERT_TRUE(listed(::getpid(), listedProcesses(table)));
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 3; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (;;) ::pause();
+            }
+            children.push_back(child);
+        }
+        const auto withChildren = listedProcesses(table);
+        EXPECT_TRUE(listed(::getpid(), withChildren));
+        for (const pid_t child : children) EXPECT_TRUE(listed(child, withChildren)) << child;
+
+        const pid_t ended = children.front();
+        endChild(ended);
+        const auto afterEnd = listedProcesses(table);
+        EXPECT_FALSE(listed(ended, afterEnd));
+        for (const pid_t child : children) EXPECT_TRUE(listed(child, afterEnd)) << child;
+    }
+    // The descriptors of the children that ended were closed: one stat for each process listed.
+    const auto last = table.read(ProcessFileSelection{true, false, false});
+    EXPECT_EQ(table.openDescriptorCount(), last->samples.size());
+    // Eleven readings: the first two, and the pid counter going back (wrapping) at most once on a busy machine.
+    EXPECT_LE(table.wholeListingCount(), 5u);
+}
 
 TEST(ProcessTable, ThisProcessIsListedOnThisMachine) {
     ProcessTable table;
