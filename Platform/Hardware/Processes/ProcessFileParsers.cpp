@@ -122,9 +122,14 @@ std::optional<ProcessIOFields> parseProcessIO(std::string_view text) {
 }
 
 std::string repairedUTF8(std::string_view bytes) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string text;
-    text.reserve(bytes.size());
+    appendRepairedUTF8(bytes, text);
+    return text;
+}
+
+void appendRepairedUTF8(std::string_view bytes, std::string& text) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    text.reserve(text.size() + bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -152,7 +157,6 @@ std::string repairedUTF8(std::string_view bytes) {
             ++i;
         }
     }
-    return text;
 }
 
 }  // namespace platform

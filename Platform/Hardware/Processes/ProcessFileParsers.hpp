@@ -59,5 +59,7 @@ std::optional<ProcessIOFields> parseProcessIO(std::string_view text);
 // Text as valid UTF-8: every byte that does not begin a well-formed sequence becomes U+FFFD. Paths are bytes
 // on Linux; the records carry text.
 std::string repairedUTF8(std::string_view bytes);
+// The same appended to `text`.
+void appendRepairedUTF8(std::string_view bytes, std::string& text);
 
 }  // namespace platform

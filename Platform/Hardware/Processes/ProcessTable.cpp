@@ -288,30 +288,28 @@ bool ProcessTable::updateListing() {
 
 std::optional<ProcessListing> ProcessTable::read(ProcessFileSelection files) {
     ProcessListing listing;
-    if (!read(files, listing)) return std::nullopt;
+    listing.samples.reserve(processIDs_.size());
+    if (!read(files, [&](const ProcessSample& sample) { listing.samples.push_back(sample); }, listing.failures))
+        return std::nullopt;
     return listing;
 }
 
-bool ProcessTable::read(ProcessFileSelection files, ProcessListing& listing) {
-    listing.samples.clear();
-    listing.failures.clear();
+bool ProcessTable::read(ProcessFileSelection files, const std::function<void(const ProcessSample&)>& sample,
+                        std::vector<ProcessReadFailure>& failures) {
     if (!updateListing()) return false;
     ++readings_;
     statReads_ = 0;
-
-    listing.samples.reserve(processIDs_.size());
     // The processes found gone leave the list; the others are listed again at the next reading.
     std::size_t kept = 0;
     for (const std::int32_t processID : processIDs_) {
-        ProcessSample& sample = listing.samples.emplace_back();
-        sample.processID = processID;
+        sample_ = ProcessSample{processID, std::nullopt, std::nullopt, std::nullopt};
         int error = 0;
-        if (readProcess(processID, files, sample, error)) {
+        if (readProcess(processID, files, sample_, error)) {
             processIDs_[kept++] = processID;
+            sample(sample_);
             continue;
         }
-        listing.samples.pop_back();
-        listing.failures.push_back({processID, error});
+        failures.push_back({processID, error});
         if (!processHasGone(error)) processIDs_[kept++] = processID;
     }
     processIDs_.resize(kept);
@@ -320,23 +318,20 @@ bool ProcessTable::read(ProcessFileSelection files, ProcessListing& listing) {
 
 ProcessListing ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files) {
     ProcessListing listing;
-    readSome(processIDs, files, listing);
+    listing.samples.reserve(processIDs.size());
+    readSome(processIDs, files, [&](const ProcessSample& sample) { listing.samples.push_back(sample); }, listing.failures);
     return listing;
 }
 
 void ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files,
-                            ProcessListing& listing) {
-    listing.samples.clear();
-    listing.failures.clear();
-    listing.samples.reserve(processIDs.size());
+                            const std::function<void(const ProcessSample&)>& sample,
+                            std::vector<ProcessReadFailure>& failures) {
     for (const std::int32_t processID : processIDs) {
         if (processID <= 0) continue;
-        ProcessSample& sample = listing.samples.emplace_back();
-        sample.processID = processID;
+        sample_ = ProcessSample{processID, std::nullopt, std::nullopt, std::nullopt};
         int error = 0;
-        if (readProcess(processID, files, sample, error)) continue;
-        listing.samples.pop_back();
-        listing.failures.push_back({processID, error});
+        if (readProcess(processID, files, sample_, error)) sample(sample_);
+        else failures.push_back({processID, error});
     }
 }
 
@@ -359,7 +354,7 @@ bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, s
         // The pid names another process now: what was kept is not its own.
         open.singleThreaded = false;
         open.quiet = false;
-        open.lastStat.reset();
+        open.kept.reset();
         closeKept(open.schedstat);
         return false;
     }
@@ -372,7 +367,7 @@ bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, s
     }
     runTime = nanoseconds;
     const bool inTurn = (readings_ + static_cast<std::uint64_t>(processID)) % stillStatInterval == 0;
-    return open.lastStat && open.lastRunTime == *nanoseconds && !inTurn;
+    return open.lastStat() && open.lastRunTime == *nanoseconds && !inTurn;
 }
 
 bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFileSelection files,
@@ -382,26 +377,26 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
     // so one that runs in between is seen as running at the next reading.
     std::optional<std::uint64_t> runTime;
     const bool watchesRunTime = files.stillSingleThreads && runTimes_ == RunTimes::schedstat;
-    if (watchesRunTime && open.singleThreaded && open.quiet && !open.noRunTime && !open.kernelThread) {
+    if (watchesRunTime && open.singleThreaded && open.quiet && !open.noRunTime && !open.kernelThread()) {
         const bool still = stillSinceLastStat(processID, open, runTime);
         runTimeRead = runTime.value_or(0);
         if (still) {
-            stat = *open.lastStat;
+            stat = *open.lastStat();
             return true;
         }
     }
-    if (kernelThreadRunTime && open.kernelThread && runTimes_ == RunTimes::schedstat) {
+    if (kernelThreadRunTime && open.kernelThread() && runTimes_ == RunTimes::schedstat) {
         bool replaced = false;
         std::uint64_t nanoseconds = 0;
         const auto ticks = runTimeTicks(processID, open, replaced, &nanoseconds);
         if (ticks && !replaced) {
-            stat = *open.kernelThread;
+            stat = *open.kernelThread();
             stat->systemTicks = *ticks;
             runTimeRead = nanoseconds;
             return true;
         }
         // The thread ended (its pid may name another process now) or schedstat failed: stat tells.
-        open.kernelThread.reset();
+        open.kept.reset();
         closeKept(open.schedstat);
     }
     ++statReads_;
@@ -410,15 +405,15 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
     stat = parseProcessStat(text_, &threads);
     if (files.stillSingleThreads && stat && !stat->isKernelThread(processID)) {
         open.singleThreaded = threads == 1;
-        const ProcessStatFields* last = open.lastStat ? &*open.lastStat : nullptr;
+        const ProcessStatFields* last = open.lastStat();
         open.quiet = open.singleThreaded && last && last->startTicks == stat->startTicks &&
                      last->userTicks == stat->userTicks && last->systemTicks == stat->systemTicks &&
                      last->pageFaults == stat->pageFaults;
         if (open.singleThreaded) {
-            open.lastStat = stat;
-            open.lastRunTime = runTime;
+            open.keep(*stat, false);
+            open.lastRunTime = runTime.value_or(0);
         } else {
-            open.lastStat.reset();
+            open.kept.reset();
             closeKept(open.schedstat);
         }
     }
@@ -434,8 +429,8 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
         runTimes_ = RunTimes::schedstat;
         stat->userTicks = 0;
         stat->systemTicks = *ticks;
-        open.kernelThread = stat;
-        open.kernelThread->commandName = std::string();  // a worker's name changes with its work: left out
+        open.keep(*stat, true);
+        open.kept->commandName = std::string();  // a worker's name changes with its work: left out
         closeKept(open.stat);
         return true;
     }

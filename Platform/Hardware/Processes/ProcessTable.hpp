@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -81,12 +82,15 @@ public:
 
     // Absent when <root>/proc cannot be listed.
     std::optional<ProcessListing> read(ProcessFileSelection files);
-    // The same into `listing`, whose storage is reused; false when <root>/proc cannot be listed.
-    bool read(ProcessFileSelection files, ProcessListing& listing);
+    // The same with each sample handed to `sample` as it is read (valid during the call only), so that a reading
+    // keeps no list of them; failures are appended to `failures`. False when <root>/proc cannot be listed.
+    bool read(ProcessFileSelection files, const std::function<void(const ProcessSample&)>& sample,
+              std::vector<ProcessReadFailure>& failures);
     // The selected files of the listed processes only (those of the last listing keep their descriptors);
     // processes that went away or cannot be read are failures.
     ProcessListing readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files);
-    void readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files, ProcessListing& listing);
+    void readSome(const std::vector<std::int32_t>& processIDs, ProcessFileSelection files,
+                  const std::function<void(const ProcessSample&)>& sample, std::vector<ProcessReadFailure>& failures);
 
     // The target of /proc/PID/exe as valid UTF-8, without the " (deleted)" of a replaced executable; empty when
     // there is none (kernel threads) or it cannot be read.
@@ -110,15 +114,23 @@ private:
         UniqueFd io;
         UniqueFd schedstat;
         bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
-        // A kernel thread whose run time is read from schedstat: its stat as first read.
-        std::optional<ProcessStatFields> kernelThread;
-        // Of a single-threaded process: its last stat, whether that stat's times and faults were those of the
-        // one before (quiet), and the run time (ns) read just before it, when it was read.
+        // Of a single-threaded process: whether its last stat's times and faults were those of the one before
+        // (quiet).
         bool singleThreaded = false;
         bool quiet = false;
         bool noRunTime = false;  // its schedstat gave nothing: stat is read as usual
-        std::optional<ProcessStatFields> lastStat;
-        std::optional<std::uint64_t> lastRunTime;
+        bool keptKernelThread = false;
+        // A kernel thread whose run time is read from schedstat: its stat as first read. A single-threaded
+        // process: its last stat, and the run time (ns) read just before it (0: not read).
+        std::optional<ProcessStatFields> kept;
+        std::uint64_t lastRunTime = 0;
+
+        const ProcessStatFields* kernelThread() const { return kept && keptKernelThread ? &*kept : nullptr; }
+        const ProcessStatFields* lastStat() const { return kept && !keptKernelThread ? &*kept : nullptr; }
+        void keep(const ProcessStatFields& stat, bool kernel) {
+            kept = stat;
+            keptKernelThread = kernel;
+        }
     };
     // Whether schedstat gives run times on this system: not known until a kernel thread that ran is read.
     enum class RunTimes { unknown, schedstat, stat };
@@ -166,6 +178,7 @@ private:
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;
     std::string text_;
+    ProcessSample sample_;  // the sample being read
     // Kept from one reading to the next: the open /proc folder, its listing and the paths of files opened.
     UniqueFd procFolder_;
     UniqueFd loadFile_;

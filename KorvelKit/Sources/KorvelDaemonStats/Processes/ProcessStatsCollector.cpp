@@ -84,9 +84,8 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     CurrentReadings& current = currentBuffer_;
     current.clear();
     const auto swappedBytesBound = currentReadings(current);
-    Readings& previous = previous_;
-    previous.swap(lastReadings_);
-    lastReadings_.clear();
+    // The last readings stay where they are until this collection's take their place.
+    const Readings& previous = lastReadings_;
     current_ = &current;
     pruneIdentityCache(current);
 
@@ -191,30 +190,34 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
         appendRankedSnapshots(WidgetStatistic::processEnergyUsage, candidates_, now, result);
     }
     current_ = nullptr;
-    lastReadings_.swap(current);
+    lastReadings_.swap(current);  // the buffer of the readings before is filled again at the next collection
     return result;
 }
 
 std::optional<std::uint64_t> ProcessStatsCollector::currentReadings(CurrentReadings& readings) {
-    const auto listing = source_->readAll();
-    if (!listing) return std::nullopt;
+    // Each reading goes straight into its place: no list of the source's is kept.
+    const bool listed = source_->readEach(listing_, [&](std::int32_t processID, const ProcessResourceUsage& usage) {
+        if (processID >= 0) readings.emplace_back(processID, ResourceReading{usage, 0});
+    });
+    if (!listed) {
+        readings.clear();
+        return std::nullopt;
+    }
     const auto tickStamp = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(clock_->monotonicNow().time_since_epoch()).count());
-    if (!listing->failures.empty() && !rusageFailureLogged_) {
+    for (auto& entry : readings) entry.second.tickStamp = tickStamp;
+    if (!listing_.failures.empty() && !rusageFailureLogged_) {
         rusageFailureLogged_ = true;
-        const auto& failure = listing->failures.front();
+        const auto& failure = listing_.failures.front();
         warning_("Process rusage failed with errno " + std::to_string(failure.error) + " for pid " +
                  std::to_string(failure.processID));
     }
-    readings.reserve(listing->readings.size());
-    for (const auto& entry : listing->readings)
-        if (entry.processID >= 0) readings.emplace_back(entry.processID, ResourceReading{entry.usage, tickStamp});
     // /proc lists in pid order already; a source that does not is put in order (stable: a repeated pid keeps
     // its first reading in front).
     const auto byProcessID = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(readings.begin(), readings.end(), byProcessID))
         std::stable_sort(readings.begin(), readings.end(), byProcessID);
-    return listing->swappedBytesBound;
+    return listing_.swappedBytesBound;
 }
 
 std::size_t ProcessStatsCollector::positionOf(const CurrentReadings& current, std::int32_t processID) const {
@@ -233,21 +236,21 @@ const ProcessResourceUsage* ProcessStatsCollector::currentUsage(std::int32_t pro
 void ProcessStatsCollector::readDetails(CurrentReadings& current, const std::vector<std::int32_t>& processIDs,
                                         ProcessUsageNeeds needs) {
     if (processIDs.empty()) return;
-    for (const auto& entry : source_->readDetails(processIDs, needs)) {
-        const std::size_t position = positionOf(current, entry.processID);
-        if (position == current.size()) continue;
+    source_->readDetailsEach(processIDs, needs, [&](std::int32_t processID, const ProcessResourceUsage& details) {
+        const std::size_t position = positionOf(current, processID);
+        if (position == current.size()) return;
         ProcessResourceUsage& usage = current[position].second.info;
-        usage.physicalFootprint = entry.usage.physicalFootprint;
-        usage.interruptWakeups = entry.usage.interruptWakeups;
-        usage.packageIdleWakeups = entry.usage.packageIdleWakeups;
-        usage.diskBytesRead = entry.usage.diskBytesRead;
-        usage.diskBytesWritten = entry.usage.diskBytesWritten;
-        usage.billedEnergy = entry.usage.billedEnergy;
-        usage.servicedEnergy = entry.usage.servicedEnergy;
-        usage.hasMemoryAndWakeups = entry.usage.hasMemoryAndWakeups;
-        usage.hasDiskIO = entry.usage.hasDiskIO;
+        usage.physicalFootprint = details.physicalFootprint;
+        usage.interruptWakeups = details.interruptWakeups;
+        usage.packageIdleWakeups = details.packageIdleWakeups;
+        usage.diskBytesRead = details.diskBytesRead;
+        usage.diskBytesWritten = details.diskBytesWritten;
+        usage.billedEnergy = details.billedEnergy;
+        usage.servicedEnergy = details.servicedEnergy;
+        usage.hasMemoryAndWakeups = details.hasMemoryAndWakeups;
+        usage.hasDiskIO = details.hasDiskIO;
         detailed_[position] = 1;
-    }
+    });
 }
 
 std::uint32_t ProcessStatsCollector::nameNumber(const std::string& name) {

@@ -159,8 +159,8 @@ private:
     bool rusageFailureLogged_ = false;
 
     // Working storage kept from one collection to the next, so that a steady state allocates nothing per process.
-    CurrentReadings currentBuffer_;
-    Readings previous_;
+    CurrentReadings currentBuffer_;  // this collection's readings; between collections the ones before the last
+    ProcessUsageListing listing_;     // the failures and swap bound of the source's listing
     Readings previousDetailed_;
     std::vector<char> stale_;     // by position in the current readings
     std::vector<char> detailed_;  // by position: its dearer counters were read in this collection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,26 @@ public:
     // in the readings' fields of those counters; processes that went away are left out.
     virtual std::vector<ProcessUsageListing::Entry> readDetails(const std::vector<std::int32_t>& processIDs,
                                                                 ProcessUsageNeeds needs) = 0;
+
+    using ReadingSink = std::function<void(std::int32_t processID, const ProcessResourceUsage& usage)>;
+    // As readAll, each reading handed to `reading` (valid during the call) in list order as it is read, the
+    // failures and the swap bound into `listing` (whose readings stay empty): a source of many processes keeps no
+    // list of them. False when the processes cannot be listed. By default from readAll.
+    virtual bool readEach(ProcessUsageListing& listing, const ReadingSink& reading) {
+        auto all = readAll();
+        listing.failures.clear();
+        listing.readings.clear();
+        if (!all) return false;
+        for (const auto& entry : all->readings) reading(entry.processID, entry.usage);
+        listing.failures = std::move(all->failures);
+        listing.swappedBytesBound = all->swappedBytesBound;
+        return true;
+    }
+    // As readDetails, each reading handed to `reading`. By default from readDetails.
+    virtual void readDetailsEach(const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
+                                 const ReadingSink& reading) {
+        for (const auto& entry : readDetails(processIDs, needs)) reading(entry.processID, entry.usage);
+    }
     // The executable's path; empty when there is none or it cannot be read.
     virtual std::string executablePath(std::int32_t processID) = 0;
     // The image of the running kernel; empty when it cannot be found.

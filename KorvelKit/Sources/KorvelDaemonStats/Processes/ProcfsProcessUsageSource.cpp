@@ -18,6 +18,15 @@ ProcfsProcessUsageSource::ProcfsProcessUsageSource(std::filesystem::path root, s
 ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSample& sample, std::uint64_t nanosecondsPerTick,
                                                        std::uint64_t pageSize) {
     ProcessResourceUsage usage;
+    usageOf(sample, nanosecondsPerTick, pageSize, usage);
+    return usage;
+}
+
+void ProcfsProcessUsageSource::usageOf(const platform::ProcessSample& sample, std::uint64_t nanosecondsPerTick,
+                                       std::uint64_t pageSize, ProcessResourceUsage& usage) {
+    std::string name = std::move(usage.commandName);
+    name.clear();
+    usage = ProcessResourceUsage();
     if (sample.stat) {
         usage.userTime = sample.stat->userTicks * nanosecondsPerTick;
         usage.systemTime = sample.stat->systemTicks * nanosecondsPerTick;
@@ -25,10 +34,11 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         usage.residentSize = sample.stat->residentPages * pageSize;
         usage.isKernelThread = sample.stat->isKernelThread(sample.processID);
         // The kernel's threads are named as one: their own names are not needed.
-        if (!usage.isKernelThread) usage.commandName = platform::repairedUTF8(sample.stat->commandName);
+        if (!usage.isKernelThread) platform::appendRepairedUTF8(sample.stat->commandName, name);
         usage.pageFaults = sample.stat->pageFaults;
         usage.runTime = sample.runTime;
     }
+    usage.commandName = std::move(name);
     if (sample.status) {
         // What the process itself owns: its anonymous and shared-memory pages, resident or swapped out.
         usage.physicalFootprint = sample.status->anonymousResidentBytes + sample.status->sharedMemoryResidentBytes +
@@ -42,25 +52,37 @@ ProcessResourceUsage ProcfsProcessUsageSource::usageOf(const platform::ProcessSa
         usage.diskBytesWritten = sample.io->writtenBytes;
         usage.hasDiskIO = true;
     }
-    return usage;
 }
 
 std::optional<ProcessUsageListing> ProcfsProcessUsageSource::readAll() {
-    const auto listing = table_.read({true, false, false, true, true});
-    if (!listing) return std::nullopt;
-    ProcessUsageListing result;
-    result.readings.reserve(listing->samples.size());
-    for (const auto& sample : listing->samples) {
-        // Without its stat line a process has no start time to be known by.
-        if (!sample.stat) {
-            result.failures.push_back({sample.processID, EINVAL});
-            continue;
-        }
-        result.readings.push_back({sample.processID, usageOf(sample, nanosecondsPerTick_, pageSize_)});
-    }
-    for (const auto& failure : listing->failures) result.failures.push_back({failure.processID, failure.error});
-    result.swappedBytesBound = swapInUse();
-    return result;
+    ProcessUsageListing listing;
+    if (!readEach(listing, [&](std::int32_t processID, const ProcessResourceUsage& usage) {
+            listing.readings.push_back({processID, usage});
+        }))
+        return std::nullopt;
+    return listing;
+}
+
+bool ProcfsProcessUsageSource::readEach(ProcessUsageListing& listing, const ReadingSink& reading) {
+    listing.readings.clear();
+    listing.failures.clear();
+    failures_.clear();
+    const bool listed = table_.read(
+        {true, false, false, true, true},
+        [&](const platform::ProcessSample& sample) {
+            // Without its stat line a process has no start time to be known by.
+            if (!sample.stat) {
+                listing.failures.push_back({sample.processID, EINVAL});
+                return;
+            }
+            usageOf(sample, nanosecondsPerTick_, pageSize_, usage_);
+            reading(sample.processID, usage_);
+        },
+        failures_);
+    if (!listed) return false;
+    for (const auto& failure : failures_) listing.failures.push_back({failure.processID, failure.error});
+    listing.swappedBytesBound = swapInUse();
+    return true;
 }
 
 std::uint64_t ProcfsProcessUsageSource::swapInUse() const {
@@ -79,11 +101,23 @@ std::uint64_t ProcfsProcessUsageSource::swapInUse() const {
 std::vector<ProcessUsageListing::Entry> ProcfsProcessUsageSource::readDetails(const std::vector<std::int32_t>& processIDs,
                                                                               ProcessUsageNeeds needs) {
     std::vector<ProcessUsageListing::Entry> details;
-    if (!needs.memoryAndWakeups && !needs.diskIO) return details;
-    const auto listing = table_.readSome(processIDs, {false, needs.memoryAndWakeups || needs.diskIO, needs.diskIO});
-    details.reserve(listing.samples.size());
-    for (const auto& sample : listing.samples) details.push_back({sample.processID, usageOf(sample, nanosecondsPerTick_, pageSize_)});
+    readDetailsEach(processIDs, needs, [&](std::int32_t processID, const ProcessResourceUsage& usage) {
+        details.push_back({processID, usage});
+    });
     return details;
+}
+
+void ProcfsProcessUsageSource::readDetailsEach(const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
+                                               const ReadingSink& reading) {
+    if (!needs.memoryAndWakeups && !needs.diskIO) return;
+    failures_.clear();
+    table_.readSome(
+        processIDs, {false, needs.memoryAndWakeups || needs.diskIO, needs.diskIO},
+        [&](const platform::ProcessSample& sample) {
+            usageOf(sample, nanosecondsPerTick_, pageSize_, usage_);
+            reading(sample.processID, usage_);
+        },
+        failures_);
 }
 
 std::string ProcfsProcessUsageSource::kernelImagePath() {

@@ -21,11 +21,17 @@ public:
     std::optional<ProcessUsageListing> readAll() override;
     std::vector<ProcessUsageListing::Entry> readDetails(const std::vector<std::int32_t>& processIDs,
                                                         ProcessUsageNeeds needs) override;
+    bool readEach(ProcessUsageListing& listing, const ReadingSink& reading) override;
+    void readDetailsEach(const std::vector<std::int32_t>& processIDs, ProcessUsageNeeds needs,
+                         const ReadingSink& reading) override;
     std::string executablePath(std::int32_t processID) override;
     std::string kernelImagePath() override;
 
     static ProcessResourceUsage usageOf(const platform::ProcessSample& sample, std::uint64_t nanosecondsPerTick,
                                         std::uint64_t pageSize);
+    // The same into `usage`, whose name keeps its storage.
+    static void usageOf(const platform::ProcessSample& sample, std::uint64_t nanosecondsPerTick, std::uint64_t pageSize,
+                        ProcessResourceUsage& usage);
 
     const platform::ProcessTable& table() const { return table_; }
 
@@ -36,6 +42,9 @@ private:
     std::filesystem::path root_;
     platform::ProcessTable table_;
     std::optional<std::string> kernelImagePath_;
+    // Kept from one reading to the next.
+    std::vector<platform::ProcessReadFailure> failures_;
+    ProcessResourceUsage usage_;
     std::uint64_t nanosecondsPerTick_;
     std::uint64_t pageSize_;
 };

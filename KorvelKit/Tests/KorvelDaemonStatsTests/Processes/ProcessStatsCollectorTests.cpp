@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -586,6 +587,54 @@ TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
     const auto kernel = std::find_if(cpu.begin(), cpu.end(), [](const auto& s) { return s.name == "Linux Kernel"; });
     ASSERT_NE(kernel, cpu.end());  // kthreadd, a kernel thread, stands for the kernel
     EXPECT_EQ(kernel->processID, 0);
+}
+
+// The source hands its readings over one by one from storage it keeps: no process's reading may carry what the
+// one before it had (a name, storage bytes), whichever files it lacks.
+TEST(ProcfsProcessUsageSource, EachReadingHoldsOnlyItsOwnCounters) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("korvel-proc-source-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(fs::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Processes/fixtures/small-proc", root,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    std::ofstream(root / "proc/4242/io", std::ios::trunc) << "not the io file\n";
+    korvel::ProcfsProcessUsageSource source(root);
+
+    struct Expected {
+        std::int32_t processID;
+        std::string commandName;
+        bool hasDiskIO;
+        std::uint64_t diskBytesRead;
+    };
+    const Expected expected[] = {
+        {1, "systemd", true, 1048576},
+        {2, "", true, 0},  // the kernel's threads go by one name: theirs are not kept
+        {4242, "Web (Content) x", false, 0},
+    };
+    std::vector<std::pair<std::int32_t, ProcessResourceUsage>> all;
+    korvel::ProcessUsageListing listing;
+    ASSERT_TRUE(source.readEach(listing, [&](std::int32_t processID, const ProcessResourceUsage& usage) {
+        all.emplace_back(processID, usage);
+    }));
+    std::vector<std::pair<std::int32_t, ProcessResourceUsage>> details;
+    source.readDetailsEach({1, 2, 4242}, {true, true}, [&](std::int32_t processID, const ProcessResourceUsage& usage) {
+        details.emplace_back(processID, usage);
+    });
+    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(details.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.processID);
+        EXPECT_EQ(all[i].first, e.processID);
+        EXPECT_EQ(all[i].second.commandName, e.commandName);
+        EXPECT_FALSE(all[i].second.hasDiskIO);
+        EXPECT_EQ(details[i].first, e.processID);
+        EXPECT_EQ(details[i].second.hasDiskIO, e.hasDiskIO);
+        EXPECT_EQ(details[i].second.diskBytesRead, e.diskBytesRead);
+        EXPECT_TRUE(details[i].second.hasMemoryAndWakeups);
+        EXPECT_EQ(details[i].second.commandName, "");  // the details read no stat
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(ProcessStatsCollectorTest, ThisMachinesProcesses) {
