@@ -252,9 +252,11 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
 CreateFeedbackView::~CreateFeedbackView() = default;
 
 QSize CreateFeedbackView::sizeHint() const {
-    // As tall as the fields need (the scroll area alone would ask for little), at most the form's limit.
-    const int fieldsHeight = scroll_->widget()->sizeHint().height();
-    const int others = QWidget::sizeHint().height() - scroll_->sizeHint().height();
+    // As tall as the fields need (the scroll area alone would ask for little), at most the form's limit. Both
+    // parts are measured at the form's width, where the labels that wrap (the attachments note, a long error)
+    // take the lines they will show there, not the one line of their widest text.
+    const int fieldsHeight = scroll_->widget()->layout()->totalHeightForWidth(maxWidth);
+    const int others = layout()->totalHeightForWidth(maxWidth) - scroll_->sizeHint().height();
     return {maxWidth, std::min(maxHeight, others + fieldsHeight)};
 }
 
@@ -291,15 +293,26 @@ void CreateFeedbackView::refresh() {
     progressRow_->setVisible(submitting_);
     collecting_->setVisible(submitting_ && collectingLogs_);
     submitButton_->setEnabled(canSubmit());
-    updateGeometry();  // the attachments section and the messages change the form's height
+    // The attachments section and the messages change the form's height. Each box between a changed row and the
+    // form drops the size it measured, from the inside out: a layout that has not run yet (a form not shown, or
+    // a change made since its last turn) would otherwise hand the form the old size of a nested box.
+    for (QWidget* box : {attachmentList_, attachmentsSection_, scroll_->widget()}) box->updateGeometry();
+    updateGeometry();
 }
 
 void CreateFeedbackView::rebuildAttachmentRows() {
+    // The old rows leave the screen now (one may hold the remove button being clicked, so they are deleted later).
     while (QLayoutItem* item = attachmentRows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         if (QLayout* l = item->layout()) {
             while (QLayoutItem* inner = l->takeAt(0)) {
-                if (inner->widget()) inner->widget()->deleteLater();
+                if (inner->widget()) {
+                    inner->widget()->hide();
+                    inner->widget()->deleteLater();
+                }
                 delete inner;
             }
         }
@@ -329,6 +342,9 @@ void CreateFeedbackView::rebuildAttachmentRows() {
             layout->addWidget(remove, 0, Qt::AlignVCenter);
         }
         attachmentRows_->addWidget(row);
+        // Shown now, not on the next turn as a layout shows a new child of a shown widget: the form's size
+        // counts the row from the moment it is added, whenever the card reads it.
+        row->show();
         rowTexts_.push_back(name + " | " + trailing);
     };
     for (const auto& file : attachments_) {

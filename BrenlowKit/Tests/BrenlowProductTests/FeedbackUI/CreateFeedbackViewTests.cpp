@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
@@ -260,6 +262,110 @@ TEST_F(CreateFeedbackViewTest, ReturnSendsOnlyWhileSubmitIsEnabledAndEscapeCance
     EXPECT_TRUE(form().isSubmitting());
     QTest::keyClick(form().titleField(), Qt::Key_Escape);
     EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
+}
+
+// The card takes the form's preferred height, so the hint must not depend on when it is read: a row added to a
+// shown form counts from the moment it is added (not once the layout shows it a turn later), and a form built
+// hidden asks for what the same form asks for on screen.
+TEST_F(CreateFeedbackViewTest, TheFormAsksForTheSameHeightWheneverItIsMeasured) {
+    const auto files = std::vector<std::filesystem::path>{file("shot.png", 10), file("trace.log", 20)};
+    auto settled = [](CreateFeedbackView& view) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view.sizeHint();
+    };
+    struct Case {
+        const char* name;
+        bool shownFirst;
+        std::size_t removed;
+    };
+    const std::vector<Case> cases = {
+        {"files added to a shown form", true, 0},
+        {"files added to a hidden form", false, 0},
+        {"a file removed from a shown form", true, 1},
+        {"a file removed from a hidden form", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateFeedbackView view([] {}, [] {});
+        view.setFeedbackType(FeedbackCategory::bug);
+        if (c.shownFirst) {
+            view.show();
+            QApplication::processEvents();
+        }
+        const QSize empty = view.sizeHint();
+        view.addAttachments(files);
+        waitFor([&] { return view.selectedAttachments().size() == files.size(); });
+        QSize measured = view.sizeHint();  // at once, as the card reads it on the form's layout request
+        EXPECT_GT(measured.height(), empty.height()) << "the rows count as soon as they are there";
+        if (c.removed) {
+            view.removeAttachment(view.selectedAttachments().front().id);
+            measured = view.sizeHint();
+        }
+        const QSize before = settled(view);
+        EXPECT_EQ(measured, before);
+        view.show();
+        EXPECT_EQ(view.sizeHint(), before) << "showing it changes nothing";
+        EXPECT_EQ(settled(view), before);
+    }
+}
+
+// At the height it asks for, the form shows every field without scrolling, its wrapped error included.
+TEST_F(CreateFeedbackViewTest, AtItsOwnHeightTheFormNeedsNoScrolling) {
+    struct Case {
+        const char* name;
+        FeedbackCategory type;
+        std::size_t files;
+        bool service;
+    };
+    const std::vector<Case> cases = {
+        {"a feature request", FeedbackCategory::feature, 0, true},
+        {"a problem report", FeedbackCategory::bug, 0, true},
+        {"a problem report with files", FeedbackCategory::bug, 2, true},
+        {"a form whose error takes two lines", FeedbackCategory::feature, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FeedbackTexts texts = FeedbackTexts::shared();
+        struct Restore {
+            const FeedbackTexts& texts;
+            std::string backend;
+            ~Restore() {
+                FeedbackTexts::setShared(texts);
+                API::setSettings({.baseURL = backend});
+            }
+        } restore{texts, server.url("/backend")};
+        if (!c.service) {
+            API::setSettings({});
+            // As long as a translation may make it: wider than the form.
+            FeedbackTexts longer = texts;
+            longer.notSetUp = "Feedback cannot be sent from this copy of the program, because no feedback service "
+                              "has been set up for it by whoever built it.";
+            FeedbackTexts::setShared(longer);
+        }
+        CreateFeedbackView view([] {}, [] {});
+        view.setFeedbackType(c.type);
+        std::vector<std::filesystem::path> files;
+        for (std::size_t i = 0; i < c.files; ++i) files.push_back(file("file" + std::to_string(i) + ".png", 10));
+        if (!files.empty()) {
+            view.addAttachments(files);
+            waitFor([&] { return view.selectedAttachments().size() == files.size(); });
+        }
+        const QSize hint = view.sizeHint();
+        ASSERT_LT(hint.height(), CreateFeedbackView::maxHeight);
+        view.resize(hint);
+        view.show();
+        QApplication::processEvents();
+        auto* scroll = view.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        if (!c.service) {
+            ASSERT_TRUE(view.errorLabel()->isVisible());
+            EXPECT_GE(view.errorLabel()->lineCount(view.errorLabel()->width()), 2) << "the case needs a wrapped error";
+            EXPECT_GE(view.errorLabel()->height(), view.errorLabel()->heightForWidth(view.errorLabel()->width()));
+        }
+    }
 }
 
 }  // namespace
