@@ -145,7 +145,8 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
         const int fd = transient.valid() ? transient.get() : cached.get();
         if (readWhole(fd, text, error)) return true;
         closeKept(cached);
-        if (!wasKept || !processHasGone(error)) return false;
+        // Between whole listings pids have not wrapped around: the process ended and no other has its pid.
+        if (!wasKept || !processHasGone(error) || !pidsMayBeReused_) return false;
         replaced = true;
     }
     return false;
@@ -255,6 +256,7 @@ bool ProcessTable::updateListing() {
                          sinceWholeListing_ + 1 < wholeListingInterval;
     if (onlyNew && listProcesses(newProcessIDs_, *since, *counter)) {
         ++sinceWholeListing_;
+        pidsMayBeReused_ = false;
         if (!std::is_sorted(newProcessIDs_.begin(), newProcessIDs_.end()))
             std::sort(newProcessIDs_.begin(), newProcessIDs_.end());
         sortedProcessIDs_.clear();
@@ -265,6 +267,7 @@ bool ProcessTable::updateListing() {
     }
 
     sinceWholeListing_ = 0;
+    pidsMayBeReused_ = true;
     listed_ = listProcesses(processIDs_);
     if (!listed_) {
         counter_.reset();
@@ -465,9 +468,14 @@ bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection file
 }
 
 std::string ProcessTable::executablePath(std::int32_t processID) const {
-    const std::string path = (root_ / "proc" / std::to_string(processID) / "exe").string();
+    // <pid>/exe below the open /proc folder (no allocation), else <root>/proc/<pid>/exe
+    const bool below = procFolder_.valid();
+    std::string path(below ? std::string_view() : std::string_view(procPrefix_));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, processID).ptr;
+    path.append(digits, end).append("/exe");
     std::array<char, 4096> target{};
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    const ssize_t length = ::readlinkat(below ? procFolder_.get() : AT_FDCWD, path.c_str(), target.data(), target.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return {};
     std::string_view text(target.data(), static_cast<std::size_t>(length));
     constexpr std::string_view deleted = " (deleted)";

@@ -73,7 +73,9 @@ struct ProcessListing {
 // The whole folder is listed at the first reading, when the counter went back (pids wrap around at pid_max),
 // and one reading in `wholeListingInterval`, where a process given a pid out of turn (a restored checkpoint) is
 // found. Without the counter every reading lists the whole folder. Descriptors of processes that went away are
-// closed when a reading finds them gone, and those of processes not listed at each whole listing.
+// closed when a reading finds them gone, and those of processes not listed at each whole listing; a kept
+// descriptor that fails is opened again (the pid may name a new process) only where pids may have wrapped
+// around since the last reading.
 // Not thread-safe.
 class ProcessTable {
 public:
@@ -191,6 +193,9 @@ private:
     std::optional<std::int32_t> counter_;
     std::optional<std::int32_t> counterBefore_;
     bool listed_ = false;  // processIDs_ holds the last reading's live processes
+    // Whether a pid may name another process than at its last reading: not between whole listings while the
+    // counter goes up, where a kept descriptor that fails is a process that ended.
+    bool pidsMayBeReused_ = true;
     std::uint64_t sinceWholeListing_ = 0;
     std::size_t wholeListings_ = 0;
     std::vector<char> folderBuffer_;

@@ -268,9 +268,9 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
     groupBounds_.clear();
     for (std::size_t i = 0; i < current.size(); ++i) {
         const auto& [processID, reading] = current[i];
-        const ProcessIdentity& identity = resolveIdentity(processID, reading.info.startTime);
-        if (identity.nameNumber >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
-        std::uint32_t& slot = groupSlot_[identity.nameNumber];
+        const ProgramIdentity& program = *resolveIdentity(processID, reading.info.startTime).program;
+        if (program.nameNumber >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
+        std::uint32_t& slot = groupSlot_[program.nameNumber];
         if (slot == 0) {
             groupBounds_.push_back(0);
             slot = static_cast<std::uint32_t>(groupBounds_.size());
@@ -326,12 +326,14 @@ void ProcessStatsCollector::pruneIdentityCache(const Readings& live) {
     if (identityCache_.empty()) return;
     std::erase_if(identityCache_, [&](const auto& entry) {
         const ResourceReading* reading = find(live, entry.first.processID);
-        return reading == nullptr || reading->info.startTime != entry.first.startTime;
+        if (reading != nullptr && reading->info.startTime == entry.first.startTime) return false;
+        releaseProgram(*entry.second.program);
+        return true;
     });
     // Names of processes long gone keep their numbers until there are many more of them than live identities.
     if (nameNumbers_.size() > 2 * identityCache_.size() + 64) {
         nameNumbers_.clear();
-        for (auto& [key, identity] : identityCache_) identity.nameNumber = nameNumber(identity.name);
+        for (auto& [key, program] : programs_) program.nameNumber = nameNumber(program.name);
     }
 }
 
@@ -407,20 +409,44 @@ const ProcessStatsCollector::ProcessIdentity& ProcessStatsCollector::resolveIden
     ProcessIdentity identity;
     identity.processID = processID;
     const ProcessResourceUsage* usage = currentUsage(processID);
+    std::string path;
+    std::string name;
     // The kernel's threads (and the idle task, pid 0, where a source lists it) are one entry for the kernel,
     // shown with its image; the entry's process identifier is 0, as the kernel's is.
-    if (processID == 0 || (usage != nullptr && usage->isKernelThread)) {
+    const bool kernel = processID == 0 || (usage != nullptr && usage->isKernelThread);
+    if (kernel) {
         identity.processID = 0;
-        identity.name = std::string(kernelName);
-        identity.path = source_->kernelImagePath();
-        identity.nameNumber = nameNumber(identity.name);
-        return identityCache_.emplace(key, std::move(identity)).first->second;
+        name = std::string(kernelName);
+        path = source_->kernelImagePath();
+    } else {
+        path = source_->executablePath(processID);
+        name = ProcessPaths::processDisplayName(path, processID, usage ? usage->commandName : std::string());
     }
-    identity.path = source_->executablePath(processID);
-    identity.name = ProcessPaths::processDisplayName(identity.path, processID, usage ? usage->commandName : std::string());
-    identity.applicationPath = ProcessPaths::resolveApplicationPath(identity.path);
-    identity.nameNumber = nameNumber(identity.name);
-    return identityCache_.emplace(key, std::move(identity)).first->second;
+    // Paths hold no NUL: the key is the path, a NUL and the name.
+    std::string programKey;
+    programKey.reserve(path.size() + 1 + name.size());
+    programKey.append(path).append(1, '\0').append(name);
+    auto [found, added] = programs_.try_emplace(std::move(programKey));
+    ProgramIdentity& program = found->second;
+    if (added) {
+        program.applicationPath = kernel ? std::string() : ProcessPaths::resolveApplicationPath(path);
+        program.nameNumber = nameNumber(name);
+        program.name = std::move(name);
+        program.path = std::move(path);
+    }
+    ++program.processes;
+    identity.program = &program;
+    return identityCache_.emplace(key, identity).first->second;
+}
+
+void ProcessStatsCollector::releaseProgram(ProgramIdentity& program) {
+    if (program.processes > 1) {
+        --program.processes;
+        return;
+    }
+    std::string programKey;
+    programKey.append(program.path).append(1, '\0').append(program.name);
+    programs_.erase(programKey);
 }
 
 void ProcessStatsCollector::groupCandidates(const std::vector<ProcessUsageCandidate>& candidates) {
@@ -428,8 +454,9 @@ void ProcessStatsCollector::groupCandidates(const std::vector<ProcessUsageCandid
     groupSlot_.assign(nameNumbers_.size(), 0);
     for (const auto& candidate : candidates) {
         const ProcessIdentity& identity = resolveIdentity(candidate.processID, candidate.processStartTime);
-        if (identity.nameNumber >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
-        std::uint32_t& slot = groupSlot_[identity.nameNumber];
+        const std::uint32_t number = identity.program->nameNumber;
+        if (number >= groupSlot_.size()) groupSlot_.resize(nameNumbers_.size(), 0);
+        std::uint32_t& slot = groupSlot_[number];
         if (slot == 0) {
             groups_.push_back({&identity, candidate.processID, candidate.sortValue, candidate.sortValue, candidate.value,
                                candidate.fraction});
@@ -459,10 +486,11 @@ void ProcessStatsCollector::appendRankedSnapshots(WidgetStatistic statistic,
     for (std::size_t i = 0; i < count; ++i) {
         const auto& group = groups_[i];
         const ProcessIdentity& identity = *group.identity;
+        const ProgramIdentity& program = *identity.program;
         // The kernel's entry keeps the kernel's identifier whichever of its threads weighs most.
         const std::int32_t processID = identity.processID == 0 ? 0 : group.representativeProcessID;
-        into.push_back({statistic, static_cast<std::int64_t>(i), processID, "process-group:" + identity.name,
-                        identity.name, identity.path, identity.applicationPath, group.value, group.fraction, now});
+        into.push_back({statistic, static_cast<std::int64_t>(i), processID, "process-group:" + program.name,
+                        program.name, program.path, program.applicationPath, group.value, group.fraction, now});
     }
 }
 

@@ -52,12 +52,18 @@ public:
         friend bool operator==(const ProcessIdentityKey&, const ProcessIdentityKey&) = default;
     };
 
-    struct ProcessIdentity {
-        std::int32_t processID = 0;
+    // What the processes of one program (one path and name) share, kept once for all of them.
+    struct ProgramIdentity {
         std::string name;
         std::string path;
         std::string applicationPath;
         std::uint32_t nameNumber = 0;  // the same for every identity of one name: groups without string keys
+        std::uint32_t processes = 0;   // identities that refer to it
+    };
+
+    struct ProcessIdentity {
+        std::int32_t processID = 0;  // 0 for the kernel's entry
+        ProgramIdentity* program = nullptr;
 
         friend bool operator==(const ProcessIdentity&, const ProcessIdentity&) = default;
     };
@@ -121,6 +127,7 @@ public:
     std::uint32_t processorCount() const { return processorCount_; }
     const Readings& lastReadings() const { return lastReadings_; }
     std::size_t identityCacheSize() const { return identityCache_.size(); }
+    std::size_t programCount() const { return programs_.size(); }
 
 private:
     struct KeyHash {
@@ -143,6 +150,8 @@ private:
     void appendRankedSnapshots(WidgetStatistic statistic, const std::vector<ProcessUsageCandidate>& candidates, Date now,
                                std::vector<StatsProcessUsageSnapshot>& into);
     const ProcessIdentity& resolveIdentity(std::int32_t processID, std::uint64_t startTime);
+    // One process of the program less; the program goes with its last.
+    void releaseProgram(ProgramIdentity& program);
 
     std::unique_ptr<ProcessUsageSource> source_;
     std::shared_ptr<platform::Clock> clock_;
@@ -155,6 +164,7 @@ private:
     std::uint64_t collections_ = 0;
     const CurrentReadings* current_ = nullptr;  // during a collection, for naming
     std::unordered_map<ProcessIdentityKey, ProcessIdentity, KeyHash> identityCache_;
+    std::unordered_map<std::string, ProgramIdentity> programs_;  // by path, a NUL and name
     std::unordered_map<std::string, std::uint32_t> nameNumbers_;
     bool rusageFailureLogged_ = false;
 

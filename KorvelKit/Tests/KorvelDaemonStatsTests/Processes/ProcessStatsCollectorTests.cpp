@@ -202,6 +202,39 @@ TEST_F(ProcessStatsCollectorTest, BundlesGroupUnderTheOutermostApplication) {
     EXPECT_EQ(footprint[1].index, 1);
 }
 
+// The processes of one program share one copy of its names and paths, which goes with the last of them.
+TEST_F(ProcessStatsCollectorTest, ProcessesOfOneProgramShareItsIdentityUntilTheLastEnds) {
+    struct Step {
+        const char* what;
+        std::map<std::int32_t, std::string> paths;  // the processes running and their executables
+        std::size_t programs;
+    };
+    const Step steps[] = {
+        {"three shells and a cron", {{10, "/bin/sh"}, {11, "/bin/sh"}, {12, "/bin/sh"}, {20, "/usr/sbin/cron"}}, 2},
+        {"two shells ended", {{10, "/bin/sh"}, {20, "/usr/sbin/cron"}}, 2},
+        {"the last shell ended", {{20, "/usr/sbin/cron"}}, 1},
+        {"a shell again, and a process without a path named by its command", {{20, "/usr/sbin/cron"}, {30, "/bin/sh"}, {31, ""}}, 3},
+        {"all ended", {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        processes->processes.clear();
+        processes->paths.clear();
+        for (const auto& [processID, path] : step.paths) {
+            processes->processes[processID] = usage(0, 0, 4096);
+            processes->processes[processID].commandName = "worker";
+            if (!path.empty()) processes->paths[processID] = path;
+        }
+        const auto resident = collectAfter(second, {WidgetStatistic::processRAMRealUsage});
+        EXPECT_EQ(collector.identityCacheSize(), step.paths.size());
+        EXPECT_EQ(collector.programCount(), step.programs);
+        std::set<std::string> names;
+        for (const auto& snapshot : resident) names.insert(snapshot.name);
+        for (const auto& [processID, path] : step.paths)
+            EXPECT_TRUE(names.contains(path.empty() ? "worker" : std::filesystem::path(path).filename().string()));
+    }
+}
+
 TEST_F(ProcessStatsCollectorTest, OnlyTheFifteenLargestGroupsAreReported) {
     for (std::int32_t i = 1; i <= 20; ++i) processes->processes[i] = usage(0, 0, static_cast<std::uint64_t>(i) * 10);
     const auto resident = collector.processUsageSnapshots({WidgetStatistic::processRAMRealUsage});
