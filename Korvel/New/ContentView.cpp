@@ -130,23 +130,26 @@ AppNavigationView::AppNavigationView(Router& router, const PageFactory& factory,
                                      std::shared_ptr<platform::UserDefaults> defaults, int sidebarWidth,
                                      QWidget* parent)
     : QWidget(parent), defaults_(std::move(defaults)), sidebarWidth_(sidebarWidth) {
-    auto* layout = new QHBoxLayout(this);
+    // The sidebar and the page column lie inside the background: a page covered by an opaque view (an intro's
+    // visual) then leaves the background nothing to paint, as a widget never paints what its opaque children
+    // cover, while siblings below the page column would be painted again with every frame of the page.
+    background_ = new AuroraBackgroundView(AuroraValues::mainWindow(), this);
+    auto* whole = new QHBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(background_);
+    auto* layout = new QHBoxLayout(background_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Made first, so the sidebar and the page column lie above it.
-    background_ = new AuroraBackgroundView(AuroraValues::mainWindow(), this);
-    sidebar_ = new SidebarMenu(router, [&factory](AppRoute r) { return factory.hasPage(r); }, this);
+    sidebar_ = new SidebarMenu(router, [&factory](AppRoute r) { return factory.hasPage(r); }, background_);
     sidebar_->setFixedWidth(sidebarWidth);
-    content_ = new ContentView(router, factory, this);
+    content_ = new ContentView(router, factory, background_);
     layout->addWidget(sidebar_);
     layout->addWidget(content_, 1);
-    background_->lower();
     showChosenSidebar(false);
 }
 
 void AppNavigationView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    background_->setGeometry(rect());
     const bool narrow = width() < sidebarWidth_ + pageWidthBesideSidebar;
     if (narrow == narrow_) return;
     narrow_ = narrow;

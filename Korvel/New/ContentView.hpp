@@ -47,9 +47,9 @@ private:
     platform::AnyCancellable routeSubscription_, pathSubscription_;
 };
 
-/// The window's content: the sidebar (200 wide) beside the page column, over the aurora background, whose glow
-/// starts at the page column. The sidebar shows while the user wants it ("showSidebar") and the window has room
-/// for it beside a page of two card columns; in a narrower window it gives way by itself and comes back once
+/// The window's content: the sidebar (200 wide) beside the page column, both inside the aurora background, whose
+/// glow starts at the page column. The sidebar shows while the user wants it ("showSidebar") and the window has
+/// room for it beside a page of two card columns; in a narrower window it gives way by itself and comes back once
 /// there is room again, unless the user collapsed it. The toggle opens it also in a narrow window, until the
 /// window next changes between narrow and wide.
 class AppNavigationView final : public QWidget {

@@ -1,7 +1,15 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QApplication>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
@@ -176,12 +184,82 @@ TEST_F(VisualTest, TheSharpPrismShowsTheFacesThatLookAtTheCamera) {
     EXPECT_EQ(qAlpha(scene.pixel(2, 2)), 0);
 }
 
+// The prism scaled up by its own loop looks as a smooth scaled draw of its reduced picture does.
+TEST_F(VisualTest, ThePrismScaledUpLooksAsASmoothScaledDraw) {
+    for (const QSize pixels : {QSize(640, 400), QSize(777, 555), QSize(100, 60)}) {
+        SCOPED_TRACE(pixels.width());
+        auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+        prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue)};
+        prism->applyColors();
+        prism->underlay = QColor(240, 240, 245);
+        prism->prepare(pixels, 2.5);
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        prism->render(drawn, drawn.rect());
+        QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const int factor = PrismPipeline::downsampleFactor(prism->blurSigma);
+            const QImage& small = prism->reducedPicture();
+            painter.drawImage(QRectF(0, 0, small.width() * factor, small.height() * factor), small);
+        }
+        int worst = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_EQ(prism->pixel(pixels.width() / 2, pixels.height() / 3), drawn.pixel(pixels.width() / 2, pixels.height() / 3));
+    }
+}
+
+// A frame redraws only the target pixels between reduced pixels that moved by a visible step: what it leaves is
+// what a whole new drawing shows there, and a small turn leaves most of the picture alone.
+TEST_F(VisualTest, AFrameOfThePrismRedrawsOnlyTheCellsThatMoved) {
+    auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+    prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green)};
+    prism->applyColors();
+    prism->underlay = QColor(Qt::white);
+    const QSize pixels(800, 560);
+    const QRect whole(QPoint(0, 0), pixels);
+    ASSERT_EQ(prism->prepare(pixels, 0), QRegion(whole));
+    QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
+    prism->render(kept, whole);
+    int partial = 0, frames = 0;
+    for (double seconds = 1.0 / 15; seconds < 3; seconds += 1.0 / 15, ++frames) {  // the view's frames
+        const QRegion changed = prism->prepare(pixels, seconds);
+        for (const QRect& part : changed) prism->render(kept, part);
+        QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+        prism->render(fresh, whole);
+        ASSERT_EQ(kept, fresh) << "at " << seconds << " s";
+        std::int64_t area = 0;
+        for (const QRect& part : changed) area += std::int64_t(part.width()) * part.height();
+        if (area < std::int64_t(pixels.width()) * pixels.height() / 2) ++partial;
+    }
+    EXPECT_GT(partial, frames / 3) << "many frames redraw less than half of the picture";
+}
+
+// The names of this process's threads that the raster engine's pool started.
+int rasterPoolThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "Thread (pooled)") ++count;
+    }
+    return count;
+}
+
 // A pipeline that reports the part it is told has changed, and remembers what it was asked to draw.
 struct ReportedChange final : VisualPipeline {
     QRect changed;
     QRect drawn;
     bool always = false;  // every frame changes all of it
-    QRect prepare(const QSize& pixels, double) override {
+    QRegion prepare(const QSize& pixels, double) override {
         const QRect whole(QPoint(0, 0), pixels);
         return always ? whole : std::exchange(changed, QRect()) & whole;
     }
@@ -277,6 +355,31 @@ TEST_F(VisualViewTest, WithAnimationOffTheVisualIsDrawnOnceAndStaysStill) {
     (void)window.grab();
     EXPECT_EQ(view->frameCount(), 1u);
     EXPECT_EQ(view->picture(), still);
+}
+
+// A large visual is drawn on this thread: a smooth scaled draw would hand it to the raster engine's pool of
+// threads, whose waking and waiting cost more than the drawing.
+// Run in a process of its own (the pool's threads, once started, stay for the other tests).
+TEST_F(VisualViewTest, ALargeVisualIsDrawnWithoutTheRasterThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::ScopedMotionPreference motion(true);
+            const int before = rasterPoolThreads();
+            QWidget window;
+            window.resize(1400, 900);
+            auto* view = new VisualView(&window);
+            view->resize(1400, 900);
+            drawPrism(*view);
+            window.show();
+            (void)window.grab();
+            for (int i = 0; i < 30; ++i) clock_->advance(0.1);
+            const bool drawn = view->frameCount() > 5u;
+            std::fprintf(stderr, "frames %llu, pool threads %d then %d\n",
+                         static_cast<unsigned long long>(view->frameCount()), before, rasterPoolThreads());
+            std::_Exit(drawn && rasterPoolThreads() == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VisualViewTest, AFrameRedrawsOnlyThePartThatChangedAndNothingWhenNothingDid) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -202,3 +205,135 @@ TEST_F(IntroPage, ActionsHashAndCompareTheirTitleAndStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the texts a style draws for the widgets it is set on.
+class CountingStyle final : public QProxyStyle {
+public:
+    mutable int texts = 0;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        ++texts;
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+};
+
+// What a widget draws by itself, over a clear picture.
+QImage drawnAlone(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+}  // namespace
+
+// The page lies over an animated visual whose frames repaint the texts over the part that moved: each text is
+// drawn once and copied at those repaints, and drawn again only when it or what it is drawn with changed.
+TEST_F(IntroPage, TextsOverTheVisualAreDrawnOnceAndAgainOnlyWhenTheyChange) {
+    CountingStyle style;
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    QApplication::processEvents();
+    QLabel* description = page.descriptionLabel();
+    description->setStyle(&style);
+    description->repaint();
+    ASSERT_EQ(style.texts, 1);
+    for (int i = 0; i < 5; ++i) description->repaint(QRect(0, 0, 40, 10));  // the visual's frames
+    EXPECT_EQ(style.texts, 1);
+
+    QPalette dimmed = description->palette();
+    dimmed.setColor(QPalette::WindowText, Qt::darkGreen);
+    QFont larger = description->font();
+    larger.setPointSizeF(larger.pointSizeF() + 3);
+    const struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool shows;  // whether the change can be seen (the secondary colour is that of every state)
+    } changes[] = {
+        {"text", [&] { description->setText("Another description."); }, true},
+        {"palette", [&] { description->setPalette(dimmed); }, true},
+        {"font", [&] { description->setFont(larger); }, true},
+        {"size", [&] { description->setFixedWidth(description->width() - 30); }, true},
+        {"alignment", [&] { description->setAlignment(Qt::AlignRight | Qt::AlignTop); }, true},
+        {"enabled", [&] { description->setEnabled(false); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const QImage before = description->grab().toImage();
+        const int drawn = style.texts;
+        change.apply();
+        QApplication::processEvents();
+        description->repaint();
+        EXPECT_EQ(style.texts, drawn + 1);
+        if (change.shows) {
+            EXPECT_NE(description->grab().toImage(), before);
+        }
+        description->repaint();
+        EXPECT_EQ(style.texts, drawn + 1) << "the next repaint copies it";
+    }
+    description->setStyle(nullptr);
+}
+
+// What the kept picture shows is what QLabel draws for the same plain text.
+TEST_F(IntroPage, AKeptTextLooksAsTheLabelDrawsIt) {
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    QApplication::processEvents();
+    QLabel* label = page.descriptionLabel();
+    const QString long_ = QString("Words that wrap onto the next lines of the label ").repeated(6);
+    const struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment alignment;
+        bool wrap;
+        QSize size;
+    } cases[] = {
+        {"one_line", "Find what takes room.", Qt::AlignLeft | Qt::AlignTop, false, {300, 24}},
+        {"wrapped_and_cut", long_, Qt::AlignLeft | Qt::AlignTop, true, {260, 50}},
+        {"centred", "In the middle", Qt::AlignCenter, false, {300, 40}},
+        {"right_to_left", QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd"), Qt::AlignLeading | Qt::AlignVCenter, true, {200, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->setText(c.text);
+        label->setAlignment(c.alignment);
+        label->setWordWrap(c.wrap);
+        label->setFixedSize(c.size);
+        QLabel plain(&page);  // shown, as the page's own
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(c.text);
+        plain.setAlignment(c.alignment);
+        plain.setWordWrap(c.wrap);
+        plain.setFont(label->font());
+        plain.setPalette(label->palette());
+        plain.setFixedSize(c.size);
+        plain.show();
+        const QImage kept = drawnAlone(*label);
+        EXPECT_EQ(kept, drawnAlone(plain));
+        QImage clear(kept.size(), kept.format());
+        clear.fill(Qt::transparent);
+        EXPECT_NE(kept, clear) << "the text is drawn";
+    }
+}
+
+// The artwork (a symbol is rendered from its vector artwork) is drawn once and copied at every repaint.
+TEST_F(IntroPage, TheArtworkIsDrawnOnceForItsRepaints) {
+    IntroArtworkView artwork(IntroArtworkView::Kind::symbol, "gearshape.fill", "Optimize");
+    artwork.show();
+    QApplication::processEvents();
+    artwork.repaint();
+    const auto drawn = artwork.drawCount();
+    EXPECT_GE(drawn, 1u);
+    const QImage shown = artwork.grab().toImage();
+    for (int i = 0; i < 5; ++i) artwork.repaint(QRect(100, 100, 40, 40));
+    EXPECT_EQ(artwork.drawCount(), drawn);
+    EXPECT_EQ(artwork.grab().toImage(), shown);
+    artwork.hide();
+    EXPECT_TRUE(artwork.grab().toImage() == shown) << "hidden, it draws anew the same picture";
+}

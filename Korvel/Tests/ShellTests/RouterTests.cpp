@@ -10,7 +10,9 @@
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
+#include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/New/Sidebar.hpp"
 
@@ -375,6 +378,75 @@ TEST(SidebarMenuTest, OnASmallScreenTheSidebarFitsWholeAndGivesWayToANarrowWindo
             EXPECT_EQ(host->isSidebarShown(), step.shown);
             EXPECT_EQ(host->showSidebar(), step.chosen);
         }
+    }
+    fs::remove_all(folder);
+}
+
+// Counts the paints a widget receives, and gathers the parts painted.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        ++paints;
+        painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A page as the intros are: a view filling it that paints every pixel (the visual), and texts over it.
+class CoveredPage final : public QWidget {
+public:
+    explicit CoveredPage(bool opaque) : cover(new QWidget(this)), text(new QLabel("Over the cover", this)) {
+        cover->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        text->move(40, 40);
+    }
+    QWidget* cover;
+    QLabel* text;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { cover->setGeometry(rect()); }
+};
+
+// The window's glow lies under the sidebar and the page column: a page whose view paints every pixel leaves it
+// nothing to paint when that view changes (with texts over it, the change is composed from the window down),
+// while under a page that lets it show through, it is painted again.
+TEST(AppNavigationViewTest, AChangeOfAnOpaquePageDoesNotRepaintTheGlowBelow) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel-glow-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel-test", folder);
+    const struct Case {
+        const char* name;
+        bool opaque;
+        bool glowPainted;
+    } cases[] = {{"opaque_page", true, false}, {"translucent_page", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualBatteryCheck battery;
+        Router router(battery.check());
+        PageFactory factory;
+        QPointer<CoveredPage> page;
+        for (AppRoute r : Router::availableRoutes(true))
+            factory.registerPage(r, {[&page, &c] { return page = new CoveredPage(c.opaque); }, std::string(routeTitle(r))});
+        AppNavigationView window(router, factory, defaults, 200);
+        window.resize(900, 600);
+        router.navigate(AppRoute::clean);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(page);
+        QApplication::processEvents();
+        PaintCounter glow(window.background());
+        PaintCounter cover(page->cover);
+        const QRect changed(0, 0, 300, 200);
+        for (int i = 0; i < 3; ++i) page->cover->repaint(changed);
+        EXPECT_EQ(cover.paints, 3);
+        // The sidebar fills its rows meanwhile: only what is painted under the change counts.
+        const QRect under(page->cover->mapTo(window.background(), changed.topLeft()), changed.size());
+        EXPECT_EQ(glow.painted.intersects(under), c.glowPainted) << glow.paints << " paints of the glow";
     }
     fs::remove_all(folder);
 }

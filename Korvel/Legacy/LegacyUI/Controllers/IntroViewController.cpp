@@ -3,15 +3,19 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
@@ -24,8 +28,72 @@ namespace {
 
 constexpr int kFeatureIcon = 32;
 
+/// A label of the intro's plain texts. The page lies over an animated visual, so each of its frames repaints the
+/// labels over the part that moved: the text is drawn once, as QLabel draws plain text, into a kept picture that
+/// those repaints copy, and again when the text or anything it is drawn with changed.
+class IntroLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::uint64_t drawCount() const { return kept_.drawCount(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        // What the picture does not know how to draw goes to QLabel itself.
+        if (textFormat() != Qt::PlainText || !pixmap().isNull() || frameShape() != QFrame::NoFrame || indent() > 0 ||
+            buddy()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        Drawn drawn{text(), font(), palette(), contentsRect(), alignment(), margin(), wordWrap(), isEnabled(),
+                    foregroundRole(), style()};
+        const bool stale = !(drawn == drawn_);
+        if (stale) drawn_ = std::move(drawn);
+        kept_.paint(*this, *event, stale, [this](QPainter& painter) { drawText(painter); });
+    }
+    void hideEvent(QHideEvent* event) override {
+        kept_.clear();
+        QLabel::hideEvent(event);
+    }
+
+private:
+    // QLabel's own drawing of a plain text without frame, indent or mnemonic.
+    void drawText(QPainter& painter) const {
+        QRect area = contentsRect();
+        area.adjust(margin(), margin(), -margin(), -margin());
+        const bool rightToLeft = text().isRightToLeft();
+        int flags = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment()) |
+                    (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        if (wordWrap()) flags |= Qt::TextWordWrap;
+        QStyleOption option;
+        option.initFrom(this);
+        // A painter on the widget starts with its font and direction; one on the picture does not.
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), text(), foregroundRole());
+    }
+
+    struct Drawn {
+        QString text;
+        QFont font;
+        QPalette palette;
+        QRect area;
+        Qt::Alignment alignment;
+        int margin = 0;
+        bool wrap = false, enabled = true;
+        QPalette::ColorRole role = QPalette::WindowText;
+        const QStyle* style = nullptr;
+        bool operator==(const Drawn& other) const {
+            return text == other.text && font == other.font && palette == other.palette && area == other.area &&
+                   alignment == other.alignment && margin == other.margin && wrap == other.wrap &&
+                   enabled == other.enabled && role == other.role && style == other.style;
+        }
+    };
+    Drawn drawn_;
+    KeptDrawing kept_;
+};
+
 QLabel* makeLabel(QWidget* parent, double pointSize, QFont::Weight weight, bool wrap) {
-    auto* label = new QLabel(parent);
+    auto* label = new IntroLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     QFont font = label->font();
@@ -53,22 +121,35 @@ std::size_t mix(std::size_t seed, std::size_t value) { return seed ^ (value + 0x
 
 }  // namespace
 
+IntroArtworkView::~IntroArtworkView() = default;
+
 IntroArtworkView::IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent)
-    : QWidget(parent), kind_(kind), name_(std::move(name)) {
+    : QWidget(parent), kind_(kind), name_(std::move(name)), kept_(std::make_unique<KeptDrawing>()) {
     setFixedSize(240, 240);
     setAccessibleName(accessibleName);
 }
 
-void IntroArtworkView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(20, 20, 200, 200);
+void IntroArtworkView::paintEvent(QPaintEvent* event) {
+    // Drawn once into a kept picture (a symbol is rendered from its vector artwork), again for a new accent.
     const QColor accent = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
-    if (kind_ == Kind::asset)
-        ImageAsset{name_.toStdString()}.paintTemplate(painter, frame, accent);
-    else
-        platform::SymbolImage::paint(painter, name_, frame, accent);
+    const bool stale = accent != drawnAccent_;
+    drawnAccent_ = accent;
+    kept_->paint(*this, *event, stale, [this, accent](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(20, 20, 200, 200);
+        if (kind_ == Kind::asset)
+            ImageAsset{name_.toStdString()}.paintTemplate(painter, frame, accent);
+        else
+            platform::SymbolImage::paint(painter, name_, frame, accent);
+    });
 }
+
+void IntroArtworkView::hideEvent(QHideEvent* event) {
+    kept_->clear();
+    QWidget::hideEvent(event);
+}
+
+std::uint64_t IntroArtworkView::drawCount() const { return kept_->drawCount(); }
 
 namespace {
 
@@ -86,19 +167,29 @@ public:
     bool isBacked() const { return backed_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         if (!backed_) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        // The card is kept: the visual's frames repaint it where they moved.
         QColor fill = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
         fill.setAlphaF(0.88f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        const bool stale = fill != drawnFill_;
+        drawnFill_ = fill;
+        kept_.paint(*this, *event, stale, [this, fill](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect()), 14, 14);
+        });
+    }
+    void hideEvent(QHideEvent* event) override {
+        kept_.clear();
+        QWidget::hideEvent(event);
     }
 
 private:
     bool backed_ = false;
+    QColor drawnFill_;
+    KeptDrawing kept_;
 };
 
 }  // namespace

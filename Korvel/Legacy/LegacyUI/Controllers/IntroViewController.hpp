@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -25,6 +27,7 @@ class BackgroundView;
 namespace korvel {
 
 class IntroViewController;
+class KeptDrawing;
 
 /// One feature row of an intro page: an icon beside a title (at most two lines) and a short description (at most
 /// three).
@@ -57,15 +60,21 @@ class IntroArtworkView final : public QWidget {
 public:
     enum class Kind { asset, symbol };
     IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent = nullptr);
+    ~IntroArtworkView() override;
     Kind kind() const { return kind_; }
     const QString& name() const { return name_; }
+    /// How many times the artwork was drawn (its picture is kept: paints copy it).
+    std::uint64_t drawCount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Kind kind_;
     QString name_;
+    std::unique_ptr<KeptDrawing> kept_;
+    QColor drawnAccent_;
 };
 
 /// Describes the intro page of a tool before it has results: title, description, feature rows, action

@@ -1,6 +1,9 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include <QPainter>
@@ -34,11 +37,43 @@ namespace {
 
 using Parameters = VisualizationViewController::Parameters;
 
-// The prism with the palette and style the controller last chose.
+// The grain's levels (the noise is grey and opaque), 256 by 256.
+const QImage& grainLevels() {
+    static const QImage tile = PrismView::noiseImage().convertToFormat(QImage::Format_Grayscale8);
+    return tile;
+}
+
+// The finish of the visual, as one linear step: the grain over the picture (one grain per device pixel, at the
+// noise's opacity), then the view at its opacity over what lies behind it (the backdrop's colour), so the picture
+// stays opaque and widgets laid over the view draw over it as over any other widget:
+// out = (in * (1 - noise) + grain * noise) * view + backdrop * (1 - view), the backdrop premultiplied.
+PrismPipeline::Finish finishFor(const Parameters& p) {
+    const double noise = std::clamp(p.opacities.noise, 0.0, 1.0), view = std::clamp(p.opacities.view, 0.0, 1.0);
+    PrismPipeline::Finish finish;
+    if (noise <= 0 && view >= 1) return finish;
+    finish.keep = static_cast<float>((1 - noise) * view);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double component = std::clamp(double(p.backdrop[i]), 0.0, 1.0) * (i < 3 ? p.backdrop[3] : 1.0f);
+        finish.add[i] = static_cast<float>(component * (1 - view));
+    }
+    if (noise > 0) {
+        finish.grain = static_cast<float>(noise * view);
+        finish.grainLevels = grainLevels();
+    }
+    return finish;
+}
+
+// How many levels of the screen's colours a part of the prism moves before it is drawn anew: the prism is a soft,
+// slow glow, on which a step of three levels, dithered by the grain, cannot be told from a smooth change.
+constexpr int visibleStepOnScreen = 3;
+
+// The prism with the palette and style the controller last chose; when it is the visual's only pass, it lays the
+// finish on in the same pass.
 class PrismStage final : public VisualPipeline {
 public:
-    explicit PrismStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {}
-    QRect prepare(const QSize& pixels, double seconds) override {
+    PrismStage(std::weak_ptr<Parameters> parameters, bool finishes)
+        : parameters_(std::move(parameters)), finishes_(finishes) {}
+    QRegion prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && applied_ != p->prismVersion) {
             prism_.colors = p->palette;
             prism_.style = p->style;
@@ -51,6 +86,11 @@ public:
         if (auto p = parameters_.lock()) {
             const auto& c = p->backdrop;
             prism_.underlay = QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+            if (finishes_) prism_.finish = finishFor(*p);
+            // The step that waits is one on the screen: the finish scales the prism's changes by its `keep`.
+            const float keep = finishFor(*p).keep;
+            prism_.visibleStep = std::max(PrismPipeline::defaultVisibleStep,
+                                          static_cast<int>(std::lround(visibleStepOnScreen / std::max(keep, 0.05f))));
         }
         return prism_.prepare(pixels, seconds);
     }
@@ -58,6 +98,7 @@ public:
 
 private:
     std::weak_ptr<Parameters> parameters_;
+    bool finishes_;
     PrismPipeline prism_;
     std::uint64_t applied_ = ~0ull;
 };
@@ -66,7 +107,7 @@ private:
 class BlocksStage final : public VisualPipeline {
 public:
     explicit BlocksStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {}
-    QRect prepare(const QSize& pixels, double seconds) override {
+    QRegion prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && p->blocks && applied_ != p->blocksVersion) {
             const auto& b = *p->blocks;
             blocks_.makePipelineState(b.blendFactors[0], b.blendFactors[1], b.blendFactors[2], b.blendFactors[3]);
@@ -92,7 +133,7 @@ class FlatStage final : public VisualPipeline {
 public:
     enum class Role { backdrop, finish };
     FlatStage(std::weak_ptr<Parameters> parameters, Role role) : parameters_(std::move(parameters)), role_(role) {}
-    QRect prepare(const QSize& pixels, double) override {
+    QRegion prepare(const QSize& pixels, double) override {
         auto p = parameters_.lock();
         if (!p) return {};
         // Only a change of colour or opacity changes what these passes add.
@@ -105,31 +146,43 @@ public:
         auto p = parameters_.lock();
         if (!p) return;
         const auto& c = p->backdrop;
-        const QColor backdrop = QColor::fromRgbF(c[0], c[1], c[2], c[3]);
-        QPainter painter(&target);
-        painter.setClipRect(region);
         if (role_ == Role::backdrop) {
+            QPainter painter(&target);
+            painter.setClipRect(region);
             painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);  // "under"
-            painter.fillRect(region, backdrop);
+            painter.fillRect(region, QColor::fromRgbF(c[0], c[1], c[2], c[3]));
             return;
         }
-        if (p->opacities.noise > 0) {
-            // One grain per device pixel, over the picture.
-            static const QPixmap grain = QPixmap::fromImage(PrismView::noiseImage());
-            painter.setOpacity(p->opacities.noise);
-            painter.drawTiledPixmap(region, grain, region.topLeft());
-            painter.setOpacity(1);
-        }
-        if (p->opacities.view < 1) {
-            // The view at its opacity over what lies behind it (the backdrop's colour): the picture stays
-            // opaque, so widgets laid over the view draw over it as over any other widget.
-            QColor cover = backdrop;
-            cover.setAlphaF(static_cast<float>(1 - p->opacities.view));
-            painter.fillRect(region, cover);
-        }
+        finish(target, region & target.rect(), finishFor(*p));
     }
 
 private:
+    // The finish of `finishFor` over a part of the picture, in one pass of this thread in 16.16 fixed point: a
+    // QPainter's tiled draw at an opacity and its translucent fill would each hand the part to the raster
+    // engine's pool of threads and wait for them.
+    static void finish(QImage& target, const QRect& area, const PrismPipeline::Finish& f) {
+        if (area.isEmpty() || f == PrismPipeline::Finish{}) return;
+        const auto keep = static_cast<std::int32_t>(f.keep * 65536 + 0.5f);
+        const auto grain = f.grainLevels.isNull() ? 0 : static_cast<std::int32_t>(f.grain * 65536 + 0.5f);
+        std::int32_t under[4];
+        for (std::size_t i = 0; i < 4; ++i) under[i] = static_cast<std::int32_t>(f.add[i] * 255 * 65536 + 0.5f) + 0x8000;
+        const std::int32_t alphaGrain = 255 * grain + under[3];
+        static const std::uint8_t none[256] = {};
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+            const std::uint8_t* levels = grain ? f.grainLevels.constScanLine(y & 255) : none;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const std::uint32_t in = out[x];
+                const std::int32_t g = levels[x & 255] * grain;
+                const auto a = std::min(255u, std::uint32_t((std::int32_t(in >> 24) * keep + alphaGrain) >> 16));
+                const auto r = std::uint32_t((std::int32_t(in >> 16 & 0xff) * keep + g + under[0]) >> 16);
+                const auto gr = std::uint32_t((std::int32_t(in >> 8 & 0xff) * keep + g + under[1]) >> 16);
+                const auto b = std::uint32_t((std::int32_t(in & 0xff) * keep + g + under[2]) >> 16);
+                out[x] = a << 24 | std::min(r, a) << 16 | std::min(gr, a) << 8 | std::min(b, a);
+            }
+        }
+    }
+
     std::weak_ptr<Parameters> parameters_;
     Role role_;
     std::tuple<std::array<float, 4>, double, double> drawn_{{-1, -1, -1, -1}, -1, -1};
@@ -228,9 +281,14 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     visual_->setPipelineFactory([weak, kinds] {
         std::vector<std::unique_ptr<VisualPipeline>> pipelines;
         auto flat = [&](FlatStage::Role role) { pipelines.push_back(std::make_unique<FlatStage>(weak, role)); };
+        // The prism alone lays the finish on as it draws.
+        if (kinds == std::vector<Kind>{Kind::prism}) {
+            pipelines.push_back(std::make_unique<PrismStage>(weak, true));
+            return pipelines;
+        }
         for (Kind kind : kinds) {
             if (kind == Kind::prism) {
-                pipelines.push_back(std::make_unique<PrismStage>(weak));
+                pipelines.push_back(std::make_unique<PrismStage>(weak, false));
                 continue;
             }
             pipelines.push_back(std::make_unique<BlocksStage>(weak));

@@ -88,7 +88,7 @@ float BlocksPipeline::value(int x, int y, float time) const {
     return pulse * seed;
 }
 
-QRect BlocksPipeline::prepare(const QSize& pixels, double seconds) {
+QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     time_ = static_cast<float>(seconds);
     pixels_ = pixels;
     const auto uniforms = frameUniforms(time_, pixels, color, alpha);

@@ -53,7 +53,7 @@ public:
                            BlendFactor destinationAlpha);
     BlendFactors blendFactors() const { return blend_; }
 
-    QRect prepare(const QSize& pixels, double seconds) override;
+    QRegion prepare(const QSize& pixels, double seconds) override;
     void render(QImage& target, const QRect& region) override;
 
     std::array<float, 3> color{0, 0, 0};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <QPainter>
 #include <QPolygonF>
@@ -181,7 +183,7 @@ void PrismPipeline::blur(QImage& image, float sigma) {
     }
 }
 
-QRect PrismPipeline::prepare(const QSize& pixels, double seconds) {
+QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     if (lastSeconds_ >= 0 && !paused) time_ += std::max(0.0, seconds - lastSeconds_);
     lastSeconds_ = seconds;
     if (pixels.isEmpty()) return {};
@@ -196,43 +198,232 @@ QRect PrismPipeline::prepare(const QSize& pixels, double seconds) {
         painter.fillRect(next.rect(), *underlay);
     }
     const QRect whole(QPoint(0, 0), pixels);
-    if (pixels != target_ || factor != factor_ || picture_.size() != small || opacity != drawnOpacity_) {
-        target_ = pixels, factor_ = factor, picture_ = std::move(next), drawnOpacity_ = opacity;
+    if (pixels != target_ || factor != factor_ || picture_.size() != small || opacity != drawnOpacity_ ||
+        !(finish == drawnFinish_)) {
+        target_ = pixels, factor_ = factor, picture_ = std::move(next), drawnOpacity_ = opacity, drawnFinish_ = finish;
         return whole;
     }
-    // Where the reduced picture differs from the one drawn last, and one of its pixels around that, as scaling
-    // up spreads each one. Until some component has moved by a visible step, the drawn picture stays.
-    int left = small.width(), right = -1, top = small.height(), bottom = -1, largest = 0;
-    for (int y = 0; y < small.height(); ++y) {
+    // A reduced pixel takes its new value once some component of it has moved by a visible step from the value
+    // drawn; smaller changes wait, as nobody sees them on a picture this soft. The target pixels between four
+    // reduced centres depend on those four alone: such a cell is drawn again when one of its corners moved.
+    const int w = small.width(), h = small.height();
+    std::vector<std::uint8_t> moved(static_cast<std::size_t>(w) * h, 0);
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(next.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
-        if (std::memcmp(a, b, static_cast<std::size_t>(small.width()) * sizeof(QRgb)) == 0) continue;
-        top = std::min(top, y), bottom = y;
-        for (int x = 0; x < small.width(); ++x) {
+        auto* b = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+        if (std::memcmp(a, b, static_cast<std::size_t>(w) * sizeof(QRgb)) == 0) continue;
+        for (int x = 0; x < w; ++x) {
             if (a[x] == b[x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            largest = std::max({largest, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                                std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            const int largest = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                          std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            if (largest < visibleStep) continue;
+            b[x] = a[x];
+            moved[static_cast<std::size_t>(y) * w + x] = 1;
+            any = true;
         }
     }
-    if (largest < visibleStep) return {};
-    picture_ = std::move(next);
-    return QRect(QPoint((left - 1) * factor, (top - 1) * factor), QPoint((right + 2) * factor, (bottom + 2) * factor)) & whole;
+    if (!any) return {};
+    // Cell (i, j) lies between the centres of reduced pixels i and i + 1 across and j and j + 1 down (-1 and the
+    // last: the edges, where the picture repeats its outer pixels); runs of moved cells along a row of cells
+    // make the rectangles.
+    auto movedAt = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && moved[static_cast<std::size_t>(y) * w + x] != 0;
+    };
+    auto edgeOf = [factor](int cell) { return cell < 0 ? 0 : cell * factor + factor / 2; };
+    QRegion changed;
+    for (int j = -1; j < h; ++j) {
+        for (int i = -1; i < w;) {
+            auto cellMoved = [&](int c) {
+                return movedAt(c, j) || movedAt(c + 1, j) || movedAt(c, j + 1) || movedAt(c + 1, j + 1);
+            };
+            if (!cellMoved(i)) {
+                ++i;
+                continue;
+            }
+            int last = i;
+            while (last + 1 < w && cellMoved(last + 1)) ++last;
+            changed += QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole;
+            i = last + 1;
+        }
+    }
+    return changed;
 }
 
+namespace {
+
+// Where target pixel `pixel` samples a picture reduced by `factor`: the reduced pixels' centres lie on the centres
+// of the blocks of target pixels they stand for, and the picture's edges repeat outwards.
+struct Sample {
+    int first, second;
+    float weight;  // of the second
+};
+Sample sampleAt(int pixel, int factor, int size) {
+    const double at = std::clamp((pixel + 0.5) / factor - 0.5, 0.0, double(size - 1));
+    const int first = static_cast<int>(at);
+    return {first, std::min(first + 1, size - 1), static_cast<float>(at - first)};
+}
+
+// The grain's terms of a finish, in 16.16: a row of 256 and, after it, its first pixels again, so four neighbours
+// can be read at once from any place in the row.
+constexpr int grainRow = 256 + 4;
+std::vector<std::int32_t> grainTermsFor(const PrismPipeline::Finish& finish) {
+    const QImage& levels = finish.grainLevels;
+    if (finish.grain <= 0 || levels.format() != QImage::Format_Grayscale8 || levels.width() != 256 ||
+        levels.height() != 256)
+        return {};
+    const auto grain = static_cast<std::int32_t>(finish.grain * 65536 + 0.5f);
+    std::vector<std::int32_t> terms(static_cast<std::size_t>(grainRow) * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < grainRow; ++x)
+            terms[static_cast<std::size_t>(y) * grainRow + x] = levels.constScanLine(y)[x & 255] * grain;
+    return terms;
+}
+
+// The reduced picture scaled up into `area` of `target`, times `opacity` and finished, replacing what was there:
+// bilinear between the reduced pixels' centres. Done here, in one pass and on this thread, rather than by a smooth
+// scaled QPainter::drawImage and a painted finish, each of which hands a large draw to the raster engine's pool of
+// threads and then waits for them: the waking and waiting cost more than the drawing. Values are stepped along a
+// row in 16.16 fixed point; the finish is linear, so it is folded into each row but for the grain.
+void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline::Finish& finish,
+             const std::vector<std::int32_t>& grainTerms, QImage& target, const QRect& area) {
+    const int w = from.width(), h = from.height();
+    const bool plain = finish == PrismPipeline::Finish{};
+    if (factor == 1 && plain) {  // the picture at the target's size: copied, at the opacity
+        const int level = static_cast<int>(opacity * 256 + 0.5f);
+        for (int y = area.top(); y <= std::min(area.bottom(), h - 1); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = area.left(); x <= std::min(area.right(), w - 1); ++x) {
+                const QRgb p = in[x];
+                out[x] = level >= 256 ? p
+                                      : qRgba(qRed(p) * level >> 8, qGreen(p) * level >> 8, qBlue(p) * level >> 8,
+                                              qAlpha(p) * level >> 8);
+            }
+        }
+        return;
+    }
+    const bool grained = !grainTerms.empty();
+    const auto grain = grained ? static_cast<std::int32_t>(finish.grain * 65536 + 0.5f) : 0;
+    // One row of the reduced picture interpolated to the target row and finished, components in 16.16, rounding
+    // included; the grain's alpha (opaque) is part of the row.
+    std::vector<std::int32_t> row(static_cast<std::size_t>(w) * 4);
+    const float scale = opacity * finish.keep * 65536.0f;
+    std::int32_t add[4];
+    for (int c = 0; c < 4; ++c)
+        add[c] = static_cast<std::int32_t>(finish.add[static_cast<std::size_t>(c)] * 255 * 65536 + 0.5f) + 0x8000;
+    add[3] += 255 * grain;
+    // The pixels of a row between the same two reduced centres (or beyond the first or the last) form a span
+    // along which every component steps evenly; the spans are the same for every row.
+    struct Span {
+        int begin, end, edge, next;
+        float t;  // the weight of `next` at `begin`
+    };
+    std::vector<Span> spans;
+    for (int x = area.left(); x <= area.right();) {
+        const double at = (x + 0.5) / factor - 0.5;
+        const int j = static_cast<int>(std::floor(at));
+        const bool inside = j >= 0 && j < w - 1;
+        const int edge = j < 0 ? 0 : std::min(j, w - 1);
+        int end = area.right() + 1;
+        if (j < w - 1) end = std::min(end, static_cast<int>(std::ceil(factor * (j + 1.5) - 0.5)));
+        spans.push_back({x, end, edge, inside ? j + 1 : edge, inside ? static_cast<float>(at - j) : 0.0f});
+        x = end;
+    }
+    const float perPixel = 1.0f / static_cast<float>(factor);
+    // Only the reduced columns the spans use.
+    const int firstColumn = spans.front().edge, lastColumn = spans.back().next;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const Sample down = sampleAt(y, factor, h);
+        const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(down.first));
+        const auto* b = reinterpret_cast<const QRgb*>(from.constScanLine(down.second));
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            const int ca[4] = {qRed(a[i]), qGreen(a[i]), qBlue(a[i]), qAlpha(a[i])};
+            const int cb[4] = {qRed(b[i]), qGreen(b[i]), qBlue(b[i]), qAlpha(b[i])};
+            for (int c = 0; c < 4; ++c)
+                row[static_cast<std::size_t>(i) * 4 + c] =
+                    static_cast<std::int32_t>((ca[c] + (cb[c] - ca[c]) * down.weight) * scale) + add[c];
+        }
+        static const std::int32_t none[grainRow] = {};
+        const std::int32_t* terms = grained ? &grainTerms[static_cast<std::size_t>(y & 255) * grainRow] : none;
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (const Span& span : spans) {
+            int x = span.begin;
+            const int end = span.end;
+            std::int32_t value[4], step[4];
+            for (int c = 0; c < 4; ++c) {
+                const std::int32_t from0 = row[static_cast<std::size_t>(span.edge) * 4 + c];
+                const std::int32_t delta = row[static_cast<std::size_t>(span.next) * 4 + c] - from0;
+                value[c] = from0 + static_cast<std::int32_t>(static_cast<float>(delta) * span.t);
+                step[c] = static_cast<std::int32_t>(static_cast<float>(delta) * perPixel);
+            }
+            std::int32_t r = value[0], g = value[1], b = value[2], a = value[3];
+            const std::int32_t dr = step[0], dg = step[1], db = step[2], da = step[3];
+            if (da == 0 && (a >> 16) == 255) {
+                // Opaque (the usual case, over an underlay): no component can pass the alpha, as each is a mean
+                // of valid premultiplied ones.
+#if defined(__GNUC__)
+                // Four pixels at a time: the same values as one by one.
+                using Lanes = std::int32_t __attribute__((vector_size(16)));
+                const Lanes order{0, 1, 2, 3};
+                Lanes rs = r + order * dr, gs = g + order * dg, bs = b + order * db;
+                for (; x + 4 <= end; x += 4, rs += 4 * dr, gs += 4 * dg, bs += 4 * db) {
+                    Lanes n;
+                    std::memcpy(&n, terms + (x & 255), sizeof n);
+                    const Lanes pixels = ((rs + n) >> 16) << 16 | ((gs + n) >> 16) << 8 | ((bs + n) >> 16) |
+                                         static_cast<std::int32_t>(0xff000000u);
+                    std::memcpy(out + x, &pixels, sizeof pixels);
+                }
+                r = rs[0], g = gs[0], b = bs[0];
+#endif
+                for (; x < end; ++x, r += dr, g += dg, b += db) {
+                    const std::int32_t n = terms[x & 255];
+                    out[x] = 0xff000000u | std::uint32_t((r + n) >> 16) << 16 | std::uint32_t((g + n) >> 16) << 8 |
+                             std::uint32_t((b + n) >> 16);
+                }
+                continue;
+            }
+            for (; x < end; ++x, r += dr, g += dg, b += db, a += da) {
+                const std::int32_t n = terms[x & 255];
+                const std::int32_t alpha = std::min(a >> 16, 255);
+                out[x] = std::uint32_t(alpha) << 24 | std::uint32_t(std::min((r + n) >> 16, alpha)) << 16 |
+                         std::uint32_t(std::min((g + n) >> 16, alpha)) << 8 |
+                         std::uint32_t(std::min((b + n) >> 16, alpha));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void PrismPipeline::render(QImage& target, const QRect& region) {
-    QPainter painter(&target);
-    painter.setClipRect(region);
-    // This pipeline clears the target: at full opacity the picture replaces what was there in one pass.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (picture_.isNull() || opacity < 1) painter.fillRect(region, Qt::transparent);
-    if (picture_.isNull()) return;
-    if (opacity < 1) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, factor_ > 1);
-    painter.setOpacity(opacity);
-    // The reduced picture's pixel centres lie on those of the blocks of target pixels it stands for.
-    const QRectF cover(0, 0, double(picture_.width()) * factor_, double(picture_.height()) * factor_);
-    painter.drawImage(cover, picture_);
+    const QRect area = region & target.rect();
+    if (area.isEmpty()) return;
+    if (picture_.isNull()) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+            std::fill(out + area.left(), out + area.right() + 1, QRgb(0));
+        }
+        return;
+    }
+    // This pipeline clears the target: the picture replaces what was there.
+    if (!(grainFinish_ == finish)) grainTerms_ = grainTermsFor(finish), grainFinish_ = finish;
+    scaleUp(picture_, factor_, std::clamp(opacity, 0.0f, 1.0f), finish, grainTerms_, target, area);
+}
+
+QRgb PrismPipeline::pixel(int x, int y) const {
+    if (picture_.isNull()) return 0;
+    const Sample across = sampleAt(x, factor_, picture_.width()), down = sampleAt(y, factor_, picture_.height());
+    auto at = [&](int column, int line) { return reinterpret_cast<const QRgb*>(picture_.constScanLine(line))[column]; };
+    const QRgb corners[4] = {at(across.first, down.first), at(across.second, down.first), at(across.first, down.second),
+                             at(across.second, down.second)};
+    auto mix = [&](int (*component)(QRgb)) {
+        const float top = component(corners[0]) + (component(corners[1]) - component(corners[0])) * across.weight;
+        const float bottom = component(corners[2]) + (component(corners[3]) - component(corners[2])) * across.weight;
+        return static_cast<int>((top + (bottom - top) * down.weight) * std::clamp(opacity, 0.0f, 1.0f) + 0.5f);
+    };
+    const int alpha = mix(qAlpha);
+    return qRgba(std::min(mix(qRed), alpha), std::min(mix(qGreen), alpha), std::min(mix(qBlue), alpha), alpha);
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -34,15 +35,17 @@ struct PrismMesh {
 /// A slowly tumbling pyramid in the accent palette, drawn with flat, unlit face colours and then blurred heavily
 /// (a Gaussian of sigma 250 pixels, done as downsample, separable blur and upsample). It clears the target, so
 /// it comes first in a view's pipelines. The scene is drawn and blurred at the blur's reduced size and kept; a
-/// frame whose reduced picture equals the one drawn last changes nothing.
+/// reduced pixel is drawn anew only once it has moved by a visible step, and a frame redraws only the target
+/// pixels that depend on the reduced pixels that moved.
 class PrismPipeline final : public VisualPipeline {
 public:
     enum class Style { center, left };
 
     static constexpr float defaultBlurSigma = 250;
-    /// A frame is drawn once a component of the reduced picture has moved by this many levels (of 255) from
-    /// what was drawn last; smaller changes wait, as nobody sees them on a picture this soft.
-    static constexpr int visibleStep = 2;
+    /// A reduced pixel is drawn anew once a component of it has moved by `visibleStep` levels (of 255) from
+    /// what was drawn; smaller changes wait, as nobody sees them on a picture this soft.
+    static constexpr int defaultVisibleStep = 2;
+    int visibleStep = defaultVisibleStep;
     /// The pyramid turns by (1, 2, 2) radians about x, y and z every 10 s.
     static QVector3D rotation(double seconds);
     /// Face i takes colour i modulo the number of colours; no colours leave every face clear.
@@ -79,17 +82,33 @@ public:
     std::optional<QColor> underlay;
     /// While paused, time stands still: the shape keeps its turn and morph.
     bool paused = false;
+    /// A finish laid on the picture as it is scaled up, in the same pass (the default: none): each component
+    /// (premultiplied, 0 to 1) times `keep`, plus `add`, plus `grain` times the level of the 256 by 256 grey
+    /// `grainLevels` (tiled from the target's origin) at the pixel, also in the alpha (the grain is opaque).
+    struct Finish {
+        float keep = 1;
+        std::array<float, 4> add{};
+        float grain = 0;
+        QImage grainLevels;  // Format_Grayscale8
+        bool operator==(const Finish& other) const {
+            return keep == other.keep && add == other.add && grain == other.grain &&
+                   grainLevels.cacheKey() == other.grainLevels.cacheKey();
+        }
+    };
+    Finish finish;
 
     /// Applies `colors` and `style` (callers set them first).
     void applyColors() { faceColors_ = faceColors(colors); }
     void layoutPrisms() { position_ = position(style); }
 
-    QRect prepare(const QSize& pixels, double seconds) override;
+    QRegion prepare(const QSize& pixels, double seconds) override;
     void render(QImage& target, const QRect& region) override;
     /// Seconds of animation of the last frame (standing still while paused).
     double time() const { return time_; }
     /// The scene at the blur's size, blurred: what `render` scales up to the target.
     const QImage& reducedPicture() const { return picture_; }
+    /// The pixel `render` draws at (x, y) of the target (transparent before the first frame).
+    QRgb pixel(int x, int y) const;
 
     /// The scene at `seconds` drawn into `image` (cleared first): the faces that look at the camera, with
     /// antialiased edges. `aspect` is that of the whole target.
@@ -107,6 +126,10 @@ private:
     QSize target_;
     int factor_ = 1;
     float drawnOpacity_ = -1;
+    Finish drawnFinish_;
+    // The grain of the finish as added to each component, for the finish it was made for.
+    std::vector<std::int32_t> grainTerms_;
+    Finish grainFinish_;
     // Kept between frames: the weights of a line of each length and the blur's working rows.
     float weightsSigma_ = -1;
     std::vector<float> rowWeights_, columnWeights_;

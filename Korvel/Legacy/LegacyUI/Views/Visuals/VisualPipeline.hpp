@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QRect>
+#include <QRegion>
 
 class QImage;
 class QSize;
@@ -27,12 +28,12 @@ private:
 ///
 /// A frame has two steps. `prepare` works out the picture at `seconds` of animation for a target of `pixels`
 /// and answers the part of the target that looks different from what this pipeline drew last (empty: nothing
-/// changed). The view then redraws the union of those parts with `render`, every pipeline in order, clipped to
-/// `region`; outside it the kept picture stays as it is.
+/// changed). The view then redraws the union of those parts with `render`, rectangle by rectangle and every
+/// pipeline in order for each; outside them the kept picture stays as it is.
 class VisualPipeline {
 public:
     virtual ~VisualPipeline() = default;
-    virtual QRect prepare(const QSize& pixels, double seconds) = 0;
+    virtual QRegion prepare(const QSize& pixels, double seconds) = 0;
     virtual void render(QImage& target, const QRect& region) = 0;
 };
 

@@ -29,18 +29,20 @@ bool VisualView::isAnimating() const { return loop_->isRunning(); }
 
 QSize VisualView::pixelSize() const { return size() * devicePixelRatioF(); }
 
-QRect VisualView::prepare() {
-    QRect changed;
+QRegion VisualView::prepare() {
+    QRegion changed;
     const QSize pixels = pixelSize();
-    for (auto& pipeline : pipelines_) changed |= pipeline->prepare(pixels, seconds_);
+    for (auto& pipeline : pipelines_) changed += pipeline->prepare(pixels, seconds_);
     return changed & QRect(QPoint(0, 0), pixels);
 }
 
-void VisualView::draw(const QRect& region) {
+void VisualView::draw(const QRegion& region) {
     if (region.isEmpty()) return;
-    for (auto& pipeline : pipelines_) pipeline->render(picture_, region);
+    for (const QRect& part : region) {
+        for (auto& pipeline : pipelines_) pipeline->render(picture_, part);
+        pixels_ += static_cast<std::uint64_t>(part.width()) * static_cast<std::uint64_t>(part.height());
+    }
     ++frames_;
-    pixels_ += static_cast<std::uint64_t>(region.width()) * static_cast<std::uint64_t>(region.height());
 }
 
 void VisualView::frame(double elapsed) {
@@ -49,14 +51,18 @@ void VisualView::frame(double elapsed) {
     lastFrame_ = elapsed;
     seconds_ = loopBase_ + elapsed;
     if (stale_ || picture_.isNull()) return update();  // the next paint draws it whole
-    const QRect region = prepare();
+    const QRegion region = prepare();
     if (region.isEmpty()) return;
     draw(region);
     const double ratio = devicePixelRatioF();
-    update(QRectF(region.x() / ratio, region.y() / ratio, region.width() / ratio, region.height() / ratio).toAlignedRect());
+    if (ratio == 1) return update(region);
+    QRegion shown;
+    for (const QRect& part : region)
+        shown += QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio).toAlignedRect();
+    update(shown);
 }
 
-void VisualView::paintEvent(QPaintEvent*) {
+void VisualView::paintEvent(QPaintEvent* event) {
     const QSize pixels = pixelSize();
     if (pixels.isEmpty()) return;
     if (stale_ || picture_.size() != pixels) {
@@ -67,8 +73,22 @@ void VisualView::paintEvent(QPaintEvent*) {
         stale_ = false;
     }
     QPainter painter(this);
-    // The picture is in device pixels: one of them for each of the screen's.
-    painter.drawImage(QRectF(rect()), picture_);
+    // The picture is in device pixels: one of them for each of the screen's. An opaque picture is copied as
+    // one without alpha, which the raster engine copies row by row (with alpha it is blended); each rectangle
+    // of the region on its own, as a clip of several rectangles would take the engine's slow path.
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    const QImage shown = opaque ? QImage(picture_.constBits(), picture_.width(), picture_.height(),
+                                         picture_.bytesPerLine(), QImage::Format_RGB32)
+                                : picture_;
+    const double ratio = devicePixelRatioF();
+    if (event->region().rectCount() == 1 || ratio != 1) {
+        painter.drawImage(QRectF(rect()), shown);
+        return;
+    }
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.drawImage(part.topLeft(), shown, part);
+    }
 }
 
 void VisualView::showEvent(QShowEvent* event) {

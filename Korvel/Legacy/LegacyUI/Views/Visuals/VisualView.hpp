@@ -61,8 +61,8 @@ protected:
 
 private:
     void frame(double elapsed);
-    QRect prepare();
-    void draw(const QRect& region);
+    QRegion prepare();
+    void draw(const QRegion& region);
     QSize pixelSize() const;
 
     PipelineFactory factory_;
