@@ -285,6 +285,46 @@ TEST_F(AuroraViewTest, ASoftPictureLooksLikeTheBandsAndIsFinishedOnce) {
     EXPECT_EQ(view->pictureCount(), pictures);
 }
 
+// A fade given as such (laid row by row) looks as the same fade filled over each picture by a finish.
+TEST_F(AuroraViewTest, ASoftPicturesFadeLooksAsTheGradientFilledOverIt) {
+    QLinearGradient fade(0, 0, 0, 200);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+    fade.setColorAt(1, Qt::transparent);
+    for (const int reduction : {1, 4, 8}) {
+        auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 0);
+        view->resize(400, 200);
+        platform::KeptLayerPicture::Soft filled;
+        filled.reduction = reduction;
+        filled.finish = [fade](QPainter& painter, const QRectF& rect) {
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.fillRect(rect, fade);
+        };
+        view->setSoftPicture(filled);
+        const QImage expected = drawnAlone(*view), expectedSmall = view->softPicture();
+        platform::KeptLayerPicture::Soft rows;
+        rows.reduction = reduction;
+        rows.fade = fade;
+        view->setSoftPicture(rows);
+        const QImage faded = drawnAlone(*view), fadedSmall = view->softPicture();
+        const auto largest = [](const QImage& a, const QImage& b) {
+            int most = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qBlue(p) - qBlue(q)),
+                                     std::abs(qAlpha(p) - qAlpha(q))});
+                }
+            return most;
+        };
+        ASSERT_EQ(faded.size(), expected.size());
+        ASSERT_EQ(fadedSmall.size(), expectedSmall.size());
+        EXPECT_LE(largest(faded, expected), 1) << reduction;
+        EXPECT_LE(largest(fadedSmall, expectedSmall), 1) << reduction;
+        EXPECT_GT(qAlpha(faded.pixel(200, 5)), 3 * qAlpha(faded.pixel(200, 100)) / 2) << "faded downwards";
+    }
+}
+
 TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
     struct Case {
         const char* name;

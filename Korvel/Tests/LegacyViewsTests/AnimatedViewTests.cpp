@@ -487,6 +487,40 @@ TEST_F(AnimatedViewTest, GridIsDrawnAtMostTwentyTimesASecondFromItsKeptPicture) 
     EXPECT_EQ(grid.pictureCount(), pictures + 1);
 }
 
+// What lies under the grid repainting it draws the stacks' moves: the grid asks for a frame of its own only
+// where those repaints leave a gap of a whole frame interval.
+TEST_F(AnimatedViewTest, GridRepaintedFromBelowAsksForFramesOnlyInTheGaps) {
+    platform::ScopedMotionPreference motion(true);
+    const struct {
+        const char* name;
+        int ticksBetweenRepaints;  // of the 60 a second; 0: none from below
+        std::uint64_t fewest, most;  // frames of its own in a second
+    } cases[] = {
+        {"nothing repaints it", 0, AnimatingGridView::framesPerSecond - 2, AnimatingGridView::framesPerSecond + 1},
+        {"repainted 30 times a second", 2, 0, 1},
+        {"repainted 10 times a second: it keeps its own rate", 6, AnimatingGridView::framesPerSecond - 2,
+         AnimatingGridView::framesPerSecond + 1},
+    };
+    for (const auto& c : cases) {
+        AnimatingGridView grid;
+        grid.resize(240, 240);
+        grid.show();
+        grid.setupLayers(icons(30));
+        advance(0.1);
+        const auto displays = grid.displayCount(), pictures = grid.pictureCount();
+        for (int i = 1; i <= 60; ++i) {
+            advance(1.0 / 60);
+            if (c.ticksBetweenRepaints > 0 && i % c.ticksBetweenRepaints == 0) (void)grid.grab();
+        }
+        EXPECT_GE(grid.displayCount() - displays, c.fewest) << c.name;
+        EXPECT_LE(grid.displayCount() - displays, c.most) << c.name;
+        if (c.ticksBetweenRepaints > 0) {
+            EXPECT_GE(grid.pictureCount() - pictures, static_cast<std::uint64_t>(60 / c.ticksBetweenRepaints) - 1)
+                << c.name << ": each repaint draws the stacks where they are";
+        }
+    }
+}
+
 // Icons of four colours, each with a mark in one corner, so a slot drawn upside down or in the wrong place shows.
 std::vector<QImage> markedIcons(int count) {
     std::vector<QImage> result;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QPainter>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
@@ -40,7 +44,78 @@ Difference compare(const QImage& a, const QImage& b) {
     return {QRect(QPoint(left, top), QPoint(right, bottom)), largest};
 }
 
+// Qt's multiplication of a premultiplied pixel by an alpha (its BYTE_MUL): the same rounding as its blending,
+// each channel c becoming (c a + (c a >> 8) + 0x80) >> 8.
+inline QRgb byteMul(QRgb x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+// The same over a run of pixels, four at a time where the processor has SSE2 (every x86-64 one).
+void byteMulRun(QRgb* line, int count, std::uint32_t a) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), alpha);
+        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), alpha);
+        low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), half), 8);
+        high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) line[x] = byteMul(line[x], a);
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> KeptLayerPicture::rowAlphas(const QLinearGradient& fade, int rows, double scale) {
+    std::vector<std::uint8_t> alphas(static_cast<std::size_t>(std::max(0, rows)), 255);
+    if (rows <= 0) return alphas;
+    QImage column(1, rows, QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::transparent);
+    {
+        QPainter painter(&column);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.scale(scale, scale);
+        painter.fillRect(QRectF(0, 0, 1 / scale, rows / scale), fade);
+    }
+    for (int y = 0; y < rows; ++y) alphas[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(qAlpha(column.pixel(0, y)));
+    return alphas;
+}
+
+void KeptLayerPicture::fadeRows(QImage& image, const std::vector<std::uint8_t>& alphas, const QRect& part) {
+    const QRect area = part & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint32_t a = y < static_cast<int>(alphas.size()) ? alphas[static_cast<std::size_t>(y)] : 0;
+        if (a == 255) continue;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
+        if (a == 0) {
+            std::memset(line, 0, static_cast<std::size_t>(area.width()) * sizeof(QRgb));
+            continue;
+        }
+        byteMulRun(line, area.width(), a);
+    }
+}
+
+void KeptLayerPicture::fadeSoft(QImage& image, const QRect& part, double scale) const {
+    if (!soft_.fade) return;
+    const std::pair key(image.height(), scale);
+    auto found = fadeAlphas_.find(key);
+    if (found == fadeAlphas_.end()) {
+        if (fadeAlphas_.size() >= 4) fadeAlphas_.clear();  // sizes the host no longer has
+        found = fadeAlphas_.emplace(key, rowAlphas(*soft_.fade, image.height(), scale)).first;
+    }
+    fadeRows(image, found->second, part);
+}
 
 KeptLayerPicture::KeptLayerPicture(LayerHostWidget& host, int framesPerSecond)
     : host_(host), interval_(1.0 / framesPerSecond), wait_([this](double) { frame(); }) {}
@@ -48,6 +123,7 @@ KeptLayerPicture::KeptLayerPicture(LayerHostWidget& host, int framesPerSecond)
 void KeptLayerPicture::setSoft(Soft soft) {
     soft_ = std::move(soft);
     soft_.reduction = std::max(1, soft_.reduction);
+    fadeAlphas_.clear();
     if (soft_.framesPerSecond > 0) interval_ = 1.0 / soft_.framesPerSecond;
     isSoft_ = true;
     shown_ = SoftFrame();
@@ -70,7 +146,9 @@ void KeptLayerPicture::needsDisplay() {
 
 void KeptLayerPicture::frame() {
     if (!softDue()) return;
-    if (!isSoft_ || stale_) return display();
+    if (stale_) return display();
+    // A repaint from outside (what lies under the host) already drew the change.
+    if (!isSoft_) return wait_.stop();
     // Nothing changed for a whole interval: the layers rest, and what is still waiting is shown exactly.
     wait_.stop();
     if (!pending_.raw.isNull()) showSoft(std::exchange(pending_, SoftFrame()));
@@ -115,6 +193,7 @@ KeptLayerPicture::SoftFrame KeptLayerPicture::drawSoft() const {
         LayerRenderer::render(painter, host_.layer(), host_.height(), host_.isFlipped());
     }
     frame.finished = frame.raw.copy();
+    fadeSoft(frame.finished, frame.finished.rect(), scale);
     if (soft_.finish) {
         QPainter painter(&frame.finished);
         painter.scale(scale, scale);
@@ -161,6 +240,13 @@ void KeptLayerPicture::drawFull(const QRect& part) {
     const double small = scale / soft_.reduction;
     painter.drawImage(QRectF(0, 0, shown_.raw.width() / small, shown_.raw.height() / small), shown_.raw);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (soft_.fade) {
+        painter.end();
+        fadeSoft(picture_, QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale).toAlignedRect(),
+                 scale);
+        painter.begin(&picture_);
+        painter.setClipRect(area);
+    }
     if (soft_.finish) soft_.finish(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / scale));
 }
 
@@ -188,9 +274,21 @@ void KeptLayerPicture::paint(QPainter& painter) {
         if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(scale);
         picture_.fill(Qt::transparent);
-        QPainter into(&picture_);
-        if (draw_) draw_(into);
-        else LayerRenderer::render(into, host_.layer(), host_.height(), host_.isFlipped());
+        {
+            QPainter into(&picture_);
+            if (draw_) draw_(into);
+            else LayerRenderer::render(into, host_.layer(), host_.height(), host_.isFlipped());
+        }
+        // A repaint for anything else that draws the change counts as one of the host's frames: the next
+        // one is due an interval later.
+        lastDisplay_ = AnimationClock::shared().now();
+        if (rowFade_) {
+            if (rowFadeFor_ != std::pair(pixels.height(), scale)) {
+                rowFadeAlphas_ = rowFade_(pixels.height(), scale);
+                rowFadeFor_ = {pixels.height(), scale};
+            }
+            fadeRows(picture_, rowFadeAlphas_, picture_.rect());
+        }
         stale_ = false;
         ++pictures_;
     }

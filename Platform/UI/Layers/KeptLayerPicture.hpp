@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QRect>
 
 #include "Platform/UI/Animation/AnimationLoop.hpp"
@@ -17,8 +21,9 @@ class LayerHostWidget;
 /// A layer host's tree drawn into a kept picture, for hosts whose layers move all the time (a background's
 /// bands, a grid of icon stacks): a repaint for anything else (what lies over or under the host) copies the
 /// picture, and while the layers move the host is drawn again at most `framesPerSecond` times a second, at
-/// frames of the shared clock, instead of at every frame. The clock is asked for frames only while a change
-/// waits. With animation off a change is drawn at once. Main thread only.
+/// frames of the shared clock, instead of at every frame. A repaint for anything else that draws a change
+/// counts as one of those frames (a visual moving under the host repaints it anyway). The clock is asked for
+/// frames only while a change waits. With animation off a change is drawn at once. Main thread only.
 class KeptLayerPicture {
 public:
     /// A picture without sharp edges (soft bands of colour): drawn at a fraction of the screen's resolution and
@@ -32,6 +37,10 @@ public:
         int visibleStep = 0;
         /// While the layers move, they are drawn (and compared) at most this often; 0 keeps the host's rate.
         int framesPerSecond = 0;
+        /// A fade from top to bottom (a gradient along the host's height, in its coordinates) whose alpha
+        /// multiplies each picture's, laid before `finish`: what filling the gradient in DestinationIn mode
+        /// gives, done row by row (a gradient fill computes every pixel, on Qt's thread pool).
+        std::optional<QLinearGradient> fade;
         /// Paints over each picture drawn anew (a mask, an opacity), with the painter in the host's coordinates
         /// and the rectangle to finish (the host's, or a little more): over the small picture to compare it, and
         /// over the part scaled up.
@@ -45,6 +54,14 @@ public:
     /// Draws the host's picture with this instead of its whole layer tree (the painter in the host's
     /// coordinates, over a clear picture that is kept from one drawing to the next).
     void setDraw(std::function<void(QPainter&)> draw) { draw_ = std::move(draw); }
+    /// Fades the host's picture after it is drawn, each row by its alpha (see fadeRows): the alphas of a picture
+    /// `rows` pixels high at `scale` pixels a point, asked for once for each size. Not for soft pictures (their
+    /// `fade` does it).
+    using RowAlphas = std::function<std::vector<std::uint8_t>(int rows, double scale)>;
+    void setRowFade(RowAlphas alphas) {
+        rowFade_ = std::move(alphas);
+        rowFadeAlphas_.clear();
+    }
 
     /// The host's layerTreeNeedsDisplay: the picture is out of date; the host is drawn again now or at the next
     /// due frame.
@@ -64,8 +81,16 @@ public:
     /// The soft picture shown, finished, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return shown_.finished; }
 
+    /// The alpha of `fade` (a gradient along the height, in points) at each row of a picture `rows` pixels high
+    /// at `scale` pixels a point.
+    static std::vector<std::uint8_t> rowAlphas(const QLinearGradient& fade, int rows, double scale);
+    /// Multiplies the pixels of `part` (in pixels) of a premultiplied picture by the alpha of their row, as a
+    /// DestinationIn of a picture of those alphas does; rows of alpha 255 are left as they are.
+    static void fadeRows(QImage& image, const std::vector<std::uint8_t>& alphas, const QRect& part);
+
 private:
     void display();
+    void fadeSoft(QImage& image, const QRect& part, double scale) const;
     void frame();
     // A soft picture as the layers draw it, and finished (what is compared).
     struct SoftFrame {
@@ -89,9 +114,14 @@ private:
     QRect lastRepaint_;
 
     std::function<void(QPainter&)> draw_;
+    RowAlphas rowFade_;
+    std::vector<std::uint8_t> rowFadeAlphas_;
+    std::pair<int, double> rowFadeFor_{-1, 0};
     Soft soft_;
     bool isSoft_ = false;
     SoftFrame shown_;
+    /// The fade's alphas per row, by the rows and scale of the pictures (the small one and the full one).
+    mutable std::map<std::pair<int, double>, std::vector<std::uint8_t>> fadeAlphas_;
     /// A new picture that differs from the one shown by less than the visible step: shown once the layers rest.
     SoftFrame pending_;
 };

@@ -44,10 +44,7 @@ FeedbackGlow::FeedbackGlow(const std::vector<QColor>& colors, QWidget* parent) :
     soft.reduction = softReduction;
     soft.visibleStep = visibleStep;
     soft.framesPerSecond = framesPerSecond;
-    soft.finish = [](QPainter& painter, const QRectF& rect) {
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(rect, fade());
-    };
+    soft.fade = fade();
     aurora_->setSoftPicture(std::move(soft));
     if (parent) {
         parent->installEventFilter(this);

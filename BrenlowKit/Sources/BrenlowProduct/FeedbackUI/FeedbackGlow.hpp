@@ -23,8 +23,9 @@ public:
     /// has moved by this many levels (`platform::KeptLayerPicture::Soft`).
     static constexpr int softReduction = 8;
     static constexpr int visibleStep = 2;
-    /// The bands take ten seconds a step: looking for a change ten times a second follows them.
-    static constexpr int framesPerSecond = 10;
+    /// The bands take ten seconds a step: looking for a change five times a second follows them (each look
+    /// that shows one repaints the screen's texts over the glow).
+    static constexpr int framesPerSecond = 5;
     /// The glow's strength downwards: `opacity` at the top, 0.15 of it half way, nothing at the bottom.
     static QLinearGradient fade();
 

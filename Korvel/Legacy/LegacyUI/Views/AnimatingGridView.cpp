@@ -168,21 +168,22 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
     layer().addSublayer(content_);
     content_->setMask(mask_);
     picture_.setDraw([this](QPainter& painter) { drawColumns(painter); });
+    picture_.setRowFade([this](int rows, double scale) { return fadeAlphas(rows, scale); });
 }
 
 void AnimatingGridView::drawColumns(QPainter& painter) {
     // What the layer tree draws, without building the masked content off screen twice on every frame: the
-    // columns straight into the kept picture, then the fade, whose picture is made once for each size.
+    // columns straight into the kept picture, which then takes the fade row by row.
     for (const auto& column : columns()) platform::LayerRenderer::render(painter, *column, height(), isFlipped());
-    const double scale = painter.device()->devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
-    if (fade_.size() != pixels || fade_.devicePixelRatio() != scale)
-        fade_ = platform::LayerRenderer::renderToImage(*mask_, size(), scale, isFlipped());
-    painter.save();
-    painter.resetTransform();
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(QPointF(0, 0), fade_);
-    painter.restore();
+}
+
+std::vector<std::uint8_t> AnimatingGridView::fadeAlphas(int rows, double scale) const {
+    // The mask runs from top to bottom and is the same across: its picture's first column is the fade.
+    const QImage mask = platform::LayerRenderer::renderToImage(*mask_, QSize(1, height()), scale, isFlipped());
+    std::vector<std::uint8_t> alphas(static_cast<std::size_t>(rows), 0);
+    for (int y = 0; y < rows && y < mask.height(); ++y)
+        alphas[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(qAlpha(mask.pixel(0, y)));
+    return alphas;
 }
 
 AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
@@ -211,7 +212,6 @@ void AnimatingGridView::setupLayersAfterNextPaint(std::vector<QImage> images) {
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
     picture_.hidden();
-    fade_ = QImage();
     LayerView::hideEvent(event);
 }
 

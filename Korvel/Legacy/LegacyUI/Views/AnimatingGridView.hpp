@@ -105,11 +105,11 @@ protected:
 private:
     void placeColumns();
     void drawColumns(QPainter& painter);
+    std::vector<std::uint8_t> fadeAlphas(int rows, double scale) const;
 
     platform::KeptLayerPicture picture_{*this, framesPerSecond};
 
     std::shared_ptr<platform::GradientLayer> mask_;
-    QImage fade_;  // the mask's picture
     std::shared_ptr<platform::Layer> content_;
     std::mutex imageStackLock_;
     std::vector<QImage> imageStack_;

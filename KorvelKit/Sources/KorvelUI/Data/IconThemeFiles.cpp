@@ -160,6 +160,7 @@ IconThemeFiles IconThemeFiles::current() {
     for (const QString& path : QIcon::themeSearchPaths())
         if (fs::path(path.toStdString()).is_absolute()) theme.searchPaths.emplace_back(path.toStdString());
     theme.themeName = QIcon::themeName().toStdString();
+    theme.fallbackThemeName = QIcon::fallbackThemeName().toStdString();
     theme.dataFolders = xdgDataFolders();
     return theme;
 }
@@ -169,18 +170,19 @@ std::optional<fs::path> IconThemeFiles::find(const std::string& icon, int size) 
     if (icon.empty() || icon.find('\0') != std::string::npos) return std::nullopt;
     if (fs::path(icon).is_absolute()) return fs::is_regular_file(icon, error) ? std::optional<fs::path>(icon) : std::nullopt;
     if (!isIconName(icon)) return std::nullopt;
-    // The chosen theme, the themes it inherits (each once, depth first as they are named), then hicolor.
+    // The chosen theme and the themes it inherits (each once, depth first as they are named), then the fallback
+    // theme and its own, then hicolor.
     std::vector<std::string> pending{themeName};
+    const std::string last[] = {fallbackThemeName, "hicolor"};
+    std::size_t next = 0;
     std::set<std::string> seen;
-    bool hicolor = false;
-    while (!pending.empty() || !hicolor) {
+    while (!pending.empty() || next < std::size(last)) {
         std::string name;
         if (!pending.empty()) {
             name = pending.front();
             pending.erase(pending.begin());
         } else {
-            name = "hicolor";
-            hicolor = true;
+            name = last[next++];
         }
         if (name.empty() || !seen.insert(name).second) continue;
         const auto theme = readTheme(name, searchPaths);

@@ -15,8 +15,10 @@ namespace korvel {
 struct IconThemeFiles {
     // Folders holding themes, in the order they are searched; each theme's folders are looked for in all of them.
     std::vector<std::filesystem::path> searchPaths;
-    // The theme the user chose; "hicolor" follows it and the themes it inherits.
+    // The theme the user chose; the themes it inherits follow it, then the fallback theme (QIcon's), then
+    // "hicolor".
     std::string themeName;
+    std::string fallbackThemeName;
     // Data folders whose fallback icons apply when no theme has the name (desktopEntryFallbackIconFiles).
     std::vector<std::filesystem::path> dataFolders;
 
@@ -24,7 +26,7 @@ struct IconThemeFiles {
     static IconThemeFiles current();
 
     // The file of the named icon closest to `size` pixels, following the theme, the themes it inherits and
-    // "hicolor" (the freedesktop icon theme lookup: a folder of the size first, else the folder nearest to it),
+    // the fallback theme and "hicolor" (the freedesktop icon theme lookup: a folder of the size first, else the folder nearest to it),
     // then the fallback folders. An absolute path is taken as it is; any other path is none. Any thread.
     std::optional<std::filesystem::path> find(const std::string& icon, int size) const;
 };

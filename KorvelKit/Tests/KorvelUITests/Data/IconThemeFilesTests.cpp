@@ -32,8 +32,10 @@ protected:
         index("second/chosen", "", {});  // the index of the first folder holding the theme counts
         index("first/parent", "", {{"128x128/apps", "Size=128\nType=Fixed"}, {"32x32/apps", "Size=32\nType=Fixed"}});
         index("second/hicolor", "", {{"256x256/apps", "Size=256\nType=Fixed"}});
+        index("second/spare", "", {{"64x64/apps", "Size=64\nType=Fixed"}});
         theme.searchPaths = {root.path() / "first", root.path() / "second"};
         theme.themeName = "chosen";
+        theme.fallbackThemeName = "spare";
         theme.dataFolders = {root.path() / "data"};
     }
     void index(const std::string& folder, const std::string& extra,
@@ -77,6 +79,8 @@ TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedTh
     picture("first/chosen/scalable/apps/drawn.svg", 16);
     picture("first/parent/32x32/apps/inherited.png", 32);
     picture("second/hicolor/256x256/apps/common.png", 256);
+    picture("second/spare/64x64/apps/common.png", 64);  // the fallback theme comes before hicolor
+    picture("second/spare/64x64/apps/spare.png", 64);
     picture("data/pixmaps/old.xpm", 16);
     picture("data/icons/hicolor/48x48/apps/folder.png", 48);
     const fs::path absolute = picture("elsewhere/own.png", 20);
@@ -92,7 +96,8 @@ TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedTh
         {"small", 128, "first/chosen/48x48/apps/small.png"},
         {"drawn", 128, "first/chosen/scalable/apps/drawn.svg"},  // a scalable folder within its sizes
         {"inherited", 128, "first/parent/32x32/apps/inherited.png"},
-        {"common", 24, "second/hicolor/256x256/apps/common.png"},
+        {"common", 24, "second/spare/64x64/apps/common.png"},
+        {"spare", 128, "second/spare/64x64/apps/spare.png"},
         {"old", 128, "data/pixmaps/old.xpm"},
         {"folder", 128, "data/icons/hicolor/48x48/apps/folder.png"},
         {"missing", 128, "none"},

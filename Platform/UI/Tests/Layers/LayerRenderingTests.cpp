@@ -7,6 +7,7 @@
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Geometry/UpwardPath.hpp"
 #include "Platform/UI/Layers/GradientLayer.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
 #include "Platform/UI/Layers/ShapeLayer.hpp"
@@ -322,6 +323,62 @@ TEST_F(LayerRendering, AnimatedOpacityIsDrawnFromThePresentation) {
     square->addAnimation(fade, "fade");
     clock->advance(0.25);
     EXPECT_NEAR(LayerRenderer::renderToImage(*tree, {10, 10}).pixelColor(5, 5).alpha(), 64, 1);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A kept picture's fade done row by row gives what Qt's gradient fill in DestinationIn mode gives, at any scale.
+TEST_F(LayerRendering, AFadeRowByRowIsTheGradientFilledInDestinationInMode) {
+    const struct {
+        const char* name;
+        double scale;
+        QPointF from, to;
+        float top;  // the alpha at the start
+    } cases[] = {
+        {"down the picture", 1, {0, 0}, {0, 100}, 0.35f},
+        {"from opaque", 1, {0, 0}, {0, 100}, 1},
+        {"at twice the pixels", 2, {0, 0}, {0, 100}, 0.35f},
+        {"over part of it", 1.5, {0, 20}, {0, 70}, 1},
+    };
+    for (const auto& c : cases) {
+        QLinearGradient fade(c.from, c.to);
+        fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, c.top));
+        fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+        fade.setColorAt(1, Qt::transparent);
+        const QSize pixels(static_cast<int>(60 * c.scale), static_cast<int>(100 * c.scale));
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                picture.setPixel(x, y, qPremultiply(qRgba(x * 4 % 256, y * 3 % 256, 200, (x * 7 + y) % 256)));
+        QImage expected = picture;
+        {
+            QPainter painter(&expected);
+            painter.scale(c.scale, c.scale);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.fillRect(QRectF(0, 0, 60, 100), fade);
+        }
+        QImage faded = picture;
+        KeptLayerPicture::fadeRows(faded, KeptLayerPicture::rowAlphas(fade, pixels.height(), c.scale), faded.rect());
+        int largest = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = faded.pixel(x, y), b = expected.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(largest, 1) << c.name;
+        // Only the rows given are faded.
+        QImage part = picture;
+        KeptLayerPicture::fadeRows(part, std::vector<std::uint8_t>(static_cast<std::size_t>(pixels.height()), 0),
+                                   QRect(0, 10, pixels.width(), 5));
+        EXPECT_EQ(part.pixel(3, 9), picture.pixel(3, 9)) << c.name;
+        EXPECT_EQ(part.pixel(3, 10), 0u) << c.name;
+        EXPECT_EQ(part.pixel(3, 15), picture.pixel(3, 15)) << c.name;
+    }
 }
 
 }  // namespace
