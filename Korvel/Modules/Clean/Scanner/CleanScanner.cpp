@@ -283,12 +283,13 @@ void CleanScanner::notifyProgress(CleanScanGroup group, double fraction) {
     });
 }
 
-// The full sizes of the log and cache groups' folder items, read beside the home walk. Each folder is read with
-// a ledger of its own; what it shares with the listed files and the folders before it is taken off once the
-// groups are settled, so the totals are those of one pass after the settling, in the groups' order.
-class CleanScanner::FolderSizesProcedure final : public GroupProcedure {
+// The full sizes of the log and cache groups' folder items, read beside the home walk, all in one run of the
+// scanner so that they share its threads (a large folder among many small ones is read by many). Each folder is
+// read with a ledger of its own; what it shares with the listed files and the folders before it is taken off
+// once the groups are settled, so the totals are those of one pass after the settling, in the groups' order.
+class CleanScanner::FolderSizesProcedure final : public Procedure {
 public:
-    explicit FolderSizesProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) { setMaxConcurrent(4); }
+    explicit FolderSizesProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) {}
 
     FolderSizes sizes() const {
         std::lock_guard lock(mutex_);
@@ -296,33 +297,47 @@ public:
     }
 
 protected:
-    void groupWillStart() override {
-        auto scanner = scanner_.lock();
-        if (!scanner) return;
-        auto self = std::static_pointer_cast<FolderSizesProcedure>(shared_from_this());
-        const auto groups = scanner->groups();
-        std::unordered_set<std::string> measured;
-        for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
-            const auto found = groups.find(group);
-            if (found == groups.end()) continue;
-            for (const auto& item : found->second) {
-                if (!item->file || !item->file->isDirectory() || !measured.insert(item->file->url()).second) continue;
-                auto inodes = std::make_shared<InodeLedger>();
-                auto size = SizeProcedure::make(item->file->url(), inodes);
-                auto store = makeResultStep<std::int64_t, FolderSizesProcedure>(
-                    size, self, [path = item->file->url(), inodes](FolderSizesProcedure& owner, const std::int64_t& total) {
-                        std::lock_guard lock(owner.mutex_);
-                        owner.sizes_[path] = FolderSize{total, inodes};
-                    });
-                addChild(size);
-                addChild(store);
+    void execute() override {
+        std::vector<DiskScanner::Root> roots;
+        if (auto scanner = scanner_.lock()) {
+            const auto groups = scanner->groups();
+            std::unordered_set<std::string> measured;
+            for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
+                const auto found = groups.find(group);
+                if (found == groups.end()) continue;
+                for (const auto& item : found->second) {
+                    if (!item->file || !item->file->isDirectory() || !measured.insert(item->file->url()).second) continue;
+                    roots.push_back({FileNode::make(item->file->url(), nullptr, 0, NodeType::directory),
+                                     std::vector<FileCollectorPtr>{}, std::make_shared<InodeLedger>()});
+                }
             }
         }
+        if (!roots.empty()) {
+            auto disk = std::make_shared<DiskScanner>();
+            disk->settings.searchBundles = true;  // a folder's size is all that is in it
+            disk->resetRunState();
+            {
+                std::lock_guard lock(mutex_);
+                disk_ = disk;
+            }
+            if (isCancelled()) disk->cancel();  // a cancellation that came before the scanner was published
+            const auto results = disk->run(roots);
+            std::lock_guard lock(mutex_);
+            disk_.reset();
+            for (std::size_t i = 0; i < roots.size(); ++i)
+                sizes_[roots[i].node->url()] = FolderSize{results[i].totalBytes, roots[i].inodes};
+        }
+        finish();
+    }
+    void procedureDidCancel(std::exception_ptr) override {
+        std::lock_guard lock(mutex_);
+        if (disk_) disk_->cancel();
     }
 
 private:
     std::weak_ptr<CleanScanner> scanner_;
     mutable std::mutex mutex_;
+    std::shared_ptr<DiskScanner> disk_;
     FolderSizes sizes_;
 };
 
