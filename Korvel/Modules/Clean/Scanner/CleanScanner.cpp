@@ -55,6 +55,15 @@ std::string_view withoutRotation(std::string_view name, bool& rotated) {
     return name;
 }
 
+// Installer packages, disk images and large files anywhere in the home folder, from one walk.
+std::shared_ptr<SpotlightQueryProcedure> makeHomeSearch(const fs::path& home) {
+    return SpotlightQueryProcedure::make(
+        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"pkg", "deb", "rpm"}),
+                                    SpotlightQuery::fileExtensions({"dmg", "iso", "img"}),
+                                    SpotlightQuery::largerThan(kLargeFileSize)},
+        home.string());
+}
+
 CleanScanItemSet plainItems(const std::vector<FileNodePtr>& nodes) {
     CleanScanItemSet items;
     for (const auto& node : nodes) items.insert(CleanScanItem::make(node));
@@ -188,7 +197,7 @@ const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
 }
 
 CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
-    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(2)) {}
+    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(3)) {}
 
 CleanScanner::~CleanScanner() {
     releaseOffThisThread(std::move(queue_));
@@ -256,6 +265,9 @@ void CleanScanner::start() {
         if (auto self = weak.lock())
             for (const auto& listener : self->listeners()) listener->scannerDidStart();
     });
+    // The home walk depends on no category: it runs from the start, beside the applications and the chain.
+    homeSearch_ = makeHomeSearch(locations_.home);
+    queue_->add(homeSearch_);
     auto applications = ApplicationBundleScanProcedure::make(locations_.applicationFolders);
     auto step = makeResultStep<std::vector<ApplicationBundlePtr>, CleanScanner>(
         applications, shared_from_this(), [](CleanScanner& owner, const std::vector<ApplicationBundlePtr>& bundles) {
@@ -444,6 +456,13 @@ void CleanScanner::makeProcedures() {
         finalDependencies.push_back(step);
     };
 
+    // The home walk began with the scan; its finds are sorted into the groups at their turn (6, 7, 9).
+    auto homeSearch = std::exchange(homeSearch_, nullptr);
+    if (!homeSearch) {
+        homeSearch = makeHomeSearch(at.home);
+        operations.push_back(homeSearch);
+    }
+
     // 1. User logs: the program's own log folder, log files in the state folder, the X session's logs.
     const std::string logs = at.logs.string();
     matchingStep({{logs, 1, {}, {}},
@@ -520,12 +539,8 @@ void CleanScanner::makeProcedures() {
         chain(procedure, step);
         finalDependencies.push_back(step);
     }
-    // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from one walk.
-    auto homeSearch = SpotlightQueryProcedure::make(
-        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"pkg", "deb", "rpm"}),
-                                    SpotlightQuery::fileExtensions({"dmg", "iso", "img"}),
-                                    SpotlightQuery::largerThan(kLargeFileSize)},
-        at.home.string());
+    // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from the one walk
+    // that began with the scan.
     {
         std::weak_ptr<SpotlightQueryProcedure> search = homeSearch;
         auto step = makeOwnedStep<CleanScanner>(self, [search](CleanScanner& owner) {
@@ -536,7 +551,7 @@ void CleanScanner::makeProcedures() {
             owner.add(CleanScanGroup::diskImages, plainItems(results[1]));
         });
         step->addDependency(homeSearch);
-        chain(homeSearch, step);
+        chain(step, nullptr);
     }
     // 8. What is a disk image or a package is not listed again as a download.
     {
