@@ -7,9 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "Korvel/Modules/Clean/Scanning/DiskScanner.hpp"
 #include "Korvel/Modules/Clean/Scanning/FileCollectors.hpp"
@@ -67,6 +74,99 @@ DiskScanner::Settings depth(const fs::path& root, int limit, bool searchBundles 
     settings.searchBundles = searchBundles;
     settings.maxDepth = pathComponentCount(root.string()) + limit;
     return settings;
+}
+
+// What a plain walk of the tree gives, one lstat per entry and never across a link or a mount: the paths of
+// the files and folders below `root`, and their bytes (allocated blocks; a file of several names once).
+struct Reference {
+    std::set<std::string> paths;
+    std::int64_t bytes = 0;
+};
+
+Reference referenceWalk(const fs::path& root) {
+    Reference reference;
+    struct stat top {};
+    ::lstat(root.c_str(), &top);
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::function<void(const fs::path&)> walk = [&](const fs::path& folder) {
+        DIR* directory = ::opendir(folder.c_str());
+        if (!directory) return;
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const auto path = folder / name;
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0 || info.st_dev != top.st_dev) continue;
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+            reference.paths.insert(path.lexically_relative(root).string());
+            if (S_ISDIR(info.st_mode)) {
+                walk(path);
+            } else if (seen.insert({info.st_dev, info.st_ino}).second) {
+                reference.bytes += static_cast<std::int64_t>(info.st_blocks) * 512;
+            }
+        }
+        ::closedir(directory);
+    };
+    walk(root);
+    return reference;
+}
+
+// The names of a folder's files and folders in the order the folder gives them.
+std::vector<std::string> namesInReadOrder(const fs::path& folder) {
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory) return names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (name == "." || name == ".." || ::lstat((folder / name).c_str(), &info) != 0) continue;
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) names.push_back(name);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+// Holds the first node it is offered until a node comes from another thread (ten seconds at most): the rest of
+// that node's folder can then only be read by others. Keeps nothing.
+class HoldsTheFirstNode final : public FileCollector {
+public:
+    HoldsTheFirstNode() : FileCollector(true) {}
+    std::string name() const override { return "holdsTheFirstNode"; }
+    bool predicate(const FileNode&) override {
+        std::unique_lock lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+        if (!held_) {
+            held_ = true;
+            others_ = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return threads_.size() > 1; });
+        } else if (threads_.size() > 1) {
+            changed_.notify_all();
+        }
+        return false;
+    }
+    bool othersReadWhileItWasHeld() const {
+        std::lock_guard lock(mutex_);
+        return others_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::thread::id> threads_;
+    bool held_ = false, others_ = false;
+};
+
+// A folder with `files` files of several sizes, some of them two names of one file, beside a subfolder, a link
+// out, a pipe and names a path rarely holds.
+void fillFolder(const TemporaryFolder& folder, const std::string& under, int files) {
+    for (int i = 0; i < files; ++i)
+        folder.write(under + "/f" + std::to_string(i), std::string(static_cast<std::size_t>((i % 9) * 700), 'f'));
+    for (int i = 0; i < files; i += 97)
+        fs::create_hard_link(folder / under / ("f" + std::to_string(i)), folder / under / ("again" + std::to_string(i)));
+    folder.write(under + "/sub/inner", std::string(5000, 's'));
+    for (const auto& odd : std::vector<std::string>{"new\nline", "-dash", "sp ace", "bytes\xff\xfe", std::string(255, 'l')})
+        folder.write(under + "/" + odd, odd);
+    fs::create_directory_symlink("/usr", folder / under / "link-out");
+    ::mkfifo((folder / under / "pipe").c_str(), 0600);
 }
 
 TEST(DiskScannerTests, EmptyRootGivesNothingAndSettlesTheCount) {
@@ -209,6 +309,133 @@ TEST(DiskScannerTests, FolderSpanningSeveralReadsGivesEveryEntryOnce) {
     EXPECT_EQ(relativePaths(s, folder.path()).size(), 1503u);
 }
 
+// A folder of thousands of entries is read by several threads at once; the nodes, their order in the tree, the
+// count and the bytes are those of a plain walk, also for a large folder below the root.
+TEST(DiskScannerTests, ALargeFolderIsReadByManyThreadsAsAPlainWalkReadsIt) {
+    struct Case {
+        const char* name;
+        int rootFiles, nestedFiles;
+    };
+    for (const auto& c : {Case{"small", 20, 30}, Case{"large root", 3000, 30}, Case{"large below", 20, 2500},
+                          Case{"both", 1200, 1500}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder("korvel-scan");
+        fillFolder(folder, ".", c.rootFiles);
+        fillFolder(folder, "deep/er", c.nestedFiles);
+        const auto reference = referenceWalk(folder.path());
+
+        const auto tree = scan(folder.path(), {}, true);
+        EXPECT_EQ(relativePaths(tree, folder.path()), reference.paths);
+        EXPECT_EQ(tree.result.totalFilesScanned, static_cast<std::int64_t>(reference.paths.size()));
+        EXPECT_EQ(tree.root->size(), reference.bytes);
+        EXPECT_EQ(tree.result.totalBytes, reference.bytes);
+        EXPECT_EQ(tree.activeThreadsAfter, 0);
+        std::vector<std::string> children;
+        for (const auto& child : tree.root->children()) children.emplace_back(child->name());
+        EXPECT_EQ(children, namesInReadOrder(folder.path())) << "the tree keeps the folder's order";
+
+        const auto flat = scan(folder.path(), {}, false);
+        EXPECT_EQ(relativePaths(flat, folder.path()), reference.paths);
+        EXPECT_EQ(flat.result.totalBytes, reference.bytes);
+    }
+}
+
+// The entries of one large read are shared out: while the thread that read the folder is held at its first
+// entry, the others are made nodes by other threads.
+TEST(DiskScannerTests, TheEntriesOfALargeFolderAreSharedOut) {
+    TemporaryFolder folder("korvel-scan");
+    for (int i = 0; i < 2000; ++i) folder.write("f" + std::to_string(i), "");
+    auto holder = std::make_shared<HoldsTheFirstNode>();
+    const auto s = scan(folder.path(), {}, false, {holder});
+    EXPECT_TRUE(holder->othersReadWhileItWasHeld());
+    EXPECT_EQ(s.result.totalFilesScanned, 2000);
+    EXPECT_EQ(s.nodes.size(), 2000u);
+}
+
+// Cancelled while the entries of a large folder are shared out, or while roots wait their turn: the run ends
+// with what was read and leaves no operation counted.
+TEST(DiskScannerTests, CancelWhileALargeFolderIsSharedOutOrRootsWaitEndsTheRun) {
+    TemporaryFolder folder("korvel-scan");
+    for (int i = 0; i < 2000; ++i) folder.write("big/f" + std::to_string(i), "");
+    for (int d = 0; d < 40; ++d)
+        for (int f = 0; f < 10; ++f) folder.write("small" + std::to_string(d) + "/s/f" + std::to_string(f), "");
+    for (const bool manyRoots : {false, true}) {
+        SCOPED_TRACE(manyRoots ? "many roots" : "one root");
+        DiskScanner scanner;
+        auto stopper = std::make_shared<FileCollector>();
+        stopper->setDidCollectFileCallback([&](const std::vector<FileNodePtr>& files) {
+            if (files.size() == 5) scanner.cancel();
+        });
+        scanner.collectors = {stopper};
+        std::vector<DiskScanner::Root> roots;
+        if (manyRoots) {
+            for (int d = 0; d < 40; ++d)
+                roots.push_back({FileNode::make((folder / ("small" + std::to_string(d))).string(), nullptr, 0,
+                                                NodeType::directory), std::nullopt, nullptr});
+        }
+        roots.push_back({FileNode::make((folder / "big").string(), nullptr, 0, NodeType::directory), std::nullopt, nullptr});
+        std::int64_t read = 0;
+        for (const auto& result : scanner.run(roots)) read += result.totalFilesScanned;
+        EXPECT_GE(read, 5);
+        if (manyRoots) {
+            EXPECT_LT(read, 2000 + 40 * 11) << "the roots that had not started are not read";
+        } else {
+            EXPECT_LE(read, 2000);
+        }
+        EXPECT_EQ(scanner.activeThreads.load(), 0);
+    }
+}
+
+// Several folders read by one run: each root's count, bytes and reports are those of a run of its own, with a
+// ledger of its own (a file named in two roots counts in both) or a shared one (once in all).
+TEST(DiskScannerTests, SeveralRootsInOneRunGiveEachItsOwnResult) {
+    TemporaryFolder folder("korvel-scan");
+    fillFolder(folder, "one", 700);
+    fillFolder(folder, "two/deep", 40);
+    fs::create_hard_link(folder / "one/f1", folder / "two/shared");
+    folder.write("three/only", "3");
+    const std::vector<fs::path> paths{folder / "one", folder / "two", folder / "missing", folder / "three"};
+
+    std::vector<DiskScanResult> alone;
+    for (const auto& path : paths) alone.push_back(scan(path).result);
+    for (const bool sharedLedger : {false, true}) {
+        SCOPED_TRACE(sharedLedger ? "one ledger" : "a ledger each");
+        DiskScanner scanner;
+        auto everything = std::make_shared<FileCollector>();
+        scanner.collectors = {everything};
+        scanner.resetRunState();
+        const auto ledger = std::make_shared<InodeLedger>();
+        std::vector<DiskScanner::Root> roots;
+        std::vector<std::shared_ptr<FileCollector>> own;
+        for (const auto& path : paths) {
+            own.push_back(std::make_shared<FileCollector>());
+            roots.push_back({FileNode::make(path.string(), nullptr, 0, NodeType::directory),
+                             std::vector<FileCollectorPtr>{own.back()}, sharedLedger ? ledger : nullptr});
+        }
+        roots.back().collectors.reset();  // the scanner's own collectors
+        const auto results = scanner.run(roots);
+        ASSERT_EQ(results.size(), paths.size());
+        std::int64_t bytes = 0, aloneBytes = 0;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i].filename().string());
+            EXPECT_EQ(results[i].root, roots[i].node);
+            EXPECT_EQ(results[i].totalFilesScanned, alone[i].totalFilesScanned);
+            EXPECT_EQ(results[i].unreadableFolders, alone[i].unreadableFolders);
+            EXPECT_EQ(results[i].otherFileSystems, alone[i].otherFileSystems);
+            if (!sharedLedger) {
+                EXPECT_EQ(results[i].totalBytes, alone[i].totalBytes);
+            }
+            bytes += results[i].totalBytes;
+            aloneBytes += alone[i].totalBytes;
+        }
+        EXPECT_EQ(bytes, sharedLedger ? aloneBytes - allocatedSize(folder / "one/f1") : aloneBytes);
+        EXPECT_EQ(own[0]->files().size(), static_cast<std::size_t>(alone[0].totalFilesScanned));
+        EXPECT_TRUE(own[3]->files().empty()) << "the last root offers its nodes to the scanner's collectors";
+        EXPECT_EQ(everything->files().size(), 1u);
+        EXPECT_EQ(scanner.activeThreads.load(), 0);
+    }
+}
+
 TEST(DiskScannerTests, FilesAndDirectoriesCollectorsSplitEveryNode) {
     TemporaryFolder folder("korvel-scan");
     folder.write("x/y", "1");
@@ -247,41 +474,50 @@ TEST(DiskScannerTests, CancelDuringTheRunEndsItWithWhatWasRead) {
     EXPECT_EQ(scanner.activeThreads.load(), 0);
 }
 
-// The folder is reported and the rest of the scan goes on. Root reads every folder, so a root test runs the scan
-// in a child process as an unprivileged user.
+// The folder is reported and the rest of the scan goes on, also when it is one of the entries of a folder read
+// by many threads. Root reads every folder, so a root test runs the scan in a child process as an unprivileged
+// user.
 TEST(DiskScannerTests, UnreadableFolderIsReportedAndSkipped) {
-    TemporaryFolder folder("korvel-scan");
-    ::chmod(folder.path().c_str(), 0755);
-    folder.write("open/file", "1");
-    folder.write("closed/hidden", "2");
-    ::chmod((folder / "open").c_str(), 0755);
-    ::chmod((folder / "open/file").c_str(), 0644);
-    ::chmod((folder / "closed").c_str(), 0000);
+    for (const int filler : {0, 600}) {
+        SCOPED_TRACE(std::to_string(filler) + " other entries");
+        TemporaryFolder folder("korvel-scan");
+        ::chmod(folder.path().c_str(), 0755);
+        folder.write("open/file", "1");
+        folder.write("closed/hidden", "2");
+        std::set<std::string> expected{"open", "open/file", "closed"};
+        for (int i = 0; i < filler; ++i) {
+            folder.write("filler" + std::to_string(i), "");
+            expected.insert("filler" + std::to_string(i));
+        }
+        ::chmod((folder / "open").c_str(), 0755);
+        ::chmod((folder / "open/file").c_str(), 0644);
+        ::chmod((folder / "closed").c_str(), 0000);
 
-    auto check = [&] {
-        const auto s = scan(folder.path());
-        return relativePaths(s, folder.path()) == std::set<std::string>{"open", "open/file", "closed"} &&
-               s.result.unreadableFolders == std::vector<std::string>{(folder / "closed").string()};
-    };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(check());
-    } else {
-        for (fs::path p = folder.path(); p != p.root_path(); p = p.parent_path()) {
-            struct stat info {};
-            if (::stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) GTEST_SKIP() << p << " is closed to others";
+        auto check = [&] {
+            const auto s = scan(folder.path());
+            return relativePaths(s, folder.path()) == expected &&
+                   s.result.unreadableFolders == std::vector<std::string>{(folder / "closed").string()};
+        };
+        if (::geteuid() != 0) {
+            EXPECT_TRUE(check());
+        } else {
+            for (fs::path p = folder.path(); p != p.root_path(); p = p.parent_path()) {
+                struct stat info {};
+                if (::stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) GTEST_SKIP() << p << " is closed to others";
+            }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+                ::_exit(check() ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
         }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-            ::_exit(check() ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ::chmod((folder / "closed").c_str(), 0755);
     }
-    ::chmod((folder / "closed").c_str(), 0755);
 }
 
 // /dev holds the mounts of /dev/pts and /dev/shm on most systems: they are listed but not entered.
@@ -296,30 +532,38 @@ TEST(DiskScannerTests, OtherFileSystemsAreNotEntered) {
 }
 
 // A bind mount inside the scanned folder (of a folder, and of a single file) is no node and is not entered:
-// its files are not the scanned folder's to offer. Made in a mount namespace of a child process.
+// its files are not the scanned folder's to offer, also among the entries of a folder read by many threads.
+// Made in a mount namespace of a child process.
 TEST(DiskScannerTests, MountPointsAndBindMountedFilesAreNoNodes) {
-    TemporaryFolder outside("korvel-scan-outside");
-    outside.write("mounted/inside", "x");
-    outside.write("file", "y");
-    TemporaryFolder folder("korvel-scan");
-    folder.write("cache/plain", "1");
-    folder.write("cache/bound-file", "");
-    fs::create_directories(folder / "cache/bound-folder");
-    const int status = inChild([&] {
-        const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-        if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount((outside / "mounted").c_str(), (folder / "cache/bound-folder").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount((outside / "file").c_str(), (folder / "cache/bound-file").c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return 77;
-        const auto s = scan(folder.path());
-        const std::set<std::string> expected{"cache", "cache/plain"};
-        const std::vector<std::string> reported{(folder / "cache/bound-file").string(), (folder / "cache/bound-folder").string()};
-        auto others = s.result.otherFileSystems;
-        std::sort(others.begin(), others.end());
-        return relativePaths(s, folder.path()) == expected && others == reported ? 0 : 1;
-    });
-    if (status == 77) GTEST_SKIP() << "no bind mount can be made here (no mount namespace for this user)";
-    EXPECT_EQ(status, 0);
+    for (const int filler : {0, 600}) {
+        SCOPED_TRACE(std::to_string(filler) + " other entries");
+        TemporaryFolder outside("korvel-scan-outside");
+        outside.write("mounted/inside", "x");
+        outside.write("file", "y");
+        TemporaryFolder folder("korvel-scan");
+        folder.write("cache/plain", "1");
+        folder.write("cache/bound-file", "");
+        fs::create_directories(folder / "cache/bound-folder");
+        std::set<std::string> expected{"cache", "cache/plain"};
+        for (int i = 0; i < filler; ++i) {
+            folder.write("cache/filler" + std::to_string(i), "");
+            expected.insert("cache/filler" + std::to_string(i));
+        }
+        const int status = inChild([&] {
+            const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+            if (::unshare(flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount((outside / "mounted").c_str(), (folder / "cache/bound-folder").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount((outside / "file").c_str(), (folder / "cache/bound-file").c_str(), nullptr, MS_BIND, nullptr) != 0)
+                return 77;
+            const auto s = scan(folder.path());
+            const std::vector<std::string> reported{(folder / "cache/bound-file").string(), (folder / "cache/bound-folder").string()};
+            auto others = s.result.otherFileSystems;
+            std::sort(others.begin(), others.end());
+            return relativePaths(s, folder.path()) == expected && others == reported ? 0 : 1;
+        });
+        if (status == 77) GTEST_SKIP() << "no bind mount can be made here (no mount namespace for this user)";
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // 24 levels of 200-byte names: far past the path limit, and read whole.

@@ -55,6 +55,15 @@ std::string_view withoutRotation(std::string_view name, bool& rotated) {
     return name;
 }
 
+// Installer packages, disk images and large files anywhere in the home folder, from one walk.
+std::shared_ptr<SpotlightQueryProcedure> makeHomeSearch(const fs::path& home) {
+    return SpotlightQueryProcedure::make(
+        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"pkg", "deb", "rpm"}),
+                                    SpotlightQuery::fileExtensions({"dmg", "iso", "img"}),
+                                    SpotlightQuery::largerThan(kLargeFileSize)},
+        home.string());
+}
+
 CleanScanItemSet plainItems(const std::vector<FileNodePtr>& nodes) {
     CleanScanItemSet items;
     for (const auto& node : nodes) items.insert(CleanScanItem::make(node));
@@ -188,7 +197,7 @@ const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
 }
 
 CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
-    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(2)) {}
+    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(3)) {}
 
 CleanScanner::~CleanScanner() {
     releaseOffThisThread(std::move(queue_));
@@ -256,6 +265,9 @@ void CleanScanner::start() {
         if (auto self = weak.lock())
             for (const auto& listener : self->listeners()) listener->scannerDidStart();
     });
+    // The home walk depends on no category: it runs from the start, beside the applications and the chain.
+    homeSearch_ = makeHomeSearch(locations_.home);
+    queue_->add(homeSearch_);
     auto applications = ApplicationBundleScanProcedure::make(locations_.applicationFolders);
     auto step = makeResultStep<std::vector<ApplicationBundlePtr>, CleanScanner>(
         applications, shared_from_this(), [](CleanScanner& owner, const std::vector<ApplicationBundlePtr>& bundles) {
@@ -283,12 +295,13 @@ void CleanScanner::notifyProgress(CleanScanGroup group, double fraction) {
     });
 }
 
-// The full sizes of the log and cache groups' folder items, read beside the home walk. Each folder is read with
-// a ledger of its own; what it shares with the listed files and the folders before it is taken off once the
-// groups are settled, so the totals are those of one pass after the settling, in the groups' order.
-class CleanScanner::FolderSizesProcedure final : public GroupProcedure {
+// The full sizes of the log and cache groups' folder items, read beside the home walk, all in one run of the
+// scanner so that they share its threads (a large folder among many small ones is read by many). Each folder is
+// read with a ledger of its own; what it shares with the listed files and the folders before it is taken off
+// once the groups are settled, so the totals are those of one pass after the settling, in the groups' order.
+class CleanScanner::FolderSizesProcedure final : public Procedure {
 public:
-    explicit FolderSizesProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) { setMaxConcurrent(4); }
+    explicit FolderSizesProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) {}
 
     FolderSizes sizes() const {
         std::lock_guard lock(mutex_);
@@ -296,33 +309,47 @@ public:
     }
 
 protected:
-    void groupWillStart() override {
-        auto scanner = scanner_.lock();
-        if (!scanner) return;
-        auto self = std::static_pointer_cast<FolderSizesProcedure>(shared_from_this());
-        const auto groups = scanner->groups();
-        std::unordered_set<std::string> measured;
-        for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
-            const auto found = groups.find(group);
-            if (found == groups.end()) continue;
-            for (const auto& item : found->second) {
-                if (!item->file || !item->file->isDirectory() || !measured.insert(item->file->url()).second) continue;
-                auto inodes = std::make_shared<InodeLedger>();
-                auto size = SizeProcedure::make(item->file->url(), inodes);
-                auto store = makeResultStep<std::int64_t, FolderSizesProcedure>(
-                    size, self, [path = item->file->url(), inodes](FolderSizesProcedure& owner, const std::int64_t& total) {
-                        std::lock_guard lock(owner.mutex_);
-                        owner.sizes_[path] = FolderSize{total, inodes};
-                    });
-                addChild(size);
-                addChild(store);
+    void execute() override {
+        std::vector<DiskScanner::Root> roots;
+        if (auto scanner = scanner_.lock()) {
+            const auto groups = scanner->groups();
+            std::unordered_set<std::string> measured;
+            for (const auto group : {CleanScanGroup::userLogs, CleanScanGroup::systemLogs, CleanScanGroup::userCache}) {
+                const auto found = groups.find(group);
+                if (found == groups.end()) continue;
+                for (const auto& item : found->second) {
+                    if (!item->file || !item->file->isDirectory() || !measured.insert(item->file->url()).second) continue;
+                    roots.push_back({FileNode::make(item->file->url(), nullptr, 0, NodeType::directory),
+                                     std::vector<FileCollectorPtr>{}, std::make_shared<InodeLedger>()});
+                }
             }
         }
+        if (!roots.empty()) {
+            auto disk = std::make_shared<DiskScanner>();
+            disk->settings.searchBundles = true;  // a folder's size is all that is in it
+            disk->resetRunState();
+            {
+                std::lock_guard lock(mutex_);
+                disk_ = disk;
+            }
+            if (isCancelled()) disk->cancel();  // a cancellation that came before the scanner was published
+            const auto results = disk->run(roots);
+            std::lock_guard lock(mutex_);
+            disk_.reset();
+            for (std::size_t i = 0; i < roots.size(); ++i)
+                sizes_[roots[i].node->url()] = FolderSize{results[i].totalBytes, roots[i].inodes};
+        }
+        finish();
+    }
+    void procedureDidCancel(std::exception_ptr) override {
+        std::lock_guard lock(mutex_);
+        if (disk_) disk_->cancel();
     }
 
 private:
     std::weak_ptr<CleanScanner> scanner_;
     mutable std::mutex mutex_;
+    std::shared_ptr<DiskScanner> disk_;
     FolderSizes sizes_;
 };
 
@@ -429,6 +456,13 @@ void CleanScanner::makeProcedures() {
         finalDependencies.push_back(step);
     };
 
+    // The home walk began with the scan; its finds are sorted into the groups at their turn (6, 7, 9).
+    auto homeSearch = std::exchange(homeSearch_, nullptr);
+    if (!homeSearch) {
+        homeSearch = makeHomeSearch(at.home);
+        operations.push_back(homeSearch);
+    }
+
     // 1. User logs: the program's own log folder, log files in the state folder, the X session's logs.
     const std::string logs = at.logs.string();
     matchingStep({{logs, 1, {}, {}},
@@ -505,12 +539,8 @@ void CleanScanner::makeProcedures() {
         chain(procedure, step);
         finalDependencies.push_back(step);
     }
-    // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from one walk.
-    auto homeSearch = SpotlightQueryProcedure::make(
-        std::vector<SpotlightQuery>{SpotlightQuery::fileExtensions({"pkg", "deb", "rpm"}),
-                                    SpotlightQuery::fileExtensions({"dmg", "iso", "img"}),
-                                    SpotlightQuery::largerThan(kLargeFileSize)},
-        at.home.string());
+    // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from the one walk
+    // that began with the scan.
     {
         std::weak_ptr<SpotlightQueryProcedure> search = homeSearch;
         auto step = makeOwnedStep<CleanScanner>(self, [search](CleanScanner& owner) {
@@ -521,7 +551,7 @@ void CleanScanner::makeProcedures() {
             owner.add(CleanScanGroup::diskImages, plainItems(results[1]));
         });
         step->addDependency(homeSearch);
-        chain(homeSearch, step);
+        chain(step, nullptr);
     }
     // 8. What is a disk image or a package is not listed again as a download.
     {

@@ -19,6 +19,8 @@
 
 namespace korvel {
 
+class SpotlightQueryProcedure;
+
 /// Hears a clean scan's start, progress and end, always on the main thread. Listeners with the same
 /// `listenerIdentifier` count as one.
 class CleanScannerListener {
@@ -36,9 +38,10 @@ std::string randomScanStatusTitle();
 using CleanScanGroups = std::map<CleanScanGroup, CleanScanItemSet>;
 
 /// Runs one complete scan of the cleaner: the applications first, then a fixed chain of category scans on its
-/// own queue (one after the other; one walk of the home folder answers its three searches), and beside the home
-/// walk the full sizes of the log and cache folder items, reporting to its listeners on the main thread. A scan
-/// cannot be cancelled; starting one while one runs only logs a warning.
+/// own queue (one after the other), reporting to its listeners on the main thread. Beside them, from the start,
+/// one walk of the home folder answers the chain's three home searches, and once the log and cache groups are
+/// listed their folder items are sized. A scan cannot be cancelled; starting one while one runs only logs a
+/// warning.
 class CleanScanner : public std::enable_shared_from_this<CleanScanner> {
 public:
     /// Where the categories come from (the user's folders on Linux).
@@ -107,6 +110,7 @@ private:
     std::vector<std::shared_ptr<CleanScannerListener>> listeners_;
     std::unique_ptr<ProcedureQueue> queue_;
     std::shared_ptr<InodeLedger> inodes_;  // the current scan's: a file counts once in all its items
+    std::shared_ptr<SpotlightQueryProcedure> homeSearch_;  // started with the scan, until the chain is made
 };
 
 /// The order in which the groups claim a path: a path listed by several groups stays in the first of them.

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <chrono>
@@ -49,6 +50,45 @@ char* readBuffer() {
 std::uint64_t deviceOf(const struct statx& info) { return makedev(info.stx_dev_major, info.stx_dev_minor); }
 
 }  // namespace
+
+// One folder a run reads: held open (as a path descriptor) for its own operation and for the subfolders opened
+// by their paths below it, with its file system, its ledger, its collectors and what it reports.
+class ScanRoot {
+public:
+    std::string path;
+    std::shared_ptr<const platform::UniqueFd> anchor;
+    std::uint64_t device = 0;
+    std::uint64_t mountId = 0;
+    bool hasMountId = false;
+    std::shared_ptr<InodeLedger> inodes;
+    std::vector<FileCollectorPtr> collectors;
+    std::atomic<std::int64_t> counted{0}, bytes{0};
+
+    /// Whether an entry lies on another mount than the root (by mount id where the kernel gives one).
+    bool isOtherMount(std::uint64_t entryDevice, bool entryHasMountId, std::uint64_t entryMountId) const {
+        if (hasMountId && entryHasMountId) return entryMountId != mountId;
+        return entryDevice != device;
+    }
+    void reportUnreadable(const std::string& folder) {
+        std::lock_guard lock(mutex_);
+        unreadable_.push_back(folder);
+    }
+    void reportOtherFileSystem(const std::string& entry) {
+        std::lock_guard lock(mutex_);
+        otherFileSystems_.push_back(entry);
+    }
+    void fill(DiskScanResult& result) {
+        std::lock_guard lock(mutex_);
+        result.totalFilesScanned = counted.load();
+        result.totalBytes = bytes.load();
+        result.unreadableFolders = std::move(unreadable_);
+        result.otherFileSystems = std::move(otherFileSystems_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> unreadable_, otherFileSystems_;
+};
 
 bool InodeLedger::firstSighting(std::uint64_t device, std::uint64_t inode, std::int64_t bytes) {
     std::lock_guard lock(mutex_);
@@ -94,69 +134,98 @@ void DiskScanner::stopProgressTimer() {
 }
 
 DiskScanResult DiskScanner::run(const FileNodePtr& root) {
+    auto results = run(std::vector<Root>{Root{root, std::nullopt, nullptr}});
+    return std::move(results.front());
+}
+
+std::vector<DiskScanResult> DiskScanner::run(std::vector<Root> roots) {
     const auto start = std::chrono::steady_clock::now();
-    rootPath_ = root->url();
-    {
-        std::lock_guard lock(reportMutex_);
-        unreadable_.clear();
-        otherFileSystems_.clear();
-    }
-    inodes_ = settings.inodes ? settings.inodes : std::make_shared<InodeLedger>();
-    auto anchor = std::make_shared<platform::UniqueFd>(::open(rootPath_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    anchor_ = anchor;
-    if (!*anchor) {
-        if (!isVanished(errno)) reportUnreadable(rootPath_);
-    } else {
+    std::vector<std::unique_ptr<ScanRoot>> runRoots;
+    std::vector<std::unique_ptr<ScanOperation>> operations;
+    for (const auto& root : roots) {
+        auto& runRoot = *runRoots.emplace_back(std::make_unique<ScanRoot>());
+        runRoot.path = root.node->url();
+        runRoot.inodes = root.inodes ? root.inodes : settings.inodes ? settings.inodes : std::make_shared<InodeLedger>();
+        runRoot.collectors = root.collectors ? *root.collectors : collectors;
+        auto anchor = std::make_shared<platform::UniqueFd>(
+            ::open(runRoot.path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!*anchor) {
+            if (!isVanished(errno)) runRoot.reportUnreadable(runRoot.path);
+            continue;
+        }
+        runRoot.anchor = anchor;
         struct statx info {};
         if (::statx(anchor->get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0) {
-            rootIdentity_.device = deviceOf(info);
-            rootIdentity_.hasMountId = (info.stx_mask & STATX_MNT_ID) != 0;
-            rootIdentity_.mountId = info.stx_mnt_id;
+            runRoot.device = deviceOf(info);
+            runRoot.hasMountId = (info.stx_mask & STATX_MNT_ID) != 0;
+            runRoot.mountId = info.stx_mnt_id;
         }
-        if (!isCancelled.load()) {
-            activeThreads.fetch_add(1);
-            std::lock_guard lock(queueMutex_);
-            pending_.push_back(std::make_unique<ScanOperation>(*this, root, anchor_, pathComponentCount(rootPath_)));
-            if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
-                threads_.emplace_back([this] { worker(); });
-            workAvailable_.notify_one();
-        }
+        auto& operation = *operations.emplace_back(std::make_unique<ScanOperation>(
+            *this, runRoot, root.node, runRoot.anchor, pathComponentCount(runRoot.path)));
+        operation.setCountsWhenStarted(true);
     }
+    if (!isCancelled.load() && !operations.empty()) push(std::move(operations));
     {
         std::unique_lock lock(queueMutex_);
         queueEmpty_.wait(lock, [&] { return pending_.empty() && running_ == 0; });
     }
-    anchor_.reset();
-    DiskScanResult result;
-    result.root = root;
-    result.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.totalFilesScanned = filesScanned.load();
-    std::lock_guard lock(reportMutex_);
-    result.unreadableFolders = unreadable_;
-    result.otherFileSystems = otherFileSystems_;
-    return result;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<DiskScanResult> results(roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        results[i].root = roots[i].node;
+        results[i].elapsed = elapsed;
+        runRoots[i]->anchor.reset();
+        runRoots[i]->fill(results[i]);
+    }
+    return results;
 }
 
 void DiskScanner::cancel() {
     isCancelled.store(true);
     std::lock_guard lock(queueMutex_);
-    // Dropped operations never read their folder, so they are no longer counted as active.
-    activeThreads.fetch_sub(static_cast<int>(pending_.size()));
+    // Dropped operations never read their folder, so they are no longer counted as active (a root waiting to
+    // start was not counted yet).
+    const auto counted = std::count_if(pending_.begin(), pending_.end(), [](const auto& operation) {
+        return !operation->countsWhenStarted();
+    });
+    activeThreads.fetch_sub(static_cast<int>(counted));
     pending_.clear();
     if (running_ == 0) queueEmpty_.notify_all();
 }
 
-void DiskScanner::enqueue(FileNodePtr folder, ScanOperation::Folder parent, int componentCount) {
-    activeThreads.fetch_add(1);
+void DiskScanner::enqueue(ScanRoot& root, FileNodePtr folder, ScanOperation::Folder parent, int componentCount) {
+    push(std::make_unique<ScanOperation>(*this, root, std::move(folder), std::move(parent), componentCount));
+}
+
+void DiskScanner::enqueueHelpers(const std::shared_ptr<ScanFolderBatch>& batch, int count) {
+    std::vector<std::unique_ptr<ScanOperation>> helpers;
+    helpers.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) helpers.push_back(std::make_unique<ScanOperation>(*this, batch));
+    push(std::move(helpers));
+}
+
+void DiskScanner::push(std::unique_ptr<ScanOperation> operation) {
+    std::vector<std::unique_ptr<ScanOperation>> one;
+    one.push_back(std::move(operation));
+    push(std::move(one));
+}
+
+void DiskScanner::push(std::vector<std::unique_ptr<ScanOperation>> operations) {
+    const int count = static_cast<int>(std::count_if(operations.begin(), operations.end(), [](const auto& operation) {
+        return !operation->countsWhenStarted();
+    }));
+    activeThreads.fetch_add(count);
     std::lock_guard lock(queueMutex_);
     if (stopping_) {
-        activeThreads.fetch_sub(1);
+        activeThreads.fetch_sub(count);
         return;
     }
-    pending_.push_back(std::make_unique<ScanOperation>(*this, std::move(folder), std::move(parent), componentCount));
-    if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
-        threads_.emplace_back([this] { worker(); });
-    workAvailable_.notify_one();
+    for (auto& operation : operations) {
+        pending_.push_back(std::move(operation));
+        if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
+            threads_.emplace_back([this] { worker(); });
+        workAvailable_.notify_one();
+    }
 }
 
 void DiskScanner::worker() {
@@ -172,6 +241,7 @@ void DiskScanner::worker() {
             pending_.pop_front();
             ++running_;
         }
+        if (operation->countsWhenStarted()) activeThreads.fetch_add(1);
         operation->main();
         operation.reset();
         std::lock_guard lock(queueMutex_);
@@ -179,21 +249,16 @@ void DiskScanner::worker() {
     }
 }
 
-bool DiskScanner::isOtherMount(std::uint64_t device, bool hasMountId, std::uint64_t mountId) const {
-    if (rootIdentity_.hasMountId && hasMountId) return mountId != rootIdentity_.mountId;
-    return device != rootIdentity_.device;
-}
-
-int DiskScanner::openFolder(const FileNode& folder, int parent) const {
+int DiskScanner::openFolder(const ScanRoot& root, const FileNode& folder, int parent) {
     // The root by its anchor; any other folder by its own name in its parent, so that no path grows past the
     // limit however deep the tree. Without a parent's descriptor, by its path below the root.
-    std::string name(folder.url() == rootPath_ ? std::string_view(".") : folder.name());
+    std::string name(folder.url() == root.path ? std::string_view(".") : folder.name());
     if (parent < 0) {
         std::string_view relative = folder.url();
-        relative.remove_prefix(std::min(relative.size(), rootPath_.size()));
+        relative.remove_prefix(std::min(relative.size(), root.path.size()));
         while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
         name = relative.empty() ? std::string(".") : std::string(relative);
-        parent = anchor_->get();
+        parent = root.anchor->get();
     }
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -206,32 +271,151 @@ int DiskScanner::openFolder(const FileNode& folder, int parent) const {
     if (opened < 0) return -1;
     struct statx info {};
     if (::statx(opened, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0 &&
-        !isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id))
+        !root.isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id))
         return opened;
     ::close(opened);
     errno = EXDEV;
     return -1;
 }
 
-void DiskScanner::reportUnreadable(const std::string& path) {
-    std::lock_guard lock(reportMutex_);
-    unreadable_.push_back(path);
+// What the entries of one stretch of a folder gave: the nodes in the order read (kept for the tree), the
+// subfolders to enter, the bytes of the files and the count of nodes made.
+struct EntryYield {
+    std::vector<FileNodePtr> nodes;
+    std::vector<FileNodePtr> subfolders;
+    std::int64_t bytes = 0;
+    std::int64_t counted = 0;
+};
+
+// Turns the entries of one read of a folder into nodes: one statx each, the mount and the ledger asked, the
+// collectors offered each node.
+class ScanEntryReader {
+public:
+    ScanEntryReader(DiskScanner& scanner, ScanRoot& root, const FileNodePtr& folder, int fd, bool enterSubfolders)
+        : scanner_(scanner), root_(root), folder_(folder), fd_(fd), enterSubfolders_(enterSubfolders) {}
+
+    void read(const LinuxDirent64& entry, EntryYield& yield) const;
+
+private:
+    DiskScanner& scanner_;
+    ScanRoot& root_;
+    const FileNodePtr& folder_;
+    const int fd_;
+    const bool enterSubfolders_;
+};
+
+namespace {
+
+// Whether a folder entry may be a node (files, folders, links when listed, and names whose type the file
+// system did not say): devices, sockets, pipes and unlisted links are not even looked at.
+bool isCandidate(const LinuxDirent64& entry, bool listLinks) {
+    const char* name = entry.d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return false;
+    if (name[0] == '\0') {
+        brenlow::AppLogger::info("Encountered an unknown file");
+        return false;
+    }
+    return entry.d_type == DT_DIR || entry.d_type == DT_REG || entry.d_type == DT_UNKNOWN ||
+           (entry.d_type == DT_LNK && listLinks);
 }
 
-void DiskScanner::reportOtherFileSystem(const std::string& path) {
-    std::lock_guard lock(reportMutex_);
-    otherFileSystems_.push_back(path);
+}  // namespace
+
+// The entries of a large folder, several threads turning them into nodes: its stretches are taken in turn by
+// the reading thread and by helper operations; each stretch's yield has a slot of its own, so the folder's nodes
+// keep the order they were read in. The reading thread waits for the stretches others took, which are running,
+// before it goes on. A helper that starts once every stretch is taken finds none left and touches nothing but
+// the counters: the reader and the entries belong to the reading thread and are gone or reused by then.
+class ScanFolderBatch {
+public:
+    ScanFolderBatch(const ScanEntryReader& reader, const std::vector<const LinuxDirent64*>& entries)
+        : reader_(reader), entries_(entries),
+          stretches_((entries.size() + DiskScanner::kBatchStretch - 1) / DiskScanner::kBatchStretch),
+          yields_(stretches_) {}
+
+    /// Reads stretches until none is left.
+    void work() {
+        for (std::size_t index; (index = next_.fetch_add(1)) < stretches_;) {
+            const std::size_t end = std::min(entries_.size(), (index + 1) * DiskScanner::kBatchStretch);
+            for (std::size_t i = index * DiskScanner::kBatchStretch; i < end; ++i) reader_.read(*entries_[i], yields_[index]);
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == stretches_) done_.notify_all();
+        }
+    }
+    /// Once every stretch is read, their yields in order.
+    std::vector<EntryYield>& wait() {
+        for (std::size_t seen; (seen = done_.load(std::memory_order_acquire)) < stretches_;) done_.wait(seen);
+        return yields_;
+    }
+
+private:
+    const ScanEntryReader& reader_;
+    const std::vector<const LinuxDirent64*>& entries_;
+    const std::size_t stretches_;
+    std::vector<EntryYield> yields_;
+    std::atomic<std::size_t> next_{0}, done_{0};
+};
+
+void ScanEntryReader::read(const LinuxDirent64& entry, EntryYield& yield) const {
+    DiskScanner& scanner = scanner_;
+    const char* name = entry.d_name;
+    const bool listLinks = scanner.settings.listLinks;
+    struct statx info {};
+    if (::statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_BLOCKS | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &info) != 0)
+        return;  // gone since the folder was read
+    NodeType type;
+    if (S_ISREG(info.stx_mode)) {
+        type = NodeType::file;
+    } else if (S_ISDIR(info.stx_mode)) {
+        type = NodeType::directory;
+    } else if (S_ISLNK(info.stx_mode) && listLinks) {
+        type = NodeType::link;  // the link itself, never what it points to
+    } else {
+        return;
+    }
+    // A mount point or a bind-mounted file: another file system's (or another place's) entry.
+    if (type != NodeType::link && root_.isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id)) {
+        root_.reportOtherFileSystem(appendPathComponent(folder_->url(), name));
+        return;
+    }
+    std::int64_t size = 0;
+    if (type != NodeType::directory) {
+        size = (info.stx_mask & STATX_BLOCKS) ? static_cast<std::int64_t>(info.stx_blocks) * 512
+                                              : static_cast<std::int64_t>(info.stx_size);
+        if (type == NodeType::file && info.stx_nlink > 1 &&
+            !root_.inodes->firstSighting(deviceOf(info), info.stx_ino, size))
+            size = 0;  // counted at another of its names
+    }
+    auto node = FileNode::make(appendPathComponent(folder_->url(), name), folder_, size, type);
+    if (type != NodeType::directory) yield.bytes += size;
+    for (const auto& collector : root_.collectors) collector->collect(node);
+    ++yield.counted;
+    const bool enter = type == NodeType::directory && enterSubfolders_ &&
+                       (scanner.settings.searchBundles || !hasBundleEnding(name)) &&
+                       (scanner.settings.enterHiddenFolders || name[0] != '.');
+    if (enter) yield.subfolders.push_back(node);
+    if (scanner.buildTree) yield.nodes.push_back(std::move(node));
+}
+
+void ScanOperation::main() {
+    if (batch_) {
+        batch_->work();
+        scanner_.settleOperation();
+        return;
+    }
+    traverse(node_, parent_, componentCount_, true);
 }
 
 void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, int componentCount, bool ownTraversal) {
     DiskScanner& scanner = scanner_;
-    const int fd = scanner.openFolder(*folder, parent ? parent->get() : -1);
+    ScanRoot& root = *root_;
+    const int fd = DiskScanner::openFolder(root, *folder, parent ? parent->get() : -1);
     if (fd < 0) {
         const int error = errno;
         if (error == EXDEV) {
-            scanner.reportOtherFileSystem(folder->url());
+            root.reportOtherFileSystem(folder->url());
         } else if (!isVanished(error)) {
-            scanner.reportUnreadable(folder->url());
+            root.reportUnreadable(folder->url());
         }
         if (ownTraversal) scanner.settleOperation();
         return;
@@ -241,89 +425,88 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
     char* const buffer = readBuffer();
     const int childComponents = componentCount + 1;
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
-    const bool searchBundles = scanner.settings.searchBundles;
-    const bool enterHidden = scanner.settings.enterHiddenFolders;
     const bool listLinks = scanner.settings.listLinks;
-    const bool buildTree = scanner.buildTree;
-    const auto& collectors = scanner.collectors;
-    std::vector<FileNodePtr> subfolders;
-    std::int64_t folderBytes = 0;
-    std::int64_t counted = 0;
-
+    const ScanEntryReader reader(scanner, root, folder, fd, enterSubfolders);
+    EntryYield yield;
+    // The entries read so far and not yet made nodes: a large folder is read on into buffers of its own (up to
+    // `kMaxBatchBuffers`) before its entries are shared out, so that the helpers are called once per stretch of
+    // thousands of entries rather than once per read.
+    std::vector<const LinuxDirent64*> entries;
+    std::vector<std::unique_ptr<char[]>> moreBuffers;
+    std::size_t buffersUsed = 0;
+    const auto makeNodes = [&] {
+        int helpers = 0;
+        if (entries.size() >= DiskScanner::kBatchEntries && !scanner.isCancelled.load()) {
+            const auto stretches = (entries.size() + DiskScanner::kBatchStretch - 1) / DiskScanner::kBatchStretch;
+            helpers = std::min<int>(static_cast<int>(stretches) - 1,
+                                    DiskScanner::kMaxActiveOperations - scanner.activeThreads.load());
+        }
+        if (helpers <= 0) {
+            for (const auto* entry : entries) reader.read(*entry, yield);
+        } else {
+            auto batch = std::make_shared<ScanFolderBatch>(reader, entries);
+            scanner.enqueueHelpers(batch, helpers);
+            batch->work();
+            for (auto& part : batch->wait()) {
+                yield.bytes += part.bytes;
+                yield.counted += part.counted;
+                yield.nodes.insert(yield.nodes.end(), std::make_move_iterator(part.nodes.begin()),
+                                   std::make_move_iterator(part.nodes.end()));
+                yield.subfolders.insert(yield.subfolders.end(), std::make_move_iterator(part.subfolders.begin()),
+                                        std::make_move_iterator(part.subfolders.end()));
+            }
+        }
+        entries.clear();
+        buffersUsed = 0;
+    };
     for (;;) {
-        const long length = ::syscall(SYS_getdents64, fd, buffer, DiskScanner::kReadBufferSize);
+        char* into = buffer;
+        if (buffersUsed > 0) {
+            if (moreBuffers.size() < buffersUsed) moreBuffers.emplace_back(new char[DiskScanner::kReadBufferSize]);
+            into = moreBuffers[buffersUsed - 1].get();
+        }
+        const long length = ::syscall(SYS_getdents64, fd, into, DiskScanner::kReadBufferSize);
         if (length <= 0) {
-            if (length < 0 && !isVanished(errno)) scanner.reportUnreadable(folder->url());
+            if (length < 0 && !isVanished(errno)) root.reportUnreadable(folder->url());
             break;
         }
+        ++buffersUsed;
         for (long offset = 0; offset < length;) {
-            const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + offset);
+            const auto* entry = reinterpret_cast<const LinuxDirent64*>(into + offset);
+            if (isCandidate(*entry, listLinks)) entries.push_back(entry);
             offset += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-            if (name[0] == '\0') {
-                brenlow::AppLogger::info("Encountered an unknown file");
-                continue;
-            }
-            if (entry->d_type != DT_DIR && entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN &&
-                !(entry->d_type == DT_LNK && listLinks))
-                continue;  // links, devices, sockets and pipes
-            struct statx info {};
-            if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                        STATX_TYPE | STATX_BLOCKS | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &info) != 0)
-                continue;  // gone since the folder was read
-            NodeType type;
-            if (S_ISREG(info.stx_mode)) {
-                type = NodeType::file;
-            } else if (S_ISDIR(info.stx_mode)) {
-                type = NodeType::directory;
-            } else if (S_ISLNK(info.stx_mode) && listLinks) {
-                type = NodeType::link;  // the link itself, never what it points to
-            } else {
-                continue;
-            }
-            // A mount point or a bind-mounted file: another file system's (or another place's) entry.
-            if (type != NodeType::link &&
-                scanner.isOtherMount(deviceOf(info), (info.stx_mask & STATX_MNT_ID) != 0, info.stx_mnt_id)) {
-                scanner.reportOtherFileSystem(appendPathComponent(folder->url(), name));
-                continue;
-            }
-            std::int64_t size = 0;
-            if (type != NodeType::directory) {
-                size = (info.stx_mask & STATX_BLOCKS) ? static_cast<std::int64_t>(info.stx_blocks) * 512
-                                                      : static_cast<std::int64_t>(info.stx_size);
-                if (type == NodeType::file && info.stx_nlink > 1 &&
-                    !scanner.inodes_->firstSighting(deviceOf(info), info.stx_ino, size))
-                    size = 0;  // counted at another of its names
-            }
-            auto node = FileNode::make(appendPathComponent(folder->url(), name), folder, size, type);
-            if (type != NodeType::directory) folderBytes += size;
-            if (buildTree) folder->appendChild(node);
-            for (const auto& collector : collectors) collector->collect(node);
-            ++counted;
-            if (type == NodeType::directory && enterSubfolders && (searchBundles || !hasBundleEnding(name)) &&
-                (enterHidden || name[0] != '.'))
-                subfolders.push_back(std::move(node));
+        }
+        if (buffersUsed == DiskScanner::kMaxBatchBuffers) makeNodes();
+    }
+    makeNodes();
+    if (scanner.buildTree) {
+        if (folder->children().empty()) {
+            folder->setChildren(std::move(yield.nodes));
+        } else {
+            for (auto& node : yield.nodes) folder->appendChild(std::move(node));
         }
     }
-    scanner.filesScanned.fetch_add(counted, std::memory_order_relaxed);
+    scanner.filesScanned.fetch_add(yield.counted, std::memory_order_relaxed);
+    root.counted.fetch_add(yield.counted, std::memory_order_relaxed);
+    root.bytes.fetch_add(yield.bytes, std::memory_order_relaxed);
     // Folder sizes grow once per folder read (by the sum of its files) rather than once per file: the totals are
     // the same, and the ancestors near the root are not fought over by every thread for every file.
-    if (buildTree && folderBytes != 0) {
-        for (auto ancestor = folder; ancestor; ancestor = ancestor->parent()) ancestor->addSize(folderBytes);
+    if (scanner.buildTree && yield.bytes != 0) {
+        for (auto ancestor = folder; ancestor; ancestor = ancestor->parent()) ancestor->addSize(yield.bytes);
     }
     if (ownTraversal) scanner.settleOperation();
 
     // A thread going deep inline holds a descriptor per level: past a bound, a folder whose subfolders' paths
     // stay below the limit lets its descriptor go, and they are opened by their paths below the root.
+    auto& subfolders = yield.subfolders;
     thread_local int heldFolders = 0;
     const bool held = !subfolders.empty() && (heldFolders < DiskScanner::kMaxHeldFolders ||
-                                              folder->url().size() - scanner.rootPath_.size() + NAME_MAX + 2 >= PATH_MAX);
+                                              folder->url().size() - root.path.size() + NAME_MAX + 2 >= PATH_MAX);
     if (!held) directory.reset();
     if (held) ++heldFolders;
     for (auto& subfolder : subfolders) {
         if (scanner.activeThreads.load() < DiskScanner::kMaxActiveOperations) {
-            if (!scanner.isCancelled.load()) scanner.enqueue(std::move(subfolder), directory, childComponents);
+            if (!scanner.isCancelled.load()) scanner.enqueue(root, std::move(subfolder), directory, childComponents);
         } else {
             traverse(subfolder, directory, childComponents, false);
         }

@@ -22,6 +22,9 @@ namespace korvel {
 
 class RepeatingTimer;
 class DiskScanner;
+class ScanEntryReader;
+class ScanFolderBatch;
+class ScanRoot;
 
 /// The files (device, inode) already counted: a file with several names counts its bytes at its first name
 /// only. One ledger may serve several runs, so that a whole scan counts each file once.
@@ -56,6 +59,8 @@ struct DiskScanResult {
     FileNodePtr root;
     double elapsed = 0;
     std::int64_t totalFilesScanned = 0;
+    /// The sizes of the files (and of the links, when listed) counted, each file with several names once.
+    std::int64_t totalBytes = 0;
     /// Folders that could not be opened or read (no permission, I/O error), by path.
     std::vector<std::string> unreadableFolders;
     /// Entries on another file system or mount than the root's (mount points, bind-mounted files): neither
@@ -63,28 +68,40 @@ struct DiskScanResult {
     std::vector<std::string> otherFileSystems;
 };
 
-/// Reads one folder, and the folders below it that it does not hand to operations of their own.
+/// Reads one folder, and the folders below it that it does not hand to operations of their own; or helps
+/// another operation with the entries of one large read.
 class ScanOperation {
 public:
     using Folder = std::shared_ptr<const platform::UniqueFd>;
-    /// `parent`: the open folder that holds `node` (the run's anchor for the root); none: `node` is opened by its
+    /// `parent`: the open folder that holds `node` (the root's anchor for the root); none: `node` is opened by its
     /// path below the root.
-    ScanOperation(DiskScanner& scanner, FileNodePtr node, Folder parent, int componentCount)
-        : scanner_(scanner), node_(std::move(node)), parent_(std::move(parent)), componentCount_(componentCount) {}
+    ScanOperation(DiskScanner& scanner, ScanRoot& root, FileNodePtr node, Folder parent, int componentCount)
+        : scanner_(scanner), root_(&root), node_(std::move(node)), parent_(std::move(parent)),
+          componentCount_(componentCount) {}
+    /// A helper: reads stretches of `batch` while any are left.
+    ScanOperation(DiskScanner& scanner, std::shared_ptr<ScanFolderBatch> batch)
+        : scanner_(scanner), componentCount_(0), batch_(std::move(batch)) {}
 
-    void main() { traverse(node_, parent_, componentCount_, true); }
+    void main();
     /// Reads `folder` (whose path has `componentCount` components), opened by its name in `parent`: every file
     /// and folder entry becomes a node offered to the collectors; subfolders are entered once the folder is read,
     /// inline or as new operations, each opened relative to this folder's descriptor.
     void traverse(const FileNodePtr& folder, const Folder& parent, int componentCount, bool ownTraversal);
 
     const FileNodePtr& node() const { return node_; }
+    /// A root's own operation is counted active once it starts, so that the roots waiting their turn do not
+    /// keep the folders below the running ones from being shared out.
+    bool countsWhenStarted() const { return countsWhenStarted_; }
+    void setCountsWhenStarted(bool counts) { countsWhenStarted_ = counts; }
 
 private:
     DiskScanner& scanner_;
+    ScanRoot* root_ = nullptr;
     FileNodePtr node_;
     Folder parent_;
     int componentCount_;
+    std::shared_ptr<ScanFolderBatch> batch_;
+    bool countsWhenStarted_ = false;
 };
 
 /// The parallel directory scanner: the settings, counters and worker threads of one scan run.
@@ -102,7 +119,10 @@ private:
 ///
 /// A folder's entry count is not known before it is read, so a subfolder is handed to an operation of its own
 /// whenever fewer than 16 operations are counted active, and read inline (depth-first, by the operation that
-/// found it) otherwise. `activeThreads` counts operations queued or running; inline traversals leave it alone.
+/// found it) otherwise. One read of a folder with many entries (a folder of thousands of files would otherwise
+/// be one thread's statx after statx while the others idle) is shared out in stretches to helper operations, as
+/// many as there are free places below that bound; the folder's nodes keep their order. `activeThreads` counts
+/// operations queued or running (helpers too); inline traversals leave it alone.
 class DiskScanner {
 public:
     struct Settings {
@@ -122,6 +142,11 @@ public:
 
     static constexpr std::size_t kReadBufferSize = 104704;
     static constexpr int kMaxActiveOperations = 16;
+    /// A read with at least this many entries is shared out, in stretches of `kBatchStretch` entries.
+    static constexpr std::size_t kBatchEntries = 256;
+    static constexpr std::size_t kBatchStretch = 64;
+    /// How many reads of one folder are kept before its entries are made nodes.
+    static constexpr std::size_t kMaxBatchBuffers = 8;
     /// How many folder descriptors one thread holds open for its inline subtrees before it opens subfolders by
     /// their paths below the root (while those stay below the path limit).
     static constexpr int kMaxHeldFolders = 24;
@@ -152,38 +177,38 @@ public:
     /// Reads everything below `root` (a folder node) and waits until every operation has ended. A root that
     /// cannot be opened gives a count of 0 and no children; a root that is a link is not read.
     DiskScanResult run(const FileNodePtr& root);
+
+    /// One of several folders read by one run.
+    struct Root {
+        FileNodePtr node;
+        /// The collectors offered this root's nodes; none: the scanner's `collectors`.
+        std::optional<std::vector<FileCollectorPtr>> collectors;
+        /// The files already counted; none: `settings.inodes`, or else a ledger of the root's own.
+        std::shared_ptr<InodeLedger> inodes;
+    };
+    /// Reads several folders in one run, each as `run` reads one (its own mount, ledger and collectors), on the
+    /// threads they share: the folders of a root that is a tree of its own are shared out as soon as the roots
+    /// waiting to start leave threads idle. One result per root in the order given; `elapsed` is the run's.
+    std::vector<DiskScanResult> run(std::vector<Root> roots);
     /// Drops the queued operations and stops new ones; running ones finish their folder and inline subtrees.
     void cancel();
 
 private:
     friend class ScanOperation;
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t mountId = 0;
-        bool hasMountId = false;
-    };
+    friend class ScanEntryReader;
 
-    void enqueue(FileNodePtr folder, ScanOperation::Folder parent, int componentCount);
+    void enqueue(ScanRoot& root, FileNodePtr folder, ScanOperation::Folder parent, int componentCount);
+    void enqueueHelpers(const std::shared_ptr<ScanFolderBatch>& batch, int count);
+    void push(std::unique_ptr<ScanOperation> operation);
+    void push(std::vector<std::unique_ptr<ScanOperation>> operations);
     void settleOperation() { activeThreads.fetch_sub(1); }
-    /// Opens a folder by its name in `parent` for reading; -1 with errno set when it cannot (EXDEV: another
-    /// mount).
-    int openFolder(const FileNode& folder, int parent) const;
-    bool isOtherMount(std::uint64_t device, bool hasMountId, std::uint64_t mountId) const;
-    void reportUnreadable(const std::string& path);
-    void reportOtherFileSystem(const std::string& path);
+    /// Opens a folder of `root` by its name in `parent` for reading; -1 with errno set when it cannot (EXDEV:
+    /// another mount).
+    static int openFolder(const ScanRoot& root, const FileNode& folder, int parent);
     void worker();
 
     ProgressHandler progressHandler_;
     std::unique_ptr<RepeatingTimer> progressTimer_;
-
-    // The run's root, held open (as a path descriptor) for the root's own operation.
-    std::shared_ptr<const platform::UniqueFd> anchor_;
-    std::shared_ptr<InodeLedger> inodes_;
-    std::string rootPath_;
-    Identity rootIdentity_;
-
-    std::mutex reportMutex_;
-    std::vector<std::string> unreadable_, otherFileSystems_;
 
     // The operation queue: threads are started on demand and kept for the scanner's life.
     std::mutex queueMutex_;
