@@ -102,21 +102,40 @@ QColor AuroraBackgroundView::glowColor(const platform::Appearance& appearance) {
     return QColor::fromHsv(accent.hsvHue(), saturation, accent.value());
 }
 
+AuroraBackgroundView::Drawn AuroraBackgroundView::drawnNow() const {
+    return Drawn{size(),          devicePixelRatioF(), platform::Appearance::current(), drawsBaseColor_,
+                 values_.leadingInset, values_.intensity, values_.width, values_.height, values_.verticalOffset,
+                 values_.feather};
+}
+
 void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
     // Everything over the background (translucent cards, a page's figures) repaints it below them: the
     // picture is kept for the size, scale, appearance and values it was drawn for.
-    const auto appearance = platform::Appearance::current();
-    const double scale = devicePixelRatioF();
-    const Drawn drawn{size(), scale, appearance, drawsBaseColor_, values_.leadingInset,
-                      values_.intensity, values_.width, values_.height, values_.verticalOffset, values_.feather};
-    if (picture_.isNull() || !(drawn_ == drawn)) {
+    const Drawn drawn = drawnNow();
+    const bool stale = picture_.isNull() || !(drawn_ == drawn);
+    if (stale && drawsBaseColor_ && drawnDirectly_ != drawn) {
+        // A new look: drawn once, straight onto the window. The next paint of the same look keeps a picture.
+        // Only an opaque background is: the glow alone, blended over what lies below, would come out a level
+        // apart in places from its picture blended there, and the later pieces would not match.
+        picture_ = QImage();
+        drawnDirectly_ = drawn;
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        paintAurora(painter, drawn.appearance);
+        return;
+    }
+    if (stale) {
+        const double scale = drawn.scale;
         picture_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(scale);
-        picture_.fill(Qt::transparent);
+        // An opaque picture is covered whole by the base colour.
+        if (!drawsBaseColor_) picture_.fill(Qt::transparent);
+        drawnDirectly_.reset();
         QPainter painter(&picture_);
-        paintAurora(painter, appearance);
+        paintAurora(painter, drawn.appearance);
         drawn_ = drawn;
     }
+    const double scale = drawn.scale;
     QPainter painter(this);
     painter.setCompositionMode(drawsBaseColor_ ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
     const QRect area = event->rect();
@@ -125,6 +144,7 @@ void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
 
 void AuroraBackgroundView::hideEvent(QHideEvent* event) {
     picture_ = QImage();
+    drawnDirectly_.reset();
     QWidget::hideEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
@@ -44,6 +46,11 @@ brenlow::Gradient easedFade(const platform::DynamicColor& first, const platform:
 /// The background of the main window: the base colour with the glow over it. The desktop behind the window
 /// cannot be read here, so the glow is the accent colour, saturated and softened, seen through the mask. A
 /// change of the leading inset slides the glow over 0.2 s.
+///
+/// The first paint after the view is shown or its look changed (size, appearance, inset) draws an opaque
+/// background straight onto the window; the picture kept for the later paints (the translucent content over it repaints pieces of it) is made
+/// by the next paint that finds the look unchanged. A start's first frame and each frame of the inset's slide
+/// thus draw the glow once, without a whole-window picture made and copied first.
 class AuroraBackgroundView : public QWidget {
 public:
     explicit AuroraBackgroundView(AuroraValues values = AuroraValues::mainWindow(), QWidget* parent = nullptr);
@@ -54,6 +61,8 @@ public:
     void setDrawsBaseColor(bool draws);
     /// The glow's colour: the accent, its saturation raised as a saturated blur would.
     static QColor glowColor(const platform::Appearance& appearance);
+    /// Whether a picture is kept for the current look, for tests.
+    bool keepsPicture() const { return !picture_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,8 +80,12 @@ private:
         double inset = 0, intensity = 0, width = 0, height = 0, offset = 0, feather = 0;
         bool operator==(const Drawn&) const = default;
     };
+    Drawn drawnNow() const;
+
     QImage picture_;
     Drawn drawn_;
+    // The look the last paint drew straight onto the window, if it did.
+    std::optional<Drawn> drawnDirectly_;
     AuroraValues values_;
     bool drawsBaseColor_ = true;
     platform::AnimatedValue<double> inset_;

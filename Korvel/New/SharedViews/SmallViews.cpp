@@ -217,9 +217,18 @@ void BlurredWallpaperView::setOpacity(double opacity) {
     update();
 }
 
-const BlurredWallpaperView::Blurred& BlurredWallpaperView::blurred(const std::string& name, QSizeF filled) const {
+// One blurred image for the whole program: views are made and dropped with their page, the wallpaper stays.
+BlurredWallpaperView::Blurred& BlurredWallpaperView::kept() {
+    static Blurred blurred;
+    return blurred;
+}
+
+QImage BlurredWallpaperView::keptBlur() { return kept().image; }
+
+const BlurredWallpaperView::Blurred& BlurredWallpaperView::blurred(const std::string& name, QSizeF filled) {
     const QSize key = filled.toSize();
-    if (cache_.name == name && cache_.size == key && !cache_.image.isNull()) return cache_;
+    Blurred& cache = kept();
+    if (cache.name == name && cache.size == key && !cache.image.isNull()) return cache;
     // A blur of this radius leaves nothing finer than a few points, so a quarter of a pixel per point keeps
     // all there is to see, on any screen, and the enlargement on drawing stays smooth.
     constexpr double density = 0.25;
@@ -234,8 +243,8 @@ const BlurredWallpaperView::Blurred& BlurredWallpaperView::blurred(const std::st
         painter.drawImage(QPointF(margin * density, margin * density), art);
     }
     platform::blurImage(canvas, blurRadius * density);
-    cache_ = {name, key, std::move(canvas), margin};
-    return cache_;
+    cache = {name, key, std::move(canvas), margin};
+    return cache;
 }
 
 void BlurredWallpaperView::paintEvent(QPaintEvent*) {

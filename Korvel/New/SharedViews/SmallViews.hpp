@@ -128,7 +128,8 @@ QRectF blurredWallpaperRect(QSizeF image, QSizeF space);
 
 /// The wallpaper artwork ("wallpaper", with its own dark variant), blurred by a radius of 50 and enlarged, filling
 /// the view from the top. Its edges fade into transparency, as a blur of an image on nothing does. The blurred
-/// image is made once per size and appearance.
+/// image is made once per size and appearance and kept for every view of the program (the monitor page makes a
+/// new view on each visit).
 class BlurredWallpaperView : public QWidget {
 public:
     static constexpr double blurRadius = 50;
@@ -141,6 +142,8 @@ public:
     /// How strongly it is drawn over what lies below (the monitor page uses 0.75); cheaper than an opacity effect.
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
+    /// The blurred image kept last, for tests.
+    static QImage keptBlur();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -152,9 +155,9 @@ private:
         QImage image;  // the wallpaper at its filled size with the blur's margin around it
         double margin = 0;
     };
-    const Blurred& blurred(const std::string& name, QSizeF filled) const;
+    static Blurred& kept();
+    static const Blurred& blurred(const std::string& name, QSizeF filled);
 
-    mutable Blurred cache_;
     double opacity_ = 1;
 };
 

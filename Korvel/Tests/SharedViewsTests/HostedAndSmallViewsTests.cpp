@@ -372,6 +372,30 @@ TEST(BlurredWallpaper, CoversItsViewWithTheArtworkOfTheAppearance) {
     EXPECT_GT(meanLightness(platform::Appearance::light()), meanLightness(platform::Appearance::darkAppearance()) + 0.3);
 }
 
+// The page that shows it is made anew on each visit: the blur is made once for the size and appearance and
+// kept for the next view.
+TEST(BlurredWallpaper, TheBlurIsKeptForTheNextViewOfTheSameSizeAndAppearance) {
+    const platform::AppearanceScope scope(platform::Appearance::light());
+    const auto blurFor = [](QSize size) {
+        BlurredWallpaperView view;
+        view.resize(size);
+        (void)rendered(view);
+        return BlurredWallpaperView::keptBlur();
+    };
+    const QImage first = blurFor({260, 200});
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(blurFor({260, 200}).cacheKey(), first.cacheKey());
+    const QImage wider = blurFor({400, 200});
+    EXPECT_NE(wider.cacheKey(), first.cacheKey());
+    EXPECT_GT(wider.width(), first.width());
+    {
+        const platform::AppearanceScope dark(platform::Appearance::darkAppearance());
+        if (BlurredWallpaperView::imageName(platform::Appearance::darkAppearance()) != "wallpaper") {
+            EXPECT_NE(blurFor({400, 200}).cacheKey(), wider.cacheKey());
+        }
+    }
+}
+
 TEST(BlurredWallpaper, DrawsAtItsOpacity) {
     const platform::AppearanceScope scope(platform::Appearance::light());
     BlurredWallpaperView view;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
@@ -68,6 +70,52 @@ TEST(Aurora, TheKeptPictureIsDrawnAgainForAnotherAppearanceInsetOrSize) {
 
     view.resize(500, 240);
     EXPECT_EQ(picture(view, light).size(), QSize(500, 240));
+}
+
+// A new look is drawn once straight onto the window (a start's first frame, each step of the inset's slide); the
+// picture for the repaints under translucent content is made by the next paint of the same look, and shows the same.
+TEST(Aurora, ANewLookIsDrawnDirectlyAndKeptFromItsSecondPaint) {
+    const platform::AppearanceScope scope(platform::Appearance::light());
+    AuroraBackgroundView view;
+    view.resize(300, 200);
+    const QImage direct = view.grab().toImage();
+    EXPECT_FALSE(view.keepsPicture());
+    const QImage kept = view.grab().toImage();
+    EXPECT_TRUE(view.keepsPicture());
+    EXPECT_EQ(kept, direct);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes{
+        {"size", [&] { view.resize(320, 200); }},
+        {"inset", [&] { view.setLeadingInset(80, false); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        const QImage first = view.grab().toImage();
+        EXPECT_FALSE(view.keepsPicture());
+        EXPECT_EQ(view.grab().toImage(), first);
+        EXPECT_TRUE(view.keepsPicture());
+    }
+    {
+        const platform::AppearanceScope dark(platform::Appearance::darkAppearance());
+        const QImage first = view.grab().toImage();
+        EXPECT_FALSE(view.keepsPicture());
+        EXPECT_EQ(view.grab().toImage(), first);
+        EXPECT_TRUE(view.keepsPicture());
+    }
+    view.show();
+    view.hide();
+    EXPECT_FALSE(view.keepsPicture());
+
+    // The glow alone, over what lies below, is always drawn from its picture, so its pieces match.
+    view.setDrawsBaseColor(false);
+    const QImage translucent = view.grab().toImage();
+    EXPECT_TRUE(view.keepsPicture());
+    EXPECT_EQ(view.grab().toImage(), translucent);
 }
 
 TEST(Artwork, TemplateImagesAreKeptForTheirNameSizeScaleAndColour) {

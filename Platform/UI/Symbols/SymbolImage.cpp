@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,8 @@ const QString resourceFolder = QStringLiteral(":/korvel/symbols");
 
 QString pathFor(const QString& name) { return resourceFolder + '/' + name + QStringLiteral(".svg"); }
 
-// Renderers are parsed once per symbol and kept; all drawing happens on the GUI thread.
+// Renderers are parsed once per symbol and kept, as are the tinted images; all drawing happens on the GUI
+// thread.
 QSvgRenderer* renderer(const QString& name) {
     static std::map<QString, std::unique_ptr<QSvgRenderer>> cache;
     auto it = cache.find(name);
@@ -58,6 +60,32 @@ void paintPlaceholder(QPainter& painter, const QRectF& rect, const QColor& color
     painter.restore();
 }
 
+// The symbol at `side` pixels in `color`. Screens draw the same few symbols over and over (rows, buttons, each
+// repaint), so the tinted images are kept, up to a bound past which all are dropped and made again as needed.
+QImage tinted(QSvgRenderer& svg, const QString& name, int side, const QColor& color) {
+    using Key = std::tuple<QString, int, QRgb>;
+    static std::map<Key, QImage> kept;
+    static qsizetype keptBytes = 0;
+    Key key{name, side, color.rgba()};
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    QImage buffer(side, side, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    {
+        QPainter artwork(&buffer);
+        artwork.setRenderHint(QPainter::Antialiasing);
+        svg.render(&artwork, QRectF(0, 0, side, side));
+        artwork.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        artwork.fillRect(QRect(0, 0, side, side), color);
+    }
+    if (kept.size() >= SymbolImage::keptTintedImages || keptBytes + buffer.sizeInBytes() > 8 * 1024 * 1024) {
+        kept.clear();
+        keptBytes = 0;
+    }
+    kept.emplace(std::move(key), buffer);
+    keptBytes += buffer.sizeInBytes();
+    return buffer;
+}
+
 }  // namespace
 
 bool SymbolImage::exists(const QString& name) { return renderer(name) != nullptr; }
@@ -82,15 +110,7 @@ void SymbolImage::paint(QPainter& painter, const QString& name, const QRectF& re
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double zoom = std::sqrt(std::abs(painter.worldTransform().determinant()));
     const int side = std::max(1, static_cast<int>(std::ceil(target.width() * scale * std::max(zoom, 1e-3))));
-    QImage buffer(side, side, QImage::Format_ARGB32_Premultiplied);
-    buffer.fill(Qt::transparent);
-    {
-        QPainter artwork(&buffer);
-        artwork.setRenderHint(QPainter::Antialiasing);
-        svg->render(&artwork, QRectF(0, 0, side, side));
-        artwork.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        artwork.fillRect(QRect(0, 0, side, side), color);
-    }
+    const QImage buffer = tinted(*svg, name, side, color);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, buffer);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -16,6 +18,9 @@ namespace platform {
 /// or as an alpha mask. A name without a symbol draws a visible placeholder (a crossed box) and is logged once.
 class SymbolImage {
 public:
+    /// How many tinted images (symbol, pixel size, colour) painting keeps before it drops them all.
+    static constexpr std::size_t keptTintedImages = 512;
+
     static bool exists(const QString& name);
     /// Every symbol there is, sorted.
     static QStringList names();

@@ -377,12 +377,10 @@ MonitorEditorView::MonitorEditorView(std::shared_ptr<WidgetEditorState> state,
     mainLayout->setContentsMargins(0, static_cast<int>(MenuEditorInspector::defaultTopInset), 0, 0);
     main_ = new QStackedWidget(mainHolder_);
     mainLayout->addWidget(main_);
-    settingsView_ = new MonitorSettingsView(state_->model()->panelStyle(), main_);
     // The builder scrolls its panel itself, under the status row that stays at the top.
     builderView_ = new WidgetBuilderView(state_, provider, main_);
     // The host's wallpaper shows behind the builder.
     builderView_->setAutoFillBackground(false);
-    main_->addWidget(settingsView_);
     main_->addWidget(builderView_);
     layout->addWidget(mainHolder_, 1);
     inspector_ = new MenuEditorInspector(state_, builderView_, this);
@@ -399,8 +397,18 @@ void MonitorEditorView::setDark(bool dark) {
     // a dark editor looked like a hole in it.
     state_->setStatusBarColorScheme(dark ? EditorColorScheme::dark : EditorColorScheme::light);
     builderView_->setSystemDark(dark);
-    settingsView_->setDark(dark);
+    if (settingsView_) settingsView_->setDark(dark);
     inspector_->setDark(dark);
+    dark_ = dark;
+}
+
+MonitorSettingsView* MonitorEditorView::settingsView() {
+    if (!settingsView_) {
+        settingsView_ = new MonitorSettingsView(state_->model()->panelStyle(), main_);
+        if (dark_) settingsView_->setDark(*dark_);
+        main_->insertWidget(0, settingsView_);
+    }
+    return settingsView_;
 }
 
 void MonitorEditorView::setToolbarHeight(double height) {
@@ -415,8 +423,9 @@ double MonitorEditorView::settingsWash() const { return static_cast<EditorMainAr
 
 void MonitorEditorView::refresh() {
     const bool settings = state_->selection().isSettings();
-    static_cast<EditorMainArea*>(mainHolder_)->showSettings(settings, main_->currentIndex() != (settings ? 0 : 1));
-    main_->setCurrentIndex(settings ? 0 : 1);
+    QWidget* shown = settings ? static_cast<QWidget*>(settingsView()) : builderView_;
+    static_cast<EditorMainArea*>(mainHolder_)->showSettings(settings, main_->currentWidget() != shown);
+    main_->setCurrentWidget(shown);
 }
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <memory>
 #include <vector>
 
@@ -98,7 +100,8 @@ public:
     double settingsWash() const;
     WidgetBuilderView* builderView() const { return builderView_; }
     MenuEditorInspector* inspector() const { return inspector_; }
-    MonitorSettingsView* settingsView() const { return settingsView_; }
+    // The settings page, made when it is first shown (or asked for here): most visits never open it.
+    MonitorSettingsView* settingsView();
 
 private:
     void refresh();
@@ -106,8 +109,9 @@ private:
     QStackedWidget* main_;
     QWidget* mainHolder_;
     WidgetBuilderView* builderView_;
-    MonitorSettingsView* settingsView_;
+    MonitorSettingsView* settingsView_ = nullptr;
     MenuEditorInspector* inspector_;
+    std::optional<bool> dark_;
     platform::AnyCancellable subscription_;
 };
 

@@ -12,32 +12,40 @@
 namespace korvel {
 namespace {
 
-// Three box blurs of the alpha channel in each direction: close to a Gaussian of the given radius.
+// Three box blurs of the alpha channel in each direction: close to a Gaussian of the given radius. The alpha
+// is blurred in a plane of its own and written back once, as premultiplied black.
 void blurAlpha(QImage& image, int radius) {
     if (radius < 1) return;
     const int w = image.width(), h = image.height();
+    if (w == 0 || h == 0) return;
+    std::vector<int> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int* out = alpha.data() + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = qAlpha(in[x]);
+    }
     std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
-    const auto pass = [&](bool horizontal) {
-        const int length = horizontal ? w : h, lines = horizontal ? h : w;
-        for (int l = 0; l < lines; ++l) {
-            const auto at = [&](int i) -> QRgb& {
-                return reinterpret_cast<QRgb*>(image.scanLine(horizontal ? l : i))[horizontal ? i : l];
-            };
-            for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = qAlpha(at(i));
-            int sum = 0;
-            for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0;
-            for (int i = 0; i < length; ++i) {
-                const int a = sum / (2 * radius + 1);
-                at(i) = qRgba(0, 0, 0, a);  // premultiplied black: colour channels stay 0
-                const int out = i - radius, in = i + radius + 1;
-                if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-                if (in < length) sum += line[static_cast<std::size_t>(in)];
-            }
+    const int window = 2 * radius + 1;
+    // One line of `length` values `step` apart, starting at `first`.
+    const auto pass = [&](int* first, int length, std::ptrdiff_t step) {
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = first[i * step];
+        int sum = 0;
+        for (int i = 0; i <= radius && i < length; ++i) sum += line[static_cast<std::size_t>(i)];
+        for (int i = 0; i < length; ++i) {
+            first[i * step] = sum / window;
+            const int out = i - radius, in = i + radius + 1;
+            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+            if (in < length) sum += line[static_cast<std::size_t>(in)];
         }
     };
     for (int round = 0; round < 3; ++round) {
-        pass(true);
-        pass(false);
+        for (int y = 0; y < h; ++y) pass(alpha.data() + static_cast<std::ptrdiff_t>(y) * w, w, 1);
+        for (int x = 0; x < w; ++x) pass(alpha.data() + x, h, w);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int* in = alpha.data() + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = qRgba(0, 0, 0, in[x]);  // premultiplied black: colour channels stay 0
     }
 }
 

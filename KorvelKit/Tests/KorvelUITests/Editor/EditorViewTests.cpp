@@ -211,6 +211,36 @@ TEST_F(EditorViewTest, OutsideEditorModeThePointerChangesNothing) {
     EXPECT_EQ(state->builder()->selectionState()->widget(), nullptr);
 }
 
+// Most visits of the page never open the settings: that page is made when it is first shown, in the editor's
+// appearance, and kept from then on.
+TEST_F(EditorViewTest, TheSettingsPageIsMadeWhenFirstShown) {
+    // The views have no meta-object of their own, so they are told apart by their type.
+    const auto pages = [&] {
+        std::vector<MonitorSettingsView*> found;
+        for (QWidget* child : editor->findChildren<QWidget*>())
+            if (auto* page = dynamic_cast<MonitorSettingsView*>(child)) found.push_back(page);
+        return found;
+    };
+    EXPECT_TRUE(pages().empty());
+    editor->setDark(true);
+    state->setSelection(WidgetEditorState::Selection::settings());
+    QApplication::processEvents();
+    ASSERT_EQ(pages().size(), 1u);
+    MonitorSettingsView* made = pages().front();
+    EXPECT_EQ(editor->settingsView(), made);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_FALSE(builderView()->isVisible());
+
+    state->setSelection(WidgetEditorState::Selection::of(settings->panelStore()->panelItems().front()));
+    QApplication::processEvents();
+    EXPECT_TRUE(builderView()->isVisible());
+    EXPECT_FALSE(made->isVisible());
+    state->setSelection(WidgetEditorState::Selection::settings());
+    QApplication::processEvents();
+    EXPECT_EQ(pages(), std::vector<MonitorSettingsView*>{made});
+    EXPECT_TRUE(made->isVisible());
+}
+
 TEST_F(EditorViewTest, StylePickerChoosesThemeAndMode) {
     auto style = settings->panelStyle();
     style->setAppearance({PanelAppearance::Theme::macOS, PanelAppearance::Mode::light});

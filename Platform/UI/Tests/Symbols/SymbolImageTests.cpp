@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <QFile>
 #include <QGuiApplication>
@@ -60,6 +61,42 @@ TEST_F(SymbolImageTest, TintsTheShapeAndLeavesTheRestClear) {
     const QImage cross = SymbolImage::image("xmark.circle.fill", {48, 48}, Qt::black);
     EXPECT_EQ(cross.pixelColor(24, 24).alpha(), 0);
     EXPECT_EQ(cross.pixelColor(24, 6).alpha(), 255);
+}
+
+// Tinted images are kept per symbol, pixel size and colour: a kept one never stands in for another colour or
+// size, and after the bound the images are made again, alike.
+TEST_F(SymbolImageTest, KeptTintsAreTheirSymbolsSizesAndColours) {
+    const QImage red = SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0));
+    struct Case {
+        const char* what;
+        QImage image;
+        QSize pixels;
+        QColor centre;
+    };
+    const std::vector<Case> cases{
+        {"the same again", SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0)), {24, 24}, QColor(255, 0, 0)},
+        {"another colour", SymbolImage::image("stop.fill", {24, 24}, QColor(0, 0, 255)), {24, 24}, QColor(0, 0, 255)},
+        {"a translucent colour", SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0, 128)), {24, 24},
+         QColor(255, 0, 0, 128)},
+        {"another size", SymbolImage::image("stop.fill", {32, 32}, QColor(255, 0, 0)), {32, 32}, QColor(255, 0, 0)},
+        {"another scale", SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0), 2), {48, 48},
+         QColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.image.size(), c.pixels);
+        const QColor centre = c.image.pixelColor(c.pixels.width() / 2, c.pixels.height() / 2);
+        EXPECT_EQ(centre.rgb(), c.centre.rgb());
+        EXPECT_NEAR(centre.alpha(), c.centre.alpha(), 1);
+    }
+    // Another symbol of the same size and colour is its own shape.
+    EXPECT_NE(SymbolImage::image("plus", {24, 24}, QColor(255, 0, 0)), red);
+    for (std::size_t i = 0; i < SymbolImage::keptTintedImages + 1; ++i)
+        (void)SymbolImage::image("stop.fill", {24, 24}, QColor::fromRgb(static_cast<QRgb>(0xff000000u | (i + 1))));
+    // Made afresh, each is what the kept one was: the larger ones were drawn at their own size, not enlarged.
+    EXPECT_EQ(SymbolImage::image("stop.fill", {32, 32}, QColor(255, 0, 0)), cases[3].image);
+    EXPECT_EQ(SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0), 2), cases[4].image);
+    EXPECT_EQ(SymbolImage::image("stop.fill", {24, 24}, QColor(255, 0, 0)), red);
 }
 
 // One style: a symbol whose name has no "fill" part is drawn in lines of one weight (1.8 of 24, round ends and
