@@ -1,11 +1,16 @@
 #include "BrenlowCore/Overlay/OverlayView.hpp"
 
+#include <algorithm>
+
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +78,29 @@ private:
     std::function<void(QPainter&, const QRectF&)> paintSurface_;
 };
 
+// A screen reader meets the card as a modal dialog named as its content: what the backdrop covers is out of its
+// reach while the card shows, as it is out of the mouse's and the keyboard's.
+class OverlayCardAccessible final : public QAccessibleWidget {
+public:
+    explicit OverlayCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* overlayCardFactory(const QString&, QObject* object) {
+    auto* card = dynamic_cast<OverlayCard*>(object);
+    return card ? new OverlayCardAccessible(card) : nullptr;
+}
+
+// The widget a focus proxy hands the keyboard to.
+QWidget* focusTarget(QWidget* widget) {
+    while (widget && widget->focusProxy()) widget = widget->focusProxy();
+    return widget;
+}
+
 class CloseButton final : public QToolButton {
 public:
     explicit CloseButton(QWidget* parent) : QToolButton(parent) {
@@ -103,6 +131,11 @@ OverlayView::OverlayView(QWidget* content, OverlayOptions options, std::function
       onDismiss_(std::move(onDismiss)),
       appearance_(0.0, [this] { update(); }),
       frame_(QRectF(), [this] { placeCard(); }) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(overlayCardFactory);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_NoMousePropagation);
     setMouseTracking(true);
     card_ = new OverlayCard(options_, this);
@@ -141,7 +174,11 @@ OverlayView::OverlayView(QWidget* content, OverlayOptions options, std::function
     else layoutCard();
 }
 
-OverlayView::~OverlayView() = default;
+OverlayView::~OverlayView() {
+    // Deleted while it shows (its owner took it away): the keyboard goes back, not nowhere. An overlay that goes
+    // with its window has been hidden by then, and gave it back on the way.
+    if (isVisible()) giveBackFocus();
+}
 
 void OverlayView::setContent(QWidget* content) {
     if (content_ == content) return;
@@ -157,15 +194,13 @@ void OverlayView::setContent(QWidget* content) {
 }
 
 void OverlayView::present(QWidget* content, const QRect& from) {
-    QWidget* focused = window()->focusWidget();
-    if (!cardVisible_ && focused && !isAncestorOf(focused)) returnFocus_ = focused;
     setContent(content);
     if (content) content->show();
     if (parentWidget()) setGeometry(parentWidget()->rect());
     raise();
     if (!grows()) {
         if (isVisible()) layoutCard();
-        show();  // springs in
+        show();  // springs in, and takes the keyboard
         focusContent();
         return;
     }
@@ -181,15 +216,12 @@ void OverlayView::present(QWidget* content, const QRect& from) {
     }
     if (!wasPresented) platform::ViewFade::set(this, 0);
     platform::ViewFade::fade(this, 1, growSpring());
-    focusContent();
+    takeFocus();
 }
 
 void OverlayView::dismiss(const QRect& to) {
     if (!cardVisible_) return;
-    // The keyboard goes back to where it was, unless the user has taken it elsewhere meanwhile.
-    QWidget* focused = window()->focusWidget();
-    if (returnFocus_ && (!focused || isAncestorOf(focused))) returnFocus_->setFocus(Qt::OtherFocusReason);
-    returnFocus_ = nullptr;
+    giveBackFocus();
     if (!grows()) {
         hide();  // springs out
         setContent(nullptr);
@@ -205,11 +237,68 @@ void OverlayView::dismiss(const QRect& to) {
     });
 }
 
+void OverlayView::takeFocus() {
+    QWidget* focused = window()->focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused)) returnFocus_ = focused;
+    focusContent();
+}
+
+// The keyboard goes back to where it was, unless the user has taken it elsewhere meanwhile.
+void OverlayView::giveBackFocus() {
+    QWidget* focused = window()->focusWidget();
+    if (returnFocus_ && (!focused || focused == this || isAncestorOf(focused))) returnFocus_->setFocus(Qt::OtherFocusReason);
+    returnFocus_ = nullptr;
+}
+
+bool OverlayView::holdsKeyboard() const { return cardVisible_ && isVisible() && isEnabled(); }
+
+std::vector<QWidget*> OverlayView::cardControls() const {
+    const Qt::FocusPolicy tab = QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+                                    ? Qt::TabFocus
+                                    : Qt::StrongFocus;
+    // In the window's tab order (the chain runs through the whole window and back), the card's controls only.
+    std::vector<QWidget*> controls;
+    for (QWidget* widget = card_->nextInFocusChain(); widget && widget != card_; widget = widget->nextInFocusChain()) {
+        QWidget* target = focusTarget(widget);
+        if (!card_->isAncestorOf(target) || !target->isEnabled() || !target->isVisibleTo(card_)) continue;
+        if ((target->focusPolicy() & tab) != tab) continue;
+        if (std::find(controls.begin(), controls.end(), target) == controls.end()) controls.push_back(target);
+    }
+    return controls;
+}
+
+// Tab and Shift+Tab go round the card's controls while the card shows: from the last to the first and back, never
+// to what the backdrop covers.
+bool OverlayView::focusNextPrevChild(bool next) {
+    if (!holdsKeyboard()) {
+        // A card on its way out (no longer taking input) hands the keyboard back rather than on to a neighbour.
+        if (returnFocus_ && returnFocus_->isEnabled() && returnFocus_->isVisible()) {
+            giveBackFocus();
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
+    const std::vector<QWidget*> controls = cardControls();
+    if (controls.empty()) return true;  // nothing to go to, and nothing beneath either
+    const auto count = static_cast<std::ptrdiff_t>(controls.size());
+    const auto at = std::find(controls.begin(), controls.end(), focusTarget(window()->focusWidget())) - controls.begin();
+    std::ptrdiff_t to = next ? 0 : count - 1;
+    if (at < count) to = (at + (next ? 1 : count - 1)) % count;
+    controls[static_cast<std::size_t>(to)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void OverlayView::focusContent() {
     if (!content_) return;
+    // The content's first control that Tab would reach (not merely the next widget in the chain, which may be
+    // a box that takes no focus); content without one holds the keyboard itself.
+    for (QWidget* control : cardControls()) {
+        if (content_->isAncestorOf(control)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     content_->setFocus(Qt::OtherFocusReason);
-    if (QWidget* first = content_->nextInFocusChain(); first && content_->isAncestorOf(first))
-        first->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayView::closeFromInput() {
@@ -276,12 +365,16 @@ void OverlayView::setCardVisible(bool visible) {
 void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (parentWidget()) setGeometry(parentWidget()->rect());
-    if (!grows()) setCardVisible(true);
+    if (grows()) return;
+    setCardVisible(true);
+    takeFocus();
 }
 
 void OverlayView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!grows()) setCardVisible(false);
+    if (grows()) return;
+    giveBackFocus();
+    setCardVisible(false);
 }
 
 void OverlayView::paintShadow(QPainter& painter, const QRectF& cardRect) const {

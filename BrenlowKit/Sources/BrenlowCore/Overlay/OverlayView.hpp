@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QMargins>
 #include <QPixmap>
@@ -66,7 +67,12 @@ struct OverlayOptions {
 ///
 /// The card: the content under a close-button row when asked for (the button at the leading edge, the row
 /// padded by 20 at the sides and the top and 8 at the bottom); its surface in a rounded rectangle; its shadow.
-/// It carries the content's accessible name, so a screen reader names the card as its content.
+/// It carries the content's accessible name, so a screen reader names the card as its content; a reader meets it
+/// as a modal dialog.
+///
+/// While the card shows it holds the window's keyboard: it takes the focus when it comes (into the content's first
+/// control), Tab and Shift+Tab go round the card's controls only, and the focus goes back where it was when the
+/// card goes (dismissed, hidden or deleted).
 class OverlayView final : public QWidget {
 public:
     /// `content` (which may be none, for `present` later) is owned by the overlay from here on.
@@ -106,6 +112,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool grows() const { return options_.motion == OverlayMotion::growFromSource; }
@@ -115,6 +122,10 @@ private:
     void placeCard();
     void paintShadow(QPainter& painter, const QRectF& cardRect) const;
     void focusContent();
+    void takeFocus();
+    void giveBackFocus();
+    bool holdsKeyboard() const;
+    std::vector<QWidget*> cardControls() const;
     void closeFromInput();
 
     OverlayOptions options_;
