@@ -464,6 +464,14 @@ bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection file
         open_.erase(processID);
         return false;
     }
+    if (files.status || files.io) {
+        open.detailsReading = readings_;
+    } else if ((open.status.valid() || open.io.valid()) && readings_ - open.detailsReading >= keptDetailsReadings) {
+        // Not read for a while (a process that sleeps is read at its turn only): its descriptors and the kernel's
+        // buffers behind them are let go, and opened again when it is read.
+        closeKept(open.status);
+        closeKept(open.io);
+    }
     return true;
 }
 

@@ -105,6 +105,10 @@ public:
     std::size_t wholeListingCount() const { return wholeListings_; }
     static constexpr std::uint64_t stillStatInterval = 10;
     static constexpr std::uint64_t wholeListingInterval = 10;
+    // The status and io descriptors of a process whose status or io no reading took for this many readings are
+    // closed: those of the processes that run stay open, the sleeping ones' (read at their turn, a minute apart)
+    // hold no descriptor and no kernel buffer of a page each.
+    static constexpr std::uint64_t keptDetailsReadings = 10;
     static std::uint64_t clockTicksPerSecond();
     static std::uint64_t pageSize();
 
@@ -126,6 +130,7 @@ private:
         // process: its last stat, and the run time (ns) read just before it (0: not read).
         std::optional<ProcessStatFields> kept;
         std::uint64_t lastRunTime = 0;
+        std::uint64_t detailsReading = 0;  // the reading that last read its status or io
 
         const ProcessStatFields* kernelThread() const { return kept && keptKernelThread ? &*kept : nullptr; }
         const ProcessStatFields* lastStat() const { return kept && !keptKernelThread ? &*kept : nullptr; }

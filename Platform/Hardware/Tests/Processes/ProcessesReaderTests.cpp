@@ -412,6 +412,40 @@ TEST(ProcessTable, SomeProcessesAloneGetTheirOtherFilesRead) {
     EXPECT_EQ(some.failures[0].processID, 2);
 }
 
+// A process's status and io stay open while readings take them; not taken for ten readings, they are closed (the
+// stat stays) and opened again when next read.
+TEST(ProcessTable, StatusAndIONotReadForTenReadingsAreClosed) {
+    struct Case {
+        const char* what;
+        std::uint64_t readingsWithoutDetails;  // of pid 4242, while pid 1's are read at every reading
+        std::size_t descriptors;             // 3 stat, 2 of pid 1, 2 of pid 4242 while kept
+    };
+    const Case cases[] = {
+        {"read at the last reading", 1, 7},
+        {"not read for nine readings", 9, 7},
+        {"not read for ten readings", 10, 5},
+        {"not read for a minute", 60, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessTable table(fixture);
+        ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+        ASSERT_EQ(table.readSome({1, 4242}, ProcessFileSelection{false, true, true}).samples.size(), 2u);
+        EXPECT_EQ(table.openDescriptorCount(), 7u);
+        for (std::uint64_t reading = 0; reading < c.readingsWithoutDetails; ++reading) {
+            ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+            ASSERT_EQ(table.readSome({1}, ProcessFileSelection{false, true, true}).samples.size(), 1u);
+        }
+        EXPECT_EQ(table.openDescriptorCount(), c.descriptors);
+        // Read again, they are what the files say.
+        const auto again = table.readSome({4242}, ProcessFileSelection{false, true, true});
+        ASSERT_EQ(again.samples.size(), 1u);
+        EXPECT_TRUE(again.samples[0].status);
+        EXPECT_EQ(again.samples[0].io, (platform::ProcessIOFields{4096, 8192}));
+        EXPECT_EQ(table.openDescriptorCount(), 7u);
+    }
+}
+
 TEST(ProcessTable, BeyondTheDescriptorBudgetFilesAreReadAndClosed) {
     ProcessTable table(fixture, 2);
     const auto listing = table.read(ProcessFileSelection{true, true, true});
