@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "Platform/Hardware/Processes/ProcessTable.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -320,6 +321,7 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         std::function<void(const ProcCopy&)> change;
         IDs next;                        // listed at the next reading
         std::size_t wholeListingsAfter;  // of the four readings
+        std::optional<std::string> pidMax = std::nullopt;
     };
     const Case cases[] = {
         {"a new process above the counter", "0.1 0.1 0.1 1/90 4242\n",
@@ -337,6 +339,9 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         {"a pid given out of turn waits for the whole listing", "0.1 0.1 0.1 1/90 4242\n",
          [](const ProcCopy& proc) { proc.addProcess(3000); },
          {1, 2, 4242}, 2},
+        {"pids that may wrap around unseen between readings (a pid_max of 1)", "0.1 0.1 0.1 1/90 4242\n",
+         [](const ProcCopy& proc) { proc.addProcess(3000); },
+         {1, 2, 3000, 4242}, 4, "1\n"},
         {"without the counter", std::nullopt,
          [](const ProcCopy& proc) { proc.addProcess(3000); },
          {1, 2, 3000, 4242}, 4},
@@ -348,8 +353,16 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         SCOPED_TRACE(c.what);
         ProcCopy proc;
         if (c.loadavg) proc.rewrite("proc/loadavg", *c.loadavg);
+        if (c.pidMax) {
+            fs::create_directories(proc.path() / "proc/sys/kernel");
+            proc.rewrite("proc/sys/kernel/pid_max", *c.pidMax);
+        }
         ProcessTable table(proc.path());
-        for (int reading = 0; reading < 3; ++reading) ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+        for (int reading = 0; reading < 3; ++reading) {
+            ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+            // A pid_max of 1 gives the readings 100 µs: these are further apart.
+            if (c.pidMax) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         c.change(proc);
         EXPECT_EQ(listedProcesses(table), c.next);
         EXPECT_EQ(table.wholeListingCount(), c.wholeListingsAfter);
