@@ -77,6 +77,13 @@ ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBud
       procPrefix_((root_ / "proc").string() + "/") {
     buffer_.resize(initialBufferSize);
     folderBuffer_.resize(folderBufferSize);
+    // A wrap of the pid counter between two readings is only seen when the counter ends below where it was; the
+    // readings are taken for a listing of the new pids only while they are closer together than the time it
+    // takes to hand out all pids at 10,000 a second (pid_max 32,768: 3.3 s; at most a minute).
+    std::uint64_t pidMax = 32768;
+    std::ifstream limit(root_ / "proc/sys/kernel/pid_max");
+    if (std::uint64_t value = 0; limit >> value) pidMax = value;
+    counterWindow_ = std::chrono::microseconds(std::min<std::uint64_t>(pidMax * 100, 60'000'000));
 }
 
 std::uint64_t ProcessTable::clockTicksPerSecond() {
@@ -245,15 +252,19 @@ std::optional<std::int32_t> ProcessTable::lastProcessID() {
 }
 
 bool ProcessTable::updateListing() {
+    const auto now = std::chrono::steady_clock::now();
     const std::optional<std::int32_t> counter = lastProcessID();
     const std::optional<std::int32_t> since = counterBefore_;
     const std::optional<std::int32_t> previous = counter_;
+    const auto sinceTime = counterBeforeTime_;
     counterBefore_ = counter_;
+    counterBeforeTime_ = counterTime_;
     counter_ = counter;
+    counterTime_ = now;
     // Pids are handed out upwards until they wrap around: while the counter has not gone back, every process
-    // new since two readings back has a pid above the counter of then.
+    // new since two readings back has a pid above the counter of then. Readings far apart may not see a wrap.
     const bool onlyNew = listed_ && counter && previous && since && *since <= *previous && *previous <= *counter &&
-                         sinceWholeListing_ + 1 < wholeListingInterval;
+                         now - sinceTime <= counterWindow_ && sinceWholeListing_ + 1 < wholeListingInterval;
     if (onlyNew && listProcesses(newProcessIDs_, *since, *counter)) {
         ++sinceWholeListing_;
         pidsMayBeReused_ = false;
@@ -463,6 +474,14 @@ bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection file
         closeAll(open);
         open_.erase(processID);
         return false;
+    }
+    if (files.status || files.io) {
+        open.detailsReading = readings_;
+    } else if ((open.status.valid() || open.io.valid()) && readings_ - open.detailsReading >= keptDetailsReadings) {
+        // Not read for a while (a process that sleeps is read at its turn only): its descriptors and the kernel's
+        // buffers behind them are let go, and opened again when it is read.
+        closeKept(open.status);
+        closeKept(open.io);
     }
     return true;
 }

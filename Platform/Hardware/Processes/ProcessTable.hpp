@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -70,9 +71,10 @@ struct ProcessListing {
 // pids above the one named two readings before (a process being forked at the last listing had its pid but
 // was not listed yet) and keeps the processes it listed before that were still there at their last reading; on
 // procfs such a listing starts at that pid's place in the folder, so it costs what the new processes cost.
-// The whole folder is listed at the first reading, when the counter went back (pids wrap around at pid_max),
-// and one reading in `wholeListingInterval`, where a process given a pid out of turn (a restored checkpoint) is
-// found. Without the counter every reading lists the whole folder. Descriptors of processes that went away are
+// The whole folder is listed at the first two readings, when the counter went back (pids wrap around at
+// pid_max), when the readings were further apart than pid_max pids take to hand out at 10,000 a second (a wrap
+// may have gone unseen), and one reading in `wholeListingInterval`, where a process given a pid out of turn (a
+// restored checkpoint) is found. Without the counter every reading lists the whole folder. Descriptors of processes that went away are
 // closed when a reading finds them gone, and those of processes not listed at each whole listing; a kept
 // descriptor that fails is opened again (the pid may name a new process) only where pids may have wrapped
 // around since the last reading.
@@ -105,6 +107,10 @@ public:
     std::size_t wholeListingCount() const { return wholeListings_; }
     static constexpr std::uint64_t stillStatInterval = 10;
     static constexpr std::uint64_t wholeListingInterval = 10;
+    // The status and io descriptors of a process whose status or io no reading took for this many readings are
+    // closed: those of the processes that run stay open, the sleeping ones' (read at their turn, a minute apart)
+    // hold no descriptor and no kernel buffer of a page each.
+    static constexpr std::uint64_t keptDetailsReadings = 10;
     static std::uint64_t clockTicksPerSecond();
     static std::uint64_t pageSize();
 
@@ -126,6 +132,7 @@ private:
         // process: its last stat, and the run time (ns) read just before it (0: not read).
         std::optional<ProcessStatFields> kept;
         std::uint64_t lastRunTime = 0;
+        std::uint64_t detailsReading = 0;  // the reading that last read its status or io
 
         const ProcessStatFields* kernelThread() const { return kept && keptKernelThread ? &*kept : nullptr; }
         const ProcessStatFields* lastStat() const { return kept && !keptKernelThread ? &*kept : nullptr; }
@@ -192,6 +199,10 @@ private:
     // The pid counter at the last reading and at the one before; absent where it was not read.
     std::optional<std::int32_t> counter_;
     std::optional<std::int32_t> counterBefore_;
+    std::chrono::steady_clock::time_point counterTime_;
+    std::chrono::steady_clock::time_point counterBeforeTime_;
+    // Readings further apart than this list the whole folder (the counter may have wrapped around unseen).
+    std::chrono::steady_clock::duration counterWindow_;
     bool listed_ = false;  // processIDs_ holds the last reading's live processes
     // Whether a pid may name another process than at its last reading: not between whole listings while the
     // counter goes up, where a kept descriptor that fails is a process that ended.

@@ -57,6 +57,21 @@ bool sameDetails(const ProcessResourceUsage& before, const ProcessResourceUsage&
            before.hasDiskIO == now.hasDiskIO;
 }
 
+// Finds the readings of increasing pids in a list in pid order, each search going on from where the one before
+// ended: a walk through the list instead of a search of it per process.
+class ForwardFinder {
+public:
+    explicit ForwardFinder(const ProcessStatsCollector::Readings& readings) : readings_(readings) {}
+    const ProcessStatsCollector::ResourceReading* operator()(std::int32_t processID) {
+        while (next_ < readings_.size() && readings_[next_].first < processID) ++next_;
+        return next_ < readings_.size() && readings_[next_].first == processID ? &readings_[next_].second : nullptr;
+    }
+
+private:
+    const ProcessStatsCollector::Readings& readings_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 ProcessStatsCollector::ProcessStatsCollector(std::unique_ptr<ProcessUsageSource> source, std::uint64_t totalRAMBytes,
@@ -97,15 +112,17 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     const bool hadDetails = !previousDetailed.empty();
     stale_.assign(current.size(), staleRead);
     detailed_.assign(current.size(), 0);
+    ForwardFinder keptReading(previousDetailed);
+    ForwardFinder lastReading(previous);
     for (std::size_t i = 0; i < current.size(); ++i) {
         auto& [processID, reading] = current[i];
-        const ResourceReading* kept = find(previousDetailed, processID);
+        const ResourceReading* kept = keptReading(processID);
         if (kept != nullptr && kept->info.startTime != reading.info.startTime) kept = nullptr;  // another process
         if (kept == nullptr) {
             // A process not in the last listing has no reading to compare its wakeups and storage bytes with,
             // and on a busy machine most such processes end within the second. After the first collection its
             // dearer counters are read from its second listing on, as its processor share is.
-            const ResourceReading* last = find(previous, processID);
+            const ResourceReading* last = lastReading(processID);
             if (!previous.empty() && (last == nullptr || last->info.startTime != reading.info.startTime))
                 stale_[i] = staleNew;
             continue;
@@ -136,17 +153,18 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
         }
     }
     // Both lists are in pid order, so this one is too.
+    ForwardFinder keptDetails(previousDetailed);
     for (std::size_t i = 0; i < current.size(); ++i) {
         const std::int32_t processID = current[i].first;
         if (!stale_[i]) {
-            lastDetailedReadings_.emplace_back(processID, *find(previousDetailed, processID));
+            lastDetailedReadings_.emplace_back(processID, *keptDetails(processID));
         } else if (detailed_[i]) {
             ResourceReading reading = current[i].second;
             // The next turn of its pid; a process found idle at its turn has its next one later.
             const auto pid = static_cast<std::uint64_t>(processID);
             reading.checkDue = collections_ + (pid % detailRefreshInterval + detailRefreshInterval -
                                                collections_ % detailRefreshInterval - 1) % detailRefreshInterval + 1;
-            const ResourceReading* kept = stale_[i] == staleInTurn ? find(previousDetailed, processID) : nullptr;
+            const ResourceReading* kept = stale_[i] == staleInTurn ? keptDetails(processID) : nullptr;
             if (kept && sameDetails(kept->info, reading.info)) reading.checkDue = collections_ + idleRefreshInterval;
             lastDetailedReadings_.emplace_back(processID, reading);
         }
@@ -173,13 +191,15 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     if (energy && hadDetails) {
         // Processes that did not run since their last reading score nothing; the others are compared with it.
         candidates_.clear();
+        ForwardFinder keptEnergy(previousDetailed);
+        ForwardFinder lastEnergy(previous);
         for (std::size_t i = 0; i < current.size(); ++i) {
             if (!detailed_[i]) continue;
             const auto& [processID, reading] = current[i];
             // Against a reading older than the last collection, counts are taken per collection interval.
             double scale = 1.0;
-            const ResourceReading* kept = find(previousDetailed, processID);
-            const ResourceReading* last = find(previous, processID);
+            const ResourceReading* kept = keptEnergy(processID);
+            const ResourceReading* last = lastEnergy(processID);
             if (kept != nullptr && last != nullptr && kept->tickStamp < last->tickStamp &&
                 last->tickStamp < reading.tickStamp)
                 scale = static_cast<double>(reading.tickStamp - last->tickStamp) /

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "Platform/Hardware/Processes/ProcessTable.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -320,6 +321,7 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         std::function<void(const ProcCopy&)> change;
         IDs next;                        // listed at the next reading
         std::size_t wholeListingsAfter;  // of the four readings
+        std::optional<std::string> pidMax = std::nullopt;
     };
     const Case cases[] = {
         {"a new process above the counter", "0.1 0.1 0.1 1/90 4242\n",
@@ -337,6 +339,9 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         {"a pid given out of turn waits for the whole listing", "0.1 0.1 0.1 1/90 4242\n",
          [](const ProcCopy& proc) { proc.addProcess(3000); },
          {1, 2, 4242}, 2},
+        {"pids that may wrap around unseen between readings (a pid_max of 1)", "0.1 0.1 0.1 1/90 4242\n",
+         [](const ProcCopy& proc) { proc.addProcess(3000); },
+         {1, 2, 3000, 4242}, 4, "1\n"},
         {"without the counter", std::nullopt,
          [](const ProcCopy& proc) { proc.addProcess(3000); },
          {1, 2, 3000, 4242}, 4},
@@ -348,8 +353,16 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         SCOPED_TRACE(c.what);
         ProcCopy proc;
         if (c.loadavg) proc.rewrite("proc/loadavg", *c.loadavg);
+        if (c.pidMax) {
+            fs::create_directories(proc.path() / "proc/sys/kernel");
+            proc.rewrite("proc/sys/kernel/pid_max", *c.pidMax);
+        }
         ProcessTable table(proc.path());
-        for (int reading = 0; reading < 3; ++reading) ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+        for (int reading = 0; reading < 3; ++reading) {
+            ASSERT_EQ(listedProcesses(table), (IDs{1, 2, 4242}));
+            // A pid_max of 1 gives the readings 100 µs: these are further apart.
+            if (c.pidMax) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         c.change(proc);
         EXPECT_EQ(listedProcesses(table), c.next);
         EXPECT_EQ(table.wholeListingCount(), c.wholeListingsAfter);
@@ -410,6 +423,40 @@ TEST(ProcessTable, SomeProcessesAloneGetTheirOtherFilesRead) {
     EXPECT_EQ(some.samples[0].status, (ProcessStatusFields{4096 * 1024, 0, 128 * 1024, 500, 20}));
     ASSERT_EQ(some.failures.size(), 1u);  // gone since the listing
     EXPECT_EQ(some.failures[0].processID, 2);
+}
+
+// A process's status and io stay open while readings take them; not taken for ten readings, they are closed (the
+// stat stays) and opened again when next read.
+TEST(ProcessTable, StatusAndIONotReadForTenReadingsAreClosed) {
+    struct Case {
+        const char* what;
+        std::uint64_t readingsWithoutDetails;  // of pid 4242, while pid 1's are read at every reading
+        std::size_t descriptors;             // 3 stat, 2 of pid 1, 2 of pid 4242 while kept
+    };
+    const Case cases[] = {
+        {"read at the last reading", 1, 7},
+        {"not read for nine readings", 9, 7},
+        {"not read for ten readings", 10, 5},
+        {"not read for a minute", 60, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessTable table(fixture);
+        ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+        ASSERT_EQ(table.readSome({1, 4242}, ProcessFileSelection{false, true, true}).samples.size(), 2u);
+        EXPECT_EQ(table.openDescriptorCount(), 7u);
+        for (std::uint64_t reading = 0; reading < c.readingsWithoutDetails; ++reading) {
+            ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+            ASSERT_EQ(table.readSome({1}, ProcessFileSelection{false, true, true}).samples.size(), 1u);
+        }
+        EXPECT_EQ(table.openDescriptorCount(), c.descriptors);
+        // Read again, they are what the files say.
+        const auto again = table.readSome({4242}, ProcessFileSelection{false, true, true});
+        ASSERT_EQ(again.samples.size(), 1u);
+        EXPECT_TRUE(again.samples[0].status);
+        EXPECT_EQ(again.samples[0].io, (platform::ProcessIOFields{4096, 8192}));
+        EXPECT_EQ(table.openDescriptorCount(), 7u);
+    }
 }
 
 TEST(ProcessTable, BeyondTheDescriptorBudgetFilesAreReadAndClosed) {
