@@ -445,7 +445,8 @@ TEST(AppNavigationViewTest, AChangeOfAnOpaquePageDoesNotRepaintTheGlowBelow) {
         for (int i = 0; i < 3; ++i) page->cover->repaint(changed);
         EXPECT_EQ(cover.paints, 3);
         // The sidebar fills its rows meanwhile: only what is painted under the change counts.
-        const QRect under(page->cover->mapTo(window.background(), changed.topLeft()), changed.size());
+        const QRect under(window.background()->mapFrom(&window, page->cover->mapTo(&window, changed.topLeft())),
+                          changed.size());
         EXPECT_EQ(glow.painted.intersects(under), c.glowPainted) << glow.paints << " paints of the glow";
     }
     fs::remove_all(folder);
