@@ -141,6 +141,45 @@ TEST_F(VisualTest, BlocksBlendEachPixelWithWhatLiesBelow) {
     }
 }
 
+// Over what it reads below, a frame of the blocks redraws only the blocks whose colour moved by the visible step:
+// what it leaves is what a whole new drawing shows there, and most frames leave most blocks alone.
+TEST_F(VisualTest, BlocksOverWhatTheyReadRedrawOnlyTheBlocksThatMoved) {
+    for (const int step : {1, 4}) {
+        SCOPED_TRACE(step);
+        BlocksPipeline blocks;
+        blocks.makePipelineState(BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
+                                 BlendFactor::destinationAlpha);
+        blocks.color = {0.7f, 0.7f, 0.7f};
+        blocks.alpha = 0.5f;
+        blocks.visibleStep = step;
+        // A soft gradient below, as the prism is.
+        blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+        const QSize pixels(560, 336);
+        const QRect whole(QPoint(0, 0), pixels);
+        ASSERT_EQ(blocks.prepare(pixels, 3), QRegion(whole));
+        QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
+        blocks.render(kept, whole);
+        int partial = 0, frames = 0;
+        for (double seconds = 3 + 1.0 / 15; seconds < 5; seconds += 1.0 / 15, ++frames) {
+            const QRegion changed = blocks.prepare(pixels, seconds);
+            for (const QRect& part : changed) blocks.render(kept, part);
+            QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+            blocks.render(fresh, whole);
+            ASSERT_EQ(kept, fresh) << "at " << seconds << " s";
+            for (const QRect& part : changed) {
+                EXPECT_EQ(part.x() % BlocksPipeline::blockSize, 0);
+                EXPECT_EQ(part.y() % BlocksPipeline::blockSize, 0);
+            }
+            std::int64_t area = 0;
+            for (const QRect& part : changed) area += std::int64_t(part.width()) * part.height();
+            if (area < std::int64_t(pixels.width()) * pixels.height() / 2) ++partial;
+        }
+        if (step > 1) {
+            EXPECT_GT(partial, frames / 2) << "most frames redraw less than half of the blocks";
+        }
+    }
+}
+
 // A prism of one colour: the picture is coloured where the shape is and the same frame changes nothing.
 std::unique_ptr<PrismPipeline> redPrism(float sigma) {
     auto prism = std::make_unique<PrismPipeline>();

@@ -17,6 +17,9 @@ public:
 
     /// The animation engine asks for frames while something animates and stops asking when nothing does.
     virtual void setNeedsFrames(bool needsFrames) = 0;
+    /// How often the animations running need a frame at most, in seconds (0: at every frame of the screen). A
+    /// clock may deliver frames less often then; by default it ignores this.
+    virtual void setFrameInterval(double seconds) { (void)seconds; }
 
     static AnimationClock& shared();
     /// Installs `clock` as the shared clock; nullptr restores the system clock.

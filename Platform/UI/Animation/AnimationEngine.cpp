@@ -1,5 +1,6 @@
 #include "Platform/UI/Animation/AnimationEngine.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
@@ -11,9 +12,9 @@ AnimationEngine& AnimationEngine::shared() {
     return engine;
 }
 
-AnimationEngine::TickerId AnimationEngine::add(Ticker ticker) {
+AnimationEngine::TickerId AnimationEngine::add(Ticker ticker, double interval) {
     const TickerId id = nextId_++;
-    tickers_.emplace(id, std::move(ticker));
+    tickers_.emplace(id, Entry{std::move(ticker), std::max(0.0, interval)});
     updateClock();
     return id;
 }
@@ -32,7 +33,7 @@ void AnimationEngine::tick(double now) {
     for (const TickerId id : ids) {
         auto it = tickers_.find(id);
         if (it == tickers_.end()) continue;
-        Ticker ticker = it->second;  // a copy: the ticker may remove itself while running
+        Ticker ticker = it->second.ticker;  // a copy: the ticker may remove itself while running
         if (!ticker(now)) tickers_.erase(id);
     }
     updateClock();
@@ -40,11 +41,25 @@ void AnimationEngine::tick(double now) {
 
 void AnimationEngine::clockChanged() {
     frameRequested_ = false;
+    frameInterval_ = -1;  // told to the new clock
     updateClock();
 }
 
 void AnimationEngine::updateClock() {
     const bool wanted = !tickers_.empty();
+    // The shortest interval asked for; one ticker that wants every frame wants them all.
+    double interval = 0;
+    for (const auto& [id, entry] : tickers_) {
+        if (entry.interval <= 0) {
+            interval = 0;
+            break;
+        }
+        interval = interval > 0 ? std::min(interval, entry.interval) : entry.interval;
+    }
+    if (wanted && interval != frameInterval_) {
+        frameInterval_ = interval;
+        AnimationClock::shared().setFrameInterval(interval);
+    }
     if (wanted == frameRequested_) return;
     frameRequested_ = wanted;
     AnimationClock::shared().setNeedsFrames(wanted);

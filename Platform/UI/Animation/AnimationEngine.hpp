@@ -17,7 +17,10 @@ public:
 
     static AnimationEngine& shared();
 
-    TickerId add(Ticker ticker);
+    /// `interval`: the ticker needs a frame at most every so many seconds (0: at every frame of the screen). While
+    /// every ticker running asks for fewer frames, the clock is asked for frames at the shortest of their
+    /// intervals; a ticker is still called at every frame the clock delivers.
+    TickerId add(Ticker ticker, double interval = 0);
     void remove(TickerId id);
     bool isRunning() const { return !tickers_.empty(); }
 
@@ -29,9 +32,14 @@ public:
 private:
     void updateClock();
 
-    std::map<TickerId, Ticker> tickers_;
+    struct Entry {
+        Ticker ticker;
+        double interval = 0;
+    };
+    std::map<TickerId, Entry> tickers_;
     TickerId nextId_ = 1;
     bool frameRequested_ = false;
+    double frameInterval_ = 0;
 };
 
 }  // namespace platform

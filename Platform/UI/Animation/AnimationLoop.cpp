@@ -7,7 +7,8 @@
 
 namespace platform {
 
-AnimationLoop::AnimationLoop(std::function<void(double elapsed)> onFrame) : onFrame_(std::move(onFrame)) {}
+AnimationLoop::AnimationLoop(std::function<void(double elapsed)> onFrame, double interval)
+    : onFrame_(std::move(onFrame)), interval_(interval) {}
 
 AnimationLoop::~AnimationLoop() { stop(); }
 
@@ -22,7 +23,7 @@ void AnimationLoop::start() {
         }
         if (onFrame_) onFrame_(now - start_);
         return ticker_ != 0;  // onFrame may have stopped the loop
-    });
+    }, interval_);
 }
 
 void AnimationLoop::stop() {

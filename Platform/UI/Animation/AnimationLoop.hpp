@@ -12,7 +12,9 @@ namespace platform {
 /// is running when the setting goes off stops at its next frame, where it is. Main thread only.
 class AnimationLoop {
 public:
-    explicit AnimationLoop(std::function<void(double elapsed)> onFrame);
+    /// `interval`: the loop needs a frame at most every so many seconds (0: at every frame of the screen); the
+    /// clock may then deliver fewer frames, while nothing else animates.
+    explicit AnimationLoop(std::function<void(double elapsed)> onFrame, double interval = 0);
     ~AnimationLoop();
     AnimationLoop(const AnimationLoop&) = delete;
     AnimationLoop& operator=(const AnimationLoop&) = delete;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::function<void(double)> onFrame_;
+    double interval_ = 0;
     AnimationEngine::TickerId ticker_ = 0;
     double start_ = 0;
 };

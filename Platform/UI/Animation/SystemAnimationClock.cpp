@@ -1,5 +1,7 @@
 #include "Platform/UI/Animation/SystemAnimationClock.hpp"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -18,11 +20,18 @@ void SystemAnimationClock::setNeedsFrames(bool needsFrames) {
     if (!timer_) {
         timer_ = std::make_unique<QTimer>();
         timer_->setTimerType(Qt::PreciseTimer);
-        timer_->setInterval(16);
+        timer_->setInterval(intervalMs_);
         QObject::connect(timer_.get(), &QTimer::timeout, [this] { deliverFrame(); });
     }
     if (needsFrames && !timer_->isActive()) timer_->start();
     if (!needsFrames && timer_->isActive()) timer_->stop();
+}
+
+void SystemAnimationClock::setFrameInterval(double seconds) {
+    const int ms = std::max(screenIntervalMs, static_cast<int>(seconds * 1000));
+    if (ms == intervalMs_) return;
+    intervalMs_ = ms;
+    if (timer_) timer_->setInterval(ms);  // an active timer starts its interval anew
 }
 
 }  // namespace platform

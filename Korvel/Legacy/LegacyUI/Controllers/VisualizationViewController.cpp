@@ -64,15 +64,19 @@ PrismPipeline::Finish finishFor(const Parameters& p) {
 }
 
 // How many levels of the screen's colours a part of the prism moves before it is drawn anew: the prism is a soft,
-// slow glow, on which a step of three levels, dithered by the grain, cannot be told from a smooth change.
+// slow glow, on which a step of three levels, dithered by the grain, cannot be told from a smooth change. A block
+// is a flat tile: it moves on by two.
 constexpr int visibleStepOnScreen = 3;
+constexpr int blocksStepOnScreen = 2;
 
 // The prism with the palette and style the controller last chose; when it is the visual's only pass, it lays the
 // finish on in the same pass.
 class PrismStage final : public VisualPipeline {
 public:
-    PrismStage(std::weak_ptr<Parameters> parameters, bool finishes)
-        : parameters_(std::move(parameters)), finishes_(finishes) {}
+    /// `covered`: the blocks cover every pixel and read the prism where they need it, so it draws nothing itself.
+    PrismStage(std::weak_ptr<Parameters> parameters, bool finishes, bool covered = false)
+        : parameters_(std::move(parameters)), finishes_(finishes), covered_(covered) {}
+    const PrismPipeline& prism() const { return prism_; }
     QRegion prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && applied_ != p->prismVersion) {
             prism_.colors = p->palette;
@@ -92,13 +96,16 @@ public:
             prism_.visibleStep = std::max(PrismPipeline::defaultVisibleStep,
                                           static_cast<int>(std::lround(visibleStepOnScreen / std::max(keep, 0.05f))));
         }
-        return prism_.prepare(pixels, seconds);
+        const QRegion changed = prism_.prepare(pixels, seconds);
+        return covered_ ? QRegion() : changed;
     }
-    void render(QImage& target, const QRect& region) override { prism_.render(target, region); }
+    void render(QImage& target, const QRect& region) override {
+        if (!covered_) prism_.render(target, region);
+    }
 
 private:
     std::weak_ptr<Parameters> parameters_;
-    bool finishes_;
+    bool finishes_, covered_;
     PrismPipeline prism_;
     std::uint64_t applied_ = ~0ull;
 };
@@ -106,7 +113,11 @@ private:
 // The blocks over the prism, with blend factors, colour and alpha as last chosen.
 class BlocksStage final : public VisualPipeline {
 public:
-    explicit BlocksStage(std::weak_ptr<Parameters> parameters) : parameters_(std::move(parameters)) {}
+    /// Over `prism` (kept by the same view), read where a block needs it: a frame redraws only the blocks whose
+    /// colour moved by a step visible on the screen.
+    BlocksStage(std::weak_ptr<Parameters> parameters, const PrismStage* prism) : parameters_(std::move(parameters)) {
+        if (prism) blocks_.below = [prism](int x, int y) { return prism->prism().pixel(x, y); };
+    }
     QRegion prepare(const QSize& pixels, double seconds) override {
         if (auto p = parameters_.lock(); p && p->blocks && applied_ != p->blocksVersion) {
             const auto& b = *p->blocks;
@@ -114,6 +125,10 @@ public:
             blocks_.color = b.color;
             blocks_.alpha = b.alpha;
             applied_ = p->blocksVersion;
+        }
+        if (auto p = parameters_.lock()) {
+            const float keep = finishFor(*p).keep;
+            blocks_.visibleStep = std::max(1, static_cast<int>(std::lround(blocksStepOnScreen / std::max(keep, 0.05f))));
         }
         return blocks_.prepare(pixels, seconds);
     }
@@ -286,12 +301,17 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
             pipelines.push_back(std::make_unique<PrismStage>(weak, true));
             return pipelines;
         }
+        // Blocks over the prism read it at their middles and cover it.
+        const bool blocksOverPrism = kinds.size() >= 2 && kinds[0] == Kind::prism && kinds[1] == Kind::blocks;
+        const PrismStage* prism = nullptr;
         for (Kind kind : kinds) {
             if (kind == Kind::prism) {
-                pipelines.push_back(std::make_unique<PrismStage>(weak, false));
+                auto stage = std::make_unique<PrismStage>(weak, false, blocksOverPrism && !prism);
+                if (!prism) prism = stage.get();
+                pipelines.push_back(std::move(stage));
                 continue;
             }
-            pipelines.push_back(std::make_unique<BlocksStage>(weak));
+            pipelines.push_back(std::make_unique<BlocksStage>(weak, blocksOverPrism ? prism : nullptr));
         }
         // Without a prism the backdrop alone makes the picture opaque.
         if (std::find(kinds.begin(), kinds.end(), Kind::prism) == kinds.end()) flat(FlatStage::Role::backdrop);

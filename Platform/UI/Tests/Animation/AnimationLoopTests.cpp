@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Platform/UI/Animation/AnimationLoop.hpp"
@@ -33,6 +34,31 @@ TEST_F(AnimationLoopTest, RunsOnEveryFrameUntilStoppedAndRestartsFromZero) {
     EXPECT_NEAR(seen[1], 1.0, 1e-9);
     EXPECT_NEAR(seen[2], 0.25, 1e-9);
     EXPECT_FALSE(loop.isRunning());
+    EXPECT_FALSE(clock->needsFrames());
+}
+
+// Loops that need fewer frames than the screen shows let the clock deliver fewer: at the shortest interval any of
+// them asks for, and at every frame of the screen while one of them needs them all.
+TEST_F(AnimationLoopTest, TheClockDeliversFramesAsOftenAsTheLoopsRunningNeedThem) {
+    AnimationLoop slow([](double) {}, 1.0 / 8), visual([](double) {}, 1.0 / 15), every([](double) {});
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        double interval;
+    } steps[] = {
+        {"a slow loop", [&] { slow.start(); }, 1.0 / 8},
+        {"and a faster one", [&] { visual.start(); }, 1.0 / 15},
+        {"and one that needs every frame", [&] { every.start(); }, 0},
+        {"that one stopped", [&] { every.stop(); }, 1.0 / 15},
+        {"the slow one alone", [&] { visual.stop(); }, 1.0 / 8},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_DOUBLE_EQ(clock->frameInterval(), step.interval);
+        EXPECT_TRUE(clock->needsFrames());
+    }
+    slow.stop();
     EXPECT_FALSE(clock->needsFrames());
 }
 

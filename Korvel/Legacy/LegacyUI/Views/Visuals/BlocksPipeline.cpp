@@ -88,17 +88,81 @@ float BlocksPipeline::value(int x, int y, float time) const {
     return pulse * seed;
 }
 
+namespace {
+
+QRgb toRgb(const BlocksPipeline::Color& c) {
+    const int a = static_cast<int>(c.a * 255 + 0.5f);
+    auto channel = [a](float v) { return std::min(a, static_cast<int>(v * 255 + 0.5f)); };
+    return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
+}
+
+BlocksPipeline::Color toColor(QRgb d) {
+    return {qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f};
+}
+
+int largestChange(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+}  // namespace
+
+BlocksPipeline::Block BlocksPipeline::blockOver(int column, int row, QRgb destination,
+                                                const std::array<float, 8>& u) const {
+    const float v = value(column * blockSize + blockSize / 2, row * blockSize + blockSize / 2, u[0]);
+    const Color under = toColor(destination);
+    return {toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, under, blend_)), toRgb(blend({0, 0, 0, 0}, under, blend_))};
+}
+
+QRgb BlocksPipeline::belowMiddle(int column, int row, const QSize& pixels) const {
+    return below(std::min(column * blockSize + blockSize / 2, pixels.width() - 1),
+                 std::min(row * blockSize + blockSize / 2, pixels.height() - 1));
+}
+
 QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     time_ = static_cast<float>(seconds);
     pixels_ = pixels;
     const auto uniforms = frameUniforms(time_, pixels, color, alpha);
-    if (drawnOnce_ && uniforms == drawn_ && blend_ == drawnBlend_) return {};
-    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second, while a
-    // change of the other values is drawn at once.
-    const bool onlyTime = drawnOnce_ && blend_ == drawnBlend_ && std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1);
-    if (onlyTime && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
+    const int columns = (pixels.width() + blockSize - 1) / blockSize, rows = (pixels.height() + blockSize - 1) / blockSize;
+    // A change of the values other than time, of the blend or of the size is drawn at once and whole.
+    const bool whole = !drawnOnce_ || blend_ != drawnBlend_ ||
+                       !std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1) ||
+                       (below && (columns != columns_ || rows != rows_ || blocks_.empty()));
+    if (!whole && !below && uniforms == drawn_) return {};
+    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second.
+    if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
     drawn_ = uniforms, drawnBlend_ = blend_, drawnOnce_ = true;
-    return QRect(QPoint(0, 0), pixels);
+    const QRect target(QPoint(0, 0), pixels);
+    if (!below) return target;
+    if (whole) {
+        columns_ = columns, rows_ = rows;
+        blocks_.assign(static_cast<std::size_t>(columns) * rows, Block{});
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                blocks_[static_cast<std::size_t>(r) * columns + c] = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
+        return target;
+    }
+    // Runs of blocks that moved along a row of blocks make the rectangles.
+    QRegion changed;
+    for (int r = 0; r < rows; ++r) {
+        int run = -1;
+        for (int c = 0; c <= columns; ++c) {
+            bool moved = false;
+            if (c < columns) {
+                Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
+                const Block next = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
+                moved = std::max(largestChange(next.inside, shown.inside), largestChange(next.gap, shown.gap)) >=
+                        std::max(1, visibleStep);
+                if (moved) shown = next;
+            }
+            if (moved && run < 0) run = c;
+            if (!moved && run >= 0) {
+                changed += QRect(run * blockSize, r * blockSize, (c - run) * blockSize, blockSize) & target;
+                run = -1;
+            }
+        }
+    }
+    return changed;
 }
 
 void BlocksPipeline::render(QImage& target, const QRect& region) {
@@ -106,29 +170,23 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     if (area.isEmpty()) return;
     const auto u = frameUniforms(time_, pixels_, color, alpha);
     // What lies below is the blurred prism: it does not change across a block. So each block is worked out once,
-    // from what lies below its middle, for its inside and for its gap.
+    // from what lies below its middle, for its inside and for its gap (or taken as `prepare` worked it out).
     const int firstColumn = area.left() / blockSize, lastColumn = area.right() / blockSize;
     const int firstRow = area.top() / blockSize, lastRow = area.bottom() / blockSize;
     const int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
-    QImage inside(columns, rows, QImage::Format_ARGB32_Premultiplied), gaps(columns, rows, QImage::Format_ARGB32_Premultiplied);
-    auto toColor = [](QRgb d) { return Color{qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f}; };
-    auto toRgb = [](const Color& c) {
-        const int a = static_cast<int>(c.a * 255 + 0.5f);
-        auto channel = [a](float v) { return std::min(a, static_cast<int>(v * 255 + 0.5f)); };
-        return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
-    };
-    const Color none{0, 0, 0, 0};
+    const bool kept = below && lastColumn < columns_ && lastRow < rows_ && !blocks_.empty();
+    std::vector<Block> laid(static_cast<std::size_t>(columns) * rows);
     for (int r = 0; r < rows; ++r) {
-        auto* insideRow = reinterpret_cast<QRgb*>(inside.scanLine(r));
-        auto* gapRow = reinterpret_cast<QRgb*>(gaps.scanLine(r));
         const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
-        const auto* below = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        const auto* underneath = reinterpret_cast<const QRgb*>(target.constScanLine(y));
         for (int c = 0; c < columns; ++c) {
+            Block& block = laid[static_cast<std::size_t>(r) * columns + c];
+            if (kept) {
+                block = blocks_[static_cast<std::size_t>(firstRow + r) * columns_ + firstColumn + c];
+                continue;
+            }
             const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
-            const float v = value((firstColumn + c) * blockSize + blockSize / 2, (firstRow + r) * blockSize + blockSize / 2, u[0]);
-            const Color destination = toColor(below[x]);
-            insideRow[c] = toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, destination, blend_));
-            gapRow[c] = toRgb(blend(none, destination, blend_));
+            block = blockOver(firstColumn + c, firstRow + r, below ? below(x, y) : underneath[x], u);
         }
     }
     // Laid row by row: a pixel takes its block's gap colour in the gap (its first pixels), its inside colour
@@ -138,15 +196,14 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int r = y / blockSize - firstRow;
         const bool rowGap = y % blockSize < gapPixels;
-        const auto* insideRow = reinterpret_cast<const QRgb*>(inside.constScanLine(r));
-        const auto* gapRow = reinterpret_cast<const QRgb*>(gaps.constScanLine(r));
+        const Block* row = &laid[static_cast<std::size_t>(r) * columns];
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         for (int x = area.left(); x <= area.right();) {
             const int c = x / blockSize - firstColumn;
             const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
             const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
-            for (; x < gapEnd; ++x) out[x] = gapRow[c];
-            for (; x < end; ++x) out[x] = insideRow[c];
+            for (; x < gapEnd; ++x) out[x] = row[c].gap;
+            for (; x < end; ++x) out[x] = row[c].inside;
         }
     }
 }

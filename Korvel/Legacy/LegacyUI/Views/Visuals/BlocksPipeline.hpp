@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QSize>
@@ -59,8 +61,23 @@ public:
     std::array<float, 3> color{0, 0, 0};
     float alpha = 0;
     float time() const { return time_; }
+    /// What lies below the blocks at a pixel of the target (none: the target itself, as the pipelines before this
+    /// one drew it). With it the blocks' colours are worked out by `prepare`, which then answers only the blocks
+    /// whose inside or gap moved by `visibleStep` levels (of 255) from what they show; the others keep their
+    /// colour until they do.
+    std::function<QRgb(int x, int y)> below;
+    int visibleStep = 1;
 
 private:
+    struct Block {
+        QRgb inside = 0, gap = 0;
+    };
+    // A block's colours over `destination` (what lies below its middle) for the frame's values.
+    Block blockOver(int column, int row, QRgb destination, const std::array<float, 8>& uniforms) const;
+    QRgb belowMiddle(int column, int row, const QSize& pixels) const;
+    std::vector<Block> blocks_;  // row by row, as shown, when `below` is set
+    int columns_ = 0, rows_ = 0;
+
     QImage noise_;
     BlendFactors blend_{BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
                         BlendFactor::destinationAlpha};

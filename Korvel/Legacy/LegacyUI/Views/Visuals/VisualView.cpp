@@ -8,7 +8,8 @@
 namespace korvel {
 
 VisualView::VisualView(QWidget* parent)
-    : QWidget(parent), loop_(std::make_unique<platform::AnimationLoop>([this](double elapsed) { frame(elapsed); })) {
+    : QWidget(parent),
+      loop_(std::make_unique<platform::AnimationLoop>([this](double elapsed) { frame(elapsed); }, 1.0 / framesPerSecond)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -46,8 +47,9 @@ void VisualView::draw(const QRegion& region) {
 }
 
 void VisualView::frame(double elapsed) {
-    // The clock may tick faster than the visual needs; a frame is due every 1/framesPerSecond.
-    if (lastFrame_ >= 0 && elapsed - lastFrame_ < 1.0 / framesPerSecond - 0.002) return;
+    // The clock may tick faster than the visual needs; a frame is due every 1/framesPerSecond (the clock's own
+    // ticks at that interval may come a little early).
+    if (lastFrame_ >= 0 && elapsed - lastFrame_ < 1.0 / framesPerSecond - 0.004) return;
     lastFrame_ = elapsed;
     seconds_ = loopBase_ + elapsed;
     if (stale_ || picture_.isNull()) return update();  // the next paint draws it whole
