@@ -201,7 +201,7 @@ void OverlayView::present(QWidget* content, const QRect& from) {
     if (!grows()) {
         if (isVisible()) layoutCard();
         show();  // springs in, and takes the keyboard
-        focusContent();
+        takeFocus();  // the new content's first control (and the keyboard of a window not shown yet)
         return;
     }
     const bool wasPresented = cardVisible_;

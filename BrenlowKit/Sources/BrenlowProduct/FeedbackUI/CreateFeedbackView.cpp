@@ -206,9 +206,14 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     fields->setAutoFillBackground(false);  // setWidget turns it on; the card shows through
     column->addWidget(scroll, 1);
     // The error stands above the footer, outside the scrolled fields: always in view, however long the form.
-    error_ = new FeedbackLabel({}, feedbackstyle::callout(), feedbackstyle::red, this);
-    error_->setContentsMargins(20, 8, 20, 8);
-    column->addWidget(error_);
+    // Its margins are a row's, shown and hidden with it: the label draws and wraps its lines across its whole
+    // width.
+    errorRow_ = new QWidget(this);
+    auto* errorRow = new QHBoxLayout(errorRow_);
+    errorRow->setContentsMargins(20, 8, 20, 8);
+    error_ = new FeedbackLabel({}, feedbackstyle::callout(), feedbackstyle::red, errorRow_);
+    errorRow->addWidget(error_);
+    column->addWidget(errorRow_);
     column->addWidget(divider(this));
 
     // Footer.
@@ -289,14 +294,14 @@ void CreateFeedbackView::refresh() {
     validation_->setVisible(validation.has_value());
     maximumNote_->setVisible(attachments_.size() >= feedbackattachments::maxAttachmentCount);
     error_->setText(errorMessage_ ? q(*errorMessage_) : QString());
-    error_->setVisible(errorMessage_.has_value());
+    errorRow_->setVisible(errorMessage_.has_value());
     progressRow_->setVisible(submitting_);
     collecting_->setVisible(submitting_ && collectingLogs_);
     submitButton_->setEnabled(canSubmit());
     // The attachments section and the messages change the form's height. Each box between a changed row and the
     // form drops the size it measured, from the inside out: a layout that has not run yet (a form not shown, or
     // a change made since its last turn) would otherwise hand the form the old size of a nested box.
-    for (QWidget* box : {attachmentList_, attachmentsSection_, scroll_->widget()}) box->updateGeometry();
+    for (QWidget* box : {attachmentList_, attachmentsSection_, scroll_->widget(), errorRow_}) box->updateGeometry();
     updateGeometry();
 }
 

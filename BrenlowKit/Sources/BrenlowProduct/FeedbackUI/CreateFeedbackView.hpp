@@ -123,6 +123,7 @@ private:
     std::vector<QString> rowTexts_;
     FeedbackLabel* validation_ = nullptr;
     FeedbackLabel* maximumNote_ = nullptr;
+    QWidget* errorRow_ = nullptr;
     FeedbackLabel* error_ = nullptr;
     QWidget* progressRow_ = nullptr;
     FeedbackSpinner* spinner_ = nullptr;

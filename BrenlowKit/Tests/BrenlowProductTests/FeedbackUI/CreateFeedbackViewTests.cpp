@@ -197,6 +197,9 @@ TEST_F(CreateFeedbackViewTest, TheReasonOfAFailedSendStaysInViewAboveTheButtons)
     EXPECT_EQ(error->text().toStdString(), *form().errorMessage());
     const QRect shown(error->mapTo(&form(), QPoint(0, 0)), error->size());
     EXPECT_TRUE(form().rect().contains(shown)) << "the error lies outside the form";
+    // Its lines are drawn and wrapped inside the footer's inset, not from the card's edge.
+    EXPECT_EQ(shown.left(), 20);
+    EXPECT_EQ(form().width() - 1 - shown.right(), 20);
     EXPECT_LE(shown.bottom(), form().submitButton()->mapTo(&form(), QPoint(0, 0)).y());
 }
 
