@@ -78,9 +78,30 @@ void drawImageUpright(QPainter& painter, const QRectF& rect, const QImage& image
     }
 }
 
+// Draws `image` into `rect` as drawImageUpright does, copied to whole device pixels, when the painter maps the
+// rect onto exactly the image's pixels without turning or flipping it: a fractional offset would blend each
+// pixel with its neighbours, on Qt's thread pool. False when it does not apply.
+bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, bool yUp) {
+    QTransform place = yUp ? QTransform(1, 0, 0, -1, rect.left(), rect.bottom()) : QTransform::fromTranslate(rect.left(), rect.top());
+    const QTransform device = place * painter.deviceTransform();
+    if (device.m12() != 0 || device.m21() != 0 || device.m11() <= 0 || device.m22() <= 0 || device.isRotating()) return false;
+    if (std::abs(device.m11() * rect.width() - image.width()) > 0.01 ||
+        std::abs(device.m22() * rect.height() - image.height()) > 0.01)
+        return false;
+    // In device pixels: the painter's own scale (a device pixel ratio) undone.
+    const double ratio = painter.device()->devicePixelRatioF();
+    QImage pixels = image;
+    pixels.setDevicePixelRatio(1);
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.drawImage(QPointF(qRound(device.dx()), qRound(device.dy())), pixels);
+    painter.restore();
+    return true;
+}
+
 class Renderer {
 public:
-    explicit Renderer(double time) : time_(time) {}
+    Renderer(double time, bool wholePixelImages) : time_(time), wholePixelImages_(wholePixelImages) {}
 
     // `painter` maps the space the superlayer gives its sublayers to the device.
     void drawLayer(QPainter& painter, Layer& model, bool yUp) {
@@ -154,7 +175,8 @@ private:
         if (!contents.isNull()) {
             const double scale = layer.contentsScale() * contents.devicePixelRatio();
             const QSizeF size(contents.width() / scale, contents.height() / scale);
-            drawImageUpright(painter, gravityRect(bounds, size, layer.contentsGravity(), yUp), contents, yUp);
+            const QRectF rect = gravityRect(bounds, size, layer.contentsGravity(), yUp);
+            if (!wholePixelImages_ || !blitUpright(painter, rect, contents, yUp)) drawImageUpright(painter, rect, contents, yUp);
         }
         layer.drawContent(painter, yUp);
         if (!model.sublayers().empty()) {
@@ -205,16 +227,26 @@ private:
     }
 
     double time_;
+    bool wholePixelImages_;
 };
 
 }  // namespace
 
-void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time) {
+void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time,
+                           Options options) {
     painter.save();
     painter.setRenderHints(renderHints);
     if (!flippedHost) painter.setWorldTransform(coordinates::upwardToQt(hostHeight) * painter.worldTransform());
-    Renderer(time).drawLayer(painter, root, !flippedHost);
+    Renderer(time, options.wholePixelImages).drawLayer(painter, root, !flippedHost);
     painter.restore();
+}
+
+void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time) {
+    render(painter, root, hostHeight, flippedHost, time, Options{});
+}
+
+void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, Options options) {
+    render(painter, root, hostHeight, flippedHost, AnimationClock::shared().now(), options);
 }
 
 void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost) {

@@ -24,6 +24,15 @@ public:
     /// root lies in a host space `hostHeight` tall that grows upwards, or downwards like Qt's when
     /// `flippedHost` (a flipped view).
     static void render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time);
+    struct Options {
+        /// Contents images that the painter maps onto exactly their pixels (not scaled, turned or flipped) are
+        /// copied at the nearest whole device pixel instead of being blended over the pixels of a fractional
+        /// place: moving pictures (the uninstaller's icon stacks) step by whole pixels and stay sharp.
+        bool wholePixelImages = false;
+    };
+    static void render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time,
+                       Options options);
+    static void render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, Options options);
     /// The same at the animation clock's current time.
     static void render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost);
 

@@ -174,7 +174,10 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
 void AnimatingGridView::drawColumns(QPainter& painter) {
     // What the layer tree draws, without building the masked content off screen twice on every frame: the
     // columns straight into the kept picture, which then takes the fade row by row.
-    for (const auto& column : columns()) platform::LayerRenderer::render(painter, *column, height(), isFlipped());
+    // The stacks' pictures land on whole pixels: moved by a fraction of one, every pixel of them would be blended
+    // with its neighbours on every frame.
+    for (const auto& column : columns())
+        platform::LayerRenderer::render(painter, *column, height(), isFlipped(), {.wholePixelImages = true});
 }
 
 std::vector<std::uint8_t> AnimatingGridView::fadeAlphas(int rows, double scale) const {

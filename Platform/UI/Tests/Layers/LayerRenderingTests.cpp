@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -378,6 +380,64 @@ TEST_F(LayerRendering, AFadeRowByRowIsTheGradientFilledInDestinationInMode) {
         EXPECT_EQ(part.pixel(3, 9), picture.pixel(3, 9)) << c.name;
         EXPECT_EQ(part.pixel(3, 10), 0u) << c.name;
         EXPECT_EQ(part.pixel(3, 15), picture.pixel(3, 15)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// An image at a fractional place copied to whole pixels (without Qt's span blending, which runs on its thread
+// pool) lands where Qt's own drawing puts it, pixel for pixel, where Qt rounds the place too (no scale); where Qt
+// would blend it (at a device pixel ratio) it lands sharp on the nearest pixel. A scaled one is drawn as always.
+TEST_F(LayerRendering, WholePixelImagesLandWhereQtDrawsThem) {
+    QImage bar(4, 10, QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::red);
+    QPainter(&bar).fillRect(0, 0, 2, 2, Qt::blue);  // its top left corner, to show it upright
+    const struct {
+        const char* name;
+        double x, y;
+        bool flippedHost;
+        double scale;
+        int left, top;  // where its top left pixel lands, in pixels (-1: scaled, not looked at)
+    } cases[] = {
+        {"upwards, a third of a pixel on", 10.3, 20.3, false, 1, 10, 60 - 20 - 10},
+        {"upwards, two thirds on", 10.7, 20.7, false, 1, 11, 60 - 21 - 10},
+        {"in a flipped host", 10.6, 20.4, true, 1, 11, 20},
+        {"at twice the pixels: scaled", 10.3, 20.3, false, 2, -1, -1},
+        {"at twice the pixels, a picture of them", 10.3, 20.3, false, 2, 21, 59},
+    };
+    for (const auto& c : cases) {
+        auto tree = root({40, 60});
+        auto picture = Layer::make();
+        picture->setFrame(QRectF(c.x, c.y, 4, 10));
+        const bool sharp = c.scale > 1 && c.left >= 0;
+        picture->setContents(sharp ? bar.scaled(8, 20) : bar);
+        if (sharp) picture->setContentsScale(2);
+        tree->addSublayer(picture);
+        const auto draw = [&](std::optional<LayerRenderer::Options> options) {
+            QImage image(QSize(40, 60) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                if (options) LayerRenderer::render(painter, *tree, 60, c.flippedHost, *options);
+                else LayerRenderer::render(painter, *tree, 60, c.flippedHost);
+            }
+            return image;
+        };
+        const QImage whole = draw(LayerRenderer::Options{.wholePixelImages = true});
+        if (!sharp) {
+            EXPECT_EQ(whole, draw(std::nullopt)) << c.name;
+        }
+        if (c.left < 0) continue;
+        EXPECT_EQ(countPixels(whole, [](QColor p) { return p.alpha() > 0 && p.alpha() < 250; }), 0) << c.name;
+        const int k = static_cast<int>(c.scale);
+        EXPECT_EQ(countPixels(whole, opaque), 40 * k * k) << c.name;
+        EXPECT_EQ(whole.pixelColor(c.left, c.top), QColor(Qt::blue)) << c.name;
+        EXPECT_EQ(whole.pixelColor(c.left + 4 * k - 1, c.top + 10 * k - 1), QColor(Qt::red)) << c.name;
     }
 }
 
