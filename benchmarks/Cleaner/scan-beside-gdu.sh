@@ -13,7 +13,7 @@
 # the fresh copy of /usr becomes one once the scanner has read it, its share folder renamed .cache (the cache
 # folder, read whole by the page's size pass) and the rest left where it is (the home walk's visible folders).
 #
-#   KORVEL_SCAN_COLD_RUNS   cold runs of the page and of gdu (3; 0: none; only as root)
+#   KORVEL_SCAN_COLD_RUNS   cold runs of the page and of gdu (5; 0: none; only as root)
 #
 # Build the drivers first:
 #   cmake --preset bench && cmake --build --preset bench --target korvel-scan-tree korvel-clean-page
@@ -22,7 +22,7 @@ set -euo pipefail
 build=${1:-build/bench}
 tree=${2:-}
 runs=${3:-7}
-cold_runs=${KORVEL_SCAN_COLD_RUNS:-3}
+cold_runs=${KORVEL_SCAN_COLD_RUNS:-5}
 driver="$build/benchmarks/korvel-scan-tree"
 page="$build/benchmarks/korvel-clean-page"
 for program in "$driver" "$page"; do

@@ -30,7 +30,7 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
-constexpr std::size_t kMaxThreads = 24;  // operations beyond the active bound wait in the queue
+constexpr std::size_t kMaxThreads = 32;  // operations beyond the running ones wait in the queue
 
 bool hasBundleEnding(std::string_view name) {
     return name.ends_with("undle") || name.ends_with("kext") || name.ends_with(".app");

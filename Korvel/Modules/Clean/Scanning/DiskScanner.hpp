@@ -118,7 +118,7 @@ private:
 /// the others).
 ///
 /// A folder's entry count is not known before it is read, so a subfolder is handed to an operation of its own
-/// whenever fewer than 16 operations are counted active, and read inline (depth-first, by the operation that
+/// whenever fewer than 32 operations are counted active, and read inline (depth-first, by the operation that
 /// found it) otherwise. One read of a folder with many entries (a folder of thousands of files would otherwise
 /// be one thread's statx after statx while the others idle) is shared out in stretches to helper operations, as
 /// many as there are free places below that bound; the folder's nodes keep their order. `activeThreads` counts
@@ -141,7 +141,7 @@ public:
     using ProgressHandler = std::function<void(double, bool)>;
 
     static constexpr std::size_t kReadBufferSize = 104704;
-    static constexpr int kMaxActiveOperations = 16;
+    static constexpr int kMaxActiveOperations = 32;
     /// A read with at least this many entries is shared out, in stretches of `kBatchStretch` entries.
     static constexpr std::size_t kBatchEntries = 256;
     static constexpr std::size_t kBatchStretch = 64;
@@ -149,7 +149,7 @@ public:
     static constexpr std::size_t kMaxBatchBuffers = 8;
     /// How many folder descriptors one thread holds open for its inline subtrees before it opens subfolders by
     /// their paths below the root (while those stay below the path limit).
-    static constexpr int kMaxHeldFolders = 24;
+    static constexpr int kMaxHeldFolders = 16;
     static constexpr double kProgressInterval = 1.0 / 15.0;
 
     explicit DiskScanner(ProgressHandler progressHandler = {}, bool buildTree = false);
