@@ -22,9 +22,12 @@ using platform::PaletteColor;
 
 QColor named(PaletteColor color) { return platform::palettecolor::resolve(color); }
 
+// The default button is told by the accent only while it can be pressed: disabled, it looks like any other
+// disabled button (an accent face, even faded, reads as ready on a dark window).
 bool isDefaultButton(const QStyleOption* option) {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    return button && (button->features & QStyleOptionButton::DefaultButton) && !(button->features & QStyleOptionButton::Flat);
+    return button && (button->features & QStyleOptionButton::DefaultButton) &&
+           !(button->features & QStyleOptionButton::Flat) && (button->state & QStyle::State_Enabled);
 }
 
 // A control's face: rounded, in the raised colour inside a hairline (the accent's for the default button),

@@ -76,6 +76,27 @@ TEST_F(ControlsTest, TheDefaultButtonIsFilledWithTheAccentAndOthersWithTheRaised
     EXPECT_GT(distance(a.pixelColor(0, 0), platform::Appearance::light().accent), 60);
 }
 
+// Disabled, the default button loses its accent in both appearances and looks as any disabled button does:
+// a faded accent with a white label reads as ready to press on a dark window.
+TEST_F(ControlsTest, ADisabledDefaultButtonLooksAsAnyDisabledButton) {
+    ControlStyle style;
+    for (const auto& appearance : {platform::Appearance::light(), platform::Appearance::darkAppearance()}) {
+        platform::AppearanceScope scope(appearance);
+        QPushButton primary(QStringLiteral("Submit")), other(QStringLiteral("Submit"));
+        for (auto* button : {&primary, &other}) {
+            button->setStyle(&style);
+            button->resize(120, 32);
+            button->setEnabled(false);
+        }
+        primary.setDefault(true);
+        const QImage a = primary.grab().toImage(), b = other.grab().toImage();
+        EXPECT_EQ(a, b) << (appearance.dark ? "dark" : "light") << ": the disabled default button is drawn as the other";
+        primary.setEnabled(true);
+        EXPECT_LT(distance(primary.grab().toImage().pixelColor(8, 16), appearance.accent), 30)
+            << (appearance.dark ? "dark" : "light") << ": enabled again, the accent is back";
+    }
+}
+
 TEST_F(ControlsTest, AComboBoxHasTheRoundedFaceOfAButton) {
     ControlStyle style;
     platform::AppearanceScope scope(platform::Appearance::light());
