@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +16,13 @@
 #include <QtTest/QTest>
 
 #include "BrenlowCore/Layout/AutoLayout.hpp"
+#include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
+#include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
+#include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
 
 using namespace korvel;
 
@@ -336,4 +343,75 @@ TEST_F(IntroPage, TheArtworkIsDrawnOnceForItsRepaints) {
     EXPECT_EQ(artwork.grab().toImage(), shown);
     artwork.hide();
     EXPECT_TRUE(artwork.grab().toImage() == shown) << "hidden, it draws anew the same picture";
+}
+
+namespace {
+
+// The part of `widget` that shows on `page`: its own rectangle cut by each widget it lies in, in page coordinates.
+QRect shownRect(const QWidget* widget, const QWidget* page) {
+    QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != page; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(page, QPoint(0, 0)), parent->size());
+    return shown & page->rect();
+}
+
+}  // namespace
+
+// In a short window the intro's texts keep the height they need (the column scrolls instead), and each button of
+// the column comes into view when it takes the focus.
+TEST_F(IntroPage, InAShortWindowNoTextIsCutAndTheButtonsComeIntoViewWithTheFocus) {
+    const struct Provider {
+        const char* name;
+        std::function<std::shared_ptr<IntroProvider>()> make;
+    } providers[] = {
+        {"clean", [] { return CleanIntroProvider::make([] {}); }},
+        {"optimize", [] { return OptimizerIntroProvider::make([] {}); }},
+        {"uninstaller", [] { return UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{}); }},
+        {"trim", [] { return TrimIntroProvider::make([] {}); }},
+    };
+    const QSize sizes[] = {{800, 500}, {1024, 600}, MainWindowController::minSize, {720, 360}};
+    for (const Provider& p : providers) {
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            IntroViewController page;
+            page.setIntroProvider(p.make());
+            page.resize(size);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            page.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+            QApplication::processEvents();
+
+            int labels = 0;
+            for (QLabel* label : page.textColumn()->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(&page) || label->text().isEmpty() || !label->wordWrap()) continue;
+                ++labels;
+                // A label held to a number of lines is cut on purpose, at its maximum height.
+                const int needed = std::min(label->heightForWidth(label->width()), label->maximumHeight());
+                EXPECT_GE(label->height(), needed) << label->text().left(40).toStdString();
+            }
+            EXPECT_GE(labels, 3) << "the title, the description and a feature";
+
+            std::vector<QWidget*> stops = IntroViewController::arrangedSubviews(page.actionStackView());
+            for (QPushButton* button : page.textColumn()->findChildren<QPushButton*>()) stops.push_back(button);
+            ASSERT_FALSE(stops.empty());
+            // Each stop is reached as by Tab from outside the column.
+            const auto focusShowsWhole = [&page](QWidget* widget) {
+                if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+                widget->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(widget->hasFocus());
+                return QTest::qWaitFor(
+                    [&] { return shownRect(widget, &page) == QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size()); },
+                    5000);
+            };
+            for (QWidget* stop : stops) {
+                ASSERT_TRUE(stop->focusPolicy() & Qt::TabFocus);
+                EXPECT_TRUE(focusShowsWhole(stop)) << "the focused button shows whole";
+            }
+            // Back at the first text, the title shows again.
+            page.titleLabel()->setFocusPolicy(Qt::TabFocus);
+            EXPECT_TRUE(focusShowsWhole(page.titleLabel()));
+        }
+    }
 }

@@ -1,20 +1,24 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -268,8 +272,34 @@ IntroViewController::IntroViewController(QWidget* parent)
     columnHost->setLayout(column);
     columnHost->setMinimumWidth(440 + 2 * card);
     columnHost->setMaximumWidth(500 + 2 * card);
-    columns->addWidget(columnHost, 0);
+    // A page shorter than the column scrolls it rather than squeezing its wrapped texts below their height. The
+    // scroll view paints nothing, so the visual behind shows through as before; it takes no focus of its own.
+    auto* scroll = new AnimatingScrollView(content_);
+    scroll->setObjectName("introTextScrollView");
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(columnHost);
+    columnHost->setAutoFillBackground(false);
+    // The viewport stands on the base colour; the texts keep the window's (their foreground follows from it).
+    columnHost->setBackgroundRole(QPalette::Window);
+    // The column keeps its width when the scroll bar shows beside it.
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumWidth(columnHost->minimumWidth() + bar);
+    scroll->setMaximumWidth(columnHost->maximumWidth() + bar);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    columns->addWidget(scroll, 0);
     textColumn_ = columnHost;
+    textScroll_ = scroll;
+    // Tab into the column from outside (the sidebar) brings the focused control into view as Tab within does.
+    // It is done on the next turn: focus given as the window comes up arrives before the column's layout.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !textColumn_->isAncestorOf(now)) return;
+        QTimer::singleShot(0, this, [this, focused = QPointer<QWidget>(now)] {
+            if (focused && focused->hasFocus())
+                textScroll_->ensureWidgetVisible(focused, 0, IntroTextColumn::cardMargin);
+        });
+    });
     columns->addWidget(sideContent_, 1);
     applyColors();
     platform::onAppearanceChange(this, [this] { applyColors(); });

@@ -26,6 +26,7 @@ class BackgroundView;
 
 namespace korvel {
 
+class AnimatingScrollView;
 class IntroViewController;
 class KeptDrawing;
 
@@ -144,6 +145,8 @@ public:
     QWidget* sideContentView() const { return sideContent_; }
     /// The column of the texts, features and buttons (it paints the card when the provider backs its texts).
     QWidget* textColumn() const { return textColumn_; }
+    /// Scrolls the text column when the page is shorter than it.
+    AnimatingScrollView* textScrollView() const { return textScroll_; }
     QWidget* backgroundView() const { return background_; }
 
     /// The widgets in a stack, in order (its spacers left out).
@@ -170,6 +173,7 @@ private:
     QHBoxLayout* actionStack_;
     QWidget* sideContent_;
     QWidget* textColumn_ = nullptr;
+    AnimatingScrollView* textScroll_ = nullptr;
 };
 
 }  // namespace korvel
