@@ -293,7 +293,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     textScroll_ = scroll;
     // Tab into the column from outside (the sidebar) brings the focused control into view as Tab within does.
     // It is done on the next turn: focus given as the window comes up arrives before the column's layout.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || !textColumn_->isAncestorOf(now)) return;
         QTimer::singleShot(0, this, [this, focused = QPointer<QWidget>(now)] {
             if (focused && focused->hasFocus())
@@ -306,6 +306,8 @@ IntroViewController::IntroViewController(QWidget* parent)
 }
 
 IntroViewController::~IntroViewController() {
+    // Focus moves while the children go; the column they are checked against may be gone by then.
+    disconnect(focusFollower_);
     // What the provider owns leaves the page first, so the page's destruction does not take it along.
     detachProviderViews();
 }

@@ -174,6 +174,7 @@ private:
     QWidget* sideContent_;
     QWidget* textColumn_ = nullptr;
     AnimatingScrollView* textScroll_ = nullptr;
+    QMetaObject::Connection focusFollower_;
 };
 
 }  // namespace korvel
