@@ -18,6 +18,7 @@
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 namespace {
@@ -230,7 +231,7 @@ TEST_F(VisualTest, ThePrismScaledUpLooksAsASmoothScaledDraw) {
         auto prism = redPrism(PrismPipeline::defaultBlurSigma);
         prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue)};
         prism->applyColors();
-        prism->underlay = QColor(240, 240, 245);
+        prism->underlay = platform::systemcolor::resolve(platform::SystemColor::windowBackground);  // the page beneath
         prism->prepare(pixels, 2.5);
         QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
         prism->render(drawn, drawn.rect());
