@@ -1,5 +1,7 @@
 // The speedometers, the fan, the shimmer and the icon grid on the test clock.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <set>
 
@@ -14,6 +16,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/ShimmerView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Resources/Assets.hpp"
+#include "Korvel/Tests/LegacyViewsTests/RasterPoolThreads.hpp"
 #include "Korvel/Tests/LegacyViewsTests/TestSupport.hpp"
 #include "Platform/UI/Animation/LayerAnimation.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
@@ -519,6 +522,34 @@ TEST_F(AnimatedViewTest, GridRepaintedFromBelowAsksForFramesOnlyInTheGaps) {
                 << c.name << ": each repaint draws the stacks where they are";
         }
     }
+}
+
+// The stacks' pictures are copied whole pixel for whole pixel: the raster engine has nothing to blend, so none
+// of its pool's threads wake for a frame. Run in a process of its own (the pool's threads, once started, stay).
+TEST_F(AnimatedViewTest, GridFramesAreDrawnWithoutTheRasterThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::ScopedMotionPreference motion(true);
+            AnimatingGridView grid;
+            grid.resize(240, 240);
+            grid.show();
+            grid.setupLayers(icons(30));
+            (void)grid.grab();
+            // Making the stacks' pictures may use the pool (once a stack); their frames may not.
+            const std::uint64_t pictures = grid.pictureCount();
+            const std::uint64_t before = rasterPoolSwitches();
+            for (int i = 0; i < 30; ++i) {
+                advance(0.1);
+                (void)grid.grab();
+            }
+            const std::uint64_t after = rasterPoolSwitches();
+            std::fprintf(stderr, "pictures %llu, the pool's threads switched to %llu times\n",
+                         static_cast<unsigned long long>(grid.pictureCount() - pictures),
+                         static_cast<unsigned long long>(after - before));
+            std::_Exit(grid.pictureCount() - pictures >= 25u && after == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Icons of four colours, each with a mark in one corner, so a slot drawn upside down or in the wrong place shows.

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
+#include "Korvel/Tests/LegacyViewsTests/RasterPoolThreads.hpp"
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
@@ -280,18 +279,6 @@ TEST_F(VisualTest, AFrameOfThePrismRedrawsOnlyTheCellsThatMoved) {
         if (area < std::int64_t(pixels.width()) * pixels.height() / 2) ++partial;
     }
     EXPECT_GT(partial, frames / 3) << "many frames redraw less than half of the picture";
-}
-
-// The names of this process's threads that the raster engine's pool started.
-int rasterPoolThreads() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == "Thread (pooled)") ++count;
-    }
-    return count;
 }
 
 // A pipeline that reports the part it is told has changed, and remembers what it was asked to draw.

@@ -94,6 +94,9 @@ bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, boo
     pixels.setDevicePixelRatio(1);
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    // A copy of whole pixels has nothing to smooth, and the hint would send it row by row through the raster
+    // engine's general path, on its thread pool, instead of its straight blend.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPointF(qRound(device.dx()), qRound(device.dy())), pixels);
     painter.restore();
     return true;
