@@ -180,6 +180,135 @@ TEST_F(VisualTest, BlocksOverWhatTheyReadRedrawOnlyTheBlocksThatMoved) {
     }
 }
 
+// The blocks are the visual's last pass and lay its finish on as they draw: each pixel is the blended block's pixel
+// times `keep`, plus the grain of its place and what lies behind the view, as a pass over the picture would make
+// it; and a partial frame still leaves what a whole drawing shows.
+TEST_F(VisualTest, BlocksLayTheFinishOnEachPixelAsTheyDraw) {
+    QImage grain(256, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) grain.scanLine(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13) & 255);
+    auto finish = [&grain](float keep, std::array<float, 4> add, float weight) {
+        PrismPipeline::Finish f;
+        f.keep = keep;
+        f.add = add;
+        f.grain = weight;
+        if (weight > 0) f.grainLevels = grain;
+        return f;
+    };
+    const struct Case {
+        const char* name;
+        PrismPipeline::Finish finish;
+    } cases[] = {
+        {"none", PrismPipeline::Finish{}},
+        {"the view at half over white", finish(0.5f, {0.5f, 0.5f, 0.5f, 0.5f}, 0)},
+        {"light: grain and half", finish(0.495f, {0.47f, 0.47f, 0.48f, 0.5f}, 0.005f)},
+        {"dark: grain and a fifth", finish(0.196f, {0.12f, 0.12f, 0.13f, 0.8f}, 0.004f)},
+        {"strong grain", finish(0.6f, {0.1f, 0.0f, 0.2f, 0.1f}, 0.3f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [](const PrismPipeline::Finish& f) {
+            auto blocks = std::make_unique<BlocksPipeline>();
+            blocks->color = {0.7f, 0.7f, 0.7f};
+            blocks->alpha = 0.5f;
+            blocks->below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+            blocks->finish = f;
+            return blocks;
+        };
+        auto plain = make({});
+        auto finished = make(c.finish);
+        const QSize pixels(300, 200);
+        const QRect whole(QPoint(0, 0), pixels);
+        QImage unfinished(pixels, QImage::Format_ARGB32_Premultiplied), drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(plain->prepare(pixels, 3), QRegion(whole));
+        ASSERT_EQ(finished->prepare(pixels, 3), QRegion(whole));
+        plain->render(unfinished, whole);
+        finished->render(drawn, whole);
+        const auto& f = c.finish;
+        int grained = 0;
+        for (int y = 0; y < pixels.height(); y += 7)
+            for (int x = 0; x + 3 < pixels.width(); x += 3) {
+                const QRgb in = unfinished.pixel(x, y), out = drawn.pixel(x, y);
+                const float level = f.grainLevels.isNull() ? 0.0f : f.grainLevels.constScanLine(y & 255)[x & 255];
+                const float a = std::min(255.0f, qAlpha(in) * f.keep + 255 * f.grain + f.add[3] * 255);
+                auto expect = [&](int component, float add) {
+                    return std::min(a, component * f.keep + level * f.grain + add * 255);
+                };
+                ASSERT_NEAR(qAlpha(out), a, 1) << x << "," << y;
+                ASSERT_NEAR(qRed(out), expect(qRed(in), f.add[0]), 1) << x << "," << y;
+                ASSERT_NEAR(qGreen(out), expect(qGreen(in), f.add[1]), 1) << x << "," << y;
+                ASSERT_NEAR(qBlue(out), expect(qBlue(in), f.add[2]), 1) << x << "," << y;
+                if (x % BlocksPipeline::blockSize > 3 && (x + 3) % BlocksPipeline::blockSize > 3 &&
+                    drawn.pixel(x, y) != drawn.pixel(x + 3, y))
+                    ++grained;
+            }
+        if (f.grain > 0.1f) {
+            EXPECT_GT(grained, 100) << "the grain differs from pixel to pixel within a block";
+        }
+        // A partial frame leaves what a whole drawing shows.
+        for (double seconds = 3 + 1.0 / 15; seconds < 4; seconds += 1.0 / 15) {
+            for (const QRect& part : finished->prepare(pixels, seconds)) finished->render(drawn, part);
+            QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+            finished->render(fresh, whole);
+            ASSERT_EQ(drawn, fresh) << "at " << seconds << " s";
+        }
+    }
+}
+
+// Under a card that lets an eighth through, a block waits for eight times the step: what the card shows of its change
+// is the step of a block in the open. Blocks partly under it are blocks in the open.
+TEST_F(VisualTest, BlocksUnderACardWaitForAChangeTheCardLetsThrough) {
+    auto make = [](int step) {
+        BlocksPipeline blocks;
+        blocks.makePipelineState(BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
+                                 BlendFactor::destinationAlpha);
+        blocks.color = {0.7f, 0.7f, 0.7f};
+        blocks.alpha = 0.5f;
+        blocks.visibleStep = step;
+        blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+        return blocks;
+    };
+    const int step = 2;
+    BlocksPipeline covered = make(step), exact = make(1);
+    const QSize pixels(560, 336);
+    const QRect whole(QPoint(0, 0), pixels);
+    // Wholly over the blocks of columns 2 to 9 and rows 1 to 7, half over column 10.
+    covered.cover = QRect(2 * 28 - 3, 28, 8 * 28 + 14 + 3, 7 * 28);
+    covered.coverShows = 0.125f;
+    const QRect under(2 * 28, 28, 8 * 28, 7 * 28);
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied), ideal(pixels, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(covered.prepare(pixels, 3), QRegion(whole));
+    ASSERT_EQ(exact.prepare(pixels, 3), QRegion(whole));
+    covered.render(picture, whole);
+    std::int64_t drawnUnder = 0, drawnOpen = 0;
+    int largestUnder = 0, largestOpen = 0;
+    for (double seconds = 3 + 1.0 / 15; seconds < 7; seconds += 1.0 / 15) {
+        const QRegion changed = covered.prepare(pixels, seconds);
+        for (const QRect& part : changed) {
+            covered.render(picture, part);
+            const QRect inside = part & under;
+            drawnUnder += std::int64_t(inside.width()) * inside.height();
+            drawnOpen += std::int64_t(part.width()) * part.height() - std::int64_t(inside.width()) * inside.height();
+        }
+        exact.prepare(pixels, seconds);
+        exact.render(ideal, whole);
+        for (int y = 14; y < pixels.height(); y += 28)
+            for (int x = 14; x < pixels.width(); x += 28) {
+                const QRgb a = picture.pixel(x, y), b = ideal.pixel(x, y);
+                const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                int& largest = under.contains(x, y) ? largestUnder : largestOpen;
+                largest = std::max(largest, off);
+            }
+    }
+    const double underArea = double(under.width()) * under.height(), openArea = double(pixels.width()) * pixels.height() - underArea;
+    EXPECT_LT(largestOpen, step) << "a block in the open shows each step";
+    EXPECT_LT(largestUnder, step * 8) << "a block under the card lags by less than the card's step";
+    EXPECT_GE(largestUnder, step) << "and it does wait";
+    EXPECT_GT(drawnOpen / openArea, 4.0) << "the blocks in the open move";
+    EXPECT_LT(drawnUnder / underArea, drawnOpen / openArea / 4) << "the blocks under the card are seldom drawn";
+}
+
 // A prism of one colour: the picture is coloured where the shape is and the same frame changes nothing.
 std::unique_ptr<PrismPipeline> redPrism(float sigma) {
     auto prism = std::make_unique<PrismPipeline>();

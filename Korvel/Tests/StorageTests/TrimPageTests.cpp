@@ -10,12 +10,16 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimView.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
+#include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -85,7 +89,6 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        platform::AnimationClock::setShared(nullptr);
     }
 
     TrimViewController::Environment environment() {
@@ -514,6 +517,67 @@ TEST(TrimIntro, ItsOneButtonOpensTheTrimScreenOnTheNextTurn) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, 1) << "a provider that is gone opens nothing";
+}
+
+// The text card lets an eighth of the blocks through: a block under it is drawn again only for a change the card
+// shows as large as a block's change in the open, so the visual's frames seldom repaint the card. The blocks in the
+// open keep moving.
+TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) {
+    const auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct Restore {
+        ~Restore() { platform::AnimationClock::setShared(nullptr); }
+    } restore;
+    {
+        platform::ScopedMotionPreference motion(true);
+        auto provider = TrimIntroProvider::make([] {});
+        {
+            IntroViewController page;
+            page.setIntroProvider(provider);
+            page.resize(980, 612);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            auto* visualization = dynamic_cast<VisualizationViewController*>(provider->backgroundViewController.get());
+            ASSERT_NE(visualization, nullptr);
+            VisualView* visual = visualization->visualView();
+            // The prism, read where a block needs it, and the blocks, which lay the finish on as they draw: no pass
+            // goes over their pixels again.
+            EXPECT_EQ(visual->pipelineCount(), 2u);
+            (void)page.grab();  // the first, whole picture
+            ASSERT_FALSE(visual->picture().isNull());
+            const double ratio = visual->devicePixelRatioF();
+            // The card as it shows, within its rounded corners, in the picture's pixels.
+            QWidget* viewport = page.textScrollView()->viewport();
+            const auto inVisual = [&](QWidget* widget) {
+                return QRect(visual->mapFrom(&page, widget->mapTo(&page, QPoint(0, 0))), widget->size());
+            };
+            const QRect shown = inVisual(viewport) & inVisual(page.textColumn());
+            const int radius = IntroViewController::textCardRadius;
+            const QRect card = QRectF(QRectF(shown.adjusted(radius, radius, -radius, -radius)).topLeft() * ratio,
+                                      QRectF(shown.adjusted(radius, radius, -radius, -radius)).size() * ratio)
+                                   .toAlignedRect();
+            ASSERT_GT(card.width(), 200 * ratio);
+            std::int64_t inside = 0, outside = 0;
+            QImage before = visual->picture().copy();
+            for (int frame = 0; frame < 60; ++frame) {  // four seconds
+                clock->advance(1.0 / 15);
+                const QImage& now = visual->picture();
+                ASSERT_EQ(now.size(), before.size());
+                for (int y = 0; y < now.height(); ++y) {
+                    const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                    const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                    for (int x = 0; x < now.width(); ++x)
+                        if (a[x] != b[x]) ++(card.contains(x, y) ? inside : outside);
+                }
+                before = now.copy();
+            }
+            const double cardArea = double(card.width()) * card.height();
+            const double openArea = double(before.width()) * before.height() - cardArea;
+            const double insideRate = inside / cardArea, outsideRate = outside / openArea;
+            EXPECT_GT(outsideRate, 1.0) << "the blocks in the open move: each pixel changed " << outsideRate << " times";
+            EXPECT_LT(insideRate, outsideRate / 4) << "under the card " << insideRate << ", in the open " << outsideRate;
+        }
+    }
 }
 
 }  // namespace

@@ -175,14 +175,14 @@ protected:
         if (!backed_) return;
         // The card is kept: the visual's frames repaint it where they moved.
         QColor fill = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
-        fill.setAlphaF(0.88f);
+        fill.setAlphaF(IntroViewController::textCardOpacity);
         const bool stale = fill != drawnFill_;
         drawnFill_ = fill;
         kept_.paint(*this, *event, stale, [this, fill](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
-            painter.drawRoundedRect(QRectF(rect()), 14, 14);
+            painter.drawRoundedRect(QRectF(rect()), IntroViewController::textCardRadius, IntroViewController::textCardRadius);
         });
     }
     void hideEvent(QHideEvent* event) override {

@@ -121,6 +121,9 @@ public:
     static constexpr const char* warningTitle = "Enable Disk Access";
     static constexpr const char* warningDescription =
         "Korvel needs Full Disk Access to scan for certain items such as Email Attachments.";
+    /// The card under the texts of a provider that backs them: how opaque it is, and its corners.
+    static constexpr float textCardOpacity = 0.88f;
+    static constexpr int textCardRadius = 14;
 
     explicit IntroViewController(QWidget* parent = nullptr);
     ~IntroViewController() override;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include <QPainter>
+#include <QPointer>
 #include <QShowEvent>
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
@@ -31,6 +32,11 @@ struct VisualizationViewController::Parameters {
     /// The colour behind the view (opaque): laid under what the prism drew, and what the view's opacity lets
     /// through.
     std::array<float, 4> backdrop{0, 0, 0, 0};
+    /// A card over the view that lets `coverShows` of it through (none: nothing covers it), and the view.
+    QPointer<QWidget> cover;
+    float coverShows = 1;
+    int coverRadius = 0;
+    QPointer<QWidget> view;
 };
 
 namespace {
@@ -110,12 +116,33 @@ private:
     std::uint64_t applied_ = ~0ull;
 };
 
+// Where the card lies over the view, in the view's device pixels: the part of it its parents show, less its
+// rounded corners (the blocks there show through as in the open). Empty when either is hidden or gone.
+QRect coverPixels(const Parameters& p) {
+    QWidget* card = p.cover;
+    QWidget* view = p.view;
+    if (!card || !view || !card->isVisible() || !view->isVisible() || card->window() != view->window()) return {};
+    QWidget* window = card->window();
+    QRect shown = card->rect();
+    for (QWidget* parent = card->parentWidget(); parent; parent = parent->isWindow() ? nullptr : parent->parentWidget())
+        shown &= QRect(card->mapFrom(parent, QPoint(0, 0)), parent->size());
+    const QPoint inView = view->mapFrom(window, card->mapTo(window, QPoint(0, 0)));
+    const QRect open = shown.adjusted(p.coverRadius, p.coverRadius, -p.coverRadius, -p.coverRadius).translated(inView);
+    const double scale = view->devicePixelRatioF();
+    // Whole device pixels inside the card.
+    return QRect(QPoint(static_cast<int>(std::ceil(open.left() * scale)), static_cast<int>(std::ceil(open.top() * scale))),
+                 QPoint(static_cast<int>(std::floor((open.right() + 1) * scale)) - 1,
+                        static_cast<int>(std::floor((open.bottom() + 1) * scale)) - 1));
+}
+
 // The blocks over the prism, with blend factors, colour and alpha as last chosen.
 class BlocksStage final : public VisualPipeline {
 public:
     /// Over `prism` (kept by the same view), read where a block needs it: a frame redraws only the blocks whose
-    /// colour moved by a step visible on the screen.
-    BlocksStage(std::weak_ptr<Parameters> parameters, const PrismStage* prism) : parameters_(std::move(parameters)) {
+    /// colour moved by a step visible on the screen. Over the prism the blocks are the last pass: they lay the
+    /// finish on as they draw.
+    BlocksStage(std::weak_ptr<Parameters> parameters, const PrismStage* prism)
+        : parameters_(std::move(parameters)), finishes_(prism != nullptr) {
         if (prism) blocks_.below = [prism](int x, int y) { return prism->prism().pixel(x, y); };
     }
     QRegion prepare(const QSize& pixels, double seconds) override {
@@ -127,15 +154,21 @@ public:
             applied_ = p->blocksVersion;
         }
         if (auto p = parameters_.lock()) {
-            const float keep = finishFor(*p).keep;
-            blocks_.visibleStep = std::max(1, static_cast<int>(std::lround(blocksStepOnScreen / std::max(keep, 0.05f))));
+            const PrismPipeline::Finish finish = finishFor(*p);
+            blocks_.visibleStep =
+                std::max(1, static_cast<int>(std::lround(blocksStepOnScreen / std::max(finish.keep, 0.05f))));
+            if (finishes_) blocks_.finish = finish;
+            blocks_.cover = coverPixels(*p);
+            blocks_.coverShows = p->coverShows;
         }
         return blocks_.prepare(pixels, seconds);
     }
     void render(QImage& target, const QRect& region) override { blocks_.render(target, region); }
+    const BlocksPipeline& blocks() const { return blocks_; }
 
 private:
     std::weak_ptr<Parameters> parameters_;
+    bool finishes_;
     BlocksPipeline blocks_;
     std::uint64_t applied_ = ~0ull;
 };
@@ -263,6 +296,7 @@ VisualizationViewController::VisualizationViewController(QWidget* parent, std::o
     noise_->raise();
     // The picture is opaque (the backdrop lies under it): a frame draws nothing of the page below again.
     visual_->setOpaque(device_);
+    parameters_->view = visual_;
     updateBackdrop();
     ensurePipelines({});
 }
@@ -313,9 +347,9 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
             }
             pipelines.push_back(std::make_unique<BlocksStage>(weak, blocksOverPrism ? prism : nullptr));
         }
-        // Without a prism the backdrop alone makes the picture opaque.
+        // Without a prism the backdrop alone makes the picture opaque. Blocks over the prism finish as they draw.
         if (std::find(kinds.begin(), kinds.end(), Kind::prism) == kinds.end()) flat(FlatStage::Role::backdrop);
-        flat(FlatStage::Role::finish);
+        if (!blocksOverPrism) flat(FlatStage::Role::finish);
         return pipelines;
     });
 }
@@ -369,6 +403,12 @@ void VisualizationViewController::configureBlocks(const BlocksConfiguration& con
     if (!device_) return;
     ensurePipelines({Kind::prism, Kind::blocks});
     applyBlocks(configuration);
+}
+
+void VisualizationViewController::setCover(QWidget* card, float showsThrough, int cornerRadius) {
+    parameters_->cover = card;
+    parameters_->coverShows = card ? std::clamp(showsThrough, 0.0f, 1.0f) : 1.0f;
+    parameters_->coverRadius = std::max(0, cornerRadius);
 }
 
 void VisualizationViewController::resizeEvent(QResizeEvent* event) {

@@ -273,6 +273,13 @@ std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()>
     return provider;
 }
 
+void TrimIntroProvider::viewWillAppear() {
+    auto* visualization = dynamic_cast<VisualizationViewController*>(backgroundViewController.get());
+    if (!visualization || !introViewController) return;
+    visualization->setCover(introViewController->textColumn(), 1 - IntroViewController::textCardOpacity,
+                            IntroViewController::textCardRadius);
+}
+
 std::vector<IntroProvider::Action> TrimIntroProvider::actions() const {
     std::weak_ptr<TrimIntroProvider> weak = self_;
     return {{QString::fromStdString(L::trimIntroShow()), KorvelButtonView::Style::primary, [weak] {

@@ -110,6 +110,8 @@ public:
     /// `openTrim` none: pushes the TRIM screen on the shared router.
     static std::shared_ptr<TrimIntroProvider> make(std::function<void()> openTrim = {});
     std::vector<Action> actions() const override;
+    /// The blocks learn where the page's text card lies over them.
+    void viewWillAppear() override;
 
 private:
     std::weak_ptr<TrimIntroProvider> self_;

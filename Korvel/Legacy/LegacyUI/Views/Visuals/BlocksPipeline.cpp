@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvel {
 
@@ -125,13 +129,13 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     const auto uniforms = frameUniforms(time_, pixels, color, alpha);
     const int columns = (pixels.width() + blockSize - 1) / blockSize, rows = (pixels.height() + blockSize - 1) / blockSize;
     // A change of the values other than time, of the blend or of the size is drawn at once and whole.
-    const bool whole = !drawnOnce_ || blend_ != drawnBlend_ ||
+    const bool whole = !drawnOnce_ || blend_ != drawnBlend_ || !(finish == drawnFinish_) ||
                        !std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1) ||
                        (below && (columns != columns_ || rows != rows_ || blocks_.empty()));
     if (!whole && !below && uniforms == drawn_) return {};
     // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second.
     if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
-    drawn_ = uniforms, drawnBlend_ = blend_, drawnOnce_ = true;
+    drawn_ = uniforms, drawnBlend_ = blend_, drawnFinish_ = finish, drawnOnce_ = true;
     const QRect target(QPoint(0, 0), pixels);
     if (!below) return target;
     if (whole) {
@@ -152,7 +156,7 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                 Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
                 const Block next = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
                 moved = std::max(largestChange(next.inside, shown.inside), largestChange(next.gap, shown.gap)) >=
-                        std::max(1, visibleStep);
+                        stepFor(c, r);
                 if (moved) shown = next;
             }
             if (moved && run < 0) run = c;
@@ -165,6 +169,41 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     return changed;
 }
 
+int BlocksPipeline::stepFor(int column, int row) const {
+    const int step = std::max(1, visibleStep);
+    if (cover.isEmpty() || coverShows >= 1) return step;
+    const QRect block = QRect(column * blockSize, row * blockSize, blockSize, blockSize) & QRect(QPoint(0, 0), pixels_);
+    if (!cover.contains(block)) return step;
+    return std::max(step, static_cast<int>(std::lround(step / std::max(coverShows, 0.01f))));
+}
+
+namespace {
+
+// The grain's weight of a finish in 16.16, 0 when it has no grain picture of the expected kind.
+std::int32_t grainWeight(const PrismPipeline::Finish& f) {
+    const QImage& levels = f.grainLevels;
+    if (f.grain <= 0 || levels.format() != QImage::Format_Grayscale8 || levels.width() < 256 || levels.height() < 256)
+        return 0;
+    return static_cast<std::int32_t>(f.grain * 65536 + 0.5f);
+}
+
+}  // namespace
+
+// out = in * keep + grain * level + add, each component kept within the alpha, in 16.16 fixed point and rounded
+// to the nearest level; the alpha takes the grain at its full level (the grain is an opaque grey).
+BlocksPipeline::Laid BlocksPipeline::laid(QRgb color) const {
+    const auto keep = static_cast<std::int32_t>(finish.keep * 65536 + 0.5f);
+    auto add = [this](std::size_t i) { return static_cast<std::int32_t>(finish.add[i] * 255 * 65536 + 0.5f) + 0x8000; };
+    Laid out;
+    out.a = std::min(255u, std::uint32_t((qAlpha(color) * keep + 255 * grainWeight(finish) + add(3)) >> 16));
+    out.r = qRed(color) * keep + add(0);
+    out.g = qGreen(color) * keep + add(1);
+    out.b = qBlue(color) * keep + add(2);
+    out.flat = out.a << 24 | std::min(std::uint32_t(out.r >> 16), out.a) << 16 |
+               std::min(std::uint32_t(out.g >> 16), out.a) << 8 | std::min(std::uint32_t(out.b >> 16), out.a);
+    return out;
+}
+
 void BlocksPipeline::render(QImage& target, const QRect& region) {
     const QRect area = region & target.rect();
     if (area.isEmpty()) return;
@@ -175,35 +214,70 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const int firstRow = area.top() / blockSize, lastRow = area.bottom() / blockSize;
     const int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
     const bool kept = below && lastColumn < columns_ && lastRow < rows_ && !blocks_.empty();
-    std::vector<Block> laid(static_cast<std::size_t>(columns) * rows);
+    laid_.resize(static_cast<std::size_t>(columns) * rows);
     for (int r = 0; r < rows; ++r) {
         const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
         const auto* underneath = reinterpret_cast<const QRgb*>(target.constScanLine(y));
         for (int c = 0; c < columns; ++c) {
-            Block& block = laid[static_cast<std::size_t>(r) * columns + c];
+            Block block;
             if (kept) {
                 block = blocks_[static_cast<std::size_t>(firstRow + r) * columns_ + firstColumn + c];
-                continue;
+            } else {
+                const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
+                block = blockOver(firstColumn + c, firstRow + r, below ? below(x, y) : underneath[x], u);
             }
-            const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
-            block = blockOver(firstColumn + c, firstRow + r, below ? below(x, y) : underneath[x], u);
+            laid_[static_cast<std::size_t>(r) * columns + c] = {laid(block.inside), laid(block.gap)};
         }
     }
     // Laid row by row: a pixel takes its block's gap colour in the gap (its first pixels), its inside colour
-    // elsewhere.
+    // elsewhere, and the finish's grain of its place.
     int gapPixels = 0;
     while (within(gapPixels) < gap) ++gapPixels;
+    const std::int32_t grain = finish == PrismPipeline::Finish{} ? 0 : grainWeight(finish);
+    auto lay = [grain](QRgb* out, const std::uint8_t* levels, int from, int to, const Laid& colour) {
+        if (!levels) {
+            std::fill(out + from, out + to, colour.flat);
+            return;
+        }
+        int x = from;
+#if defined(__SSE2__)
+        // Four pixels at a time, within one row of the grain; the weight times a level is one 16-bit product.
+        if (grain < 0x8000) {
+            const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi32(grain);
+            const __m128i r = _mm_set1_epi32(colour.r), g = _mm_set1_epi32(colour.g), b = _mm_set1_epi32(colour.b);
+            const __m128i a = _mm_set1_epi32(static_cast<int>(colour.a)), alpha = _mm_slli_epi32(a, 24);
+            for (; x + 4 <= to && (x & 255) <= 252; x += 4) {
+                std::int32_t four;
+                std::memcpy(&four, levels + (x & 255), 4);
+                const __m128i level = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+                const __m128i terms = _mm_madd_epi16(level, weight);
+                auto channel = [&](__m128i base) { return _mm_min_epi16(_mm_srli_epi32(_mm_add_epi32(base, terms), 16), a); };
+                const __m128i pixels = _mm_or_si128(_mm_or_si128(alpha, _mm_slli_epi32(channel(r), 16)),
+                                                    _mm_or_si128(_mm_slli_epi32(channel(g), 8), channel(b)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
+            }
+        }
+#endif
+        for (; x < to; ++x) {
+            const std::int32_t g = levels[x & 255] * grain;
+            out[x] = colour.a << 24 | std::min(std::uint32_t((colour.r + g) >> 16), colour.a) << 16 |
+                     std::min(std::uint32_t((colour.g + g) >> 16), colour.a) << 8 |
+                     std::min(std::uint32_t((colour.b + g) >> 16), colour.a);
+        }
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int r = y / blockSize - firstRow;
         const bool rowGap = y % blockSize < gapPixels;
-        const Block* row = &laid[static_cast<std::size_t>(r) * columns];
+        const LaidBlock* row = &laid_[static_cast<std::size_t>(r) * columns];
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const std::uint8_t* levels = grain ? finish.grainLevels.constScanLine(y & 255) : nullptr;
         for (int x = area.left(); x <= area.right();) {
             const int c = x / blockSize - firstColumn;
             const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
             const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
-            for (; x < gapEnd; ++x) out[x] = row[c].gap;
-            for (; x < end; ++x) out[x] = row[c].inside;
+            if (x < gapEnd) lay(out, levels, x, gapEnd, row[c].gap);
+            if (gapEnd < end) lay(out, levels, std::max(x, gapEnd), end, row[c].inside);
+            x = end;
         }
     }
 }

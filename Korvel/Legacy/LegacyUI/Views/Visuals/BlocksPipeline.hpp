@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
 
 namespace korvel {
@@ -67,11 +70,31 @@ public:
     /// colour until they do.
     std::function<QRgb(int x, int y)> below;
     int visibleStep = 1;
+    /// The finish laid on each pixel as the blocks draw it (the grain and the view's opacity over what lies
+    /// behind the view, as `PrismPipeline::finish`): the blocks are the visual's last pass, so no pass of its own
+    /// goes over their pixels again. None: the pixels as blended.
+    PrismPipeline::Finish finish;
+    /// A part of the target (device pixels) under a card that lets `coverShows` (0 to 1) of the blocks through:
+    /// a block wholly inside it waits for a change of `visibleStep / coverShows` levels, the same step on the
+    /// screen as a block in the open. Empty: nothing covers the blocks.
+    QRect cover;
+    float coverShows = 1;
 
 private:
     struct Block {
         QRgb inside = 0, gap = 0;
     };
+    // A colour as `render` lays it: the finish's terms but for the grain, in 16.16 fixed point.
+    struct Laid {
+        std::int32_t r = 0, g = 0, b = 0;
+        std::uint32_t a = 0;
+        QRgb flat = 0;  // the colour itself where the finish adds no grain
+    };
+    struct LaidBlock {
+        Laid inside, gap;
+    };
+    Laid laid(QRgb color) const;
+    int stepFor(int column, int row) const;
     // A block's colours over `destination` (what lies below its middle) for the frame's values.
     Block blockOver(int column, int row, QRgb destination, const std::array<float, 8>& uniforms) const;
     QRgb belowMiddle(int column, int row, const QSize& pixels) const;
@@ -86,7 +109,9 @@ private:
     // What the last frame was drawn with: a frame with the same values changes nothing.
     std::array<float, 8> drawn_{};
     BlendFactors drawnBlend_{};
+    PrismPipeline::Finish drawnFinish_;
     bool drawnOnce_ = false;
+    std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
 };
 
 }  // namespace korvel
