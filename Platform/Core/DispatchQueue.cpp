@@ -108,8 +108,8 @@ SerialRegistry& serialRegistry() {
 
 class SerialCore final : public QueueCore {
 public:
-    SerialCore(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock)
-        : QueueCore(std::move(label), qos, std::move(clock)) {
+    SerialCore(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock, std::chrono::milliseconds linger)
+        : QueueCore(std::move(label), qos, std::move(clock)), linger_(std::max(linger, std::chrono::milliseconds::zero())) {
         auto& registry = serialRegistry();
         std::lock_guard lock(registry.mutex);
         registry.cores.push_back(this);
@@ -168,10 +168,6 @@ private:
         HeldQueues lent;
     };
 
-    /// How long a drained queue keeps its thread for more work before letting it go: long enough that a
-    /// burst of items sent one by one shares a thread, short enough that an idle queue holds none.
-    static constexpr std::chrono::milliseconds kLinger{100};
-
     void configureThread() const {
         // Thread names are at most 15 characters: keep the end of the label, the most specific part.
         const std::string name = label.size() > 15 ? label.substr(label.size() - 15) : label;
@@ -188,7 +184,7 @@ private:
         configureThread();
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (items_.empty() && !stopping_) wake_.wait_for(lock, kLinger, [&] { return stopping_ || !items_.empty(); });
+            if (items_.empty() && !stopping_) wake_.wait_for(lock, linger_, [&] { return stopping_ || !items_.empty(); });
             if (items_.empty()) {
                 // Idle or stopping, and drained: the thread ends, and the next item starts another. Unless the
                 // queue's end is waiting to join it, it lets itself go: it touches nothing of the queue's after
@@ -214,6 +210,8 @@ private:
         }
     }
 
+    // How long a drained queue keeps its thread for more work before letting it go.
+    const std::chrono::milliseconds linger_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;  // the last queued item has ended
@@ -258,8 +256,9 @@ private:
 }  // namespace
 }  // namespace detail
 
-DispatchQueue::DispatchQueue(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock) {
-    core_ = std::make_shared<detail::SerialCore>(std::move(label), qos, std::move(clock));
+DispatchQueue::DispatchQueue(std::string label, QualityOfService qos, std::shared_ptr<Clock> clock,
+                             std::chrono::milliseconds idleLinger) {
+    core_ = std::make_shared<detail::SerialCore>(std::move(label), qos, std::move(clock), idleLinger);
 }
 
 DispatchQueue::DispatchQueue(MainTag) : core_(std::make_shared<detail::MainCore>()) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +20,10 @@ class QueueCore;
 
 /// A serial queue: work items run one at a time, in the order submitted, on a thread of the queue's own (the main
 /// queue runs on the main executor instead). The thread lives only while there is work: it starts with the first
-/// item of a busy spell and ends a moment after the last, so an idle queue holds no thread. Items of one spell
-/// share its thread; items of different spells may run on different threads, never two at once.
+/// item of a busy spell and ends a moment after the last (`defaultIdleLinger`, or the linger the queue was made
+/// with), so an idle queue holds no thread. Items of one spell share its thread; items of different spells may
+/// run on different threads, never two at once. A queue whose work comes at a steady pace (a tick a second)
+/// lingers longer than the pace, so that it keeps one thread instead of making one per item.
 ///
 /// - async(work) enqueues and returns at once.
 /// - sync(work) runs `work` on the queue and waits for it, returning its result; an exception it throws reaches the
@@ -39,9 +42,15 @@ class DispatchQueue {
 public:
     using Duration = Clock::Duration;
 
-    /// `clock` serves asyncAfter and the timers aimed at this queue; none: the system clock.
+    /// How long a drained queue keeps its thread for more work (real time): a burst of items sent one by one
+    /// shares a thread, and an idle queue soon holds none.
+    static constexpr std::chrono::milliseconds defaultIdleLinger{100};
+
+    /// `clock` serves asyncAfter and the timers aimed at this queue; none: the system clock. `idleLinger`: how
+    /// long the thread waits for more work once the queue is drained.
     explicit DispatchQueue(std::string label, QualityOfService qos = QualityOfService::standard,
-                           std::shared_ptr<Clock> clock = nullptr);
+                           std::shared_ptr<Clock> clock = nullptr,
+                           std::chrono::milliseconds idleLinger = defaultIdleLinger);
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;

@@ -56,10 +56,10 @@ std::optional<MemoryInfo> parseMemInfo(std::string_view text) {
     return info;
 }
 
-MemInfoReader::MemInfoReader(std::filesystem::path root) : root_(std::move(root)) {}
+MemInfoReader::MemInfoReader(std::filesystem::path root) : root_(std::move(root)), file_(root_, "proc/meminfo") {}
 
-std::optional<MemoryInfo> MemInfoReader::read() const {
-    const auto text = readProcFile(root_, "proc/meminfo");
+std::optional<MemoryInfo> MemInfoReader::read() {
+    const auto text = file_.read();
     if (!text) return std::nullopt;
     return parseMemInfo(*text);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Hardware/Proc/ProcFile.hpp"
+
 namespace platform {
 
 // The figures of /proc/meminfo by name ("MemTotal", "Active", "SwapFree"...). Figures that the kernel writes
@@ -28,10 +30,11 @@ class MemInfoReader {
 public:
     explicit MemInfoReader(std::filesystem::path root = "/");
 
-    std::optional<MemoryInfo> read() const;
+    std::optional<MemoryInfo> read();
 
 private:
     std::filesystem::path root_;
+    KeptProcFile file_;  // kept open on procfs
 };
 
 }  // namespace platform

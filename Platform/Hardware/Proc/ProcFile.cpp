@@ -1,6 +1,8 @@
 #include "Platform/Hardware/Proc/ProcFile.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +46,40 @@ std::optional<std::string> readProcFile(const std::filesystem::path& root, std::
         text.append(buffer.data(), static_cast<std::size_t>(count));
     }
     return text;
+}
+
+KeptProcFile::KeptProcFile(std::filesystem::path root, std::string_view relativePath)
+    : path_(root / std::filesystem::path(relativePath).relative_path()) {}
+
+std::optional<std::string_view> KeptProcFile::read() {
+    if (file_.valid()) {
+        if (readWhole(file_.get())) return std::string_view(text_.data(), size_);
+        file_.reset();  // opened again once
+    }
+    UniqueFd opened(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!opened.valid()) return std::nullopt;
+    if (!readWhole(opened.get())) return std::nullopt;
+    struct statfs system {};
+    if (::fstatfs(opened.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC) file_ = std::move(opened);
+    return std::string_view(text_.data(), size_);
+}
+
+bool KeptProcFile::readWhole(int fd) {
+    if (text_.empty()) text_.resize(4096);
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, text_.data() + total, text_.size() - total, static_cast<off_t>(total));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        total += static_cast<std::size_t>(count);
+        // A short read is the end: a pseudo-file fills what it is given, and a file ends there.
+        if (total < text_.size()) break;
+        text_.resize(text_.size() * 2);
+    }
+    size_ = total;
+    return true;
 }
 
 std::optional<std::uint64_t> parseUnsigned(std::string_view text) {

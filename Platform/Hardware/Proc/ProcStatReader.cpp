@@ -82,10 +82,10 @@ std::optional<ProcessorStatistics> parseProcStat(std::string_view text) {
     return statistics;
 }
 
-ProcStatReader::ProcStatReader(std::filesystem::path root) : root_(std::move(root)) {}
+ProcStatReader::ProcStatReader(std::filesystem::path root) : root_(std::move(root)), file_(root_, "proc/stat") {}
 
-std::optional<ProcessorStatistics> ProcStatReader::read() const {
-    const auto text = readProcFile(root_, "proc/stat");
+std::optional<ProcessorStatistics> ProcStatReader::read() {
+    const auto text = file_.read();
     if (!text) return std::nullopt;
     return parseProcStat(*text);
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Hardware/Proc/ProcFile.hpp"
+
 namespace platform {
 
 // The cumulative clock ticks of one processor line of /proc/stat ("cpu" or "cpuN"), in the kernel's order.
@@ -39,11 +41,12 @@ class ProcStatReader {
 public:
     explicit ProcStatReader(std::filesystem::path root = "/");
 
-    std::optional<ProcessorStatistics> read() const;
+    std::optional<ProcessorStatistics> read();
     const std::filesystem::path& root() const { return root_; }
 
 private:
     std::filesystem::path root_;
+    KeptProcFile file_;  // kept open on procfs
 };
 
 }  // namespace platform

@@ -31,10 +31,10 @@ std::optional<VirtualMemoryStatistics> parseVmStat(std::string_view text) {
     return statistics;
 }
 
-VmStatReader::VmStatReader(std::filesystem::path root) : root_(std::move(root)) {}
+VmStatReader::VmStatReader(std::filesystem::path root) : root_(std::move(root)), file_(root_, "proc/vmstat") {}
 
-std::optional<VirtualMemoryStatistics> VmStatReader::read() const {
-    const auto text = readProcFile(root_, "proc/vmstat");
+std::optional<VirtualMemoryStatistics> VmStatReader::read() {
+    const auto text = file_.read();
     if (!text) return std::nullopt;
     return parseVmStat(*text);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Hardware/Proc/ProcFile.hpp"
+
 namespace platform {
 
 // The counters of /proc/vmstat by name ("nr_free_pages", "nr_zspages", "pswpin"...), as the kernel writes
@@ -27,10 +29,11 @@ class VmStatReader {
 public:
     explicit VmStatReader(std::filesystem::path root = "/");
 
-    std::optional<VirtualMemoryStatistics> read() const;
+    std::optional<VirtualMemoryStatistics> read();
 
 private:
     std::filesystem::path root_;
+    KeptProcFile file_;  // kept open on procfs
 };
 
 }  // namespace platform

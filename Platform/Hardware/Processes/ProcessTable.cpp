@@ -419,6 +419,15 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
     stat = parseProcessStat(text_, &threads);
     if (files.stillSingleThreads && stat && !stat->isKernelThread(processID)) {
         open.singleThreaded = threads == 1;
+        // At the first reading every process's details are read too: its run time (read after this stat, so
+        // not kept with it) goes with them, and one that did not run by its first turn is not read again then.
+        if (open.singleThreaded && readings_ == 1 && runTimes_ != RunTimes::stat && !open.noRunTime) {
+            bool replaced = false;
+            int ignored = 0;
+            if (readFile(processID, open, File::schedstat, text_, ignored, replaced) && !replaced) {
+                if (const auto nanoseconds = parseRunTime(text_); nanoseconds && *nanoseconds > 0) runTimeRead = *nanoseconds;
+            }
+        }
         const ProcessStatFields* last = open.lastStat();
         open.quiet = open.singleThreaded && last && last->startTicks == stat->startTicks &&
                      last->userTicks == stat->userTicks && last->systemTicks == stat->systemTicks &&
@@ -435,7 +444,8 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
 
     // A kernel thread: its run time from schedstat from this reading on, so that all its readings agree.
     bool replaced = false;
-    const auto ticks = runTimeTicks(processID, open, replaced);
+    std::uint64_t nanoseconds = 0;
+    const auto ticks = runTimeTicks(processID, open, replaced, &nanoseconds);
     const std::uint64_t statTicks = stat->userTicks + stat->systemTicks;
     // schedstat may trail stat by the slice running now; without scheduler statistics it says 0 or is missing.
     const bool agrees = ticks && !replaced && *ticks + 1 >= statTicks && (*ticks > 0 || statTicks == 0);
@@ -443,6 +453,7 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
         runTimes_ = RunTimes::schedstat;
         stat->userTicks = 0;
         stat->systemTicks = *ticks;
+        runTimeRead = nanoseconds;
         open.keep(*stat, true);
         open.kept->commandName = std::string();  // a worker's name changes with its work: left out
         closeKept(open.stat);

@@ -16,7 +16,7 @@ std::uint64_t CPUUsageSampler::tickDifference(std::uint64_t current, std::uint64
     return current >= previous ? current - previous : 0;
 }
 
-std::optional<std::vector<CPUTickRecord>> CPUUsageSampler::currentTicks() const {
+std::optional<std::vector<CPUTickRecord>> CPUUsageSampler::currentTicks() {
     const auto statistics = reader_.read();
     if (!statistics) return std::nullopt;
     std::vector<CPUTickRecord> ticks;

@@ -37,7 +37,7 @@ public:
     // baseline).
     std::optional<CPUUsageReport> sample() override;
 
-    std::optional<std::vector<CPUTickRecord>> currentTicks() const;
+    std::optional<std::vector<CPUTickRecord>> currentTicks();
 
     // Ticks that passed between two readings of one counter. The kernel's counters are 64-bit and do not
     // wrap; one that went backwards (per-processor I/O wait can) counts as no ticks instead of a huge figure.

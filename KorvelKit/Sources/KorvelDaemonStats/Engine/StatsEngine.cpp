@@ -16,6 +16,13 @@ namespace {
 
 constexpr auto timerLeeway = std::chrono::milliseconds(200);
 
+// How long the queue keeps its thread once drained: longer than a tick interval with its leeway (and a late
+// wake-up on a loaded machine), so that the ticks share one thread instead of starting one each second (its
+// start, its stack's pages touched anew and given back each time). It ends this long after the last work.
+std::chrono::milliseconds queueThreadLinger(double tickInterval) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(tickInterval * 3000.0));
+}
+
 std::set<WidgetStatistic> statisticsOf(const WidgetStatisticsSet& set) {
     std::set<WidgetStatistic> statistics;
     for (const auto& entry : set.entries) statistics.insert(statistics.end(), entry.first);
@@ -52,7 +59,8 @@ std::shared_ptr<StatsEngine> StatsEngine::create(std::shared_ptr<platform::Clock
 
 StatsEngine::StatsEngine(std::shared_ptr<platform::Clock> clock, StatsCollectorFactory collectors)
     : clock_(std::move(clock)),
-      queue_(std::string(queueLabel), platform::QualityOfService::utility, clock_),
+      queue_(std::string(queueLabel), platform::QualityOfService::utility, clock_,
+             queueThreadLinger(frequencyBaseTickInterval())),
       collectorHub_(std::move(collectors), clock_),
       wakeRefreshDelay_(frequencyBaseTickInterval()),
       baseTickInterval_(frequencyBaseTickInterval()),

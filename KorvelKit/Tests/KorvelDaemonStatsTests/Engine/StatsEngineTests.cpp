@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <set>
+#include <thread>
+
+#include <unistd.h>
 
 #include "../Hub/FakeCollectors.hpp"
 #include "KorvelDaemonStats/Engine/StatsEngine.hpp"
@@ -449,6 +453,32 @@ TEST(StatsEngineLifetime, DroppingTheEngineStopsItsTimer) {
     clock->advance(5s);
     EXPECT_EQ(script->ramSamples, samples);
     EXPECT_EQ(clock->pendingAlarmCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Ticks a second apart, each waiting on a drained queue well past a burst's linger, are served on one thread:
+// the engine does not start a thread per tick.
+TEST_F(StatsEngineTest, TicksSecondsApartShareOneThread) {
+    std::mutex mutex;
+    std::set<pid_t> threads;
+    engine->subscribe(
+        request(F::veryFast),
+        [&](const korvel::StatsUpdateBatch&) {
+            std::lock_guard lock(mutex);
+            threads.insert(::gettid());
+        },
+        [] {});
+    engine->waitForPendingWork();
+    for (int tick = 0; tick < 3; ++tick) {
+        // The queue is idle for this long before each tick: longer than the 100 ms a burst's thread waits.
+        std::this_thread::sleep_for(400ms);
+        ticks(1);
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(threads.size(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
 #include <string>
+#include <thread>
 
+#include "Platform/Hardware/Proc/MemInfoReader.hpp"
 #include "Platform/Hardware/Proc/ProcStatReader.hpp"
+#include "Platform/Hardware/Proc/VmStatReader.hpp"
 
 namespace {
 
@@ -30,6 +38,71 @@ TEST(ProcStatReader, OlderKernelWithFourCountersLeavesTheRestZero) {
 TEST(ProcStatReader, MissingOrDamagedFileIsAbsent) {
     EXPECT_FALSE(platform::ProcStatReader(fixture("missing")).read());
     EXPECT_FALSE(platform::ProcStatReader(fixture("damaged")).read());
+}
+
+// The descriptors of this process open on `path`.
+int descriptorsOn(const std::string& path) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) == path) ++count;
+    }
+    return count;
+}
+
+std::uint64_t allTicks(const platform::ProcessorTimes& t) {
+    return t.user + t.nice + t.system + t.idle + t.iowait + t.irq + t.softirq + t.steal;
+}
+
+// The system's figures are sampled every second: each reader keeps one descriptor of its file from one reading
+// to the next, and every reading is the kernel's figures of that moment.
+TEST(ProcStatReader, ReadingTheSystemsFilesAgainKeepsOneDescriptorEachAndReadsTheFiguresOfNow) {
+    platform::ProcStatReader processors("/");
+    platform::MemInfoReader memory("/");
+    platform::VmStatReader virtualMemory("/");
+    std::uint64_t lastTicks = 0;
+    for (int reading = 0; reading < 4; ++reading) {
+        const auto statistics = processors.read();
+        ASSERT_TRUE(statistics) << reading;
+        ASSERT_TRUE(memory.read()) << reading;
+        ASSERT_TRUE(virtualMemory.read()) << reading;
+        EXPECT_EQ(descriptorsOn("/proc/stat"), 1) << reading;
+        EXPECT_EQ(descriptorsOn("/proc/meminfo"), 1) << reading;
+        EXPECT_EQ(descriptorsOn("/proc/vmstat"), 1) << reading;
+        // Every processor's clock ticks on, busy or idle: a reading that repeated the last one would stand still.
+        const std::uint64_t ticks = allTicks(statistics->total);
+        EXPECT_GT(ticks, lastTicks) << reading;
+        lastTicks = ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+}
+
+// A file outside procfs (a fixture tree) is read anew each time, also when it was replaced in between.
+TEST(ProcStatReader, AReplacedFileOutsideProcIsReadAnew) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvel-procstat-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path root = pattern;
+    std::filesystem::create_directories(root / "proc");
+    const auto write = [&](const std::string& text) {
+        const auto next = root / "proc/stat.next";
+        std::ofstream(next) << text;
+        std::filesystem::rename(next, root / "proc/stat");
+    };
+    platform::ProcStatReader reader(root);
+    write("cpu 1 2 3 4\ncpu0 1 2 3 4\n");
+    const auto first = reader.read();
+    write("cpu 5 6 7 8\ncpu0 5 6 7 8\ncpu1 0 0 0 0\n");
+    const auto second = reader.read();
+    std::filesystem::remove(root / "proc/stat");
+    const auto third = reader.read();
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->total, (ProcessorTimes{1, 2, 3, 4}));
+    EXPECT_EQ(second->total, (ProcessorTimes{5, 6, 7, 8}));
+    EXPECT_EQ(second->cores.size(), 2u);
+    EXPECT_FALSE(third);
 }
 
 struct ParseCase {

@@ -308,6 +308,45 @@ TEST(ProcessTable, ASingleThreadedProcessThatDidNotRunKeepsItsStat) {
     EXPECT_EQ(sorted(table.read({true, false, false, true})->samples)[0].stat->userTicks, 1300u);
 }
 
+// The first reading, at which every process's details are read too, gives the run time of each process that has
+// one (a kernel thread, a single thread), so that one that did not run is not read again at its first turn. Later
+// readings give a single thread's only where it was read before its stat (once its stat stood still).
+TEST(ProcessTable, TheFirstReadingGivesTheRunTimesThereAre) {
+    const std::uint64_t nanosecondsPerTick = 1'000'000'000 / ProcessTable::clockTicksPerSecond();
+    const ProcessFileSelection selection{true, false, false, true, true};
+    struct Case {
+        const char* what;
+        ProcessFileSelection files;
+        std::optional<std::string> singleSchedstat;  // of pid 1, single-threaded
+        std::uint64_t kernelThread, singleThread;    // run times of the first reading (pid 2, pid 1)
+    };
+    const Case cases[] = {
+        {"both", selection, "5000000 100 10\n", 12 * nanosecondsPerTick, 5000000},
+        {"no schedstat of the single thread", selection, std::nullopt, 12 * nanosecondsPerTick, 0},
+        {"its schedstat says nothing", selection, "0 0 0\n", 12 * nanosecondsPerTick, 0},
+        {"still single threads not watched", {true, false, false, true}, "5000000 100 10\n", 12 * nanosecondsPerTick, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcCopy proc;
+        proc.rewrite("proc/2/schedstat", std::to_string(12 * nanosecondsPerTick) + " 0 1\n");
+        if (c.singleSchedstat) proc.rewrite("proc/1/schedstat", *c.singleSchedstat);
+        proc.rewrite("proc/4242/schedstat", "7000 0 1\n");  // twelve threads: only the first one's
+        ProcessTable table(proc.path());
+        const auto first = sorted(table.read(c.files)->samples);
+        ASSERT_EQ(first.size(), 3u);
+        EXPECT_EQ(first[0].runTime, c.singleThread);
+        EXPECT_EQ(first[1].runTime, c.kernelThread);
+        EXPECT_EQ(first[2].runTime, 0u);
+        EXPECT_EQ(first[0].stat->userTicks, 1200u);  // the stat as read
+        // The second reading reads the single thread's stat, its run time not with it.
+        const auto second = sorted(table.read(c.files)->samples);
+        ASSERT_EQ(second.size(), 3u);
+        EXPECT_EQ(second[0].runTime, 0u);
+        EXPECT_EQ(second[1].runTime, c.kernelThread);
+    }
+}
+
 // Where /proc/loadavg names the pid last handed out, a reading lists the pids above the one it named two readings
 // back and keeps the processes it had; the whole folder is listed at the first two readings, when the counter went
 // back and one reading in ten. Each case reads three times with the counter at 4242, changes the copy of /proc and
