@@ -380,5 +380,76 @@ TEST_F(AuroraViewTest, ASoftPictureOfItsOwnRateLooksForChangesAtThatRate) {
     }
 }
 
+
+// The soft picture is scaled up by our own pass (a smooth drawImage runs on Qt's thread pool): it gives what
+// Qt's smooth scaling of the small picture gives, within two levels (its rounding differs), at every reduction
+// and at the edges.
+TEST_F(AuroraViewTest, ASoftPictureIsScaledUpAsQtScalesItSmoothly) {
+    for (const int reduction : {8, 4, 3, 1}) {
+        SCOPED_TRACE(reduction);
+        auto view = shown({QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}, 0);
+        view->resize(397, 203);  // not a whole number of small pixels either way
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = reduction;
+        view->setSoftPicture(soft);
+        const QImage drawn = drawnAlone(*view);
+        const QImage& small = view->softPicture();
+        QImage expected(view->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(0, 0, small.width() * reduction, small.height() * reduction), small);
+        }
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y), q = expected.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(largest, 2);
+    }
+}
+
+// The clock delivers frames as often as the running animations ask (at most the screen's 60 a second). A glow
+// whose picture looks for a change a few times a second wakes the clock no more often than that, while its bands
+// move and while a small change waits for them to rest, and still shows their motion.
+TEST_F(AuroraViewTest, TheClockTicksAtThePicturesRateWhileTheBandsMove) {
+    platform::ScopedMotionPreference motion(true);
+    const struct Case {
+        const char* name;
+        int softRate;  // 0: no soft picture
+        int framesPerSecond;
+    } cases[] = {
+        {"the kept picture's own rate", 0, AuroraView::framesPerSecond},
+        {"a soft picture of its own rate", 5, 5},
+        {"a soft picture at the host's rate", -1, AuroraView::framesPerSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = shown({QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}, 0.5);
+        view->resize(400, 200);
+        if (c.softRate != 0) {
+            auto soft = halfSoft(2);
+            soft.framesPerSecond = std::max(0, c.softRate);
+            view->setSoftPicture(soft);
+        }
+        (void)drawnAlone(*view);
+        int frames = 0;
+        const auto repaints = view->repaintCount();
+        for (double t = 0; t < 10; ++frames) {
+            const double interval = std::max(clock->frameInterval(), 1.0 / 60);
+            clock->advance(interval);
+            t += interval;
+            ASSERT_TRUE(clock->needsFrames()) << "the bands move for ever";
+            ASSERT_GE(clock->frameInterval(), 1.0 / c.framesPerSecond - 1e-9) << "at " << t << " s";
+        }
+        EXPECT_LE(frames, 10 * c.framesPerSecond + 2);
+        EXPECT_GE(view->repaintCount() - repaints, 10u) << "the bands' motion is shown";
+    }
+}
+
 }  // namespace
 }  // namespace brenlow

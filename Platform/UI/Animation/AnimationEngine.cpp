@@ -1,6 +1,7 @@
 #include "Platform/UI/Animation/AnimationEngine.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
@@ -14,10 +15,16 @@ AnimationEngine& AnimationEngine::shared() {
 
 AnimationEngine::TickerId AnimationEngine::add(Ticker ticker, double interval) {
     const TickerId id = nextId_++;
+    if (!(interval > 0)) interval = scopedInterval_;
     tickers_.emplace(id, Entry{std::move(ticker), std::max(0.0, interval)});
     updateClock();
     return id;
 }
+
+AnimationEngine::FrameIntervalScope::FrameIntervalScope(double interval)
+    : previous_(std::exchange(shared().scopedInterval_, std::max(0.0, interval))) {}
+
+AnimationEngine::FrameIntervalScope::~FrameIntervalScope() { shared().scopedInterval_ = previous_; }
 
 void AnimationEngine::remove(TickerId id) {
     tickers_.erase(id);

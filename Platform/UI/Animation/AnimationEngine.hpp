@@ -24,6 +24,24 @@ public:
     void remove(TickerId id);
     bool isRunning() const { return !tickers_.empty(); }
 
+    /// While a scope lives, a ticker added that asks for every frame needs a frame at most every `interval`
+    /// seconds instead (a ticker that asks for an interval of its own keeps it). A view that draws what its
+    /// layers show a few times a second opens one around the animations it adds to them: the layers' tickers,
+    /// made by those animations, then let the clock deliver frames at the view's rate. Scopes nest; the
+    /// innermost holds. Main thread only.
+    class FrameIntervalScope {
+    public:
+        explicit FrameIntervalScope(double interval);
+        ~FrameIntervalScope();
+        FrameIntervalScope(const FrameIntervalScope&) = delete;
+        FrameIntervalScope& operator=(const FrameIntervalScope&) = delete;
+
+    private:
+        double previous_;
+    };
+    /// The interval a ticker added now that asks for every frame gets (0 outside any scope).
+    double scopedFrameInterval() const { return scopedInterval_; }
+
     /// One frame: calls every ticker registered before the frame began.
     void tick(double now);
     /// The shared clock was replaced.
@@ -40,6 +58,7 @@ private:
     TickerId nextId_ = 1;
     bool frameRequested_ = false;
     double frameInterval_ = 0;
+    double scopedInterval_ = 0;
 };
 
 }  // namespace platform

@@ -75,6 +75,95 @@ void byteMulRun(QRgb* line, int count, std::uint32_t a) {
     for (; x < count; ++x) line[x] = byteMul(line[x], a);
 }
 
+// Two premultiplied pixels mixed, `w` of 256 parts of `b`: each component (a (256 - w) + b w + 128) >> 8, the two
+// pairs of components of a pixel at once (their sums stay below 2^16).
+inline QRgb mix(QRgb a, QRgb b, std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w + 0x800080u) >> 8) & 0xff00ffu;
+    const std::uint32_t ag = (((a >> 8) & 0xff00ffu) * v + ((b >> 8) & 0xff00ffu) * w + 0x800080u) & 0xff00ff00u;
+    return ag | rb;
+}
+
+// Where target pixel `i` of a picture `factor` times larger falls between the small picture's pixel centres: the
+// one before (clamped to the edges) and the weight of the one after, in 256ths.
+struct Tap {
+    int first, second;
+    std::uint32_t weight;
+};
+
+Tap tapAt(int i, int factor, int size) {
+    const double at = (i + 0.5) / factor - 0.5;
+    const int j = static_cast<int>(std::floor(at));
+    if (j < 0) return {0, 0, 0};
+    if (j >= size - 1) return {size - 1, size - 1, 0};
+    return {j, j + 1, static_cast<std::uint32_t>(std::lround((at - j) * 256))};
+}
+
+// `area` (in the target's pixels) of `target` made the bilinear scale-up of `small` by a whole `factor`, the
+// small pixels' centres on those of the blocks they stand for and the edges clamped: what a smooth drawImage
+// of it gives (within a level), on this thread and without blending (a scaled draw runs on Qt's thread pool).
+void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area) {
+    const QRect part = area & target.rect();
+    if (part.isEmpty() || small.isNull()) return;
+    std::vector<Tap> across(static_cast<std::size_t>(part.width()));
+    for (int x = 0; x < part.width(); ++x) across[static_cast<std::size_t>(x)] = tapAt(part.left() + x, factor, small.width());
+#if defined(__SSE2__)
+    // Each pixel's weight four times over, as its four 16-bit components take it.
+    std::vector<std::uint64_t> wide(across.size());
+    for (std::size_t i = 0; i < across.size(); ++i) wide[i] = across[i].weight * 0x0001000100010001ull;
+#endif
+    // The small columns the part uses, mixed down once per row.
+    const int firstColumn = across.front().first, lastColumn = across.back().second;
+    std::vector<QRgb> row(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const Tap down = tapAt(y, factor, small.height());
+        const auto* a = reinterpret_cast<const QRgb*>(small.constScanLine(down.first)) + firstColumn;
+        const auto* b = reinterpret_cast<const QRgb*>(small.constScanLine(down.second)) + firstColumn;
+        if (down.weight == 0) std::memcpy(row.data(), a, row.size() * sizeof(QRgb));
+        else for (std::size_t i = 0; i < row.size(); ++i) row[i] = mix(a[i], b[i], down.weight);
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: their two taps and weights as 16-bit components, the same sums as mix().
+        const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), half = _mm_set1_epi16(0x80);
+        const auto lanes = [&](int i, bool second) {
+            const Tap& p = across[static_cast<std::size_t>(i)];
+            const Tap& q = across[static_cast<std::size_t>(i + 1)];
+            const int column = (second ? p.second : p.first) - firstColumn;
+            const int next = (second ? q.second : q.first) - firstColumn;
+            return _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[static_cast<std::size_t>(column)])),
+                                   _mm_cvtsi32_si128(static_cast<int>(row[static_cast<std::size_t>(next)]))),
+                zero);
+        };
+        const auto weights = [&](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + i));
+        };
+        const auto pair = [&](int i) {
+            const __m128i w = weights(i), v = _mm_sub_epi16(whole, w);
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lanes(i, false), v),
+                                                            _mm_mullo_epi16(lanes(i, true), w)),
+                                              half);
+            return _mm_srli_epi16(sum, 8);
+        };
+        for (; x + 4 <= part.width(); x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(pair(x), pair(x + 2)));
+#endif
+        for (; x < part.width(); ++x) {
+            const Tap& tap = across[static_cast<std::size_t>(x)];
+            out[x] = mix(row[static_cast<std::size_t>(tap.first - firstColumn)],
+                         row[static_cast<std::size_t>(tap.second - firstColumn)], tap.weight);
+        }
+    }
+}
+
+// Waits for the picture's next due frame, which needs no frame of the clock before it: the clock may then tick
+// at the picture's rate.
+void waitForFrame(AnimationLoop& wait, double interval) {
+    AnimationEngine::FrameIntervalScope frames(interval);
+    wait.start();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> KeptLayerPicture::rowAlphas(const QLinearGradient& fade, int rows, double scale) {
@@ -125,6 +214,7 @@ void KeptLayerPicture::setSoft(Soft soft) {
     soft_.reduction = std::max(1, soft_.reduction);
     fadeAlphas_.clear();
     if (soft_.framesPerSecond > 0) interval_ = 1.0 / soft_.framesPerSecond;
+    if (wait_.isRunning()) waitForFrame(wait_, interval_);  // at the new rate
     isSoft_ = true;
     shown_ = SoftFrame();
     pending_ = SoftFrame();
@@ -139,7 +229,7 @@ void KeptLayerPicture::needsDisplay() {
     stale_ = true;
     if (wait_.isRunning()) return;  // the next due frame draws it
     if (softDue()) return display();
-    wait_.start();
+    waitForFrame(wait_, interval_);
     // With animation off the wait does not run: the change is drawn at once.
     if (!wait_.isRunning()) display();
 }
@@ -175,7 +265,7 @@ void KeptLayerPicture::display() {
     if (difference.largest == 0) return;
     if (difference.largest >= soft_.visibleStep) return showSoft(std::move(next));
     pending_ = std::move(next);
-    wait_.start();  // shown once the layers rest
+    waitForFrame(wait_, interval_);  // shown once the layers rest
     if (!wait_.isRunning()) showSoft(std::exchange(pending_, SoftFrame()));
 }
 
@@ -232,22 +322,17 @@ void KeptLayerPicture::drawFull(const QRect& part) {
         area = host_.rect();
     }
     picture_.setDevicePixelRatio(scale);
+    // The small picture's pixel centres lie on those of the blocks of the host's pixels they stand for: each
+    // small pixel stands for `reduction` pixels of the picture each way, whatever the screen's scale.
+    const QRect device =
+        QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale).toAlignedRect() &
+        picture_.rect();
+    scaleUp(shown_.raw, soft_.reduction, picture_, device);
+    fadeSoft(picture_, device, scale);
+    if (!soft_.finish) return;
     QPainter painter(&picture_);
     painter.setClipRect(area);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The small picture's pixel centres lie on those of the blocks of the host's pixels they stand for.
-    const double small = scale / soft_.reduction;
-    painter.drawImage(QRectF(0, 0, shown_.raw.width() / small, shown_.raw.height() / small), shown_.raw);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (soft_.fade) {
-        painter.end();
-        fadeSoft(picture_, QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale).toAlignedRect(),
-                 scale);
-        painter.begin(&picture_);
-        painter.setClipRect(area);
-    }
-    if (soft_.finish) soft_.finish(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / scale));
+    soft_.finish(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / scale));
 }
 
 void KeptLayerPicture::paint(QPainter& painter) {

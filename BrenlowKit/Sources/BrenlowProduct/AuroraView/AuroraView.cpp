@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QUuid>
 
+#include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Animation/Transaction.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -103,8 +104,18 @@ void AuroraView::updateSpeed(double speed) {
     restartRhythm();
 }
 
+void AuroraView::setSoftPicture(platform::KeptLayerPicture::Soft soft) {
+    if (soft.framesPerSecond > 0 && soft.framesPerSecond != framesPerSecond_) {
+        framesPerSecond_ = soft.framesPerSecond;
+        if (isAnimating()) restartRhythm();  // its frames at the new rate
+    }
+    picture_.setSoft(std::move(soft));
+}
+
 void AuroraView::animate() {
     if (!(speed_ > 0)) return;
+    // The springs' layers tick at the picture's rate: what they show between its frames is never drawn.
+    platform::AnimationEngine::FrameIntervalScope frames(frameInterval());
     const platform::Spring spring = stepSpring(speed_);
     for (const auto& band : bandLayers()) {
         const auto shown = band->presentation();
@@ -205,7 +216,10 @@ void AuroraView::paintEvent(QPaintEvent*) {
 void AuroraView::restartRhythm() {
     loop_.stop();
     stepsRun_ = 0;
-    if (speed_ > 0 && isVisible()) loop_.start();
+    if (!(speed_ > 0) || !isVisible()) return;
+    // A step is due every 1/speed seconds; a frame of the picture's rate finds it soon enough.
+    platform::AnimationEngine::FrameIntervalScope frames(frameInterval());
+    loop_.start();
 }
 
 void AuroraView::onFrame(double elapsed) {

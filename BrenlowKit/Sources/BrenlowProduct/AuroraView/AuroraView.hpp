@@ -65,7 +65,11 @@ public:
     QRect lastRepaint() const { return picture_.lastRepaint(); }
     /// Draws the bands as a soft picture (see `platform::KeptLayerPicture::Soft`): a background that lies
     /// under text repaints only where, and only when, it looks different.
-    void setSoftPicture(platform::KeptLayerPicture::Soft soft) { picture_.setSoft(std::move(soft)); }
+    /// The bands, and the rhythm that moves them, ask the clock for frames at the picture's rate, not at every
+    /// frame of the screen: nothing else is drawn between two of its frames.
+    void setSoftPicture(platform::KeptLayerPicture::Soft soft);
+    /// How often the bands' animations need a frame at most, in seconds: one frame of the picture.
+    double frameInterval() const { return 1.0 / framesPerSecond_; }
     /// The soft picture shown, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return picture_.softPicture(); }
 
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<platform::Layer> container_;
     platform::AnimationLoop loop_;
     std::int64_t stepsRun_ = 0;
+    int framesPerSecond_ = framesPerSecond;
     platform::KeptLayerPicture picture_{*this, framesPerSecond};
 };
 

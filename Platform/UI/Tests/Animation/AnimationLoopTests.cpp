@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Platform/UI/Animation/AnimationLoop.hpp"
@@ -60,6 +61,37 @@ TEST_F(AnimationLoopTest, TheClockDeliversFramesAsOftenAsTheLoopsRunningNeedThem
     }
     slow.stop();
     EXPECT_FALSE(clock->needsFrames());
+}
+
+// A loop started inside a frame-interval scope that asks for every frame asks for the scope's interval; one of its
+// own keeps its own; the innermost scope holds, and a loop started after the scopes end asks for every frame.
+TEST_F(AnimationLoopTest, ALoopStartedInAFrameIntervalScopeAsksForTheScopesInterval) {
+    AnimationLoop every([](double) {}), slow([](double) {}, 1.0 / 8);
+    const struct Case {
+        const char* what;
+        double outer, inner;  // 0: no scope
+        AnimationLoop* loop;
+        double interval;
+    } cases[] = {
+        {"no scope", 0, 0, &every, 0},
+        {"a scope", 0.2, 0, &every, 0.2},
+        {"nested scopes", 0.2, 0.05, &every, 0.05},
+        {"an interval of its own", 0.2, 0, &slow, 1.0 / 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::optional<AnimationEngine::FrameIntervalScope> outer, inner;
+            if (c.outer > 0) outer.emplace(c.outer);
+            if (c.inner > 0) inner.emplace(c.inner);
+            c.loop->start();
+        }
+        EXPECT_DOUBLE_EQ(clock->frameInterval(), c.interval);
+        EXPECT_DOUBLE_EQ(AnimationEngine::shared().scopedFrameInterval(), 0);
+        c.loop->stop();
+    }
+    every.start();
+    EXPECT_DOUBLE_EQ(clock->frameInterval(), 0);
 }
 
 TEST_F(AnimationLoopTest, ALoopGoneAsksForNoMoreFrames) {
