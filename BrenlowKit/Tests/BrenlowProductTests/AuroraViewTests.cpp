@@ -333,7 +333,8 @@ TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
         std::uint64_t repaintsAtOnce, repaintsAtRest;
     };
     const Case cases[] = {
-        {"a visible change, moving", true, 40, 1, 1},
+        // Where the band's faint edges moved by less, that part waits for the bands to rest.
+        {"a visible change, moving", true, 40, 1, 2},
         {"a small change waits until the bands rest", true, 1, 0, 1},
         {"a small change with animation off", false, 1, 1, 1},
     };
@@ -345,14 +346,23 @@ TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
         (void)drawnAlone(*view);
         clock->advance(0.2);
         const auto before = view->repaintCount();
+        QRegion repainted;
+        const auto note = [&](std::uint64_t& seen) {
+            if (view->repaintCount() != seen) repainted += view->lastRepaintRegion();
+            seen = view->repaintCount();
+        };
+        std::uint64_t seen = before;
         view->setSpots({QColor::fromRgb(200 - c.levels, 40, 40)});
+        note(seen);
         EXPECT_EQ(view->repaintCount() - before, c.repaintsAtOnce) << c.name;
         clock->advance(0.1);
+        note(seen);
         clock->advance(0.1);
+        note(seen);
         EXPECT_EQ(view->repaintCount() - before, c.repaintsAtRest) << c.name;
         // What changed is the band in the upper half alone (and a block of the small picture around it).
-        EXPECT_LE(view->lastRepaint().bottom(), 100 + 4) << c.name;
-        EXPECT_GT(view->lastRepaint().width(), 100) << c.name;
+        EXPECT_LE(repainted.boundingRect().bottom(), 100 + 4) << c.name;
+        EXPECT_GT(repainted.boundingRect().width(), 100) << c.name;
         // At rest the picture shown is exactly that of the new colour, as a picture drawn anew shows it.
         const QImage atRest = view->softPicture();
         view->setSoftPicture(halfSoft(3));
@@ -380,6 +390,51 @@ TEST_F(AuroraViewTest, ASoftPictureOfItsOwnRateLooksForChangesAtThatRate) {
     }
 }
 
+
+// Under a fade the same change of colour shows strongly at the top and faintly lower down: only the part where it
+// shows is repainted at once, and the rest, always within the visible step of the new picture, once the bands rest.
+TEST_F(AuroraViewTest, AVisibleChangeRepaintsOnlyWhereItShowsAndTheRestAtRest) {
+    platform::ScopedMotionPreference motion(true);
+    QLinearGradient fade(0, 0, 0, 400);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+    fade.setColorAt(1, Qt::transparent);
+    const struct Case {
+        int levels;
+        int bottomAtOnce;  // the lowest row repainted at once, at most
+    } cases[] = {{12, 192}, {30, 272}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        auto view = shown({QColor::fromRgb(200, 100, 40)}, 0);
+        view->resize(400, 400);
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        soft.visibleStep = 2;
+        soft.fade = fade;
+        view->setSoftPicture(soft);
+        (void)drawnAlone(*view);
+        clock->advance(0.2);
+        const auto before = view->repaintCount();
+        view->setSpots({QColor::fromRgb(200 - c.levels, 100, 40)});
+        ASSERT_EQ(view->repaintCount(), before + 1);
+        EXPECT_LE(view->lastRepaintRegion().boundingRect().bottom(), c.bottomAtOnce);
+        EXPECT_GT(view->lastRepaintRegion().boundingRect().width(), 120);
+        const QImage atOnce = view->softPicture();
+        clock->advance(0.1);
+        clock->advance(0.1);
+        ASSERT_EQ(view->repaintCount(), before + 2) << "the rest is shown once the bands rest";
+        EXPECT_GT(view->lastRepaintRegion().boundingRect().bottom(), c.bottomAtOnce);
+        const QImage atRest = view->softPicture();
+        int largest = 0;
+        for (int y = 0; y < atRest.height(); ++y)
+            for (int x = 0; x < atRest.width(); ++x) {
+                const QRgb p = atOnce.pixel(x, y), q = atRest.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LT(largest, 2) << "what waits differs by less than the visible step";
+    }
+}
 
 // The soft picture is scaled up by our own pass (a smooth drawImage runs on Qt's thread pool): it gives what
 // Qt's smooth scaling of the small picture gives, within two levels (its rounding differs), at every reduction

@@ -11,6 +11,7 @@
 #endif
 
 #include <QPainter>
+#include <QRegion>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
@@ -42,6 +43,60 @@ Difference compare(const QImage& a, const QImage& b) {
     }
     if (bottom < 0) return {};
     return {QRect(QPoint(left, top), QPoint(right, bottom)), largest};
+}
+
+// The largest difference of the four components of two pixels.
+inline int largestDifference(QRgb p, QRgb q) {
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                     std::abs(qAlpha(p) - qAlpha(q))});
+}
+
+// A new soft picture laid into the one shown where it looks different by `step` levels or more (compared as they
+// look, finished), pixel by pixel: each part of the picture follows its own change, and what changes little is
+// not repainted for what changes a lot elsewhere. Returns the parts of the small picture to draw again (in its
+// pixels: bands of rows, each grown by one pixel around what was laid, as the scale-up spreads a pixel over its
+// neighbours' blocks), and tells whether a smaller difference is left.
+std::vector<QRect> layVisible(const QImage& raw, const QImage& finished, QImage& shownRaw, QImage& shownFinished, int step,
+                              bool& left) {
+    const int w = finished.width(), h = finished.height();
+    std::vector<int> first(static_cast<std::size_t>(h), w), last(static_cast<std::size_t>(h), -1);
+    left = false;
+    for (int y = 0; y < h; ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(finished.constScanLine(y));
+        auto* q = reinterpret_cast<QRgb*>(shownFinished.scanLine(y));
+        if (std::memcmp(p, q, static_cast<std::size_t>(w) * sizeof(QRgb)) == 0) continue;
+        const auto* r = reinterpret_cast<const QRgb*>(raw.constScanLine(y));
+        auto* t = reinterpret_cast<QRgb*>(shownRaw.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (p[x] == q[x]) continue;
+            if (largestDifference(p[x], q[x]) < step) {
+                left = true;
+                continue;
+            }
+            q[x] = p[x], t[x] = r[x];
+            first[static_cast<std::size_t>(y)] = std::min(first[static_cast<std::size_t>(y)], x);
+            last[static_cast<std::size_t>(y)] = x;
+        }
+    }
+    // A few rows to a band keeps the rectangles few; a pixel laid draws its neighbours' rows and columns too.
+    constexpr int rowsPerBand = 4;
+    std::vector<QRect> parts;
+    for (int top = 0; top < h; top += rowsPerBand) {
+        const int bottom = std::min(h, top + rowsPerBand) - 1;
+        int from = w, to = -1, above = h, below = -1;
+        for (int y = top; y <= bottom; ++y) {
+            // The row is drawn again when it or a row beside it was laid.
+            for (int near = std::max(0, y - 1); near <= std::min(h - 1, y + 1); ++near) {
+                if (last[static_cast<std::size_t>(near)] < 0) continue;
+                from = std::min(from, first[static_cast<std::size_t>(near)]);
+                to = std::max(to, last[static_cast<std::size_t>(near)]);
+                above = std::min(above, y), below = y;
+            }
+        }
+        if (to < 0) continue;
+        parts.emplace_back(QPoint(from - 1, above), QPoint(to + 1, below));
+    }
+    return parts;
 }
 
 // Qt's multiplication of a premultiplied pixel by an alpha (its BYTE_MUL): the same rounding as its blending,
@@ -246,6 +301,15 @@ void KeptLayerPicture::frame() {
 
 void KeptLayerPicture::repaint(const QRect& part) {
     lastRepaint_ = part;
+    lastRepaintRegion_ = part;
+    ++repaints_;
+    host_.update(part);
+}
+
+void KeptLayerPicture::repaint(const QRegion& part) {
+    if (part.isEmpty()) return;
+    lastRepaint_ = part.boundingRect();
+    lastRepaintRegion_ = part;
     ++repaints_;
     host_.update(part);
 }
@@ -263,7 +327,22 @@ void KeptLayerPicture::display() {
     // Compared as they look, finished: a change where the finish lets little through shows little.
     const Difference difference = compare(next.finished, shown_.finished);
     if (difference.largest == 0) return;
-    if (difference.largest >= soft_.visibleStep) return showSoft(std::move(next));
+    if (difference.largest >= soft_.visibleStep) {
+        bool left = false;
+        const auto parts = layVisible(next.raw, next.finished, shown_.raw, shown_.finished, soft_.visibleStep, left);
+        ++pictures_;
+        const double points = soft_.reduction / host_.devicePixelRatioF();
+        QRegion changed;
+        for (const QRect& part : parts) {
+            const QRect area =
+                QRectF(part.x() * points, part.y() * points, part.width() * points, part.height() * points).toAlignedRect() &
+                host_.rect();
+            drawFull(area);
+            changed += area;
+        }
+        repaint(changed);
+        if (!left) return;
+    }
     pending_ = std::move(next);
     waitForFrame(wait_, interval_);  // shown once the layers rest
     if (!wait_.isRunning()) showSoft(std::exchange(pending_, SoftFrame()));
@@ -276,8 +355,20 @@ KeptLayerPicture::SoftFrame KeptLayerPicture::drawSoft() const {
                      std::max(1, static_cast<int>(std::ceil(host_.height() * scale))));
     SoftFrame frame;
     frame.raw = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    frame.raw.fill(Qt::transparent);
-    {
+    if (soft_.sameRows) {
+        // The row at the host's middle, drawn alone, then copied to every row.
+        QImage row(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        {
+            QPainter painter(&row);
+            painter.scale(scale, scale);
+            painter.translate(0, -std::floor(size.height() / 2.0) / scale);
+            LayerRenderer::render(painter, host_.layer(), host_.height(), host_.isFlipped());
+        }
+        const auto bytes = static_cast<std::size_t>(size.width()) * sizeof(QRgb);
+        for (int y = 0; y < size.height(); ++y) std::memcpy(frame.raw.scanLine(y), row.constScanLine(0), bytes);
+    } else {
+        frame.raw.fill(Qt::transparent);
         QPainter painter(&frame.raw);
         painter.scale(scale, scale);
         LayerRenderer::render(painter, host_.layer(), host_.height(), host_.isFlipped());

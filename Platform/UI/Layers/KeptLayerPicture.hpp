@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QRect>
+#include <QRegion>
 
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 
@@ -41,6 +42,10 @@ public:
         /// multiplies each picture's, laid before `finish`: what filling the gradient in DestinationIn mode
         /// gives, done row by row (a gradient fill computes every pixel, on Qt's thread pool).
         std::optional<QLinearGradient> fade;
+        /// The layers change across the host's width only (bands standing upright): one row of the small
+        /// picture, the host's middle, is drawn and copied to the others (a fill over many rows would run on Qt's
+        /// thread pool).
+        bool sameRows = false;
         /// Paints over each picture drawn anew (a mask, an opacity), with the painter in the host's coordinates
         /// and the rectangle to finish (the host's, or a little more): over the small picture to compare it, and
         /// over the part scaled up.
@@ -78,6 +83,8 @@ public:
     std::uint64_t repaintCount() const { return repaints_; }
     /// The part of the host (in its coordinates) last asked to be repainted for a new picture.
     const QRect& lastRepaint() const { return lastRepaint_; }
+    /// The same part as the rectangles asked for: a soft picture repaints only where it changed visibly.
+    const QRegion& lastRepaintRegion() const { return lastRepaintRegion_; }
     /// The soft picture shown, finished, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return shown_.finished; }
 
@@ -100,6 +107,7 @@ private:
     void showSoft(SoftFrame frame);
     void drawFull(const QRect& part);
     void repaint(const QRect& part);
+    void repaint(const QRegion& part);
     bool softDue() const;
 
     LayerHostWidget& host_;
@@ -112,6 +120,7 @@ private:
     std::uint64_t pictures_ = 0;
     std::uint64_t repaints_ = 0;
     QRect lastRepaint_;
+    QRegion lastRepaintRegion_;
 
     std::function<void(QPainter&)> draw_;
     RowAlphas rowFade_;

@@ -109,6 +109,7 @@ void AuroraView::setSoftPicture(platform::KeptLayerPicture::Soft soft) {
         framesPerSecond_ = soft.framesPerSecond;
         if (isAnimating()) restartRhythm();  // its frames at the new rate
     }
+    soft.sameRows = true;  // the bands stand upright: every row of the picture is the same
     picture_.setSoft(std::move(soft));
 }
 
