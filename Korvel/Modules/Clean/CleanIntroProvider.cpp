@@ -19,24 +19,6 @@ namespace L = LocalizedString;
 
 namespace {
 
-// The artwork: the cleaner's own symbol, drawn large in the accent colour at paint time (so it follows the
-// appearance and the accent), in the middle of a 240-point square.
-class CleanArtworkView final : public QWidget {
-public:
-    CleanArtworkView() {
-        setFixedSize(240, 240);
-        setAccessibleName(QString::fromStdString(L::cleanTitle()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF image(20, 20, 200, 200);
-        ImageAsset{"clean"}.paintTemplate(painter, image, platform::systemcolor::resolve(platform::SystemColor::controlAccent));
-    }
-};
-
 QImage featureImage(const QIcon& icon) { return icon.pixmap(48, 48).toImage(); }
 
 }  // namespace
@@ -62,7 +44,10 @@ std::shared_ptr<CleanIntroProvider> CleanIntroProvider::make(std::function<void(
     auto visualization = std::make_shared<VisualizationViewController>();
     visualization->setVisualization(VisualizationViewController::Visualization::prism);
     provider->backgroundViewController = visualization;
-    provider->artworkView = std::make_shared<CleanArtworkView>();
+    // The cleaner's own symbol, drawn large in the accent colour; its picture is kept, as the visual's frames
+    // repaint it where they pass under it.
+    provider->artworkView = std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::asset, QStringLiteral("clean"),
+                                                               QString::fromStdString(L::cleanTitle()));
     return provider;
 }
 

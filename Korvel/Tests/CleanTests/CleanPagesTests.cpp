@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -14,9 +15,11 @@
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
+#include "Korvel/Resources/Assets.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace korvel {
@@ -390,6 +393,37 @@ TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
     actions[0].didPerformCallback();
     EXPECT_FALSE(CleanResultsProvider::sharedState());
     ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
+}
+
+// The artwork lies over the visual, whose frames repaint it wherever they pass under it: it is the cleaner's
+// symbol in the accent colour, drawn once and copied at each repaint.
+TEST_F(CleanPagesTests, TheIntroArtworkIsTheCleanersSymbolDrawnOnceForItsRepaints) {
+    auto intro = CleanIntroProvider::make([] {});
+    auto* artwork = dynamic_cast<IntroArtworkView*>(intro->artworkView.get());
+    ASSERT_NE(artwork, nullptr);
+    EXPECT_EQ(artwork->kind(), IntroArtworkView::Kind::asset);
+    EXPECT_EQ(artwork->size(), QSize(240, 240));
+    artwork->show();
+    QApplication::processEvents();
+    artwork->repaint();
+    const auto drawn = artwork->drawCount();
+    EXPECT_GE(drawn, 1u);
+    for (int i = 0; i < 5; ++i) artwork->repaint(QRect(60, 60, 100, 100));
+    EXPECT_EQ(artwork->drawCount(), drawn);
+    QImage shown(artwork->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    artwork->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage symbol(artwork->size(), QImage::Format_ARGB32_Premultiplied);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter painter(&symbol);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ImageAsset{"clean"}.paintTemplate(painter, QRectF(20, 20, 200, 200),
+                                          platform::systemcolor::resolve(platform::SystemColor::controlAccent));
+    }
+    EXPECT_EQ(shown, symbol);
+    EXPECT_EQ(artwork->drawCount(), drawn);
+    artwork->hide();
 }
 
 TEST(CleanFileKindTests, TypeDescriptionOfExistingFilesOnly) {

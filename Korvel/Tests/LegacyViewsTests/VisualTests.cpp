@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
@@ -410,6 +413,40 @@ TEST_F(VisualTest, AFrameOfThePrismRedrawsOnlyTheCellsThatMoved) {
     EXPECT_GT(partial, frames / 3) << "many frames redraw less than half of the picture";
 }
 
+// The cells that moved come in a few rectangles, each over several rows of cells (every rectangle costs each widget
+// over the visual a paint of its own and the screen a copy), at the price of drawing a few cells again that did
+// not move: what a frame leaves still equals a whole new drawing.
+TEST_F(VisualTest, AFrameOfThePrismComesInAFewRectangles) {
+    auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+    prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green)};
+    prism->applyColors();
+    prism->underlay = QColor(Qt::white);
+    prism->visibleStep = 3;
+    const QSize pixels(1100, 720);
+    const QRect whole(QPoint(0, 0), pixels);
+    ASSERT_EQ(prism->prepare(pixels, 0), QRegion(whole));
+    QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
+    prism->render(kept, whole);
+    int changedFrames = 0, rects = 0;
+    std::int64_t area = 0;
+    for (double seconds = 0.1; seconds < 6; seconds += 0.1) {
+        const QRegion changed = prism->prepare(pixels, seconds);
+        if (changed.isEmpty()) continue;
+        ++changedFrames;
+        rects += changed.rectCount();
+        for (const QRect& part : changed) {
+            prism->render(kept, part);
+            area += std::int64_t(part.width()) * part.height();
+        }
+    }
+    QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+    prism->render(fresh, whole);
+    EXPECT_EQ(kept, fresh);
+    ASSERT_GT(changedFrames, 30);
+    EXPECT_LE(rects, changedFrames * 12) << "a few rectangles a frame";
+    EXPECT_LE(area, std::int64_t(changedFrames) * 1100 * 720 * 3 / 4) << "frames still draw only a part";
+}
+
 // A pipeline that reports the part it is told has changed, and remembers what it was asked to draw.
 struct ReportedChange final : VisualPipeline {
     QRect changed;
@@ -478,20 +515,110 @@ TEST_F(VisualViewTest, TheVisualMovesOnlyWhileShownAndKeepsNoPictureHidden) {
     EXPECT_NEAR(view->seconds(), 1.0, 1e-9);  // time stood still while hidden
 }
 
-TEST_F(VisualViewTest, AVisualThatChangesAllTheTimeIsDrawnFifteenTimesASecond) {
+// A visual that changes all the time is drawn at its frame rate, whatever the screen's: fifteen a second unless
+// set, and the rate set, also when it is set while the visual moves.
+TEST_F(VisualViewTest, AVisualThatChangesAllTheTimeIsDrawnAtItsFrameRate) {
+    struct Case {
+        std::optional<double> rate;  // none: not set
+        bool setWhileMoving;
+        std::uint64_t least, most;  // frames in two seconds
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 29, 31},
+        {10, false, 19, 21},
+        {10, true, 19, 21},
+        {1, false, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate.value_or(0) << (c.setWhileMoving ? " set while moving" : ""));
+        platform::ScopedMotionPreference motion(true);
+        QWidget window;
+        window.resize(320, 200);
+        auto* view = new VisualView(&window);
+        view->resize(320, 200);
+        report(*view)->always = true;
+        if (c.rate && !c.setWhileMoving) view->setFramesPerSecond(*c.rate);
+        window.show();
+        (void)window.grab();
+        if (c.rate && c.setWhileMoving) {
+            for (int i = 0; i < 30; ++i) clock_->advance(1.0 / 60);
+            view->setFramesPerSecond(*c.rate);
+            EXPECT_TRUE(view->isAnimating());
+        }
+        const auto before = view->frameCount();
+        const double seconds = view->seconds();
+        for (int i = 0; i < 120; ++i) clock_->advance(1.0 / 60);  // two seconds of a 60 Hz screen
+        const auto frames = view->frameCount() - before;
+        EXPECT_LE(frames, c.most);
+        EXPECT_GE(frames, c.least);
+        EXPECT_NEAR(view->seconds() - seconds, 2.0, 1.0 / c.rate.value_or(15) + 1e-6) << "the visual goes on from where it was";
+    }
+}
+
+// A pipeline that draws in place: each pixel the colour of its place in the view and of the pipeline's generation,
+// opaque; it reports the part it is told has changed.
+struct InPlacePattern final : VisualPipeline {
+    int generation = 0;
+    QRect changed;
+    static QRgb at(int x, int y, int generation) { return qRgb(x & 255, y & 255, generation * 60); }
+    QRegion prepare(const QSize& pixels, double) override { return std::exchange(changed, QRect()) & QRect(QPoint(0, 0), pixels); }
+    void render(QImage& target, const QRect& region) override {
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) target.setPixel(x, y, at(x, y, generation));
+    }
+    bool rendersInPlace() const override { return true; }
+};
+
+// An opaque view of pipelines that draw in place keeps no picture of its own: a paint has them draw straight into
+// the window's picture, where the view lies, and a frame draws only the part that changed. Not opaque, the same
+// pipelines draw into a kept picture.
+TEST_F(VisualViewTest, AnOpaqueViewDrawsInPlaceIntoTheWindowAndKeepsNoPicture) {
     platform::ScopedMotionPreference motion(true);
-    QWidget window;
-    window.resize(320, 200);
-    auto* view = new VisualView(&window);
-    view->resize(320, 200);
-    report(*view)->always = true;
-    window.show();
-    (void)window.grab();
-    const auto before = view->frameCount();
-    for (int i = 0; i < 120; ++i) clock_->advance(1.0 / 60);  // two seconds of a 60 Hz screen
-    const auto frames = view->frameCount() - before;
-    EXPECT_LE(frames, 31u);
-    EXPECT_GE(frames, 29u);
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "not opaque");
+        QWidget window;
+        window.resize(320, 220);
+        auto* view = new VisualView(&window);
+        view->setGeometry(40, 30, 200, 120);
+        view->setOpaque(opaque);
+        InPlacePattern* pattern = nullptr;
+        view->setPipelineFactory([&] {
+            auto made = std::make_unique<InPlacePattern>();
+            pattern = made.get();
+            std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+            pipelines.push_back(std::move(made));
+            return pipelines;
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        EXPECT_EQ(view->drawsInPlace(), opaque);
+        EXPECT_EQ(view->picture().isNull(), opaque);
+        auto screen = [&] { return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+        QImage shown = screen();
+        for (const QPoint p : {QPoint(0, 0), QPoint(199, 119), QPoint(70, 50)})
+            EXPECT_EQ(shown.pixel(p + QPoint(40, 30)), InPlacePattern::at(p.x(), p.y(), 0)) << p.x() << "," << p.y();
+
+        // A frame: the part that changed is drawn again, and nothing else.
+        const auto drawn = view->pixelsDrawn();
+        pattern->generation = 1;
+        pattern->changed = QRect(10, 20, 50, 30);
+        clock_->advance(0.1);
+        QApplication::processEvents();
+        EXPECT_EQ(view->pixelsDrawn() - drawn, 50u * 30u);
+        shown = screen();
+        EXPECT_EQ(shown.pixel(QPoint(10, 20) + QPoint(40, 30)), InPlacePattern::at(10, 20, 1));
+        EXPECT_EQ(shown.pixel(QPoint(59, 49) + QPoint(40, 30)), InPlacePattern::at(59, 49, 1));
+        EXPECT_EQ(shown.pixel(QPoint(60, 49) + QPoint(40, 30)), InPlacePattern::at(60, 49, 0));
+        EXPECT_EQ(shown.pixel(QPoint(150, 100) + QPoint(40, 30)), InPlacePattern::at(150, 100, 0));
+        EXPECT_EQ(view->picture().isNull(), opaque);
+
+        // A grab draws the view too (in place, into the grab's picture; this pipeline draws its generation
+        // everywhere, so the kept picture shows the first one where no frame drew the second).
+        const QImage grabbed = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(grabbed.pixel(150, 100), InPlacePattern::at(150, 100, opaque ? 1 : 0));
+        EXPECT_EQ(grabbed.pixel(20, 30), InPlacePattern::at(20, 30, 1));
+    }
 }
 
 TEST_F(VisualViewTest, WithAnimationOffTheVisualIsDrawnOnceAndStaysStill) {

@@ -9,6 +9,7 @@
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 
 using namespace korvel;
@@ -60,6 +61,24 @@ TEST_F(VisualizationTest, SwitchingVisualsReplacesThePipelinesAndTheSameVisualKe
     controller.setVisualization(std::nullopt);
     EXPECT_TRUE(controller.pipelineKinds().empty());  // no pass drawn any more
     EXPECT_EQ(controller.currentOpacities(), opacities);  // the opacities keep their last values
+}
+
+// The prism alone is soft and slow: it moves ten times a second, drawn straight into the window (it replaces every
+// pixel it covers). The blocks pulse at fifteen, over a kept picture (they read what lies below them).
+TEST_F(VisualizationTest, ThePrismAloneMovesTenTimesASecondAndIsDrawnInPlace) {
+    struct Case {
+        Visualization visualization;
+        double framesPerSecond;
+        bool inPlace;
+    };
+    VisualizationViewController controller(nullptr, true);  // one view, its visual switched
+    for (const Case& c : {Case{Visualization::prism, 10, true}, Case{Visualization::blocks, 15, false},
+                          Case{Visualization::prism, 10, true}}) {
+        SCOPED_TRACE(c.visualization == Visualization::prism ? "prism" : "blocks");
+        controller.setVisualization(c.visualization);
+        EXPECT_EQ(controller.visualView()->framesPerSecondShown(), c.framesPerSecond);
+        EXPECT_EQ(controller.visualView()->drawsInPlace(), c.inPlace);
+    }
 }
 
 TEST_F(VisualizationTest, EveryRefreshShufflesTheAccentStepsAnew) {

@@ -74,6 +74,9 @@ PrismPipeline::Finish finishFor(const Parameters& p) {
 // is a flat tile: it moves on by two.
 constexpr int visibleStepOnScreen = 3;
 constexpr int blocksStepOnScreen = 2;
+// The prism alone moves by at most about 30 levels a second at its fastest pixel: ten frames a second step it by
+// the three levels above, as fifteen do.
+constexpr double prismFramesPerSecond = 10;
 
 // The prism with the palette and style the controller last chose; when it is the visual's only pass, it lays the
 // finish on in the same pass.
@@ -108,6 +111,8 @@ public:
     void render(QImage& target, const QRect& region) override {
         if (!covered_) prism_.render(target, region);
     }
+    /// The prism lays the opaque backdrop under itself.
+    bool rendersInPlace() const override { return !covered_; }
 
 private:
     std::weak_ptr<Parameters> parameters_;
@@ -325,6 +330,7 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     if (keep) return;
     p.kinds = kinds;
     ++p.generation;
+    visual_->setFramesPerSecond(kinds == std::vector<Kind>{Kind::prism} ? prismFramesPerSecond : VisualView::framesPerSecond);
     if (kinds.empty()) p.blocks.reset();
     std::weak_ptr<Parameters> weak = parameters_;
     visual_->setPipelineFactory([weak, kinds] {

@@ -189,7 +189,9 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     if (pixels.isEmpty()) return {};
     const int factor = downsampleFactor(blurSigma);
     const QSize small((pixels.width() + factor - 1) / factor, (pixels.height() + factor - 1) / factor);
-    QImage next(small, QImage::Format_ARGB32_Premultiplied);
+    // The scene is drawn into a picture kept for the next frames (no picture made per frame).
+    if (next_.size() != small) next_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
+    QImage& next = next_;
     drawScene(next, float(pixels.width()) / pixels.height(), time_);
     blur(next, blurSigma / factor);
     if (underlay) {
@@ -200,14 +202,15 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     const QRect whole(QPoint(0, 0), pixels);
     if (pixels != target_ || factor != factor_ || picture_.size() != small || opacity != drawnOpacity_ ||
         !(finish == drawnFinish_)) {
-        target_ = pixels, factor_ = factor, picture_ = std::move(next), drawnOpacity_ = opacity, drawnFinish_ = finish;
+        target_ = pixels, factor_ = factor, picture_ = next.copy(), drawnOpacity_ = opacity, drawnFinish_ = finish;
         return whole;
     }
     // A reduced pixel takes its new value once some component of it has moved by a visible step from the value
     // drawn; smaller changes wait, as nobody sees them on a picture this soft. The target pixels between four
     // reduced centres depend on those four alone: such a cell is drawn again when one of its corners moved.
     const int w = small.width(), h = small.height();
-    std::vector<std::uint8_t> moved(static_cast<std::size_t>(w) * h, 0);
+    std::vector<std::uint8_t>& moved = moved_;
+    moved.assign(static_cast<std::size_t>(w) * h, 0);
     bool any = false;
     for (int y = 0; y < h; ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(next.constScanLine(y));
@@ -225,30 +228,56 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     }
     if (!any) return {};
     // Cell (i, j) lies between the centres of reduced pixels i and i + 1 across and j and j + 1 down (-1 and the
-    // last: the edges, where the picture repeats its outer pixels); runs of moved cells along a row of cells
-    // make the rectangles.
+    // last: the edges, where the picture repeats its outer pixels).
     auto movedAt = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < w && y < h && moved[static_cast<std::size_t>(y) * w + x] != 0;
     };
     auto edgeOf = [factor](int cell) { return cell < 0 ? 0 : cell * factor + factor / 2; };
+    // The moved cells are gathered into a few bands, each one rectangle over rows of cells: every rectangle costs
+    // each widget over the visual a paint of its own and the screen a copy, while drawing a cell that did not move
+    // again costs little and changes nothing (its corners are as drawn). A band grows by the next row of cells
+    // while the cells it would draw for nothing stay within `spareCells` and a third of those that moved.
+    constexpr int spareCells = 24;
     QRegion changed;
+    struct Band {
+        int left = 0, right = -1, top = 0, bottom = -1;
+        int cells = 0;  // moved cells in it
+        int area() const { return (right - left + 1) * (bottom - top + 1); }
+    } band;
+    auto close = [&] {
+        if (band.cells == 0) return;
+        changed += QRect(QPoint(edgeOf(band.left), edgeOf(band.top)),
+                         QPoint(edgeOf(band.right + 1) - 1, edgeOf(band.bottom + 1) - 1)) & whole;
+        band = Band{};
+    };
     for (int j = -1; j < h; ++j) {
-        for (int i = -1; i < w;) {
-            auto cellMoved = [&](int c) {
-                return movedAt(c, j) || movedAt(c + 1, j) || movedAt(c, j + 1) || movedAt(c + 1, j + 1);
-            };
-            if (!cellMoved(i)) {
-                ++i;
+        int left = w, right = -2, cells = 0;
+        for (int i = -1; i < w; ++i) {
+            if (!(movedAt(i, j) || movedAt(i + 1, j) || movedAt(i, j + 1) || movedAt(i + 1, j + 1))) continue;
+            left = std::min(left, i), right = i, ++cells;
+        }
+        if (cells == 0) continue;
+        if (band.cells > 0) {
+            const Band grown{std::min(band.left, left), std::max(band.right, right), band.top, j, band.cells + cells};
+            const int spare = grown.area() - grown.cells;
+            if (spare <= spareCells || spare * 3 <= grown.cells) {
+                band = grown;
                 continue;
             }
-            int last = i;
-            while (last + 1 < w && cellMoved(last + 1)) ++last;
-            changed += QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole;
-            i = last + 1;
+            close();
         }
+        band = Band{left, right, j, j, cells};
     }
+    close();
     return changed;
 }
+
+// The pixels of a row between the same two reduced centres (or beyond the first or the last) form a span along
+// which every component steps evenly; the spans are the same for every row.
+struct PrismScaleSpan {
+    int begin, end, edge, next;
+    float t;  // the weight of `next` at `begin`
+};
 
 namespace {
 
@@ -285,8 +314,11 @@ std::vector<std::int32_t> grainTermsFor(const PrismPipeline::Finish& finish) {
 // scaled QPainter::drawImage and a painted finish, each of which hands a large draw to the raster engine's pool of
 // threads and then waits for them: the waking and waiting cost more than the drawing. Values are stepped along a
 // row in 16.16 fixed point; the finish is linear, so it is folded into each row but for the grain.
+using Span = PrismScaleSpan;
+
 void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline::Finish& finish,
-             const std::vector<std::int32_t>& grainTerms, QImage& target, const QRect& area) {
+             const std::vector<std::int32_t>& grainTerms, QImage& target, const QRect& area,
+             std::vector<std::int32_t>& row, std::vector<Span>& spans) {
     const int w = from.width(), h = from.height();
     const bool plain = finish == PrismPipeline::Finish{};
     if (factor == 1 && plain) {  // the picture at the target's size: copied, at the opacity
@@ -307,19 +339,13 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
     const auto grain = grained ? static_cast<std::int32_t>(finish.grain * 65536 + 0.5f) : 0;
     // One row of the reduced picture interpolated to the target row and finished, components in 16.16, rounding
     // included; the grain's alpha (opaque) is part of the row.
-    std::vector<std::int32_t> row(static_cast<std::size_t>(w) * 4);
+    row.resize(static_cast<std::size_t>(w) * 4);
     const float scale = opacity * finish.keep * 65536.0f;
     std::int32_t add[4];
     for (int c = 0; c < 4; ++c)
         add[c] = static_cast<std::int32_t>(finish.add[static_cast<std::size_t>(c)] * 255 * 65536 + 0.5f) + 0x8000;
     add[3] += 255 * grain;
-    // The pixels of a row between the same two reduced centres (or beyond the first or the last) form a span
-    // along which every component steps evenly; the spans are the same for every row.
-    struct Span {
-        int begin, end, edge, next;
-        float t;  // the weight of `next` at `begin`
-    };
-    std::vector<Span> spans;
+    spans.clear();
     for (int x = area.left(); x <= area.right();) {
         const double at = (x + 0.5) / factor - 0.5;
         const int j = static_cast<int>(std::floor(at));
@@ -408,7 +434,8 @@ void PrismPipeline::render(QImage& target, const QRect& region) {
     }
     // This pipeline clears the target: the picture replaces what was there.
     if (!(grainFinish_ == finish)) grainTerms_ = grainTermsFor(finish), grainFinish_ = finish;
-    scaleUp(picture_, factor_, std::clamp(opacity, 0.0f, 1.0f), finish, grainTerms_, target, area);
+    scaleUp(picture_, factor_, std::clamp(opacity, 0.0f, 1.0f), finish, grainTerms_, target, area, rowScratch_,
+            spanScratch_);
 }
 
 QRgb PrismPipeline::pixel(int x, int y) const {

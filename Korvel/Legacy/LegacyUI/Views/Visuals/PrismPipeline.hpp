@@ -17,6 +17,9 @@
 
 namespace korvel {
 
+/// A run of a scaled row between two reduced pixels (PrismPipeline.cpp).
+struct PrismScaleSpan;
+
 /// A pyramid with its base on the x-z plane centred at the origin and its apex `height` above it. Faces in
 /// order: front, right, back, left (the sides), then the base (two triangles); the face colours follow this order.
 struct PrismMesh {
@@ -103,6 +106,8 @@ public:
 
     QRegion prepare(const QSize& pixels, double seconds) override;
     void render(QImage& target, const QRect& region) override;
+    /// Over an opaque underlay the picture replaces the target's pixels without reading them.
+    bool rendersInPlace() const override { return underlay && underlay->alpha() == 255; }
     /// Seconds of animation of the last frame (standing still while paused).
     double time() const { return time_; }
     /// The scene at the blur's size, blurred: what `render` scales up to the target.
@@ -134,6 +139,11 @@ private:
     float weightsSigma_ = -1;
     std::vector<float> rowWeights_, columnWeights_;
     std::vector<float> source_, pass_;
+    // Kept between frames: the scene drawn anew, which reduced pixels moved, a scaled row and its spans.
+    QImage next_;
+    std::vector<std::uint8_t> moved_;
+    std::vector<std::int32_t> rowScratch_;
+    std::vector<PrismScaleSpan> spanScratch_;
 };
 
 }  // namespace korvel

@@ -35,6 +35,10 @@ public:
     virtual ~VisualPipeline() = default;
     virtual QRegion prepare(const QSize& pixels, double seconds) = 0;
     virtual void render(QImage& target, const QRect& region) = 0;
+    /// Whether `render` sets every pixel of the region, opaque, from this pipeline's own state alone: it reads
+    /// nothing of the target and paints it with no QPainter. The view may then have it draw straight into the
+    /// window's picture (the target then shows the window's pixels where the view lies, at the view's origin).
+    virtual bool rendersInPlace() const { return false; }
 };
 
 }  // namespace korvel

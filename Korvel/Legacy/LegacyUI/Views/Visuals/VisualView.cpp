@@ -1,5 +1,9 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,7 +13,7 @@ namespace korvel {
 
 VisualView::VisualView(QWidget* parent)
     : QWidget(parent),
-      loop_(std::make_unique<platform::AnimationLoop>([this](double elapsed) { frame(elapsed); }, 1.0 / framesPerSecond)) {
+      loop_(std::make_unique<platform::AnimationLoop>([this](double elapsed) { frame(elapsed); }, 1.0 / frameRate_)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -21,12 +25,30 @@ void VisualView::setPipelineFactory(PipelineFactory factory) {
     redraw();
 }
 
+void VisualView::setFramesPerSecond(double frames) {
+    frames = std::max(1.0, frames);
+    if (frames == frameRate_) return;
+    frameRate_ = frames;
+    // The clock is asked for frames at the new interval; the visual goes on from where it is.
+    const bool running = loop_->isRunning();
+    loop_ = std::make_unique<platform::AnimationLoop>([this](double elapsed) { frame(elapsed); }, 1.0 / frameRate_);
+    if (!running) return;
+    loopBase_ = seconds_;
+    lastFrame_ = -1;
+    loop_->start();
+}
+
 void VisualView::redraw() {
     stale_ = true;
     update();
 }
 
 bool VisualView::isAnimating() const { return loop_->isRunning(); }
+
+bool VisualView::drawsInPlace() const {
+    return testAttribute(Qt::WA_OpaquePaintEvent) && !pipelines_.empty() &&
+           std::all_of(pipelines_.begin(), pipelines_.end(), [](const auto& pipeline) { return pipeline->rendersInPlace(); });
+}
 
 QSize VisualView::pixelSize() const { return size() * devicePixelRatioF(); }
 
@@ -47,15 +69,16 @@ void VisualView::draw(const QRegion& region) {
 }
 
 void VisualView::frame(double elapsed) {
-    // The clock may tick faster than the visual needs; a frame is due every 1/framesPerSecond (the clock's own
-    // ticks at that interval may come a little early).
-    if (lastFrame_ >= 0 && elapsed - lastFrame_ < 1.0 / framesPerSecond - 0.004) return;
+    // The clock may tick faster than the visual needs; a frame is due every 1/frameRate_ (the clock's own ticks at
+    // that interval may come a little early).
+    if (lastFrame_ >= 0 && elapsed - lastFrame_ < 1.0 / frameRate_ - 0.004) return;
     lastFrame_ = elapsed;
     seconds_ = loopBase_ + elapsed;
-    if (stale_ || picture_.isNull()) return update();  // the next paint draws it whole
+    const bool inPlace = drawsInPlace();
+    if (stale_ || (!inPlace && picture_.isNull())) return update();  // the next paint draws it whole
     const QRegion region = prepare();
     if (region.isEmpty()) return;
-    draw(region);
+    if (!inPlace) draw(region);  // in place, the paint draws it
     const double ratio = devicePixelRatioF();
     if (ratio == 1) return update(region);
     QRegion shown;
@@ -64,9 +87,56 @@ void VisualView::frame(double elapsed) {
     update(shown);
 }
 
+// The pipelines drawn straight into the picture the painter paints (the window's, or the one a grab draws into),
+// for the part of `region` (in the view's coordinates) the view covers. Only where the view lies at whole device
+// pixels of a plain picture, with no opacity, clip or composition of the painter's own: otherwise false, and
+// nothing is drawn.
+bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (painter.opacity() != 1 || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double ratio = devicePixelRatioF();
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || ratio != std::floor(ratio) || transform.m11() != ratio ||
+        transform.m22() != ratio || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height()) return false;
+    const QSize pixels = pixelSize();
+    const QSize shown(std::min(pixels.width(), image->width() - origin.x()), std::min(pixels.height(), image->height() - origin.y()));
+    // The window's pixels where the view lies, as a picture of its own (the same memory the painter paints).
+    auto* bits = const_cast<uchar*>(image->constBits()) + origin.y() * image->bytesPerLine() + origin.x() * 4;
+    QImage target(bits, shown.width(), shown.height(), image->bytesPerLine(), image->format());
+    if (stale_) {
+        prepare();
+        stale_ = false;
+    }
+    const int scale = static_cast<int>(ratio);
+    bool drawn = false;
+    for (const QRect& part : region) {
+        const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & target.rect();
+        if (area.isEmpty()) continue;
+        for (auto& pipeline : pipelines_) pipeline->render(target, area);
+        pixels_ += static_cast<std::uint64_t>(area.width()) * static_cast<std::uint64_t>(area.height());
+        drawn = true;
+    }
+    if (drawn) ++frames_;
+    return true;
+}
+
 void VisualView::paintEvent(QPaintEvent* event) {
     const QSize pixels = pixelSize();
     if (pixels.isEmpty()) return;
+    QPainter painter(this);
+    if (drawsInPlace()) {
+        // Nothing is kept: a paint draws what it shows.
+        picture_ = QImage();
+        if (paintInPlace(painter, event->region() & rect())) return;
+    }
     if (stale_ || picture_.size() != pixels) {
         if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.fill(Qt::transparent);
@@ -74,7 +144,6 @@ void VisualView::paintEvent(QPaintEvent* event) {
         draw(QRect(QPoint(0, 0), pixels));
         stale_ = false;
     }
-    QPainter painter(this);
     // The picture is in device pixels: one of them for each of the screen's. An opaque picture is copied as
     // one without alpha, which the raster engine copies row by row (with alpha it is blended); each rectangle
     // of the region on its own, as a clip of several rectangles would take the engine's slow path.

@@ -14,16 +14,23 @@ namespace platform {
 class AnimationLoop;
 }
 
+class QPainter;
+
 namespace korvel {
 
 /// Draws a list of pipelines, in order, into a kept picture that its paint events copy to the screen. The
 /// picture is drawn by the processor: no OpenGL surface is put in the window.
 ///
 /// The visual moves only while the view is visible and animation is on (`platform::MotionPreference`): frames
-/// come from the shared animation clock, at most `framesPerSecond`, and each redraws only the part that looks
-/// different (nothing when no pipeline changed). The visuals are soft and slow (a blurred prism turning once in
-/// ten seconds, blocks pulsing at 15 a second), so a frame every 1/15 s shows every change they make. With animation off the view shows the picture at its current
-/// time and stays still. The kept picture is let go when the view is hidden.
+/// come from the shared animation clock, at most `framesPerSecond` (or the rate set), and each redraws only the part
+/// that looks different (nothing when no pipeline changed). The visuals are soft and slow (a blurred prism turning
+/// once in ten seconds, blocks pulsing at 15 a second), so a frame every 1/15 s shows every change they make. With
+/// animation off the view shows the picture at its current time and stays still. The kept picture is let go when
+/// the view is hidden.
+///
+/// An opaque view whose pipelines all draw in place (`VisualPipeline::rendersInPlace`) keeps no picture: each
+/// paint has them draw the part it repaints straight into the window's picture, so a frame's pixels are written
+/// once rather than drawn into the kept picture and copied from it.
 class VisualView : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +49,11 @@ public:
     /// Whether the pipelines draw an opaque picture (off by default: what they leave clear shows what lies
     /// below). An opaque view's frames draw nothing of what lies below it again.
     void setOpaque(bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
+    /// At most how many frames a second the visual moves by (`framesPerSecond` unless set; at least 1).
+    void setFramesPerSecond(double frames);
+    double framesPerSecondShown() const { return frameRate_; }
+    /// Whether the pipelines are drawn straight into the window's picture at each paint (no picture kept).
+    bool drawsInPlace() const;
 
     /// Seconds of animation shown: grows only while the visual moves.
     double seconds() const { return seconds_; }
@@ -50,7 +62,7 @@ public:
     /// How many device pixels were drawn in all (a measure of the work done).
     std::uint64_t pixelsDrawn() const { return pixels_; }
     bool isAnimating() const;
-    /// The kept picture (null while the view is hidden).
+    /// The kept picture (null while the view is hidden, and while it draws in place).
     const QImage& picture() const { return picture_; }
 
 protected:
@@ -63,10 +75,12 @@ private:
     void frame(double elapsed);
     QRegion prepare();
     void draw(const QRegion& region);
+    bool paintInPlace(QPainter& painter, const QRegion& region);
     QSize pixelSize() const;
 
     PipelineFactory factory_;
     std::vector<std::unique_ptr<VisualPipeline>> pipelines_;
+    double frameRate_ = framesPerSecond;
     std::unique_ptr<platform::AnimationLoop> loop_;
     QImage picture_;
     bool stale_ = true;
