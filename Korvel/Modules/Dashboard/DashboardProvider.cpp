@@ -56,17 +56,16 @@ constexpr const char* missing = "-";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-std::optional<QImage> themeImage(const QString& name) {
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull()) return std::nullopt;
-    return icon.pixmap(QSize(iconSide, iconSide), 2.0).toImage();
-}
+// The pictures of the icon theme are drawn for a screen of twice the pixels.
+constexpr double themeIconScale = 2.0;
 
 QColor systemColor(platform::SystemColor color) { return platform::systemcolor::resolve(color); }
 
-// A drive's icon from the icon theme, else our own drive symbol.
-QImage driveImage(const HardwareDiskCatalogItem& disk) {
-    if (auto image = themeImage(QString::fromStdString(hardwarepresentation::diskIconName(disk)))) return *image;
+// A drive's icon from the icon theme, else our own drive symbol; none while the theme's picture is being read.
+std::optional<QImage> driveIcon(const HardwareDiskCatalogItem& disk, ThemeIconPictures& pictures) {
+    const auto themed = pictures.picture(hardwarepresentation::diskIconName(disk), iconSide, themeIconScale);
+    if (!themed) return std::nullopt;
+    if (!themed->isNull()) return themed;
     return platform::SymbolImage::image(disk.isInternal ? "internaldrive" : "externaldrive", QSizeF(iconSide, iconSide),
                                         systemColor(platform::SystemColor::secondaryLabel), 2);
 }
@@ -119,8 +118,19 @@ CellModelPtr card(std::string identifier, typename Item::Model model, const QStr
 
 }  // namespace
 
-DashboardStorageOverviewDraft DashboardStorageOverviewDraft::forDrive(const HardwareDiskCatalogItem& drive) {
-    return {drive.index, drive.name, drive.name, driveImage(drive), {}};
+DashboardStorageOverviewDraft DashboardStorageOverviewDraft::forDrive(const HardwareDiskCatalogItem& drive,
+                                                                     ThemeIconPictures& pictures) {
+    return {drive.index, drive.name, drive.name, driveIcon(drive, pictures), {}};
+}
+
+const std::vector<std::string>& DashboardProvider::themeIconNames() {
+    static const std::vector<std::string> names{"computer", "drive-harddisk", "drive-removable-media",
+                                                "drive-harddisk-usb"};
+    return names;
+}
+
+std::optional<QImage> DashboardProvider::driveImage(const HardwareDiskCatalogItem& disk) const {
+    return driveIcon(disk, *sources_.themePictures);
 }
 
 DashboardProvider::DashboardProvider() : DashboardProvider(Sources{}) {}
@@ -149,6 +159,9 @@ DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sourc
         };
     }
     if (!sources_.processIcon) sources_.processIcon = processIconFromDesktop;
+    if (!sources_.themePictures) sources_.themePictures = ThemeIconPictures::shared();
+    // Read while the window is made and shown: the header's picture usually comes before the first frame.
+    sources_.themePictures->prefetch(themeIconNames(), iconSide, themeIconScale);
     title = presentation::productName(sources_.inventory());
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }
@@ -178,6 +191,14 @@ void DashboardProvider::startUpdating() {
     sources_.store->start([self] {
         if (auto provider = self()) provider->refresh();
     });
+    if (!themePicturesArrival_.isActive()) {
+        themePicturesArrival_ = sources_.themePictures->onArrival([self] {
+            if (auto provider = self()) {
+                provider->headerPicture_.reset();
+                provider->refresh();
+            }
+        });
+    }
 }
 
 void DashboardProvider::stopUpdating() { startupStatsCancellable_.reset(); }
@@ -220,14 +241,16 @@ InfoTableView::Model DashboardProvider::infoTableModel() const {
     return {{first, second}, InfoTableView::Model::Style::compact};
 }
 
-// The icon theme's computer, else our own artwork in the appearance's colour: looked up once per appearance, not on
-// every batch.
+// The icon theme's computer, else our own artwork in the appearance's colour: made once per appearance, not on
+// every batch. Empty while the theme's picture is being read.
 QImage DashboardProvider::headerPicture() const {
     const auto appearance = platform::Appearance::current();
     if (headerPicture_ && headerPicture_->first == appearance) return headerPicture_->second;
+    const auto themed = sources_.themePictures->picture("computer", iconSide, themeIconScale);
+    if (!themed) return QImage();
     QImage picture;
-    if (auto image = themeImage("computer")) {
-        picture = *image;
+    if (!themed->isNull()) {
+        picture = *themed;
     } else {
         picture = ImageAsset{"dashboard-computer"}.templateImage(QSizeF(128, 128), 2,
                                                                  systemColor(platform::SystemColor::secondaryLabel));
@@ -299,7 +322,8 @@ std::vector<DashboardStorageOverviewDraft> DashboardProvider::storageOverviewDra
         if (drive) {
             const std::string key = "drive:" + drive->identifier;
             auto found = drafts.find(key);
-            if (found == drafts.end()) found = drafts.emplace(key, DashboardStorageOverviewDraft::forDrive(*drive)).first;
+            if (found == drafts.end())
+                found = drafts.emplace(key, DashboardStorageOverviewDraft::forDrive(*drive, *sources_.themePictures)).first;
             found->second.snapshots.push_back(volume);
         } else {
             drafts.insert_or_assign("volume:" + volume.identifier,

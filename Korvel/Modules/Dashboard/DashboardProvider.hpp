@@ -18,6 +18,7 @@
 #include "Korvel/Modules/Dashboard/DashboardDaemonStatsStore.hpp"
 #include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
 #include "KorvelFoundation/Inventory/SystemInventorySnapshot.hpp"
+#include "KorvelUI/Data/ThemeIconPictures.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 
@@ -33,7 +34,7 @@ struct DashboardStorageOverviewDraft {
     std::optional<QImage> icon;
     std::vector<StatsStorageVolumeSnapshot> snapshots;
 
-    static DashboardStorageOverviewDraft forDrive(const HardwareDiskCatalogItem& drive);
+    static DashboardStorageOverviewDraft forDrive(const HardwareDiskCatalogItem& drive, ThemeIconPictures& pictures);
 };
 
 /// The four memory kinds of the memory card, in the card's order.
@@ -56,7 +57,13 @@ public:
         std::function<void(std::function<void()>)> loadIfNeeded;
         /// The icon of a process row's application; none: its desktop entry's icon from the icon theme.
         std::function<std::optional<QImage>(const StatsProcessUsageSnapshot&)> processIcon;
+        /// The icon theme's pictures of the header's computer and of the drives; none: the program's, read off
+        /// the GUI thread. Until a picture is read its place stays empty, and the page is rebuilt when it comes.
+        std::shared_ptr<ThemeIconPictures> themePictures;
     };
+
+    /// The icon theme's names the page shows, read as soon as the page is made.
+    static const std::vector<std::string>& themeIconNames();
 
     DashboardProvider();
     explicit DashboardProvider(Sources sources);
@@ -97,9 +104,11 @@ public:
 private:
     void refresh();
     QImage headerPicture() const;
+    std::optional<QImage> driveImage(const HardwareDiskCatalogItem& disk) const;
     Sources sources_;
     mutable std::optional<std::pair<platform::Appearance, QImage>> headerPicture_;
     std::optional<platform::AnyCancellable> startupStatsCancellable_;
+    platform::AnyCancellable themePicturesArrival_;
 };
 
 /// The dashboard in its list controller (what the page factory builds for the dashboard route).

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QPainter>
+#include <QThreadPool>
 #include <QLabel>
 #include <QPaintEvent>
 
@@ -16,6 +21,10 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/Resources/Assets.hpp"
+#include "KorvelUI/Data/ThemeIconPictures.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -87,6 +96,10 @@ struct Fixture {
     int liveObservations = 0;
     LiveStatistics::Receive live;
     std::optional<StatsUpdateBatch> startupBatch;
+    // No icon theme, read at once: our own artwork and drive symbols, as on a desktop without a theme.
+    std::shared_ptr<ThemeIconPictures> themePictures = std::make_shared<ThemeIconPictures>(
+        IconThemeFiles{}, ThemeIconPictures::Threads{.work = [](std::function<void()> work) { work(); },
+                                                     .deliver = [](std::function<void()> work) { work(); }});
 
     std::shared_ptr<DashboardProvider> provider() {
         DashboardProvider::Sources sources;
@@ -101,6 +114,7 @@ struct Fixture {
         };
         sources.loadIfNeeded = [](std::function<void()> done) { done(); };
         sources.processIcon = [](const StatsProcessUsageSnapshot&) { return std::nullopt; };
+        sources.themePictures = themePictures;
         return std::make_shared<DashboardProvider>(std::move(sources));
     }
 };
@@ -755,6 +769,109 @@ TEST(DashboardPage, OnlyTheCardWhoseFiguresChangedIsDrawnAgain) {
             EXPECT_EQ(counter.counts[card], 0) << card << " was drawn again with the same figures";
         }
     }
+}
+
+// The header's computer and the storage card's drive are the icon theme's pictures as QIcon gives them, read off
+// the GUI thread: the page is made without them and shows them when they come. A theme without a computer gives our
+// own artwork.
+TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyCome) {
+    ensureApplication();
+    static auto executor = platform::QtMainExecutor::install();
+    const struct {
+        QStringList search, fallbackSearch;
+        QString theme, fallbackTheme;
+    } saved{QIcon::themeSearchPaths(), QIcon::fallbackSearchPaths(), QIcon::themeName(), QIcon::fallbackThemeName()};
+    struct Case {
+        const char* name;
+        bool themeHasComputer;
+    };
+    for (const Case& c : {Case{"a theme with a computer", true}, Case{"a theme without", false}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder root{"korvel-dashboard-theme"};
+        root.write("shown/index.theme", "[Icon Theme]\nName=shown\nDirectories=128x128/devices\n\n"
+                                        "[128x128/devices]\nSize=128\nType=Fixed\n");
+        std::vector<std::string> icons{"drive-harddisk"};
+        if (c.themeHasComputer) icons.push_back("computer");
+        for (const auto& icon : icons) {
+            QImage image(128, 128, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setBrush(icon == "computer" ? Qt::darkBlue : Qt::darkYellow);
+            painter.drawRoundedRect(QRect(8, 16, 112, 96), 12, 12);
+            painter.end();
+            std::filesystem::create_directories(root / "shown/128x128/devices");
+            ASSERT_TRUE(image.save(QString::fromStdString((root / ("shown/128x128/devices/" + icon + ".png")).string())));
+        }
+        QIcon::setThemeSearchPaths({QString::fromStdString(root.path().string())});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setFallbackThemeName("shown");
+        QIcon::setThemeName("shown");
+
+        const auto gui = std::this_thread::get_id();
+        auto offTheGuiThread = std::make_shared<std::atomic<int>>(0);
+        ThemeIconPictures::Threads threads;
+        threads.work = [gui, offTheGuiThread](std::function<void()> work) {
+            platform::backgroundWork().start([gui, offTheGuiThread, work = std::move(work)] {
+                if (std::this_thread::get_id() != gui) ++*offTheGuiThread;
+                work();
+            });
+        };
+        IconThemeFiles theme = IconThemeFiles::current();
+        theme.dataFolders = {};  // the fixture's theme alone, none of the machine's fallback folders
+        Fixture f;
+        f.themePictures = std::make_shared<ThemeIconPictures>(theme, threads);
+        auto provider = f.provider();
+        const auto first = provider->headerSection()->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(!first->image || first->image->isNull()) << "no picture before it is read";
+
+        std::unique_ptr<CollectionEntitiesViewController> page(pages::pageController(provider));
+        page->resize(780, 1600);
+        page->show();
+        CollectionView* view = page->collectionView();
+        ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(f.live); }));
+        f.live(everyFigure());
+        const auto shown = [&](const std::string& card) -> CellModelPtr {
+            if (!view->snapshot()) return nullptr;
+            for (int section = 0; section < 2; ++section)
+                for (int i = 0; i < view->snapshot()->numberOfItems(section); ++i)
+                    if (auto item = view->snapshot()->item({section, i}); item && (*item)->identifier == card) return *item;
+            return nullptr;
+        };
+        const auto headerImage = [&]() -> QImage {
+            auto cell = shown("header");
+            const auto* model = cell ? cell->data->get<items::LargeEntityHeaderViewItem::Model>() : nullptr;
+            return model && model->image ? *model->image : QImage();
+        };
+        const auto driveImage = [&]() -> QImage {
+            auto cell = shown("storage");
+            const auto* model = cell ? cell->data->get<items::StorageOverviewViewItem::Model>() : nullptr;
+            return model && !model->entries.empty() && model->entries[0].icon ? *model->entries[0].icon : QImage();
+        };
+        ASSERT_TRUE(pumpUntil([&] { return !headerImage().isNull() && !driveImage().isNull(); }))
+            << "the page shows the pictures once they are read";
+        EXPECT_GE(*offTheGuiThread, 1);
+
+        const auto asQIconGivesIt = [](const char* name) {
+            return QIcon::fromTheme(QString::fromLatin1(name)).pixmap(QSize(64, 64), 2.0).toImage().convertToFormat(
+                QImage::Format_ARGB32_Premultiplied);
+        };
+        const QImage computer =
+            c.themeHasComputer ? asQIconGivesIt("computer")
+                               : ImageAsset{"dashboard-computer"}.templateImage(
+                                     QSizeF(128, 128), 2, platform::systemcolor::resolve(platform::SystemColor::secondaryLabel));
+        ASSERT_FALSE(computer.isNull());
+        EXPECT_EQ(headerImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), computer.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        EXPECT_EQ(headerImage().devicePixelRatio(), computer.devicePixelRatio());
+        EXPECT_EQ(driveImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), asQIconGivesIt("drive-harddisk"));
+        EXPECT_EQ(driveImage().devicePixelRatio(), 2.0);
+        page.reset();
+        platform::finishBackgroundWork();
+    }
+    QIcon::setThemeSearchPaths(saved.search);
+    QIcon::setFallbackSearchPaths(saved.fallbackSearch);
+    QIcon::setFallbackThemeName(saved.fallbackTheme);
+    QIcon::setThemeName(saved.theme);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ struct ThemeFolder {
     enum class Type { fixed, scalable, threshold } type = Type::threshold;
     int minSize = 0, maxSize = 0, threshold = 2;
 
-    bool matches(int wanted) const {
-        if (scale != 1) return false;
+    bool matches(int wanted, int wantedScale) const {
+        if (scale != wantedScale) return false;
         switch (type) {
         case Type::fixed: return size == wanted;
         case Type::scalable: return minSize <= wanted && wanted <= maxSize;
@@ -35,7 +35,9 @@ struct ThemeFolder {
         }
         return false;
     }
-    int distance(int wanted) const {
+    // How far the folder's pictures are from `wanted` at `wantedScale`, in pixels.
+    int distance(int logical, int wantedScale) const {
+        const int wanted = logical * wantedScale;
         switch (type) {
         case Type::fixed: return std::abs(size * scale - wanted);
         case Type::scalable:
@@ -130,10 +132,10 @@ std::optional<Theme> readTheme(const std::string& name, const std::vector<fs::pa
 
 constexpr const char* kExtensions[] = {".png", ".svg", ".xpm"};
 
-std::optional<fs::path> lookUp(const Theme& theme, const std::string& icon, int size) {
+std::optional<fs::path> lookUp(const Theme& theme, const std::string& icon, int size, int scale) {
     std::error_code error;
     for (const auto& [folder, places] : theme.folders) {
-        if (!folder.matches(size)) continue;
+        if (!folder.matches(size, scale)) continue;
         for (const auto& place : places)
             for (const char* extension : kExtensions)
                 if (const fs::path file = place / (icon + extension); fs::is_regular_file(file, error)) return file;
@@ -141,7 +143,7 @@ std::optional<fs::path> lookUp(const Theme& theme, const std::string& icon, int 
     std::optional<fs::path> closest;
     int nearest = INT_MAX;
     for (const auto& [folder, places] : theme.folders) {
-        const int distance = folder.distance(size);
+        const int distance = folder.distance(size, scale);
         if (distance >= nearest) continue;
         for (const auto& place : places)
             for (const char* extension : kExtensions)
@@ -151,6 +153,49 @@ std::optional<fs::path> lookUp(const Theme& theme, const std::string& icon, int 
                 }
     }
     return closest;
+}
+
+// The themes read for one lookup or a batch of them, by name: each index is read once.
+using ReadThemes = std::map<std::string, std::optional<Theme>>;
+
+const std::optional<Theme>& theme(const std::string& name, const std::vector<fs::path>& searchPaths, ReadThemes& read) {
+    auto found = read.find(name);
+    if (found == read.end()) found = read.emplace(name, readTheme(name, searchPaths)).first;
+    return found->second;
+}
+
+// IconThemeFiles::find with the themes read so far.
+std::optional<fs::path> findIn(const IconThemeFiles& files, const std::string& icon, int size, int scale,
+                               ReadThemes& read) {
+    const auto& searchPaths = files.searchPaths;
+    std::error_code error;
+    if (size <= 0 || scale <= 0 || size > 100000 || scale > 100) return std::nullopt;
+    if (icon.empty() || icon.find('\0') != std::string::npos) return std::nullopt;
+    if (fs::path(icon).is_absolute()) return fs::is_regular_file(icon, error) ? std::optional<fs::path>(icon) : std::nullopt;
+    if (!isIconName(icon)) return std::nullopt;
+    // The chosen theme and the themes it inherits (each once, depth first as they are named), then the fallback
+    // theme and its own, then hicolor.
+    std::vector<std::string> pending{files.themeName};
+    const std::string last[] = {files.fallbackThemeName, "hicolor"};
+    std::size_t next = 0;
+    std::set<std::string> seen;
+    while (!pending.empty() || next < std::size(last)) {
+        std::string name;
+        if (!pending.empty()) {
+            name = pending.front();
+            pending.erase(pending.begin());
+        } else {
+            name = last[next++];
+        }
+        if (name.empty() || !seen.insert(name).second) continue;
+        const auto& named = theme(name, searchPaths, read);
+        if (!named) continue;
+        if (auto file = lookUp(*named, icon, size, scale)) return file;
+        pending.insert(pending.begin(), named->inherits.begin(), named->inherits.end());
+    }
+    const auto fallback = desktopEntryFallbackIconFiles(icon, files.dataFolders);
+    if (!fallback.empty()) return fallback.front();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -165,34 +210,17 @@ IconThemeFiles IconThemeFiles::current() {
     return theme;
 }
 
-std::optional<fs::path> IconThemeFiles::find(const std::string& icon, int size) const {
-    std::error_code error;
-    if (icon.empty() || icon.find('\0') != std::string::npos) return std::nullopt;
-    if (fs::path(icon).is_absolute()) return fs::is_regular_file(icon, error) ? std::optional<fs::path>(icon) : std::nullopt;
-    if (!isIconName(icon)) return std::nullopt;
-    // The chosen theme and the themes it inherits (each once, depth first as they are named), then the fallback
-    // theme and its own, then hicolor.
-    std::vector<std::string> pending{themeName};
-    const std::string last[] = {fallbackThemeName, "hicolor"};
-    std::size_t next = 0;
-    std::set<std::string> seen;
-    while (!pending.empty() || next < std::size(last)) {
-        std::string name;
-        if (!pending.empty()) {
-            name = pending.front();
-            pending.erase(pending.begin());
-        } else {
-            name = last[next++];
-        }
-        if (name.empty() || !seen.insert(name).second) continue;
-        const auto theme = readTheme(name, searchPaths);
-        if (!theme) continue;
-        if (auto file = lookUp(*theme, icon, size)) return file;
-        pending.insert(pending.begin(), theme->inherits.begin(), theme->inherits.end());
-    }
-    const auto fallback = desktopEntryFallbackIconFiles(icon, dataFolders);
-    if (!fallback.empty()) return fallback.front();
-    return std::nullopt;
+std::optional<fs::path> IconThemeFiles::find(const std::string& icon, int size, int scale) const {
+    ReadThemes read;
+    return findIn(*this, icon, size, scale, read);
+}
+
+std::vector<std::optional<fs::path>> IconThemeFiles::findEach(const std::vector<std::string>& icons, int size,
+                                                              int scale) const {
+    ReadThemes read;
+    std::vector<std::optional<fs::path>> files;
+    for (const auto& icon : icons) files.push_back(findIn(*this, icon, size, scale, read));
+    return files;
 }
 
 QImage readIconImage(const fs::path& file, int size) {

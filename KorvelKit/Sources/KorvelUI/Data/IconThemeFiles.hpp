@@ -25,10 +25,15 @@ struct IconThemeFiles {
     // The theme of QIcon and the XDG data folders now. GUI thread.
     static IconThemeFiles current();
 
-    // The file of the named icon closest to `size` pixels, following the theme, the themes it inherits and
-    // the fallback theme and "hicolor" (the freedesktop icon theme lookup: a folder of the size first, else the folder nearest to it),
-    // then the fallback folders. An absolute path is taken as it is; any other path is none. Any thread.
-    std::optional<std::filesystem::path> find(const std::string& icon, int size) const;
+    // The file of the named icon closest to `size` pixels at `scale` (a theme folder's Scale: its pictures have
+    // size x scale pixels), following the theme, the themes it inherits and the fallback theme and "hicolor" (the
+    // freedesktop icon theme lookup: a folder of the size and scale first, else the folder whose pictures'
+    // pixels are nearest), then the fallback folders. An absolute path is taken as it is; any other path is
+    // none. Any thread.
+    std::optional<std::filesystem::path> find(const std::string& icon, int size, int scale = 1) const;
+    // `find` of each icon, reading each theme's index once for all of them.
+    std::vector<std::optional<std::filesystem::path>> findEach(const std::vector<std::string>& icons, int size,
+                                                               int scale = 1) const;
 };
 
 // The picture of an icon file fitted within size x size pixels: a scalable one drawn at that size, a larger

@@ -88,6 +88,7 @@ TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedTh
         const char* icon;
         int size;
         std::string file;
+        int scale = 1;
     } cases[] = {
         {"both", 64, "second/chosen/64x64/apps/both.png"},
         {"both", 66, "second/chosen/64x64/apps/both.png"},  // within the threshold of 2
@@ -103,8 +104,24 @@ TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedTh
         {"missing", 128, "none"},
         {"../parent/32x32/apps/inherited", 128, "none"},  // a name, never a path
         {"", 128, "none"},
+        {"small", 128, "first/chosen/128x128@2/apps/small.png", 2},  // the folder of the scale
+        {"both", 32, "second/chosen/64x64/apps/both.png", 2},      // nearest by pixels: 64 against 48
+        {"small", 0, "none"},
     };
-    for (const auto& c : cases) EXPECT_EQ(found(c.icon, c.size), c.file) << c.icon << " at " << c.size;
+    std::vector<std::string> names;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        const auto file = theme.find(c.icon, c.size, c.scale);
+        EXPECT_EQ(file ? fs::relative(*file, root.path()).string() : "none", c.file) << c.icon << " at " << c.size << " x " << c.scale;
+        if (c.size == 128 && c.scale == 1) {
+            names.push_back(c.icon);
+            expected.push_back(c.file);
+        }
+    }
+    // Looked up together, each theme's index read once: the same files.
+    std::vector<std::string> together;
+    for (const auto& file : theme.findEach(names, 128)) together.push_back(file ? fs::relative(*file, root.path()).string() : "none");
+    EXPECT_EQ(together, expected);
     EXPECT_EQ(theme.find(absolute.string(), 128), absolute);
     EXPECT_FALSE(theme.find((root.path() / "elsewhere/none.png").string(), 128));
 }
