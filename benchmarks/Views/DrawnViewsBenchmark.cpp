@@ -1,16 +1,21 @@
 // CPU per frame of the animated drawn views at 60 fps: each iteration moves the animation clock by one frame
 // (1/60 s), which runs the views' animations, and draws the view into an image as its window would. At 60 fps a
-// frame may take 16.7 ms; a fan or a speedometer should take a small share of it.
+// frame may take 16.7 ms; a fan or a speedometer should take a small share of it. The uninstaller's icon grid
+// moves at its own rate (a frame of it each iteration), drawn as its page draws it each time.
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 namespace {
@@ -64,6 +69,43 @@ void speedometerFrame(benchmark::State& state) {
     platform::AnimationClock::setShared(nullptr);
 }
 BENCHMARK(speedometerFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Thirty icons of 128 pixels, as the uninstaller reads them, each a disc of its own colour on a clear square.
+std::vector<QImage> gridIcons() {
+    std::vector<QImage> icons;
+    for (int i = 0; i < 30; ++i) {
+        QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor::fromHsv(i * 37 % 360, 180, 220));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(8, 8, 112, 112));
+        icons.push_back(icon);
+    }
+    return icons;
+}
+
+void gridFrame(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0));
+    const auto clock = installClock();
+    platform::ScopedMotionPreference motion(true);
+    korvel::AnimatingGridView grid;
+    grid.setFixedSize(240, 240);
+    grid.show();
+    grid.setupLayers(gridIcons());
+    QImage image(QSize(240, 240) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    for (auto _ : state) {
+        clock->advance(1.0 / korvel::AnimatingGridView::framesPerSecond);
+        image.fill(Qt::transparent);
+        grid.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("three columns of moving icons, 240x240 at scale " + std::to_string(static_cast<int>(scale)));
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(gridFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

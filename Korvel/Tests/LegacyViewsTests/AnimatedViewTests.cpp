@@ -524,6 +524,49 @@ TEST_F(AnimatedViewTest, GridRepaintedFromBelowAsksForFramesOnlyInTheGaps) {
     }
 }
 
+// While the stacks move, the clock is asked for frames at the grid's own rate, not at every frame of the screen:
+// a clock ticking at that rate draws the grid's moves at each of its ticks, also when the paint comes a little
+// after the tick or a tick comes late and the next one on time.
+TEST_F(AnimatedViewTest, GridAsksTheClockForFramesAtItsOwnRateAndIsDrawnAtEachOfThem) {
+    platform::ScopedMotionPreference motion(true);
+    constexpr double interval = 1.0 / AnimatingGridView::framesPerSecond;
+    const struct {
+        const char* name;
+        double paintAfter;  // seconds from a tick to the paint it asked for
+        double lateTick;    // every other tick comes this much late, the next one on time
+    } cases[] = {
+        {"ticks and paints on time", 0, 0},
+        {"the paint 3 ms after its tick", 0.003, 0},
+        {"every other tick 5 ms late", 0, 0.005},
+        {"late ticks and late paints", 0.003, 0.005},
+    };
+    for (const auto& c : cases) {
+        AnimatingGridView grid;
+        grid.resize(240, 240);
+        grid.show();
+        grid.setupLayers(icons(30));
+        advance(0.5);
+        (void)grid.grab();
+        EXPECT_NEAR(clock_->frameInterval(), interval, 1e-9) << c.name;
+        int drawn = 0;
+        double since = 0;  // the time since the last tick was due
+        for (int i = 0; i < AnimatingGridView::framesPerSecond; ++i) {
+            const double late = i % 2 == 0 ? c.lateTick : 0;
+            const auto displays = grid.displayCount(), pictures = grid.pictureCount();
+            advance(interval - since + late);  // the tick
+            since = late;
+            if (grid.displayCount() == displays) continue;  // nothing asked to be repainted
+            if (c.paintAfter > 0) {
+                advance(c.paintAfter);  // a tick of something else, before the paint
+                since += c.paintAfter;
+            }
+            (void)grid.grab();  // the repaint asked for
+            if (grid.pictureCount() > pictures) ++drawn;
+        }
+        EXPECT_EQ(drawn, AnimatingGridView::framesPerSecond) << c.name << ": a new picture at every tick";
+    }
+}
+
 // The stacks' pictures are copied whole pixel for whole pixel: the raster engine has nothing to blend, so none
 // of its pool's threads wake for a frame. Run in a process of its own (the pool's threads, once started, stay).
 TEST_F(AnimatedViewTest, GridFramesAreDrawnWithoutTheRasterThreads) {

@@ -316,9 +316,15 @@ void KeptLayerPicture::repaint(const QRegion& part) {
 
 void KeptLayerPicture::display() {
     wait_.stop();
-    lastDisplay_ = AnimationClock::shared().now();
+    // Frames are due an interval apart: one drawn at a tick that came late counts as drawn when it was due, so
+    // that the next tick of a clock at this rate, on time, is not taken for an early one.
+    const double now = AnimationClock::shared().now();
+    lastDisplay_ = now - lastDisplay_ < 2 * interval_ ? lastDisplay_ + interval_ : now;
     ++displays_;
-    if (!isSoft_) return repaint(host_.rect());
+    if (!isSoft_) {
+        displayAsked_ = true;
+        return repaint(host_.rect());
+    }
     // A soft picture is drawn now, at its small size, to learn whether it looks any different.
     stale_ = false;
     SoftFrame next = drawSoft();
@@ -456,8 +462,11 @@ void KeptLayerPicture::paint(QPainter& painter) {
             else LayerRenderer::render(into, host_.layer(), host_.height(), host_.isFlipped());
         }
         // A repaint for anything else that draws the change counts as one of the host's frames: the next
-        // one is due an interval later.
-        lastDisplay_ = AnimationClock::shared().now();
+        // one is due an interval later. The repaint a frame asked for, coming within half an interval of it, is
+        // that frame (the next tick of a clock at this rate must not look early); later, it shows a later
+        // state and counts as a frame of its own.
+        const double now = AnimationClock::shared().now();
+        if (!displayAsked_ || now - lastDisplay_ >= interval_ / 2) lastDisplay_ = now;
         if (rowFade_) {
             if (rowFadeFor_ != std::pair(pixels.height(), scale)) {
                 rowFadeAlphas_ = rowFade_(pixels.height(), scale);
@@ -468,11 +477,13 @@ void KeptLayerPicture::paint(QPainter& painter) {
         stale_ = false;
         ++pictures_;
     }
+    displayAsked_ = false;
     painter.drawImage(QRectF(host_.rect()), picture_);
 }
 
 void KeptLayerPicture::hidden() {
     wait_.stop();
+    displayAsked_ = false;
     picture_ = QImage();
     shown_ = SoftFrame();
     pending_ = SoftFrame();

@@ -114,6 +114,8 @@ private:
     double interval_;
     AnimationLoop wait_;
     double lastDisplay_ = -1e9;
+    /// A frame asked for the repaint that has not come yet.
+    bool displayAsked_ = false;
     QImage picture_;
     bool stale_ = true;
     std::uint64_t displays_ = 0;

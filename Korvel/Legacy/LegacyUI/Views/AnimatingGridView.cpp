@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/Transaction.hpp"
@@ -129,6 +130,8 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
     if (sublayers().size() > 2) sublayers().front()->removeFromSuperlayer();
 
     std::weak_ptr<platform::Layer> weak = shared_from_this();
+    // The stacks' layers tick at the grid's rate: what they show between its frames is never drawn.
+    platform::AnimationEngine::FrameIntervalScope frames(frameInterval);
     platform::Transaction::Scope transaction;
     platform::Transaction::setCompletionBlock([weak] {
         if (auto self = std::static_pointer_cast<AnimatingGridColumnLayer>(weak.lock())) self->animationCompletion();
@@ -261,6 +264,7 @@ void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
         column->setGeometryFlipped(entry.flipped);
         column->setName(entry.name);
         column->setContentsScale(devicePixelRatioF());
+        column->frameInterval = 1.0 / framesPerSecond;
         column->disableImplicitActions();
         column->imageDelegate = [self] { return self ? self->nextImages() : std::vector<QImage>{}; };
         column->schedule = [self](std::function<void()> work) {

@@ -38,6 +38,9 @@ public:
     double itemHeight = 0;
     bool hackOffset = false;
     bool isAnimating = false;
+    /// The stacks' motion needs a frame at most this often (seconds; 0: at every frame of the screen): their
+    /// animations let the clock tick at the grid's own rate.
+    double frameInterval = 0;
     /// The images of the next stack (none: an empty stack); the grid answers it.
     std::function<std::vector<QImage>()> imageDelegate;
     /// Runs a completion later on the main queue (the grid's).
@@ -88,9 +91,11 @@ public:
     const std::shared_ptr<platform::Layer>& contentLayer() const { return content_; }
     double startSize() const { return startSize_; }
 
-    /// While the stacks move, the view is drawn again at most this often (`platform::KeptLayerPicture`): the
-    /// visual moving below the grid copies the kept picture instead of drawing the layers again. The stacks
-    /// cross 14 to 18 points a second, so a frame moves them by less than a point.
+    /// While the stacks move, the view is drawn again at most this often (`platform::KeptLayerPicture`), and the
+    /// stacks' animations ask the clock for no more frames than that: the visual moving below the grid copies
+    /// the kept picture instead of drawing the layers again. The stacks cross 14 to 18 points a second, so a
+    /// frame moves them by less than a point. The intro's prism under the grid moves ten times a second: every
+    /// other tick of the clock serves both.
     static constexpr int framesPerSecond = 20;
     /// How many times the view asked to be drawn again, and how many times it drew its layers anew.
     std::uint64_t displayCount() const { return picture_.displayCount(); }
