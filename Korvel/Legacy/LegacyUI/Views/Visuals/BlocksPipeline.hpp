@@ -46,6 +46,8 @@ public:
     static constexpr int blockSize = 28;
     /// How often the pulses move on at most.
     static constexpr int framesPerSecond = 15;
+    /// How many unmoved blocks in the open a frame's rectangle reaches over to the next moved block of its row.
+    static constexpr int bridgedBlocks = 3;
     /// The block's brightness (0 to 1) at pixel (x, y) at `time`: a pulse scaled by the block's noise, 0 in the
     /// thin gap at the top and left of each block.
     float value(int x, int y, float time) const;
@@ -112,6 +114,7 @@ private:
     PrismPipeline::Finish drawnFinish_;
     bool drawnOnce_ = false;
     std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
+    std::vector<QRect> rects_;     // a frame's rectangles, kept between frames
 };
 
 }  // namespace korvel
