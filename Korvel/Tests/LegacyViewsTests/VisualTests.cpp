@@ -137,10 +137,11 @@ TEST_F(VisualTest, BlocksBlendEachPixelWithWhatLiesBelow) {
             EXPECT_NEAR(qAlpha(got), want[3], 1) << name << " at " << at.x() << "," << at.y();
         }
         EXPECT_TRUE(blocks.prepare(target.size(), 3).isEmpty()) << name;  // the same frame again: nothing
-        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a fifteenth: waits
-        EXPECT_FALSE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a step: waits
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;  // one tick of fifteen a second: waits
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.0 + 2.0 / 15).isEmpty()) << name;  // the second tick
         blocks.alpha = 0.25f;
-        EXPECT_FALSE(blocks.prepare(target.size(), 3.08).isEmpty()) << name;  // other values: at once
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.14).isEmpty()) << name;  // other values: at once
     }
 }
 
@@ -255,6 +256,32 @@ TEST_F(VisualTest, BlocksLayTheFinishOnEachPixelAsTheyDraw) {
             finished->render(fresh, whole);
             ASSERT_EQ(drawn, fresh) << "at " << seconds << " s";
         }
+    }
+}
+
+// The blocks step about 7.5 times a second, whatever the clock's rate and a little jitter of its ticks; a change of
+// values is drawn at once.
+TEST_F(VisualTest, TheBlocksStepSevenAndAHalfTimesASecond) {
+    for (const double tick : {1.0 / 60, 1.0 / 15, 1.0 / 15 - 0.003, 1.0 / 15 + 0.003}) {
+        SCOPED_TRACE(tick);
+        BlocksPipeline blocks;
+        blocks.color = {0.7f, 0.7f, 0.7f};
+        blocks.alpha = 0.5f;
+        blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+        const QSize pixels(560, 336);
+        ASSERT_FALSE(blocks.prepare(pixels, 3).isEmpty());
+        int steps = 0;
+        double last = 3;
+        for (double seconds = 3 + tick; seconds <= 7; seconds += tick) {
+            if (blocks.prepare(pixels, seconds).isEmpty()) continue;
+            ++steps;
+            EXPECT_GE(seconds - last, BlocksPipeline::shortestStep - 1e-6);
+            last = seconds;
+        }
+        EXPECT_GE(steps, 27);
+        EXPECT_LE(steps, 35);
+        blocks.alpha = 0.25f;
+        EXPECT_FALSE(blocks.prepare(pixels, last + 0.01).isEmpty()) << "other values: at once";
     }
 }
 

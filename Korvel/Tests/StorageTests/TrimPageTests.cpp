@@ -521,7 +521,7 @@ TEST(TrimIntro, ItsOneButtonOpensTheTrimScreenOnTheNextTurn) {
 
 // The text card lets an eighth of the blocks through: a block under it is drawn again only for a change the card
 // shows as large as a block's change in the open, so the visual's frames seldom repaint the card. The blocks in the
-// open keep moving.
+// open keep moving, 7.5 steps a second.
 TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) {
     const auto clock = std::make_shared<platform::TestAnimationClock>();
     platform::AnimationClock::setShared(clock);
@@ -559,6 +559,7 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             ASSERT_GT(card.width(), 200 * ratio);
             std::int64_t inside = 0, outside = 0;
             QImage before = visual->picture().copy();
+            const auto framesBefore = visual->frameCount();
             for (int frame = 0; frame < 60; ++frame) {  // four seconds
                 clock->advance(1.0 / 15);
                 const QImage& now = visual->picture();
@@ -571,6 +572,9 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
                 }
                 before = now.copy();
             }
+            // The blocks step 7.5 times a second, the prism under them with them.
+            EXPECT_LE(visual->frameCount() - framesBefore, 31u);
+            EXPECT_GE(visual->frameCount() - framesBefore, 27u);
             const double cardArea = double(card.width()) * card.height();
             const double openArea = double(before.width()) * before.height() - cardArea;
             const double insideRate = inside / cardArea, outsideRate = outside / openArea;

@@ -88,7 +88,7 @@ float BlocksPipeline::value(int x, int y, float time) const {
     const int side = noise_.width();
     const int cx = (x / blockSize) % side, cy = (y / blockSize) % side;
     const float seed = noise_.constScanLine(cy)[cx] / 255.0f;
-    const float pulse = 0.5f + 0.5f * std::sin(time * (0.6f + seed) + seed * 6.2831f);
+    const float pulse = 0.5f + 0.5f * std::sin(time * pace * (0.6f + seed) + seed * 6.2831f);
     return pulse * seed;
 }
 
@@ -133,8 +133,8 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                        !std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1) ||
                        (below && (columns != columns_ || rows != rows_ || blocks_.empty()));
     if (!whole && !below && uniforms == drawn_) return {};
-    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second.
-    if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
+    // The pulses take seconds: a new step of time is drawn at most `stepsPerSecond` times a second.
+    if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < static_cast<float>(shortestStep)) return {};
     drawn_ = uniforms, drawnBlend_ = blend_, drawnFinish_ = finish, drawnOnce_ = true;
     const QRect target(QPoint(0, 0), pixels);
     if (!below) return target;
