@@ -543,6 +543,8 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             // The prism, read where a block needs it, and the blocks, which lay the finish on as they draw: no pass
             // goes over their pixels again.
             EXPECT_EQ(visual->pipelineCount(), 2u);
+            // The clock is asked for the blocks' steps only.
+            EXPECT_EQ(visual->framesPerSecondShown(), BlocksPipeline::stepsPerSecond);
             (void)page.grab();  // the first, whole picture
             ASSERT_FALSE(visual->picture().isNull());
             const double ratio = visual->devicePixelRatioF();

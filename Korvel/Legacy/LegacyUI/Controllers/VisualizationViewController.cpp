@@ -341,7 +341,11 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     if (keep) return;
     p.kinds = kinds;
     ++p.generation;
-    visual_->setFramesPerSecond(kinds == std::vector<Kind>{Kind::prism} ? prismFramesPerSecond : VisualView::framesPerSecond);
+    // The blocks step 7.5 times a second: the clock need not wake the view more often.
+    const bool blocks = std::find(kinds.begin(), kinds.end(), Kind::blocks) != kinds.end();
+    visual_->setFramesPerSecond(kinds == std::vector<Kind>{Kind::prism} ? prismFramesPerSecond
+                                : blocks                               ? BlocksPipeline::stepsPerSecond
+                                                                       : VisualView::framesPerSecond);
     if (kinds.empty()) p.blocks.reset();
     std::weak_ptr<Parameters> weak = parameters_;
     visual_->setPipelineFactory([weak, kinds] {
