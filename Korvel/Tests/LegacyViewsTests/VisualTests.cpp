@@ -137,10 +137,11 @@ TEST_F(VisualTest, BlocksBlendEachPixelWithWhatLiesBelow) {
             EXPECT_NEAR(qAlpha(got), want[3], 1) << name << " at " << at.x() << "," << at.y();
         }
         EXPECT_TRUE(blocks.prepare(target.size(), 3).isEmpty()) << name;  // the same frame again: nothing
-        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a fifteenth: waits
-        EXPECT_FALSE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.03).isEmpty()) << name;  // within a step: waits
+        EXPECT_TRUE(blocks.prepare(target.size(), 3.07).isEmpty()) << name;  // one tick of fifteen a second: waits
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.0 + 2.0 / 15).isEmpty()) << name;  // the second tick
         blocks.alpha = 0.25f;
-        EXPECT_FALSE(blocks.prepare(target.size(), 3.08).isEmpty()) << name;  // other values: at once
+        EXPECT_FALSE(blocks.prepare(target.size(), 3.14).isEmpty()) << name;  // other values: at once
     }
 }
 
@@ -256,6 +257,86 @@ TEST_F(VisualTest, BlocksLayTheFinishOnEachPixelAsTheyDraw) {
             ASSERT_EQ(drawn, fresh) << "at " << seconds << " s";
         }
     }
+}
+
+// The blocks step about 7.5 times a second, whatever the clock's rate and a little jitter of its ticks; a change of
+// values is drawn at once.
+TEST_F(VisualTest, TheBlocksStepSevenAndAHalfTimesASecond) {
+    for (const double tick : {1.0 / 60, 1.0 / 15, 1.0 / 15 - 0.003, 1.0 / 15 + 0.003}) {
+        SCOPED_TRACE(tick);
+        BlocksPipeline blocks;
+        blocks.color = {0.7f, 0.7f, 0.7f};
+        blocks.alpha = 0.5f;
+        blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+        const QSize pixels(560, 336);
+        ASSERT_FALSE(blocks.prepare(pixels, 3).isEmpty());
+        int steps = 0;
+        double last = 3;
+        for (double seconds = 3 + tick; seconds <= 7; seconds += tick) {
+            if (blocks.prepare(pixels, seconds).isEmpty()) continue;
+            ++steps;
+            EXPECT_GE(seconds - last, BlocksPipeline::shortestStep - 1e-6);
+            last = seconds;
+        }
+        EXPECT_GE(steps, 27);
+        EXPECT_LE(steps, 35);
+        blocks.alpha = 0.25f;
+        EXPECT_FALSE(blocks.prepare(pixels, last + 0.01).isEmpty()) << "other values: at once";
+    }
+}
+
+// A frame's rectangles run along a row of blocks from a moved block to a moved block, over at most `bridgedBlocks`
+// that did not move: a few blocks drawn again as they are cost less than a rectangle more for every widget over
+// the visual. Every moved block is in the frame.
+TEST_F(VisualTest, AFrameOfTheBlocksBridgesShortGapsBetweenTheBlocksThatMoved) {
+    BlocksPipeline blocks;
+    blocks.makePipelineState(BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
+                             BlendFactor::destinationAlpha);
+    blocks.color = {0.7f, 0.7f, 0.7f};
+    blocks.alpha = 0.5f;
+    blocks.visibleStep = 4;
+    blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+    const int size = BlocksPipeline::blockSize, bridge = BlocksPipeline::bridgedBlocks;
+    const QSize pixels(40 * size, 12 * size);
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(blocks.prepare(pixels, 3), QRegion(QRect(QPoint(0, 0), pixels)));
+    blocks.render(picture, picture.rect());
+    int rects = 0, runs = 0, bridged = 0;
+    for (double seconds = 3 + 1.0 / 15; seconds < 6; seconds += 1.0 / 15) {
+        const QImage before = picture.copy();
+        const QRegion changed = blocks.prepare(pixels, seconds);
+        for (const QRect& part : changed) blocks.render(picture, part);
+        auto moved = [&](int column, int row) {
+            const QPoint middle(column * size + size / 2, row * size + size / 2);
+            return before.pixel(middle) != picture.pixel(middle);
+        };
+        rects += changed.rectCount();
+        for (int row = 0; row < pixels.height() / size; ++row) {
+            int last = -100;  // the last moved block of the row
+            for (int column = 0; column < pixels.width() / size; ++column) {
+                const QPoint middle(column * size + size / 2, row * size + size / 2);
+                if (!moved(column, row)) continue;
+                EXPECT_TRUE(changed.contains(middle)) << "a moved block is drawn";
+                if (column - last > 1) ++runs;
+                const bool near = column - last - 1 <= bridge;
+                const bool together = std::any_of(changed.begin(), changed.end(), [&](const QRect& part) {
+                    return part.contains(middle) && part.contains(QPoint(last * size + size / 2, middle.y()));
+                });
+                if (last >= 0) {
+                    EXPECT_EQ(together, near) << "blocks " << last << " and " << column << " of row " << row;
+                }
+                if (near && column - last > 1) ++bridged;
+                last = column;
+            }
+        }
+        for (const QRect& part : changed) {
+            const int row = part.top() / size;
+            EXPECT_TRUE(moved(part.left() / size, row)) << "a rectangle starts at a moved block";
+            EXPECT_TRUE(moved(part.right() / size, row)) << "and ends at one";
+        }
+    }
+    EXPECT_GT(bridged, 0);
+    EXPECT_LT(rects, runs) << "fewer rectangles than runs of moved blocks";
 }
 
 // Under a card that lets an eighth through, a block waits for eight times the step: what the card shows of its change

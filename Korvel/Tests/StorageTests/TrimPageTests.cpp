@@ -521,7 +521,7 @@ TEST(TrimIntro, ItsOneButtonOpensTheTrimScreenOnTheNextTurn) {
 
 // The text card lets an eighth of the blocks through: a block under it is drawn again only for a change the card
 // shows as large as a block's change in the open, so the visual's frames seldom repaint the card. The blocks in the
-// open keep moving.
+// open keep moving, 7.5 steps a second.
 TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) {
     const auto clock = std::make_shared<platform::TestAnimationClock>();
     platform::AnimationClock::setShared(clock);
@@ -543,6 +543,8 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             // The prism, read where a block needs it, and the blocks, which lay the finish on as they draw: no pass
             // goes over their pixels again.
             EXPECT_EQ(visual->pipelineCount(), 2u);
+            // The clock is asked for the blocks' steps only.
+            EXPECT_EQ(visual->framesPerSecondShown(), BlocksPipeline::stepsPerSecond);
             (void)page.grab();  // the first, whole picture
             ASSERT_FALSE(visual->picture().isNull());
             const double ratio = visual->devicePixelRatioF();
@@ -559,6 +561,7 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             ASSERT_GT(card.width(), 200 * ratio);
             std::int64_t inside = 0, outside = 0;
             QImage before = visual->picture().copy();
+            const auto framesBefore = visual->frameCount();
             for (int frame = 0; frame < 60; ++frame) {  // four seconds
                 clock->advance(1.0 / 15);
                 const QImage& now = visual->picture();
@@ -571,6 +574,9 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
                 }
                 before = now.copy();
             }
+            // The blocks step 7.5 times a second, the prism under them with them.
+            EXPECT_LE(visual->frameCount() - framesBefore, 31u);
+            EXPECT_GE(visual->frameCount() - framesBefore, 27u);
             const double cardArea = double(card.width()) * card.height();
             const double openArea = double(before.width()) * before.height() - cardArea;
             const double insideRate = inside / cardArea, outsideRate = outside / openArea;

@@ -105,6 +105,12 @@ public:
             prism_.visibleStep = std::max(PrismPipeline::defaultVisibleStep,
                                           static_cast<int>(std::lround(visibleStepOnScreen / std::max(keep, 0.05f))));
         }
+        // Covered, the prism is only read by the blocks: it moves on when they do.
+        const bool changedValues = applied_ != appliedPrepared_ || !(prism_.underlay == preparedUnderlay_);
+        if (covered_ && !changedValues && pixels == preparedPixels_ && seconds >= preparedAt_ &&
+            seconds - preparedAt_ < BlocksPipeline::shortestStep)
+            return {};
+        preparedAt_ = seconds, preparedPixels_ = pixels, appliedPrepared_ = applied_, preparedUnderlay_ = prism_.underlay;
         const QRegion changed = prism_.prepare(pixels, seconds);
         return covered_ ? QRegion() : changed;
     }
@@ -119,6 +125,11 @@ private:
     bool finishes_, covered_;
     PrismPipeline prism_;
     std::uint64_t applied_ = ~0ull;
+    // What the prism was last prepared for.
+    double preparedAt_ = -1;
+    QSize preparedPixels_;
+    std::uint64_t appliedPrepared_ = ~0ull;
+    std::optional<QColor> preparedUnderlay_;
 };
 
 // Where the card lies over the view, in the view's device pixels: the part of it its parents show, less its
@@ -330,7 +341,11 @@ void VisualizationViewController::ensurePipelines(const std::vector<Kind>& kinds
     if (keep) return;
     p.kinds = kinds;
     ++p.generation;
-    visual_->setFramesPerSecond(kinds == std::vector<Kind>{Kind::prism} ? prismFramesPerSecond : VisualView::framesPerSecond);
+    // The blocks step 7.5 times a second: the clock need not wake the view more often.
+    const bool blocks = std::find(kinds.begin(), kinds.end(), Kind::blocks) != kinds.end();
+    visual_->setFramesPerSecond(kinds == std::vector<Kind>{Kind::prism} ? prismFramesPerSecond
+                                : blocks                               ? BlocksPipeline::stepsPerSecond
+                                                                       : VisualView::framesPerSecond);
     if (kinds.empty()) p.blocks.reset();
     std::weak_ptr<Parameters> weak = parameters_;
     visual_->setPipelineFactory([weak, kinds] {

@@ -88,7 +88,7 @@ float BlocksPipeline::value(int x, int y, float time) const {
     const int side = noise_.width();
     const int cx = (x / blockSize) % side, cy = (y / blockSize) % side;
     const float seed = noise_.constScanLine(cy)[cx] / 255.0f;
-    const float pulse = 0.5f + 0.5f * std::sin(time * (0.6f + seed) + seed * 6.2831f);
+    const float pulse = 0.5f + 0.5f * std::sin(time * pace * (0.6f + seed) + seed * 6.2831f);
     return pulse * seed;
 }
 
@@ -133,8 +133,8 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                        !std::equal(uniforms.begin() + 1, uniforms.end(), drawn_.begin() + 1) ||
                        (below && (columns != columns_ || rows != rows_ || blocks_.empty()));
     if (!whole && !below && uniforms == drawn_) return {};
-    // The pulses take seconds: a new step of time is drawn at most `framesPerSecond` times a second.
-    if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < 1.0f / framesPerSecond - 0.002f) return {};
+    // The pulses take seconds: a new step of time is drawn at most `stepsPerSecond` times a second.
+    if (!whole && uniforms[0] >= drawn_[0] && uniforms[0] - drawn_[0] < static_cast<float>(shortestStep)) return {};
     drawn_ = uniforms, drawnBlend_ = blend_, drawnFinish_ = finish, drawnOnce_ = true;
     const QRect target(QPoint(0, 0), pixels);
     if (!below) return target;
@@ -146,26 +146,32 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                 blocks_[static_cast<std::size_t>(r) * columns + c] = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
         return target;
     }
-    // Runs of blocks that moved along a row of blocks make the rectangles.
-    QRegion changed;
+    // Runs of blocks that moved along a row of blocks make the rectangles; runs up to `bridgedBlocks` apart in the
+    // open are one (each rectangle costs every widget over the visual a clip and a copy, which is more than
+    // drawing a few blocks again as they are). Row by row, left to right: the rectangles are the region's bands.
+    rects_.clear();
     for (int r = 0; r < rows; ++r) {
-        int run = -1;
-        for (int c = 0; c <= columns; ++c) {
-            bool moved = false;
-            if (c < columns) {
-                Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
-                const Block next = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
-                moved = std::max(largestChange(next.inside, shown.inside), largestChange(next.gap, shown.gap)) >=
-                        stepFor(c, r);
-                if (moved) shown = next;
-            }
-            if (moved && run < 0) run = c;
-            if (!moved && run >= 0) {
-                changed += QRect(run * blockSize, r * blockSize, (c - run) * blockSize, blockSize) & target;
+        int run = -1, end = -1;  // the rectangle being made: its first and one past its last moved block
+        for (int c = 0; c < columns; ++c) {
+            Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
+            const Block next = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
+            const int step = stepFor(c, r);
+            const bool moved =
+                std::max(largestChange(next.inside, shown.inside), largestChange(next.gap, shown.gap)) >= step;
+            if (moved) {
+                shown = next;
+                if (run < 0) run = c;
+                end = c + 1;
+            } else if (run >= 0 && (c - end >= bridgedBlocks || step > std::max(1, visibleStep))) {
+                // Too far from the next, or under the cover, where a copy costs the card's blend too.
+                rects_.push_back(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
                 run = -1;
             }
         }
+        if (run >= 0) rects_.push_back(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
     }
+    QRegion changed;
+    changed.setRects(rects_.data(), static_cast<int>(rects_.size()));
     return changed;
 }
 

@@ -44,8 +44,17 @@ public:
     static QImage noiseImage(int size = 64);
     /// The side of a block in pixels.
     static constexpr int blockSize = 28;
-    /// How often the pulses move on at most.
-    static constexpr int framesPerSecond = 15;
+    /// How fast the blocks pulse: each block's pulse turns at `pace` times (0.6 + its noise) radians a second, a
+    /// full pulse every 8 to 21 seconds, so a few blocks change at a time and the page stays calm under its texts.
+    static constexpr float pace = 0.5f;
+    /// How often the pulses move on at most: at this pace a step of 1/7.5 s moves a block as far as a step of
+    /// 1/15 s at twice the pace, so no step is larger than at fifteen frames a second of the faster pulses.
+    static constexpr double stepsPerSecond = 7.5;
+    /// The least time between two steps: a step less a sixtieth of a second, so a clock that ticks a little early
+    /// at fifteen frames a second still moves the blocks at every other tick.
+    static constexpr double shortestStep = 1 / stepsPerSecond - 1.0 / 60;
+    /// How many unmoved blocks in the open a frame's rectangle reaches over to the next moved block of its row.
+    static constexpr int bridgedBlocks = 3;
     /// The block's brightness (0 to 1) at pixel (x, y) at `time`: a pulse scaled by the block's noise, 0 in the
     /// thin gap at the top and left of each block.
     float value(int x, int y, float time) const;
@@ -112,6 +121,7 @@ private:
     PrismPipeline::Finish drawnFinish_;
     bool drawnOnce_ = false;
     std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
+    std::vector<QRect> rects_;     // a frame's rectangles, kept between frames
 };
 
 }  // namespace korvel
