@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,7 +186,28 @@ bool ProcessTable::openProcFolder() {
     if (!procFolder_.valid()) return false;
     struct statfs system {};
     procfs_ = ::fstatfs(procFolder_.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    clockRunTimes_ = procfs_ && isOwnProcFolder() && clocksTellRunTimes();
     return true;
+}
+
+bool ProcessTable::isOwnProcFolder() const {
+    // The folder's "self" is this process's pid as the folder's pid namespace numbers it: the one of our clocks.
+    char target[32];
+    const ssize_t length = ::readlinkat(procFolder_.get(), "self", target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
+    const std::string self = std::to_string(::getpid());
+    return std::string_view(target, static_cast<std::size_t>(length)) == self;
+}
+
+bool ProcessTable::clocksTellRunTimes() {
+    // This process's own clock and pidfd, as the other processes' are read.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (pidfd < 0) return false;
+    const bool signals = ::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0;
+    ::close(pidfd);
+    const auto clock = static_cast<clockid_t>(((~static_cast<std::uint32_t>(::getpid())) << 3) | 2u);
+    timespec time {};
+    return signals && ::clock_gettime(clock, &time) == 0 && (time.tv_sec > 0 || time.tv_nsec > 0);
 }
 
 bool ProcessTable::listProcesses(std::vector<std::int32_t>& into, std::optional<std::int32_t> after, std::int32_t last) {
@@ -349,12 +372,40 @@ void ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, Process
     }
 }
 
+std::optional<std::uint64_t> ProcessTable::readRunTime(std::int32_t processID, OpenFiles& open, bool& replaced) {
+    replaced = false;
+    if (!clockRunTimes_) {
+        int error = 0;
+        if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
+        return parseRunTime(text_);
+    }
+    // The process's clock names it by pid. Where pids may have been handed out again since the last reading, the
+    // pidfd kept for it tells whether the pid still names that process; elsewhere no pid names a new one.
+    if (open.schedstat.valid()) {
+        if (pidsMayBeReused_ && ::syscall(SYS_pidfd_send_signal, open.schedstat.get(), 0, nullptr, 0) != 0 &&
+            errno == ESRCH) {
+            closeKept(open.schedstat);
+            replaced = true;
+            return std::nullopt;
+        }
+    } else if (openDescriptors_ < descriptorBudget_) {
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, processID, 0));
+        if (pidfd < 0) return std::nullopt;  // it ended
+        open.schedstat.reset(pidfd);
+        ++openDescriptors_;
+    } else if (pidsMayBeReused_) {
+        return std::nullopt;  // nothing tells whether the pid names the same process: its stat does
+    }
+    // The process's CPU clock (all its threads), as clock_getcpuclockid makes it without a system call of its own.
+    const auto clock = static_cast<clockid_t>(((~static_cast<std::uint32_t>(processID)) << 3) | 2u);
+    timespec time {};
+    if (::clock_gettime(clock, &time) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(time.tv_nsec);
+}
+
 std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
                                                       std::uint64_t* nanoseconds) {
-    int error = 0;
-    replaced = false;
-    if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
-    const auto runTime = parseRunTime(text_);
+    const auto runTime = readRunTime(processID, open, replaced);
     if (!runTime) return std::nullopt;
     if (nanoseconds != nullptr) *nanoseconds = *runTime;
     return *runTime / nanosecondsPerTick_;
@@ -362,8 +413,7 @@ std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, 
 
 bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime) {
     bool replaced = false;
-    int error = 0;
-    const bool read = readFile(processID, open, File::schedstat, text_, error, replaced);
+    const auto nanoseconds = readRunTime(processID, open, replaced);
     if (replaced) {
         // The pid names another process now: what was kept is not its own.
         open.singleThreaded = false;
@@ -372,7 +422,6 @@ bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, s
         closeKept(open.schedstat);
         return false;
     }
-    const auto nanoseconds = read ? parseRunTime(text_) : std::nullopt;
     // A process that ran has run for some time: 0 is a kernel without scheduler statistics for it.
     if (!nanoseconds || *nanoseconds == 0) {
         open.noRunTime = true;
@@ -418,15 +467,14 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
     std::uint64_t threads = 0;
     stat = parseProcessStat(text_, &threads);
     if (files.stillSingleThreads && stat && !stat->isKernelThread(processID)) {
-        open.singleThreaded = threads == 1;
+        // The process's clock counts all its threads, schedstat only the first one.
+        open.singleThreaded = threads == 1 || clockRunTimes_;
         // At the first reading every process's details are read too: its run time (read after this stat, so
         // not kept with it) goes with them, and one that did not run by its first turn is not read again then.
         if (open.singleThreaded && readings_ == 1 && runTimes_ != RunTimes::stat && !open.noRunTime) {
             bool replaced = false;
-            int ignored = 0;
-            if (readFile(processID, open, File::schedstat, text_, ignored, replaced) && !replaced) {
-                if (const auto nanoseconds = parseRunTime(text_); nanoseconds && *nanoseconds > 0) runTimeRead = *nanoseconds;
-            }
+            if (const auto nanoseconds = readRunTime(processID, open, replaced); nanoseconds && *nanoseconds > 0 && !replaced)
+                runTimeRead = *nanoseconds;
         }
         const ProcessStatFields* last = open.lastStat();
         open.quiet = open.singleThreaded && last && last->startTicks == stat->startTicks &&
