@@ -24,6 +24,10 @@ constexpr std::size_t folderBufferSize = 32768;  // about 1,300 entries of /proc
 // A listing of the new pids reads this much at a time: about 170 entries, more than a second brings, and little
 // to read past when the pids above the counter are old ones (after a wrap).
 constexpr std::size_t newPidsBufferSize = 4096;
+// The most a folder entry of /proc takes for a pid (pids have at most 7 digits, pid_max being at most 2^22): the
+// listing of the new pids asks for no more entries than pids were handed out, and the kernel, which fills what it
+// is given, does not look up the older processes above the counter (after a wrap) that follow them.
+constexpr std::size_t largestPidEntry = 32;
 
 std::optional<std::int32_t> processIDFromName(const char* name) {
     const std::string_view text(name);
@@ -219,7 +223,8 @@ bool ProcessTable::listProcesses(std::vector<std::int32_t>& into, std::optional<
         if (!openProcFolder()) return false;
         const off_t start = seeks ? static_cast<off_t>(*after + 1 + *pidPosition_) : 0;
         bool listed = ::lseek(procFolder_.get(), start, SEEK_SET) == start;
-        const std::size_t size = seeks ? std::min(newPidsBufferSize, folderBuffer_.size()) : folderBuffer_.size();
+        const std::size_t wanted = seeks ? (static_cast<std::size_t>(std::max(last - *after, 0)) + 2) * largestPidEntry : 0;
+        const std::size_t size = seeks ? std::min({wanted, newPidsBufferSize, folderBuffer_.size()}) : folderBuffer_.size();
         bool pastLast = false;
         while (listed && !pastLast) {
             const ssize_t count = ::getdents64(procFolder_.get(), folderBuffer_.data(), size);
