@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,10 @@ constexpr std::size_t folderBufferSize = 32768;  // about 1,300 entries of /proc
 // A listing of the new pids reads this much at a time: about 170 entries, more than a second brings, and little
 // to read past when the pids above the counter are old ones (after a wrap).
 constexpr std::size_t newPidsBufferSize = 4096;
+// The most a folder entry of /proc takes for a pid (pids have at most 7 digits, pid_max being at most 2^22): the
+// listing of the new pids asks for no more entries than pids were handed out, and the kernel, which fills what it
+// is given, does not look up the older processes above the counter (after a wrap) that follow them.
+constexpr std::size_t largestPidEntry = 32;
 
 std::optional<std::int32_t> processIDFromName(const char* name) {
     const std::string_view text(name);
@@ -184,7 +190,28 @@ bool ProcessTable::openProcFolder() {
     if (!procFolder_.valid()) return false;
     struct statfs system {};
     procfs_ = ::fstatfs(procFolder_.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    clockRunTimes_ = procfs_ && isOwnProcFolder() && clocksTellRunTimes();
     return true;
+}
+
+bool ProcessTable::isOwnProcFolder() const {
+    // The folder's "self" is this process's pid as the folder's pid namespace numbers it: the one of our clocks.
+    char target[32];
+    const ssize_t length = ::readlinkat(procFolder_.get(), "self", target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
+    const std::string self = std::to_string(::getpid());
+    return std::string_view(target, static_cast<std::size_t>(length)) == self;
+}
+
+bool ProcessTable::clocksTellRunTimes() {
+    // This process's own clock and pidfd, as the other processes' are read.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (pidfd < 0) return false;
+    const bool signals = ::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0;
+    ::close(pidfd);
+    const auto clock = static_cast<clockid_t>(((~static_cast<std::uint32_t>(::getpid())) << 3) | 2u);
+    timespec time {};
+    return signals && ::clock_gettime(clock, &time) == 0 && (time.tv_sec > 0 || time.tv_nsec > 0);
 }
 
 bool ProcessTable::listProcesses(std::vector<std::int32_t>& into, std::optional<std::int32_t> after, std::int32_t last) {
@@ -196,7 +223,8 @@ bool ProcessTable::listProcesses(std::vector<std::int32_t>& into, std::optional<
         if (!openProcFolder()) return false;
         const off_t start = seeks ? static_cast<off_t>(*after + 1 + *pidPosition_) : 0;
         bool listed = ::lseek(procFolder_.get(), start, SEEK_SET) == start;
-        const std::size_t size = seeks ? std::min(newPidsBufferSize, folderBuffer_.size()) : folderBuffer_.size();
+        const std::size_t wanted = seeks ? (static_cast<std::size_t>(std::max(last - *after, 0)) + 2) * largestPidEntry : 0;
+        const std::size_t size = seeks ? std::min({wanted, newPidsBufferSize, folderBuffer_.size()}) : folderBuffer_.size();
         bool pastLast = false;
         while (listed && !pastLast) {
             const ssize_t count = ::getdents64(procFolder_.get(), folderBuffer_.data(), size);
@@ -349,12 +377,40 @@ void ProcessTable::readSome(const std::vector<std::int32_t>& processIDs, Process
     }
 }
 
+std::optional<std::uint64_t> ProcessTable::readRunTime(std::int32_t processID, OpenFiles& open, bool& replaced) {
+    replaced = false;
+    if (!clockRunTimes_) {
+        int error = 0;
+        if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
+        return parseRunTime(text_);
+    }
+    // The process's clock names it by pid. Where pids may have been handed out again since the last reading, the
+    // pidfd kept for it tells whether the pid still names that process; elsewhere no pid names a new one.
+    if (open.schedstat.valid()) {
+        if (pidsMayBeReused_ && ::syscall(SYS_pidfd_send_signal, open.schedstat.get(), 0, nullptr, 0) != 0 &&
+            errno == ESRCH) {
+            closeKept(open.schedstat);
+            replaced = true;
+            return std::nullopt;
+        }
+    } else if (openDescriptors_ < descriptorBudget_) {
+        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, processID, 0));
+        if (pidfd < 0) return std::nullopt;  // it ended
+        open.schedstat.reset(pidfd);
+        ++openDescriptors_;
+    } else if (pidsMayBeReused_) {
+        return std::nullopt;  // nothing tells whether the pid names the same process: its stat does
+    }
+    // The process's CPU clock (all its threads), as clock_getcpuclockid makes it without a system call of its own.
+    const auto clock = static_cast<clockid_t>(((~static_cast<std::uint32_t>(processID)) << 3) | 2u);
+    timespec time {};
+    if (::clock_gettime(clock, &time) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(time.tv_nsec);
+}
+
 std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
                                                       std::uint64_t* nanoseconds) {
-    int error = 0;
-    replaced = false;
-    if (!readFile(processID, open, File::schedstat, text_, error, replaced)) return std::nullopt;
-    const auto runTime = parseRunTime(text_);
+    const auto runTime = readRunTime(processID, open, replaced);
     if (!runTime) return std::nullopt;
     if (nanoseconds != nullptr) *nanoseconds = *runTime;
     return *runTime / nanosecondsPerTick_;
@@ -362,8 +418,7 @@ std::optional<std::uint64_t> ProcessTable::runTimeTicks(std::int32_t processID, 
 
 bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime) {
     bool replaced = false;
-    int error = 0;
-    const bool read = readFile(processID, open, File::schedstat, text_, error, replaced);
+    const auto nanoseconds = readRunTime(processID, open, replaced);
     if (replaced) {
         // The pid names another process now: what was kept is not its own.
         open.singleThreaded = false;
@@ -372,7 +427,6 @@ bool ProcessTable::stillSinceLastStat(std::int32_t processID, OpenFiles& open, s
         closeKept(open.schedstat);
         return false;
     }
-    const auto nanoseconds = read ? parseRunTime(text_) : std::nullopt;
     // A process that ran has run for some time: 0 is a kernel without scheduler statistics for it.
     if (!nanoseconds || *nanoseconds == 0) {
         open.noRunTime = true;
@@ -418,15 +472,14 @@ bool ProcessTable::readStat(std::int32_t processID, OpenFiles& open, ProcessFile
     std::uint64_t threads = 0;
     stat = parseProcessStat(text_, &threads);
     if (files.stillSingleThreads && stat && !stat->isKernelThread(processID)) {
-        open.singleThreaded = threads == 1;
+        // The process's clock counts all its threads, schedstat only the first one.
+        open.singleThreaded = threads == 1 || clockRunTimes_;
         // At the first reading every process's details are read too: its run time (read after this stat, so
         // not kept with it) goes with them, and one that did not run by its first turn is not read again then.
         if (open.singleThreaded && readings_ == 1 && runTimes_ != RunTimes::stat && !open.noRunTime) {
             bool replaced = false;
-            int ignored = 0;
-            if (readFile(processID, open, File::schedstat, text_, ignored, replaced) && !replaced) {
-                if (const auto nanoseconds = parseRunTime(text_); nanoseconds && *nanoseconds > 0) runTimeRead = *nanoseconds;
-            }
+            if (const auto nanoseconds = readRunTime(processID, open, replaced); nanoseconds && *nanoseconds > 0 && !replaced)
+                runTimeRead = *nanoseconds;
         }
         const ProcessStatFields* last = open.lastStat();
         open.quiet = open.singleThreaded && last && last->startTicks == stat->startTicks &&

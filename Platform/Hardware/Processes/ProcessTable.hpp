@@ -120,9 +120,10 @@ private:
         UniqueFd stat;
         UniqueFd status;
         UniqueFd io;
-        UniqueFd schedstat;
+        UniqueFd schedstat;  // where run times come from the processes' clocks, a pidfd of the process instead
         bool ioUnreadable = false;  // refused once (permissions do not change for a live process)
-        // Of a single-threaded process: whether its last stat's times and faults were those of the one before
+        // Of a process whose run time covers all its threads (a single thread; any process where run times come
+        // from the processes' clocks): whether its last stat's times and faults were those of the one before
         // (quiet).
         bool singleThreaded = false;
         bool quiet = false;
@@ -149,6 +150,11 @@ private:
                   std::optional<ProcessStatFields>& stat, std::uint64_t& runTime, int& error);
     // A single-threaded process's run time in ns, when its schedstat gives one; false when its stat holds.
     bool stillSinceLastStat(std::int32_t processID, OpenFiles& open, std::optional<std::uint64_t>& runTime);
+    // A process's run time in ns: from its CPU clock (all its threads) where the folder is this system's own /proc,
+    // else from schedstat (its first thread's). `replaced`: the pid names another process than at the last reading.
+    std::optional<std::uint64_t> readRunTime(std::int32_t processID, OpenFiles& open, bool& replaced);
+    bool isOwnProcFolder() const;
+    static bool clocksTellRunTimes();
     // A kernel thread's run time from schedstat in clock ticks; absent when schedstat does not give it.
     std::optional<std::uint64_t> runTimeTicks(std::int32_t processID, OpenFiles& open, bool& replaced,
                                               std::uint64_t* nanoseconds = nullptr);
@@ -192,6 +198,9 @@ private:
     UniqueFd procFolder_;
     UniqueFd loadFile_;
     bool procfs_ = false;
+    // Run times from the processes' CPU clocks (a system call, no file, every thread of a process) instead of
+    // schedstat: where the folder is this system's own procfs, in the pid namespace of our clocks.
+    bool clockRunTimes_ = false;
     // On procfs the folder's position of pid p is p + this (learned from a whole listing; absent until then, or
     // for good when the positions did not follow it).
     std::optional<std::int64_t> pidPosition_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -567,6 +568,85 @@ TEST(ProcessTable, OnThisMachineChildrenStartedAndEndedBetweenReadingsAreSeenAtT
     EXPECT_EQ(table.openDescriptorCount(), last->samples.size());
     // Eleven readings: the first two, and the pid counter going back (wrapping) at most once on a busy machine.
     EXPECT_LE(table.wholeListingCount(), 5u);
+}
+
+// On this machine run times come from the processes' clocks, which count every thread: a process of several
+// threads that did not run keeps its stat as one thread does, and is read again as soon as any thread runs.
+TEST(ProcessTable, OnThisMachineAStillProcessOfSeveralThreadsKeepsItsStatUntilOneOfItsThreadsRuns) {
+    const ProcessFileSelection selection{true, false, false, true, true};
+    ProcessTable table;
+    const auto machine = table.read(selection);
+    ASSERT_TRUE(machine);
+    if (std::none_of(machine->samples.begin(), machine->samples.end(),
+                     [](const auto& sample) { return sample.stat && sample.stat->isKernelThread(sample.processID); }))
+        GTEST_SKIP() << "no kernel thread in view (a pid namespace of its own): no run times to learn";
+    if (const long pidfd = ::syscall(SYS_pidfd_open, ::getpid(), 0); pidfd >= 0) ::close(static_cast<int>(pidfd));
+    else GTEST_SKIP() << "no pidfds on this kernel: run times come from schedstat, the first thread's";
+
+    // A child whose second thread spins for 50 ms of processor time at each byte it gets, answers, and waits again.
+    int toChild[2], fromChild[2];
+    pid_t child = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(fromChild), 0);
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::thread worker([&] {
+                char byte = 0;
+                while (::read(toChild[0], &byte, 1) == 1) {
+                    timespec start {}, now {};
+                    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+                    do ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                    while ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) < 50'000'000L);
+                    if (::write(fromChild[1], &byte, 1) != 1) break;
+                }
+            });
+            for (;;) ::pause();
+        }
+        // A pid in its turn for a stat at every reading of this table (which counts one reading) would not show it.
+        if ((static_cast<std::uint64_t>(child) + 1) % ProcessTable::stillStatInterval != 0) break;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+        child = -1;
+    }
+    ASSERT_GT(child, 0);
+    struct Ending {
+        pid_t child;
+        ~Ending() { ::kill(child, SIGKILL), ::waitpid(child, nullptr, 0); }
+    } ending{child};
+    // Both threads are there before the readings start.
+    const auto threads = [&] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator("/proc/" + std::to_string(child) + "/task", error),
+                             fs::directory_iterator());
+    };
+    for (int wait = 0; wait < 2000 && threads() < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(threads(), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto readChild = [&] {
+        const auto listing = table.readSome({child}, selection);
+        EXPECT_EQ(listing.samples.size(), 1u);
+        return listing.samples.empty() ? std::optional<ProcessStatFields>() : listing.samples.front().stat;
+    };
+    const std::size_t before = table.statReadCount();
+    const auto first = readChild();
+    ASSERT_TRUE(first);
+    // The second reading finds the stat standing still, the third takes the run time with it; from the fourth on
+    // the run time alone is read.
+    for (int reading = 2; reading <= 6; ++reading) EXPECT_EQ(readChild(), first) << reading;
+    EXPECT_EQ(table.statReadCount() - before, 3u);
+
+    char byte = 1;
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+    const auto woken = readChild();
+    ASSERT_TRUE(woken);
+    EXPECT_EQ(table.statReadCount() - before, 4u);
+    EXPECT_GE(woken->userTicks + woken->systemTicks, first->userTicks + first->systemTicks + 2);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
 }
 
 TEST(ProcessTable, ThisProcessIsListedOnThisMachine) {
