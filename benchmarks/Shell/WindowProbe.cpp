@@ -10,9 +10,11 @@
 // not one flat colour (an X window shows its background until the program paints). A grab is kept at a quarter of
 // the size in grey; two grabs differ by the share of their pixels whose grey moved by more than 24 levels. The
 // settled frame is the first grab after the last change between consecutive grabs of more than the threshold
-// (KORVEL_PROBE_THRESHOLD, 3 % of the pixels by default): live figures ticking over change a few digits and a
-// chart's edge, filling an empty card changes a block of the window. Started before the program measured, so its
-// own start-up is not counted. KORVEL_PROBE_TRACE set: every change between grabs goes to standard error.
+// (KORVEL_PROBE_THRESHOLD, 1.5 % of the pixels by default): live figures ticking over change a few digits and a
+// chart's edge (Korvel's dashboard at its default size: 0.9-1.1 %), filling a card changes a block of it (1.8-2.6 %
+// each, which 3 % missed). Started before the program measured, so its own start-up is not counted.
+// KORVEL_PROBE_TRACE set: every change between grabs goes to standard error; KORVEL_PROBE_SAVE=<folder>: the grab
+// after each change is saved there as <ms since exec>.png (a quarter of the size, in grey).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int duration = argc > 1 ? std::atoi(argv[1]) : 4000;
     const char* thresholdText = std::getenv("KORVEL_PROBE_THRESHOLD");
-    const double threshold = thresholdText ? std::atof(thresholdText) : 0.03;
+    const double threshold = thresholdText ? std::atof(thresholdText) : 0.015;
     QScreen* screen = QGuiApplication::primaryScreen();
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     if (!screen || xcb_connection_has_error(x)) {
@@ -147,9 +149,11 @@ int main(int argc, char** argv) {
     if (first) {
         std::size_t settled = *first;
         const bool trace = std::getenv("KORVEL_PROBE_TRACE") != nullptr;
+        const char* save = std::getenv("KORVEL_PROBE_SAVE");
         for (std::size_t i = *first + 1; i < grabs.size(); ++i) {
             const double share = changedShare(grabs[i - 1].grey, grabs[i].grey);
             if (trace && share > 0) std::fprintf(stderr, "change at %lld ms: %.1f %%\n", static_cast<long long>(grabs[i].at - exec), share * 100);
+            if (save && share > 0) grabs[i].grey.save(QString("%1/%2.png").arg(save).arg(grabs[i].at - exec));
             if (share > threshold) settled = i;
         }
         firstAt = grabs[*first].at;

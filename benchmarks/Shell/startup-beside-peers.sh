@@ -6,8 +6,8 @@
 # Start-up is watched from outside by korvel-window-probe, started before the program: from exec to its window
 # being mapped and viewable ("to window"), to the window's first frame ("first frame": the first grab of its
 # contents that is not one flat colour), and to its settled frame ("settled": the first grab after the last change
-# between consecutive grabs of more than 3 % of the window; for Korvel's dashboard, its last card filled with its
-# first figures). Then, once the probe has watched for 4 s, the script clicks the Monitor row of Korvel's sidebar
+# between consecutive grabs of more than 1.5 % of the window; for Korvel's dashboard, its last card filled with its
+# first figures: each card's filling changes 1.8-2.6 %, a tick of its live figures about 1 %). Then, once the probe has watched for 4 s, the script clicks the Monitor row of Korvel's sidebar
 # (Korvel opens on its Dashboard) and moves the pointer off the window; after the settling time it reads the
 # resident memory and the processor time per second over the sample, of the program and of the X server, each with
 # the children it has reaped. Korvel's cost on the Monitor page counts the daemon and the X server, stacer's (its

@@ -820,8 +820,10 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
         theme.dataFolders = {};  // the fixture's theme alone, none of the machine's fallback folders
         Fixture f;
         f.themePictures = std::make_shared<ThemeIconPictures>(theme, threads);
+        ASSERT_EQ(QIcon::fromTheme("computer").isNull(), !c.themeHasComputer) << "QIcon sees the fixture's theme";
         auto provider = f.provider();
-        const auto first = provider->headerSection()->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
+        const auto firstHeader = provider->headerSection();
+        const auto* first = firstHeader->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
         ASSERT_TRUE(first);
         EXPECT_TRUE(!first->image || first->image->isNull()) << "no picture before it is read";
 

@@ -96,6 +96,11 @@ void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<Daemo
                                 kCategory);
     std::optional<std::string> registrationError;
     if (forceUnregister || needsUnregistration(status())) {
+        // The pause lets the service manager let go of the daemon it stopped. Unless a registration is replaced
+        // on purpose, none (no registration, or no service: what a program without the system unit finds at
+        // every start) means no daemon of the service manager's ran, so there is nothing to wait for.
+        const bool wasRegistered =
+            forceUnregister || (status() != DaemonStatus::notRegistered && status() != DaemonStatus::notFound);
         bool unregistered = true;
         try {
             unregisterService();
@@ -104,7 +109,7 @@ void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<Daemo
             AppLogger::errorWithCategory("Daemon unregister during reinstall failed: " + describeError(error),
                                          kCategory);
         }
-        if (unregistered) sleep({}, reinstallPause);
+        if (unregistered && wasRegistered) sleep({}, reinstallPause);
     }
     std::optional<platform::ServiceManagerErrorCode> registrationCode;
     try {

@@ -188,9 +188,9 @@ TEST_F(DaemonManagerTest, RequiresApprovalDuringARecoveryDoesNotPing) {
     registrar->afterRegister = ServiceStatus::requiresApproval;
     manager->updateStatus();
     ASSERT_EQ(manager->status(), DaemonStatus::notRegistered);
-    auto task = manager->reinstall(false);  // waits on the test clock between unregister and register
+    auto task = manager->reinstall(true);  // forced: waits on the test clock between unregister and register
     EXPECT_TRUE(manager->isRecovering());
-    EXPECT_EQ(manager->reinstall(true), task);  // the running install is shared
+    EXPECT_EQ(manager->reinstall(false), task);  // the running install is shared
     ASSERT_TRUE(clock->waitForPending());
     clock->advanceToNextAlarm();
     task->wait();
@@ -234,17 +234,43 @@ TEST_F(DaemonManagerTest, UnavailableRefreshesBackOffAndEndWhenTheStatusChanges)
     EXPECT_EQ(clock->pendingCount(), 0u);  // the cancelled retry stopped waiting
 }
 
-TEST_F(DaemonManagerTest, FirstLaunchUnregistersPausesRegistersAndRecordsTheBuild) {
-    registrar->afterRegister = ServiceStatus::requiresApproval;
-    driving([&] { manager->runStartupCheck(); });
-    EXPECT_EQ(registrar->unregistrations, 1);
-    EXPECT_EQ(registrar->registrations, 1);
-    EXPECT_EQ(waits(), std::vector<double>{0.5});
-    EXPECT_EQ(manager->status(), DaemonStatus::requiresApproval);
-    EXPECT_EQ(log.count("Daemon first status was notRegistered, recovering..."), 1u);
-    const auto stored = defaults()->object(manager->registeredHostBuildKey());
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(*stored, "340");
+// The start-up check unregisters, registers and records the build; it pauses between the two only when a daemon of
+// the service manager's ran: not without a registration (the first launch, and every start of a program without
+// the system unit), but after an insecure one.
+TEST_F(DaemonManagerTest, FirstLaunchUnregistersRegistersAndRecordsTheBuild) {
+    const struct {
+        const char* name;
+        ServiceStatus service;
+        EndpointCompatibility stats;
+        std::string firstStatus;
+        std::vector<double> waits;
+    } cases[] = {
+        {"no registration", ServiceStatus::notRegistered, kUp, "notRegistered", {}},
+        {"no service", ServiceStatus::notFound, kUp, "notFound", {}},
+        {"an insecure daemon", ServiceStatus::enabled, kBad, "insecure", {0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A manager of its own over a fresh service manager, clock and settings.
+        registrar = std::make_shared<FakeRegistrar>();
+        clock = std::make_shared<TestClock>();
+        defaults()->remove(manager->registeredHostBuildKey());
+        SetUp();
+        const std::string recovering = "Daemon first status was " + c.firstStatus + ", recovering...";
+        const std::size_t logged = log.count(recovering);
+        registrar->current = c.service;
+        registrar->afterRegister = ServiceStatus::requiresApproval;
+        stats->set({c.stats, kUp});
+        driving([&] { manager->runStartupCheck(); });
+        EXPECT_EQ(registrar->unregistrations, 1);
+        EXPECT_EQ(registrar->registrations, 1);
+        EXPECT_EQ(waits(), c.waits);
+        EXPECT_EQ(manager->status(), DaemonStatus::requiresApproval);
+        EXPECT_EQ(log.count(recovering) - logged, 1u);
+        const auto stored = defaults()->object(manager->registeredHostBuildKey());
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, "340");
+    }
 }
 
 TEST_F(DaemonManagerTest, AFailedUnregistrationDoesNotStopTheRegistration) {
@@ -306,8 +332,6 @@ TEST_F(DaemonManagerTest, AnInstallThatEndsUnusableFailsWithItsStatusAndRegistra
     registrar->registerFails = true;
     manager->updateStatus();
     auto task = manager->reinstall(false);
-    ASSERT_TRUE(clock->waitForPending());
-    clock->advanceToNextAlarm();
     try {
         task->wait();
         FAIL() << "the install succeeded";
@@ -317,6 +341,7 @@ TEST_F(DaemonManagerTest, AnInstallThatEndsUnusableFailsWithItsStatusAndRegistra
                   "Daemon installation failed. Final status: notRegistered\nRegistration error: ServiceManagerError: "
                   "domain=platform::ServiceManagerError; code=1; description=the user said no");
     }
+    EXPECT_TRUE(waits().empty()) << "no pause without a registration to replace";
     EXPECT_FALSE(manager->isRecovering());
     EXPECT_FALSE(defaults()->object(manager->registeredHostBuildKey()).has_value());
     EXPECT_EQ(DaemonInstallError::describe(DaemonStatus::unavailable, std::nullopt),
