@@ -18,6 +18,7 @@
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
@@ -283,6 +284,68 @@ TEST_F(IntroPage, TextsOverTheVisualAreDrawnOnceAndAgainOnlyWhenTheyChange) {
         EXPECT_EQ(style.texts, drawn + 1) << "the next repaint copies it";
     }
     description->setStyle(nullptr);
+}
+
+// A kept text copies only the part of its picture that is not clear: the visual's frames repaint a short title in a
+// wide label over its few words, not over its whole width.
+TEST_F(IntroPage, AKeptTextCopiesOnlyWhereItIsDrawn) {
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    QApplication::processEvents();
+    auto* title = dynamic_cast<KeptLabel*>(page.titleLabel());
+    ASSERT_NE(title, nullptr);
+    title->setText("Tool");
+    title->repaint();
+    const auto copied = title->pixelsCopied();
+    title->repaint();
+    const auto once = title->pixelsCopied() - copied;
+    const QFontMetrics metrics(title->font());
+    const auto words = static_cast<std::uint64_t>((metrics.horizontalAdvance("Tool") + 4) * (metrics.height() + 4));
+    EXPECT_GT(once, 0u);
+    EXPECT_LE(once, words) << "the words' box, not the label's " << title->width() << " x " << title->height();
+    EXPECT_LT(once * 3, static_cast<std::uint64_t>(title->width() * title->height()));
+    title->repaint(QRect(title->width() - 40, 0, 40, title->height()));  // beyond the words
+    EXPECT_EQ(title->pixelsCopied() - copied, once);
+}
+
+// The page's buttons lie over the visual too: a button's shape and title are drawn once for the visual's repaints,
+// and again when their look changes (pressed, let go, disabled, another title).
+TEST_F(IntroPage, AButtonIsDrawnOnceForItsRepaintsAndAgainWhenItsLookChanges) {
+    KorvelButtonView button;
+    button.setTitle(QString("Review Items"));
+    button.setStyle(KorvelButtonView::Style::primary);
+    button.resize(140, 30);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    button.repaint();
+    auto* title = dynamic_cast<KeptLabel*>(button.textField());
+    ASSERT_NE(title, nullptr);
+    const auto shapes = button.drawCount(), texts = title->drawCount();
+    EXPECT_GE(shapes, 1u);
+    for (int i = 0; i < 5; ++i) button.repaint(QRect(0, 0, 140, 30));  // the visual's frames
+    EXPECT_EQ(button.drawCount(), shapes);
+    EXPECT_EQ(title->drawCount(), texts);
+
+    const QImage plain = button.grab().toImage();
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 15));
+    button.repaint();
+    EXPECT_EQ(button.drawCount(), shapes + 1);
+    EXPECT_NE(button.grab().toImage(), plain) << "pressed, it shows";
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 15));
+    button.repaint();
+    EXPECT_EQ(button.drawCount(), shapes + 2);
+    EXPECT_EQ(button.grab().toImage(), plain);
+    EXPECT_EQ(title->drawCount(), texts);
+    button.setEnabled(false);
+    button.repaint();
+    EXPECT_EQ(button.drawCount(), shapes + 3);
+    EXPECT_EQ(title->drawCount(), texts + 1) << "a disabled title is drawn in its disabled colour";
+    button.setTitle(QString("Other"));
+    QApplication::processEvents();
+    title->repaint();
+    EXPECT_EQ(title->drawCount(), texts + 2);
 }
 
 // What the kept picture shows is what QLabel draws for the same plain text.

@@ -32,72 +32,10 @@ namespace {
 
 constexpr int kFeatureIcon = 32;
 
-/// A label of the intro's plain texts. The page lies over an animated visual, so each of its frames repaints the
-/// labels over the part that moved: the text is drawn once, as QLabel draws plain text, into a kept picture that
-/// those repaints copy, and again when the text or anything it is drawn with changed.
-class IntroLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::uint64_t drawCount() const { return kept_.drawCount(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        // What the picture does not know how to draw goes to QLabel itself.
-        if (textFormat() != Qt::PlainText || !pixmap().isNull() || frameShape() != QFrame::NoFrame || indent() > 0 ||
-            buddy()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        Drawn drawn{text(), font(), palette(), contentsRect(), alignment(), margin(), wordWrap(), isEnabled(),
-                    foregroundRole(), style()};
-        const bool stale = !(drawn == drawn_);
-        if (stale) drawn_ = std::move(drawn);
-        kept_.paint(*this, *event, stale, [this](QPainter& painter) { drawText(painter); });
-    }
-    void hideEvent(QHideEvent* event) override {
-        kept_.clear();
-        QLabel::hideEvent(event);
-    }
-
-private:
-    // QLabel's own drawing of a plain text without frame, indent or mnemonic.
-    void drawText(QPainter& painter) const {
-        QRect area = contentsRect();
-        area.adjust(margin(), margin(), -margin(), -margin());
-        const bool rightToLeft = text().isRightToLeft();
-        int flags = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment()) |
-                    (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-        if (wordWrap()) flags |= Qt::TextWordWrap;
-        QStyleOption option;
-        option.initFrom(this);
-        // A painter on the widget starts with its font and direction; one on the picture does not.
-        painter.setFont(font());
-        painter.setLayoutDirection(layoutDirection());
-        style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), text(), foregroundRole());
-    }
-
-    struct Drawn {
-        QString text;
-        QFont font;
-        QPalette palette;
-        QRect area;
-        Qt::Alignment alignment;
-        int margin = 0;
-        bool wrap = false, enabled = true;
-        QPalette::ColorRole role = QPalette::WindowText;
-        const QStyle* style = nullptr;
-        bool operator==(const Drawn& other) const {
-            return text == other.text && font == other.font && palette == other.palette && area == other.area &&
-                   alignment == other.alignment && margin == other.margin && wrap == other.wrap &&
-                   enabled == other.enabled && role == other.role && style == other.style;
-        }
-    };
-    Drawn drawn_;
-    KeptDrawing kept_;
-};
-
+// The intro's plain texts lie over an animated visual, so each of its frames repaints the labels over the part that
+// moved: they are kept labels, copied at those repaints and drawn again only when their text changes.
 QLabel* makeLabel(QWidget* parent, double pointSize, QFont::Weight weight, bool wrap) {
-    auto* label = new IntroLabel(parent);
+    auto* label = new KeptLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     QFont font = label->font();

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Platform/UI/Animation/TimingFunction.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
@@ -15,7 +16,8 @@
 
 namespace korvel {
 
-KorvelButtonView::KorvelButtonView(QWidget* parent) : QWidget(parent), textField_(new QLabel(this)) {
+KorvelButtonView::KorvelButtonView(QWidget* parent)
+    : QWidget(parent), textField_(new KeptLabel(this)), kept_(std::make_unique<KeptDrawing>()) {
     QFont font = textField_->font();
     font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
@@ -32,6 +34,10 @@ KorvelButtonView::KorvelButtonView(QWidget* parent) : QWidget(parent), textField
     updateAppearance();
     resize(sizeHint());
 }
+
+KorvelButtonView::~KorvelButtonView() = default;
+
+std::uint64_t KorvelButtonView::drawCount() const { return kept_->drawCount(); }
 
 void KorvelButtonView::setStyle(Style style) {
     style_ = style;
@@ -145,25 +151,35 @@ std::optional<QColor> KorvelButtonView::fillColor() const {
     return backgroundColor->resolve();
 }
 
-void KorvelButtonView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    if (const auto fill = fillColor()) painter.fillPath(path, *fill);
-    if (borderColor) {
-        // Clipped to the shape, so only the inner half of the outline shows.
-        painter.setClipPath(path);
-        painter.setPen(QPen(borderColor->resolve(), borderWidth > 0 ? borderWidth * 2 : 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    }
+void KorvelButtonView::paintEvent(QPaintEvent* event) {
+    Drawn drawn{fillColor(), borderColor ? std::optional<QColor>(borderColor->resolve()) : std::nullopt, borderWidth,
+                cornerRadius};
+    const bool stale = !(drawn == drawn_);
+    if (stale) drawn_ = drawn;
+    kept_->paint(*this, *event, stale, [this, drawn](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), drawn.cornerRadius, drawn.cornerRadius);
+        if (drawn.fill) painter.fillPath(path, *drawn.fill);
+        if (drawn.border) {
+            // Clipped to the shape, so only the inner half of the outline shows.
+            painter.setClipPath(path);
+            painter.setPen(QPen(*drawn.border, drawn.borderWidth > 0 ? drawn.borderWidth * 2 : 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+    });
     QPalette palette = textField_->palette();
     const QColor text = textColor_.resolve();
     if (palette.color(QPalette::WindowText) != text) {
         palette.setColor(QPalette::WindowText, text);
         textField_->setPalette(palette);
     }
+}
+
+void KorvelButtonView::hideEvent(QHideEvent* event) {
+    kept_->clear();
+    QWidget::hideEvent(event);
 }
 
 AnimatingTextField::AnimatingTextField(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QLabel>
@@ -12,9 +14,13 @@
 
 namespace korvel {
 
+class KeptDrawing;
+
 /// The product's push button: a rounded, filled rectangle with a centred one-line semibold label, in one of
 /// three styles and two heights. `action` runs on a click released inside it; a press that leaves the button
 /// shows no highlight until the pointer comes back. Disabled, it ignores the mouse and draws its fill at 35 %.
+/// Its shape and title are kept pictures (it may lie over an animated visual, whose frames repaint it), drawn again
+/// when their colours, widths, size or text change.
 class KorvelButtonView : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +28,7 @@ public:
     enum class Size { standard, large };
 
     explicit KorvelButtonView(QWidget* parent = nullptr);
+    ~KorvelButtonView() override;
 
     Style style() const { return style_; }
     void setStyle(Style style);
@@ -46,9 +53,12 @@ public:
     std::optional<QColor> fillColor() const;
 
     QSize sizeHint() const override;
+    /// How many times the shape was drawn (its picture is kept: repaints copy it).
+    std::uint64_t drawCount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +78,14 @@ private:
     bool highlighted_ = false;
     bool mouseDown_ = false;
     QLabel* textField_;
+    // What the kept shape was drawn with.
+    struct Drawn {
+        std::optional<QColor> fill, border;
+        double borderWidth = 0, cornerRadius = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawn_;
+    std::unique_ptr<KeptDrawing> kept_;
 };
 
 /// A label that can change its text with a short cross-fade (fade out, swap, fade back in); of several quick

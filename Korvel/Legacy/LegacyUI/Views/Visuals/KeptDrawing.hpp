@@ -3,10 +3,16 @@
 #include <cstdint>
 #include <functional>
 
+#include <QFont>
 #include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QRect>
+#include <QString>
 
 class QPaintEvent;
 class QPainter;
+class QStyle;
 class QWidget;
 
 namespace korvel {
@@ -15,7 +21,9 @@ namespace korvel {
 /// every frame of the visual repaints them, and copying the picture costs a fraction of laying out and drawing
 /// their text or artwork again. The picture is drawn anew only when what it is drawn from changed (the widget
 /// says so), or the widget's size or scale did; a paint copies it rectangle by rectangle of the paint's region
-/// (a clip of several rectangles would send the copy down the raster engine's slow path). GUI thread only.
+/// (a clip of several rectangles would send the copy down the raster engine's slow path), and only where the
+/// picture is not clear (a text's line, an artwork's shape: copying clear pixels over the visual changes nothing).
+/// GUI thread only.
 class KeptDrawing {
 public:
     /// Paints `widget` from the picture, drawn first with `draw` (over a clear picture, the painter in the
@@ -26,11 +34,48 @@ public:
 
     /// How many times the picture was drawn.
     std::uint64_t drawCount() const { return draws_; }
+    /// How many device pixels of the picture the paints copied in all.
+    std::uint64_t pixelsCopied() const { return copied_; }
     const QImage& picture() const { return picture_; }
 
 private:
     QImage picture_;
+    QRect shown_;  // the part of the picture that is not clear, in device pixels
     std::uint64_t draws_ = 0;
+    std::uint64_t copied_ = 0;
+};
+
+/// A plain-text label that lies over an animated visual: its text is drawn once, as QLabel draws plain text, into
+/// a kept picture that the visual's repaints copy, and again when the text or anything it is drawn with changed
+/// (text, font, palette, area, alignment, margin, wrapping, enabled state, colour role, style). What the picture
+/// does not know how to draw (rich text, a picture, a frame, an indent, a buddy) QLabel draws itself.
+class KeptLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::uint64_t drawCount() const { return kept_.drawCount(); }
+    std::uint64_t pixelsCopied() const { return kept_.pixelsCopied(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void drawText(QPainter& painter) const;
+
+    struct Drawn {
+        QString text;
+        QFont font;
+        QPalette palette;
+        QRect area;
+        Qt::Alignment alignment;
+        int margin = 0;
+        bool wrap = false, enabled = true;
+        QPalette::ColorRole role = QPalette::WindowText;
+        const QStyle* style = nullptr;
+        bool operator==(const Drawn& other) const;
+    };
+    Drawn drawn_;
+    KeptDrawing kept_;
 };
 
 }  // namespace korvel
