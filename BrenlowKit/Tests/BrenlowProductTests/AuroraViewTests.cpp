@@ -346,9 +346,9 @@ TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
         (void)drawnAlone(*view);
         clock->advance(0.2);
         const auto before = view->repaintCount();
-        QRegion repainted;
+        QRect repainted;
         const auto note = [&](std::uint64_t& seen) {
-            if (view->repaintCount() != seen) repainted += view->lastRepaintRegion();
+            if (view->repaintCount() != seen) repainted |= view->lastRepaint();
             seen = view->repaintCount();
         };
         std::uint64_t seen = before;
@@ -361,8 +361,8 @@ TEST_F(AuroraViewTest, ASoftPictureRepaintsOnlyWhereAndWhenAChangeShows) {
         note(seen);
         EXPECT_EQ(view->repaintCount() - before, c.repaintsAtRest) << c.name;
         // What changed is the band in the upper half alone (and a block of the small picture around it).
-        EXPECT_LE(repainted.boundingRect().bottom(), 100 + 4) << c.name;
-        EXPECT_GT(repainted.boundingRect().width(), 100) << c.name;
+        EXPECT_LE(repainted.bottom(), 100 + 4) << c.name;
+        EXPECT_GT(repainted.width(), 100) << c.name;
         // At rest the picture shown is exactly that of the new colour, as a picture drawn anew shows it.
         const QImage atRest = view->softPicture();
         view->setSoftPicture(halfSoft(3));
@@ -417,13 +417,13 @@ TEST_F(AuroraViewTest, AVisibleChangeRepaintsOnlyWhereItShowsAndTheRestAtRest) {
         const auto before = view->repaintCount();
         view->setSpots({QColor::fromRgb(200 - c.levels, 100, 40)});
         ASSERT_EQ(view->repaintCount(), before + 1);
-        EXPECT_LE(view->lastRepaintRegion().boundingRect().bottom(), c.bottomAtOnce);
-        EXPECT_GT(view->lastRepaintRegion().boundingRect().width(), 120);
+        EXPECT_LE(view->lastRepaint().bottom(), c.bottomAtOnce);
+        EXPECT_GT(view->lastRepaint().width(), 120);
         const QImage atOnce = view->softPicture();
         clock->advance(0.1);
         clock->advance(0.1);
         ASSERT_EQ(view->repaintCount(), before + 2) << "the rest is shown once the bands rest";
-        EXPECT_GT(view->lastRepaintRegion().boundingRect().bottom(), c.bottomAtOnce);
+        EXPECT_GT(view->lastRepaint().bottom(), c.bottomAtOnce);
         const QImage atRest = view->softPicture();
         int largest = 0;
         for (int y = 0; y < atRest.height(); ++y)

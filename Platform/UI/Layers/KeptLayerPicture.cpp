@@ -11,7 +11,6 @@
 #endif
 
 #include <QPainter>
-#include <QRegion>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
@@ -301,15 +300,6 @@ void KeptLayerPicture::frame() {
 
 void KeptLayerPicture::repaint(const QRect& part) {
     lastRepaint_ = part;
-    lastRepaintRegion_ = part;
-    ++repaints_;
-    host_.update(part);
-}
-
-void KeptLayerPicture::repaint(const QRegion& part) {
-    if (part.isEmpty()) return;
-    lastRepaint_ = part.boundingRect();
-    lastRepaintRegion_ = part;
     ++repaints_;
     host_.update(part);
 }
@@ -338,14 +328,16 @@ void KeptLayerPicture::display() {
         const auto parts = layVisible(next.raw, next.finished, shown_.raw, shown_.finished, soft_.visibleStep, left);
         ++pictures_;
         const double points = soft_.reduction / host_.devicePixelRatioF();
-        QRegion changed;
+        QRect changed;
         for (const QRect& part : parts) {
             const QRect area =
                 QRectF(part.x() * points, part.y() * points, part.width() * points, part.height() * points).toAlignedRect() &
                 host_.rect();
             drawFull(area);
-            changed += area;
+            changed |= area;
         }
+        // One rectangle around the bands: Qt paints every widget under a clip of several rectangles span by span,
+        // on its thread pool, where one rectangle is copied whole.
         repaint(changed);
         if (!left) return;
     }

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QRect>
-#include <QRegion>
 
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 
@@ -83,8 +82,6 @@ public:
     std::uint64_t repaintCount() const { return repaints_; }
     /// The part of the host (in its coordinates) last asked to be repainted for a new picture.
     const QRect& lastRepaint() const { return lastRepaint_; }
-    /// The same part as the rectangles asked for: a soft picture repaints only where it changed visibly.
-    const QRegion& lastRepaintRegion() const { return lastRepaintRegion_; }
     /// The soft picture shown, finished, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return shown_.finished; }
 
@@ -107,7 +104,6 @@ private:
     void showSoft(SoftFrame frame);
     void drawFull(const QRect& part);
     void repaint(const QRect& part);
-    void repaint(const QRegion& part);
     bool softDue() const;
 
     LayerHostWidget& host_;
@@ -122,7 +118,6 @@ private:
     std::uint64_t pictures_ = 0;
     std::uint64_t repaints_ = 0;
     QRect lastRepaint_;
-    QRegion lastRepaintRegion_;
 
     std::function<void(QPainter&)> draw_;
     RowAlphas rowFade_;

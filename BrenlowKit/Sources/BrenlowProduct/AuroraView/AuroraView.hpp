@@ -63,7 +63,6 @@ public:
     /// How many times the view asked to be repainted for a new picture, and the part it asked last.
     std::uint64_t repaintCount() const { return picture_.repaintCount(); }
     QRect lastRepaint() const { return picture_.lastRepaint(); }
-    const QRegion& lastRepaintRegion() const { return picture_.lastRepaintRegion(); }
     /// Draws the bands as a soft picture (see `platform::KeptLayerPicture::Soft`): a background that lies
     /// under text repaints only where, and only when, it looks different.
     /// The bands, and the rhythm that moves them, ask the clock for frames at the picture's rate, not at every
