@@ -64,7 +64,8 @@ TEST_F(VisualizationTest, SwitchingVisualsReplacesThePipelinesAndTheSameVisualKe
 }
 
 // The prism alone is soft and slow: it moves ten times a second, drawn straight into the window (it replaces every
-// pixel it covers). The blocks step 7.5 times a second, over a kept picture (they read what lies below them).
+// pixel it covers). The blocks step 7.5 times a second, drawn in place too: over the prism they read it, not what
+// lies below them, and set every pixel.
 TEST_F(VisualizationTest, ThePrismAloneMovesTenTimesASecondAndIsDrawnInPlace) {
     struct Case {
         Visualization visualization;
@@ -72,7 +73,7 @@ TEST_F(VisualizationTest, ThePrismAloneMovesTenTimesASecondAndIsDrawnInPlace) {
         bool inPlace;
     };
     VisualizationViewController controller(nullptr, true);  // one view, its visual switched
-    for (const Case& c : {Case{Visualization::prism, 10, true}, Case{Visualization::blocks, BlocksPipeline::stepsPerSecond, false},
+    for (const Case& c : {Case{Visualization::prism, 10, true}, Case{Visualization::blocks, BlocksPipeline::stepsPerSecond, true},
                           Case{Visualization::prism, 10, true}}) {
         SCOPED_TRACE(c.visualization == Visualization::prism ? "prism" : "blocks");
         controller.setVisualization(c.visualization);

@@ -545,8 +545,13 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             EXPECT_EQ(visual->pipelineCount(), 2u);
             // The clock is asked for the blocks' steps only.
             EXPECT_EQ(visual->framesPerSecondShown(), BlocksPipeline::stepsPerSecond);
-            (void)page.grab();  // the first, whole picture
-            ASSERT_FALSE(visual->picture().isNull());
+            // Drawn straight into what it paints: it keeps no picture of its own.
+            EXPECT_TRUE(visual->drawsInPlace());
+            const auto shot = [visual] {
+                return visual->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            QImage before = shot();
+            EXPECT_TRUE(visual->picture().isNull());
             const double ratio = visual->devicePixelRatioF();
             // The card as it shows, within its rounded corners, in the picture's pixels.
             QWidget* viewport = page.textScrollView()->viewport();
@@ -560,23 +565,27 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
                                    .toAlignedRect();
             ASSERT_GT(card.width(), 200 * ratio);
             std::int64_t inside = 0, outside = 0;
-            QImage before = visual->picture().copy();
-            const auto framesBefore = visual->frameCount();
+            int steps = 0;
             for (int frame = 0; frame < 60; ++frame) {  // four seconds
                 clock->advance(1.0 / 15);
-                const QImage& now = visual->picture();
+                const QImage now = shot();
                 ASSERT_EQ(now.size(), before.size());
+                bool changed = false;
                 for (int y = 0; y < now.height(); ++y) {
                     const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
                     const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
                     for (int x = 0; x < now.width(); ++x)
-                        if (a[x] != b[x]) ++(card.contains(x, y) ? inside : outside);
+                        if (a[x] != b[x]) {
+                            ++(card.contains(x, y) ? inside : outside);
+                            changed = true;
+                        }
                 }
-                before = now.copy();
+                steps += changed;
+                before = now;
             }
             // The blocks step 7.5 times a second, the prism under them with them.
-            EXPECT_LE(visual->frameCount() - framesBefore, 31u);
-            EXPECT_GE(visual->frameCount() - framesBefore, 27u);
+            EXPECT_LE(steps, 31);
+            EXPECT_GE(steps, 27);
             const double cardArea = double(card.width()) * card.height();
             const double openArea = double(before.width()) * before.height() - cardArea;
             const double insideRate = inside / cardArea, outsideRate = outside / openArea;

@@ -117,8 +117,9 @@ public:
     void render(QImage& target, const QRect& region) override {
         if (!covered_) prism_.render(target, region);
     }
-    /// The prism lays the opaque backdrop under itself.
-    bool rendersInPlace() const override { return !covered_; }
+    /// The prism lays the opaque backdrop under itself; covered, it draws nothing, and the blocks over it set
+    /// every pixel.
+    bool rendersInPlace() const override { return true; }
 
 private:
     std::weak_ptr<Parameters> parameters_;
@@ -180,6 +181,8 @@ public:
         return blocks_.prepare(pixels, seconds);
     }
     void render(QImage& target, const QRect& region) override { blocks_.render(target, region); }
+    /// Over the prism the blocks read it, not the target, and set every pixel of the region.
+    bool rendersInPlace() const override { return finishes_; }
     const BlocksPipeline& blocks() const { return blocks_; }
 
 private:
