@@ -468,6 +468,67 @@ TEST_F(AuroraViewTest, ASoftPictureIsScaledUpAsQtScalesItSmoothly) {
     }
 }
 
+// A host of any layers (a round spot: every row differs) drawn as a soft picture: the same check as above where
+// the rows of the small picture are not alike.
+class SpotHost final : public platform::LayerHostWidget {
+public:
+    explicit SpotHost(int reduction) {
+        auto spot = platform::GradientLayer::make();
+        spot->disableImplicitActions();
+        spot->setType(platform::GradientType::radial);
+        spot->setColors({QColor(Qt::magenta), QColor(0, 200, 80, 0)});
+        spot->setStartPoint(QPointF(0.4, 0.6));
+        spot->setEndPoint(QPointF(1.0, 1.1));
+        layer().addSublayer(spot);
+        spot_ = spot;
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = reduction;
+        picture_.setSoft(soft);
+    }
+    const QImage& softPicture() const { return picture_.softPicture(); }
+    void layerTreeNeedsDisplay() override { picture_.needsDisplay(); }
+
+protected:
+    void layoutLayers() override { spot_->setFrame(QRectF(0, 0, width(), height())); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        picture_.paint(painter);
+    }
+
+private:
+    std::shared_ptr<platform::GradientLayer> spot_;
+    platform::KeptLayerPicture picture_{*this, 20};
+};
+
+TEST_F(AuroraViewTest, ASoftPictureOfRowsUnlikeIsScaledUpAsQtScalesItSmoothly) {
+    for (const int reduction : {8, 3}) {
+        SCOPED_TRACE(reduction);
+        SpotHost host(reduction);
+        host.resize(301, 203);
+        host.show();
+        const QImage drawn = drawnAlone(host);
+        const QImage& small = host.softPicture();
+        ASSERT_FALSE(small.isNull());
+        QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(0, 0, small.width() * reduction, small.height() * reduction), small);
+        }
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y), q = expected.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(largest, 2);
+        EXPECT_NE(drawn.pixel(150, 20), drawn.pixel(150, 120)) << "the rows differ";
+    }
+}
+
 // The clock delivers frames as often as the running animations ask (at most the screen's 60 a second). A glow
 // whose picture looks for a change a few times a second wakes the clock no more often than that, while its bands
 // move and while a small change waits for them to rest, and still shows their motion.

@@ -146,11 +146,13 @@ struct Tap {
 };
 
 Tap tapAt(int i, int factor, int size) {
-    const double at = (i + 0.5) / factor - 0.5;
-    const int j = static_cast<int>(std::floor(at));
+    // In whole numbers: the place (i + 0.5) / factor - 0.5 is (2i + 1 - factor) / 2 factor.
+    const int num = 2 * i + 1 - factor, den = 2 * factor;
+    const int j = num >= 0 ? num / den : -((den - 1 - num) / den);
     if (j < 0) return {0, 0, 0};
     if (j >= size - 1) return {size - 1, size - 1, 0};
-    return {j, j + 1, static_cast<std::uint32_t>(std::lround((at - j) * 256))};
+    const int rest = num - j * den;
+    return {j, j + 1, static_cast<std::uint32_t>((rest * 512 + den) / (2 * den))};
 }
 
 // `area` (in the target's pixels) of `target` made the bilinear scale-up of `small` by a whole `factor`, the
@@ -168,14 +170,21 @@ void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area)
 #endif
     // The small columns the part uses, mixed down once per row.
     const int firstColumn = across.front().first, lastColumn = across.back().second;
-    std::vector<QRgb> row(static_cast<std::size_t>(lastColumn - firstColumn + 1));
+    std::vector<QRgb> row(static_cast<std::size_t>(lastColumn - firstColumn + 1)), above(row.size());
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const Tap down = tapAt(y, factor, small.height());
         const auto* a = reinterpret_cast<const QRgb*>(small.constScanLine(down.first)) + firstColumn;
         const auto* b = reinterpret_cast<const QRgb*>(small.constScanLine(down.second)) + firstColumn;
-        if (down.weight == 0) std::memcpy(row.data(), a, row.size() * sizeof(QRgb));
+        const std::size_t bytes = row.size() * sizeof(QRgb);
+        if (down.weight == 0 || std::memcmp(a, b, bytes) == 0) std::memcpy(row.data(), a, bytes);
         else for (std::size_t i = 0; i < row.size(); ++i) row[i] = mix(a[i], b[i], down.weight);
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
+        // The same small row as the row above gives the same pixels (a picture whose rows are alike).
+        if (y > part.top() && std::memcmp(row.data(), above.data(), bytes) == 0) {
+            std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + part.left(),
+                        static_cast<std::size_t>(part.width()) * sizeof(QRgb));
+            continue;
+        }
         int x = 0;
 #if defined(__SSE2__)
         // Four pixels at a time: their two taps and weights as 16-bit components, the same sums as mix().
@@ -208,6 +217,7 @@ void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area)
             out[x] = mix(row[static_cast<std::size_t>(tap.first - firstColumn)],
                          row[static_cast<std::size_t>(tap.second - firstColumn)], tap.weight);
         }
+        std::swap(row, above);  // this row is the one above the next
     }
 }
 
