@@ -30,7 +30,16 @@ void FeedbackLabel::setMaximumLines(int lines) {
     update();
 }
 
+const FeedbackLabel::Lines& FeedbackLabel::linesAt(int width) const {
+    if (kept_.width != width || kept_.maxLines != maxLines_ || kept_.text != text() || kept_.font != font()) {
+        kept_.lines = layoutLines(width);
+        kept_.width = width, kept_.maxLines = maxLines_, kept_.text = text(), kept_.font = font();
+    }
+    return kept_.lines;
+}
+
 FeedbackLabel::Lines FeedbackLabel::layoutLines(int width) const {
+    ++layouts_;
     Lines lines;
     const QFontMetricsF metrics(font());
     const QStringList paragraphs = text().split(u'\n');
@@ -72,7 +81,7 @@ FeedbackLabel::Lines FeedbackLabel::layoutLines(int width) const {
     return lines;
 }
 
-int FeedbackLabel::lineCount(int width) const { return static_cast<int>(layoutLines(width).texts.size()); }
+int FeedbackLabel::lineCount(int width) const { return static_cast<int>(linesAt(width).texts.size()); }
 
 int FeedbackLabel::heightForWidth(int width) const {
     const QFontMetricsF metrics(font());
@@ -98,7 +107,7 @@ void FeedbackLabel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(currentColor());
     const QFontMetricsF metrics(font());
-    const Lines lines = layoutLines(width());
+    const Lines& lines = linesAt(width());
     double y = 0;
     if (!(alignment() & Qt::AlignTop)) {
         const double total = metrics.height() * static_cast<double>(lines.texts.size());

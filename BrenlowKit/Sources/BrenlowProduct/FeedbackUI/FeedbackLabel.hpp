@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QColor>
@@ -25,6 +26,9 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    /// How many times the lines were laid out: the lines of the last text, font, width and cap are kept, so a
+    /// repaint (under a moving background, a few times a second) lays nothing out.
+    std::uint64_t layoutCount() const { return layouts_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,9 +39,18 @@ private:
         bool cut = false;
     };
     Lines layoutLines(int width) const;
+    const Lines& linesAt(int width) const;
 
     std::function<QColor()> color_;
     int maxLines_ = 0;
+    struct Kept {
+        int width = -1, maxLines = -1;
+        QString text;
+        QFont font;
+        Lines lines;
+    };
+    mutable Kept kept_;
+    mutable std::uint64_t layouts_ = 0;
 };
 
 }  // namespace brenlow

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
@@ -158,6 +161,34 @@ TEST_F(FeedbackRowsTest, TheVoteButtonIsTintedOnlyUnderThePointerInRows) {
     EXPECT_DOUBLE_EQ(row.tintOpacity(), 0.12);
     EXPECT_EQ(row.sizeHint().width(), 40);
     EXPECT_EQ(FeedbackVoteButton(FeedbackVoteButton::itemRowStyle()).sizeHint().width(), 36);
+}
+
+// A label under the moving glow repaints a few times a second: its lines are laid out again only when what they
+// depend on changes, and then show the change.
+TEST_F(FeedbackRowsTest, ALabelLaysItsLinesOutOnlyWhenItsTextFontWidthOrCapChange) {
+    FeedbackLabel label("Submit your own ideas, and vote for the features that matter most to you.",
+                        QFont(QApplication::font().family(), 13), [] { return QColor(Qt::black); });
+    label.resize(200, 120);
+    (void)label.grab();
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"the text", [&] { label.setText("Another text, long enough to wrap onto a second line here."); }},
+        {"the font", [&] { label.setFont(QFont(QApplication::font().family(), 17)); }},
+        {"the width", [&] { label.resize(140, 120); }},
+        {"the cap", [&] { label.setMaximumLines(1); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto before = label.layoutCount();
+        for (int i = 0; i < 3; ++i) (void)label.grab();
+        EXPECT_EQ(label.layoutCount(), before) << "repaints of the same lines";
+        change.make();
+        (void)label.grab();
+        EXPECT_EQ(label.layoutCount(), before + 1);
+    }
+    EXPECT_EQ(label.lineCount(label.width()), 1) << "the cap is shown";
 }
 
 class FeedbackDetailTest : public testing::FeedbackScreenTest {};
