@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QPainter>
@@ -636,6 +639,59 @@ TEST_F(VisualViewTest, AVisualThatChangesAllTheTimeIsDrawnAtItsFrameRate) {
     }
 }
 
+// Frames are due an interval apart, whatever the clock's ticks: one drawn at a tick that came late counts as drawn
+// when it was due, so the next tick on time draws the next frame (on a clock at twice the visual's rate too; when
+// the very first tick was late, after one frame skipped); after a stall of several intervals the frames go on at
+// their rate, without a burst of frames to catch up.
+TEST_F(VisualViewTest, AFrameDrawnAtALateTickCountsAsDrawnWhenItWasDue) {
+    struct Case {
+        const char* name;
+        double tick;                          // the clock's interval
+        std::function<double(int)> lateness;  // of the k-th tick
+        std::size_t frames;                   // drawn in three seconds
+        int stallAfter = -1;                  // the tick after which the clock stands still for half a second
+    };
+    const Case cases[] = {
+        {"on time", 0.1, [](int) { return 0.0; }, 30},
+        {"every other tick 5 ms late", 0.1, [](int k) { return k % 2 ? 0.0 : 0.005; }, 30},
+        {"every other tick 5 ms late, the first too", 0.1, [](int k) { return k % 2 ? 0.005 : 0.0; }, 29},
+        {"twice the rate, every other frame's tick 5 ms late", 0.05, [](int k) { return k % 4 == 3 ? 0.005 : 0.0; }, 30},
+        {"a stall of half a second", 0.05, [](int) { return 0.0; }, 30, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedMotionPreference motion(true);
+        QWidget window;
+        window.resize(160, 100);
+        auto* view = new VisualView(&window);
+        view->resize(160, 100);
+        view->setFramesPerSecond(10);
+        report(*view)->always = true;
+        window.show();
+        (void)window.grab();
+        std::vector<double> drawnAt;
+        double now = 0;
+        const int ticks = static_cast<int>(std::lround(3.0 / c.tick));  // three seconds
+        for (int k = 1; k <= ticks; ++k) {
+            const double at = k * c.tick + (k > c.stallAfter && c.stallAfter >= 0 ? 0.5 : 0) + c.lateness(k);
+            const auto frames = view->frameCount();
+            clock_->advance(at - now);
+            now = at;
+            if (view->frameCount() != frames) drawnAt.push_back(now);
+        }
+        ASSERT_GE(drawnAt.size(), 2u);
+        double shortest = 1, longest = 0;
+        for (std::size_t i = 1; i < drawnAt.size(); ++i) {
+            const double gap = drawnAt[i] - drawnAt[i - 1];
+            shortest = std::min(shortest, gap);
+            if (gap < 0.5 && drawnAt[i - 1] > 0.5) longest = std::max(longest, gap);  // the start and the stall left out
+        }
+        EXPECT_LE(longest, 0.1 + 0.005 + 1e-9) << "no frame skipped";
+        EXPECT_GE(shortest, 0.1 - 0.005 - 1e-9) << "no burst of frames";
+        EXPECT_EQ(drawnAt.size(), c.frames) << "ten frames a second";
+    }
+}
+
 // A pipeline that draws in place: each pixel the colour of its place in the view and of the pipeline's generation,
 // opaque; it reports the part it is told has changed.
 struct InPlacePattern final : VisualPipeline {
@@ -699,6 +755,96 @@ TEST_F(VisualViewTest, AnOpaqueViewDrawsInPlaceIntoTheWindowAndKeepsNoPicture) {
         const QImage grabbed = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(grabbed.pixel(150, 100), InPlacePattern::at(150, 100, opaque ? 1 : 0));
         EXPECT_EQ(grabbed.pixel(20, 30), InPlacePattern::at(20, 30, 1));
+    }
+}
+
+// A pipeline that draws in place and changes one rectangle at each step: each pixel the colour of its place and of
+// the step.
+struct SteppingPattern final : VisualPipeline {
+    QRegion change{10, 20, 50, 30};
+    int step = 0;
+    QRegion prepare(const QSize& pixels, double) override {
+        ++step;
+        return change & QRect(QPoint(0, 0), pixels);
+    }
+    void render(QImage& target, const QRect& region) override {
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x) target.setPixel(x, y, InPlacePattern::at(x, y, step));
+    }
+    bool rendersInPlace() const override { return true; }
+};
+
+// An opaque view that draws in place, under a translucent widget that repaints at each tick of a clock at twice the
+// view's rate (a grid of moving icons over the visual), keeps its picture and copies it for those repaints: the
+// pipelines draw each step's change once, not again under the widget at each of its repaints. Once the widget rests
+// for a second, the view lets the picture go and draws in place again. A single repaint from above, or none, leaves
+// it drawing in place, also when each step changes many rectangles.
+TEST_F(VisualViewTest, RepaintsFromAboveAreCopiedFromAKeptPictureNotDrawnAgain) {
+    struct Case {
+        const char* name;
+        int repaintsOver;  // ticks at which the widget over the view repaints (-1: every tick)
+        bool keeps;        // the view keeps its picture while they go on
+        bool scattered = false;  // each step changes 24 small rectangles apart
+    };
+    const Case cases[] = {
+        {"no repaints from above", 0, false},
+        {"no repaints from above, many rectangles a step", 0, false, true},
+        {"a single repaint from above", 1, false},
+        {"a widget over it repainting at twice its rate", -1, true},
+    };
+    platform::ScopedMotionPreference motion(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(320, 220);
+        auto* view = new VisualView(&window);
+        view->setGeometry(0, 0, 320, 220);
+        view->setOpaque(true);
+        view->setFramesPerSecond(10);
+        SteppingPattern* pattern = nullptr;
+        view->setPipelineFactory([&] {
+            auto made = std::make_unique<SteppingPattern>();
+            pattern = made.get();
+            std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+            pipelines.push_back(std::move(made));
+            return pipelines;
+        });
+        QRegion scattered;
+        for (int i = 0; i < 24; ++i) scattered += QRect(10 + (i % 6) * 50, 10 + (i / 6) * 50, 20, 10);
+        if (c.scattered) pattern->change = scattered;
+        std::uint64_t changed = 0;
+        for (const QRect& part : pattern->change) changed += std::uint64_t(part.width()) * std::uint64_t(part.height());
+        auto* over = new QWidget(&window);  // paints nothing: what lies below shows through
+        over->setGeometry(40, 30, 120, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        int tick = 0;
+        auto run = [&](double seconds, bool repaintsOver) {
+            for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.05)); ++i, ++tick) {
+                if (repaintsOver && (c.repaintsOver < 0 || tick < c.repaintsOver)) over->update();
+                clock_->advance(0.05);
+                QApplication::processEvents();
+            }
+        };
+        run(1, true);
+        const auto drawn = view->pixelsDrawn();
+        const int step = pattern->step;
+        run(1, true);
+        const auto steps = static_cast<std::uint64_t>(pattern->step - step);
+        EXPECT_GE(steps, 9u);
+        EXPECT_EQ(view->drawsInPlace(), !c.keeps);
+        EXPECT_EQ(view->picture().isNull(), !c.keeps);
+        EXPECT_LE(view->pixelsDrawn() - drawn, steps * changed) << "only each step's change is drawn";
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const std::vector<QPoint> looked = c.scattered ? std::vector{QPoint(65, 65), QPoint(15, 15)}
+                                                       : std::vector{QPoint(50, 40), QPoint(20, 25)};
+        for (const QPoint p : looked)  // changed at the last step: under the widget, and in the open
+            EXPECT_EQ(shown.pixel(p), InPlacePattern::at(p.x(), p.y(), pattern->step)) << p.x() << "," << p.y();
+
+        run(1.5, false);
+        EXPECT_TRUE(view->drawsInPlace()) << "in place again once the widget over it rests";
+        EXPECT_TRUE(view->picture().isNull());
     }
 }
 

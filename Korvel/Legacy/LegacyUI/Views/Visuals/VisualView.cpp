@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -40,13 +41,25 @@ void VisualView::setFramesPerSecond(double frames) {
 
 void VisualView::redraw() {
     stale_ = true;
-    update();
+    ask(rect());
+}
+
+void VisualView::ask(const QRegion& region) {
+    asked_ += region;
+    update(region);
+}
+
+void VisualView::keepPicture(bool keep) {
+    if (keep == keeps_) return;
+    keeps_ = keep;
+    // Kept, the picture is drawn whole at the next paint; in place, the window already shows what it held.
+    if (!keep) picture_ = QImage();
 }
 
 bool VisualView::isAnimating() const { return loop_->isRunning(); }
 
 bool VisualView::drawsInPlace() const {
-    return testAttribute(Qt::WA_OpaquePaintEvent) && !pipelines_.empty() &&
+    return !keeps_ && testAttribute(Qt::WA_OpaquePaintEvent) && !pipelines_.empty() &&
            std::all_of(pipelines_.begin(), pipelines_.end(), [](const auto& pipeline) { return pipeline->rendersInPlace(); });
 }
 
@@ -70,21 +83,33 @@ void VisualView::draw(const QRegion& region) {
 
 void VisualView::frame(double elapsed) {
     // The clock may tick faster than the visual needs; a frame is due every 1/frameRate_ (the clock's own ticks at
-    // that interval may come a little early).
-    if (lastFrame_ >= 0 && elapsed - lastFrame_ < 1.0 / frameRate_ - 0.004) return;
-    lastFrame_ = elapsed;
+    // that interval may come a little early). A frame drawn at a tick that came late, by up to a quarter of an
+    // interval, counts as drawn when it was due, so that the next tick on time is not taken for an early one; after
+    // a stall the frames go on from about now, without a burst to catch up.
+    const double interval = 1.0 / frameRate_;
+    if (lastFrame_ >= 0 && elapsed - lastFrame_ < interval - 0.004) return;
+    lastFrame_ = lastFrame_ < 0 ? elapsed : std::clamp(lastFrame_ + interval, elapsed - interval / 4, elapsed);
     seconds_ = loopBase_ + elapsed;
+    // Drawn in place, each repaint from above (a translucent widget over the view that moves) has the pipelines
+    // draw under it again; while such repaints come between the steps, the view keeps its picture and copies it.
+    if (std::exchange(repaintsFromAbove_, 0) > 0) {
+        openSteps_ = 0;
+        if (++coveredSteps_ >= stepsToKeep) keepPicture(true);
+    } else {
+        coveredSteps_ = 0;
+        if (++openSteps_ >= stepsToDrawInPlace) keepPicture(false);
+    }
     const bool inPlace = drawsInPlace();
-    if (stale_ || (!inPlace && picture_.isNull())) return update();  // the next paint draws it whole
+    if (stale_ || (!inPlace && picture_.isNull())) return ask(rect());  // the next paint draws it whole
     const QRegion region = prepare();
     if (region.isEmpty()) return;
     if (!inPlace) draw(region);  // in place, the paint draws it
     const double ratio = devicePixelRatioF();
-    if (ratio == 1) return update(region);
+    if (ratio == 1) return ask(region);
     QRegion shown;
     for (const QRect& part : region)
         shown += QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio).toAlignedRect();
-    update(shown);
+    ask(shown);
 }
 
 // The pipelines drawn straight into the picture the painter paints (the window's, or the one a grab draws into),
@@ -130,6 +155,8 @@ bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
 
 void VisualView::paintEvent(QPaintEvent* event) {
     const QSize pixels = pixelSize();
+    // A paint of a part the view did not ask for comes from what lies over it.
+    if (!(event->region() - std::exchange(asked_, QRegion())).isEmpty()) ++repaintsFromAbove_;
     if (pixels.isEmpty()) return;
     QPainter painter(this);
     if (drawsInPlace()) {
@@ -165,6 +192,9 @@ void VisualView::paintEvent(QPaintEvent* event) {
 void VisualView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     stale_ = true;
+    asked_ = rect();
+    repaintsFromAbove_ = coveredSteps_ = openSteps_ = 0;
+    keepPicture(false);
     loopBase_ = seconds_;
     lastFrame_ = -1;
     loop_->start();  // stays stopped with animation off
@@ -180,6 +210,7 @@ void VisualView::hideEvent(QHideEvent* event) {
 
 void VisualView::resizeEvent(QResizeEvent* event) {
     stale_ = true;
+    asked_ = rect();
     QWidget::resizeEvent(event);
 }
 
