@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -41,25 +40,13 @@ void VisualView::setFramesPerSecond(double frames) {
 
 void VisualView::redraw() {
     stale_ = true;
-    ask(rect());
-}
-
-void VisualView::ask(const QRegion& region) {
-    asked_ += region;
-    update(region);
-}
-
-void VisualView::keepPicture(bool keep) {
-    if (keep == keeps_) return;
-    keeps_ = keep;
-    // Kept, the picture is drawn whole at the next paint; in place, the window already shows what it held.
-    if (!keep) picture_ = QImage();
+    update();
 }
 
 bool VisualView::isAnimating() const { return loop_->isRunning(); }
 
 bool VisualView::drawsInPlace() const {
-    return !keeps_ && testAttribute(Qt::WA_OpaquePaintEvent) && !pipelines_.empty() &&
+    return testAttribute(Qt::WA_OpaquePaintEvent) && !pipelines_.empty() &&
            std::all_of(pipelines_.begin(), pipelines_.end(), [](const auto& pipeline) { return pipeline->rendersInPlace(); });
 }
 
@@ -90,26 +77,17 @@ void VisualView::frame(double elapsed) {
     if (lastFrame_ >= 0 && elapsed - lastFrame_ < interval - 0.004) return;
     lastFrame_ = lastFrame_ < 0 ? elapsed : std::clamp(lastFrame_ + interval, elapsed - interval / 4, elapsed);
     seconds_ = loopBase_ + elapsed;
-    // Drawn in place, each repaint from above (a translucent widget over the view that moves) has the pipelines
-    // draw under it again; while such repaints come between the steps, the view keeps its picture and copies it.
-    if (std::exchange(repaintsFromAbove_, 0) > 0) {
-        openSteps_ = 0;
-        if (++coveredSteps_ >= stepsToKeep) keepPicture(true);
-    } else {
-        coveredSteps_ = 0;
-        if (++openSteps_ >= stepsToDrawInPlace) keepPicture(false);
-    }
     const bool inPlace = drawsInPlace();
-    if (stale_ || (!inPlace && picture_.isNull())) return ask(rect());  // the next paint draws it whole
+    if (stale_ || (!inPlace && picture_.isNull())) return update();  // the next paint draws it whole
     const QRegion region = prepare();
     if (region.isEmpty()) return;
     if (!inPlace) draw(region);  // in place, the paint draws it
     const double ratio = devicePixelRatioF();
-    if (ratio == 1) return ask(region);
+    if (ratio == 1) return update(region);
     QRegion shown;
     for (const QRect& part : region)
         shown += QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio).toAlignedRect();
-    ask(shown);
+    update(shown);
 }
 
 // The pipelines drawn straight into the picture the painter paints (the window's, or the one a grab draws into),
@@ -155,8 +133,6 @@ bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
 
 void VisualView::paintEvent(QPaintEvent* event) {
     const QSize pixels = pixelSize();
-    // A paint of a part the view did not ask for comes from what lies over it.
-    if (!(event->region() - std::exchange(asked_, QRegion())).isEmpty()) ++repaintsFromAbove_;
     if (pixels.isEmpty()) return;
     QPainter painter(this);
     if (drawsInPlace()) {
@@ -192,9 +168,6 @@ void VisualView::paintEvent(QPaintEvent* event) {
 void VisualView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     stale_ = true;
-    asked_ = rect();
-    repaintsFromAbove_ = coveredSteps_ = openSteps_ = 0;
-    keepPicture(false);
     loopBase_ = seconds_;
     lastFrame_ = -1;
     loop_->start();  // stays stopped with animation off
@@ -210,7 +183,6 @@ void VisualView::hideEvent(QHideEvent* event) {
 
 void VisualView::resizeEvent(QResizeEvent* event) {
     stale_ = true;
-    asked_ = rect();
     QWidget::resizeEvent(event);
 }
 

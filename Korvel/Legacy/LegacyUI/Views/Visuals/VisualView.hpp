@@ -30,17 +30,11 @@ namespace korvel {
 ///
 /// An opaque view whose pipelines all draw in place (`VisualPipeline::rendersInPlace`) keeps no picture: each
 /// paint has them draw the part it repaints straight into the window's picture, so a frame's pixels are written
-/// once rather than drawn into the kept picture and copied from it. A view repainted from above (a translucent
-/// widget over it that moves) between most of its steps keeps its picture after all, while that goes on, and copies
-/// it for those repaints rather than having the pipelines draw under the widget again.
+/// once rather than drawn into the kept picture and copied from it.
 class VisualView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int framesPerSecond = 15;
-    /// Steps in a row with repaints from above between them after which an in-place view keeps its picture, and
-    /// steps in a row without any after which it lets the picture go and draws in place again.
-    static constexpr int stepsToKeep = 3;
-    static constexpr int stepsToDrawInPlace = 10;
     using PipelineFactory = std::function<std::vector<std::unique_ptr<VisualPipeline>>()>;
 
     explicit VisualView(QWidget* parent = nullptr);
@@ -58,8 +52,7 @@ public:
     /// At most how many frames a second the visual moves by (`framesPerSecond` unless set; at least 1).
     void setFramesPerSecond(double frames);
     double framesPerSecondShown() const { return frameRate_; }
-    /// Whether the pipelines are drawn straight into the window's picture at each paint (no picture kept): an opaque
-    /// view of pipelines that draw in place, unless repaints from above make it keep its picture.
+    /// Whether the pipelines are drawn straight into the window's picture at each paint (no picture kept).
     bool drawsInPlace() const;
 
     /// Seconds of animation shown: grows only while the visual moves.
@@ -83,8 +76,6 @@ private:
     QRegion prepare();
     void draw(const QRegion& region);
     bool paintInPlace(QPainter& painter, const QRegion& region);
-    void ask(const QRegion& region);
-    void keepPicture(bool keep);
     QSize pixelSize() const;
 
     PipelineFactory factory_;
@@ -98,11 +89,6 @@ private:
     double lastFrame_ = -1;
     std::uint64_t frames_ = 0;
     std::uint64_t pixels_ = 0;
-    QRegion asked_;              // what the view asked to repaint since its last paint
-    int repaintsFromAbove_ = 0;  // paints of parts it did not ask for, since its last step
-    int coveredSteps_ = 0;       // steps in a row with such paints between them
-    int openSteps_ = 0;          // steps in a row without
-    bool keeps_ = false;         // keeps its picture for repaints from above
 };
 
 }  // namespace korvel
