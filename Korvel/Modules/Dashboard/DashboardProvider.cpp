@@ -18,6 +18,7 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
+#include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
@@ -34,6 +35,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Session/DisplayConnection.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
@@ -167,13 +169,39 @@ DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sourc
 }
 
 void DashboardProvider::refresh() {
+    if (!collectionViewController) return;
+    if (holdingRefreshes_) return;
+    if (!firstFrameDrawn_) {
+        refreshWaiting_ = true;
+        return;
+    }
+    rebuild();
+}
+
+void DashboardProvider::rebuild() {
     if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
 }
 
 void DashboardProvider::startUpdating() {
-    refresh();
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<DashboardProvider>(weak.lock()); };
+    if (collectionViewController && !firstFrameDrawn_ && !awaitingFirstFrame_) {
+        // The daemon's first answers come while the window is mapped: built at once, the cards would hold back
+        // its first frame. What arrives before that frame is built after it, once.
+        awaitingFirstFrame_ = true;
+        afterFirstFrame(collectionViewController->window(), [self] {
+            auto provider = self();
+            if (!provider) return;
+            provider->firstFrameDrawn_ = true;
+            if (!std::exchange(provider->refreshWaiting_, false)) return;
+            // The frame is drawn, but its pixels would wait in the display connection until the event loop is
+            // idle, which building the cards puts off: they go to the display first.
+            platform::session::sendQueuedToDisplay();
+            provider->refresh();
+        });
+    }
+    // What the sources hand at once is the page's as it is shown: it goes into the one build below.
+    holdingRefreshes_ = true;
     // The observation hands the current batch at once, then every later one.
     startupStatsCancellable_.reset();
     startupStatsCancellable_.emplace(sources_.observeStartupBatch([self](const StatsUpdateBatch& batch) {
@@ -199,6 +227,8 @@ void DashboardProvider::startUpdating() {
             }
         });
     }
+    holdingRefreshes_ = false;
+    rebuild();
 }
 
 void DashboardProvider::stopUpdating() { startupStatsCancellable_.reset(); }

@@ -102,13 +102,19 @@ public:
     bool isObservingStartupBatch() const { return startupStatsCancellable_.has_value(); }
 
 private:
+    /// Builds the page again from its sources; before the window's first frame, once that frame is drawn.
     void refresh();
+    void rebuild();
     QImage headerPicture() const;
     std::optional<QImage> driveImage(const HardwareDiskCatalogItem& disk) const;
     Sources sources_;
     mutable std::optional<std::pair<platform::Appearance, QImage>> headerPicture_;
     std::optional<platform::AnyCancellable> startupStatsCancellable_;
     platform::AnyCancellable themePicturesArrival_;
+    bool awaitingFirstFrame_ = false;
+    bool firstFrameDrawn_ = false;
+    bool refreshWaiting_ = false;   // something arrived before the first frame
+    bool holdingRefreshes_ = false; // in startUpdating, which builds the page itself
 };
 
 /// The dashboard in its list controller (what the page factory builds for the dashboard route).

@@ -93,6 +93,11 @@ struct Fixture {
     SystemInventorySnapshot inventory = SystemInventorySnapshot::empty();
     int subscriptions = 0;
     int observations = 0;
+    std::function<void()> catalogRead = [] {};  // every build of the page reads the catalogue
+    // Loads the catalogue and the inventory; at once unless a test holds the answer back.
+    std::function<void(std::function<void()>)> load = [](std::function<void()> done) { done(); };
+    // The start-up batch's observer, for a test to hand a batch later.
+    std::function<void(const StatsUpdateBatch&)> startupReceive;
     int liveObservations = 0;
     LiveStatistics::Receive live;
     std::optional<StatsUpdateBatch> startupBatch;
@@ -104,15 +109,19 @@ struct Fixture {
     std::shared_ptr<DashboardProvider> provider() {
         DashboardProvider::Sources sources;
         sources.store = store;
-        sources.catalog = [this] { return catalog; };
+        sources.catalog = [this] {
+            catalogRead();
+            return catalog;
+        };
         sources.inventory = [this] { return inventory; };
         sources.observeStartupBatch = [this](std::function<void(const StatsUpdateBatch&)> receive) {
             ++observations;
             ++liveObservations;
+            startupReceive = receive;
             if (startupBatch) receive(*startupBatch);
             return platform::AnyCancellable([this] { --liveObservations; });
         };
-        sources.loadIfNeeded = [](std::function<void()> done) { done(); };
+        sources.loadIfNeeded = [this](std::function<void()> done) { load(std::move(done)); };
         sources.processIcon = [](const StatsProcessUsageSnapshot&) { return std::nullopt; };
         sources.themePictures = themePictures;
         return std::make_shared<DashboardProvider>(std::move(sources));
@@ -874,6 +883,76 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
     QIcon::setFallbackSearchPaths(saved.fallbackSearch);
     QIcon::setFallbackThemeName(saved.fallbackTheme);
     QIcon::setThemeName(saved.theme);
+}
+
+// The daemon's answers come while the window is being mapped: the page works them only after the window has drawn
+// its first frame, so that frame waits for nothing. Whatever arrives before it (the catalogue and inventory, the
+// start-up figures) is built into the page once, right after that frame, and the cards fill.
+TEST(DashboardPage, TheWindowsFirstFrameIsDrawnBeforeThePageWorksWhatArrivedOnTheWayToIt) {
+    ensureApplication();
+    static auto executor = platform::QtMainExecutor::install();
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&, std::function<void()>& loaded)> arrive;
+        std::string filled;  // the card that shows what arrived, "" when the rebuild alone shows it
+    };
+    const std::vector<Case> cases = {
+        {"the catalogue and the inventory",
+         [](Fixture& f, std::function<void()>& loaded) {
+             f.catalog = laptopCatalog();
+             loaded();
+         },
+         ""},
+        {"the start-up figures",
+         [](Fixture& f, std::function<void()>&) { f.startupReceive(everyFigure()); },
+         "processor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.catalog = HardwareCatalogSnapshot::empty();
+        std::function<void()> loaded;
+        f.load = [&loaded](std::function<void()> done) { loaded = std::move(done); };
+        auto provider = f.provider();
+        std::unique_ptr<CollectionEntitiesViewController> page(pages::pageController(provider));
+        page->resize(780, 1600);
+
+        std::vector<std::string> events;
+        struct FirstPaint final : QObject {
+            std::vector<std::string>* events = nullptr;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint && std::find(events->begin(), events->end(), "painted") == events->end())
+                    events->push_back("painted");
+                return false;
+            }
+        } firstPaint;
+        firstPaint.events = &events;
+        page->installEventFilter(&firstPaint);
+        page->show();  // the page starts updating: the shell asks for the catalogue and observes the figures
+        ASSERT_TRUE(loaded) << "the page asked for the catalogue and the inventory";
+        ASSERT_TRUE(f.startupReceive) << "the page observes the start-up figures";
+        ASSERT_TRUE(events.empty()) << "nothing is drawn before the event loop runs";
+
+        f.catalogRead = [&events] {
+            if (std::find(events.begin(), events.end(), "worked") == events.end()) events.push_back("worked");
+        };
+        c.arrive(f, loaded);
+        const auto filled = [&] {
+            if (std::find(events.begin(), events.end(), "worked") == events.end()) return false;
+            if (c.filled.empty()) return true;
+            const auto snapshot = page->collectionView()->snapshot();
+            for (int i = 0; snapshot && i < snapshot->numberOfItems(1); ++i) {
+                const auto item = snapshot->item({1, i});
+                if (item && (*item)->identifier == c.filled)
+                    return (*item)->data->get<items::CPUOverviewViewItem::Model>() != nullptr;
+            }
+            return false;
+        };
+        ASSERT_TRUE(pumpUntil(filled)) << "the page is built again after the first frame";
+        EXPECT_EQ(events, (std::vector<std::string>{"painted", "worked"}));
+        page->removeEventFilter(&firstPaint);
+        f.catalogRead = [] {};
+    }
 }
 
 }  // namespace
