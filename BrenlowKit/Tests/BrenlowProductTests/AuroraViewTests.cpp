@@ -476,7 +476,7 @@ public:
         auto spot = platform::GradientLayer::make();
         spot->disableImplicitActions();
         spot->setType(platform::GradientType::radial);
-        spot->setColors({QColor(Qt::magenta), QColor(0, 200, 80, 0)});
+        spot->setColors({QColor(Qt::magenta), QColor(Qt::transparent)});
         spot->setStartPoint(QPointF(0.4, 0.6));
         spot->setEndPoint(QPointF(1.0, 1.1));
         layer().addSublayer(spot);
