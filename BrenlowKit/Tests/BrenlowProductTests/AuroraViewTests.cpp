@@ -263,6 +263,29 @@ QImage drawnAlone(QWidget& view) {
     return image;
 }
 
+// `small` scaled up `reduction` times by Qt's smooth scaling, into a clear picture of `size`.
+QImage smoothlyScaledUp(const QImage& small, QSize size, int reduction) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, small.width() * reduction, small.height() * reduction), small);
+    return image;
+}
+
+// The largest difference of any component between two pictures of one size, in levels.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
 TEST_F(AuroraViewTest, ASoftPictureLooksLikeTheBandsAndIsFinishedOnce) {
     auto view = shown({QColor(Qt::red), QColor(Qt::blue)}, 0);
     view->resize(400, 200);
@@ -449,22 +472,7 @@ TEST_F(AuroraViewTest, ASoftPictureIsScaledUpAsQtScalesItSmoothly) {
         view->setSoftPicture(soft);
         const QImage drawn = drawnAlone(*view);
         const QImage& small = view->softPicture();
-        QImage expected(view->size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
-        {
-            QPainter painter(&expected);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(0, 0, small.width() * reduction, small.height() * reduction), small);
-        }
-        int largest = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb p = drawn.pixel(x, y), q = expected.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        EXPECT_LE(largest, 2);
+        EXPECT_LE(largestDifference(drawn, smoothlyScaledUp(small, view->size(), reduction)), 2);
     }
 }
 
@@ -509,22 +517,7 @@ TEST_F(AuroraViewTest, ASoftPictureOfRowsUnlikeIsScaledUpAsQtScalesItSmoothly) {
         const QImage drawn = drawnAlone(host);
         const QImage& small = host.softPicture();
         ASSERT_FALSE(small.isNull());
-        QImage expected(host.size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
-        {
-            QPainter painter(&expected);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(0, 0, small.width() * reduction, small.height() * reduction), small);
-        }
-        int largest = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb p = drawn.pixel(x, y), q = expected.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        EXPECT_LE(largest, 2);
+        EXPECT_LE(largestDifference(drawn, smoothlyScaledUp(small, host.size(), reduction)), 2);
         EXPECT_NE(drawn.pixel(150, 20), drawn.pixel(150, 120)) << "the rows differ";
     }
 }
