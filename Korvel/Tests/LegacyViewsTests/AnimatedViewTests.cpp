@@ -1,20 +1,25 @@
 // The speedometers, the fan, the shimmer and the icon grid on the test clock.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <set>
+#include <utility>
 
 #include <QApplication>
 #include <QLabel>
-
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ShimmerView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Korvel/Tests/LegacyViewsTests/RasterPoolThreads.hpp"
 #include "Korvel/Tests/LegacyViewsTests/TestSupport.hpp"
@@ -593,6 +598,106 @@ TEST_F(AnimatedViewTest, GridFramesAreDrawnWithoutTheRasterThreads) {
             std::_Exit(grid.pictureCount() - pictures >= 25u && after == before ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A visual drawn in place, each pixel the colour of its place and of its generation: `generation` inside `stepped`,
+// 0 elsewhere. It reports the part it is told has changed.
+struct PlacePattern final : VisualPipeline {
+    int generation = 0;
+    QRect stepped, changed;
+    static QRgb at(int x, int y, int generation) { return qRgb(x & 255, y & 255, 40 + generation * 60); }
+    QRegion prepare(const QSize& pixels, double) override { return std::exchange(changed, QRect()) & QRect(QPoint(0, 0), pixels); }
+    void render(QImage& target, const QRect& region) override {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = region.left(); x <= region.right(); ++x) line[x] = at(x, y, stepped.contains(x, y) ? generation : 0);
+        }
+    }
+    bool rendersInPlace() const override { return true; }
+};
+
+// The grid over a visual that draws in place keeps the visual's pixels beneath it as an opaque backdrop: its frames
+// between the visual's steps draw nothing of the visual again, a step under the grid is drawn there once, and the
+// window shows the grid's stacks over the visual as it is, also after the grid moved.
+TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothingBeneath) {
+    platform::ScopedMotionPreference motion(true);
+    QWidget window;
+    window.resize(400, 300);
+    auto* visual = new VisualView(&window);
+    visual->setGeometry(window.rect());
+    visual->setOpaque(true);
+    visual->setFramesPerSecond(10);
+    PlacePattern* pattern = nullptr;
+    visual->setPipelineFactory([&] {
+        auto made = std::make_unique<PlacePattern>();
+        pattern = made.get();
+        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+        pipelines.push_back(std::move(made));
+        return pipelines;
+    });
+    auto* content = new QWidget(&window);  // the page's content over the visual, painting nothing itself
+    content->setGeometry(window.rect());
+    auto* grid = new AnimatingGridView(content);
+    grid->setGeometry(120, 30, 240, 240);
+    grid->setBackdrop(visual);
+    grid->setupLayers(icons(30));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [&](double seconds) {
+        advance(seconds);
+        QApplication::processEvents();
+    };
+    settle(0.5);
+    EXPECT_TRUE(grid->showsBackdrop());
+
+    // The window's pixels against the visual's pattern with the grid's stacks (as they are now) drawn over it, where
+    // the visual shows generation `inside` in `changed` and `outside` elsewhere.
+    const auto expectShown = [&](const char* when, const QRect& changed, int inside, int outside) {
+        SCOPED_TRACE(when);
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(window.size(), QImage::Format_RGB32);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                expected.setPixel(x, y, PlacePattern::at(x, y, changed.contains(x, y) ? inside : outside));
+        QPainter(&expected).drawImage(grid->geometry().topLeft(), grid->renderLayers());
+        int wrong = 0, largest = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, difference);
+                if (difference > 1) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels more than a level off; the largest difference " << largest;
+    };
+    expectShown("at first", {}, 0, 0);
+
+    // Ten of the grid's frames over a still visual: the grid is drawn anew each time, nothing of the visual is.
+    auto drawn = visual->pixelsDrawn();
+    auto pictures = grid->pictureCount();
+    for (int i = 0; i < 10; ++i) settle(1.0 / AnimatingGridView::framesPerSecond);
+    EXPECT_GE(grid->pictureCount() - pictures, 9u);
+    EXPECT_EQ(visual->pixelsDrawn() - drawn, 0u) << "pixels of the visual drawn again for the grid's frames";
+    expectShown("after the grid's frames", {}, 0, 0);
+
+    // A step of the visual, partly under the grid: its part is drawn once, under the grid as elsewhere.
+    const QRect step(60, 100, 120, 50);  // 60 points of it under the grid
+    drawn = visual->pixelsDrawn();
+    pattern->generation = 1;
+    pattern->stepped = pattern->changed = step;
+    settle(0.1);
+    EXPECT_EQ(visual->pixelsDrawn() - drawn, static_cast<std::uint64_t>(step.width() * step.height()));
+    expectShown("after a step under the grid", step, 1, 0);
+    drawn = visual->pixelsDrawn();
+    for (int i = 0; i < 4; ++i) settle(1.0 / AnimatingGridView::framesPerSecond);
+    EXPECT_EQ(visual->pixelsDrawn() - drawn, 0u);
+    expectShown("after more of the grid's frames", step, 1, 0);
+
+    // Moved, the grid takes the visual's pixels at its new place.
+    grid->move(100, 40);
+    settle(1.0 / AnimatingGridView::framesPerSecond);
+    expectShown("moved", step, 1, 0);
 }
 
 // Icons of four colours, each with a mark in one corner, so a slot drawn upside down or in the wrong place shows.

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <QMetaObject>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
 #include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Animation/BasicAnimation.hpp"
@@ -72,6 +77,36 @@ QImage withShadow(const QImage& icon, const QSizeF& area, double scale) {
     painter.drawImage(0, 0, shadow);
     painter.drawImage(at, sized);
     return out;
+}
+
+// The memory of the plain picture `painter` paints (the window's) from the painted widget's origin on, where it
+// paints at whole device pixels with no transformation, clip, opacity or composition of its own; null otherwise (a
+// grab into a pixmap, the picture of a widget that fades).
+QImage devicePixels(QPainter& painter, double ratio) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return {};
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return {};
+    if (painter.opacity() != 1 || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return {};
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || ratio != std::floor(ratio) || transform.m11() != ratio ||
+        transform.m22() != ratio || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return {};
+    const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height()) return {};
+    auto* bits = const_cast<uchar*>(image->constBits()) + origin.y() * image->bytesPerLine() + origin.x() * 4;
+    return QImage(bits, image->width() - origin.x(), image->height() - origin.y(), image->bytesPerLine(), image->format());
+}
+
+// `part` (device pixels, the same place in both pictures) of `from` copied into `to`.
+void copyPixels(const QImage& from, QImage& to, const QRect& part) {
+    const QRect area = part & from.rect() & to.rect();
+    if (area.isEmpty()) return;
+    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + area.left() * 4, from.constScanLine(y) + area.left() * 4, bytes);
 }
 
 }  // namespace
@@ -196,9 +231,10 @@ AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
 
 void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
-void AnimatingGridView::paintEvent(QPaintEvent*) {
+void AnimatingGridView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
+        if (showsBackdrop()) paintBackdrop(painter, event->region() & rect());
         picture_.paint(painter);
     }
     // The frame this paint belongs to is flushed before a queued call runs.
@@ -218,7 +254,103 @@ void AnimatingGridView::setupLayersAfterNextPaint(std::vector<QImage> images) {
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
     picture_.hidden();
+    // A hidden page keeps no copy of the visual.
+    backdrop_ = QImage();
+    backdropStale_ = rect();
     LayerView::hideEvent(event);
+}
+
+void AnimatingGridView::showEvent(QShowEvent* event) {
+    LayerView::showEvent(event);
+    backdropStale_ = rect();
+    updateBackdropMode();
+}
+
+void AnimatingGridView::moveEvent(QMoveEvent* event) {
+    backdropStale_ = rect();
+    LayerView::moveEvent(event);
+}
+
+void AnimatingGridView::resizeEvent(QResizeEvent* event) {
+    backdropStale_ = rect();
+    LayerView::resizeEvent(event);
+}
+
+// ---- backdrop ----------------------------------------------------------------------------------------------------
+
+void AnimatingGridView::setBackdrop(VisualView* visual) {
+    if (visual_ == visual) return;
+    disconnect(visualChanged_);
+    visual_ = visual;
+    if (visual)
+        visualChanged_ = connect(visual, &VisualView::changed, this, [this](const QRegion& region) { backdropChanged(region); });
+    backdropStale_ = rect();
+    updateBackdropMode();
+}
+
+QPoint AnimatingGridView::backdropOffset() const {
+    // Where the grid lies in the visual's coordinates (both in one window).
+    return mapTo(window(), QPoint()) - visual_->mapTo(window(), QPoint());
+}
+
+void AnimatingGridView::updateBackdropMode() {
+    // The visual draws its pixels beneath the grid only into the window's picture, at whole device pixels.
+    const double ratio = devicePixelRatioF();
+    const bool opaque = visual_ && visual_->window() == window() && visual_->isVisible() && visual_->drawsInPlace() &&
+                        ratio == std::floor(ratio);
+    if (opaque == showsBackdrop()) return;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    backdrop_ = QImage();
+    backdropStale_ = rect();
+    update();  // not opaque any more, what lies beneath is painted again too
+}
+
+void AnimatingGridView::backdropChanged(const QRegion& region) {
+    if (!showsBackdrop() || !isVisible()) return updateBackdropMode();
+    const QRegion mine = region.translated(-backdropOffset()) & rect();
+    if (mine.isEmpty()) return;
+    backdropStale_ += mine;
+    update(mine);
+}
+
+void AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
+    const double ratio = devicePixelRatioF();
+    const int scale = std::max(1, static_cast<int>(ratio));
+    const auto device = [scale](const QRect& part) { return QRect(part.topLeft() * scale, part.size() * scale); };
+    const bool sameWindow = visual_ && visual_->window() == window();
+    const QPoint at = sameWindow ? backdropOffset() : backdropAt_;
+    QImage shown = devicePixels(painter, ratio);
+    const QImage::Format format = shown.isNull() ? QImage::Format_RGB32 : shown.format();
+    if (backdrop_.size() != size() * scale || backdrop_.format() != format || at != backdropAt_) {
+        backdrop_ = QImage(size() * scale, format);
+        backdrop_.fill(palette().color(QPalette::Window));
+        backdropAt_ = at;
+        backdropStale_ = rect();
+    }
+    if (shown.isNull()) {
+        // A picture of the grid on its own (a grab): the visual's pixels as they were kept.
+        backdrop_.setDevicePixelRatio(ratio);
+        painter.drawImage(QRectF(rect()), backdrop_);
+        return;
+    }
+    // Where the visual changed, it draws itself into the window beneath the grid, and the grid keeps those pixels
+    // for its frames in between; elsewhere they are copied from what is kept.
+    QRegion fresh = region & backdropStale_;
+    if (!fresh.isEmpty()) {
+        painter.save();
+        painter.translate(-at);
+        const bool drawn = sameWindow && visual_->drawInPlace(painter, fresh.translated(at));
+        painter.restore();
+        if (drawn) {
+            for (const QRect& part : fresh) copyPixels(shown, backdrop_, device(part));
+            backdropStale_ -= fresh;
+        } else {
+            // The visual no longer draws in place: the grid goes back to being drawn over it.
+            fresh = QRegion();
+            QMetaObject::invokeMethod(this, [this] { updateBackdropMode(); }, Qt::QueuedConnection);
+        }
+    }
+    for (const QRect& part : region - fresh) copyPixels(backdrop_, shown, device(part));
 }
 
 std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::columns() const {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRegion>
 #include <QString>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
@@ -21,6 +24,8 @@ class GradientLayer;
 }
 
 namespace korvel {
+
+class VisualView;
 
 /// One column of the icon grid: stacks of ten image slots that scroll by endlessly, one stack following the
 /// other without a gap (each travels ten item heights in the column's duration; the first one half of that in
@@ -102,12 +107,27 @@ public:
     std::uint64_t pictureCount() const { return picture_.pictureCount(); }
     void layerTreeNeedsDisplay() override;
 
+    /// The visual lying beneath the grid (the intro's prism): the grid shows its pixels as an opaque backdrop of
+    /// its own, so that its frames repaint nothing beneath it. The visual draws them into the window where it
+    /// changes under the grid, and the grid keeps a copy of them for its frames in between. Only while the visual
+    /// draws in place at whole device pixels; otherwise (and with none) the grid is drawn over what lies beneath.
+    void setBackdrop(VisualView* visual);
+    /// Whether the grid paints opaquely over the visual's pixels it keeps.
+    bool showsBackdrop() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+
 protected:
     void layoutViewLayers() override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateBackdropMode();
+    void backdropChanged(const QRegion& region);
+    QPoint backdropOffset() const;
+    void paintBackdrop(QPainter& painter, const QRegion& region);
     void placeColumns();
     void drawColumns(QPainter& painter);
     std::vector<std::uint8_t> fadeAlphas(int rows, double scale) const;
@@ -121,6 +141,14 @@ private:
     std::mt19937 random_{std::random_device{}()};
     double startSize_ = 0;
     std::optional<std::vector<QImage>> pending_;
+
+    QPointer<VisualView> visual_;
+    QMetaObject::Connection visualChanged_;
+    /// The visual's pixels beneath the grid (device pixels, opaque), where the visual lay at `backdropAt_`; what
+    /// the visual changed since they were kept.
+    QImage backdrop_;
+    QPoint backdropAt_;
+    QRegion backdropStale_;
 };
 
 }  // namespace korvel

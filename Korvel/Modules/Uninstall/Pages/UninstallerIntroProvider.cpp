@@ -10,6 +10,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
@@ -103,6 +104,9 @@ std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
     auto grid = std::make_shared<AnimatingGridView>();
     grid->setFixedSize(240, 240);
     grid->setAccessibleName(QString::fromStdString(L::uninstallerTitle()));
+    // The prism shows through the grid's clear parts: the grid keeps its pixels as a backdrop, so that the grid's
+    // frames between the prism's steps repaint nothing beneath it.
+    grid->setBackdrop(visualization->visualView());
     provider->artworkView = grid;
     return provider;
 }

@@ -41,6 +41,7 @@ void VisualView::setFramesPerSecond(double frames) {
 void VisualView::redraw() {
     stale_ = true;
     update();
+    emit changed(rect());
 }
 
 bool VisualView::isAnimating() const { return loop_->isRunning(); }
@@ -78,16 +79,30 @@ void VisualView::frame(double elapsed) {
     lastFrame_ = lastFrame_ < 0 ? elapsed : std::clamp(lastFrame_ + interval, elapsed - interval / 4, elapsed);
     seconds_ = loopBase_ + elapsed;
     const bool inPlace = drawsInPlace();
-    if (stale_ || (!inPlace && picture_.isNull())) return update();  // the next paint draws it whole
+    if (stale_ || (!inPlace && picture_.isNull())) {
+        update();  // the next paint draws it whole
+        emit changed(rect());
+        return;
+    }
     const QRegion region = prepare();
     if (region.isEmpty()) return;
     if (!inPlace) draw(region);  // in place, the paint draws it
     const double ratio = devicePixelRatioF();
-    if (ratio == 1) return update(region);
+    if (ratio == 1) {
+        update(region);
+        emit changed(region);
+        return;
+    }
     QRegion shown;
     for (const QRect& part : region)
         shown += QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio).toAlignedRect();
     update(shown);
+    emit changed(shown);
+}
+
+bool VisualView::drawInPlace(QPainter& painter, const QRegion& region) {
+    if (!isVisible() || pixelSize().isEmpty() || !drawsInPlace()) return false;
+    return paintInPlace(painter, region & rect());
 }
 
 // The pipelines drawn straight into the picture the painter paints (the window's, or the one a grab draws into),
@@ -184,6 +199,7 @@ void VisualView::hideEvent(QHideEvent* event) {
 void VisualView::resizeEvent(QResizeEvent* event) {
     stale_ = true;
     QWidget::resizeEvent(event);
+    emit changed(rect());
 }
 
 }  // namespace korvel

@@ -65,6 +65,18 @@ public:
     /// The kept picture (null while the view is hidden, and while it draws in place).
     const QImage& picture() const { return picture_; }
 
+    /// Draws the visual's pixels of `region` (in the view's coordinates) straight into the picture `painter` paints,
+    /// the painter set in the view's coordinates, as the view's own paint does in place: for a widget above the view
+    /// that paints opaquely and shows the visual beneath it as its backdrop (translating its painter by its place in
+    /// the view), so that nothing beneath it is painted for its own frames. False, and nothing drawn, where the view
+    /// does not draw in place or the picture is not a plain one at whole device pixels.
+    bool drawInPlace(QPainter& painter, const QRegion& region);
+
+signals:
+    /// The visual looks different in `region` (the view's coordinates): a frame moved it there, or the whole
+    /// picture is drawn anew (shown, resized, redrawn). A widget showing it as its backdrop repaints that part.
+    void changed(const QRegion& region);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
