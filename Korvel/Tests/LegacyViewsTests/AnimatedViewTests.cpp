@@ -617,8 +617,9 @@ struct PlacePattern final : VisualPipeline {
 };
 
 // The grid over a visual that draws in place keeps the visual's pixels beneath it as an opaque backdrop: its frames
-// between the visual's steps draw nothing of the visual again, a step under the grid is drawn there once, and the
-// window shows the grid's stacks over the visual as it is, also after the grid moved.
+// between the visual's steps draw nothing of the visual again, a step under the grid is drawn there once, the
+// stacks are laid over the backdrop straight into the window (no picture of them kept), and the window shows the
+// grid's stacks, faded, over the visual as it is, also after the grid moved.
 TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothingBeneath) {
     platform::ScopedMotionPreference motion(true);
     QWidget window;
@@ -679,6 +680,7 @@ TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothing
     for (int i = 0; i < 10; ++i) settle(1.0 / AnimatingGridView::framesPerSecond);
     EXPECT_GE(grid->pictureCount() - pictures, 9u);
     EXPECT_EQ(visual->pixelsDrawn() - drawn, 0u) << "pixels of the visual drawn again for the grid's frames";
+    EXPECT_FALSE(grid->keepsPicture()) << "the stacks are laid over the backdrop straight into the window";
     expectShown("after the grid's frames", {}, 0, 0);
 
     // A step of the visual, partly under the grid: its part is drawn once, under the grid as elsewhere.
@@ -698,6 +700,16 @@ TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothing
     grid->move(100, 40);
     settle(1.0 / AnimatingGridView::framesPerSecond);
     expectShown("moved", step, 1, 0);
+}
+
+// A row fade set again replaces the alphas asked for before, also for a picture of the same size.
+TEST_F(AnimatedViewTest, AKeptPicturesRowFadeSetAgainGivesTheNewAlphas) {
+    platform::LayerHostWidget host;
+    platform::KeptLayerPicture picture(host, 20);
+    for (const int alpha : {255, 128, 0}) {
+        picture.setRowFade([alpha](int rows, double) { return std::vector<std::uint8_t>(static_cast<std::size_t>(rows), alpha); });
+        EXPECT_EQ(picture.rowFadeAlphas(4, 1), std::vector<std::uint8_t>(4, alpha)) << alpha;
+    }
 }
 
 // Icons of four colours, each with a mark in one corner, so a slot drawn upside down or in the wrong place shows.

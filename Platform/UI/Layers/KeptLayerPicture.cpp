@@ -463,24 +463,36 @@ void KeptLayerPicture::paint(QPainter& painter) {
             if (draw_) draw_(into);
             else LayerRenderer::render(into, host_.layer(), host_.height(), host_.isFlipped());
         }
-        // A repaint for anything else that draws the change counts as one of the host's frames: the next
-        // one is due an interval later. The repaint a frame asked for, coming within half an interval of it, is
-        // that frame (the next tick of a clock at this rate must not look early); later, it shows a later
-        // state and counts as a frame of its own.
-        const double now = AnimationClock::shared().now();
-        if (!displayAsked_ || now - lastDisplay_ >= interval_ / 2) lastDisplay_ = now;
-        if (rowFade_) {
-            if (rowFadeFor_ != std::pair(pixels.height(), scale)) {
-                rowFadeAlphas_ = rowFade_(pixels.height(), scale);
-                rowFadeFor_ = {pixels.height(), scale};
-            }
-            fadeRows(picture_, rowFadeAlphas_, picture_.rect());
-        }
-        stale_ = false;
-        ++pictures_;
+        if (rowFade_) fadeRows(picture_, rowFadeAlphas(pixels.height(), scale), picture_.rect());
+        countDrawn();
     }
     displayAsked_ = false;
     painter.drawImage(QRectF(host_.rect()), picture_);
+}
+
+void KeptLayerPicture::countDrawn() {
+    // A repaint for anything else that draws the change counts as one of the host's frames: the next one is due an
+    // interval later. The repaint a frame asked for, coming within half an interval of it, is that frame (the next
+    // tick of a clock at this rate must not look early); later, it shows a later state and counts as a frame of
+    // its own.
+    const double now = AnimationClock::shared().now();
+    if (!displayAsked_ || now - lastDisplay_ >= interval_ / 2) lastDisplay_ = now;
+    stale_ = false;
+    ++pictures_;
+}
+
+void KeptLayerPicture::drawnByHost() {
+    picture_ = QImage();
+    if (stale_) countDrawn();
+    displayAsked_ = false;
+}
+
+const std::vector<std::uint8_t>& KeptLayerPicture::rowFadeAlphas(int rows, double scale) {
+    if (rowFadeFor_ != std::pair(rows, scale)) {
+        rowFadeAlphas_ = rowFade_ ? rowFade_(rows, scale) : std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(0, rows)), 255);
+        rowFadeFor_ = {rows, scale};
+    }
+    return rowFadeAlphas_;
 }
 
 void KeptLayerPicture::hidden() {

@@ -65,6 +65,7 @@ public:
     void setRowFade(RowAlphas alphas) {
         rowFade_ = std::move(alphas);
         rowFadeAlphas_.clear();
+        rowFadeFor_ = {-1, 0};
     }
 
     /// The host's layerTreeNeedsDisplay: the picture is out of date; the host is drawn again now or at the next
@@ -72,12 +73,19 @@ public:
     void needsDisplay();
     /// The host's paintEvent: draws the picture, first anew when it is out of date.
     void paint(QPainter& painter);
+    /// The host drew its layers itself at this paint, straight into the window's pixels (over what it keeps beneath
+    /// them): the frame counts as paint() counts it, and the picture is let go.
+    void drawnByHost();
+    /// The alphas of the row fade (setRowFade) for a picture `rows` pixels high at `scale` pixels a point.
+    const std::vector<std::uint8_t>& rowFadeAlphas(int rows, double scale);
     /// The host was hidden: the picture is let go.
     void hidden();
 
     /// How many times the host asked to be drawn again, and how many times the picture was drawn anew.
     std::uint64_t displayCount() const { return displays_; }
     std::uint64_t pictureCount() const { return pictures_; }
+    /// Whether a picture of the host is kept (none while the host draws its layers itself).
+    bool keepsPicture() const { return !picture_.isNull(); }
     /// How many times the host was asked to repaint for a new picture.
     std::uint64_t repaintCount() const { return repaints_; }
     /// The part of the host (in its coordinates) last asked to be repainted for a new picture.
@@ -94,6 +102,7 @@ public:
 
 private:
     void display();
+    void countDrawn();
     void fadeSoft(QImage& image, const QRect& part, double scale) const;
     void frame();
     // A soft picture as the layers draw it, and finished (what is compared).

@@ -80,14 +80,20 @@ void drawImageUpright(QPainter& painter, const QRectF& rect, const QImage& image
 
 // Draws `image` into `rect` as drawImageUpright does, copied to whole device pixels, when the painter maps the
 // rect onto exactly the image's pixels without turning or flipping it: a fractional offset would blend each
-// pixel with its neighbours, on Qt's thread pool. False when it does not apply.
-bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, bool yUp) {
+// pixel with its neighbours, on Qt's thread pool; handed to `placeImage` instead, when given. False when it does
+// not apply.
+bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, bool yUp,
+                 const std::function<void(const QImage&, const QPoint&)>& placeImage) {
     QTransform place = yUp ? QTransform(1, 0, 0, -1, rect.left(), rect.bottom()) : QTransform::fromTranslate(rect.left(), rect.top());
     const QTransform device = place * painter.deviceTransform();
     if (device.m12() != 0 || device.m21() != 0 || device.m11() <= 0 || device.m22() <= 0 || device.isRotating()) return false;
     if (std::abs(device.m11() * rect.width() - image.width()) > 0.01 ||
         std::abs(device.m22() * rect.height() - image.height()) > 0.01)
         return false;
+    if (placeImage) {
+        placeImage(image, QPoint(qRound(device.dx()), qRound(device.dy())));
+        return true;
+    }
     // In device pixels: the painter's own scale (a device pixel ratio) undone.
     const double ratio = painter.device()->devicePixelRatioF();
     QImage pixels = image;
@@ -104,7 +110,7 @@ bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, boo
 
 class Renderer {
 public:
-    Renderer(double time, bool wholePixelImages) : time_(time), wholePixelImages_(wholePixelImages) {}
+    Renderer(double time, const LayerRenderer::Options& options) : time_(time), options_(options) {}
 
     // `painter` maps the space the superlayer gives its sublayers to the device.
     void drawLayer(QPainter& painter, Layer& model, bool yUp) {
@@ -179,7 +185,8 @@ private:
             const double scale = layer.contentsScale() * contents.devicePixelRatio();
             const QSizeF size(contents.width() / scale, contents.height() / scale);
             const QRectF rect = gravityRect(bounds, size, layer.contentsGravity(), yUp);
-            if (!wholePixelImages_ || !blitUpright(painter, rect, contents, yUp)) drawImageUpright(painter, rect, contents, yUp);
+            if (!options_.wholePixelImages || !blitUpright(painter, rect, contents, yUp, options_.placeImage))
+                drawImageUpright(painter, rect, contents, yUp);
         }
         layer.drawContent(painter, yUp);
         if (!model.sublayers().empty()) {
@@ -230,7 +237,7 @@ private:
     }
 
     double time_;
-    bool wholePixelImages_;
+    const LayerRenderer::Options& options_;
 };
 
 }  // namespace
@@ -240,7 +247,7 @@ void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bo
     painter.save();
     painter.setRenderHints(renderHints);
     if (!flippedHost) painter.setWorldTransform(coordinates::upwardToQt(hostHeight) * painter.worldTransform());
-    Renderer(time, options.wholePixelImages).drawLayer(painter, root, !flippedHost);
+    Renderer(time, options).drawLayer(painter, root, !flippedHost);
     painter.restore();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QSize>
 
 namespace platform {
@@ -29,6 +31,9 @@ public:
         /// copied at the nearest whole device pixel instead of being blended over the pixels of a fractional
         /// place: moving pictures (the uninstaller's icon stacks) step by whole pixels and stay sharp.
         bool wholePixelImages = false;
+        /// With `wholePixelImages`, such an image is handed to this instead of drawn, with the device pixel its
+        /// top-left corner falls on: for a host that lays the pictures into the window's pixels itself.
+        std::function<void(const QImage& image, const QPoint& devicePixel)> placeImage;
     };
     static void render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost, double time,
                        Options options);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QMetaObject>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -107,6 +111,51 @@ void copyPixels(const QImage& from, QImage& to, const QRect& part) {
     const auto bytes = static_cast<std::size_t>(area.width()) * 4;
     for (int y = area.top(); y <= area.bottom(); ++y)
         std::memcpy(to.scanLine(y) + area.left() * 4, from.constScanLine(y) + area.left() * 4, bytes);
+}
+
+// Qt's multiplication of a premultiplied pixel's components by an alpha (its BYTE_MUL): each c becoming
+// (c a + (c a >> 8) + 0x80) >> 8.
+inline QRgb byteMul(QRgb x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+#if defined(__SSE2__)
+// The same on eight 16-bit components.
+inline __m128i byteMul16(__m128i x, __m128i a) {
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+// A run of a premultiplied picture, its alpha first multiplied by `fade`, laid over `out` as Qt's source-over blend
+// lays it (s + d (255 - alpha of s)): the same pixels as the picture faded, then drawn. Four pixels at a time; four
+// clear ones are passed over.
+void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), by = _mm_set1_epi16(static_cast<short>(fade));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
+        if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
+        const __m128i keepLow = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff));
+        const __m128i keepHigh = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff));
+        low = _mm_add_epi16(low, byteMul16(_mm_unpacklo_epi8(d, zero), keepLow));
+        high = _mm_add_epi16(high, byteMul16(_mm_unpackhi_epi8(d, zero), keepHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) {
+        if (in[x] == 0) continue;
+        const QRgb s = fade == 255 ? in[x] : byteMul(in[x], fade);
+        out[x] = s + byteMul(out[x], 255 - qAlpha(s));
+    }
 }
 
 }  // namespace
@@ -234,8 +283,7 @@ void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 void AnimatingGridView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        if (showsBackdrop()) paintBackdrop(painter, event->region() & rect());
-        picture_.paint(painter);
+        if (!showsBackdrop() || !paintBackdrop(painter, event->region() & rect())) picture_.paint(painter);
     }
     // The frame this paint belongs to is flushed before a queued call runs.
     if (pending_) QMetaObject::invokeMethod(this, [this] {
@@ -313,7 +361,7 @@ void AnimatingGridView::backdropChanged(const QRegion& region) {
     update(mine);
 }
 
-void AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
+bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
     const double ratio = devicePixelRatioF();
     const int scale = std::max(1, static_cast<int>(ratio));
     const auto device = [scale](const QRect& part) { return QRect(part.topLeft() * scale, part.size() * scale); };
@@ -331,7 +379,7 @@ void AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
         // A picture of the grid on its own (a grab): the visual's pixels as they were kept.
         backdrop_.setDevicePixelRatio(ratio);
         painter.drawImage(QRectF(rect()), backdrop_);
-        return;
+        return false;
     }
     // Where the visual changed, it draws itself into the window beneath the grid, and the grid keeps those pixels
     // for its frames in between; elsewhere they are copied from what is kept.
@@ -350,7 +398,57 @@ void AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             QMetaObject::invokeMethod(this, [this] { updateBackdropMode(); }, Qt::QueuedConnection);
         }
     }
-    for (const QRect& part : region - fresh) copyPixels(backdrop_, shown, device(part));
+    const QTransform transform = painter.deviceTransform();
+    if (!placeStacks(painter, QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy())))) {
+        // The stacks are drawn over the backdrop by the kept picture.
+        for (const QRect& part : region - fresh) copyPixels(backdrop_, shown, device(part));
+        return false;
+    }
+    // Row by row, the backdrop's pixels and the stacks over them, each row faded as the mask fades it: what the
+    // kept picture, faded and drawn over the backdrop, shows, in one pass.
+    const auto& fade = picture_.rowFadeAlphas(backdrop_.height(), ratio);
+    for (const QRect& part : region) {
+        const QRect area = device(part) & shown.rect() & backdrop_.rect();
+        if (area.isEmpty()) continue;
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            std::memcpy(out + area.left(), backdrop_.constScanLine(y) + area.left() * 4, bytes);
+            const std::uint32_t alpha = y < static_cast<int>(fade.size()) ? fade[static_cast<std::size_t>(y)] : 0;
+            if (alpha == 0) continue;
+            for (const Placed& stack : placed_) {
+                const int row = y - stack.at.y();
+                if (row < 0 || row >= stack.picture.height()) continue;
+                const int from = std::max(area.left(), stack.at.x());
+                const int to = std::min(area.right() + 1, stack.at.x() + stack.picture.width());
+                if (from >= to) continue;
+                const auto* in = reinterpret_cast<const QRgb*>(stack.picture.constScanLine(row)) + (from - stack.at.x());
+                blendFaded(out + from, in, to - from, alpha);
+            }
+        }
+    }
+    placed_.clear();  // the pictures are the stacks' own; nothing is kept past the paint
+    picture_.drawnByHost();
+    return true;
+}
+
+bool AnimatingGridView::placeStacks(QPainter& painter, const QPoint& origin) {
+    // The stacks' pictures were made at the screen's scale: the layers then place them at whole device pixels.
+    const double ratio = devicePixelRatioF();
+    for (const auto& layer : content_->sublayers())
+        for (const auto& stack : layer->sublayers())
+            if (stack->contentsScale() != ratio || stack->contents().format() != QImage::Format_ARGB32_Premultiplied) return false;
+    placed_.clear();
+    bool placed = true;
+    platform::LayerRenderer::Options options{
+        .wholePixelImages = true,
+        .placeImage = [&](const QImage& picture, const QPoint& at) {
+            if (picture.format() != QImage::Format_ARGB32_Premultiplied) placed = false;
+            placed_.push_back({picture, at - origin});
+        }};
+    for (const auto& layer : content_->sublayers())
+        platform::LayerRenderer::render(painter, *layer, height(), isFlipped(), options);
+    return placed;
 }
 
 std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::columns() const {

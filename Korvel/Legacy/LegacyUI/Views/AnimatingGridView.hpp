@@ -114,6 +114,8 @@ public:
     void setBackdrop(VisualView* visual);
     /// Whether the grid paints opaquely over the visual's pixels it keeps.
     bool showsBackdrop() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+    /// Whether a picture of the stacks is kept (none while they are laid straight into the window over the backdrop).
+    bool keepsPicture() const { return picture_.keepsPicture(); }
 
 protected:
     void layoutViewLayers() override;
@@ -127,7 +129,8 @@ private:
     void updateBackdropMode();
     void backdropChanged(const QRegion& region);
     QPoint backdropOffset() const;
-    void paintBackdrop(QPainter& painter, const QRegion& region);
+    bool paintBackdrop(QPainter& painter, const QRegion& region);
+    bool placeStacks(QPainter& painter, const QPoint& origin);
     void placeColumns();
     void drawColumns(QPainter& painter);
     std::vector<std::uint8_t> fadeAlphas(int rows, double scale) const;
@@ -149,6 +152,12 @@ private:
     QImage backdrop_;
     QPoint backdropAt_;
     QRegion backdropStale_;
+    /// The stacks' pictures of the frame painted, each with its top-left device pixel in the grid.
+    struct Placed {
+        QImage picture;
+        QPoint at;
+    };
+    std::vector<Placed> placed_;
 };
 
 }  // namespace korvel

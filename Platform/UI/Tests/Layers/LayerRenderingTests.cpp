@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -438,6 +440,16 @@ TEST_F(LayerRendering, WholePixelImagesLandWhereQtDrawsThem) {
         EXPECT_EQ(countPixels(whole, opaque), 40 * k * k) << c.name;
         EXPECT_EQ(whole.pixelColor(c.left, c.top), QColor(Qt::blue)) << c.name;
         EXPECT_EQ(whole.pixelColor(c.left + 4 * k - 1, c.top + 10 * k - 1), QColor(Qt::red)) << c.name;
+
+        // Handed to the host instead of drawn: the layer's picture, with the device pixel it lands on.
+        std::vector<std::pair<qint64, QPoint>> placed;
+        const QImage handed = draw(LayerRenderer::Options{
+            .wholePixelImages = true,
+            .placeImage = [&](const QImage& image, const QPoint& at) { placed.emplace_back(image.cacheKey(), at); }});
+        EXPECT_EQ(countPixels(handed, [](QColor p) { return p.alpha() > 0; }), 0) << c.name;
+        ASSERT_EQ(placed.size(), 1u) << c.name;
+        EXPECT_EQ(placed[0].first, picture->contents().cacheKey()) << c.name;
+        EXPECT_EQ(placed[0].second, QPoint(c.left, c.top)) << c.name;
     }
 }
 
