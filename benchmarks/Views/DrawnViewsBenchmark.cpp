@@ -1,7 +1,8 @@
 // CPU per frame of the animated drawn views at 60 fps: each iteration moves the animation clock by one frame
 // (1/60 s), which runs the views' animations, and draws the view into an image as its window would. At 60 fps a
 // frame may take 16.7 ms; a fan or a speedometer should take a small share of it. The uninstaller's icon grid
-// moves at its own rate (a frame of it each iteration), drawn as its page draws it each time.
+// moves at its own rate (a frame of it each iteration), drawn as its page draws it each time. The Trim intro's
+// blocks: one step of their pulses, the blocks that moved laid with the grain into the window's pixels.
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
@@ -106,6 +108,39 @@ void gridFrame(benchmark::State& state) {
     platform::AnimationClock::setShared(nullptr);
 }
 BENCHMARK(gridFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void blocksStep(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    korvel::BlocksPipeline blocks;
+    blocks.color = {0.7f, 0.7f, 0.7f};
+    blocks.alpha = 0.5f;
+    blocks.below = [](int x, int y) { return qRgba(180 + x / 64, 200 + y / 64, 190, 255); };
+    QImage grain(256, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) grain.scanLine(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13) & 255);
+    // The light look: the grain and the view at half over the window's colour.
+    blocks.finish.keep = 0.495f;
+    blocks.finish.add = {0.47f, 0.47f, 0.48f, 0.5f};
+    blocks.finish.grain = 0.005f;
+    blocks.finish.grainLevels = grain;
+    blocks.visibleStep = 4;  // two levels on the screen through the view's half
+    const QSize pixels = QSize(780, 560) * scale;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    double seconds = 10;
+    for (const QRect& part : blocks.prepare(pixels, seconds)) blocks.render(image, part);
+    std::int64_t drawn = 0;
+    for (auto _ : state) {
+        seconds += 1 / korvel::BlocksPipeline::stepsPerSecond;
+        for (const QRect& part : blocks.prepare(pixels, seconds)) {
+            blocks.render(image, part);
+            drawn += static_cast<std::int64_t>(part.width()) * part.height();
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
+    state.SetLabel("a step of the blocks over 780x560 at scale " + std::to_string(scale));
+}
+BENCHMARK(blocksStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -235,57 +235,110 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
             laid_[static_cast<std::size_t>(r) * columns + c] = {laid(block.inside), laid(block.gap)};
         }
     }
-    // Laid row by row: a pixel takes its block's gap colour in the gap (its first pixels), its inside colour
-    // elsewhere, and the finish's grain of its place.
+    // A pixel takes its block's gap colour in the gap (its first pixels), its inside colour elsewhere, and the
+    // finish's grain of its place.
     int gapPixels = 0;
     while (within(gapPixels) < gap) ++gapPixels;
     const std::int32_t grain = finish == PrismPipeline::Finish{} ? 0 : grainWeight(finish);
-    auto lay = [grain](QRgb* out, const std::uint8_t* levels, int from, int to, const Laid& colour) {
-        if (!levels) {
-            std::fill(out + from, out + to, colour.flat);
-            return;
-        }
-        int x = from;
-#if defined(__SSE2__)
-        // Four pixels at a time, within one row of the grain; the weight times a level is one 16-bit product.
-        if (grain < 0x8000) {
-            const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi32(grain);
-            const __m128i r = _mm_set1_epi32(colour.r), g = _mm_set1_epi32(colour.g), b = _mm_set1_epi32(colour.b);
-            const __m128i a = _mm_set1_epi32(static_cast<int>(colour.a)), alpha = _mm_slli_epi32(a, 24);
-            for (; x + 4 <= to && (x & 255) <= 252; x += 4) {
-                std::int32_t four;
-                std::memcpy(&four, levels + (x & 255), 4);
-                const __m128i level = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-                const __m128i terms = _mm_madd_epi16(level, weight);
-                auto channel = [&](__m128i base) { return _mm_min_epi16(_mm_srli_epi32(_mm_add_epi32(base, terms), 16), a); };
-                const __m128i pixels = _mm_or_si128(_mm_or_si128(alpha, _mm_slli_epi32(channel(r), 16)),
-                                                    _mm_or_si128(_mm_slli_epi32(channel(g), 8), channel(b)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), pixels);
-            }
-        }
-#endif
-        for (; x < to; ++x) {
-            const std::int32_t g = levels[x & 255] * grain;
-            out[x] = colour.a << 24 | std::min(std::uint32_t((colour.r + g) >> 16), colour.a) << 16 |
-                     std::min(std::uint32_t((colour.g + g) >> 16), colour.a) << 8 |
-                     std::min(std::uint32_t((colour.b + g) >> 16), colour.a);
-        }
-    };
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const int r = y / blockSize - firstRow;
-        const bool rowGap = y % blockSize < gapPixels;
+    const int width = area.width();
+    // Calls `each(from, to, laid)` for the runs of one colour along a pixel row of the blocks' row `r` of the part
+    // (in the part's columns): the gap's colour on a gap row, else the gap's then the inside's in each block.
+    const auto runs = [&](int r, bool rowGap, auto&& each) {
         const LaidBlock* row = &laid_[static_cast<std::size_t>(r) * columns];
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const std::uint8_t* levels = grain ? finish.grainLevels.constScanLine(y & 255) : nullptr;
         for (int x = area.left(); x <= area.right();) {
             const int c = x / blockSize - firstColumn;
             const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
             const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
-            if (x < gapEnd) lay(out, levels, x, gapEnd, row[c].gap);
-            if (gapEnd < end) lay(out, levels, std::max(x, gapEnd), end, row[c].inside);
+            if (x < gapEnd) each(x - area.left(), gapEnd - area.left(), row[c].gap);
+            if (gapEnd < end) each(std::max(x, gapEnd) - area.left(), end - area.left(), row[c].inside);
             x = end;
         }
+    };
+    if (!grain) {
+        // Flat colours: each pixel row of a row of blocks is the same, laid once and copied.
+        for (int r = 0; r < rows; ++r) {
+            const int top = std::max(area.top(), (firstRow + r) * blockSize);
+            const int bottom = std::min(area.bottom(), (firstRow + r + 1) * blockSize - 1);
+            for (int y = top; y <= bottom; ++y) {
+                auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
+                const bool rowGap = y % blockSize < gapPixels;
+                if (y > top && !rowGap && (y - 1) % blockSize >= gapPixels) {
+                    std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + area.left(),
+                                static_cast<std::size_t>(width) * sizeof(QRgb));
+                    continue;
+                }
+                runs(r, rowGap, [out](int from, int to, const Laid& colour) { std::fill(out + from, out + to, colour.flat); });
+            }
+        }
+        return;
     }
+    // With grain: the colours' terms of each pixel of a row of blocks (for its gap rows and for its other rows) are
+    // laid out once, and each pixel row adds its grain to them, four pixels at a time along the whole part.
+    const auto grainRows = paddedGrain();
+    terms_.resize(static_cast<std::size_t>(8) * width);
+    std::int32_t* const termsOf[2] = {terms_.data(), terms_.data() + 4 * width};  // inside rows, gap rows
+    for (int r = 0; r < rows; ++r) {
+        const int top = std::max(area.top(), (firstRow + r) * blockSize);
+        const int bottom = std::min(area.bottom(), (firstRow + r + 1) * blockSize - 1);
+        for (int kind = 0; kind < 2; ++kind) {
+            std::int32_t* t = termsOf[kind];
+            runs(r, kind == 1, [t, width](int from, int to, const Laid& colour) {
+                std::fill(t + from, t + to, colour.r);
+                std::fill(t + width + from, t + width + to, colour.g);
+                std::fill(t + 2 * width + from, t + 2 * width + to, colour.b);
+                std::fill(t + 3 * width + from, t + 3 * width + to, static_cast<std::int32_t>(colour.a));
+            });
+        }
+        for (int y = top; y <= bottom; ++y) {
+            const std::int32_t* t = termsOf[y % blockSize < gapPixels ? 1 : 0];
+            const std::int32_t *tr = t, *tg = t + width, *tb = t + 2 * width, *ta = t + 3 * width;
+            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
+            // The grain's row from the part's first column on, its 256 levels repeating.
+            const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
+            int i = 0, at = area.left() & 255;
+#if defined(__SSE2__)
+            // The weight times a level is one 16-bit product.
+            if (grain < 0x8000) {
+                const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi32(grain);
+                for (; i + 4 <= width; i += 4, at = (at + 4) & 255) {
+                    std::int32_t four;
+                    std::memcpy(&four, levels + at, 4);
+                    const __m128i level = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+                    const __m128i terms = _mm_madd_epi16(level, weight);
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ta + i));
+                    auto channel = [&](const std::int32_t* base) {
+                        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+                        return _mm_min_epi16(_mm_srli_epi32(_mm_add_epi32(b, terms), 16), a);
+                    };
+                    const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(channel(tr), 16)),
+                                                        _mm_or_si128(_mm_slli_epi32(channel(tg), 8), channel(tb)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+                }
+            }
+#endif
+            for (; i < width; ++i, at = (at + 1) & 255) {
+                const std::int32_t g = levels[at] * grain;
+                const auto a = static_cast<std::uint32_t>(ta[i]);
+                out[i] = a << 24 | std::min(std::uint32_t((tr[i] + g) >> 16), a) << 16 |
+                         std::min(std::uint32_t((tg[i] + g) >> 16), a) << 8 | std::min(std::uint32_t((tb[i] + g) >> 16), a);
+            }
+        }
+    }
+}
+
+const std::uint8_t* BlocksPipeline::paddedGrain() {
+    // Each row of the grain followed by its first levels again, so four levels from any place are read at once.
+    const QImage& levels = finish.grainLevels;
+    if (paddedGrainKey_ != levels.cacheKey() || paddedGrain_.empty()) {
+        paddedGrain_.assign(static_cast<std::size_t>(256) * paddedGrainRow, 0);
+        for (int y = 0; y < 256; ++y) {
+            std::uint8_t* row = paddedGrain_.data() + static_cast<std::size_t>(y) * paddedGrainRow;
+            std::memcpy(row, levels.constScanLine(y), 256);
+            std::memcpy(row + 256, levels.constScanLine(y), paddedGrainRow - 256);
+        }
+        paddedGrainKey_ = levels.cacheKey();
+    }
+    return paddedGrain_.data();
 }
 
 }  // namespace korvel

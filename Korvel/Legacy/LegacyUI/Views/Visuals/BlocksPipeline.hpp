@@ -122,6 +122,12 @@ private:
     bool drawnOnce_ = false;
     std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
     std::vector<QRect> rects_;     // a frame's rectangles, kept between frames
+    std::vector<std::int32_t> terms_;  // the colours' terms along a row of blocks being drawn, kept between frames
+    // The grain's rows, each followed by its first levels again (see render).
+    static constexpr int paddedGrainRow = 260;
+    const std::uint8_t* paddedGrain();
+    std::vector<std::uint8_t> paddedGrain_;
+    qint64 paddedGrainKey_ = 0;
 };
 
 }  // namespace korvel
