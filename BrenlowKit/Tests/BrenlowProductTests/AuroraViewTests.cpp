@@ -560,5 +560,88 @@ TEST_F(AuroraViewTest, TheClockTicksAtThePicturesRateWhileTheBandsMove) {
     }
 }
 
+// A soft picture finished by a fade alone is laid straight into the window's image as it paints, scaled up and
+// faded on the way: it gives the window exactly what copying its picture at the screen's size over it gives (and
+// within a level after frames that repaint parts of it), and no picture at the screen's size is drawn or kept. A paint into
+// anything else (a pixmap) draws and keeps that picture.
+TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureShowsThere) {
+    platform::ScopedMotionPreference motion(true);
+    QLinearGradient fade(0, 0, 0, 300);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+    fade.setColorAt(1, Qt::transparent);
+    // What lies under the view in the window: opaque, of every level, so each blend shows its rounding.
+    const auto window = [](QSize size, QImage::Format format) {
+        QImage image(size, format);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+        return image;
+    };
+    for (const auto format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(format);
+        auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+        view->resize(403, 300);  // not a whole number of small pixels across
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        soft.visibleStep = 2;
+        soft.fade = fade;
+        view->setSoftPicture(soft);
+        QImage shown = window(view->size(), format);
+        view->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+        const auto fullDraws = view->fullPictureDraws();
+        EXPECT_FALSE(view->keepsFullPicture());
+        // The picture at the screen's size, as a paint into an image of another kind draws it, copied over the
+        // same window.
+        const auto copied = [&] {
+            QImage picture(view->size(), QImage::Format_RGBA8888_Premultiplied);
+            picture.fill(Qt::transparent);
+            view->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+            QImage expected = window(view->size(), format);
+            QPainter(&expected).drawImage(0, 0, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            return expected;
+        };
+        EXPECT_EQ(shown, copied());
+        EXPECT_TRUE(view->keepsFullPicture());
+        EXPECT_GT(view->fullPictureDraws(), fullDraws);
+        // Frames of new colours repaint a part of the view each (at once where the change shows, the rest once the
+        // bands rest): each part is laid into the window as it comes.
+        int parts = 0;  // repaints of a part of the view
+        std::uint64_t repaints = view->repaintCount();
+        const auto follow = [&] {
+            if (view->repaintCount() == repaints) return;
+            ASSERT_EQ(view->repaintCount(), repaints + 1);
+            repaints = view->repaintCount();
+            const QRect part = view->lastRepaint();
+            if (part.height() * part.width() < view->width() * view->height()) ++parts;
+            const auto draws = view->fullPictureDraws();
+            // The window repaints what lies under the view there first.
+            {
+                QPainter under(&shown);
+                under.setCompositionMode(QPainter::CompositionMode_Source);
+                under.drawImage(part.topLeft(), window(view->size(), format), part);
+            }
+            view->render(&shown, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+            EXPECT_EQ(view->fullPictureDraws(), draws);
+            EXPECT_FALSE(view->keepsFullPicture());
+        };
+        for (int level : {30, 60, 64, 140}) {
+            SCOPED_TRACE(level);
+            clock->advance(0.25);
+            follow();
+            view->setSpots({QColor::fromRgb(220 - level, 60, 30 + level / 2), QColor::fromRgb(40, 90 + level / 3, 230)});
+            follow();
+            for (int i = 0; i < 3; ++i) {
+                clock->advance(0.1);
+                follow();
+            }
+            // Where a change does not show in the small picture (the fade in the middle of one of its rows), its
+            // pixels at the screen's size are not repainted: they stay within a level of the new picture's.
+            EXPECT_LE(largestDifference(shown, copied()), 1);
+        }
+        EXPECT_GE(parts, 2);
+    }
+}
+
 }  // namespace
 }  // namespace brenlow

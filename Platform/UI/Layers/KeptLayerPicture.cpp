@@ -10,7 +10,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
@@ -155,52 +157,54 @@ Tap tapAt(int i, int factor, int size) {
     return {j, j + 1, static_cast<std::uint32_t>((rest * 512 + den) / (2 * den))};
 }
 
-// `area` (in the target's pixels) of `target` made the bilinear scale-up of `small` by a whole `factor`, the
-// small pixels' centres on those of the blocks they stand for and the edges clamped: what a smooth drawImage
-// of it gives (within a level), on this thread and without blending (a scaled draw runs on Qt's thread pool).
-void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area) {
-    const QRect part = area & target.rect();
-    if (part.isEmpty() || small.isNull()) return;
-    std::vector<Tap> across(static_cast<std::size_t>(part.width()));
-    for (int x = 0; x < part.width(); ++x) across[static_cast<std::size_t>(x)] = tapAt(part.left() + x, factor, small.width());
+// The rows of the bilinear scale-up of `small` by a whole `factor` over the columns `left` to `left + width - 1` of
+// the target, the small pixels' centres on those of the blocks they stand for and the edges clamped: what a
+// smooth drawImage of it gives (within a level), on this thread and without blending (a scaled draw runs on Qt's
+// thread pool).
+class RowScaler {
+public:
+    RowScaler(const QImage& small, int factor, int left, int width) : small_(small), factor_(factor) {
+        across_.resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) across_[static_cast<std::size_t>(x)] = tapAt(left + x, factor, small.width());
 #if defined(__SSE2__)
-    // Each pixel's weight four times over, as its four 16-bit components take it.
-    std::vector<std::uint64_t> wide(across.size());
-    for (std::size_t i = 0; i < across.size(); ++i) wide[i] = across[i].weight * 0x0001000100010001ull;
+        // Each pixel's weight four times over, as its four 16-bit components take it.
+        wide_.resize(across_.size());
+        for (std::size_t i = 0; i < across_.size(); ++i) wide_[i] = across_[i].weight * 0x0001000100010001ull;
 #endif
-    // The small columns the part uses, mixed down once per row.
-    const int firstColumn = across.front().first, lastColumn = across.back().second;
-    std::vector<QRgb> row(static_cast<std::size_t>(lastColumn - firstColumn + 1)), above(row.size());
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        const Tap down = tapAt(y, factor, small.height());
-        const auto* a = reinterpret_cast<const QRgb*>(small.constScanLine(down.first)) + firstColumn;
-        const auto* b = reinterpret_cast<const QRgb*>(small.constScanLine(down.second)) + firstColumn;
-        const std::size_t bytes = row.size() * sizeof(QRgb);
-        if (down.weight == 0 || std::memcmp(a, b, bytes) == 0) std::memcpy(row.data(), a, bytes);
-        else for (std::size_t i = 0; i < row.size(); ++i) row[i] = mix(a[i], b[i], down.weight);
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
-        // The same small row as the row above gives the same pixels (a picture whose rows are alike).
-        if (y > part.top() && std::memcmp(row.data(), above.data(), bytes) == 0) {
-            std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + part.left(),
-                        static_cast<std::size_t>(part.width()) * sizeof(QRgb));
-            continue;
-        }
+        // The small columns the part uses, mixed down once per row.
+        firstColumn_ = across_.front().first;
+        row_.resize(static_cast<std::size_t>(across_.back().second - firstColumn_ + 1));
+        above_.resize(row_.size());
+    }
+
+    /// Target row `y` into `out` (`width` pixels). False, with `out` untouched, when its small row is that of the
+    /// row asked for before (a picture whose rows are alike): its pixels are those of that row.
+    bool row(int y, QRgb* out) {
+        const Tap down = tapAt(y, factor_, small_.height());
+        const auto* a = reinterpret_cast<const QRgb*>(small_.constScanLine(down.first)) + firstColumn_;
+        const auto* b = reinterpret_cast<const QRgb*>(small_.constScanLine(down.second)) + firstColumn_;
+        const std::size_t bytes = row_.size() * sizeof(QRgb);
+        if (down.weight == 0 || std::memcmp(a, b, bytes) == 0) std::memcpy(row_.data(), a, bytes);
+        else for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = mix(a[i], b[i], down.weight);
+        if (asked_ && std::memcmp(row_.data(), above_.data(), bytes) == 0) return false;
+        asked_ = true;
+        const int width = static_cast<int>(across_.size());
         int x = 0;
 #if defined(__SSE2__)
         // Four pixels at a time: their two taps and weights as 16-bit components, the same sums as mix().
         const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), half = _mm_set1_epi16(0x80);
         const auto lanes = [&](int i, bool second) {
-            const Tap& p = across[static_cast<std::size_t>(i)];
-            const Tap& q = across[static_cast<std::size_t>(i + 1)];
-            const int column = (second ? p.second : p.first) - firstColumn;
-            const int next = (second ? q.second : q.first) - firstColumn;
+            const Tap& p = across_[static_cast<std::size_t>(i)];
+            const Tap& q = across_[static_cast<std::size_t>(i + 1)];
+            const int column = (second ? p.second : p.first) - firstColumn_;
+            const int next = (second ? q.second : q.first) - firstColumn_;
             return _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[static_cast<std::size_t>(column)])),
-                                   _mm_cvtsi32_si128(static_cast<int>(row[static_cast<std::size_t>(next)]))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row_[static_cast<std::size_t>(column)])),
+                                   _mm_cvtsi32_si128(static_cast<int>(row_[static_cast<std::size_t>(next)]))),
                 zero);
         };
         const auto weights = [&](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + i));
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide_.data() + i));
         };
         const auto pair = [&](int i) {
             const __m128i w = weights(i), v = _mm_sub_epi16(whole, w);
@@ -209,15 +213,73 @@ void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area)
                                               half);
             return _mm_srli_epi16(sum, 8);
         };
-        for (; x + 4 <= part.width(); x += 4)
+        for (; x + 4 <= width; x += 4)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(pair(x), pair(x + 2)));
 #endif
-        for (; x < part.width(); ++x) {
-            const Tap& tap = across[static_cast<std::size_t>(x)];
-            out[x] = mix(row[static_cast<std::size_t>(tap.first - firstColumn)],
-                         row[static_cast<std::size_t>(tap.second - firstColumn)], tap.weight);
+        for (; x < width; ++x) {
+            const Tap& tap = across_[static_cast<std::size_t>(x)];
+            out[x] = mix(row_[static_cast<std::size_t>(tap.first - firstColumn_)],
+                         row_[static_cast<std::size_t>(tap.second - firstColumn_)], tap.weight);
         }
-        std::swap(row, above);  // this row is the one above the next
+        std::swap(row_, above_);  // this row is the one above the next
+        return true;
+    }
+
+private:
+    const QImage& small_;
+    int factor_;
+    std::vector<Tap> across_;
+#if defined(__SSE2__)
+    std::vector<std::uint64_t> wide_;
+#endif
+    int firstColumn_ = 0;
+    std::vector<QRgb> row_, above_;
+    bool asked_ = false;
+};
+
+// `area` (in the target's pixels) of `target` made the bilinear scale-up of `small` by a whole `factor` (see
+// RowScaler).
+void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area) {
+    const QRect part = area & target.rect();
+    if (part.isEmpty() || small.isNull()) return;
+    RowScaler scaler(small, factor, part.left(), part.width());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
+        if (!scaler.row(y, out))
+            std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + part.left(),
+                        static_cast<std::size_t>(part.width()) * sizeof(QRgb));
+    }
+}
+
+// `count` premultiplied pixels of `source`, each multiplied by `alpha` (as fadeRows does), laid over `target` as
+// a source-over drawImage lays them: target = source + target x (255 - source's alpha), each multiplication
+// rounded as Qt's. Four pixels at a time where the processor has SSE2.
+void blendFadedRow(QRgb* target, const QRgb* source, int count, std::uint32_t alpha) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
+    const __m128i fade = _mm_set1_epi16(static_cast<short>(alpha));
+    const auto multiply = [&](__m128i wide, __m128i by) {
+        const __m128i t = _mm_mullo_epi16(wide, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        if (alpha != 255)
+            s = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(s, zero), fade), multiply(_mm_unpackhi_epi8(s, zero), fade));
+        // Each pixel's 255 - alpha, four times over as its components take it.
+        const __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        const __m128i packed = _mm_packs_epi32(rest, rest);
+        const __m128i pairs = _mm_unpacklo_epi16(packed, packed);
+        const __m128i low = _mm_unpacklo_epi32(pairs, pairs), high = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
+        const __m128i under = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(d, zero), low), multiply(_mm_unpackhi_epi8(d, zero), high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_add_epi8(s, under));
+    }
+#endif
+    for (; x < count; ++x) {
+        const QRgb s = alpha == 255 ? source[x] : byteMul(source[x], alpha);
+        target[x] = s + byteMul(target[x], 255 - qAlpha(s));
     }
 }
 
@@ -343,11 +405,11 @@ void KeptLayerPicture::display() {
             const QRect area =
                 QRectF(part.x() * points, part.y() * points, part.width() * points, part.height() * points).toAlignedRect() &
                 host_.rect();
-            drawFull(area);
             changed |= area;
         }
         // One rectangle around the bands: Qt paints every widget under a clip of several rectangles span by span,
         // on its thread pool, where one rectangle is copied whole.
+        fullDirty_ |= changed;
         repaint(changed);
         if (!left) return;
     }
@@ -406,7 +468,7 @@ void KeptLayerPicture::showSoft(SoftFrame frame) {
     const QRect changed =
         QRectF(grown.x() * points, grown.y() * points, grown.width() * points, grown.height() * points).toAlignedRect() &
         host_.rect();
-    drawFull(changed);
+    fullDirty_ |= changed;
     repaint(changed);
 }
 
@@ -416,6 +478,7 @@ void KeptLayerPicture::drawFull(const QRect& part) {
     const double scale = host_.devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(host_.width() * scale)), static_cast<int>(std::ceil(host_.height() * scale)));
     QRect area = part;
+    ++fullDraws_;
     if (picture_.size() != pixels) {
         picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         area = host_.rect();
@@ -434,22 +497,34 @@ void KeptLayerPicture::drawFull(const QRect& part) {
     soft_.finish(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / scale));
 }
 
-void KeptLayerPicture::paint(QPainter& painter) {
+void KeptLayerPicture::paint(QPainter& painter) { paint(painter, QRegion(host_.rect())); }
+
+void KeptLayerPicture::paint(QPainter& painter, const QRegion& region) {
     const double scale = host_.devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(host_.width() * scale)), static_cast<int>(std::ceil(host_.height() * scale)));
     if (isSoft_) {
         const double small = scale / soft_.reduction;
         const QSize size(std::max(1, static_cast<int>(std::ceil(host_.width() * small))),
                          std::max(1, static_cast<int>(std::ceil(host_.height() * small))));
-        if (shown_.finished.size() != size || picture_.size() != pixels) {
+        if (shown_.finished.size() != size || shownPixels_ != pixels) {
             // First shown, or resized: drawn now, whole.
             shown_ = drawSoft();
             pending_ = SoftFrame();
             stale_ = false;
             ++pictures_;
+            shownPixels_ = pixels;
             picture_ = QImage();
-            drawFull(host_.rect());
+            fullDirty_ = host_.rect();
         }
+        // Laid straight over what the painter paints where it can be: no picture at the screen's size is drawn,
+        // kept or blended by Qt.
+        if (paintSoftInPlace(painter, region & host_.rect())) {
+            picture_ = QImage();
+            fullDirty_ = host_.rect();
+            return;
+        }
+        if (!fullDirty_.isEmpty() || picture_.size() != pixels) drawFull(picture_.size() != pixels ? host_.rect() : fullDirty_);
+        fullDirty_ = QRect();
         painter.drawImage(QRectF(host_.rect()), picture_);
         return;
     }
@@ -495,12 +570,63 @@ const std::vector<std::uint8_t>& KeptLayerPicture::rowFadeAlphas(int rows, doubl
     return rowFadeAlphas_;
 }
 
+bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region) {
+    // Only a fade finishes the picture (a finish paints with a painter), into a plain image of the window at a
+    // whole device-pixel scale, with no opacity, clip or composition of the painter's own.
+    if (soft_.finish || shown_.raw.isNull()) return false;
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (painter.opacity() != 1 || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double ratio = host_.devicePixelRatioF();
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || ratio != std::floor(ratio) || transform.m11() != ratio ||
+        transform.m22() != ratio || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const int scale = static_cast<int>(ratio);
+    const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QSize pixels = shownPixels_;
+    // The fade's alphas of the picture's rows (fadeSoft's).
+    const std::vector<std::uint8_t>* alphas = nullptr;
+    if (soft_.fade) {
+        const std::pair key(pixels.height(), ratio);
+        auto found = fadeAlphas_.find(key);
+        if (found == fadeAlphas_.end()) {
+            if (fadeAlphas_.size() >= 4) fadeAlphas_.clear();
+            found = fadeAlphas_.emplace(key, rowAlphas(*soft_.fade, pixels.height(), ratio)).first;
+        }
+        alphas = &found->second;
+    }
+    const QRect inImage = image->rect().translated(-origin);
+    for (const QRect& part : region) {
+        // In the picture's pixels, within the picture and the window's image.
+        const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & QRect(QPoint(0, 0), pixels) & inImage;
+        if (area.isEmpty()) continue;
+        scratch_.resize(static_cast<std::size_t>(area.width()));
+        RowScaler scaler(shown_.raw, soft_.reduction, area.left(), area.width());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const std::uint32_t alpha =
+                !alphas ? 255u : y < static_cast<int>(alphas->size()) ? (*alphas)[static_cast<std::size_t>(y)] : 0u;
+            (void)scaler.row(y, scratch_.data());  // false: the row before's pixels, already there
+            if (alpha == 0) continue;
+            auto* out = reinterpret_cast<QRgb*>(image->scanLine(origin.y() + y)) + origin.x() + area.left();
+            blendFadedRow(out, scratch_.data(), area.width(), alpha);
+        }
+    }
+    return true;
+}
+
 void KeptLayerPicture::hidden() {
     wait_.stop();
     displayAsked_ = false;
     picture_ = QImage();
     shown_ = SoftFrame();
     pending_ = SoftFrame();
+    shownPixels_ = QSize();
+    fullDirty_ = QRect();
     stale_ = true;
 }
 

@@ -13,6 +13,7 @@
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 
 class QPainter;
+class QRegion;
 
 namespace platform {
 
@@ -78,6 +79,11 @@ public:
     void drawnByHost();
     /// The alphas of the row fade (setRowFade) for a picture `rows` pixels high at `scale` pixels a point.
     const std::vector<std::uint8_t>& rowFadeAlphas(int rows, double scale);
+    /// The same for the part of the host `region` (in its coordinates) that the paint repaints. A soft picture
+    /// finished by its fade alone is laid straight over the window's image where the painter paints one (at a
+    /// whole device-pixel scale, with no opacity, clip or composition of its own), scaled up and faded as it goes:
+    /// no picture at the screen's size is drawn or kept for it.
+    void paint(QPainter& painter, const QRegion& region);
     /// The host was hidden: the picture is let go.
     void hidden();
 
@@ -92,6 +98,9 @@ public:
     const QRect& lastRepaint() const { return lastRepaint_; }
     /// The soft picture shown, finished, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return shown_.finished; }
+    /// How many times a part of the picture at the screen's size was drawn, and whether one is kept.
+    std::uint64_t fullPictureDraws() const { return fullDraws_; }
+    bool keepsFullPicture() const { return !picture_.isNull(); }
 
     /// The alpha of `fade` (a gradient along the height, in points) at each row of a picture `rows` pixels high
     /// at `scale` pixels a point.
@@ -112,6 +121,7 @@ private:
     SoftFrame drawSoft() const;
     void showSoft(SoftFrame frame);
     void drawFull(const QRect& part);
+    bool paintSoftInPlace(QPainter& painter, const QRegion& region);
     void repaint(const QRect& part);
     bool softDue() const;
 
@@ -139,6 +149,12 @@ private:
     mutable std::map<std::pair<int, double>, std::vector<std::uint8_t>> fadeAlphas_;
     /// A new picture that differs from the one shown by less than the visible step: shown once the layers rest.
     SoftFrame pending_;
+    /// The screen's pixels the soft picture shown was made for, and the part of the picture at that size (in the
+    /// host's coordinates) that no longer shows it.
+    QSize shownPixels_;
+    QRect fullDirty_;
+    std::uint64_t fullDraws_ = 0;
+    std::vector<QRgb> scratch_;  // a row scaled up, kept between paints
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -209,9 +210,9 @@ void AuroraView::recolorAll() {
 
 void AuroraView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
-void AuroraView::paintEvent(QPaintEvent*) {
+void AuroraView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    picture_.paint(painter);
+    picture_.paint(painter, event->region());
 }
 
 void AuroraView::restartRhythm() {

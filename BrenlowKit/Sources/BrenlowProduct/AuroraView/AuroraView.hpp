@@ -72,6 +72,10 @@ public:
     double frameInterval() const { return 1.0 / framesPerSecond_; }
     /// The soft picture shown, at its reduced size (null unless soft and shown).
     const QImage& softPicture() const { return picture_.softPicture(); }
+    /// How many times a part of the picture at the screen's size was drawn, and whether one is kept (a soft
+    /// picture painted straight into the window keeps none).
+    std::uint64_t fullPictureDraws() const { return picture_.fullPictureDraws(); }
+    bool keepsFullPicture() const { return picture_.keepsFullPicture(); }
 
     void layerTreeNeedsDisplay() override;
 
