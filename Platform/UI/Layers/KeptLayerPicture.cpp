@@ -157,99 +157,103 @@ Tap tapAt(int i, int factor, int size) {
     return {j, j + 1, static_cast<std::uint32_t>((rest * 512 + den) / (2 * den))};
 }
 
-// The rows of the bilinear scale-up of `small` by a whole `factor` over the columns `left` to `left + width - 1` of
-// the target, the small pixels' centres on those of the blocks they stand for and the edges clamped: what a
-// smooth drawImage of it gives (within a level), on this thread and without blending (a scaled draw runs on Qt's
-// thread pool).
-class RowScaler {
-public:
-    RowScaler(const QImage& small, int factor, int left, int width) : small_(small), factor_(factor) {
-        across_.resize(static_cast<std::size_t>(width));
-        for (int x = 0; x < width; ++x) across_[static_cast<std::size_t>(x)] = tapAt(left + x, factor, small.width());
+}  // namespace
+
+// The bilinear scale-up of a small picture by a whole factor, the small pixels' centres on those of the blocks they
+// stand for and the edges clamped: what a smooth drawImage of it gives (within a level), on this thread and without
+// blending (a scaled draw runs on Qt's thread pool). Each small row is scaled across once and kept until it
+// changes; a row of the target mixes the two kept rows above and below it.
+struct KeptLayerPicture::ScaledRows {
+    int factor = 0, width = 0;
+    std::vector<Tap> across;
 #if defined(__SSE2__)
-        // Each pixel's weight four times over, as its four 16-bit components take it.
-        wide_.resize(across_.size());
-        for (std::size_t i = 0; i < across_.size(); ++i) wide_[i] = across_[i].weight * 0x0001000100010001ull;
+    std::vector<std::uint64_t> wide;  // each column's weight four times over, as its four components take it
 #endif
-        // The small columns the part uses, mixed down once per row.
-        firstColumn_ = across_.front().first;
-        row_.resize(static_cast<std::size_t>(across_.back().second - firstColumn_ + 1));
-        above_.resize(row_.size());
+    std::vector<QRgb> rows;           // the small rows scaled across, `width` pixels each
+    std::vector<std::uint8_t> valid;  // by small row
+
+    /// For a small picture of `smallRows` rows of `smallWidth` pixels, scaled up to `targetWidth` pixels across.
+    void reset(int smallWidth, int smallRows, int by, int targetWidth) {
+        factor = by, width = targetWidth;
+        across.resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) across[static_cast<std::size_t>(x)] = tapAt(x, factor, smallWidth);
+#if defined(__SSE2__)
+        wide.resize(across.size());
+        for (std::size_t i = 0; i < across.size(); ++i) wide[i] = across[i].weight * 0x0001000100010001ull;
+#endif
+        rows.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(0, smallRows)), 0);
+        valid.assign(static_cast<std::size_t>(std::max(0, smallRows)), 0);
+    }
+    bool fits(const QImage& small, int by, int targetWidth) const {
+        return factor == by && width == targetWidth && valid.size() == static_cast<std::size_t>(small.height()) &&
+               !across.empty() && across.back().second < small.width() &&
+               across.back().second == tapAt(width - 1, factor, small.width()).second;
+    }
+    /// Small rows `from` to `to` changed.
+    void invalidate(int from, int to) {
+        for (int j = std::max(0, from); j <= to && j < static_cast<int>(valid.size()); ++j) valid[static_cast<std::size_t>(j)] = 0;
     }
 
-    /// Target row `y` into `out` (`width` pixels). False, with `out` untouched, when its small row is that of the
-    /// row asked for before (a picture whose rows are alike): its pixels are those of that row.
-    bool row(int y, QRgb* out) {
-        const Tap down = tapAt(y, factor_, small_.height());
-        const auto* a = reinterpret_cast<const QRgb*>(small_.constScanLine(down.first)) + firstColumn_;
-        const auto* b = reinterpret_cast<const QRgb*>(small_.constScanLine(down.second)) + firstColumn_;
-        const std::size_t bytes = row_.size() * sizeof(QRgb);
-        if (down.weight == 0 || std::memcmp(a, b, bytes) == 0) std::memcpy(row_.data(), a, bytes);
-        else for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = mix(a[i], b[i], down.weight);
-        if (asked_ && std::memcmp(row_.data(), above_.data(), bytes) == 0) return false;
-        asked_ = true;
-        const int width = static_cast<int>(across_.size());
+    const QRgb* scaledAcross(const QImage& small, int j) {
+        QRgb* out = rows.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(width);
+        if (valid[static_cast<std::size_t>(j)]) return out;
+        valid[static_cast<std::size_t>(j)] = 1;
+        const auto* row = reinterpret_cast<const QRgb*>(small.constScanLine(j));
         int x = 0;
 #if defined(__SSE2__)
         // Four pixels at a time: their two taps and weights as 16-bit components, the same sums as mix().
         const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), half = _mm_set1_epi16(0x80);
         const auto lanes = [&](int i, bool second) {
-            const Tap& p = across_[static_cast<std::size_t>(i)];
-            const Tap& q = across_[static_cast<std::size_t>(i + 1)];
-            const int column = (second ? p.second : p.first) - firstColumn_;
-            const int next = (second ? q.second : q.first) - firstColumn_;
-            return _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row_[static_cast<std::size_t>(column)])),
-                                   _mm_cvtsi32_si128(static_cast<int>(row_[static_cast<std::size_t>(next)]))),
-                zero);
-        };
-        const auto weights = [&](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide_.data() + i));
+            const Tap& p = across[static_cast<std::size_t>(i)];
+            const Tap& q = across[static_cast<std::size_t>(i + 1)];
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[second ? p.second : p.first])),
+                                                        _mm_cvtsi32_si128(static_cast<int>(row[second ? q.second : q.first]))),
+                                     zero);
         };
         const auto pair = [&](int i) {
-            const __m128i w = weights(i), v = _mm_sub_epi16(whole, w);
-            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(lanes(i, false), v),
-                                                            _mm_mullo_epi16(lanes(i, true), w)),
-                                              half);
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + i)), v = _mm_sub_epi16(whole, w);
+            const __m128i sum = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(lanes(i, false), v), _mm_mullo_epi16(lanes(i, true), w)), half);
             return _mm_srli_epi16(sum, 8);
         };
         for (; x + 4 <= width; x += 4)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(pair(x), pair(x + 2)));
 #endif
         for (; x < width; ++x) {
-            const Tap& tap = across_[static_cast<std::size_t>(x)];
-            out[x] = mix(row_[static_cast<std::size_t>(tap.first - firstColumn_)],
-                         row_[static_cast<std::size_t>(tap.second - firstColumn_)], tap.weight);
+            const Tap& tap = across[static_cast<std::size_t>(x)];
+            out[x] = mix(row[tap.first], row[tap.second], tap.weight);
         }
-        std::swap(row_, above_);  // this row is the one above the next
-        return true;
+        return out;
     }
 
-private:
-    const QImage& small_;
-    int factor_;
-    std::vector<Tap> across_;
+    /// Row `y` of the target, its pixels `left` to `left + count - 1`, into `out`; or, where the row is a kept row
+    /// as it is, that row itself (out untouched).
+    const QRgb* row(const QImage& small, int y, int left, int count, QRgb* out) {
+        const Tap down = tapAt(y, factor, small.height());
+        const QRgb* a = scaledAcross(small, down.first) + left;
+        if (down.weight == 0 || down.first == down.second) return a;
+        const QRgb* b = scaledAcross(small, down.second) + left;
+        int x = 0;
 #if defined(__SSE2__)
-    std::vector<std::uint64_t> wide_;
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i w = _mm_set1_epi16(static_cast<short>(down.weight)), v = _mm_set1_epi16(static_cast<short>(256 - down.weight));
+        const auto mixed = [&](__m128i p, __m128i q) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, v), _mm_mullo_epi16(q, w)), half), 8);
+        };
+        for (; x + 4 <= count; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_packus_epi16(mixed(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
+                                              mixed(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero))));
+        }
 #endif
-    int firstColumn_ = 0;
-    std::vector<QRgb> row_, above_;
-    bool asked_ = false;
+        for (; x < count; ++x) out[x] = mix(a[x], b[x], down.weight);
+        return out;
+    }
 };
 
-// `area` (in the target's pixels) of `target` made the bilinear scale-up of `small` by a whole `factor` (see
-// RowScaler).
-void scaleUp(const QImage& small, int factor, QImage& target, const QRect& area) {
-    const QRect part = area & target.rect();
-    if (part.isEmpty() || small.isNull()) return;
-    RowScaler scaler(small, factor, part.left(), part.width());
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + part.left();
-        if (!scaler.row(y, out))
-            std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + part.left(),
-                        static_cast<std::size_t>(part.width()) * sizeof(QRgb));
-    }
-}
+namespace {
 
 // `count` premultiplied pixels of `source`, each multiplied by `alpha` (as fadeRows does), laid over `target` as
 // a source-over drawImage lays them: target = source + target x (255 - source's alpha), each multiplication
@@ -342,6 +346,7 @@ void KeptLayerPicture::setSoft(Soft soft) {
     if (soft_.framesPerSecond > 0) interval_ = 1.0 / soft_.framesPerSecond;
     if (wait_.isRunning()) waitForFrame(wait_, interval_);  // at the new rate
     isSoft_ = true;
+    scaled_.reset();
     shown_ = SoftFrame();
     pending_ = SoftFrame();
     picture_ = QImage();
@@ -402,6 +407,7 @@ void KeptLayerPicture::display() {
         const double points = soft_.reduction / host_.devicePixelRatioF();
         QRect changed;
         for (const QRect& part : parts) {
+            shownRowsChanged(part.top(), part.bottom());
             const QRect area =
                 QRectF(part.x() * points, part.y() * points, part.width() * points, part.height() * points).toAlignedRect() &
                 host_.rect();
@@ -461,6 +467,7 @@ void KeptLayerPicture::showSoft(SoftFrame frame) {
         part = compare(frame.finished, shown_.finished).where;
     else part = QRect(QPoint(0, 0), frame.finished.size());
     shown_ = std::move(frame);
+    shownRowsChanged(0, shown_.raw.height() - 1);
     if (part.isEmpty()) return;
     // Scaling up spreads each small pixel over its neighbours' blocks: one more of them around the part.
     const double points = soft_.reduction / host_.devicePixelRatioF();
@@ -489,7 +496,12 @@ void KeptLayerPicture::drawFull(const QRect& part) {
     const QRect device =
         QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale).toAlignedRect() &
         picture_.rect();
-    scaleUp(shown_.raw, soft_.reduction, picture_, device);
+    ScaledRows& scaled = scaledRows();
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y)) + device.left();
+        const QRgb* row = scaled.row(shown_.raw, y, device.left(), device.width(), out);
+        if (row != out) std::memcpy(out, row, static_cast<std::size_t>(device.width()) * sizeof(QRgb));
+    }
     fadeSoft(picture_, device, scale);
     if (!soft_.finish) return;
     QPainter painter(&picture_);
@@ -513,6 +525,7 @@ void KeptLayerPicture::paint(QPainter& painter, const QRegion& region) {
             stale_ = false;
             ++pictures_;
             shownPixels_ = pixels;
+            shownRowsChanged(0, shown_.raw.height() - 1);
             picture_ = QImage();
             fullDirty_ = host_.rect();
         }
@@ -570,6 +583,19 @@ const std::vector<std::uint8_t>& KeptLayerPicture::rowFadeAlphas(int rows, doubl
     return rowFadeAlphas_;
 }
 
+KeptLayerPicture::~KeptLayerPicture() = default;
+
+KeptLayerPicture::ScaledRows& KeptLayerPicture::scaledRows() {
+    if (!scaled_) scaled_ = std::make_unique<ScaledRows>();
+    if (!scaled_->fits(shown_.raw, soft_.reduction, shownPixels_.width()))
+        scaled_->reset(shown_.raw.width(), shown_.raw.height(), soft_.reduction, shownPixels_.width());
+    return *scaled_;
+}
+
+void KeptLayerPicture::shownRowsChanged(int from, int to) {
+    if (scaled_) scaled_->invalidate(from, to);
+}
+
 bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region) {
     // Only a fade finishes the picture (a finish paints with a painter), into a plain image of the window at a
     // whole device-pixel scale, with no opacity, clip or composition of the painter's own.
@@ -606,14 +632,14 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
         const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & QRect(QPoint(0, 0), pixels) & inImage;
         if (area.isEmpty()) continue;
         scratch_.resize(static_cast<std::size_t>(area.width()));
-        RowScaler scaler(shown_.raw, soft_.reduction, area.left(), area.width());
+        ScaledRows& scaled = scaledRows();
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const std::uint32_t alpha =
                 !alphas ? 255u : y < static_cast<int>(alphas->size()) ? (*alphas)[static_cast<std::size_t>(y)] : 0u;
-            (void)scaler.row(y, scratch_.data());  // false: the row before's pixels, already there
             if (alpha == 0) continue;
+            const QRgb* row = scaled.row(shown_.raw, y, area.left(), area.width(), scratch_.data());
             auto* out = reinterpret_cast<QRgb*>(image->scanLine(origin.y() + y)) + origin.x() + area.left();
-            blendFadedRow(out, scratch_.data(), area.width(), alpha);
+            blendFadedRow(out, row, area.width(), alpha);
         }
     }
     return true;
@@ -627,6 +653,7 @@ void KeptLayerPicture::hidden() {
     pending_ = SoftFrame();
     shownPixels_ = QSize();
     fullDirty_ = QRect();
+    scaled_.reset();
     stale_ = true;
 }
 

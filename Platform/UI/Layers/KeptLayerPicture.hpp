@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     };
 
     KeptLayerPicture(LayerHostWidget& host, int framesPerSecond);
+    ~KeptLayerPicture();
 
     /// Draws soft pictures from now on (the picture is made anew).
     void setSoft(Soft soft);
@@ -122,6 +124,10 @@ private:
     void showSoft(SoftFrame frame);
     void drawFull(const QRect& part);
     bool paintSoftInPlace(QPainter& painter, const QRegion& region);
+    // The soft picture shown, scaled across row by row and kept (see the .cpp).
+    struct ScaledRows;
+    ScaledRows& scaledRows();
+    void shownRowsChanged(int from, int to);
     void repaint(const QRect& part);
     bool softDue() const;
 
@@ -155,6 +161,7 @@ private:
     QRect fullDirty_;
     std::uint64_t fullDraws_ = 0;
     std::vector<QRgb> scratch_;  // a row scaled up, kept between paints
+    std::unique_ptr<ScaledRows> scaled_;
 };
 
 }  // namespace platform
