@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
@@ -591,6 +593,64 @@ TEST(TrimIntro, BlocksUnderTheTextCardAreDrawnAgainOnlyForChangesItLetsThrough) 
             const double insideRate = inside / cardArea, outsideRate = outside / openArea;
             EXPECT_GT(outsideRate, 1.0) << "the blocks in the open move: each pixel changed " << outsideRate << " times";
             EXPECT_LT(insideRate, outsideRate / 4) << "under the card " << insideRate << ", in the open " << outsideRate;
+        }
+    }
+}
+
+// The blocks lay the text card's colour where the card lies flat as they draw into the window, as the card's own
+// paint would blend it: the page looks exactly as when the card paints itself whole, also scrolled, in light and
+// dark, and the card's paints copy only its rounded corners.
+TEST(TrimIntro, TheBlocksLayTheCardsColourAndTheCardPaintsOnlyItsCorners) {
+    const auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct Restore {
+        ~Restore() { platform::AnimationClock::setShared(nullptr); }
+    } restore;
+    platform::ScopedMotionPreference motion(true);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const platform::AppearanceScope look(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
+        auto provider = TrimIntroProvider::make([] {});
+        IntroViewController page;
+        page.setIntroProvider(provider);
+        page.resize(980, 420);  // shorter than the column: it scrolls
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        auto* visualization = dynamic_cast<VisualizationViewController*>(provider->backgroundViewController.get());
+        ASSERT_NE(visualization, nullptr);
+        clock->advance(1.0);
+        // The page as the window paints it, into a plain picture.
+        const auto drawn = [&page] {
+            QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            page.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        // The same with the card painting itself whole.
+        const auto cardAlone = [&] {
+            visualization->setCover(page.textColumn(), 1 - IntroViewController::textCardOpacity,
+                                    IntroViewController::textCardRadius);
+            const QImage image = drawn();
+            provider->viewWillAppear();  // the card's colour laid by the blocks again
+            return image;
+        };
+        const int radius = IntroViewController::textCardRadius;
+        for (const int scrolled : {0, 57}) {
+            SCOPED_TRACE(scrolled);
+            page.textScrollView()->verticalScrollBar()->setValue(scrolled);
+            ASSERT_EQ(page.textScrollView()->verticalScrollBar()->value(), scrolled);
+            const auto copied = page.textCardPixelsCopied();
+            const QImage laid = drawn();
+            EXPECT_LE(page.textCardPixelsCopied() - copied, static_cast<std::uint64_t>(4 * radius * radius))
+                << "the card copies its corners alone";
+            const auto before = page.textCardPixelsCopied();
+            const QImage whole = cardAlone();
+            EXPECT_GT(page.textCardPixelsCopied() - before, static_cast<std::uint64_t>(100 * 100));
+            ASSERT_EQ(laid.size(), whole.size());
+            EXPECT_TRUE(laid == whole) << "the page looks the same";
+            // A frame of the blocks later, still the same.
+            clock->advance(0.4);
+            EXPECT_TRUE(drawn() == cardAlone());
         }
     }
 }

@@ -107,16 +107,25 @@ public:
         update();
     }
     bool isBacked() const { return backed_; }
+    std::function<QRegion(const QPainter&)> drawnBelow;
+    std::uint64_t pixelsCopied() const { return kept_.pixelsCopied(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (!backed_) return;
-        // The card is kept: the visual's frames repaint it where they moved.
-        QColor fill = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
-        fill.setAlphaF(IntroViewController::textCardOpacity);
+        // The card is kept: the visual's frames repaint it where they moved. Where the visual below laid the
+        // card's colour itself, nothing is left to paint.
+        QRegion region = event->region();
+        if (drawnBelow) {
+            QPainter probe(this);
+            region -= drawnBelow(probe);
+        }
+        if (region.isEmpty()) return;
+        const QColor fill = IntroViewController::textCardFill();
         const bool stale = fill != drawnFill_;
         drawnFill_ = fill;
-        kept_.paint(*this, *event, stale, [this, fill](QPainter& painter) {
+        const QPaintEvent rest(region);
+        kept_.paint(*this, rest, stale, [this, fill](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
@@ -135,6 +144,21 @@ private:
 };
 
 }  // namespace
+
+QColor IntroViewController::textCardFill() {
+    QColor fill = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
+    fill.setAlphaF(textCardOpacity);
+    return fill;
+}
+
+void IntroViewController::setTextCardDrawnBelow(std::function<QRegion(const QPainter&)> drawnBelow) {
+    static_cast<IntroTextColumn*>(textColumn_)->drawnBelow = std::move(drawnBelow);
+    textColumn_->update();
+}
+
+std::uint64_t IntroViewController::textCardPixelsCopied() const {
+    return static_cast<IntroTextColumn*>(textColumn_)->pixelsCopied();
+}
 
 IntroFeatureView::IntroFeatureView(QWidget* parent)
     : QWidget(parent), imageView_(new QLabel(this)), titleLabel_(makeLabel(this, 13, QFont::DemiBold, true)),

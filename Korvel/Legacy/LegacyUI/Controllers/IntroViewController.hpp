@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ class QVBoxLayout;
 namespace brenlow {
 class BackgroundView;
 }
+
+class QPainter;
 
 namespace korvel {
 
@@ -124,6 +127,8 @@ public:
     /// The card under the texts of a provider that backs them: how opaque it is, and its corners.
     static constexpr float textCardOpacity = 0.88f;
     static constexpr int textCardRadius = 14;
+    /// The card's colour: the window's, at the card's opacity.
+    static QColor textCardFill();
 
     explicit IntroViewController(QWidget* parent = nullptr);
     ~IntroViewController() override;
@@ -148,6 +153,11 @@ public:
     QWidget* sideContentView() const { return sideContent_; }
     /// The column of the texts, features and buttons (it paints the card when the provider backs its texts).
     QWidget* textColumn() const { return textColumn_; }
+    /// What the page's background drew of the card itself during a paint of it (in the column's coordinates, for
+    /// the painter that paints the column): the card paints the rest.
+    void setTextCardDrawnBelow(std::function<QRegion(const QPainter&)> drawnBelow);
+    /// How many device pixels the card's paints copied from its kept picture in all.
+    std::uint64_t textCardPixelsCopied() const;
     /// Scrolls the text column when the page is shorter than it.
     AnimatingScrollView* textScrollView() const { return textScroll_; }
     QWidget* backgroundView() const { return background_; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
@@ -36,6 +37,15 @@ struct VisualizationViewController::Parameters {
     QPointer<QWidget> cover;
     float coverShows = 1;
     int coverRadius = 0;
+    /// The card's colour where it lies flat, when the blocks lay it for the card; and the parts of the card (in its
+    /// coordinates) they last laid it on, in the picture a paint drew straight into, by the address of the card's
+    /// first pixel there (none: the card paints itself whole).
+    std::function<QColor()> coverFill;
+    struct Filled {
+        std::intptr_t origin = 0;
+        qsizetype bytesPerLine = 0;
+        QRegion parts;
+    } filled;
     QPointer<QWidget> view;
 };
 
@@ -152,6 +162,42 @@ QRect coverPixels(const Parameters& p) {
                         static_cast<int>(std::floor((open.bottom() + 1) * scale)) - 1));
 }
 
+// The card's colour as its own painting has it, premultiplied: a rounded rectangle filled with antialiasing, at a
+// pixel well inside it.
+QRgb cardPixel(const QColor& fill) {
+    static QColor drawnFor;
+    static QRgb pixel = 0;
+    if (fill != drawnFor || !pixel) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(0, 0, 16, 16), 4, 4);
+        painter.end();
+        pixel = image.pixel(8, 8);
+        drawnFor = fill;
+    }
+    return pixel;
+}
+
+// Where the card lies flat (its rectangle less the squares of its rounded corners), as its parents show it, in its
+// own coordinates: three parts that do not overlap. None when the card or the view is hidden or gone.
+QRegion flatCard(const Parameters& p) {
+    QWidget* card = p.cover;
+    QWidget* view = p.view;
+    if (!card || !view || !card->isVisible() || !view->isVisible() || card->window() != view->window()) return {};
+    QRect shown = card->rect();
+    for (QWidget* parent = card->parentWidget(); parent; parent = parent->isWindow() ? nullptr : parent->parentWidget())
+        shown &= QRect(card->mapFrom(parent, QPoint(0, 0)), parent->size());
+    const int r = p.coverRadius, w = card->width(), h = card->height();
+    QRegion flat;
+    for (const QRect& part : {QRect(r, 0, w - 2 * r, r), QRect(0, r, w, h - 2 * r), QRect(r, h - r, w - 2 * r, r)})
+        if (const QRect inside = part & shown; !inside.isEmpty()) flat += inside;
+    return flat;
+}
+
 // The blocks over the prism, with blend factors, colour and alpha as last chosen.
 class BlocksStage final : public VisualPipeline {
 public:
@@ -180,12 +226,44 @@ public:
         }
         return blocks_.prepare(pixels, seconds);
     }
-    void render(QImage& target, const QRect& region) override { blocks_.render(target, region); }
+    void render(QImage& target, const QRect& region) override {
+        layCard(target);
+        blocks_.render(target, region);
+    }
     /// Over the prism the blocks read it, not the target, and set every pixel of the region.
     bool rendersInPlace() const override { return finishes_; }
     const BlocksPipeline& blocks() const { return blocks_; }
 
 private:
+    // Painted straight into the window's picture at a whole device-pixel scale, the blocks lay the card's colour
+    // where it lies flat (read now: it may have scrolled since the frame) and note where, so the card paints only
+    // its corners; into the view's own picture (kept from one paint to the next, while the card may move) they
+    // lay none, and the card paints itself whole.
+    void layCard(const QImage& target) {
+        blocks_.cardParts.clear();
+        blocks_.cardFill = 0;
+        auto p = parameters_.lock();
+        if (!p) return;
+        p->filled = {};
+        auto* view = dynamic_cast<VisualView*>(p->view.data());
+        QWidget* card = p->cover;
+        if (!p->coverFill || !view || !card || !finishes_) return;
+        const double ratio = view->devicePixelRatioF();
+        if (ratio != std::floor(ratio) || target.constBits() == view->picture().constBits()) return;
+        const QRegion flat = flatCard(*p);
+        if (flat.isEmpty()) return;
+        const int scale = static_cast<int>(ratio);
+        const QPoint at = view->mapFrom(card->window(), card->mapTo(card->window(), QPoint(0, 0))) * scale;
+        for (const QRect& part : flat)
+            blocks_.cardParts.push_back(QRect(part.topLeft() * scale + at, part.size() * scale));
+        blocks_.cardFill = cardPixel(p->coverFill());
+        if (!blocks_.cardFill) return blocks_.cardParts.clear();
+        p->filled.origin = reinterpret_cast<std::intptr_t>(target.constBits()) +
+                           static_cast<std::intptr_t>(at.y()) * target.bytesPerLine() + static_cast<std::intptr_t>(at.x()) * 4;
+        p->filled.bytesPerLine = target.bytesPerLine();
+        p->filled.parts = flat;
+    }
+
     std::weak_ptr<Parameters> parameters_;
     bool finishes_;
     BlocksPipeline blocks_;
@@ -429,10 +507,30 @@ void VisualizationViewController::configureBlocks(const BlocksConfiguration& con
     applyBlocks(configuration);
 }
 
-void VisualizationViewController::setCover(QWidget* card, float showsThrough, int cornerRadius) {
+void VisualizationViewController::setCover(QWidget* card, float showsThrough, int cornerRadius,
+                                           std::function<QColor()> fill) {
     parameters_->cover = card;
     parameters_->coverShows = card ? std::clamp(showsThrough, 0.0f, 1.0f) : 1.0f;
     parameters_->coverRadius = std::max(0, cornerRadius);
+    parameters_->coverFill = card ? std::move(fill) : nullptr;
+    parameters_->filled = {};
+    visual_->update();
+}
+
+QRegion VisualizationViewController::coverDrawnBelow(const QPainter& painter) const {
+    const auto& filled = parameters_->filled;
+    if (filled.parts.isEmpty()) return {};
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return {};
+    const auto* image = static_cast<const QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale) return {};
+    const std::intptr_t origin = reinterpret_cast<std::intptr_t>(image->constBits()) +
+                                 static_cast<std::intptr_t>(std::lround(transform.dy())) * image->bytesPerLine() +
+                                 static_cast<std::intptr_t>(std::lround(transform.dx())) * 4;
+    if (origin != filled.origin || image->bytesPerLine() != filled.bytesPerLine) return {};
+    return filled.parts;
 }
 
 void VisualizationViewController::resizeEvent(QResizeEvent* event) {

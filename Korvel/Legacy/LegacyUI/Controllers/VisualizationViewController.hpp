@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -8,7 +10,10 @@
 #include <vector>
 
 #include <QColor>
+#include <QRegion>
 #include <QWidget>
+
+class QPainter;
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
@@ -65,8 +70,13 @@ public:
     /// Tells the blocks that `card` (a widget of the same window, laid over this view; none: no card) lets
     /// `showsThrough` (0 to 1) of them through inside its corners of `cornerRadius`: a block under it waits for a
     /// change as large on the screen as one in the open, so the card is not repainted for changes it hides.
-    /// Where the card lies is read at each frame (it may scroll or move).
-    void setCover(QWidget* card, float showsThrough, int cornerRadius);
+    /// Where the card lies is read at each frame (it may scroll or move). With `fill` (the card's colour where
+    /// it lies flat, as it paints it), the blocks lay that colour there as they draw into the window, as the card's
+    /// paint would: the card then paints only what `coverDrawnBelow` leaves.
+    void setCover(QWidget* card, float showsThrough, int cornerRadius, std::function<QColor()> fill = {});
+    /// The parts of the card (in its coordinates) the blocks laid its colour on in the picture `painter` paints
+    /// the card into, during this paint (none: the card paints itself whole).
+    QRegion coverDrawnBelow(const QPainter& painter) const;
 
     bool hasDevice() const { return device_; }
     /// The pipelines the view draws, in order.

@@ -276,8 +276,13 @@ std::shared_ptr<TrimIntroProvider> TrimIntroProvider::make(std::function<void()>
 void TrimIntroProvider::viewWillAppear() {
     auto* visualization = dynamic_cast<VisualizationViewController*>(backgroundViewController.get());
     if (!visualization || !introViewController) return;
+    // The blocks lay the card's colour where it lies flat as they draw: the card paints only its corners.
     visualization->setCover(introViewController->textColumn(), 1 - IntroViewController::textCardOpacity,
-                            IntroViewController::textCardRadius);
+                            IntroViewController::textCardRadius, [] { return IntroViewController::textCardFill(); });
+    QPointer<VisualizationViewController> visual(visualization);
+    introViewController->setTextCardDrawnBelow([visual](const QPainter& painter) {
+        return visual ? visual->coverDrawnBelow(painter) : QRegion();
+    });
 }
 
 std::vector<IntroProvider::Action> TrimIntroProvider::actions() const {

@@ -262,12 +262,13 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
             for (int y = top; y <= bottom; ++y) {
                 auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
                 const bool rowGap = y % blockSize < gapPixels;
-                if (y > top && !rowGap && (y - 1) % blockSize >= gapPixels) {
+                if (y > top && !rowGap && (y - 1) % blockSize >= gapPixels && !cardFill) {
                     std::memcpy(out, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + area.left(),
                                 static_cast<std::size_t>(width) * sizeof(QRgb));
                     continue;
                 }
                 runs(r, rowGap, [out](int from, int to, const Laid& colour) { std::fill(out + from, out + to, colour.flat); });
+                layCard(out, y, area);
             }
         }
         return;
@@ -322,6 +323,42 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
                 out[i] = a << 24 | std::min(std::uint32_t((tr[i] + g) >> 16), a) << 16 |
                          std::min(std::uint32_t((tg[i] + g) >> 16), a) << 8 | std::min(std::uint32_t((tb[i] + g) >> 16), a);
             }
+            layCard(out, y, area);
+        }
+    }
+}
+
+void BlocksPipeline::layCard(QRgb* out, int y, const QRect& area) const {
+    if (!cardFill) return;
+    const std::uint32_t rest = 255 - qAlpha(cardFill);
+    for (const QRect& part : cardParts) {
+        if (y < part.top() || y > part.bottom()) continue;
+        const int from = std::max(area.left(), part.left()), to = std::min(area.right(), part.right());
+        if (from > to) continue;
+        QRgb* line = out + (from - area.left());
+        const int count = to - from + 1;
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: below x rest, each component (c r + (c r >> 8) + 0x80) >> 8 as Qt rounds it.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i by = _mm_set1_epi16(static_cast<short>(rest)), fill = _mm_set1_epi32(static_cast<int>(cardFill));
+        const auto multiply = [&](__m128i wide) {
+            const __m128i t = _mm_mullo_epi16(wide, by);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        for (; x + 4 <= count; x += 4) {
+            const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+            const __m128i kept = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(below, zero)), multiply(_mm_unpackhi_epi8(below, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_add_epi8(fill, kept));
+        }
+#endif
+        for (; x < count; ++x) {
+            const QRgb below = line[x];
+            std::uint32_t t = (below & 0xff00ffu) * rest;
+            t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+            std::uint32_t u = ((below >> 8) & 0xff00ffu) * rest;
+            u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+            line[x] = cardFill + (t | u);
         }
     }
 }

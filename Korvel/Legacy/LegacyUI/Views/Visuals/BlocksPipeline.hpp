@@ -88,6 +88,12 @@ public:
     /// screen as a block in the open. Empty: nothing covers the blocks.
     QRect cover;
     float coverShows = 1;
+    /// Where a card lies flat over the blocks (device pixels, parts that do not overlap) and its colour there
+    /// (premultiplied, as the card's own painting has it): laid over the blocks as they draw, as the card's paint
+    /// would blend it (colour + below x (255 - its alpha), rounded as Qt's blend), so the card need not paint
+    /// over them. No parts or a clear colour: none.
+    std::vector<QRect> cardParts;
+    QRgb cardFill = 0;
 
 private:
     struct Block {
@@ -103,6 +109,8 @@ private:
         Laid inside, gap;
     };
     Laid laid(QRgb color) const;
+    // The card's colour over the drawn pixels of row `y` of the part `area` (`out` the row's first pixel of it).
+    void layCard(QRgb* out, int y, const QRect& area) const;
     int stepFor(int column, int row) const;
     // A block's colours over `destination` (what lies below its middle) for the frame's values.
     Block blockOver(int column, int row, QRgb destination, const std::array<float, 8>& uniforms) const;
