@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Tests/LegacyViewsTests/RasterPoolThreads.hpp"
@@ -531,6 +532,91 @@ TEST_F(VisualTest, AFrameOfThePrismComesInAFewRectangles) {
     EXPECT_LE(area, std::int64_t(changedFrames) * 1100 * 720 * 3 / 4) << "frames still draw only a part";
 }
 
+// The prism's finish as the intro lays it on: most of the picture kept, the grain added, a little of the backdrop.
+PrismPipeline::Finish introFinish(float keep, float grain) {
+    PrismPipeline::Finish finish;
+    finish.keep = keep;
+    finish.add = {0.2f * (1 - keep - grain), 0.3f * (1 - keep - grain), 0.4f * (1 - keep - grain), 1 - keep - grain};
+    finish.grain = grain;
+    QImage levels(256, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) levels.scanLine(y)[x] = static_cast<uchar>((x * 37 + y * 91 + x * y) & 255);
+    finish.grainLevels = levels;
+    return finish;
+}
+
+// The scaled-up picture is the bilinear one between the reduced pixels' centres with the finish laid on, within
+// a level, however the target is cut into the parts drawn: a part that begins inside a cell (an exposed area, a
+// repaint from above) draws the pixels a whole drawing does.
+TEST_F(VisualTest, ThePrismScaledUpIsTheBilinearPictureWithItsFinishWhateverPartIsDrawn) {
+    struct Case {
+        const char* name;
+        QSize pixels;
+        float keep, grain;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"light, over the underlay", {777, 555}, 0.98f, 0.02f, true},
+        {"dark, over the underlay", {640, 401}, 0.48f, 0.02f, true},
+        {"no finish, over the underlay", {300, 200}, 1, 0, true},
+        {"translucent, no underlay", {330, 210}, 0.9f, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+        prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green)};
+        prism->applyColors();
+        if (c.opaque) prism->underlay = QColor(Qt::white);
+        if (c.keep != 1 || c.grain != 0) prism->finish = introFinish(c.keep, c.grain);
+        const QRect whole(QPoint(0, 0), c.pixels);
+        prism->prepare(c.pixels, 3.7);
+        QImage drawn(c.pixels, QImage::Format_ARGB32_Premultiplied);
+        prism->render(drawn, whole);
+        // The bilinear picture, in doubles, with the finish of each component.
+        const QImage& small = prism->reducedPicture();
+        const int factor = PrismPipeline::downsampleFactor(prism->blurSigma);
+        auto at = [&](int pixel, int size) {
+            return std::clamp((pixel + 0.5) / factor - 0.5, 0.0, double(size - 1));
+        };
+        int worst = 0;
+        for (int y = 0; y < c.pixels.height(); ++y) {
+            const double down = at(y, small.height());
+            const int top = static_cast<int>(down), bottom = std::min(top + 1, small.height() - 1);
+            for (int x = 0; x < c.pixels.width(); ++x) {
+                const double across = at(x, small.width());
+                const int left = static_cast<int>(across), right = std::min(left + 1, small.width() - 1);
+                const QRgb corners[4] = {small.pixel(left, top), small.pixel(right, top), small.pixel(left, bottom),
+                                         small.pixel(right, bottom)};
+                const QRgb got = drawn.pixel(x, y);
+                const int level = prism->finish.grain > 0 ? prism->finish.grainLevels.constScanLine(y & 255)[x & 255] : 0;
+                double expected[4];
+                for (int i = 0; i < 4; ++i) {
+                    auto component = [i](QRgb p) { return i == 0 ? qRed(p) : i == 1 ? qGreen(p) : i == 2 ? qBlue(p) : qAlpha(p); };
+                    const double upper = component(corners[0]) + (component(corners[1]) - component(corners[0])) * (across - left);
+                    const double lower = component(corners[2]) + (component(corners[3]) - component(corners[2])) * (across - left);
+                    expected[i] = (upper + (lower - upper) * (down - top)) * prism->finish.keep +
+                                  prism->finish.add[static_cast<std::size_t>(i)] * 255 + prism->finish.grain * level;
+                }
+                if (c.opaque) expected[3] = 255;
+                const int components[4] = {qRed(got), qGreen(got), qBlue(got), qAlpha(got)};
+                for (int i = 0; i < 4; ++i)
+                    worst = std::max(worst, static_cast<int>(std::ceil(std::abs(components[i] - expected[i]) - 0.5)));
+            }
+        }
+        EXPECT_LE(worst, 1) << "levels from the bilinear picture";
+        // Parts that begin and end anywhere, inside cells and across them.
+        const QRect parts[] = {{5, 7, 61, 43}, {17, 100, 200, 3}, {33, 0, 1, c.pixels.height()}, {100, 150, 150, 9},
+                               whole.adjusted(49, 51, -13, -17)};
+        for (const QRect& part : parts) {
+            QImage again = drawn.copy();
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(again.scanLine(y)) + part.left(), part.width(), QRgb(0xff00ff00));
+            prism->render(again, part);
+            EXPECT_EQ(again, drawn) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
+}
+
 // A pipeline that reports the part it is told has changed, and remembers what it was asked to draw.
 struct ReportedChange final : VisualPipeline {
     QRect changed;
@@ -829,6 +915,85 @@ TEST_F(VisualViewTest, AFrameRedrawsOnlyThePartThatChangedAndNothingWhenNothingD
 
 namespace korvel {
 namespace {
+
+// A widget over a visual that keeps its drawing: antialiased shapes and text, translucent, with clear space between.
+class KeptShapes final : public QWidget {
+public:
+    using QWidget::QWidget;
+    KeptDrawing kept;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        kept.paint(*this, *event, false, [](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(200, 30, 60, 255));
+            painter.drawEllipse(QRectF(2.5, 3.5, 11, 9));
+            painter.setBrush(QColor(20, 90, 200, 140));
+            painter.drawEllipse(QRectF(150.3, 80.6, 14, 12));
+            painter.setPen(QColor(10, 120, 40, 200));
+            painter.drawText(QRectF(40, 30, 100, 30), Qt::AlignCenter, QString("Kept"));
+        });
+    }
+};
+
+// The backdrop the shapes lie over: every pixel a different colour.
+class Backdrop final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QImage pixels(size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                reinterpret_cast<QRgb*>(pixels.scanLine(y))[x] = qRgba((x * 7) & 255, (y * 5) & 255, (x + y) & 255, 255);
+        QPainter(this).drawImage(0, 0, pixels);
+    }
+};
+
+// A kept drawing laid over the window's picture by its own loop shows what QPainter's draw of it shows, pixel for
+// pixel, and touches only the runs of pixels it draws, not the box around them.
+TEST_F(VisualTest, AKeptDrawingIsLaidOverOnlyWhereItDrawsAsQPainterLaysIt) {
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(format == QImage::Format_RGB32 ? "RGB32" : "premultiplied");
+        Backdrop window;
+        window.resize(220, 130);
+        auto* shapes = new KeptShapes(&window);
+        shapes->setGeometry(20, 10, 180, 100);
+        shapes->setAttribute(Qt::WA_TranslucentBackground);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QImage shown(window.size(), format);
+        window.render(&shown);
+        const QImage& picture = shapes->kept.picture();
+        ASSERT_EQ(picture.size(), shapes->size());
+
+        shapes->hide();
+        QImage expected(window.size(), format);
+        window.render(&expected);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(shapes->pos(), picture);
+        }
+        EXPECT_EQ(shown, expected);
+        shapes->show();
+
+        // A repaint of the whole widget copies the drawn runs: not the clear space between the shapes.
+        std::uint64_t drawnPixels = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawnPixels += picture.pixel(x, y) != 0;
+        const auto before = shapes->kept.pixelsCopied();
+        window.render(&shown);
+        const auto copied = shapes->kept.pixelsCopied() - before;
+        EXPECT_GE(copied, drawnPixels);
+        EXPECT_LE(copied, drawnPixels * 3 / 2) << "of " << picture.width() * picture.height() << " in the box";
+        // Where the repaint misses the shapes nothing is copied.
+        const auto still = shapes->kept.pixelsCopied();
+        window.render(&shown, QPoint(), QRegion(QRect(shapes->pos() + QPoint(60, 70), QSize(50, 20))));
+        EXPECT_EQ(shapes->kept.pixelsCopied(), still);
+    }
+}
 
 TEST(PrismGeometry, ThePyramidStandsOnItsBaseWithFiveFaces) {
     const auto mesh = PrismMesh::pyramid(1, 1.5f, 1);

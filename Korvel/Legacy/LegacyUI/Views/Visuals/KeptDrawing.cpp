@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -31,6 +32,93 @@ QRect notClear(const QImage& picture) {
 
 }  // namespace
 
+std::optional<PaintedPixels> paintedPixels(QPainter& painter, double scale) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
+    if (painter.opacity() != 1 || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || scale < 1 || scale != std::floor(scale) || transform.m11() != scale ||
+        transform.m22() != scale || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
+        return std::nullopt;
+    return PaintedPixels{image, QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy())),
+                         static_cast<int>(scale)};
+}
+
+void KeptDrawing::findRuns() {
+    // A clear gap shorter than this is laid over with its run: one run costs more than a few clear pixels.
+    constexpr int gap = 4;
+    runs_.clear();
+    rowRuns_.assign(static_cast<std::size_t>(picture_.height()) + 1, 0);
+    for (int y = 0; y < picture_.height(); ++y) {
+        rowRuns_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(runs_.size());
+        const auto* row = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        const int width = picture_.width();
+        for (int x = 0; x < width;) {
+            while (x < width && row[x] == 0) ++x;
+            if (x == width) break;
+            const int begin = x;
+            int end = x;
+            while (x < width) {
+                if (row[x] != 0) {
+                    end = ++x;
+                    continue;
+                }
+                int clear = x;
+                while (clear < width && row[clear] == 0 && clear - end < gap) ++clear;
+                if (clear == width || row[clear] == 0) break;
+                x = clear;
+            }
+            runs_.push_back({begin, end});
+            x = std::max(x, end);
+        }
+    }
+    rowRuns_.back() = static_cast<std::uint32_t>(runs_.size());
+}
+
+namespace {
+
+// The raster engine's source-over of premultiplied pixels: out = source + destination * (255 - source alpha) / 255,
+// each product rounded as the engine does.
+inline QRgb over(QRgb source, QRgb destination) {
+    const std::uint32_t a = 255 - qAlpha(source);
+    std::uint32_t low = (destination & 0xff00ff) * a;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t high = ((destination >> 8) & 0xff00ff) * a;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (high | low);
+}
+
+}  // namespace
+
+// The picture's part `part` (device pixels of the picture) over the painted picture, run by run.
+void KeptDrawing::layOver(const PaintedPixels& pixels, const QRect& part) {
+    QImage& image = *pixels.image;
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const int at = y + pixels.origin.y();
+        if (at < 0 || at >= image.height()) continue;
+        const auto* from = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(at)) + pixels.origin.x();
+        const int left = std::max(part.left(), -pixels.origin.x());
+        const int right = std::min(part.right() + 1, image.width() - pixels.origin.x());
+        for (auto i = rowRuns_[static_cast<std::size_t>(y)]; i < rowRuns_[static_cast<std::size_t>(y) + 1]; ++i) {
+            const int begin = std::max(runs_[i].begin, left), end = std::min(runs_[i].end, right);
+            for (int x = begin; x < end; ++x) {
+                const QRgb source = from[x];
+                if (source == 0) continue;
+                // Over an opaque picture the alpha stays opaque, as the engine leaves it.
+                const QRgb laid = qAlpha(source) == 255 ? source : over(source, to[x]);
+                to[x] = opaque ? laid | 0xff000000u : laid;
+            }
+            copied_ += static_cast<std::uint64_t>(std::max(0, end - begin));
+        }
+    }
+}
+
 void KeptDrawing::paint(QWidget& widget, const QPaintEvent& event, bool stale,
                         const std::function<void(QPainter&)>& draw) {
     const double scale = widget.devicePixelRatioF();
@@ -45,6 +133,7 @@ void KeptDrawing::paint(QWidget& widget, const QPaintEvent& event, bool stale,
             draw(painter);
         }
         shown_ = notClear(picture_);
+        findRuns();
         ++draws_;
     }
     if (shown_.isEmpty()) return;
@@ -53,6 +142,14 @@ void KeptDrawing::paint(QWidget& widget, const QPaintEvent& event, bool stale,
                       QPoint(static_cast<int>(std::ceil((shown_.right() + 1) / scale)) - 1,
                              static_cast<int>(std::ceil((shown_.bottom() + 1) / scale)) - 1));
     QPainter painter(&widget);
+    if (const auto painted = paintedPixels(painter, scale)) {
+        for (const QRect& region : event.region()) {
+            const QRect part = region & shown;
+            if (part.isEmpty()) continue;
+            layOver(*painted, QRect(part.topLeft() * painted->scale, part.size() * painted->scale) & shown_);
+        }
+        return;
+    }
     for (const QRect& region : event.region()) {
         const QRect part = region & shown;
         if (part.isEmpty()) continue;

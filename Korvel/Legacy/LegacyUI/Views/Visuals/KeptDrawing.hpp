@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -17,12 +20,26 @@ class QWidget;
 
 namespace korvel {
 
+/// The picture a painter paints into, where the painter's origin lies in it and at what scale, when the painter
+/// draws straight into a plain picture (RGB32 or premultiplied ARGB32) at whole device pixels of `scale` with no
+/// opacity, clip or composition of its own; otherwise none. Writing its pixels inside the region of a paint event
+/// is then what the painter would do there.
+struct PaintedPixels {
+    QImage* image = nullptr;
+    QPoint origin;
+    int scale = 1;
+};
+std::optional<PaintedPixels> paintedPixels(QPainter& painter, double scale);
+
 /// A widget's own drawing kept in a picture at the screen's scale, for widgets that lie over an animated visual:
 /// every frame of the visual repaints them, and copying the picture costs a fraction of laying out and drawing
 /// their text or artwork again. The picture is drawn anew only when what it is drawn from changed (the widget
 /// says so), or the widget's size or scale did; a paint copies it rectangle by rectangle of the paint's region
 /// (a clip of several rectangles would send the copy down the raster engine's slow path), and only where the
 /// picture is not clear (a text's line, an artwork's shape: copying clear pixels over the visual changes nothing).
+/// Where the painter paints a plain picture at whole device pixels (`paintedPixels`: the window's, a render's),
+/// the picture is laid over it by this class itself, along each row's runs of pixels that are not clear (worked
+/// out once per drawing), with the raster engine's own source-over arithmetic; elsewhere by QPainter.
 /// GUI thread only.
 class KeptDrawing {
 public:
@@ -39,8 +56,18 @@ public:
     const QImage& picture() const { return picture_; }
 
 private:
+    void findRuns();
+    void layOver(const PaintedPixels& pixels, const QRect& part);
+
     QImage picture_;
     QRect shown_;  // the part of the picture that is not clear, in device pixels
+    // Each row's runs of pixels that are not clear (short clear gaps inside a run included): row y's are
+    // runs_[rowRuns_[y]] up to runs_[rowRuns_[y + 1]], as [begin, end) in device pixels.
+    struct Run {
+        int begin, end;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> rowRuns_;
     std::uint64_t draws_ = 0;
     std::uint64_t copied_ = 0;
 };

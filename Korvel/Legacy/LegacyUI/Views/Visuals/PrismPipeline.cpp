@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvel {
 
 
@@ -273,10 +277,15 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
 }
 
 // The pixels of a row between the same two reduced centres (or beyond the first or the last) form a span along
-// which every component steps evenly; the spans are the same for every row.
+// which every component steps evenly; the spans are the same for every row. Down a band of rows between the same
+// two reduced rows, a span's first value and its step change evenly too: each row adds the same amounts to them.
 struct PrismScaleSpan {
     int begin, end, edge, next;
-    float t;  // the weight of `next` at `begin`
+    int offset;  // from the first pixel of the span's band of columns to `begin`
+    double t;    // the weight of `next` at that first pixel
+    // For the row being drawn, in 16.16 with rounding included: the values (red, green, blue, alpha) at the first
+    // pixel of the span's band of columns and the steps along the row; and what each row down adds to them.
+    std::int32_t value[4], step[4], valueDown[4], stepDown[4];
 };
 
 namespace {
@@ -293,32 +302,57 @@ Sample sampleAt(int pixel, int factor, int size) {
     return {first, std::min(first + 1, size - 1), static_cast<float>(at - first)};
 }
 
-// The grain's terms of a finish, in 16.16: a row of 256 and, after it, its first pixels again, so four neighbours
-// can be read at once from any place in the row.
-constexpr int grainRow = 256 + 4;
-std::vector<std::int32_t> grainTermsFor(const PrismPipeline::Finish& finish) {
+// The band of target rows (or columns) that lie between the centres of the same two reduced ones: -1 before the
+// first centre, `size - 1` from the last one on (where the picture repeats its outer pixels), `cell` between the
+// centres of `cell` and `cell + 1`. `first` is the band's first pixel and `weight` that of `cell + 1` there.
+struct Band {
+    int cell, first;
+    double weight;
+};
+Band bandAt(int pixel, int factor, int size) {
+    // The sample lies at (2 pixel + 1 - factor) / (2 factor) reduced pixels.
+    const int twice = 2 * pixel + 1 - factor;
+    if (twice < 0) return {-1, 0, 0};
+    const int cell = twice / (2 * factor);
+    if (cell >= size - 1) return {size - 1, (2 * factor * (size - 1) + factor) / 2, 0};
+    const int first = (2 * factor * cell + factor) / 2;  // the first pixel whose sample lies at `cell` or beyond
+    return {cell, first, (2.0 * first + 1 - factor) / (2.0 * factor) - cell};
+}
+
+std::int32_t fixed(double value) { return static_cast<std::int32_t>(std::floor(value + 0.5)); }
+
+// The grain's terms of a finish, in 16.16 and in 8.8: a row of 256 and, after it, its first pixels again, so
+// eight neighbours can be read at once from any place in the row.
+constexpr int grainRow = 256 + 8;
+void makeGrainTerms(const PrismPipeline::Finish& finish, std::vector<std::int32_t>& terms,
+                    std::vector<std::uint16_t>& narrow) {
+    terms.clear(), narrow.clear();
     const QImage& levels = finish.grainLevels;
     if (finish.grain <= 0 || levels.format() != QImage::Format_Grayscale8 || levels.width() != 256 ||
         levels.height() != 256)
-        return {};
+        return;
     const auto grain = static_cast<std::int32_t>(finish.grain * 65536 + 0.5f);
-    std::vector<std::int32_t> terms(static_cast<std::size_t>(grainRow) * 256);
+    terms.resize(static_cast<std::size_t>(grainRow) * 256), narrow.resize(terms.size());
     for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < grainRow; ++x)
-            terms[static_cast<std::size_t>(y) * grainRow + x] = levels.constScanLine(y)[x & 255] * grain;
-    return terms;
+        for (int x = 0; x < grainRow; ++x) {
+            const std::int32_t term = levels.constScanLine(y)[x & 255] * grain;
+            terms[static_cast<std::size_t>(y) * grainRow + x] = term;
+            narrow[static_cast<std::size_t>(y) * grainRow + x] = static_cast<std::uint16_t>((term + 0x80) >> 8);
+        }
 }
 
 // The reduced picture scaled up into `area` of `target`, times `opacity` and finished, replacing what was there:
 // bilinear between the reduced pixels' centres. Done here, in one pass and on this thread, rather than by a smooth
 // scaled QPainter::drawImage and a painted finish, each of which hands a large draw to the raster engine's pool of
 // threads and then waits for them: the waking and waiting cost more than the drawing. Values are stepped along a
-// row in 16.16 fixed point; the finish is linear, so it is folded into each row but for the grain.
+// row in 16.16 fixed point, and from one row to the next of a band by the same amounts: a pixel's value depends
+// only on its place, never on the area drawn. The finish is linear, so it is folded into the values but for the
+// grain.
 using Span = PrismScaleSpan;
 
 void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline::Finish& finish,
-             const std::vector<std::int32_t>& grainTerms, QImage& target, const QRect& area,
-             std::vector<std::int32_t>& row, std::vector<Span>& spans) {
+             const std::vector<std::int32_t>& grainTerms, const std::vector<std::uint16_t>& narrowGrainTerms,
+             QImage& target, const QRect& area, std::vector<Span>& spans) {
     const int w = from.width(), h = from.height();
     const bool plain = finish == PrismPipeline::Finish{};
     if (factor == 1 && plain) {  // the picture at the target's size: copied, at the opacity
@@ -337,78 +371,109 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
     }
     const bool grained = !grainTerms.empty();
     const auto grain = grained ? static_cast<std::int32_t>(finish.grain * 65536 + 0.5f) : 0;
-    // One row of the reduced picture interpolated to the target row and finished, components in 16.16, rounding
-    // included; the grain's alpha (opaque) is part of the row.
-    row.resize(static_cast<std::size_t>(w) * 4);
-    const float scale = opacity * finish.keep * 65536.0f;
-    std::int32_t add[4];
-    for (int c = 0; c < 4; ++c)
-        add[c] = static_cast<std::int32_t>(finish.add[static_cast<std::size_t>(c)] * 255 * 65536 + 0.5f) + 0x8000;
-    add[3] += 255 * grain;
+    // A component c of a reduced pixel stands for c * scale + add[c] in 16.16, rounding included; the grain's alpha
+    // (opaque) is part of it.
+    const double scale = double(opacity) * finish.keep * 65536.0;
+    double add[4];
+    for (int c = 0; c < 4; ++c) add[c] = double(finish.add[static_cast<std::size_t>(c)]) * 255 * 65536 + 0x8000;
+    add[3] += 255.0 * grain;
     spans.clear();
     for (int x = area.left(); x <= area.right();) {
-        const double at = (x + 0.5) / factor - 0.5;
-        const int j = static_cast<int>(std::floor(at));
-        const bool inside = j >= 0 && j < w - 1;
-        const int edge = j < 0 ? 0 : std::min(j, w - 1);
-        int end = area.right() + 1;
-        if (j < w - 1) end = std::min(end, static_cast<int>(std::ceil(factor * (j + 1.5) - 0.5)));
-        spans.push_back({x, end, edge, inside ? j + 1 : edge, inside ? static_cast<float>(at - j) : 0.0f});
+        const Band band = bandAt(x, factor, w);
+        const bool inside = band.cell >= 0 && band.cell < w - 1;
+        const int edge = std::max(band.cell, 0);
+        // Up to the first pixel of the next band (the first centre's band starts at factor / 2).
+        const int end = band.cell >= w - 1 ? area.right() + 1
+                                           : std::min(area.right() + 1, (2 * factor * (band.cell + 1) + factor) / 2);
+        spans.push_back({x, end, edge, inside ? band.cell + 1 : edge, inside ? x - band.first : 0,
+                         inside ? band.weight : 0, {}, {}, {}, {}});
         x = end;
     }
-    const float perPixel = 1.0f / static_cast<float>(factor);
-    // Only the reduced columns the spans use.
-    const int firstColumn = spans.front().edge, lastColumn = spans.back().next;
+    const double perPixel = 1.0 / factor;
+    int drawnBand = -2;  // the band of rows the spans' values are for
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const Sample down = sampleAt(y, factor, h);
-        const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(down.first));
-        const auto* b = reinterpret_cast<const QRgb*>(from.constScanLine(down.second));
-        for (int i = firstColumn; i <= lastColumn; ++i) {
-            const int ca[4] = {qRed(a[i]), qGreen(a[i]), qBlue(a[i]), qAlpha(a[i])};
-            const int cb[4] = {qRed(b[i]), qGreen(b[i]), qBlue(b[i]), qAlpha(b[i])};
-            for (int c = 0; c < 4; ++c)
-                row[static_cast<std::size_t>(i) * 4 + c] =
-                    static_cast<std::int32_t>((ca[c] + (cb[c] - ca[c]) * down.weight) * scale) + add[c];
+        const Band down = bandAt(y, factor, h);
+        if (down.cell != drawnBand) {
+            // The values at the band's first row and what each row down adds, then those of row y.
+            drawnBand = down.cell;
+            const int upper = std::max(down.cell, 0), lower = down.cell >= 0 && down.cell < h - 1 ? down.cell + 1 : upper;
+            const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(upper));
+            const auto* b = reinterpret_cast<const QRgb*>(from.constScanLine(lower));
+            const double weight = lower == upper ? 0 : down.weight;
+            const std::int32_t rows = lower == upper ? 0 : y - down.first;
+            auto component = [](QRgb p, int c) { return c == 0 ? qRed(p) : c == 1 ? qGreen(p) : c == 2 ? qBlue(p) : qAlpha(p); };
+            for (Span& span : spans) {
+                for (int c = 0; c < 4; ++c) {
+                    const double topEdge = component(a[span.edge], c), topNext = component(a[span.next], c);
+                    const double downEdge = (component(b[span.edge], c) - topEdge) * scale;
+                    const double downNext = (component(b[span.next], c) - topNext) * scale;
+                    const double edgeValue = topEdge * scale + downEdge * weight + add[c];
+                    const double nextValue = topNext * scale + downNext * weight + add[c];
+                    span.valueDown[c] =
+                        lower == upper ? 0 : fixed((downEdge + (downNext - downEdge) * span.t) * perPixel);
+                    span.stepDown[c] = lower == upper ? 0 : fixed((downNext - downEdge) * perPixel * perPixel);
+                    span.value[c] = fixed(edgeValue + (nextValue - edgeValue) * span.t) + rows * span.valueDown[c];
+                    span.step[c] = fixed((nextValue - edgeValue) * perPixel) + rows * span.stepDown[c];
+                }
+            }
+        } else {
+            for (Span& span : spans)
+                for (int c = 0; c < 4; ++c) span.value[c] += span.valueDown[c], span.step[c] += span.stepDown[c];
         }
         static const std::int32_t none[grainRow] = {};
-        const std::int32_t* terms = grained ? &grainTerms[static_cast<std::size_t>(y & 255) * grainRow] : none;
+        static const std::uint16_t noneNarrow[grainRow] = {};
+        const std::size_t grainAt = static_cast<std::size_t>(y & 255) * grainRow;
+        const std::int32_t* terms = grained ? &grainTerms[grainAt] : none;
+        const std::uint16_t* narrowTerms = grained ? &narrowGrainTerms[grainAt] : noneNarrow;
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         for (const Span& span : spans) {
             int x = span.begin;
             const int end = span.end;
-            std::int32_t value[4], step[4];
-            for (int c = 0; c < 4; ++c) {
-                const std::int32_t from0 = row[static_cast<std::size_t>(span.edge) * 4 + c];
-                const std::int32_t delta = row[static_cast<std::size_t>(span.next) * 4 + c] - from0;
-                value[c] = from0 + static_cast<std::int32_t>(static_cast<float>(delta) * span.t);
-                step[c] = static_cast<std::int32_t>(static_cast<float>(delta) * perPixel);
-            }
-            std::int32_t r = value[0], g = value[1], b = value[2], a = value[3];
-            const std::int32_t dr = step[0], dg = step[1], db = step[2], da = step[3];
-            if (da == 0 && (a >> 16) == 255) {
+            if (span.step[3] == 0 && span.valueDown[3] == 0 && (span.value[3] >> 16) == 255) {
                 // Opaque (the usual case, over an underlay): no component can pass the alpha, as each is a mean
-                // of valid premultiplied ones.
-#if defined(__GNUC__)
-                // Four pixels at a time: the same values as one by one.
-                using Lanes = std::int32_t __attribute__((vector_size(16)));
-                const Lanes order{0, 1, 2, 3};
-                Lanes rs = r + order * dr, gs = g + order * dg, bs = b + order * db;
-                for (; x + 4 <= end; x += 4, rs += 4 * dr, gs += 4 * dg, bs += 4 * db) {
-                    Lanes n;
-                    std::memcpy(&n, terms + (x & 255), sizeof n);
-                    const Lanes pixels = ((rs + n) >> 16) << 16 | ((gs + n) >> 16) << 8 | ((bs + n) >> 16) |
-                                         static_cast<std::int32_t>(0xff000000u);
-                    std::memcpy(out + x, &pixels, sizeof pixels);
+                // of valid premultiplied ones. Stepped in 8.8 (a level in the high byte; along a span of 32 pixels
+                // the steps' rounding adds up to a sixteenth of a level), eight pixels at a time: a pixel's value
+                // is that at the band's first pixel plus its steps from there, however far the loop went.
+                auto narrow = [](std::int32_t value) { return static_cast<std::uint16_t>(value >> 8); };
+                const std::uint16_t sr = narrow(span.step[0] + 0x80), sg = narrow(span.step[1] + 0x80),
+                                    sb = narrow(span.step[2] + 0x80);
+                const auto offset = static_cast<std::uint16_t>(span.offset);
+                std::uint16_t r = narrow(span.value[0]) + offset * sr, g = narrow(span.value[1]) + offset * sg,
+                              b = narrow(span.value[2]) + offset * sb;
+#if defined(__SSE2__)
+                const __m128i order = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+                auto lanes = [&](std::uint16_t value, std::uint16_t step) {
+                    return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(value)),
+                                         _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(step)), order));
+                };
+                __m128i rs = lanes(r, sr), gs = lanes(g, sg), bs = lanes(b, sb);
+                const __m128i r8 = _mm_set1_epi16(static_cast<short>(sr * 8)), g8 = _mm_set1_epi16(static_cast<short>(sg * 8)),
+                              b8 = _mm_set1_epi16(static_cast<short>(sb * 8));
+                const __m128i high = _mm_set1_epi16(static_cast<short>(0xff00));
+                int drawn = 0;
+                for (; x + 8 <= end; x += 8, drawn += 8) {
+                    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrowTerms + (x & 255)));
+                    // Blue in the low byte and green in the high one; red in the low byte, the opaque alpha above.
+                    const __m128i blueGreen = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(bs, n), 8),
+                                                           _mm_and_si128(_mm_add_epi16(gs, n), high));
+                    const __m128i redAlpha = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(rs, n), 8), high);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+                    rs = _mm_add_epi16(rs, r8), gs = _mm_add_epi16(gs, g8), bs = _mm_add_epi16(bs, b8);
                 }
-                r = rs[0], g = gs[0], b = bs[0];
+                r += static_cast<std::uint16_t>(drawn * sr), g += static_cast<std::uint16_t>(drawn * sg);
+                b += static_cast<std::uint16_t>(drawn * sb);
 #endif
-                for (; x < end; ++x, r += dr, g += dg, b += db) {
-                    const std::int32_t n = terms[x & 255];
-                    out[x] = 0xff000000u | std::uint32_t((r + n) >> 16) << 16 | std::uint32_t((g + n) >> 16) << 8 |
-                             std::uint32_t((b + n) >> 16);
+                for (; x < end; ++x, r += sr, g += sg, b += sb) {
+                    const std::uint16_t n = narrowTerms[x & 255];
+                    out[x] = 0xff000000u | std::uint32_t(std::uint16_t(r + n) >> 8) << 16 |
+                             std::uint32_t(std::uint16_t(g + n) >> 8) << 8 | std::uint32_t(std::uint16_t(b + n) >> 8);
                 }
                 continue;
             }
+            const std::int32_t dr = span.step[0], dg = span.step[1], db = span.step[2], da = span.step[3];
+            std::int32_t r = span.value[0] + span.offset * dr, g = span.value[1] + span.offset * dg,
+                         b = span.value[2] + span.offset * db, a = span.value[3] + span.offset * da;
             for (; x < end; ++x, r += dr, g += dg, b += db, a += da) {
                 const std::int32_t n = terms[x & 255];
                 const std::int32_t alpha = std::min(a >> 16, 255);
@@ -433,8 +498,8 @@ void PrismPipeline::render(QImage& target, const QRect& region) {
         return;
     }
     // This pipeline clears the target: the picture replaces what was there.
-    if (!(grainFinish_ == finish)) grainTerms_ = grainTermsFor(finish), grainFinish_ = finish;
-    scaleUp(picture_, factor_, std::clamp(opacity, 0.0f, 1.0f), finish, grainTerms_, target, area, rowScratch_,
+    if (!(grainFinish_ == finish)) makeGrainTerms(finish, grainTerms_, narrowGrainTerms_), grainFinish_ = finish;
+    scaleUp(picture_, factor_, std::clamp(opacity, 0.0f, 1.0f), finish, grainTerms_, narrowGrainTerms_, target, area,
             spanScratch_);
 }
 

@@ -132,17 +132,17 @@ private:
     int factor_ = 1;
     float drawnOpacity_ = -1;
     Finish drawnFinish_;
-    // The grain of the finish as added to each component, for the finish it was made for.
+    // The grain of the finish as added to each component (in 16.16 and in 8.8), for the finish it was made for.
     std::vector<std::int32_t> grainTerms_;
+    std::vector<std::uint16_t> narrowGrainTerms_;
     Finish grainFinish_;
     // Kept between frames: the weights of a line of each length and the blur's working rows.
     float weightsSigma_ = -1;
     std::vector<float> rowWeights_, columnWeights_;
     std::vector<float> source_, pass_;
-    // Kept between frames: the scene drawn anew, which reduced pixels moved, a scaled row and its spans.
+    // Kept between frames: the scene drawn anew, which reduced pixels moved, the spans of a scaled row.
     QImage next_;
     std::vector<std::uint8_t> moved_;
-    std::vector<std::int32_t> rowScratch_;
     std::vector<PrismScaleSpan> spanScratch_;
 };
 

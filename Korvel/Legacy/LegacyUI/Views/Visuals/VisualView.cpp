@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Platform/UI/Animation/AnimationLoop.hpp"
 
 namespace korvel {
@@ -110,19 +111,10 @@ bool VisualView::drawInPlace(QPainter& painter, const QRegion& region) {
 // pixels of a plain picture, with no opacity, clip or composition of the painter's own: otherwise false, and
 // nothing is drawn.
 bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return false;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
-    if (painter.opacity() != 1 || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const double ratio = devicePixelRatioF();
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || ratio != std::floor(ratio) || transform.m11() != ratio ||
-        transform.m22() != ratio || transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()))
-        return false;
-    const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const auto painted = paintedPixels(painter, devicePixelRatioF());
+    if (!painted) return false;
+    QImage* image = painted->image;
+    const QPoint origin = painted->origin;
     if (origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height()) return false;
     const QSize pixels = pixelSize();
     const QSize shown(std::min(pixels.width(), image->width() - origin.x()), std::min(pixels.height(), image->height() - origin.y()));
@@ -133,7 +125,7 @@ bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
         prepare();
         stale_ = false;
     }
-    const int scale = static_cast<int>(ratio);
+    const int scale = painted->scale;
     bool drawn = false;
     for (const QRect& part : region) {
         const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & target.rect();
