@@ -440,6 +440,81 @@ TEST_F(VisualTest, TheSharpPrismShowsTheFacesThatLookAtTheCamera) {
     EXPECT_EQ(qAlpha(scene.pixel(2, 2)), 0);
 }
 
+// The scene is drawn by the pipeline's own loop, without a painter: what QPainter's antialiased fill of the same
+// faces draws, within a level, on the blur's small pictures and on a large one; and the underlay lies under it as
+// QPainter's "destination over" fill lays it.
+TEST_F(VisualTest, TheSceneIsDrawnAsQPainterFillsItsFaces) {
+    struct Case {
+        QSize size;
+        double seconds;
+        bool left;
+    };
+    const Case cases[] = {{{25, 18}, 0, false}, {{25, 18}, 3.3, false}, {{49, 35}, 7.9, false}, {{35, 23}, 1.2, true},
+                          {{200, 200}, 5.5, false}, {{64, 20}, 12.6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " at " + std::to_string(c.seconds));
+        auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+        prism->colors = {QColor(200, 40, 10), QColor(Qt::yellow), QColor(20, 80, 230), QColor(0, 160, 90), QColor(90, 20, 120, 200)};
+        prism->applyColors();
+        prism->style = c.left ? PrismPipeline::Style::left : PrismPipeline::Style::center;
+        prism->layoutPrisms();
+        const float aspect = 780.0f / 560;
+        QImage drawn(c.size, QImage::Format_ARGB32_Premultiplied);
+        prism->drawScene(drawn, aspect, c.seconds);
+        QImage expected(c.size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        const auto faces = prism->visibleFaces(c.size, aspect, c.seconds);
+        ASSERT_GT(faces.count, 0);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            for (int f = 0; f < faces.count; ++f) {
+                painter.setBrush(faces.faces[static_cast<std::size_t>(f)].color);
+                painter.drawPolygon(faces.faces[static_cast<std::size_t>(f)].corners.data(), 3);
+            }
+        }
+        auto worstOf = [](const QImage& a, const QImage& b) {
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                }
+            return worst;
+        };
+        int covered = 0;
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) covered += qAlpha(expected.pixel(x, y)) > 0;
+        EXPECT_GT(covered, c.size.width() * c.size.height() / 20);
+        // Where two faces meet, each one's rounding adds up: two levels on the sharp picture; blurred, as it is
+        // shown, within one.
+        EXPECT_LE(worstOf(drawn, expected), 2) << "levels from QPainter's fill";
+        const float sigma = PrismPipeline::defaultBlurSigma / PrismPipeline::downsampleFactor(PrismPipeline::defaultBlurSigma);
+        prism->blur(drawn, sigma);
+        prism->blur(expected, sigma);
+        EXPECT_LE(worstOf(drawn, expected), 1) << "levels from QPainter's fill, blurred";
+
+        // The underlay: prepared with and without it, the reduced pictures differ by QPainter's fill under it.
+        prism->prepare(c.size * 32, c.seconds);
+        QImage under = prism->reducedPicture().copy();
+        {
+            QPainter painter(&under);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            painter.fillRect(under.rect(), QColor(236, 238, 241));
+        }
+        auto laid = redPrism(PrismPipeline::defaultBlurSigma);
+        laid->colors = prism->colors;
+        laid->applyColors();
+        laid->style = prism->style;
+        laid->layoutPrisms();
+        laid->underlay = QColor(236, 238, 241);
+        laid->prepare(c.size * 32, c.seconds);
+        EXPECT_EQ(laid->reducedPicture(), under);
+    }
+}
+
 // The prism scaled up by its own loop looks as a smooth scaled draw of its reduced picture does.
 TEST_F(VisualTest, ThePrismScaledUpLooksAsASmoothScaledDraw) {
     for (const QSize pixels : {QSize(640, 400), QSize(777, 555), QSize(100, 60)}) {

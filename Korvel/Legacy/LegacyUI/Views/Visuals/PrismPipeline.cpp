@@ -84,8 +84,89 @@ PrismPipeline::PrismPipeline() {
 
 PrismPipeline::~PrismPipeline() = default;
 
-void PrismPipeline::drawScene(QImage& image, float aspect, double seconds) const {
-    image.fill(Qt::transparent);
+namespace {
+
+// A convex polygon's share of each pixel it touches, added into `cover` (a row of `stride` cells for each of the
+// image's rows; the cell after a row's last pixel takes what lies beyond it): each edge adds the signed area it
+// sweeps to the cells it crosses, and a running sum along a row then gives each pixel's coverage. Exact, as the
+// raster engine's antialiasing is (to its 1/256 of a pixel). The polygon lies within 0 and `width` across.
+void addCoverage(const QPointF* points, int count, int width, int height, int stride, std::vector<float>& cover) {
+    for (int i = 0; i < count; ++i) {
+        QPointF from = points[i], to = points[(i + 1) % count];
+        if (from.y() == to.y()) continue;
+        const float direction = from.y() < to.y() ? 1.0f : -1.0f;
+        if (from.y() > to.y()) std::swap(from, to);
+        const double slope = (to.x() - from.x()) / (to.y() - from.y());
+        const int first = std::max(0, static_cast<int>(std::floor(from.y())));
+        const int last = std::min(height, static_cast<int>(std::ceil(to.y())));
+        for (int y = first; y < last; ++y) {
+            const double top = std::max<double>(y, from.y()), bottom = std::min<double>(y + 1, to.y());
+            if (bottom <= top) continue;
+            const auto d = static_cast<float>((bottom - top) * direction);
+            const double xTop = from.x() + (top - from.y()) * slope, xBottom = from.x() + (bottom - from.y()) * slope;
+            const double left = std::clamp(std::min(xTop, xBottom), 0.0, double(width));
+            const double right = std::clamp(std::max(xTop, xBottom), 0.0, double(width));
+            float* row = &cover[static_cast<std::size_t>(y) * stride];
+            const int leftCell = static_cast<int>(std::floor(left));
+            const int rightCell = static_cast<int>(std::ceil(right));
+            if (rightCell <= leftCell + 1) {
+                // Within one pixel: the part of the pixel right of the edge's middle is covered in it, the rest of
+                // the row from the next pixel on.
+                const auto share = static_cast<float>((left + right) / 2 - leftCell);
+                row[leftCell] += d * (1 - share);
+                row[leftCell + 1] += d * share;
+                continue;
+            }
+            // Across several pixels: the covered area grows as a square up to the next whole pixel, evenly in
+            // between, and as a square again in the last pixel.
+            const double perPixel = 1 / (right - left);
+            const double leftPart = left - leftCell;
+            const double firstArea = 0.5 * perPixel * (1 - leftPart) * (1 - leftPart);
+            const double rightPart = right - (rightCell - 1);
+            const double lastArea = 0.5 * perPixel * rightPart * rightPart;
+            row[leftCell] += d * static_cast<float>(firstArea);
+            if (rightCell == leftCell + 2) {
+                row[leftCell + 1] += d * static_cast<float>(1 - firstArea - lastArea);
+            } else {
+                const double secondArea = perPixel * (1.5 - leftPart);
+                row[leftCell + 1] += d * static_cast<float>(secondArea - firstArea);
+                for (int x = leftCell + 2; x < rightCell - 1; ++x) row[x] += d * static_cast<float>(perPixel);
+                const double beforeLast = secondArea + (rightCell - leftCell - 3) * perPixel;
+                row[rightCell - 1] += d * static_cast<float>(1 - beforeLast - lastArea);
+            }
+            row[rightCell] += d * static_cast<float>(lastArea);
+        }
+    }
+}
+
+// The part of a polygon on one side of a vertical line: `keepLeft` the part left of x = `at`.
+int clipAcross(const QPointF* in, int count, double at, bool keepLeft, QPointF* out) {
+    int made = 0;
+    auto inside = [&](const QPointF& p) { return keepLeft ? p.x() <= at : p.x() >= at; };
+    for (int i = 0; i < count; ++i) {
+        const QPointF& a = in[i];
+        const QPointF& b = in[(i + 1) % count];
+        if (inside(a)) out[made++] = a;
+        if (inside(a) != inside(b)) {
+            const double t = (at - a.x()) / (b.x() - a.x());
+            out[made++] = QPointF(at, a.y() + (b.y() - a.y()) * t);
+        }
+    }
+    return made;
+}
+
+// The raster engine's product of a premultiplied pixel by a level (x * a / 255, rounded as it rounds).
+inline QRgb byteMul(QRgb x, std::uint32_t a) {
+    std::uint32_t low = (x & 0xff00ff) * a;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t high = ((x >> 8) & 0xff00ff) * a;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return high | low;
+}
+
+}  // namespace
+
+PrismPipeline::Faces PrismPipeline::visibleFaces(const QSize& size, float aspect, double seconds) const {
     QMatrix4x4 model;
     model.translate(position_);
     const QVector3D turn = rotation(seconds, rotationPeriod);
@@ -93,12 +174,13 @@ void PrismPipeline::drawScene(QImage& image, float aspect, double seconds) const
     model.rotate(qRadiansToDegrees(turn.y()), 0, 1, 0);
     model.rotate(qRadiansToDegrees(turn.x()), 1, 0, 0);
     const QMatrix4x4 matrix = viewProjection(aspect, cameraDistance, nearPlane) * model;
-    const PrismMesh shape = morphTarget && morphWeight ? PrismMesh::morph(mesh_, *morphTarget, morphWeight(seconds)) : mesh_;
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const double w = image.width(), h = image.height();
+    std::optional<PrismMesh> morphed;
+    if (morphTarget && morphWeight) morphed = PrismMesh::morph(mesh_, *morphTarget, morphWeight(seconds));
+    const PrismMesh& shape = morphed ? *morphed : mesh_;
+    const double w = size.width(), h = size.height();
+    Faces faces;
     for (const auto& triangle : shape.triangles) {
+        if (faces.count == static_cast<int>(faces.faces.size())) break;
         std::array<QPointF, 3> points;
         bool visible = true;
         for (int c = 0; c < 3; ++c) {
@@ -113,8 +195,52 @@ void PrismPipeline::drawScene(QImage& image, float aspect, double seconds) const
         const double area = (points[1].x() - points[0].x()) * (points[2].y() - points[0].y()) -
                             (points[2].x() - points[0].x()) * (points[1].y() - points[0].y());
         if (area >= 0) continue;  // counter-clockwise upwards is clockwise in rows that grow downwards
-        painter.setBrush(faceColors_[static_cast<std::size_t>(triangle.face)]);
-        painter.drawPolygon(points.data(), 3);
+        faces.faces[static_cast<std::size_t>(faces.count++)] = {points, faceColors_[static_cast<std::size_t>(triangle.face)]};
+    }
+    return faces;
+}
+
+void PrismPipeline::drawScene(QImage& image, float aspect, double seconds) const {
+    image.fill(Qt::transparent);
+    const int w = image.width(), h = image.height(), stride = w + 2;
+    // Each face is laid over what the faces before it drew, at its coverage of each pixel, as QPainter's
+    // antialiased fill lays it (the coverage in 256 levels, the colour times it, then source-over); a few faces of
+    // a small picture, so no painter is made for them.
+    std::vector<float>& cover = coverScratch_;
+    const Faces faces = visibleFaces(image.size(), aspect, seconds);
+    for (int f = 0; f < faces.count; ++f) {
+        const auto& points = faces.faces[static_cast<std::size_t>(f)].corners;
+        const QRgb premultiplied = qPremultiply(faces.faces[static_cast<std::size_t>(f)].color.rgba());
+        if (premultiplied == 0) continue;
+        // At the raster engine's 64th of a pixel, and within the picture across (a triangle cut by two lines has at
+        // most five corners).
+        std::array<QPointF, 3> placed;
+        for (int c = 0; c < 3; ++c)
+            placed[static_cast<std::size_t>(c)] = QPointF(std::round(points[static_cast<std::size_t>(c)].x() * 64) / 64,
+                                                          std::round(points[static_cast<std::size_t>(c)].y() * 64) / 64);
+        std::array<QPointF, 8> once, twice;
+        const int cut = clipAcross(placed.data(), 3, 0, false, once.data());
+        const int corners = clipAcross(once.data(), cut, w, true, twice.data());
+        if (corners < 3) continue;
+        double top = h, bottom = 0;
+        for (int c = 0; c < corners; ++c) top = std::min(top, twice[c].y()), bottom = std::max(bottom, twice[c].y());
+        const int firstRow = std::max(0, static_cast<int>(std::floor(top)));
+        const int lastRow = std::min(h, static_cast<int>(std::ceil(bottom)));
+        if (lastRow <= firstRow) continue;
+        cover.assign(static_cast<std::size_t>(stride) * h, 0.0f);
+        addCoverage(twice.data(), corners, w, h, stride, cover);
+        for (int y = firstRow; y < lastRow; ++y) {
+            const float* row = &cover[static_cast<std::size_t>(y) * stride];
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            float sum = 0;
+            for (int x = 0; x < w; ++x) {
+                sum += row[x];
+                const auto level = static_cast<std::uint32_t>(std::min(255.0f, std::abs(sum) * 256));
+                if (level == 0) continue;
+                const QRgb source = level == 255 ? premultiplied : byteMul(premultiplied, level);
+                out[x] = source + byteMul(out[x], 255 - qAlpha(source));
+            }
+        }
     }
 }
 
@@ -143,6 +269,21 @@ void blurLines(const float* from, float* to, int length, int lines, std::size_t 
         float* out = to + line * pitch;
         for (int i = 0; i < length; ++i) {
             const float* w = &weights[static_cast<std::size_t>(i) * length];
+#if defined(__GNUC__)
+            // The four components at once, in four sums that do not wait for each other.
+            using Components = float __attribute__((vector_size(16)));
+            auto at = [&](int j) {
+                Components p;
+                std::memcpy(&p, in + j * step, sizeof p);
+                return p * w[j];
+            };
+            Components first{}, second{}, third{}, fourth{};
+            int j = 0;
+            for (; j + 4 <= length; j += 4) first += at(j), second += at(j + 1), third += at(j + 2), fourth += at(j + 3);
+            for (; j < length; ++j) first += at(j);
+            const Components sum = (first + second) + (third + fourth);
+            std::memcpy(out + i * step, &sum, sizeof sum);
+#else
             float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < length; ++j) {
                 const float* p = in + j * step;
@@ -150,6 +291,7 @@ void blurLines(const float* from, float* to, int length, int lines, std::size_t 
             }
             float* o = out + i * step;
             o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+#endif
         }
     }
 }
@@ -198,7 +340,14 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     QImage& next = next_;
     drawScene(next, float(pixels.width()) / pixels.height(), time_);
     blur(next, blurSigma / factor);
-    if (underlay) {
+    if (underlay && underlay->alpha() == 255) {
+        // Under the scene, as a fill in QPainter's "destination over" lays it: an opaque colour on a small picture.
+        const QRgb under = underlay->rgba();
+        for (int y = 0; y < next.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(next.scanLine(y));
+            for (int x = 0; x < next.width(); ++x) row[x] += byteMul(under, 255 - qAlpha(row[x]));
+        }
+    } else if (underlay) {
         QPainter painter(&next);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
         painter.fillRect(next.rect(), *underlay);

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QMatrix4x4>
+#include <QPointF>
 #include <QVector3D>
 
 #include <QImage>
@@ -115,8 +116,19 @@ public:
     /// The pixel `render` draws at (x, y) of the target (transparent before the first frame).
     QRgb pixel(int x, int y) const;
 
+    /// The faces that look at the camera at `seconds`, in the order they are drawn, on a picture of `size`
+    /// (`aspect` is that of the whole target): the corners in the picture's pixels and the colour.
+    struct Face {
+        std::array<QPointF, 3> corners;
+        QColor color;
+    };
+    struct Faces {
+        std::array<Face, 6> faces;
+        int count = 0;
+    };
+    Faces visibleFaces(const QSize& size, float aspect, double seconds) const;
     /// The scene at `seconds` drawn into `image` (cleared first): the faces that look at the camera, with
-    /// antialiased edges. `aspect` is that of the whole target.
+    /// antialiased edges, as QPainter fills them. `aspect` is that of the whole target.
     void drawScene(QImage& image, float aspect, double seconds) const;
     /// A separable Gaussian of `sigma` pixels over a premultiplied image, edges repeated outwards.
     void blur(QImage& image, float sigma);
@@ -144,6 +156,8 @@ private:
     QImage next_;
     std::vector<std::uint8_t> moved_;
     std::vector<PrismScaleSpan> spanScratch_;
+    // The coverage of a face being drawn into the scene (drawScene keeps it between frames).
+    mutable std::vector<float> coverScratch_;
 };
 
 }  // namespace korvel
