@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -107,7 +111,27 @@ void KeptDrawing::layOver(const PaintedPixels& pixels, const QRect& part) {
         const int right = std::min(part.right() + 1, image.width() - pixels.origin.x());
         for (auto i = rowRuns_[static_cast<std::size_t>(y)]; i < rowRuns_[static_cast<std::size_t>(y) + 1]; ++i) {
             const int begin = std::max(runs_[i].begin, left), end = std::min(runs_[i].end, right);
-            for (int x = begin; x < end; ++x) {
+            int x = begin;
+#if defined(__SSE2__)
+            // Four pixels at a time, with the same arithmetic in 16-bit lanes.
+            const __m128i clear = _mm_setzero_si128(), full = _mm_set1_epi32(255), low = _mm_set1_epi32(0x00ff00ff);
+            const __m128i half = _mm_set1_epi16(0x80), alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+            for (; x + 4 <= end; x += 4) {
+                const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, clear)) == 0xffff) continue;
+                __m128i keep = _mm_sub_epi32(full, _mm_srli_epi32(source, 24));
+                keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+                const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+                __m128i redBlue = _mm_mullo_epi16(_mm_and_si128(destination, low), keep);
+                __m128i alphaGreen = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(destination, 8), low), keep);
+                redBlue = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(redBlue, _mm_srli_epi16(redBlue, 8)), half), 8);
+                alphaGreen = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(alphaGreen, _mm_srli_epi16(alphaGreen, 8)), half));
+                __m128i laid = _mm_add_epi32(source, _mm_or_si128(redBlue, alphaGreen));
+                if (opaque) laid = _mm_or_si128(laid, alpha);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), laid);
+            }
+#endif
+            for (; x < end; ++x) {
                 const QRgb source = from[x];
                 if (source == 0) continue;
                 // Over an opaque picture the alpha stays opaque, as the engine leaves it.
