@@ -1,9 +1,13 @@
 // CPU per frame of the animated drawn views at 60 fps: each iteration moves the animation clock by one frame
 // (1/60 s), which runs the views' animations, and draws the view into an image as its window would. At 60 fps a
 // frame may take 16.7 ms; a fan or a speedometer should take a small share of it. The uninstaller's icon grid
-// moves at its own rate (a frame of it each iteration), drawn as its page draws it each time. The Trim intro's
-// blocks: one step of their pulses, the blocks that moved laid with the grain into the window's pixels.
+// moves at its own rate (a frame of it each iteration), drawn as its page draws it each time; over a still visual
+// that draws in place, it is repainted in its window as its frames between the visual's steps are (over the visual's
+// pixels it keeps as its backdrop, or, with none, with the visual and what lies between painted beneath it again).
+// The Trim intro's blocks: one step of their pulses, the blocks that moved laid with the grain into the window's
+// pixels.
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -17,6 +21,8 @@
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
@@ -141,6 +147,49 @@ void blocksStep(benchmark::State& state) {
     state.SetLabel("a step of the blocks over 780x560 at scale " + std::to_string(scale));
 }
 BENCHMARK(blocksStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A still visual drawn in place: one flat colour, opaque.
+struct FlatInPlace final : korvel::VisualPipeline {
+    QRegion prepare(const QSize&, double) override { return {}; }
+    void render(QImage& target, const QRect& region) override {
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            std::fill(line + region.left(), line + region.right() + 1, qRgb(200, 180, 230));
+        }
+    }
+    bool rendersInPlace() const override { return true; }
+};
+
+void gridFrameOverVisual(benchmark::State& state) {
+    const bool backdrop = state.range(0) != 0;
+    const auto clock = installClock();
+    platform::ScopedMotionPreference motion(true);
+    QWidget window;
+    window.resize(600, 400);
+    auto* visual = new korvel::VisualView(&window);
+    visual->setGeometry(window.rect());
+    visual->setOpaque(true);
+    visual->setPipelineFactory([] {
+        std::vector<std::unique_ptr<korvel::VisualPipeline>> pipelines;
+        pipelines.push_back(std::make_unique<FlatInPlace>());
+        return pipelines;
+    });
+    auto* content = new QWidget(&window);
+    content->setGeometry(window.rect());
+    auto* grid = new korvel::AnimatingGridView(content);
+    grid->setGeometry(320, 40, 240, 240);
+    if (backdrop) grid->setBackdrop(visual);
+    grid->setupLayers(gridIcons());
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        clock->advance(1.0 / korvel::AnimatingGridView::framesPerSecond);
+        grid->repaint();
+    }
+    state.SetLabel(backdrop ? "over the visual's pixels it keeps" : "with the visual painted beneath it");
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(gridFrameOverVisual)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -138,9 +138,14 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), by = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; x + 4 <= count; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+        if (fade == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), s);  // four opaque pixels cover what is there
+            continue;
+        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
         __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
         if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
@@ -302,6 +307,7 @@ void AnimatingGridView::setupLayersAfterNextPaint(std::vector<QImage> images) {
 
 void AnimatingGridView::hideEvent(QHideEvent* event) {
     picture_.hidden();
+    laidValid_ = false;
     // A hidden page keeps no copy of the visual.
     backdrop_ = QImage();
     backdropStale_ = rect();
@@ -310,16 +316,19 @@ void AnimatingGridView::hideEvent(QHideEvent* event) {
 
 void AnimatingGridView::showEvent(QShowEvent* event) {
     LayerView::showEvent(event);
+    laidValid_ = false;
     backdropStale_ = rect();
     updateBackdropMode();
 }
 
 void AnimatingGridView::moveEvent(QMoveEvent* event) {
+    laidValid_ = false;
     backdropStale_ = rect();
     LayerView::moveEvent(event);
 }
 
 void AnimatingGridView::resizeEvent(QResizeEvent* event) {
+    laidValid_ = false;
     backdropStale_ = rect();
     LayerView::resizeEvent(event);
 }
@@ -374,6 +383,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
         backdrop_.fill(palette().color(QPalette::Window));
         backdropAt_ = at;
         backdropStale_ = rect();
+        laidValid_ = false;
     }
     if (shown.isNull()) {
         // A picture of the grid on its own (a grab): the visual's pixels as they were kept.
@@ -407,29 +417,97 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     // Row by row, the backdrop's pixels and the stacks over them, each row faded as the mask fades it: what the
     // kept picture, faded and drawn over the backdrop, shows, in one pass.
     const auto& fade = picture_.rowFadeAlphas(backdrop_.height(), ratio);
+    for (Placed& stack : placed_) stack.spans = spansOf(stack.picture).data();
+    auto* windowBits = const_cast<uchar*>(shown.constBits());
+    const qsizetype windowLine = shown.bytesPerLine();
+    const uchar* backdropBits = backdrop_.constBits();
+    const qsizetype backdropLine = backdrop_.bytesPerLine();
+    // The window holds, beneath the grid, what the last frame laid there: the backdrop, and the stacks over it where
+    // `laid_` says (per device row, the part of it each column covered). A frame that repaints the same part of a
+    // plain picture without alpha (one with alpha is cleared before each paint) copies the backdrop back only where
+    // a stack lay or lies now, and where the visual changed: elsewhere the window holds it already.
+    const QRect whole = device(region.boundingRect()) & shown.rect() & backdrop_.rect();
+    const bool single = region.rectCount() == 1 && !whole.isEmpty();
+    const bool incremental = single && laidValid_ && laidArea_ == whole && laidBits_ == windowBits &&
+                             shown.format() == QImage::Format_RGB32;
+    const QRect freshRows = device(fresh.boundingRect());
+    if (single) laid_.resize(static_cast<std::size_t>(whole.height()));
     for (const QRect& part : region) {
         const QRect area = device(part) & shown.rect() & backdrop_.rect();
         if (area.isEmpty()) continue;
-        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        const auto copy = [&](QRgb* out, const uchar* in, int from, int to) {
+            if (from < to) std::memcpy(out + from, in + from * 4, static_cast<std::size_t>(to - from) * 4);
+        };
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            auto* out = reinterpret_cast<QRgb*>(shown.scanLine(y));
-            std::memcpy(out + area.left(), backdrop_.constScanLine(y) + area.left() * 4, bytes);
+            auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
+            const uchar* kept = backdropBits + y * backdropLine;
             const std::uint32_t alpha = y < static_cast<int>(fade.size()) ? fade[static_cast<std::size_t>(y)] : 0;
+            // The part of the row each column's stacks cover now.
+            Laid now{};
+            if (alpha > 0) {
+                for (const Placed& stack : placed_) {
+                    const int row = y - stack.at.y();
+                    if (row < 0 || row >= stack.height) continue;
+                    const Span span = stack.spans[row];
+                    const int from = std::max(area.left(), stack.at.x() + span.from);
+                    const int to = std::min(area.right() + 1, stack.at.x() + span.to);
+                    if (from >= to) continue;
+                    Span& column = now[static_cast<std::size_t>(stack.column)];
+                    column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
+                }
+            }
+            if (incremental && (y < freshRows.top() || y > freshRows.bottom())) {
+                const Laid& before = laid_[static_cast<std::size_t>(y - whole.top())];
+                for (std::size_t c = 0; c < now.size(); ++c) {
+                    const Span a = before[c], b = now[c];
+                    if (a.from >= a.to) copy(out, kept, b.from, b.to);
+                    else if (b.from >= b.to) copy(out, kept, a.from, a.to);
+                    else copy(out, kept, std::min(a.from, b.from), std::max(a.to, b.to));
+                }
+            } else {
+                copy(out, kept, area.left(), area.right() + 1);
+            }
+            if (single) laid_[static_cast<std::size_t>(y - whole.top())] = now;
             if (alpha == 0) continue;
             for (const Placed& stack : placed_) {
                 const int row = y - stack.at.y();
-                if (row < 0 || row >= stack.picture.height()) continue;
-                const int from = std::max(area.left(), stack.at.x());
-                const int to = std::min(area.right() + 1, stack.at.x() + stack.picture.width());
+                if (row < 0 || row >= stack.height) continue;
+                // Only the part of the row that is not clear.
+                const Span span = stack.spans[row];
+                const int from = std::max(area.left(), stack.at.x() + span.from);
+                const int to = std::min(area.right() + 1, stack.at.x() + span.to);
                 if (from >= to) continue;
-                const auto* in = reinterpret_cast<const QRgb*>(stack.picture.constScanLine(row)) + (from - stack.at.x());
+                const auto* in = reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x());
                 blendFaded(out + from, in, to - from, alpha);
             }
         }
     }
-    placed_.clear();  // the pictures are the stacks' own; nothing is kept past the paint
+    laidValid_ = single;
+    laidArea_ = whole;
+    laidBits_ = windowBits;
+    // The pictures are the stacks' own: nothing of them is kept past the paint but the spans of those shown.
+    if (spans_.size() > placed_.size() + 2)
+        std::erase_if(spans_, [this](const auto& entry) {
+            return std::none_of(placed_.begin(), placed_.end(), [&](const Placed& stack) { return stack.picture.cacheKey() == entry.first; });
+        });
+    placed_.clear();
     picture_.drawnByHost();
     return true;
+}
+
+const std::vector<AnimatingGridView::Span>& AnimatingGridView::spansOf(const QImage& picture) {
+    auto found = spans_.find(picture.cacheKey());
+    if (found != spans_.end()) return found->second;
+    // Found once for each stack's picture: where each of its rows is not clear.
+    std::vector<Span> spans(static_cast<std::size_t>(picture.height()), Span{0, 0});
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int from = 0, to = picture.width();
+        while (from < to && line[from] == 0) ++from;
+        while (to > from && line[to - 1] == 0) --to;
+        spans[static_cast<std::size_t>(y)] = {from, to};
+    }
+    return spans_.emplace(picture.cacheKey(), std::move(spans)).first->second;
 }
 
 bool AnimatingGridView::placeStacks(QPainter& painter, const QPoint& origin) {
@@ -438,16 +516,20 @@ bool AnimatingGridView::placeStacks(QPainter& painter, const QPoint& origin) {
     for (const auto& layer : content_->sublayers())
         for (const auto& stack : layer->sublayers())
             if (stack->contentsScale() != ratio || stack->contents().format() != QImage::Format_ARGB32_Premultiplied) return false;
+    if (content_->sublayers().size() > Laid().size()) return false;
     placed_.clear();
     bool placed = true;
+    int column = 0;
     platform::LayerRenderer::Options options{
         .wholePixelImages = true,
         .placeImage = [&](const QImage& picture, const QPoint& at) {
             if (picture.format() != QImage::Format_ARGB32_Premultiplied) placed = false;
-            placed_.push_back({picture, at - origin});
+            placed_.push_back({picture, at - origin, picture.constBits(), picture.bytesPerLine(), picture.height(), nullptr, column});
         }};
-    for (const auto& layer : content_->sublayers())
+    for (const auto& layer : content_->sublayers()) {
         platform::LayerRenderer::render(painter, *layer, height(), isFlipped(), options);
+        ++column;
+    }
     return placed;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -152,12 +154,31 @@ private:
     QImage backdrop_;
     QPoint backdropAt_;
     QRegion backdropStale_;
+    /// Where a row of a stack's picture is not clear: [from, to) (empty: all of it is clear).
+    struct Span {
+        int from, to;
+    };
+    const std::vector<Span>& spansOf(const QImage& picture);
     /// The stacks' pictures of the frame painted, each with its top-left device pixel in the grid.
     struct Placed {
         QImage picture;
         QPoint at;
+        const uchar* bits;
+        qsizetype bytesPerLine;
+        int height;
+        const Span* spans;
+        int column;
     };
     std::vector<Placed> placed_;
+    /// What the last frame laid into the window (while `laidValid_`): for each device row of `laidArea_`, the part
+    /// each column's stacks covered, in the window's picture at `laidBits_`.
+    using Laid = std::array<Span, 3>;
+    std::vector<Laid> laid_;
+    QRect laidArea_;
+    const uchar* laidBits_ = nullptr;
+    bool laidValid_ = false;
+    /// The spans of the stacks' pictures, by picture.
+    std::map<qint64, std::vector<Span>> spans_;
 };
 
 }  // namespace korvel
