@@ -442,7 +442,9 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
             const uchar* kept = backdropBits + y * backdropLine;
             const std::uint32_t alpha = y < static_cast<int>(fade.size()) ? fade[static_cast<std::size_t>(y)] : 0;
-            // The part of the row each column's stacks cover now.
+            // The runs of the stacks' rows laid here (only where they are not clear), and the part of the row each
+            // column's stacks cover now.
+            runs_.clear();
             Laid now{};
             if (alpha > 0) {
                 for (const Placed& stack : placed_) {
@@ -452,6 +454,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                     const int from = std::max(area.left(), stack.at.x() + span.from);
                     const int to = std::min(area.right() + 1, stack.at.x() + span.to);
                     if (from >= to) continue;
+                    runs_.push_back({reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x()), from, to});
                     Span& column = now[static_cast<std::size_t>(stack.column)];
                     column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
                 }
@@ -468,18 +471,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                 copy(out, kept, area.left(), area.right() + 1);
             }
             if (single) laid_[static_cast<std::size_t>(y - whole.top())] = now;
-            if (alpha == 0) continue;
-            for (const Placed& stack : placed_) {
-                const int row = y - stack.at.y();
-                if (row < 0 || row >= stack.height) continue;
-                // Only the part of the row that is not clear.
-                const Span span = stack.spans[row];
-                const int from = std::max(area.left(), stack.at.x() + span.from);
-                const int to = std::min(area.right() + 1, stack.at.x() + span.to);
-                if (from >= to) continue;
-                const auto* in = reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x());
-                blendFaded(out + from, in, to - from, alpha);
-            }
+            for (const Run& run : runs_) blendFaded(out + run.from, run.in, run.to - run.from, alpha);
         }
     }
     laidValid_ = single;

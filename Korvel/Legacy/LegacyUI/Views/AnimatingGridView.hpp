@@ -170,6 +170,12 @@ private:
         int column;
     };
     std::vector<Placed> placed_;
+    /// A row's runs of the stacks' pictures laid over the backdrop (window pixels [from, to)), kept for their memory.
+    struct Run {
+        const QRgb* in;
+        int from, to;
+    };
+    std::vector<Run> runs_;
     /// What the last frame laid into the window (while `laidValid_`): for each device row of `laidArea_`, the part
     /// each column's stacks covered, in the window's picture at `laidBits_`.
     using Laid = std::array<Span, 3>;
