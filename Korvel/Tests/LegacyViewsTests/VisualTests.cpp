@@ -454,7 +454,9 @@ TEST_F(VisualTest, TheSceneIsDrawnAsQPainterFillsItsFaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " at " + std::to_string(c.seconds));
         auto prism = redPrism(PrismPipeline::defaultBlurSigma);
-        prism->colors = {QColor(200, 40, 10), QColor(Qt::yellow), QColor(20, 80, 230), QColor(0, 160, 90), QColor(90, 20, 120, 200)};
+        QColor translucent(Qt::darkMagenta);
+        translucent.setAlpha(200);
+        prism->colors = {QColor(Qt::darkRed), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::darkGreen), translucent};
         prism->applyColors();
         prism->style = c.left ? PrismPipeline::Style::left : PrismPipeline::Style::center;
         prism->layoutPrisms();
@@ -502,14 +504,14 @@ TEST_F(VisualTest, TheSceneIsDrawnAsQPainterFillsItsFaces) {
         {
             QPainter painter(&under);
             painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-            painter.fillRect(under.rect(), QColor(236, 238, 241));
+            painter.fillRect(under.rect(), QColor(Qt::lightGray));
         }
         auto laid = redPrism(PrismPipeline::defaultBlurSigma);
         laid->colors = prism->colors;
         laid->applyColors();
         laid->style = prism->style;
         laid->layoutPrisms();
-        laid->underlay = QColor(236, 238, 241);
+        laid->underlay = QColor(Qt::lightGray);
         laid->prepare(c.size * 32, c.seconds);
         EXPECT_EQ(laid->reducedPicture(), under);
     }
