@@ -1004,11 +1004,15 @@ protected:
         kept.paint(*this, *event, false, [](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(200, 30, 60, 255));
+            painter.setBrush(QColor(Qt::darkRed));
             painter.drawEllipse(QRectF(2.5, 3.5, 11, 9));
-            painter.setBrush(QColor(20, 90, 200, 140));
+            QColor translucentBlue(Qt::blue);
+            translucentBlue.setAlpha(140);
+            painter.setBrush(translucentBlue);
             painter.drawEllipse(QRectF(150.3, 80.6, 14, 12));
-            painter.setPen(QColor(10, 120, 40, 200));
+            QColor translucentGreen(Qt::darkGreen);
+            translucentGreen.setAlpha(200);
+            painter.setPen(translucentGreen);
             painter.drawText(QRectF(40, 30, 100, 30), Qt::AlignCenter, QString("Kept"));
         });
     }
