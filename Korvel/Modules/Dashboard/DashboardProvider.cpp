@@ -170,6 +170,11 @@ DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sourc
 
 void DashboardProvider::refresh() {
     if (!collectionViewController) return;
+    // Out of view, the store keeps folding every batch in; the page is built from it when it shows again.
+    if (!shown_) {
+        changedOutOfView_ = true;
+        return;
+    }
     if (holdingRefreshes_) return;
     if (!firstFrameDrawn_) {
         refreshWaiting_ = true;
@@ -201,6 +206,7 @@ void DashboardProvider::startUpdating() {
         });
     }
     // What the sources hand at once is the page's as it is shown: it goes into the one build below.
+    shown_ = true;
     holdingRefreshes_ = true;
     // The observation hands the current batch at once, then every later one.
     startupStatsCancellable_.reset();
@@ -228,10 +234,18 @@ void DashboardProvider::startUpdating() {
         });
     }
     holdingRefreshes_ = false;
+    if (std::exchange(changedOutOfView_, false) && collectionViewController && firstFrameDrawn_) {
+        // Shown again after figures came while out of view: its first frame shows them, not the cards it left with.
+        if (auto built = sections()) collectionViewController->collectionViewDataSource().applyNow(std::move(*built));
+        return;
+    }
     rebuild();
 }
 
-void DashboardProvider::stopUpdating() { startupStatsCancellable_.reset(); }
+void DashboardProvider::stopUpdating() {
+    shown_ = false;
+    startupStatsCancellable_.reset();
+}
 
 std::optional<std::vector<SectionPtr>> DashboardProvider::sections() {
     return std::vector<SectionPtr>{headerSection(), overviewSection()};

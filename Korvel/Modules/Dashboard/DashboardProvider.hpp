@@ -42,7 +42,9 @@ enum class MemoryKind { wired, active, compressed, available };
 
 /// The dashboard: a header with the machine's name, picture and identification table, and a masonry of live
 /// cards (battery, storage, processor, memory, one per graphics processor) rebuilt from the page's statistics
-/// store and the shell's catalogue and inventory snapshots on every batch. GUI thread only.
+/// store and the shell's catalogue and inventory snapshots on every batch while the page is shown. Out of view the
+/// store still folds every batch in (its histories stay whole), and the page is built once when it shows again.
+/// GUI thread only.
 class DashboardProvider final : public CollectionEntitiesProvider {
 public:
     /// What the page reads; tests give their own.
@@ -102,7 +104,8 @@ public:
     bool isObservingStartupBatch() const { return startupStatsCancellable_.has_value(); }
 
 private:
-    /// Builds the page again from its sources; before the window's first frame, once that frame is drawn.
+    /// Builds the page again from its sources; before the window's first frame, once that frame is drawn; out of
+    /// view, not at all (`startUpdating` builds it).
     void refresh();
     void rebuild();
     QImage headerPicture() const;
@@ -115,6 +118,8 @@ private:
     bool firstFrameDrawn_ = false;
     bool refreshWaiting_ = false;   // something arrived before the first frame
     bool holdingRefreshes_ = false; // in startUpdating, which builds the page itself
+    bool shown_ = false;            // between startUpdating and stopUpdating
+    bool changedOutOfView_ = false; // a refresh was left for the page's return
 };
 
 /// The dashboard in its list controller (what the page factory builds for the dashboard route).

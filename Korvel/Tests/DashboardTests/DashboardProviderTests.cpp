@@ -955,5 +955,91 @@ TEST(DashboardPage, TheWindowsFirstFrameIsDrawnBeforeThePageWorksWhatArrivedOnTh
     }
 }
 
+
+// The page keeps its subscription while another page shows, and the store folds every batch in; but nothing is
+// built for a page out of view. Shown again, the page is built once, from everything that came meanwhile: its
+// cards show the latest figures at once, and the processor's history holds every reading.
+TEST(DashboardPage, OutOfViewTheBatchesAreFoldedInAndTheCardsShowThemAtOnceOnReturn) {
+    ensureApplication();
+    static auto executor = platform::QtMainExecutor::install();
+    const auto usage = [](double fraction) {
+        StatsUpdateBatch batch;
+        batch.values = {value(WidgetStatistic::cpuUsage, fraction)};
+        return batch;
+    };
+    StatsUpdateBatch fuller;
+    fuller.services = {DaemonService::storageUsage};
+    fuller.storageVolumes = {volume(0, "nvme0n1p2", "System", 200, 400)};
+    fuller.values = {value(WidgetStatistic::cpuUsage, 0.7), value(WidgetStatistic::memoryPressure, 0.55)};
+    struct Case {
+        const char* name;
+        std::vector<StatsUpdateBatch> meanwhile;  // the batches that come while another page shows
+        std::vector<int> history;                 // the processor's history on return
+        unsigned memoryPressure;
+        std::uint64_t usedBytes;                  // of the storage card's one line
+        bool catalogueLoaded;                     // the catalogue and inventory come meanwhile too
+    };
+    const std::vector<Case> cases = {
+        {"no batch", {}, {32}, 40, 100, false},
+        {"three batches", {usage(0.5), usage(0.6), fuller}, {32, 50, 60, 70}, 55, 200, false},
+        {"batches and the catalogue", {usage(0.5), fuller}, {32, 50, 70}, 55, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::function<void()> loaded;
+        f.load = [&loaded](std::function<void()> done) { loaded = std::move(done); };
+        int builds = 0;
+        f.catalogRead = [&builds] { ++builds; };
+        auto provider = f.provider();
+        std::unique_ptr<CollectionEntitiesViewController> page(pages::pageController(provider));
+        page->resize(780, 1600);
+        page->show();
+        CollectionView* view = page->collectionView();
+        ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(f.live); }));
+        f.live(everyFigure());
+        const auto model = [&]<class Model>(const std::string& card, std::type_identity<Model>) -> const Model* {
+            const auto snapshot = view->snapshot();
+            for (int i = 0; snapshot && i < snapshot->numberOfItems(1); ++i)
+                if (auto item = snapshot->item({1, i}); item && (*item)->identifier == card)
+                    return (*item)->data->template get<Model>();
+            return nullptr;
+        };
+        const auto processor = [&] { return model("processor", std::type_identity<items::CPUOverviewViewItem::Model>{}); };
+        ASSERT_TRUE(pumpUntil([&] { return processor() != nullptr; })) << "the cards with their first figures";
+
+        page->hide();
+        builds = 0;
+        for (const auto& batch : c.meanwhile) {
+            f.live(batch);
+            QApplication::processEvents();
+        }
+        if (c.catalogueLoaded) {
+            ASSERT_TRUE(loaded);
+            loaded();
+        }
+        pumpFor(100);
+        EXPECT_EQ(builds, 0) << "the page was built while out of view";
+        EXPECT_TRUE(f.store->isSubscribed());
+
+        page->show();  // built before the event loop runs again
+        ASSERT_TRUE(processor());
+        EXPECT_EQ(processor()->usageHistory, c.history);
+        EXPECT_EQ(processor()->lastUsagePercent, static_cast<unsigned>(c.history.back()));
+        const auto* memory = model("memory", std::type_identity<items::RAMOverviewViewItem::Model>{});
+        ASSERT_TRUE(memory);
+        ASSERT_FALSE(memory->barEntries.empty());
+        EXPECT_EQ(memory->barEntries[0].percent, c.memoryPressure);
+        const auto* storage = model("storage", std::type_identity<items::StorageOverviewViewItem::Model>{});
+        ASSERT_TRUE(storage);
+        ASSERT_EQ(storage->entries.size(), 1u);
+        EXPECT_EQ(storage->entries[0].usedBytes, c.usedBytes);
+        EXPECT_GT(builds, 0);
+        const int onReturn = builds;
+        pumpFor(100);
+        EXPECT_EQ(builds, onReturn) << "what came meanwhile is built once, on return";
+    }
+}
+
 }  // namespace
 }  // namespace korvel
