@@ -42,8 +42,14 @@ const StatisticSet& BatteryStatsCollector::batteryStatistics() {
 
 std::optional<RegistryDictionary> BatteryStatsCollector::batteryProperties() {
     if (!batteryService_) {
+        const auto now = clock_->monotonicNow();
+        if (nextSearch_ && now < *nextSearch_) return std::nullopt;
         batteryService_ = registry_->findBuiltInBattery();
-        if (!batteryService_) return std::nullopt;
+        if (!batteryService_) {
+            nextSearch_ = now + searchInterval;
+            return std::nullopt;
+        }
+        nextSearch_.reset();
     }
     auto properties = registry_->properties(*batteryService_);
     if (!properties) batteryService_.reset();  // look for it again next time

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,13 +14,16 @@
 namespace korvel {
 
 // The built-in battery's figures: charge, health and cycles as values, and the full battery record. The
-// battery is looked up until found and then read through its handle; every call reads its properties afresh.
+// battery is looked up once and then read through its handle; every call reads its properties afresh. A machine
+// without one is looked over again only every `searchInterval` (a battery plugged in shows within it), and a
+// battery that can no longer be read is forgotten and looked for again at once.
 class BatteryStatsCollector final : public BatteryStatsCollecting {
 public:
     explicit BatteryStatsCollector(std::unique_ptr<BatteryRegistry> registry,
                                    std::shared_ptr<platform::Clock> clock = nullptr);
 
     static const StatisticSet& batteryStatistics();
+    static constexpr std::chrono::seconds searchInterval{10};
 
     std::vector<StatsValueSnapshot> valueSnapshots(const StatisticSet& statistics) override;
     std::optional<StatsBatterySnapshot> batterySnapshot() override;
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<BatteryRegistry> registry_;
     std::shared_ptr<platform::Clock> clock_;
     std::optional<BatteryRegistry::Handle> batteryService_;
+    std::optional<platform::Clock::MonotonicTime> nextSearch_;  // set while none was found
 };
 
 }  // namespace korvel

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "KorvelDaemonStats/Battery/BatteryManufactureDate.hpp"
 #include "KorvelDaemonStats/Battery/BatteryStatsCollector.hpp"
@@ -66,15 +71,60 @@ protected:
     BatteryStatsCollector collector{std::make_unique<FakeBatteryRegistry>(registry), clock};
 };
 
-TEST_F(BatteryStatsCollectorTest, NoBatteryGivesNothingAndIsSearchedForEveryTime) {
+// A machine without a battery is looked over once, and again only once the search interval has passed: not at
+// every tick. A battery plugged in meanwhile is found at the next search.
+TEST_F(BatteryStatsCollectorTest, NoBatteryGivesNothingAndIsSearchedForAgainOnlyAfterTheInterval) {
+    using namespace std::chrono_literals;
     registry->present = false;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(collector.valueSnapshots({WidgetStatistic::batteryCharge}).empty());
-        EXPECT_FALSE(collector.batterySnapshot());
+    struct Step {
+        const char* name;
+        platform::Clock::Duration after;  // since the step before
+        bool plugged;                     // a battery is there from this step on
+        int searches;                     // in all, after the step's readings
+        bool found;
+    };
+    const std::vector<Step> steps = {
+        {"the first tick", 0s, false, 1, false},
+        {"a tick later", 1s, false, 1, false},
+        {"just before the interval", BatteryStatsCollector::searchInterval - 1s - 1ms, false, 1, false},
+        {"at the interval", 1ms, false, 2, false},
+        {"plugged in, before the next search", 1s, true, 2, false},
+        {"at the next search", BatteryStatsCollector::searchInterval - 1s, true, 3, true},
+        {"held: no search", 1s, true, 3, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock->advance(step.after);
+        registry->present = step.plugged;
+        if (step.plugged) registry->properties = RegistryDictionary{{"CycleCount", 7}};
+        // A tick reads the values and the record: one search between them at most.
+        EXPECT_EQ(collector.valueSnapshots({WidgetStatistic::batteryCycles}).empty(), !step.found);
+        EXPECT_EQ(collector.batterySnapshot().has_value(), step.found);
+        EXPECT_EQ(registry->searches, step.searches);
     }
-    EXPECT_EQ(registry->searches, 4);
     EXPECT_TRUE(collector.valueSnapshots({WidgetStatistic::cpuUsage}).empty());
-    EXPECT_EQ(registry->searches, 4);  // other statistics touch nothing
+    EXPECT_EQ(registry->searches, 3);  // other statistics touch nothing
+}
+
+// Over a folder of power supplies: a desktop's folder is listed once per interval, a battery added to it shows at
+// the next listing, and a battery taken out is gone at once.
+TEST_F(BatteryStatsCollectorTest, ABatteryAddedToTheSuppliesShowsAtTheNextSearchAndOneTakenOutAtOnce) {
+    const fs::path root = fs::temp_directory_path() / ("korvel-battery-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(fixtures / "desktop", root, fs::copy_options::recursive);  // a desktop: its mains supply alone
+    BatteryStatsCollector machine(std::make_unique<korvel::PowerSupplyBatteryRegistry>(root), clock);
+    EXPECT_FALSE(machine.batterySnapshot());
+    fs::copy(fixtures / "full/sys/class/power_supply/BAT0", root / "sys/class/power_supply/BAT0",
+             fs::copy_options::recursive);
+    EXPECT_FALSE(machine.batterySnapshot()) << "looked for again before the interval";
+    clock->advance(BatteryStatsCollector::searchInterval);
+    const auto battery = machine.batterySnapshot();
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->currentPercent, 100);
+    fs::remove_all(root / "sys/class/power_supply/BAT0");
+    EXPECT_FALSE(machine.batterySnapshot());
+    EXPECT_FALSE(machine.holdsBattery());
+    fs::remove_all(root);
 }
 
 TEST_F(BatteryStatsCollectorTest, TheBatteryIsFoundOnceAndForgottenWhenItCannotBeRead) {
