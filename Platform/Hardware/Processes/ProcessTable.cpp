@@ -76,16 +76,17 @@ std::optional<std::uint64_t> parseRunTime(std::string_view text) {
 
 }  // namespace
 
-ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBudget)
+ProcessTable::ProcessTable(std::filesystem::path root, std::size_t descriptorBudget, Now now)
     : root_(std::move(root)),
       descriptorBudget_(descriptorBudget == 0 ? defaultDescriptorBudget() : descriptorBudget),
       nanosecondsPerTick_(1'000'000'000 / clockTicksPerSecond()),
       procPrefix_((root_ / "proc").string() + "/") {
+    now_ = now ? std::move(now) : Now([] { return std::chrono::steady_clock::now(); });
     buffer_.resize(initialBufferSize);
     folderBuffer_.resize(folderBufferSize);
     // A wrap of the pid counter between two readings is only seen when the counter ends below where it was; the
-    // readings are taken for a listing of the new pids only while they are closer together than the time it
-    // takes to hand out all pids at 10,000 a second (pid_max 32,768: 3.3 s; at most a minute).
+    // readings are taken for a listing of the new pids only while each is closer to the one before than the time
+    // it takes to hand out all pids at 10,000 a second (pid_max 32,768: 3.3 s; at most a minute).
     std::uint64_t pidMax = 32768;
     std::ifstream limit(root_ / "proc/sys/kernel/pid_max");
     if (std::uint64_t value = 0; limit >> value) pidMax = value;
@@ -280,19 +281,22 @@ std::optional<std::int32_t> ProcessTable::lastProcessID() {
 }
 
 bool ProcessTable::updateListing() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = now_();
     const std::optional<std::int32_t> counter = lastProcessID();
     const std::optional<std::int32_t> since = counterBefore_;
     const std::optional<std::int32_t> previous = counter_;
     const auto sinceTime = counterBeforeTime_;
+    const auto previousTime = counterTime_;
     counterBefore_ = counter_;
     counterBeforeTime_ = counterTime_;
     counter_ = counter;
     counterTime_ = now;
     // Pids are handed out upwards until they wrap around: while the counter has not gone back, every process
-    // new since two readings back has a pid above the counter of then. Readings far apart may not see a wrap.
+    // new since two readings back has a pid above the counter of then. Each of the two steps is checked on its
+    // own, and a step between readings far apart may not see a wrap.
     const bool onlyNew = listed_ && counter && previous && since && *since <= *previous && *previous <= *counter &&
-                         now - sinceTime <= counterWindow_ && sinceWholeListing_ + 1 < wholeListingInterval;
+                         now - previousTime <= counterWindow_ && previousTime - sinceTime <= counterWindow_ &&
+                         sinceWholeListing_ + 1 < wholeListingInterval;
     if (onlyNew && listProcesses(newProcessIDs_, *since, *counter)) {
         ++sinceWholeListing_;
         pidsMayBeReused_ = false;

@@ -81,8 +81,11 @@ struct ProcessListing {
 // Not thread-safe.
 class ProcessTable {
 public:
-    // descriptorBudget 0: half of the soft limit on open files.
-    explicit ProcessTable(std::filesystem::path root = "/", std::size_t descriptorBudget = 0);
+    // The monotonic time of a reading; tests hand their own.
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+
+    // descriptorBudget 0: half of the soft limit on open files. now none: the steady clock.
+    explicit ProcessTable(std::filesystem::path root = "/", std::size_t descriptorBudget = 0, Now now = {});
 
     // Absent when <root>/proc cannot be listed.
     std::optional<ProcessListing> read(ProcessFileSelection files);
@@ -210,8 +213,10 @@ private:
     std::optional<std::int32_t> counterBefore_;
     std::chrono::steady_clock::time_point counterTime_;
     std::chrono::steady_clock::time_point counterBeforeTime_;
-    // Readings further apart than this list the whole folder (the counter may have wrapped around unseen).
+    // A reading further from the one before than this lists the whole folder (the counter may have wrapped around
+    // unseen in between), as does the one after it.
     std::chrono::steady_clock::duration counterWindow_;
+    Now now_;
     bool listed_ = false;  // processIDs_ holds the last reading's live processes
     // Whether a pid may name another process than at its last reading: not between whole listings while the
     // counter goes up, where a kept descriptor that fails is a process that ended.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -435,6 +436,48 @@ TEST(ProcessTable, WithThePidCounterAReadingListsTheNewPidsAndKeepsTheOthers) {
         if (listedProcesses(table) == IDs{1, 2, 3000, 4242}) break;
     EXPECT_LE(readings, ProcessTable::wholeListingInterval);
     EXPECT_EQ(table.openDescriptorCount(), open - 1);
+}
+
+// Whether the pid counter can have wrapped around unseen is a question of each step from one reading to the
+// next: readings two seconds apart, each well within what pid_max 32,768 takes to hand out at 10,000 a second
+// (3.3 s), list only the new pids, though two such steps together are longer. A step longer than that lists the
+// whole folder, and so does the reading after it. The readings' times are the test's own.
+TEST(ProcessTable, TheWrapOfThePidCounterIsWeighedStepByStep) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        std::vector<std::chrono::milliseconds> steps;  // from each reading to the next, after the first
+        std::size_t wholeListings;                     // of all the readings
+    };
+    const Case cases[] = {
+        {"a second apart", {1s, 1s, 1s, 1s, 1s}, 2},
+        {"two seconds apart", {2s, 2s, 2s, 2s, 2s}, 2},
+        {"three seconds apart", {3s, 3s, 3s, 3s, 3s}, 2},
+        {"a step of four seconds, the others of two", {2s, 2s, 4s, 2s, 2s}, 4},
+        {"every step of four seconds", {4s, 4s, 4s, 4s, 4s}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcCopy proc;
+        fs::create_directories(proc.path() / "proc/sys/kernel");
+        proc.rewrite("proc/sys/kernel/pid_max", "32768\n");
+        proc.setCounter(4242);
+        auto now = std::chrono::steady_clock::time_point() + 1h;
+        ProcessTable table(proc.path(), 0, [&now] { return now; });
+        ASSERT_EQ(listedProcesses(table), (std::vector<std::int32_t>{1, 2, 4242}));
+        std::int32_t counter = 4242;
+        std::vector<std::int32_t> expected{1, 2, 4242};
+        for (const auto step : c.steps) {
+            now += step;
+            // A new process at every step, above the counter: found whichever way the folder is listed.
+            counter += 10;
+            proc.addProcess(counter);
+            proc.setCounter(counter);
+            expected.push_back(counter);
+            EXPECT_EQ(listedProcesses(table), expected);
+        }
+        EXPECT_EQ(table.wholeListingCount(), c.wholeListings);
+    }
 }
 
 TEST(ProcessTable, AProcessWithoutASelectedFileIsAFailureAndNotASample) {
