@@ -869,6 +869,19 @@ struct InPlacePattern final : VisualPipeline {
     bool rendersInPlace() const override { return true; }
 };
 
+// Counts the painters begun on the view.
+class CountedVisualView final : public VisualView {
+public:
+    using VisualView::VisualView;
+    mutable int painters = 0;
+
+protected:
+    void initPainter(QPainter* painter) const override {
+        ++painters;
+        VisualView::initPainter(painter);
+    }
+};
+
 // An opaque view of pipelines that draw in place keeps no picture of its own: a paint has them draw straight into
 // the window's picture, where the view lies, and a frame draws only the part that changed. Not opaque, the same
 // pipelines draw into a kept picture.
@@ -878,7 +891,7 @@ TEST_F(VisualViewTest, AnOpaqueViewDrawsInPlaceIntoTheWindowAndKeepsNoPicture) {
         SCOPED_TRACE(opaque ? "opaque" : "not opaque");
         QWidget window;
         window.resize(320, 220);
-        auto* view = new VisualView(&window);
+        auto* view = new CountedVisualView(&window);
         view->setGeometry(40, 30, 200, 120);
         view->setOpaque(opaque);
         InPlacePattern* pattern = nullptr;
@@ -899,13 +912,17 @@ TEST_F(VisualViewTest, AnOpaqueViewDrawsInPlaceIntoTheWindowAndKeepsNoPicture) {
         for (const QPoint p : {QPoint(0, 0), QPoint(199, 119), QPoint(70, 50)})
             EXPECT_EQ(shown.pixel(p + QPoint(40, 30)), InPlacePattern::at(p.x(), p.y(), 0)) << p.x() << "," << p.y();
 
-        // A frame: the part that changed is drawn again, and nothing else.
+        // A frame: the part that changed is drawn again, and nothing else; in place, without a painter.
         const auto drawn = view->pixelsDrawn();
+        const int painters = view->painters;
         pattern->generation = 1;
         pattern->changed = QRect(10, 20, 50, 30);
         clock_->advance(0.1);
         QApplication::processEvents();
         EXPECT_EQ(view->pixelsDrawn() - drawn, 50u * 30u);
+        if (opaque) {
+            EXPECT_EQ(view->painters, painters);
+        }
         shown = screen();
         EXPECT_EQ(shown.pixel(QPoint(10, 20) + QPoint(40, 30)), InPlacePattern::at(10, 20, 1));
         EXPECT_EQ(shown.pixel(QPoint(59, 49) + QPoint(40, 30)), InPlacePattern::at(59, 49, 1));
@@ -993,17 +1010,33 @@ TEST_F(VisualViewTest, AFrameRedrawsOnlyThePartThatChangedAndNothingWhenNothingD
 namespace korvel {
 namespace {
 
-// A widget over a visual that keeps its drawing: antialiased shapes and text, translucent, with clear space between.
+// A widget over a visual that keeps its drawing: antialiased shapes and text, translucent, with clear space between;
+// or, `oneColour`, a text and a shape in one colour, as a label or a symbol draws.
 class KeptShapes final : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit KeptShapes(bool oneColour, QWidget* parent) : QWidget(parent), oneColour_(oneColour) {}
     KeptDrawing kept;
+    mutable int painters = 0;  // begun on the widget
 
 protected:
+    void initPainter(QPainter* painter) const override {
+        ++painters;
+        QWidget::initPainter(painter);
+    }
     void paintEvent(QPaintEvent* event) override {
-        kept.paint(*this, *event, false, [](QPainter& painter) {
+        kept.paint(*this, *event, false, [this](QPainter& painter) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
+            if (oneColour_) {
+                painter.setBrush(QColor(Qt::darkBlue));
+                painter.drawEllipse(QRectF(150.3, 80.6, 14, 12));
+                painter.setPen(QColor(Qt::darkBlue));
+                QFont font = painter.font();
+                font.setPointSize(20);
+                painter.setFont(font);
+                painter.drawText(QRectF(10, 10, 160, 60), Qt::AlignCenter, QString("Kept text"));
+                return;
+            }
             painter.setBrush(QColor(Qt::darkRed));
             painter.drawEllipse(QRectF(2.5, 3.5, 11, 9));
             QColor translucentBlue(Qt::blue);
@@ -1016,6 +1049,9 @@ protected:
             painter.drawText(QRectF(40, 30, 100, 30), Qt::AlignCenter, QString("Kept"));
         });
     }
+
+private:
+    bool oneColour_;
 };
 
 // The backdrop the shapes lie over: every pixel a different colour.
@@ -1034,45 +1070,72 @@ protected:
 };
 
 // A kept drawing laid over the window's picture by its own loop shows what QPainter's draw of it shows, pixel for
-// pixel, and touches only the runs of pixels it draws, not the box around them.
+// pixel, and touches only the runs of pixels it draws, not the box around them. What it keeps is those runs only:
+// a drawing in one colour as one byte a pixel (its alpha), any other as its pixels.
 TEST_F(VisualTest, AKeptDrawingIsLaidOverOnlyWhereItDrawsAsQPainterLaysIt) {
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-        SCOPED_TRACE(format == QImage::Format_RGB32 ? "RGB32" : "premultiplied");
+    for (const bool oneColour : {false, true})
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            SCOPED_TRACE(format == QImage::Format_RGB32 ? "RGB32" : "premultiplied");
+            SCOPED_TRACE(oneColour ? "one colour" : "several colours");
+            Backdrop window;
+            window.resize(220, 130);
+            auto* shapes = new KeptShapes(oneColour, &window);
+            shapes->setGeometry(20, 10, 180, 100);
+            shapes->setAttribute(Qt::WA_TranslucentBackground);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QImage shown(window.size(), format);
+            window.render(&shown);
+            const QImage picture = shapes->kept.picture();
+            ASSERT_EQ(picture.size(), shapes->size());
+
+            shapes->hide();
+            QImage expected(window.size(), format);
+            window.render(&expected);
+            {
+                QPainter painter(&expected);
+                painter.drawImage(shapes->pos(), picture);
+            }
+            EXPECT_EQ(shown, expected);
+            shapes->show();
+
+            // A repaint of the whole widget copies the drawn runs: not the clear space between the shapes.
+            std::uint64_t drawnPixels = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) drawnPixels += picture.pixel(x, y) != 0;
+            const auto before = shapes->kept.pixelsCopied();
+            window.render(&shown);
+            const auto copied = shapes->kept.pixelsCopied() - before;
+            EXPECT_GE(copied, drawnPixels);
+            EXPECT_LE(copied, drawnPixels * 3 / 2) << "of " << picture.width() * picture.height() << " in the box";
+            // What a paint reads: the runs' pixels, a byte each in one colour (the whole picture was 72,000 bytes).
+            EXPECT_EQ(shapes->kept.keepsAlphas(), oneColour);
+            EXPECT_LE(shapes->kept.bytesKept(), drawnPixels * 3 / 2 * (oneColour ? 1 : 4));
+            // Where the repaint misses the shapes nothing is copied.
+            const auto still = shapes->kept.pixelsCopied();
+            window.render(&shown, QPoint(), QRegion(QRect(shapes->pos() + QPoint(60, 80), QSize(50, 20))));
+            EXPECT_EQ(shapes->kept.pixelsCopied(), still);
+        }
+}
+
+// The window's repaints of a kept drawing (the visual's frames below it) lay its runs straight into the window's
+// picture: no painter is begun on the widget for them.
+TEST_F(VisualTest, AKeptDrawingsRepaintsInTheWindowBeginNoPainter) {
+    for (const bool oneColour : {false, true}) {
+        SCOPED_TRACE(oneColour ? "one colour" : "several colours");
         Backdrop window;
         window.resize(220, 130);
-        auto* shapes = new KeptShapes(&window);
+        auto* shapes = new KeptShapes(oneColour, &window);
         shapes->setGeometry(20, 10, 180, 100);
-        shapes->setAttribute(Qt::WA_TranslucentBackground);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QImage shown(window.size(), format);
-        window.render(&shown);
-        const QImage& picture = shapes->kept.picture();
-        ASSERT_EQ(picture.size(), shapes->size());
-
-        shapes->hide();
-        QImage expected(window.size(), format);
-        window.render(&expected);
-        {
-            QPainter painter(&expected);
-            painter.drawImage(shapes->pos(), picture);
-        }
-        EXPECT_EQ(shown, expected);
-        shapes->show();
-
-        // A repaint of the whole widget copies the drawn runs: not the clear space between the shapes.
-        std::uint64_t drawnPixels = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) drawnPixels += picture.pixel(x, y) != 0;
-        const auto before = shapes->kept.pixelsCopied();
-        window.render(&shown);
-        const auto copied = shapes->kept.pixelsCopied() - before;
-        EXPECT_GE(copied, drawnPixels);
-        EXPECT_LE(copied, drawnPixels * 3 / 2) << "of " << picture.width() * picture.height() << " in the box";
-        // Where the repaint misses the shapes nothing is copied.
-        const auto still = shapes->kept.pixelsCopied();
-        window.render(&shown, QPoint(), QRegion(QRect(shapes->pos() + QPoint(60, 70), QSize(50, 20))));
-        EXPECT_EQ(shapes->kept.pixelsCopied(), still);
+        shapes->repaint();
+        const int painters = shapes->painters;
+        const auto copied = shapes->kept.pixelsCopied();
+        for (int i = 0; i < 3; ++i) shapes->repaint();
+        EXPECT_GT(shapes->kept.pixelsCopied(), copied) << "the repaints laid it over";
+        EXPECT_EQ(shapes->painters, painters);
+        EXPECT_EQ(shapes->kept.drawCount(), 1u);
     }
 }
 

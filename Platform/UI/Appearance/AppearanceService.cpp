@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -19,22 +18,19 @@ std::unique_ptr<AppearanceService>& sharedService() {
     return service;
 }
 
-// Palette changes arrive as application events; this forwards them to the service.
+// The application's palette changes reach the service through the application's own notice of them. An event
+// filter on the application object would see every event of the program (each paint of each widget) to find them.
 class PaletteWatcher final : public QObject {
 public:
-    explicit PaletteWatcher(AppearanceService& service) : service_(service) {
-        if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+    explicit PaletteWatcher(AppearanceService& service) {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app) return;
+        // The signal stands for the ApplicationPaletteChange event the application object is sent.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        connect(app, &QGuiApplication::paletteChanged, this, [&service] { service.refresh(); });
+        QT_WARNING_POP
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-            service_.refresh();
-        return false;
-    }
-
-private:
-    AppearanceService& service_;
 };
 
 QPalette currentPalette() {

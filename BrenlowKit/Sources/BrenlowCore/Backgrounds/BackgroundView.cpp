@@ -29,8 +29,14 @@ void BackgroundView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     const QColor fill = paintedColor();
+    // Square, the shape is the view's rectangle: filled as one (a separator over an animated visual is repainted
+    // at each of its frames, and a path takes the rasteriser's antialiased path for the same pixels).
+    const bool square = cornerRadius_ <= 0;
     if (!wantsLayer_) {
-        painter.fillPath(platform::roundedRectPath(bounds, cornerRadius_), fill);
+        if (square)
+            painter.fillRect(bounds, QBrush(fill));
+        else
+            painter.fillPath(platform::roundedRectPath(bounds, cornerRadius_), fill);
         return;
     }
     const auto curve = continuousCorners_ ? platform::CornerCurve::continuous : platform::CornerCurve::circular;
@@ -40,9 +46,16 @@ void BackgroundView::paintEvent(QPaintEvent*) {
     if (roundedCorners_ & static_cast<unsigned>(platform::LayerCorner::maxXMinY)) qtCorners |= static_cast<unsigned>(platform::LayerCorner::maxXMaxY);
     if (roundedCorners_ & static_cast<unsigned>(platform::LayerCorner::minXMaxY)) qtCorners |= static_cast<unsigned>(platform::LayerCorner::minXMinY);
     if (roundedCorners_ & static_cast<unsigned>(platform::LayerCorner::maxXMaxY)) qtCorners |= static_cast<unsigned>(platform::LayerCorner::maxXMinY);
-    const QPainterPath shape = platform::roundedRectPath(bounds, cornerRadius_, qtCorners, curve);
-    if (fill.isValid() && fill.alpha() > 0) painter.fillPath(shape, fill);
-    if (borderWidth_ > 0 && borderColor_ && borderColor_->alpha() > 0) {
+    const bool bordered = borderWidth_ > 0 && borderColor_ && borderColor_->alpha() > 0;
+    const bool squareShape = square || qtCorners == 0;
+    const QPainterPath shape = squareShape && !bordered ? QPainterPath() : platform::roundedRectPath(bounds, cornerRadius_, qtCorners, curve);
+    if (fill.isValid() && fill.alpha() > 0) {
+        if (squareShape)
+            painter.fillRect(bounds, fill);
+        else
+            painter.fillPath(shape, fill);
+    }
+    if (bordered) {
         QPainterPath ring = shape;
         ring.addPath(platform::roundedRectPath(bounds.adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_),
                                                std::max(0.0, cornerRadius_ - borderWidth_), qtCorners, curve));

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 
@@ -100,6 +103,88 @@ TEST_F(BackgroundViewTest, ImageLayerViewCropsToItsSize) {
     const QImage image = view.renderLayers();
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(78, 38), QColor(Qt::black));
+}
+
+// Counts what a painter hands its engine: filled paths (and polygons) against rectangles.
+class RecordingEngine final : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    int paths = 0, rects = 0;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPath(const QPainterPath&) override { ++paths; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++paths; }
+    void drawRects(const QRectF*, int count) override { rects += count; }
+    void drawRects(const QRect*, int count) override { rects += count; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class RecordingDevice final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable RecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+// A square background (no radius, or no corner to round) is filled as a rectangle, with the pixels of the path
+// it stands for; one with a rounded corner is still a path. (A 1-point separator over an animated visual is
+// repainted at every frame of it.)
+TEST_F(BackgroundViewTest, ASquareBackgroundIsFilledAsARectangleWithThePathsPixels) {
+    struct Case {
+        const char* name;
+        bool wantsLayer;
+        double radius;
+        platform::CornerMask corners;
+        bool square;
+    };
+    const Case cases[] = {
+        {"layerNoRadius", true, 0, platform::allCorners, true},
+        {"layerRadiusNoCorners", true, 8, 0, true},
+        {"plainNoRadius", false, 0, platform::allCorners, true},
+        {"layerRounded", true, 8, platform::allCorners, false},
+        {"plainRounded", false, 8, platform::allCorners, false},
+    };
+    QColor fill(Qt::darkCyan);
+    fill.setAlpha(180);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundView view;
+        view.resize(37, 21);
+        view.setWantsLayer(c.wantsLayer);
+        view.setCornerRadius(c.radius);
+        view.setRoundedCorners(c.corners);
+        view.setBackgroundColor(fill);
+        RecordingDevice device;
+        view.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(device.engine.paths, c.square ? 0 : 1);
+        EXPECT_EQ(device.engine.rects, c.square ? 1 : 0);
+        if (!c.square) continue;
+        QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(platform::roundedRectPath(QRectF(view.rect()), 0), fill);
+        }
+        EXPECT_EQ(render(view), expected);
+    }
 }
 
 }  // namespace

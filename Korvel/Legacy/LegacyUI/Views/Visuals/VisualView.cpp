@@ -103,18 +103,16 @@ void VisualView::frame(double elapsed) {
 
 bool VisualView::drawInPlace(QPainter& painter, const QRegion& region) {
     if (!isVisible() || pixelSize().isEmpty() || !drawsInPlace()) return false;
-    return paintInPlace(painter, region & rect());
+    const auto painted = paintedPixels(painter, devicePixelRatioF());
+    return painted && paintInPlace(*painted, region & rect());
 }
 
-// The pipelines drawn straight into the picture the painter paints (the window's, or the one a grab draws into),
-// for the part of `region` (in the view's coordinates) the view covers. Only where the view lies at whole device
-// pixels of a plain picture, with no opacity, clip or composition of the painter's own: otherwise false, and
-// nothing is drawn.
-bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
-    const auto painted = paintedPixels(painter, devicePixelRatioF());
-    if (!painted) return false;
-    QImage* image = painted->image;
-    const QPoint origin = painted->origin;
+// The pipelines drawn straight into the picture a paint paints (the window's, or the one a grab draws into), for the
+// part of `region` (in the view's coordinates) the view covers. Only where the view lies at whole device pixels of
+// a plain picture (with no opacity, clip or composition of a painter's own): otherwise false, and nothing is drawn.
+bool VisualView::paintInPlace(const PaintedPixels& painted, const QRegion& region) {
+    QImage* image = painted.image;
+    const QPoint origin = painted.origin;
     if (origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height()) return false;
     const QSize pixels = pixelSize();
     const QSize shown(std::min(pixels.width(), image->width() - origin.x()), std::min(pixels.height(), image->height() - origin.y()));
@@ -125,7 +123,7 @@ bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
         prepare();
         stale_ = false;
     }
-    const int scale = painted->scale;
+    const int scale = painted.scale;
     bool drawn = false;
     for (const QRect& part : region) {
         const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & target.rect();
@@ -141,11 +139,17 @@ bool VisualView::paintInPlace(QPainter& painter, const QRegion& region) {
 void VisualView::paintEvent(QPaintEvent* event) {
     const QSize pixels = pixelSize();
     if (pixels.isEmpty()) return;
+    if (drawsInPlace()) {
+        // Nothing is kept: a paint draws what it shows, straight into the window's picture without a painter
+        // where the backing store paints one.
+        picture_ = QImage();
+        if (const auto painted = paintedPixels(*this, devicePixelRatioF()); painted && paintInPlace(*painted, event->region() & rect()))
+            return;
+    }
     QPainter painter(this);
     if (drawsInPlace()) {
-        // Nothing is kept: a paint draws what it shows.
-        picture_ = QImage();
-        if (paintInPlace(painter, event->region() & rect())) return;
+        if (const auto painted = paintedPixels(painter, devicePixelRatioF()); painted && paintInPlace(*painted, event->region() & rect()))
+            return;
     }
     if (stale_ || picture_.size() != pixels) {
         if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

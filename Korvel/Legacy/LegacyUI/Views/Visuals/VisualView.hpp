@@ -17,6 +17,10 @@ class AnimationLoop;
 class QPainter;
 
 namespace korvel {
+struct PaintedPixels;
+}
+
+namespace korvel {
 
 /// Draws a list of pipelines, in order, into a kept picture that its paint events copy to the screen. The
 /// picture is drawn by the processor: no OpenGL surface is put in the window.
@@ -87,7 +91,7 @@ private:
     void frame(double elapsed);
     QRegion prepare();
     void draw(const QRegion& region);
-    bool paintInPlace(QPainter& painter, const QRegion& region);
+    bool paintInPlace(const PaintedPixels& painted, const QRegion& region);
     QSize pixelSize() const;
 
     PipelineFactory factory_;
