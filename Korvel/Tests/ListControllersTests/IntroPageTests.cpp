@@ -392,6 +392,54 @@ TEST_F(IntroPage, AKeptTextLooksAsTheLabelDrawsIt) {
     }
 }
 
+// A feature's icon lies over the visual too: it is drawn once for the visual's repaints, as QLabel draws the
+// picture (enabled, or in the style's disabled look), and again when its picture or state changes.
+TEST_F(IntroPage, AFeaturesIconIsDrawnOnceForItsRepaintsAsTheLabelDrawsIt) {
+    QImage icon(48, 40, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(Qt::darkMagenta));
+        painter.setPen(QPen(QColor(Qt::darkYellow), 3));
+        painter.drawEllipse(QRectF(4, 3, 38, 33));
+    }
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        IntroFeatureView row;
+        row.titleLabel()->setText("Caches");
+        row.setImage(icon);
+        row.setEnabled(enabled);
+        row.resize(400, 80);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        auto* image = dynamic_cast<KeptLabel*>(row.imageView());
+        ASSERT_NE(image, nullptr);
+        image->repaint();
+        const auto drawn = image->drawCount();
+        EXPECT_EQ(drawn, 1u);
+        for (int i = 0; i < 5; ++i) image->repaint();  // the visual's frames
+        EXPECT_EQ(image->drawCount(), drawn);
+        EXPECT_GT(image->pixelsCopied(), 0u);
+
+        QLabel plain(&row);  // shown, as the row's own
+        plain.setPixmap(image->pixmap());
+        plain.setAlignment(image->alignment());
+        plain.setFixedSize(image->size());
+        plain.show();
+        const QImage kept = drawnAlone(*image);
+        EXPECT_EQ(kept, drawnAlone(plain));
+        QImage clear(kept.size(), kept.format());
+        clear.fill(Qt::transparent);
+        EXPECT_NE(kept, clear) << "the icon is drawn";
+
+        row.setImage(icon.mirrored(true, false));
+        image->repaint();
+        EXPECT_EQ(image->drawCount(), drawn + 1) << "a new picture is drawn anew";
+        EXPECT_NE(drawnAlone(*image), kept);
+    }
+}
+
 // The artwork (a symbol is rendered from its vector artwork) is drawn once and copied at every repaint.
 TEST_F(IntroPage, TheArtworkIsDrawnOnceForItsRepaints) {
     IntroArtworkView artwork(IntroArtworkView::Kind::symbol, "gearshape.fill", "Optimize");

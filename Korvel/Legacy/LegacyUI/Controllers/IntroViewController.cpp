@@ -161,7 +161,7 @@ std::uint64_t IntroViewController::textCardPixelsCopied() const {
 }
 
 IntroFeatureView::IntroFeatureView(QWidget* parent)
-    : QWidget(parent), imageView_(new QLabel(this)), titleLabel_(makeLabel(this, 13, QFont::DemiBold, true)),
+    : QWidget(parent), imageView_(new KeptLabel(this)), titleLabel_(makeLabel(this, 13, QFont::DemiBold, true)),
       descriptionLabel_(makeLabel(this, 12, QFont::Normal, true)) {
     setObjectName("IntroFeatureView");
     auto* row = new QHBoxLayout(this);
@@ -343,7 +343,7 @@ void IntroViewController::updateActions() {
     removeAllSubviews(accessoryStack_);
     const auto accessory = provider_->accessoryAction();
     if (!accessory) return;
-    auto* warning = new QLabel(content_);
+    auto* warning = new KeptLabel(content_);  // over the visual, as the feature icons
     warning->setFixedSize(32, 32);
     warning->setAccessibleDescription("Warning");
     const double scale = devicePixelRatioF();

@@ -351,22 +351,30 @@ void KeptDrawing::paint(QWidget& widget, const QPaintEvent& event, bool stale,
 }
 
 bool KeptLabel::Drawn::operator==(const Drawn& other) const {
-    return text == other.text && font == other.font && palette == other.palette && area == other.area &&
-           alignment == other.alignment && margin == other.margin && wrap == other.wrap && enabled == other.enabled &&
-           role == other.role && style == other.style;
+    return text == other.text && pixmap == other.pixmap && font == other.font && palette == other.palette &&
+           area == other.area && alignment == other.alignment && margin == other.margin && wrap == other.wrap &&
+           enabled == other.enabled && role == other.role && style == other.style;
 }
 
 void KeptLabel::paintEvent(QPaintEvent* event) {
     // What the picture does not know how to draw goes to QLabel itself.
-    if (textFormat() != Qt::PlainText || !pixmap().isNull() || frameShape() != QFrame::NoFrame || indent() > 0 || buddy()) {
+    const QPixmap shown = pixmap();
+    const bool picture = !shown.isNull();
+    if ((picture ? !text().isEmpty() || hasScaledContents() : textFormat() != Qt::PlainText) ||
+        frameShape() != QFrame::NoFrame || indent() > 0 || buddy()) {
         QLabel::paintEvent(event);
         return;
     }
-    Drawn drawn{text(), font(), palette(), contentsRect(), alignment(), margin(), wordWrap(), isEnabled(),
-                foregroundRole(), style()};
+    Drawn drawn{text(), picture ? shown.cacheKey() : 0, font(), palette(), contentsRect(), alignment(), margin(),
+                wordWrap(), isEnabled(), foregroundRole(), style()};
     const bool stale = !(drawn == drawn_);
     if (stale) drawn_ = std::move(drawn);
-    kept_.paint(*this, *event, stale, [this](QPainter& painter) { drawText(painter); });
+    kept_.paint(*this, *event, stale, [this, picture](QPainter& painter) {
+        if (picture)
+            drawPixmap(painter);
+        else
+            drawText(painter);
+    });
 }
 
 void KeptLabel::hideEvent(QHideEvent* event) {
@@ -388,6 +396,17 @@ void KeptLabel::drawText(QPainter& painter) const {
     painter.setFont(font());
     painter.setLayoutDirection(layoutDirection());
     style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), text(), foregroundRole());
+}
+
+// QLabel's own drawing of a picture, not scaled, without frame or indent: its disabled look when disabled.
+void KeptLabel::drawPixmap(QPainter& painter) const {
+    QRect area = contentsRect();
+    area.adjust(margin(), margin(), -margin(), -margin());
+    QPixmap shown = pixmap();
+    QStyleOption option;
+    option.initFrom(this);
+    if (!isEnabled()) shown = style()->generatedIconPixmap(QIcon::Disabled, shown, &option);
+    style()->drawItemPixmap(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), shown);
 }
 
 }  // namespace korvel

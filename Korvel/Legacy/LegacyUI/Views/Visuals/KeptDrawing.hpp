@@ -95,9 +95,11 @@ private:
 };
 
 /// A plain-text label that lies over an animated visual: its text is drawn once, as QLabel draws plain text, into
-/// a kept picture that the visual's repaints copy, and again when the text or anything it is drawn with changed
-/// (text, font, palette, area, alignment, margin, wrapping, enabled state, colour role, style). What the picture
-/// does not know how to draw (rich text, a picture, a frame, an indent, a buddy) QLabel draws itself.
+/// a kept drawing that the visual's repaints lay over it, and again when the text or anything it is drawn with
+/// changed (text, font, palette, area, alignment, margin, wrapping, enabled state, colour role, style). A label
+/// showing a picture alone (an icon beside a text) keeps it the same way, as QLabel draws it (disabled, in the
+/// style's disabled look), again when the picture changes. What the drawing does not know how to draw (rich text,
+/// a picture scaled to the label or beside a text, a frame, an indent, a buddy) QLabel draws itself.
 class KeptLabel final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -110,9 +112,11 @@ protected:
 
 private:
     void drawText(QPainter& painter) const;
+    void drawPixmap(QPainter& painter) const;
 
     struct Drawn {
         QString text;
+        qint64 pixmap = 0;  // the picture's key (none: 0)
         QFont font;
         QPalette palette;
         QRect area;
