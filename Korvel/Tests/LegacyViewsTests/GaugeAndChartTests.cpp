@@ -1,4 +1,5 @@
 // Bar and ring gauges, block charts, legend rows, the device card and the storage entry.
+#include <cmath>
 #include <limits>
 
 #include <QApplication>
@@ -195,6 +196,51 @@ TEST_F(GaugeTest, RingScalesWithItsWidth) {
     bar.setup({{{0.5, Qt::red}}, std::nullopt, std::nullopt});
     EXPECT_DOUBLE_EQ(bar.barBackgroundLayer()->transform().m11(), 0.5);
     EXPECT_DOUBLE_EQ(bar.barLayers()[0]->transform().m22(), 0.5);
+}
+
+// How far the texts inside the ring keep from its inner edge, in points, as drawn at `pixelRatio` pixels a point:
+// the inner edge's radius less the farthest pixel of ink within it from the middle (the view paints its background).
+double ringTextMargin(NSCircularBar& bar, double pixelRatio) {
+    QImage shot((QSizeF(bar.size()) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(pixelRatio);
+    shot.fill(Qt::white);
+    bar.render(&shot);
+    const double scale = bar.width() / 120.0;
+    const double inner = (NSCircularBar::radius - NSCircularBar::lineWidth / 2) * scale * pixelRatio;
+    const QPointF middle(shot.width() / 2.0, shot.height() / 2.0);
+    const QRgb background = shot.pixel(0, 0);  // outside the ring
+    double farthest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const double distance = std::hypot(x + 0.5 - middle.x(), y + 0.5 - middle.y());
+            // The ring's own antialiased edge lies within a pixel and a half of its radius.
+            if (distance < inner - 1.5 && shot.pixel(x, y) != background) farthest = std::max(farthest, distance + 0.5);
+        }
+    return (inner - farthest) / pixelRatio;
+}
+
+// A full ring's "100 %" keeps the room to the ring that "42 %" has, whatever the ring's size and the screen's scale.
+TEST_F(GaugeTest, AFullRingsValueKeepsTheMarginOfAnyOther) {
+    struct Case {
+        int side;
+        double pixelRatio;
+        QString full;
+    };
+    const QString thin = QString::fromUtf8("\u2008%");
+    for (const Case& c : {Case{120, 1, "100 %"}, Case{120, 2, "100 %"}, Case{120, 1, "100" + thin}, Case{90, 1, "100 %"},
+                          Case{180, 2, "100 %"}, Case{60, 1, "100" + thin}}) {
+        SCOPED_TRACE(std::to_string(c.side) + " at x" + std::to_string(c.pixelRatio));
+        const auto margin = [&](const QString& value) {
+            NSCircularBar bar;
+            bar.setMinimumSize(0, 0);
+            bar.resize(c.side, c.side);
+            bar.setup({{{value.startsWith("100") ? 1.0 : 0.42, Qt::red}}, QString("CPU"), value});
+            return ringTextMargin(bar, c.pixelRatio);
+        };
+        const double usual = margin(QString(c.full).replace("100", "42"));
+        EXPECT_GT(usual, 4 * c.side / 120.0) << "42 % lies well inside the ring";
+        EXPECT_GE(margin(c.full), usual - 1.0);
+    }
 }
 
 // ---- block charts ------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -331,11 +332,11 @@ NSCircularBar::NSCircularBar(QWidget* parent)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QFont value = percentageLabel_->font();
-    value.setPointSizeF(20);
+    value.setPointSizeF(valuePointSize);
     value.setWeight(QFont::Medium);
     percentageLabel_->setFont(value);
     QFont title = titleLabel_->font();
-    title.setPointSizeF(12);
+    title.setPointSizeF(titlePointSize);
     titleLabel_->setFont(title);
     items::setLabelColor(percentageLabel_, SystemColor::label);
     items::setLabelColor(titleLabel_, SystemColor::secondaryLabel);
@@ -360,6 +361,7 @@ void NSCircularBar::setup(const Model& model) {
         }
         titleLabel_->setText(model.title.value_or(QString()));
         percentageLabel_->setText(model.value.value_or(QString()));
+        placeLabels();
         return;
     }
     for (const auto& arc : arcs_) arc->removeFromSuperlayer();
@@ -414,12 +416,72 @@ void NSCircularBar::layoutViewLayers() {
         arc->setPosition(bounds.center());
         arc->setTransform(transform);
     }
-    const int valueHeight = percentageLabel_->sizeHint().height();
-    const int titleHeight = titleLabel_->sizeHint().height();
-    const int top = (height() - valueHeight - 1 - titleHeight) / 2;
+    placeLabels();
+}
+
+namespace {
+
+// The value and the title stacked in the middle of a ring `size` wide: where each label lies.
+struct RingLabels {
+    QRect value, title;
+};
+RingLabels ringLabels(QSize size, const QFont& valueFont, const QFont& titleFont, int valueWidth) {
+    const double scale = size.width() / 120.0;
+    const int valueHeight = QFontMetrics(valueFont).height();
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const int top = (size.height() - valueHeight - 1 - titleHeight) / 2;
     const int inner = static_cast<int>(80 * scale);
-    percentageLabel_->setGeometry((width() - inner) / 2, top, inner, valueHeight);
-    titleLabel_->setGeometry((width() - inner) / 2, top + valueHeight + 1, inner, titleHeight);
+    const int wide = std::max(inner, valueWidth);
+    return {QRect((size.width() - wide) / 2, top, wide, valueHeight),
+            QRect((size.width() - inner) / 2, top + valueHeight + 1, inner, titleHeight)};
+}
+
+// How far from the ring's middle the outline of `text` reaches, laid as the value label lays it (centred in its
+// rectangle): the glyphs' own shapes, as a round "%" comes less near the ring than its box.
+double farthestInk(QSize size, const QString& text, const QFont& valueFont, const QFont& titleFont) {
+    const QFontMetrics metrics(valueFont);
+    const int advance = metrics.horizontalAdvance(text);
+    const QRect label = ringLabels(size, valueFont, titleFont, advance).value;
+    const QPointF baseline(label.x() + (label.width() - advance) / 2,
+                           label.y() + (label.height() - metrics.height()) / 2 + metrics.ascent());
+    QPainterPath outline;
+    outline.addText(baseline, valueFont, text);
+    const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+    double farthest = 0;
+    for (const QPolygonF& polygon : outline.toSubpathPolygons())
+        for (const QPointF point : polygon)
+            farthest = std::max(farthest, std::hypot(point.x() - middle.x(), point.y() - middle.y()));
+    return farthest;
+}
+
+}  // namespace
+
+void NSCircularBar::placeLabels() {
+    // The texts scale with the ring. A value wider than "42 %" (a full "100 %") is set smaller, until its ink
+    // keeps the room "42 %" leaves to the ring.
+    const double scale = width() / 120.0;
+    if (scale <= 0) return;
+    QFont title = titleLabel_->font();
+    title.setPointSizeF(titlePointSize * scale);
+    QFont value = percentageLabel_->font();
+    value.setPointSizeF(valuePointSize * scale);
+    const QString text = percentageLabel_->text();
+    if (!text.isEmpty()) {
+        static const QRegularExpression number(QStringLiteral("[0-9]+([.,][0-9]+)*"));
+        QString reference = text;
+        reference.replace(number, QStringLiteral("42"));
+        if (reference == text && !text.contains(QStringLiteral("42"))) reference = QStringLiteral("42 %");
+        const double room = farthestInk(size(), reference, value, title);
+        for (double points = valuePointSize * scale; points > valuePointSize * scale / 2; points -= 0.25 * scale) {
+            value.setPointSizeF(points);
+            if (farthestInk(size(), text, value, title) <= room) break;
+        }
+    }
+    if (percentageLabel_->font() != value) percentageLabel_->setFont(value);
+    if (titleLabel_->font() != title) titleLabel_->setFont(title);
+    const RingLabels place = ringLabels(size(), value, title, QFontMetrics(value).horizontalAdvance(text));
+    percentageLabel_->setGeometry(place.value);
+    titleLabel_->setGeometry(place.title);
 }
 
 void NSCircularBar::updateColors() { ring_->setStrokeColor(items::selectionHighlight().resolve()); }

@@ -140,8 +140,9 @@ private:
 };
 
 /// The ring gauge, 120 by 120: a ring of radius 52 and width 8 in the selection highlight, one arc per entry laid
-/// end to end from the top clockwise, and the value over the title in the middle. The 120-point geometry scales
-/// with the view's width.
+/// end to end from the top clockwise, and the value over the title in the middle. The 120-point geometry and the
+/// texts scale with the view's width; a value wider than "42 %" is set smaller, so that it keeps the room to the
+/// ring that "42 %" has.
 class NSCircularBar : public LayerView {
 public:
     struct BarEntry {
@@ -161,6 +162,9 @@ public:
     static double staticHeight() { return staticHeightValue; }
     static constexpr double radius = 52;
     static constexpr double lineWidth = 8;
+    /// The value's and the title's sizes in a ring 120 wide (they scale with it).
+    static constexpr double valuePointSize = 20;
+    static constexpr double titlePointSize = 12;
 
     explicit NSCircularBar(QWidget* parent = nullptr);
     void setup(const Model& model);
@@ -183,6 +187,8 @@ protected:
     void updateColors() override;
 
 private:
+    void placeLabels();
+
     Model model_;
     bool configured_ = false;
     std::shared_ptr<platform::ShapeLayer> ring_;
