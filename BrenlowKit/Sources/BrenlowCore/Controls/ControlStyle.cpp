@@ -1,5 +1,8 @@
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QPainter>
@@ -32,13 +35,14 @@ bool isDefaultButton(const QStyleOption* option) {
 
 // A control's face: rounded, in the raised colour inside a hairline (the accent's for the default button),
 // a little stronger under the pointer and while pressed.
-void paintFace(QPainter* painter, const QRectF& rect, const QStyleOption* option, bool prominent) {
+void paintFace(QPainter* painter, const QRectF& rect, const QStyleOption* option, bool prominent,
+               double radius = ControlStyle::cornerRadius) {
     const bool enabled = option->state & QStyle::State_Enabled;
     const bool pressed = option->state & (QStyle::State_Sunken | QStyle::State_On);
     const bool hovered = enabled && (option->state & QStyle::State_MouseOver);
     const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(face, ControlStyle::cornerRadius, ControlStyle::cornerRadius);
+    shape.addRoundedRect(face, radius, radius);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!enabled) painter->setOpacity(painter->opacity() * 0.45);
@@ -119,6 +123,10 @@ void ControlStyle::polish(QWidget* widget) {
 
 void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                       const QWidget* widget) const {
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); control == CC_ScrollBar && bar) {
+        paintScrollBar(*bar, painter, widget);
+        return;
+    }
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (control != CC_ComboBox || !combo || combo->editable) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -138,6 +146,46 @@ void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOption
     painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(chevron);
+    painter->restore();
+}
+
+void ControlStyle::paintScrollBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const {
+    // The groove is a track of the palette (what lies behind shows through it, as under a bar's track), the
+    // handle a control's face on it, the step buttons bare arrows that wash under the pointer as a quiet button.
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const bool enabled = bar.state & State_Enabled;
+    painter->save();
+    if (!enabled) painter->setOpacity(painter->opacity() * 0.45);
+    if (bar.subControls & (SC_ScrollBarGroove | SC_ScrollBarAddLine | SC_ScrollBarSubLine))
+        painter->fillRect(bar.rect, named(PaletteColor::controlTrack));
+    for (const auto& [part, arrow] : {std::pair{SC_ScrollBarSubLine, horizontal ? PE_IndicatorArrowLeft : PE_IndicatorArrowUp},
+                                      std::pair{SC_ScrollBarAddLine, horizontal ? PE_IndicatorArrowRight : PE_IndicatorArrowDown}}) {
+        if (!(bar.subControls & part)) continue;
+        QStyleOption button = bar;
+        button.rect = subControlRect(CC_ScrollBar, &bar, part, widget);
+        if (button.rect.isEmpty()) continue;
+        if (enabled && (bar.activeSubControls & part)) {
+            QColor wash = named(PaletteColor::buttonWash);
+            wash.setAlphaF((bar.state & State_Sunken) ? 0.12f : 0.06f);
+            painter->fillRect(button.rect, wash);
+        }
+        button.state &= ~(State_Sunken | State_On | State_MouseOver);
+        proxy()->drawPrimitive(arrow, &button, painter, widget);
+    }
+    if (bar.subControls & SC_ScrollBarSlider) {
+        QStyleOptionSlider handle = bar;
+        handle.rect = subControlRect(CC_ScrollBar, &bar, SC_ScrollBarSlider, widget);
+        handle.state &= ~(State_Sunken | State_MouseOver | State_On);
+        if (bar.activeSubControls & SC_ScrollBarSlider)
+            handle.state |= (bar.state & State_Sunken) ? State_Sunken : State_MouseOver;
+        handle.state |= State_Enabled;  // the bar's own opacity shows it off
+        // Inset across the bar, so the face stands inside the groove.
+        const QRect face = horizontal ? handle.rect.adjusted(0, 2, 0, -2) : handle.rect.adjusted(2, 0, -2, 0);
+        if (!face.isEmpty()) {
+            const double radius = std::min<double>(cornerRadius, (horizontal ? face.height() : face.width()) / 2.0);
+            paintFace(painter, QRectF(face), &handle, false, radius);
+        }
+    }
     painter->restore();
 }
 

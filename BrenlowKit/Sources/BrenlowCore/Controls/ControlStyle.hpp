@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionSlider;
+
 namespace brenlow {
 
 /// The one style of the standard controls in both programs: Fusion, with push buttons and combo boxes drawn
@@ -10,7 +12,8 @@ namespace brenlow {
 /// page look alike; buttons given the product's prominent look (`PrimaryButtonStyle::apply`) are drawn with it.
 /// Every push button, tool button and pop-up button shows the one keyboard focus ring
 /// (`platform::KeyboardFocusRing`: 2 points, accent) when it takes the focus from the keyboard, and no other
-/// focus mark; focus from the mouse shows none. Set once at start: `QApplication::setStyle(new ControlStyle)`.
+/// focus mark; focus from the mouse shows none. Scroll bars take their groove (the palette's track), handle (a
+/// control's face) and step arrows from the same palette. Set once at start: `QApplication::setStyle(new ControlStyle)`.
 class ControlStyle final : public QProxyStyle {
 public:
     static constexpr double cornerRadius = 6;
@@ -28,6 +31,9 @@ public:
     void polish(QWidget* widget) override;
     /// Whether `widget` is a standard control that wears the keyboard ring under this style.
     static bool wearsKeyboardRing(const QWidget* widget);
+
+private:
+    void paintScrollBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const;
 };
 
 }  // namespace brenlow

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -111,6 +113,49 @@ TEST_F(ControlsTest, AComboBoxHasTheRoundedFaceOfAButton) {
     const QColor face = platform::palettecolor::resolve(platform::PaletteColor::raisedFill);
     EXPECT_LT(distance(image.pixelColor(80, 5), face), 12);  // between the text and the chevron
     EXPECT_GT(distance(image.pixelColor(0, 0), face), 200) << "the corner shows what is below";
+}
+
+// A scroll bar's groove is the palette's track over what lies behind it (no white channel on a light page) and its
+// handle a control's face, in both appearances.
+TEST_F(ControlsTest, AScrollBarTakesItsGrooveAndHandleFromThePalette) {
+    ControlStyle style;
+    for (const auto& appearance : {platform::Appearance::light(), platform::Appearance::darkAppearance()}) {
+        SCOPED_TRACE(appearance.dark ? "dark" : "light");
+        platform::AppearanceScope scope(appearance);
+        for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+            QScrollBar bar(orientation);
+            bar.setStyle(&style);
+            bar.setRange(0, 100);
+            bar.setPageStep(20);
+            bar.resize(orientation == Qt::Vertical ? QSize(16, 220) : QSize(220, 16));
+            const QColor page = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
+            QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(page);
+            bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            QStyleOptionSlider option;
+            option.initFrom(&bar);
+            option.orientation = orientation;
+            option.minimum = bar.minimum();
+            option.maximum = bar.maximum();
+            option.pageStep = bar.pageStep();
+            option.sliderPosition = option.sliderValue = bar.value();
+            const QRect handle = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+            const QRect groove = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+            ASSERT_FALSE(handle.isEmpty());
+            // A point of the groove well past the handle, and the middle of the handle.
+            const QPoint free = orientation == Qt::Vertical ? QPoint(groove.center().x(), groove.bottom() - 20)
+                                                            : QPoint(groove.right() - 20, groove.center().y());
+            QImage track(1, 1, QImage::Format_ARGB32_Premultiplied);
+            track.fill(page);
+            {
+                QPainter painter(&track);
+                painter.fillRect(track.rect(), platform::palettecolor::resolve(platform::PaletteColor::controlTrack));
+            }
+            EXPECT_LT(distance(image.pixelColor(free), track.pixelColor(0, 0)), 6) << "the groove is the track over the page";
+            EXPECT_LT(distance(image.pixelColor(handle.center()), platform::palettecolor::resolve(platform::PaletteColor::raisedFill)), 12)
+                << "the handle is a control's face";
+        }
+    }
 }
 
 // A bottom bar's Cancel and Delete, a tool button and a pop-up: each shows the one keyboard ring when Tab brings
