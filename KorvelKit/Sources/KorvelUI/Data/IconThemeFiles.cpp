@@ -173,26 +173,33 @@ std::optional<fs::path> findIn(const IconThemeFiles& files, const std::string& i
     if (icon.empty() || icon.find('\0') != std::string::npos) return std::nullopt;
     if (fs::path(icon).is_absolute()) return fs::is_regular_file(icon, error) ? std::optional<fs::path>(icon) : std::nullopt;
     if (!isIconName(icon)) return std::nullopt;
-    // The chosen theme and the themes it inherits (each once, depth first as they are named), then the fallback
-    // theme and its own, then hicolor.
-    std::vector<std::string> pending{files.themeName};
-    const std::string last[] = {files.fallbackThemeName, "hicolor"};
-    std::size_t next = 0;
-    std::set<std::string> seen;
-    while (!pending.empty() || next < std::size(last)) {
-        std::string name;
-        if (!pending.empty()) {
-            name = pending.front();
-            pending.erase(pending.begin());
-        } else {
-            name = last[next++];
+    // The name, then the name without its last dash-separated part, and so on ("foo-bar-baz", "foo-bar", "foo"),
+    // each through all the themes before the next: a more specific name anywhere comes before a more generic one.
+    for (std::string wanted = icon; !wanted.empty();) {
+        // The chosen theme and the themes it inherits (each once, depth first as they are named), then the
+        // fallback theme and its own, then hicolor.
+        std::vector<std::string> pending{files.themeName};
+        const std::string last[] = {files.fallbackThemeName, "hicolor"};
+        std::size_t next = 0;
+        std::set<std::string> seen;
+        while (!pending.empty() || next < std::size(last)) {
+            std::string name;
+            if (!pending.empty()) {
+                name = pending.front();
+                pending.erase(pending.begin());
+            } else {
+                name = last[next++];
+            }
+            if (name.empty() || !seen.insert(name).second) continue;
+            const auto& named = theme(name, searchPaths, read);
+            if (!named) continue;
+            if (auto file = lookUp(*named, wanted, size, scale)) return file;
+            pending.insert(pending.begin(), named->inherits.begin(), named->inherits.end());
         }
-        if (name.empty() || !seen.insert(name).second) continue;
-        const auto& named = theme(name, searchPaths, read);
-        if (!named) continue;
-        if (auto file = lookUp(*named, icon, size, scale)) return file;
-        pending.insert(pending.begin(), named->inherits.begin(), named->inherits.end());
+        const auto dash = wanted.rfind('-');
+        wanted = dash == std::string::npos ? std::string() : wanted.substr(0, dash);
     }
+    // The folders outside the themes hold programs' own files, by their whole names.
     const auto fallback = desktopEntryFallbackIconFiles(icon, files.dataFolders);
     if (!fallback.empty()) return fallback.front();
     return std::nullopt;

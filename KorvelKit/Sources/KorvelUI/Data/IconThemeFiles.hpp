@@ -28,8 +28,9 @@ struct IconThemeFiles {
     // The file of the named icon closest to `size` pixels at `scale` (a theme folder's Scale: its pictures have
     // size x scale pixels), following the theme, the themes it inherits and the fallback theme and "hicolor" (the
     // freedesktop icon theme lookup: a folder of the size and scale first, else the folder whose pictures'
-    // pixels are nearest), then the fallback folders. An absolute path is taken as it is; any other path is
-    // none. Any thread.
+    // pixels are nearest); a name not found is looked for again without its last dash-separated part, through all
+    // the themes again ("foo-bar-baz", "foo-bar", "foo"), as QIcon's theme lookup does; then the fallback folders,
+    // by the whole name. An absolute path is taken as it is; any other path is none. Any thread.
     std::optional<std::filesystem::path> find(const std::string& icon, int size, int scale = 1) const;
     // `find` of each icon, reading each theme's index once for all of them.
     std::vector<std::optional<std::filesystem::path>> findEach(const std::vector<std::string>& icons, int size,

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Data/IconThemeFiles.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
@@ -124,6 +127,64 @@ TEST_F(IconThemeFilesTest, FindsTheFileOfTheSizeThenTheNearestThenTheInheritedTh
     EXPECT_EQ(together, expected);
     EXPECT_EQ(theme.find(absolute.string(), 128), absolute);
     EXPECT_FALSE(theme.find((root.path() / "elsewhere/none.png").string(), 128));
+}
+
+// An environment variable set for one test, and put back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// An application's icon named with a suffix no theme has ("editor-beta-nightly") is found by its shorter names
+// ("editor-beta", then "editor"), each through all the themes before the next, as the freedesktop lookup falls
+// back; the themes are those of the data folders XDG_DATA_DIRS names.
+TEST_F(IconThemeFilesTest, ANameNotFoundIsLookedForWithoutItsLastDashSeparatedPart) {
+    const ScopedVariable home("XDG_DATA_HOME", (root.path() / "home").string());
+    const ScopedVariable dirs("XDG_DATA_DIRS", (root.path() / "usr").string() + ":" + (root.path() / "opt").string());
+    index("usr/icons/desk", "Inherits=hicolor\n", {{"48x48/apps", "Size=48\nType=Fixed"}});
+    index("opt/icons/hicolor", "", {{"48x48/apps", "Size=48\nType=Fixed"}});
+    picture("usr/icons/desk/48x48/apps/editor-beta.png", 48);
+    picture("usr/icons/desk/48x48/apps/editor.png", 48);
+    picture("usr/icons/desk/48x48/apps/viewer.png", 48);
+    picture("opt/icons/hicolor/48x48/apps/viewer-classic.png", 48);  // the whole name in the last theme comes first
+    picture("opt/icons/hicolor/48x48/apps/player.png", 48);
+    picture("opt/icons/hicolor/48x48/apps/gadget-pro-max.png", 48);
+    picture("usr/pixmaps/tool-old.png", 48);
+    IconThemeFiles files;
+    for (const auto& folder : xdgDataFolders()) files.searchPaths.push_back(folder / "icons");
+    files.dataFolders = xdgDataFolders();
+    files.themeName = "desk";
+    const struct {
+        const char* icon;
+        std::string file;
+    } cases[] = {
+        {"editor-beta-nightly", "usr/icons/desk/48x48/apps/editor-beta.png"},
+        {"editor-nightly", "usr/icons/desk/48x48/apps/editor.png"},
+        {"editor", "usr/icons/desk/48x48/apps/editor.png"},
+        {"viewer-classic", "opt/icons/hicolor/48x48/apps/viewer-classic.png"},
+        {"viewer-modern", "usr/icons/desk/48x48/apps/viewer.png"},
+        {"player-x-y", "opt/icons/hicolor/48x48/apps/player.png"},
+        {"player-", "opt/icons/hicolor/48x48/apps/player.png"},
+        {"tool-old", "usr/pixmaps/tool-old.png"},  // a program's own file outside the themes, by its whole name
+        {"gadget-pro", "none"},                    // a longer name never stands for a shorter one
+        {"-lonely", "none"},
+        {"missing-name", "none"},
+    };
+    for (const auto& c : cases) {
+        const auto file = files.find(c.icon, 48);
+        EXPECT_EQ(file ? fs::relative(*file, root.path()).string() : "none", c.file) << c.icon;
+    }
 }
 
 TEST_F(IconThemeFilesTest, ThemesThatInheritEachOtherAreReadOnce) {
