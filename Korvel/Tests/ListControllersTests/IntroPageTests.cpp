@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include <QtTest/QTest>
 
 #include "BrenlowCore/Layout/AutoLayout.hpp"
@@ -523,6 +525,87 @@ TEST_F(IntroPage, InAShortWindowNoTextIsCutAndTheButtonsComeIntoViewWithTheFocus
             // Back at the first text, the title shows again.
             page.titleLabel()->setFocusPolicy(Qt::TabFocus);
             EXPECT_TRUE(focusShowsWhole(page.titleLabel()));
+        }
+    }
+}
+
+namespace {
+
+const struct IntroKind {
+    const char* name;
+    std::function<std::shared_ptr<IntroProvider>()> make;
+} kIntros[] = {
+    {"clean", [] { return CleanIntroProvider::make([] {}); }},
+    {"optimize", [] { return OptimizerIntroProvider::make([] {}); }},
+    {"uninstaller", [] { return UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{}); }},
+    {"trim", [] { return TrimIntroProvider::make([] {}); }},
+};
+
+}  // namespace
+
+// The page's margins above and below the text column give way before it scrolls: a scroll bar shows only where the
+// texts themselves do not fit, and then scrolls exactly what is hidden (never the column's card margin alone).
+TEST_F(IntroPage, AScrollBarShowsOnlyForTextsThatDoNotFit) {
+    for (const IntroKind& kind : kIntros) {
+        for (const int width : {780, 980}) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + " wide");
+            IntroViewController page;
+            page.setIntroProvider(kind.make());
+            page.resize(width, 900);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            QApplication::processEvents();
+            QScrollBar* bar = page.textScrollView()->verticalScrollBar();
+            ASSERT_EQ(bar->maximum(), 0);
+            // What the column needs, its card's margins included.
+            const int needed = page.textColumn()->heightForWidth(page.textColumn()->width());
+            ASSERT_GT(needed, 200);
+            for (const int height : {needed + 39, needed + 20, needed + 1, needed, needed - 12}) {
+                SCOPED_TRACE(std::to_string(height) + " high");
+                page.resize(width, height);
+                QApplication::processEvents();
+                EXPECT_EQ(bar->maximum(), std::max(0, needed - height)) << "the scroll bar scrolls only the texts that do not fit";
+                EXPECT_EQ(bar->isVisible(), needed > height);
+            }
+        }
+    }
+}
+
+// At the window's least width (the sidebar folded, or beside it) and narrower, the texts and the artwork beside them
+// show whole: the artwork gives way where it does not fit, then the texts narrow down.
+TEST_F(IntroPage, AtTheLeastWidthTheTextsAndTheArtworkShowWhole) {
+    const int least = MainWindowController::minSize.width();
+    for (const IntroKind& kind : kIntros) {
+        for (const int width : {least, least - 200, 440, 1000}) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + " wide");
+            IntroViewController page;
+            page.setIntroProvider(kind.make());
+            page.resize(width, MainWindowController::minSize.height());
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            QApplication::processEvents();
+            const QRect scroll(page.textScrollView()->mapTo(&page, QPoint(0, 0)), page.textScrollView()->size());
+            EXPECT_LE(scroll.right(), page.width() - 1) << "the column lies within the page";
+            int labels = 0;
+            for (QLabel* label : page.textColumn()->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(&page) || label->text().isEmpty()) continue;
+                ++labels;
+                const QRect whole(label->mapTo(&page, QPoint(0, 0)), label->size());
+                const QRect shown = shownRect(label, &page);
+                EXPECT_EQ(shown.left(), whole.left()) << label->text().left(40).toStdString();
+                EXPECT_EQ(shown.right(), whole.right()) << label->text().left(40).toStdString();
+            }
+            EXPECT_GE(labels, 3);
+            QWidget* artwork = page.introProvider()->artworkView.get();
+            ASSERT_TRUE(artwork);
+            if (artwork->isVisibleTo(&page)) {
+                EXPECT_EQ(shownRect(artwork, &page), QRect(artwork->mapTo(&page, QPoint(0, 0)), artwork->size()))
+                    << "an artwork shows whole or not at all";
+                EXPECT_GE(shownRect(artwork, &page).left(), scroll.right()) << "beside the texts, never over them";
+            }
+            if (width >= 1000 && !artwork->isHidden()) {  // the uninstaller's grid waits for its icons
+                EXPECT_TRUE(artwork->isVisibleTo(&page)) << "a wide page shows its artwork";
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,6 +33,11 @@ namespace korvel {
 namespace {
 
 constexpr int kFeatureIcon = 32;
+// The page's margins around its columns and the room between them, and the least width of the text column's
+// texts: where the page is narrower, the artwork beside them goes first, then the texts narrow down to the
+// narrowest width.
+constexpr int kLeading = 48, kTop = 44, kTrailing = 32, kBottom = 36, kSpacing = 32;
+constexpr int kColumnWidth = 440, kNarrowestColumnWidth = 280;
 
 // The intro's plain texts lie over an animated visual, so each of its frames repaints the labels over the part that
 // moved: they are kept labels, copied at those repaints and drawn again only when their text changes.
@@ -207,10 +214,11 @@ IntroViewController::IntroViewController(QWidget* parent)
     background_->setObjectName("backgroundView");
     sideContent_->setObjectName("sideContentView");
     auto* columns = new QHBoxLayout(content_);
+    columns_ = columns;
     // The text column keeps a margin of its own for its card; the page's margins give it back.
     constexpr int card = IntroTextColumn::cardMargin;
-    columns->setContentsMargins(48 - card, 44 - card, 32, 36 - card);
-    columns->setSpacing(32);
+    columns->setContentsMargins(kLeading - card, kTop - card, kTrailing, kBottom - card);
+    columns->setSpacing(kSpacing);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->addWidget(titleLabel_);
@@ -232,7 +240,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     auto* columnHost = new IntroTextColumn(content_);
     column->setContentsMargins(card, card, card, card);
     columnHost->setLayout(column);
-    columnHost->setMinimumWidth(440 + 2 * card);
+    columnHost->setMinimumWidth(kColumnWidth + 2 * card);
     columnHost->setMaximumWidth(500 + 2 * card);
     // A page shorter than the column scrolls it rather than squeezing its wrapped texts below their height. The
     // scroll view paints nothing, so the visual behind shows through as before; it takes no focus of its own.
@@ -253,6 +261,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     columns->addWidget(scroll, 0);
     textColumn_ = columnHost;
     textScroll_ = scroll;
+    columnHost->installEventFilter(this);
     // Tab into the column from outside (the sidebar) brings the focused control into view as Tab within does.
     // It is done on the next turn: focus given as the window comes up arrives before the column's layout.
     focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -324,6 +333,7 @@ void IntroViewController::setup(const std::shared_ptr<IntroProvider>& provider) 
         artwork->setGeometry(sideContent_->rect());
         artwork->show();
     }
+    fitColumns();
 }
 
 void IntroViewController::updateActions() {
@@ -401,7 +411,48 @@ void IntroViewController::hideEvent(QHideEvent* event) {
 void IntroViewController::resizeEvent(QResizeEvent* event) {
     background_->setGeometry(rect());
     content_->setGeometry(rect());
+    fitColumns();
     QWidget::resizeEvent(event);
+}
+
+bool IntroViewController::eventFilter(QObject* watched, QEvent* event) {
+    // New texts or buttons in the column change the height it needs.
+    if (watched == textColumn_ && event->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, [this] { fitColumns(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void IntroViewController::fitColumns() {
+    if (fitting_ || !textColumn_) return;
+    fitting_ = true;
+    constexpr int card = IntroTextColumn::cardMargin;
+    const int bar = textScroll_->verticalScrollBar()->sizeHint().width();
+    // Across: the artwork shows beside the column only where it fits whole; the column alone narrows with the page.
+    int artwork = 0;
+    for (QObject* object : sideContent_->children())
+        if (auto* view = qobject_cast<QWidget*>(object); view && !view->isHidden())
+            artwork = std::max({artwork, view->minimumWidth(), view->minimumSizeHint().width()});
+    const int leastColumn = kColumnWidth + 2 * card;
+    const int leading = kLeading - card;
+    const bool side = width() >= leading + leastColumn + bar + kSpacing + artwork + kTrailing;
+    if (sideContent_->isHidden() == side) sideContent_->setVisible(side);
+    const int column = side ? leastColumn : std::clamp(width() - leading - kTrailing - bar, kNarrowestColumnWidth + 2 * card, leastColumn);
+    if (textColumn_->minimumWidth() != column) {
+        textColumn_->setMinimumWidth(column);
+        textScroll_->setMinimumWidth(column + bar);
+    }
+    columns_->activate();
+    // Down: the page's margins above and below the column give way before the column scrolls, so a scroll bar
+    // shows only for texts that do not fit (never for the card's own margin alone).
+    const int needed = textColumn_->heightForWidth(textColumn_->width());
+    const int top = kTop - card, bottom = kBottom - card;
+    const int shortfall = std::clamp(needed + top + bottom - height(), 0, top + bottom);
+    const int newTop = top - shortfall * top / (top + bottom);
+    const QMargins margins = columns_->contentsMargins();
+    if (margins.top() != newTop || margins.bottom() != top + bottom - shortfall - newTop) {
+        columns_->setContentsMargins(margins.left(), newTop, margins.right(), top + bottom - shortfall - newTop);
+        columns_->activate();
+    }
+    fitting_ = false;
 }
 
 }  // namespace korvel

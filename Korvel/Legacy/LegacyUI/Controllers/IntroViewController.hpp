@@ -169,8 +169,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Fits the columns to the page: the artwork beside the texts where it fits whole, the margins above and below
+    /// them where the texts fit without them.
+    void fitColumns();
     void detachProviderViews();
     void applyColors();
 
@@ -185,6 +189,8 @@ private:
     QHBoxLayout* accessoryStack_;
     QHBoxLayout* actionStack_;
     QWidget* sideContent_;
+    QHBoxLayout* columns_ = nullptr;
+    bool fitting_ = false;
     QWidget* textColumn_ = nullptr;
     AnimatingScrollView* textScroll_ = nullptr;
     QMetaObject::Connection focusFollower_;
