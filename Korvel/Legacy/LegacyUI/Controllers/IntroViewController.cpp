@@ -440,6 +440,12 @@ void IntroViewController::fitColumns() {
         textColumn_->setMinimumWidth(column);
         textScroll_->setMinimumWidth(column + bar);
     }
+    // The column alone keeps to the leading margin; the room its widest leaves goes to the trailing one.
+    const int trailing = side ? kTrailing : std::max(kTrailing, width() - leading - textScroll_->maximumWidth());
+    if (columns_->contentsMargins().right() != trailing) {
+        const QMargins margins = columns_->contentsMargins();
+        columns_->setContentsMargins(margins.left(), margins.top(), trailing, margins.bottom());
+    }
     columns_->activate();
     // Down: the page's margins above and below the column give way before the column scrolls, so a scroll bar
     // shows only for texts that do not fit (never for the card's own margin alone).
