@@ -299,7 +299,10 @@ void waitForFrame(AnimationLoop& wait, double interval) {
 std::vector<std::uint8_t> KeptLayerPicture::rowAlphas(const QLinearGradient& fade, int rows, double scale) {
     std::vector<std::uint8_t> alphas(static_cast<std::size_t>(std::max(0, rows)), 255);
     if (rows <= 0) return alphas;
-    QImage column(1, rows, QImage::Format_ARGB32_Premultiplied);
+    // The gradient at 16 bits a row, each row's alpha rounded with the error carried to the next: a slow fade (a
+    // level in tens of rows) then changes by mixing its two nearest levels row by row, where rounding alone would
+    // step a whole level at once across the width, and the steps would show as tiles over soft colour.
+    QImage column(1, rows, QImage::Format_RGBA64_Premultiplied);
     column.fill(Qt::transparent);
     {
         QPainter painter(&column);
@@ -307,7 +310,18 @@ std::vector<std::uint8_t> KeptLayerPicture::rowAlphas(const QLinearGradient& fad
         painter.scale(scale, scale);
         painter.fillRect(QRectF(0, 0, 1 / scale, rows / scale), fade);
     }
-    for (int y = 0; y < rows; ++y) alphas[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(qAlpha(column.pixel(0, y)));
+    const auto* line = reinterpret_cast<const QRgba64*>(column.constBits());
+    const auto stride = static_cast<std::size_t>(column.bytesPerLine()) / sizeof(QRgba64);
+    double carried = 0;
+    for (int y = 0; y < rows; ++y) {
+        const double exact = line[static_cast<std::size_t>(y) * stride].alpha() / 257.0;
+        // One of the two levels around the row's own alpha, never further off.
+        const double below = std::floor(exact), above = std::min(255.0, std::ceil(exact));
+        const double wanted = exact + carried;
+        const double level = wanted - below >= 0.5 ? above : below;
+        carried = std::clamp(wanted - level, -1.0, 1.0);
+        alphas[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(level);
+    }
     return alphas;
 }
 

@@ -105,7 +105,8 @@ public:
     bool keepsFullPicture() const { return !picture_.isNull(); }
 
     /// The alpha of `fade` (a gradient along the height, in points) at each row of a picture `rows` pixels high
-    /// at `scale` pixels a point.
+    /// at `scale` pixels a point: one of the two levels around the gradient's own, the rounding's error carried
+    /// down to the next row, so that a slow fade mixes its levels row by row rather than stepping a whole level.
     static std::vector<std::uint8_t> rowAlphas(const QLinearGradient& fade, int rows, double scale);
     /// Multiplies the pixels of `part` (in pixels) of a premultiplied picture by the alpha of their row, as a
     /// DestinationIn of a picture of those alphas does; rows of alpha 255 are left as they are.

@@ -336,6 +336,53 @@ namespace platform {
 namespace {
 
 // A kept picture's fade done row by row gives what Qt's gradient fill in DestinationIn mode gives, at any scale.
+// A slow fade (a level in tens of rows, as a glow fading out down the page) mixes its two nearest levels row by row:
+// over any few rows its alphas average what the gradient gives there, so no whole level steps across the width at
+// once (the steps showed as faint tiles over soft colour).
+TEST_F(LayerRendering, ASlowFadesRowsAverageTheGradientOverAFewRows) {
+    const struct {
+        const char* name;
+        double scale;
+        int height;                                     // points
+        std::vector<std::pair<double, double>> stops;  // place, alpha
+    } cases[] = {
+        {"a glow's fade", 1, 650, {{0, 0.35}, {0.5, 0.0525}, {1, 0}}},
+        {"at twice the pixels", 2, 650, {{0, 0.35}, {0.5, 0.0525}, {1, 0}}},
+        {"a faint fade", 1, 400, {{0, 0.1}, {1, 0}}},
+        {"from opaque", 1.5, 300, {{0, 1}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        QLinearGradient fade(0, 0, 0, c.height);
+        for (const auto& [place, alpha] : c.stops) fade.setColorAt(place, QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
+        const int rows = static_cast<int>(c.height * c.scale);
+        const auto alphas = KeptLayerPicture::rowAlphas(fade, rows, c.scale);
+        ASSERT_EQ(alphas.size(), static_cast<std::size_t>(rows));
+        // The gradient's alpha (of 255) at each row, as Qt fills it at 16 bits.
+        QImage column(1, rows, QImage::Format_RGBA64_Premultiplied);
+        column.fill(Qt::transparent);
+        {
+            QPainter painter(&column);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.scale(c.scale, c.scale);
+            painter.fillRect(QRectF(0, 0, 1 / c.scale, c.height), fade);
+        }
+        const auto exact = [&](int row) { return reinterpret_cast<const QRgba64*>(column.constScanLine(row))->alpha() / 257.0; };
+        constexpr int window = 8;
+        double worst = 0;
+        for (int top = 0; top + window <= rows; ++top) {
+            double given = 0, wanted = 0;
+            for (int row = top; row < top + window; ++row) {
+                given += alphas[static_cast<std::size_t>(row)];
+                wanted += exact(row);
+            }
+            worst = std::max(worst, std::abs(given - wanted) / window);
+        }
+        EXPECT_LE(worst, 0.2) << c.name << ": the alphas of " << window << " rows average the gradient's";
+        for (int row = 0; row < rows; ++row)
+            ASSERT_LT(std::abs(alphas[static_cast<std::size_t>(row)] - exact(row)), 1.0) << c.name << " row " << row;
+    }
+}
+
 TEST_F(LayerRendering, AFadeRowByRowIsTheGradientFilledInDestinationInMode) {
     const struct {
         const char* name;
