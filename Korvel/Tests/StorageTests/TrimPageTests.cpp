@@ -613,7 +613,7 @@ TEST(TrimIntro, TheBlocksLayTheCardsColourAndTheCardPaintsOnlyItsCorners) {
         auto provider = TrimIntroProvider::make([] {});
         IntroViewController page;
         page.setIntroProvider(provider);
-        page.resize(980, 420);  // shorter than the column: it scrolls
+        page.resize(980, 380);  // shorter than the column without the page's margins: it scrolls
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         auto* visualization = dynamic_cast<VisualizationViewController*>(provider->backgroundViewController.get());
