@@ -23,11 +23,11 @@ std::optional<nlohmann::json> Client::callRaw(const RouteDescriptor& route, cons
     detail::ClientChannel channel(directory_.socketPath(serviceName_), serverRequirement_, options_.maxFrameSize,
                                   std::move(stop));
     channel.send(WireRequest{kRequestID, route, body});
-    const WireResponse response = channel.receive();
+    WireResponse response = channel.receive();
     if (response.id != kRequestID)
         throw IPCError(IPCErrorCode::decodingFailed, "a response for another call arrived for " + route.pathText());
     if (response.type == WireResponseType::error) throw response.error();
-    if (route.replyKind == ReplyKind::single && response.type == WireResponseType::reply) return response.body;
+    if (route.replyKind == ReplyKind::single && response.type == WireResponseType::reply) return std::move(response.body);
     if (route.replyKind == ReplyKind::none && response.type == WireResponseType::end) return std::nullopt;
     throw IPCError(IPCErrorCode::decodingFailed, "an unexpected response arrived for " + route.pathText());
 }

@@ -89,7 +89,9 @@ auto Client::decodeReply(const std::optional<nlohmann::json>& body, const RouteD
         return;
     } else {
         try {
-            return body.value_or(nlohmann::json()).template get<Reply>();
+            // Read in place: a reply is decoded once, never copied first.
+            static const nlohmann::json none;
+            return (body ? *body : none).template get<Reply>();
         } catch (const std::exception& error) {
             throw IPCError(IPCErrorCode::decodingFailed,
                            "the reply of route " + route.pathText() + " is not a " + route.replyType + ": " +

@@ -118,7 +118,7 @@ WireResponse ClientChannel::receive() {
 WireResponse ClientChannel::receiveFrame() {
     for (;;) {
         try {
-            if (std::optional<nlohmann::json> frame = decoder_.next()) return WireResponse::fromJson(*frame);
+            if (std::optional<nlohmann::json> frame = decoder_.next()) return WireResponse::fromJson(std::move(*frame));
         } catch (const IPCError& error) {
             throw IPCError(IPCErrorCode::decodingFailed,
                            "the service at " + socketPath_.string() + " sent a malformed response: " + error.detail());

@@ -15,11 +15,11 @@ RawReplyStream& RawReplyStream::operator=(RawReplyStream&&) noexcept = default;
 std::optional<nlohmann::json> RawReplyStream::next() {
     if (finished_) return std::nullopt;
     if (!channel_) throw IPCError(IPCErrorCode::connectionInvalid, "the stream of " + routePath_ + " was moved away");
-    const WireResponse response = channel_->receive();
+    WireResponse response = channel_->receive();
     if (response.id != requestID_)
         throw IPCError(IPCErrorCode::decodingFailed, "a response for another call arrived on " + routePath_);
     switch (response.type) {
-    case WireResponseType::item: return response.body.value_or(nlohmann::json());
+    case WireResponseType::item: return response.body ? std::move(*response.body) : nlohmann::json();
     case WireResponseType::end:
         finished_ = true;
         return std::nullopt;

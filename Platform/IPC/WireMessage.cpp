@@ -97,6 +97,11 @@ Json WireResponse::toJson() && {
 }
 
 WireResponse WireResponse::fromJson(const Json& value) {
+    Json copy = value;
+    return fromJson(std::move(copy));
+}
+
+WireResponse WireResponse::fromJson(Json&& value) {
     if (!value.is_object()) malformed("response is not a map");
     WireResponse response;
     response.id = unsignedMember(value, "id");
@@ -106,7 +111,12 @@ WireResponse WireResponse::fromJson(const Json& value) {
     switch (response.type) {
     case WireResponseType::hello: response.protocol = unsignedMember(value, "protocol"); break;
     case WireResponseType::reply:
-    case WireResponseType::item: response.body = member(value, "body"); break;
+    case WireResponseType::item: {
+        // The body is most of a frame (a batch, a catalogue): taken over, not copied.
+        member(value, "body");
+        response.body = std::move(value["body"]);
+        break;
+    }
     case WireResponseType::error:
         response.errorCode = ipcErrorCodeFromRawValue(stringMember(value, "code")).value_or(IPCErrorCode::other);
         response.errorDescription = stringMember(value, "description");

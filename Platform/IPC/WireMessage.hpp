@@ -76,6 +76,8 @@ struct WireResponse {
     /// Throws IPCError(malformedFrame) for anything but the shapes above. An error code this version does not
     /// know reads as IPCErrorCode::other.
     static WireResponse fromJson(const nlohmann::json& value);
+    /// The same, with the body moved out of `value` rather than copied.
+    static WireResponse fromJson(nlohmann::json&& value);
     /// The error a failure frame stands for.
     IPCError error() const;
 };
