@@ -143,6 +143,21 @@ private:
     KeptDrawing kept_;
 };
 
+// The column's scroll view has no frame: its paints over the visual (at each of the visual's frames) have nothing
+// of their own to draw, and begin no painter for an empty frame. The corner between two bars is drawn as before.
+class IntroTextScrollView final : public AnimatingScrollView {
+public:
+    using AnimatingScrollView::AnimatingScrollView;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Paint && frameShape() == QFrame::NoFrame &&
+            !(horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()))
+            return true;
+        return AnimatingScrollView::event(event);
+    }
+};
+
 }  // namespace
 
 QColor IntroViewController::textCardFill() {
@@ -236,7 +251,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     columnHost->setMaximumWidth(500 + 2 * card);
     // A page shorter than the column scrolls it rather than squeezing its wrapped texts below their height. The
     // scroll view paints nothing, so the visual behind shows through as before; it takes no focus of its own.
-    auto* scroll = new AnimatingScrollView(content_);
+    auto* scroll = new IntroTextScrollView(content_);
     scroll->setObjectName("introTextScrollView");
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
