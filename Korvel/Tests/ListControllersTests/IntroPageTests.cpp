@@ -465,6 +465,34 @@ TEST_F(IntroPage, TheTextColumnsScrollViewDrawsNoFrameForTheVisualsRepaints) {
     EXPECT_EQ(scroll->grab().toImage(), before);
 }
 
+// The line under the description lies over the visual too: it is drawn once for the visual's repaints, as the
+// background paints itself, and again for a new colour.
+TEST_F(IntroPage, TheSeparatorIsDrawnOnceForTheVisualsRepaintsAsTheBackgroundPaintsIt) {
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* line = dynamic_cast<IntroSeparatorView*>(page.separatorView());
+    ASSERT_NE(line, nullptr);
+    line->repaint();
+    const auto drawn = line->drawCount();
+    EXPECT_GE(drawn, 1u);
+    for (int i = 0; i < 5; ++i) line->repaint();  // the visual's frames
+    EXPECT_EQ(line->drawCount(), drawn);
+
+    for (const QColor colour : {line->paintedColor(), QColor(Qt::darkRed)}) {
+        line->setBackgroundColor(colour);
+        line->repaint();
+        brenlow::BackgroundView plain(&page);  // shown, as the page's own
+        plain.setBackgroundColor(colour);
+        plain.setFixedSize(line->size());
+        plain.show();
+        EXPECT_EQ(drawnAlone(*line), drawnAlone(plain));
+    }
+    EXPECT_EQ(line->drawCount(), drawn + 1) << "drawn anew for the new colour only";
+}
+
 // The artwork (a symbol is rendered from its vector artwork) is drawn once and copied at every repaint.
 TEST_F(IntroPage, TheArtworkIsDrawnOnceForItsRepaints) {
     IntroArtworkView artwork(IntroArtworkView::Kind::symbol, "gearshape.fill", "Optimize");

@@ -93,6 +93,26 @@ void IntroArtworkView::hideEvent(QHideEvent* event) {
 
 std::uint64_t IntroArtworkView::drawCount() const { return kept_->drawCount(); }
 
+IntroSeparatorView::IntroSeparatorView(QWidget* parent) : BackgroundView(parent), kept_(std::make_unique<KeptDrawing>()) {}
+
+IntroSeparatorView::~IntroSeparatorView() = default;
+
+std::uint64_t IntroSeparatorView::drawCount() const { return kept_->drawCount(); }
+
+void IntroSeparatorView::paintEvent(QPaintEvent* event) {
+    auto look = std::make_tuple(paintedColor(), cornerRadius(), borderColor(), borderWidth(), roundedCorners(),
+                                continuousCorners(), wantsLayer());
+    const bool stale = look != drawn_;
+    drawn_ = std::move(look);
+    kept_->paint(*this, *event, stale, [this](QPainter& painter) { paintBackground(painter); });
+    applyCornerTreatment();
+}
+
+void IntroSeparatorView::hideEvent(QHideEvent* event) {
+    kept_->clear();
+    BackgroundView::hideEvent(event);
+}
+
 namespace {
 
 /// The intro's column of texts; with a card it paints the window's colour, nearly opaque, in a rounded
@@ -216,7 +236,7 @@ std::size_t IntroProvider::Action::hashValue() const {
 IntroViewController::IntroViewController(QWidget* parent)
     : QWidget(parent), background_(new QWidget(this)), content_(new QWidget(this)),
       titleLabel_(makeLabel(content_, 26, QFont::Bold, true)), descriptionLabel_(makeLabel(content_, 13, QFont::Normal, true)),
-      separator_(new brenlow::BackgroundView(content_)), featureStack_(new QVBoxLayout), accessoryStack_(new QHBoxLayout),
+      separator_(new IntroSeparatorView(content_)), featureStack_(new QVBoxLayout), accessoryStack_(new QHBoxLayout),
       actionStack_(new QHBoxLayout), sideContent_(new QWidget(content_)) {
     setObjectName("IntroViewController");
     background_->setObjectName("backgroundView");
