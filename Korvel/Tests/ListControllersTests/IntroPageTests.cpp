@@ -20,6 +20,7 @@
 #include "BrenlowCore/Layout/AutoLayout.hpp"
 #include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
@@ -222,6 +223,12 @@ namespace {
 class CountingStyle final : public QProxyStyle {
 public:
     mutable int texts = 0;
+    mutable int frames = 0;  // a frame's shape drawn
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_ShapedFrame) ++frames;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override {
         ++texts;
@@ -440,6 +447,52 @@ TEST_F(IntroPage, AFeaturesIconIsDrawnOnceForItsRepaintsAsTheLabelDrawsIt) {
         EXPECT_EQ(image->drawCount(), drawn + 1) << "a new picture is drawn anew";
         EXPECT_NE(drawnAlone(*image), kept);
     }
+}
+
+// The column's scroll view has no frame to draw: the visual's frames repaint it without drawing one.
+TEST_F(IntroPage, TheTextColumnsScrollViewDrawsNoFrameForTheVisualsRepaints) {
+    CountingStyle style;
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    AnimatingScrollView* scroll = page.textScrollView();
+    ASSERT_NE(scroll, nullptr);
+    const QImage before = scroll->grab().toImage();
+    scroll->setStyle(&style);
+    for (int i = 0; i < 3; ++i) scroll->repaint();
+    EXPECT_EQ(style.frames, 0);
+    scroll->setStyle(nullptr);
+    EXPECT_EQ(scroll->grab().toImage(), before);
+}
+
+// The line under the description lies over the visual too: it is drawn once for the visual's repaints, as the
+// background paints itself, and again for a new colour.
+TEST_F(IntroPage, TheSeparatorIsDrawnOnceForTheVisualsRepaintsAsTheBackgroundPaintsIt) {
+    IntroViewController page;
+    page.setIntroProvider(makeProvider());
+    page.resize(900, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* line = dynamic_cast<IntroSeparatorView*>(page.separatorView());
+    ASSERT_NE(line, nullptr);
+    line->repaint();
+    const auto drawn = line->drawCount();
+    EXPECT_GE(drawn, 1u);
+    for (int i = 0; i < 5; ++i) line->repaint();  // the visual's frames
+    EXPECT_EQ(line->drawCount(), drawn);
+
+    for (const QColor colour : {line->paintedColor(), QColor(Qt::darkRed)}) {
+        line->setBackgroundColor(colour);
+        line->repaint();
+        brenlow::BackgroundView plain(&page);  // shown, as the page's own
+        plain.setBackgroundColor(colour);
+        plain.setFixedSize(line->size());
+        plain.show();
+        EXPECT_EQ(drawnAlone(*line), drawnAlone(plain));
+    }
+    EXPECT_EQ(line->drawCount(), drawn + 1) << "drawn anew for the new colour only";
 }
 
 // The artwork (a symbol is rendered from its vector artwork) is drawn once and copied at every repaint.

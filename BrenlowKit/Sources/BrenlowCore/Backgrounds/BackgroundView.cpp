@@ -26,6 +26,15 @@ bool BackgroundView::isOpaque() const {
 
 void BackgroundView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintBackground(painter);
+    applyCornerTreatment();
+}
+
+void BackgroundView::applyCornerTreatment() {
+    if (effectView_) effectView_->setCornerTreatment(cornerRadius_, roundedCorners_);
+}
+
+void BackgroundView::paintBackground(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     const QColor fill = paintedColor();
@@ -62,7 +71,6 @@ void BackgroundView::paintEvent(QPaintEvent*) {
         ring.setFillRule(Qt::OddEvenFill);
         painter.fillPath(ring, *borderColor_);
     }
-    if (effectView_) effectView_->setCornerTreatment(cornerRadius_, roundedCorners_);
 }
 
 VisualEffectView::VisualEffectView(VisualEffectMaterial material, VisualEffectBlendingMode blendingMode,

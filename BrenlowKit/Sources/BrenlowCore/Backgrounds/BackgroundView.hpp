@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 
@@ -48,12 +50,17 @@ public:
     /// Opaque exactly when square-cornered with a fully opaque colour that the provider does not replace by a
     /// translucent one (the colour actually painted decides).
     bool isOpaque() const;
+    /// The colour the background is painted with now (the provider's, else the colour set, else clear).
+    QColor paintedColor() const;
+    /// Paints the background with `painter` (in the view's coordinates), as the view's own paint does.
+    void paintBackground(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// Gives an attached visual-effect view the background's corner treatment (each paint does).
+    void applyCornerTreatment();
 
 private:
-    QColor paintedColor() const;
 
     double cornerRadius_ = 0;
     std::optional<QColor> backgroundColor_;

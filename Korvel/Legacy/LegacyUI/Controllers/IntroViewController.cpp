@@ -100,6 +100,26 @@ void IntroArtworkView::hideEvent(QHideEvent* event) {
 
 std::uint64_t IntroArtworkView::drawCount() const { return kept_->drawCount(); }
 
+IntroSeparatorView::IntroSeparatorView(QWidget* parent) : BackgroundView(parent), kept_(std::make_unique<KeptDrawing>()) {}
+
+IntroSeparatorView::~IntroSeparatorView() = default;
+
+std::uint64_t IntroSeparatorView::drawCount() const { return kept_->drawCount(); }
+
+void IntroSeparatorView::paintEvent(QPaintEvent* event) {
+    auto look = std::make_tuple(paintedColor(), cornerRadius(), borderColor(), borderWidth(), roundedCorners(),
+                                continuousCorners(), wantsLayer());
+    const bool stale = look != drawn_;
+    drawn_ = std::move(look);
+    kept_->paint(*this, *event, stale, [this](QPainter& painter) { paintBackground(painter); });
+    applyCornerTreatment();
+}
+
+void IntroSeparatorView::hideEvent(QHideEvent* event) {
+    kept_->clear();
+    BackgroundView::hideEvent(event);
+}
+
 namespace {
 
 /// The intro's column of texts; with a card it paints the window's colour, nearly opaque, in a rounded
@@ -148,6 +168,21 @@ private:
     bool backed_ = false;
     QColor drawnFill_;
     KeptDrawing kept_;
+};
+
+// The column's scroll view has no frame: its paints over the visual (at each of the visual's frames) have nothing
+// of their own to draw, and begin no painter for an empty frame. The corner between two bars is drawn as before.
+class IntroTextScrollView final : public AnimatingScrollView {
+public:
+    using AnimatingScrollView::AnimatingScrollView;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Paint && frameShape() == QFrame::NoFrame &&
+            !(horizontalScrollBar()->isVisible() && verticalScrollBar()->isVisible()))
+            return true;
+        return AnimatingScrollView::event(event);
+    }
 };
 
 }  // namespace
@@ -208,7 +243,7 @@ std::size_t IntroProvider::Action::hashValue() const {
 IntroViewController::IntroViewController(QWidget* parent)
     : QWidget(parent), background_(new QWidget(this)), content_(new QWidget(this)),
       titleLabel_(makeLabel(content_, 26, QFont::Bold, true)), descriptionLabel_(makeLabel(content_, 13, QFont::Normal, true)),
-      separator_(new brenlow::BackgroundView(content_)), featureStack_(new QVBoxLayout), accessoryStack_(new QHBoxLayout),
+      separator_(new IntroSeparatorView(content_)), featureStack_(new QVBoxLayout), accessoryStack_(new QHBoxLayout),
       actionStack_(new QHBoxLayout), sideContent_(new QWidget(content_)) {
     setObjectName("IntroViewController");
     background_->setObjectName("backgroundView");
@@ -244,7 +279,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     columnHost->setMaximumWidth(500 + 2 * card);
     // A page shorter than the column scrolls it rather than squeezing its wrapped texts below their height. The
     // scroll view paints nothing, so the visual behind shows through as before; it takes no focus of its own.
-    auto* scroll = new AnimatingScrollView(content_);
+    auto* scroll = new IntroTextScrollView(content_);
     scroll->setObjectName("introTextScrollView");
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QColor>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 
 class QBoxLayout;
@@ -21,9 +23,6 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-namespace brenlow {
-class BackgroundView;
-}
 
 class QPainter;
 
@@ -79,6 +78,25 @@ private:
     QString name_;
     std::unique_ptr<KeptDrawing> kept_;
     QColor drawnAccent_;
+};
+
+/// The line under an intro's description, a background the page colours. It lies over the animated visual, whose
+/// frames repaint it: it is drawn once, as the background paints itself, into a kept drawing that those repaints
+/// lay over, and again when its colour, size or any setting of its look changes.
+class IntroSeparatorView final : public brenlow::BackgroundView {
+public:
+    explicit IntroSeparatorView(QWidget* parent = nullptr);
+    ~IntroSeparatorView() override;
+    /// How many times the line was drawn.
+    std::uint64_t drawCount() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::unique_ptr<KeptDrawing> kept_;
+    std::tuple<QColor, double, std::optional<QColor>, double, platform::CornerMask, bool, bool> drawn_;
 };
 
 /// Describes the intro page of a tool before it has results: title, description, feature rows, action
