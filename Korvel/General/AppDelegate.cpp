@@ -37,6 +37,7 @@
 #include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/UI/LocaleFormatting/QLocaleFormattingBackend.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
+#include "Platform/UI/MainQueue/FontConfigurationPreload.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
@@ -65,6 +66,8 @@ std::string executablePath() {
 
 int runKorvel(int argc, char** argv) {
     platform::configureGuiProcess();
+    // Read while the application object is made, before any widget measures text.
+    platform::FontConfigurationPreload fonts;
     AppLogger::configure("org.brenlow.Korvel", "app");
     QApplication::setStyle(new brenlow::ControlStyle);
     QApplication app(argc, argv);
@@ -135,8 +138,10 @@ int runKorvel(int argc, char** argv) {
         AppLogger::info("Appearance Manager initialized");
         AppLogger::infoWithCategory("Finished service setup", "lifecycle");
     };
-    steps.startCoordinator = [](bool login) {
+    steps.startCoordinator = [&fonts](bool login) {
         DaemonManager::start();
+        // The window's widgets measure text: the configuration is in by now, or nearly.
+        fonts.wait();
         auto& coordinator = AppCoordinator::shared();
         QWidget* window = &AppCoordinator::mainCoordinator().windowController();
         AppMenu::installShortcuts(window);

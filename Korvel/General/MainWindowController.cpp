@@ -4,10 +4,12 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QScreen>
 
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/FirstFrame.hpp"
 
 namespace korvel {
 
@@ -15,7 +17,6 @@ MainWindowController::MainWindowController(QWidget* host, std::shared_ptr<platfo
                                            QWidget* parent)
     : brenlow::ToolbarWindow(parent), defaults_(std::move(defaults)) {
     setWindowTitle(QString::fromStdString(brenlow::Bundle::main().bundleName().value_or("")));
-    setWindowIcon(QIcon(QStringLiteral(":/korvel/app/org.brenlow.Korvel.svg")));
     setContentView(host);
     setMinimumSize(minSize);
     QScreen* primary = QGuiApplication::primaryScreen();
@@ -43,6 +44,14 @@ void MainWindowController::showWindow() {
     show();
     raise();
     activateWindow();
+    // The window manager is handed the icon drawn at four sizes from its artwork: after the first frame, which
+    // waits for none of it.
+    if (iconPending_) {
+        iconPending_ = false;
+        afterFirstFrame(this, [window = QPointer<MainWindowController>(this)] {
+            if (window) window->setWindowIcon(QIcon(QString::fromLatin1(iconPath)));
+        });
+    }
 }
 
 QSize MainWindowController::windowWillResize(QSize proposed) { return proposed.expandedTo(minSize); }

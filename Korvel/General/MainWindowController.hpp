@@ -25,6 +25,10 @@ public:
 
     MainWindowController(QWidget* host, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent = nullptr);
 
+    /// The program's icon, given to the window once its first frame is drawn.
+    static constexpr const char* iconPath = ":/korvel/app/org.brenlow.Korvel.svg";
+
+    /// Shows the window, raised and active; the first time, its icon follows its first frame.
     void showWindow();
     /// The proposed size raised to the minimum in each direction.
     static QSize windowWillResize(QSize proposed);
@@ -40,6 +44,7 @@ private:
     void saveFrame();
     std::shared_ptr<platform::UserDefaults> defaults_;
     bool restoring_ = true;
+    bool iconPending_ = true;
 };
 
 }  // namespace korvel

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
@@ -379,6 +380,71 @@ TEST_F(AnimatedViewTest, ShimmerViewShowsItsContent) {
     EXPECT_TRUE(old.isNull());
     ASSERT_TRUE(view.shimmerLayer().maskLayer());
     EXPECT_NE(view.shimmerLayer().maskLayer(), oldMask) << "a new content starts with a mask of its own";
+}
+
+// Counts the paints a widget receives: each picture of a shimmer's content paints the content once.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A placeholder card is set up, laid out, shown and then resized into its place before the window's first frame:
+// the picture of its content is taken when the view is drawn, once for all of that, and never for a view that
+// is not drawn. Each later change (a resize, the appearance, a new content) costs one picture at the next paint.
+TEST_F(AnimatedViewTest, AShimmerTakesThePictureOfItsContentOnceWhenItIsNextDrawn) {
+    QWidget card;
+    auto* layout = new QVBoxLayout(&card);
+    layout->setContentsMargins(18, 18, 18, 18);
+    auto* view = new ShimmerView(&card);
+    layout->addWidget(view);
+    auto* content = new QLabel("Loading");
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    content->setPalette(palette);
+    PaintCounter pictures(content);
+    view->setContentView(content);
+    view->setShimmering(true);
+    card.resize(200, 120);
+    card.show();
+    card.resize(340, 284);
+    layout->activate();
+    drain();
+    EXPECT_EQ(pictures.paints, 0) << "nothing is drawn yet";
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int pictures;  // taken in all once the card is drawn after the change
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}, 1},
+        {"drawn again unchanged", [] {}, 1},
+        {"resized", [&] { card.resize(300, 200); layout->activate(); }, 2},
+        {"two changes before a frame", [&] { view->contentDidChange(); view->contentDidChange(); }, 3},
+        {"the appearance turned", [&] { setDark(true); }, 4},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        drain();
+        card.grab();
+        EXPECT_EQ(pictures.paints, step.pictures) << step.name;
+    }
+    // What is drawn is the content's picture at the view's size.
+    const QImage drawn = view->grab().toImage();
+    EXPECT_EQ(pictures.paints, 4) << "the view's own paint finds its picture current";
+    EXPECT_GT(drawn.pixelColor(view->width() / 2, view->height() / 2).red(), 200);
+    EXPECT_EQ(view->shimmerLayer().contentLayer()->contents().size(), view->size() * view->devicePixelRatioF());
+
+    // Outside a paint, the layers rendered for a snapshot bring the picture up to date first.
+    view->contentDidChange();
+    EXPECT_GT(view->renderLayers().pixelColor(view->width() / 2, view->height() / 2).red(), 200);
+    EXPECT_EQ(pictures.paints, 5);
 }
 
 // ---- icon grid ---------------------------------------------------------------------------------------------------

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QTest>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/New/FirstFrame.hpp"
 
 namespace korvel {
@@ -96,6 +101,30 @@ TEST(FirstFrameTest, AShownWindowThatNeverPaintsRunsTheWorkAtTheLatestGiven) {
     EXPECT_EQ(window.paints, 0);
     turnEventLoop();
     EXPECT_EQ(runs, 1);
+}
+
+// The icon is drawn from its artwork at four sizes for the window manager when it is set: the main window is
+// handed it once its first frame is drawn, not while it is made and mapped.
+TEST(FirstFrameTest, TheMainWindowGetsItsIconAfterItsFirstFrame) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel-window-icon-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel-test", folder);
+    {
+        MainWindowController window(new QWidget, defaults);
+        EXPECT_TRUE(window.windowIcon().isNull()) << "made without its icon";
+        window.showWindow();
+        EXPECT_TRUE(window.windowIcon().isNull()) << "shown without its icon";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 10000));
+        const QIcon artwork(QString::fromLatin1(MainWindowController::iconPath));
+        EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), artwork.pixmap(32).toImage());
+        window.hide();
+        window.showWindow();
+        EXPECT_FALSE(window.windowIcon().isNull()) << "kept when shown again";
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

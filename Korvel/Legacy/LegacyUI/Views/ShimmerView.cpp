@@ -258,8 +258,15 @@ void ShimmerView::setContentView(QWidget* view) {
 }
 
 void ShimmerView::contentDidChange() {
+    // The picture is taken when the view is next drawn: a set-up, its layouts, the show and a resize before the
+    // first frame cost one picture, and a view never shown costs none.
+    pictureStale_ = true;
+    if (!takingPicture_) update();
+}
+
+void ShimmerView::takePictureIfStale() const {
     // Rendering the content delivers this view's pending resize, which lays out and asks for a picture again.
-    if (!content_ || width() <= 0 || height() <= 0 || takingPicture_) return;
+    if (!pictureStale_ || !content_ || width() <= 0 || height() <= 0 || takingPicture_) return;
     const QScopedValueRollback<bool> once(takingPicture_, true);
     content_->resize(size());
     if (content_->layout()) content_->layout()->activate();
@@ -268,7 +275,23 @@ void ShimmerView::contentDidChange() {
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     content_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    pictureStale_ = false;
     picture_->setContents(picture);
+}
+
+QImage ShimmerView::renderLayers(double scale) const {
+    takePictureIfStale();
+    return LayerView::renderLayers(scale);
+}
+
+void ShimmerView::layerTreeNeedsDisplay() {
+    // The new picture is drawn by the paint that took it.
+    if (!takingPicture_) LayerView::layerTreeNeedsDisplay();
+}
+
+void ShimmerView::paintEvent(QPaintEvent* event) {
+    takePictureIfStale();
+    LayerView::paintEvent(event);
 }
 
 void ShimmerView::layoutViewLayers() {

@@ -78,8 +78,8 @@ private:
 };
 
 /// Hosts a content view under the shimmer. The content is drawn through the shimmer layer (a picture of it,
-/// taken again when the shimmer view is resized or the appearance changes, and on contentDidChange()); the
-/// content widget itself is kept hidden.
+/// taken again when the shimmer view is resized or the appearance changes, and on contentDidChange(), at the
+/// view's next paint or `renderLayers`); the content widget itself is kept hidden.
 class ShimmerView : public LayerView {
 public:
     explicit ShimmerView(QWidget* parent = nullptr);
@@ -90,19 +90,26 @@ public:
     bool isShimmering() const { return shimmerLayer_->isShimmering(); }
     void setShimmering(bool shimmering) { shimmerLayer_->setShimmering(shimmering); }
     ShimmerLayer& shimmerLayer() const { return *shimmerLayer_; }
-    /// Takes the picture of the content again.
+    /// Takes the picture of the content again, when the view is next drawn.
     void contentDidChange();
+
+    /// The layers with the content's picture brought up to date first.
+    QImage renderLayers(double scale = 1) const;
+    void layerTreeNeedsDisplay() override;
 
 protected:
     void layoutViewLayers() override;
     void updateColors() override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointer<QWidget> content_;
     std::shared_ptr<ShimmerLayer> shimmerLayer_;
     std::shared_ptr<platform::Layer> picture_;
-    bool takingPicture_ = false;
+    void takePictureIfStale() const;
+    mutable bool takingPicture_ = false;
+    mutable bool pictureStale_ = false;
 };
 
 }  // namespace korvel
