@@ -617,8 +617,16 @@ TEST_F(IntroPage, AScrollBarShowsOnlyForTextsThatDoNotFit) {
                 SCOPED_TRACE(std::to_string(height) + " high");
                 page.resize(width, height);
                 QApplication::processEvents();
-                EXPECT_EQ(bar->maximum(), std::max(0, needed - height)) << "the scroll bar scrolls only the texts that do not fit";
-                EXPECT_EQ(bar->isVisible(), needed > height);
+                EXPECT_EQ(bar->isVisible(), needed > height) << "a scroll bar only for texts that do not fit";
+                if (needed <= height) {
+                    EXPECT_EQ(bar->maximum(), 0);
+                } else {
+                    // The bar takes its width from the column, whose texts may wrap into another line.
+                    EXPECT_GE(bar->maximum(), needed - height);
+                    EXPECT_EQ(bar->maximum(), page.textColumn()->height() - page.textScrollView()->viewport()->height())
+                        << "it scrolls exactly what is hidden";
+                    EXPECT_EQ(page.textScrollView()->viewport()->height(), height) << "the page's margins gave way";
+                }
             }
         }
     }
@@ -629,7 +637,7 @@ TEST_F(IntroPage, AScrollBarShowsOnlyForTextsThatDoNotFit) {
 TEST_F(IntroPage, AtTheLeastWidthTheTextsAndTheArtworkShowWhole) {
     const int least = MainWindowController::minSize.width();
     for (const IntroKind& kind : kIntros) {
-        for (const int width : {least, least - 200, 440, 1000}) {
+        for (const int width : {least, least - 200, 440, 780, 1000}) {
             SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(width) + " wide");
             IntroViewController page;
             page.setIntroProvider(kind.make());
@@ -652,12 +660,15 @@ TEST_F(IntroPage, AtTheLeastWidthTheTextsAndTheArtworkShowWhole) {
             QWidget* artwork = page.introProvider()->artworkView.get();
             ASSERT_TRUE(artwork);
             if (artwork->isVisibleTo(&page)) {
-                EXPECT_EQ(shownRect(artwork, &page), QRect(artwork->mapTo(&page, QPoint(0, 0)), artwork->size()))
-                    << "an artwork shows whole or not at all";
+                // Its drawing, inside the clear band of an intro's artwork.
+                const int clear = dynamic_cast<IntroArtworkView*>(artwork) ? IntroArtworkView::clearMargin : 0;
+                const QRect drawing = QRect(artwork->mapTo(&page, QPoint(0, 0)), artwork->size()).adjusted(clear, clear, -clear, -clear);
+                EXPECT_EQ(shownRect(artwork, &page) & drawing, drawing) << "an artwork shows whole or not at all";
                 EXPECT_GE(shownRect(artwork, &page).left(), scroll.right()) << "beside the texts, never over them";
+                EXPECT_LE(drawing.right(), page.width() - 1 - clear) << "inside the page's margin";
             }
-            if (width >= 1000 && !artwork->isHidden()) {  // the uninstaller's grid waits for its icons
-                EXPECT_TRUE(artwork->isVisibleTo(&page)) << "a wide page shows its artwork";
+            if (width >= 780 && !artwork->isHidden()) {  // the uninstaller's grid waits for its icons
+                EXPECT_TRUE(artwork->isVisibleTo(&page)) << "the page of a window of the usual size shows its artwork";
             }
         }
     }

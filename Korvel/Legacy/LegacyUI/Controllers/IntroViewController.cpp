@@ -38,6 +38,8 @@ constexpr int kFeatureIcon = 32;
 // narrowest width.
 constexpr int kLeading = 48, kTop = 44, kTrailing = 32, kBottom = 36, kSpacing = 32;
 constexpr int kColumnWidth = 440, kNarrowestColumnWidth = 280;
+// What the column gives of its width to keep the artwork beside it.
+constexpr int kColumnGive = 40;
 
 // The intro's plain texts lie over an animated visual, so each of its frames repaints the labels over the part that
 // moved: they are kept labels, copied at those repaints and drawn again only when their text changes.
@@ -461,22 +463,33 @@ void IntroViewController::fitColumns() {
     fitting_ = true;
     constexpr int card = IntroTextColumn::cardMargin;
     const int bar = textScroll_->verticalScrollBar()->sizeHint().width();
-    // Across: the artwork shows beside the column only where it fits whole; the column alone narrows with the page.
-    int artwork = 0;
+    // Across: the artwork shows beside the column only where it fits whole (its own clear margin may lie in the
+    // room beside it and in the page's margin); the column alone narrows with the page.
+    int artwork = 0, clear = 0;
     for (QObject* object : sideContent_->children())
-        if (auto* view = qobject_cast<QWidget*>(object); view && !view->isHidden())
+        if (auto* view = qobject_cast<QWidget*>(object); view && !view->isHidden()) {
             artwork = std::max({artwork, view->minimumWidth(), view->minimumSizeHint().width()});
+            if (dynamic_cast<IntroArtworkView*>(view)) clear = IntroArtworkView::clearMargin;
+        }
     const int leastColumn = kColumnWidth + 2 * card;
     const int leading = kLeading - card;
-    const bool side = width() >= leading + leastColumn + bar + kSpacing + artwork + kTrailing;
+    // Short of room, the artwork's clear margin goes first, then the column gives a little of its width.
+    const int roomy = leading + leastColumn + bar + kSpacing + artwork + kTrailing;
+    const int shortfall = std::clamp(roomy - width(), 0, 2 * clear + kColumnGive);
+    const bool side = width() >= roomy - 2 * clear - kColumnGive;
+    const int marginsGiven = std::min(shortfall, 2 * clear);
     if (sideContent_->isHidden() == side) sideContent_->setVisible(side);
-    const int column = side ? leastColumn : std::clamp(width() - leading - kTrailing - bar, kNarrowestColumnWidth + 2 * card, leastColumn);
+    const int spacing = side ? kSpacing - marginsGiven / 2 : kSpacing;
+    if (columns_->spacing() != spacing) columns_->setSpacing(spacing);
+    const int column = side ? leastColumn - (shortfall - marginsGiven)
+                            : std::clamp(width() - leading - kTrailing - bar, kNarrowestColumnWidth + 2 * card, leastColumn);
     if (textColumn_->minimumWidth() != column) {
         textColumn_->setMinimumWidth(column);
         textScroll_->setMinimumWidth(column + bar);
     }
     // The column alone keeps to the leading margin; the room its widest leaves goes to the trailing one.
-    const int trailing = side ? kTrailing : std::max(kTrailing, width() - leading - textScroll_->maximumWidth());
+    const int trailing = side ? kTrailing - (marginsGiven - marginsGiven / 2)
+                              : std::max(kTrailing, width() - leading - textScroll_->maximumWidth());
     if (columns_->contentsMargins().right() != trailing) {
         const QMargins margins = columns_->contentsMargins();
         columns_->setContentsMargins(margins.left(), margins.top(), trailing, margins.bottom());
@@ -484,13 +497,15 @@ void IntroViewController::fitColumns() {
     columns_->activate();
     // Down: the page's margins above and below the column give way before the column scrolls, so a scroll bar
     // shows only for texts that do not fit (never for the card's own margin alone).
-    const int needed = textColumn_->heightForWidth(textColumn_->width());
+    // At the column's width without a scroll bar beside it: one shown now would make it taller than it is.
+    const int needed = textColumn_->heightForWidth(
+        std::clamp(textScroll_->maximumViewportSize().width(), textColumn_->minimumWidth(), textColumn_->maximumWidth()));
     const int top = kTop - card, bottom = kBottom - card;
-    const int shortfall = std::clamp(needed + top + bottom - height(), 0, top + bottom);
-    const int newTop = top - shortfall * top / (top + bottom);
+    const int overflow = std::clamp(needed + top + bottom - height(), 0, top + bottom);
+    const int newTop = top - overflow * top / (top + bottom);
     const QMargins margins = columns_->contentsMargins();
-    if (margins.top() != newTop || margins.bottom() != top + bottom - shortfall - newTop) {
-        columns_->setContentsMargins(margins.left(), newTop, margins.right(), top + bottom - shortfall - newTop);
+    if (margins.top() != newTop || margins.bottom() != top + bottom - overflow - newTop) {
+        columns_->setContentsMargins(margins.left(), newTop, margins.right(), top + bottom - overflow - newTop);
         columns_->activate();
     }
     fitting_ = false;

@@ -62,6 +62,8 @@ private:
 class IntroArtworkView final : public QWidget {
 public:
     enum class Kind { asset, symbol };
+    /// The clear band around the drawing inside the square: the page may lay its own margins over it.
+    static constexpr int clearMargin = 20;
     IntroArtworkView(Kind kind, QString name, const QString& accessibleName, QWidget* parent = nullptr);
     ~IntroArtworkView() override;
     Kind kind() const { return kind_; }

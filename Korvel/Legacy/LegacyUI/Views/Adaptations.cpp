@@ -103,8 +103,14 @@ void DisablableScrollView::layoutDocument() {
         const bool heightForWidth = widget_->layout() ? widget_->layout()->hasHeightForWidth()
                                                       : widget_->sizePolicy().hasHeightForWidth();
         if (heightForWidth) {
+            // First at the whole area's width: a document that fits there shows no scroll bar, even where one
+            // shown now (taking its width) made the document taller.
+            const QSize whole = most.expandedTo(minimum).boundedTo(maximum);
+            const int wholeHeight = std::max(widget_->heightForWidth(whole.width()), minimum.height());
             const QSize bounded = port.expandedTo(minimum).boundedTo(maximum);
-            minimum = QSize(bounded.width(), std::max(widget_->heightForWidth(bounded.width()), minimum.height()));
+            minimum = wholeHeight <= most.height()
+                          ? QSize(whole.width(), wholeHeight)
+                          : QSize(bounded.width(), std::max(widget_->heightForWidth(bounded.width()), minimum.height()));
         }
         // Where the document fits the whole area, no scroll bar takes room from it.
         if (most.expandedTo(minimum) == most && most.boundedTo(maximum) == most) port = most;
