@@ -1136,6 +1136,18 @@ TEST_F(VisualTest, AKeptDrawingsRepaintsInTheWindowBeginNoPainter) {
         EXPECT_GT(shapes->kept.pixelsCopied(), copied) << "the repaints laid it over";
         EXPECT_EQ(shapes->painters, painters);
         EXPECT_EQ(shapes->kept.drawCount(), 1u);
+        // In the window's picture where QPainter would have laid it: the backdrop, the drawing over it at its place.
+        window.repaint();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = shapes->kept.picture();
+        shapes->hide();
+        QImage expected(window.size(), QImage::Format_RGB32);
+        window.render(&expected);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(shapes->pos(), picture);
+        }
+        EXPECT_EQ(shown, expected);
     }
 }
 
