@@ -13,8 +13,9 @@
 // (KORVEL_PROBE_THRESHOLD, 1.5 % of the pixels by default): live figures ticking over change a few digits and a
 // chart's edge (Korvel's dashboard at its default size: 0.9-1.1 %), filling a card changes a block of it (1.8-2.6 %
 // each, which 3 % missed). Started before the program measured, so its own start-up is not counted.
-// KORVEL_PROBE_TRACE set: every change between grabs goes to standard error; KORVEL_PROBE_SAVE=<folder>: the grab
-// after each change is saved there as <ms since exec>.png (a quarter of the size, in grey).
+// KORVEL_PROBE_TRACE set: every change between grabs goes to standard error; KORVEL_PROBE_SAVE=<folder>: the first
+// frame is saved there as <ms since exec>-first.png and the grab after each change as <ms since exec>.png (a
+// quarter of the size, in grey).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
         std::size_t settled = *first;
         const bool trace = std::getenv("KORVEL_PROBE_TRACE") != nullptr;
         const char* save = std::getenv("KORVEL_PROBE_SAVE");
+        if (save) grabs[*first].grey.save(QString("%1/%2-first.png").arg(save).arg(grabs[*first].at - exec));
         for (std::size_t i = *first + 1; i < grabs.size(); ++i) {
             const double share = changedShare(grabs[i - 1].grey, grabs[i].grey);
             if (trace && share > 0) std::fprintf(stderr, "change at %lld ms: %.1f %%\n", static_cast<long long>(grabs[i].at - exec), share * 100);

@@ -1,5 +1,7 @@
 #include "Korvel/New/Coordinator/AppCoordinator.hpp"
 
+#include <utility>
+
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
@@ -19,10 +21,27 @@ DaemonDataHooks DaemonDataHooks::program() {
             SystemInventoryStore::shared()};
 }
 
-void DaemonDataHooks::startLoads() const {
+void DaemonDataHooks::startLoads(const ShellScheduler& scheduler, std::function<void()> thenAttach,
+                                 double latest) const {
     preloader.startStaticWarmup();
     preloader.startStartupStatsCache();
-    preloader.startStorageSmartCache();
+    auto widen = std::make_shared<std::function<void()>>([&preloader = preloader, thenAttach = std::move(thenAttach)] {
+        preloader.startStorageSmartCache();
+        if (thenAttach) thenAttach();
+    });
+    auto heard = std::make_shared<platform::AnyCancellable>();
+    auto runOnce = [widen, heard] {
+        if (auto work = std::exchange(*widen, nullptr)) {
+            heard->cancel();
+            work();
+        }
+    };
+    // The current value comes at once: a batch already heard starts them now.
+    *heard = preloader.startupStatsBatch.publisher().sink([runOnce](const std::optional<StatsUpdateBatch>& batch) {
+        if (batch) runOnce();
+    });
+    if (!*widen) heard->cancel();
+    scheduler.after(latest, runOnce);
 }
 
 void DaemonDataHooks::refreshCatalogues() const {
@@ -89,10 +108,11 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
                     }
                 },
                 [] {});
-            DaemonDataHooks::program().startLoads();
             // The cooling and graphics pages then open on readings and histories already collected.
-            CoolingStatsCache::shared()->start();
-            GPUStatsCache::shared().start();
+            DaemonDataHooks::program().startLoads(scheduler, [] {
+                CoolingStatsCache::shared()->start();
+                GPUStatsCache::shared().start();
+            });
         });
     };
     s.handleWake = [scheduler] {

@@ -21,8 +21,11 @@ struct DaemonDataHooks {
 
     /// The program's preloader and stores.
     static DaemonDataHooks program();
-    /// The catalogue warm-up, the start-up statistics cache and the drive-health cache.
-    void startLoads() const;
+    /// The catalogue warm-up and the start-up statistics cache at once. The drive-health cache and `thenAttach`
+    /// (the pages' caches) widen the one statistics stream, whose reopening drops the start-up batch still in
+    /// flight (the daemon's first readings for the wider request come 50-70 ms later, and the dashboard's cards
+    /// wait for them): they start once the start-up batch is heard, or after `latest` seconds at most.
+    void startLoads(const ShellScheduler& scheduler, std::function<void()> thenAttach = {}, double latest = 2) const;
     /// A fresh copy of each catalogue: what was read before the sleep may be out of date.
     void refreshCatalogues() const;
 };

@@ -124,6 +124,7 @@ struct DaemonDataRig {
     std::map<std::string, int> catalogueLoads;
     int statisticSubscriptions = 0;
     int serviceSubscriptions = 0;
+    LiveStatistics::Receive startupStats;  // what hears the start-up statistics
 
     template <class Store>
     typename Store::Loader countingLoader(std::string name) {
@@ -141,7 +142,8 @@ struct DaemonDataRig {
                                           [this](std::function<void()> done) { hardware.loadIfNeeded(std::move(done)); },
                                           [this](std::function<void()> done) { displays.loadIfNeeded(std::move(done)); },
                                           [this](std::function<void()> done) { inventory.loadIfNeeded(std::move(done)); }};
-                                      services.attach = [this](LiveStatisticsRequest request, LiveStatistics::Receive) {
+                                      services.attach = [this](LiveStatisticsRequest request, LiveStatistics::Receive receive) {
+                                          if (request.services.empty()) startupStats = receive;
                                           ++(request.services.empty() ? statisticSubscriptions : serviceSubscriptions);
                                           return platform::AnyCancellable();
                                       };
@@ -152,7 +154,8 @@ struct DaemonDataRig {
 
 TEST(DaemonDataHooksTest, TheFirstConnectionStartsEveryLoadAndAWakeRefreshesEachCatalogue) {
     DaemonDataRig rig;
-    rig.hooks().startLoads();
+    rig.hooks().startLoads(rig.scheduler.make());
+    rig.scheduler.advance(2);
     EXPECT_EQ(rig.catalogueLoads, (std::map<std::string, int>{{"displays", 1}, {"hardware", 1}, {"inventory", 1}}));
     EXPECT_EQ(rig.statisticSubscriptions, 1);
     EXPECT_EQ(rig.serviceSubscriptions, 1);
@@ -163,6 +166,59 @@ TEST(DaemonDataHooksTest, TheFirstConnectionStartsEveryLoadAndAWakeRefreshesEach
     EXPECT_EQ(rig.catalogueLoads, (std::map<std::string, int>{{"displays", 2}, {"hardware", 2}, {"inventory", 2}}));
     EXPECT_EQ(rig.statisticSubscriptions, 1);  // a wake leaves the running subscriptions alone
     EXPECT_EQ(rig.serviceSubscriptions, 1);
+}
+
+// The caches that widen the one statistics stream (the drive-health cache, the pages' caches) would reopen it while
+// the start-up batch is on its way, which drops that batch and leaves the dashboard's cards waiting for the
+// daemon's first readings of the wider request: they attach once the batch is heard, or after the latest time.
+TEST(DaemonDataHooksTest, TheCachesThatWidenTheStreamWaitForTheStartupBatch) {
+    struct Case {
+        const char* name;
+        bool batchComes;
+    };
+    for (const Case& c : {Case{"the batch is heard", true}, Case{"no batch comes", false}}) {
+        SCOPED_TRACE(c.name);
+        DaemonDataRig rig;
+        int pageCaches = 0;
+        rig.hooks().startLoads(rig.scheduler.make(), [&] { ++pageCaches; }, 2);
+        EXPECT_EQ(rig.catalogueLoads.size(), 3u) << "the catalogues load at once";
+        EXPECT_EQ(rig.statisticSubscriptions, 1) << "the start-up statistics are asked at once";
+        EXPECT_EQ(rig.serviceSubscriptions, 0);
+        EXPECT_EQ(pageCaches, 0);
+        rig.scheduler.advance(1);
+        EXPECT_EQ(rig.serviceSubscriptions, 0);
+        if (c.batchComes) {
+            ASSERT_TRUE(rig.startupStats);
+            StatsUpdateBatch batch;
+            batch.services.push_back(DaemonService::storageUsage);
+            rig.startupStats(batch);
+            ASSERT_TRUE(rig.preloader.startupStatsBatch.get());
+        } else {
+            rig.scheduler.advance(1.5);
+        }
+        EXPECT_EQ(rig.serviceSubscriptions, 1);
+        EXPECT_EQ(pageCaches, 1);
+        rig.scheduler.advance(5);
+        if (c.batchComes) rig.startupStats(StatsUpdateBatch{});
+        EXPECT_EQ(rig.serviceSubscriptions, 1) << "once";
+        EXPECT_EQ(pageCaches, 1);
+    }
+}
+
+// A batch heard before the loads start (the dashboard asked for it as it was shown) lets them all start at once.
+TEST(DaemonDataHooksTest, AStartupBatchAlreadyHeardStartsTheCachesAtOnce) {
+    DaemonDataRig rig;
+    rig.preloader.startStartupStatsCache();
+    ASSERT_TRUE(rig.startupStats);
+    StatsUpdateBatch batch;
+    batch.services.push_back(DaemonService::storageUsage);
+    rig.startupStats(batch);
+    int pageCaches = 0;
+    rig.hooks().startLoads(rig.scheduler.make(), [&] { ++pageCaches; });
+    EXPECT_EQ(rig.serviceSubscriptions, 1);
+    EXPECT_EQ(pageCaches, 1);
+    rig.scheduler.advance(5);
+    EXPECT_EQ(pageCaches, 1);
 }
 
 }  // namespace
