@@ -120,7 +120,7 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
     ++generation_;
     task_.reset();
     stream_.reset();
-    if (tracked_.empty()) return;
+    if (tracked_.empty() || !feeding_) return;
     const auto generation = generation_;
     const auto statistics = tracked_;
     auto source = source_;
@@ -170,8 +170,27 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
     });
 }
 
+void MonitorWidgetDataProvider::setFeeding(bool feeding) {
+    if (feeding == feeding_) return;
+    feeding_ = feeding;
+    restartStatsSubscription();  // starts it, or only cancels the running one
+    if (!feeding_) dropReadings();
+}
+
+void MonitorWidgetDataProvider::dropReadings() {
+    // The objects go with their histories and every cached answer; the catalogue and the inventory describe the
+    // machine, not readings, and stay (so the cores keep their placeholders).
+    std::set<WidgetStatistic> held;
+    for (const auto& [statistic, objects] : data()) held.insert(statistic);
+    removeData(held);
+    const auto& defaults = defaultStatistics();
+    ensureFixed(std::set<WidgetStatistic>(defaults.begin(), defaults.end()));
+    ensureCoreData(coreCount());
+    ensureFixed(tracked_);
+}
+
 void MonitorWidgetDataProvider::handleWake() {
-    if (tracked_.empty()) return;
+    if (tracked_.empty() || !feeding_) return;
     brenlow::AppLogger::infoWithCategory("Wake detected; restarting Monitor stats subscription.", "monitor");
     source_->handleSystemWake();
     ensureFixed(tracked_);

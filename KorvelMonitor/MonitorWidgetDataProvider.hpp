@@ -61,6 +61,11 @@ public:
 
     void updateTrackedStatistics(const std::set<WidgetStatistic>& statistics);
     void restartStatsSubscription();
+    // Whether the subscription may run: yes unless told otherwise. Told no, the running one is cancelled and
+    // every reading goes, leaving the data a fresh provider makes for the tracked set (titles and icons, no
+    // readings); told yes, it starts for the tracked set. The tracked set follows its changes either way.
+    void setFeeding(bool feeding);
+    bool isFeeding() const { return feeding_; }
     void handleWake();
     void ensureData(WidgetStatistic statistic);
     void ensureCoreData(std::int64_t count);
@@ -76,6 +81,7 @@ public:
 
 private:
     void ensureFixed(const std::set<WidgetStatistic>& statistics);
+    void dropReadings();
 
     std::shared_ptr<MonitorStatsSource> source_;
     Scheduler main_;
@@ -83,6 +89,7 @@ private:
     std::set<WidgetStatistic> tracked_;
     HardwareCatalogSnapshot hardwareCatalog_;
     SystemInventorySnapshot systemInventory_;
+    bool feeding_ = true;
     std::uint64_t generation_ = 0;  // results of an older subscription are dropped
     std::unique_ptr<platform::Task> task_;             // asks for the catalogue and the inventory, opens the stream
     std::shared_ptr<StatsClient::Stream> stream_;      // the subscription's batches, once open

@@ -68,9 +68,18 @@ MonitorCoordinator& MonitorCoordinator::shared() {
         environment.trackStatistics = [provider](const std::set<WidgetStatistic>& statistics) {
             provider->updateTrackedStatistics(statistics);
         };
+        environment.feedPreviews = [provider](bool feeding) { provider->setFeeding(feeding); };
         return madeCoordinator = new MonitorCoordinator(std::move(environment), ShellScheduler::program());
     }();
     return *coordinator;
+}
+
+platform::AnyCancellable MonitorCoordinator::holdPreviews() {
+    if (previewHolds_++ == 0 && environment_.feedPreviews) environment_.feedPreviews(true);
+    return platform::AnyCancellable([this, life = lifetime_.watch()] {
+        if (!life.alive()) return;
+        if (--previewHolds_ == 0 && environment_.feedPreviews) environment_.feedPreviews(false);
+    });
 }
 
 bool MonitorCoordinator::runAtLogin() const { return environment_.defaults->value(SettingsKeys::runMonitorAtLogin); }

@@ -40,6 +40,9 @@ public:
         std::function<void(const std::set<WidgetStatistic>&)> trackStatistics;
         /// The live data the editor's previews show (the page hands it to the editor).
         std::shared_ptr<WidgetDataProvider> dataProvider;
+        /// Told true when the first preview hold is taken and false when the last one goes: the preview data
+        /// subscribes only in between. None: nothing to tell.
+        std::function<void(bool)> feedPreviews;
         std::shared_ptr<EditorScheduler> editorScheduler;  // none: the GUI loop's
         /// Told, with the reason, when a change the user made could not be saved; none: only the log says so.
         std::function<void(const std::string&)> reportSaveFailure;
@@ -60,6 +63,11 @@ public:
     /// Asks the daemon for the inventory and hands the device's capabilities to the editor; a failure is logged
     /// and leaves the defaults. `done` runs on the GUI thread.
     void refreshDeviceCapabilities(std::function<void()> done = {});
+
+    /// Keeps the previews' live data coming while the handle lives: a page that shows the editor holds one. With
+    /// none held the data's subscription is stopped and its readings dropped; the tracked set is kept.
+    [[nodiscard]] platform::AnyCancellable holdPreviews();
+    int previewHolds() const { return previewHolds_; }
 
     int savesOnEdit() const { return savesOnEdit_; }
     /// Saves at once an edit whose debounced save has not run yet (the program is quitting).
@@ -86,6 +94,7 @@ private:
     bool subscribing_ = false;
     bool savePending_ = false;
     int savesOnEdit_ = 0;
+    int previewHolds_ = 0;
     platform::Lifetime lifetime_;  // last: late callbacks see the owner gone before anything else goes
 };
 

@@ -43,8 +43,10 @@ private:
 std::shared_ptr<MonitorEditorDataProvider> makeMonitorEditorDataProvider(std::shared_ptr<MonitorStatsSource> source,
                                                                          WidgetDataProvider::Scheduler main) {
     if (!source) source = std::make_shared<LiveStatisticsSource>();
-    return std::make_shared<MonitorEditorDataProvider>(std::move(source), std::move(main),
-                                                       ApplicationIconLookup::make());
+    auto provider = std::make_shared<MonitorEditorDataProvider>(std::move(source), std::move(main),
+                                                                ApplicationIconLookup::make());
+    provider->setFeeding(false);
+    return provider;
 }
 
 }  // namespace korvel

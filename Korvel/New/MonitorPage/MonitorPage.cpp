@@ -246,7 +246,13 @@ MonitorPage::MonitorPage(MonitorCoordinator& coordinator, MonitorAppController& 
     refreshNow();
 }
 
-MonitorPage::~MonitorPage() { subscriptions_.clear(); }
+MonitorPage::~MonitorPage() {
+    subscriptions_.clear();
+    // The editor goes first, so its previews do not lay out again for the readings the release drops.
+    delete editor_;
+    editor_ = nullptr;
+    previewHold_.cancel();
+}
 
 // The application palette changes before the page hears of it, and the appearance service follows it first.
 bool MonitorPage::isDark() const { return platform::Appearance::current().dark; }
@@ -312,7 +318,13 @@ void MonitorPage::refreshNow() {
 
 void MonitorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!previewHold_.isActive()) previewHold_ = coordinator_.holdPreviews();
     controller_.refreshRunningState();
+}
+
+void MonitorPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    previewHold_.cancel();
 }
 
 void MonitorPage::paintEvent(QPaintEvent*) {

@@ -60,7 +60,8 @@ private:
 /// The page of the monitor route: the monitor editor over the user's layout, below a bar that tells whether
 /// KorvelMonitor runs, starts and stops it, and edits, renames, resets and deletes the shown panel. The page
 /// keeps no state: the layout and the editor's state are the coordinator's, the running state the controller's.
-/// Every appearance reads again whether KorvelMonitor runs. GUI thread only.
+/// Every appearance reads again whether KorvelMonitor runs. The previews' live data runs while the page shows
+/// (hidden behind another page, or deleted, it lets it go). GUI thread only.
 class MonitorPage final : public QWidget {
 public:
     /// The questions the page asks, none waited on; the program's are window-modal over the page's window.
@@ -99,6 +100,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -119,6 +121,7 @@ private:
     MonitorEditorView* editor_;
     bool refreshPending_ = false;
     std::vector<platform::AnyCancellable> subscriptions_;
+    platform::AnyCancellable previewHold_;  // held while the page shows: the previews' live data comes meanwhile
 };
 
 /// The program's monitor page, over the shared coordinator and controller.

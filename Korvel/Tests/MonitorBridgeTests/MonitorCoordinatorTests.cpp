@@ -31,6 +31,7 @@ protected:
     std::shared_ptr<ManualEditorScheduler> editorScheduler = std::make_shared<ManualEditorScheduler>();
     std::vector<Export> exports;
     std::vector<std::set<WidgetStatistic>> tracked;
+    std::vector<bool> fed;  // what the previews' data was told, in order
     std::vector<std::string> reported;
     std::function<SystemInventorySnapshot()> inventory = []() -> SystemInventorySnapshot {
         throw std::runtime_error("daemon not reachable");
@@ -65,11 +66,46 @@ protected:
         e.systemInventory = [this](std::stop_token) { return inventory(); };
         e.systemRoot = root / "system";
         e.trackStatistics = [this](const std::set<WidgetStatistic>& s) { tracked.push_back(s); };
+        e.feedPreviews = [this](bool feeding) { fed.push_back(feeding); };
         e.editorScheduler = editorScheduler;
         e.reportSaveFailure = [this](const std::string& detail) { reported.push_back(detail); };
         return std::make_unique<MonitorCoordinator>(std::move(e), scheduler.make());
     }
 };
+
+// The previews' data is fed from the first hold to the last release, whatever the order of the holders; a
+// handle that outlives the coordinator is released harmlessly.
+TEST_F(MonitorCoordinatorTest, ThePreviewsAreFedFromTheFirstHoldToTheLastRelease) {
+    auto coordinator = make();
+    scheduler.advance(1);
+    EXPECT_TRUE(fed.empty()) << "made, nothing shows the previews";
+    struct Step {
+        const char* what;
+        int hold;     // a holder takes a hold (index into the handles)
+        int release;  // a holder lets its hold go
+        int holds;
+        std::vector<bool> told;
+    };
+    const std::vector<Step> steps{
+        {"the first hold", 0, -1, 1, {true}},
+        {"a second hold", 1, -1, 2, {true}},
+        {"the first released", -1, 0, 1, {true}},
+        {"released twice", -1, 0, 1, {true}},
+        {"the last released", -1, 1, 0, {true, false}},
+        {"held again", 2, -1, 1, {true, false, true}},
+    };
+    std::vector<platform::AnyCancellable> handles(3);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.hold >= 0) handles[step.hold] = coordinator->holdPreviews();
+        if (step.release >= 0) handles[step.release].cancel();
+        EXPECT_EQ(coordinator->previewHolds(), step.holds);
+        EXPECT_EQ(fed, step.told);
+    }
+    coordinator.reset();
+    handles[2].cancel();
+    EXPECT_EQ(fed, (std::vector<bool>{true, false, true}));
+}
 
 TEST_F(MonitorCoordinatorTest, AnOldLayoutIsMigratedStoredAndExported) {
     storeLayout(1);

@@ -33,26 +33,60 @@ namespace {
 namespace fs = std::filesystem;
 using Item = MonitorPage::Item;
 
-/// A daemon that never answers and streams nothing, for the preview data.
+/// A daemon that never answers its catalogue questions, for the preview data: it counts the subscriptions opened
+/// and those the provider cancelled, and hands the test each stream to send batches on.
 class SilentSource final : public MonitorStatsSource {
 public:
     std::mutex mutex;
     std::vector<std::set<WidgetStatistic>> subscriptions;
     std::vector<StatsClient::Stream::Continuation> streams;
+    int cancelled = 0;
     HardwareCatalogSnapshot hardwareCatalog(std::stop_token) override { throw std::runtime_error("no daemon"); }
     SystemInventorySnapshot systemInventory(std::stop_token) override { throw std::runtime_error("no daemon"); }
     StatsClient::Stream updates(const std::set<WidgetStatistic>& statistics) override {
         auto [stream, continuation] = StatsClient::Stream::makeStream();
+        continuation.setOnTermination([this](platform::StreamTermination why) {
+            std::lock_guard lock(mutex);
+            if (why == platform::StreamTermination::cancelled) ++cancelled;
+        });
         std::lock_guard lock(mutex);
         subscriptions.push_back(statistics);
         streams.push_back(continuation);
         return std::move(stream);
     }
     void handleSystemWake() override {}
+    std::size_t opened() {
+        std::lock_guard lock(mutex);
+        return subscriptions.size();
+    }
+    int cancelledCount() {
+        std::lock_guard lock(mutex);
+        return cancelled;
+    }
+    void send(const StatsUpdateBatch& batch) {
+        std::lock_guard lock(mutex);
+        streams.back().yield(batch);
+    }
     ~SilentSource() override {
         for (auto& stream : streams) stream.finish();
     }
 };
+
+/// Runs work on a later turn of the GUI loop, from any thread, as the program's main queue does.
+void onGuiLoop(std::function<void()> work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
+StatsUpdateBatch cpuBatch(double value) {
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::cpu};
+    StatsValueSnapshot snapshot;
+    snapshot.statistic = WidgetStatistic::cpuUsage;
+    snapshot.value = value;
+    snapshot.fraction = value / 100;
+    batch.values.push_back(snapshot);
+    return batch;
+}
 
 /// A monitor process that goes away when asked to quit.
 class FakeHandle final : public ProcessHandle {
@@ -94,6 +128,7 @@ protected:
         e.editorScheduler = editorScheduler;
         e.dataProvider = provider;
         e.trackStatistics = [this](const std::set<WidgetStatistic>& s) { provider->updateTrackedStatistics(s); };
+        e.feedPreviews = [this](bool feeding) { provider->setFeeding(feeding); };
         coordinator = std::make_unique<MonitorCoordinator>(std::move(e), scheduler.make());
 
         MonitorAppController::Environment c;
@@ -189,7 +224,7 @@ protected:
     std::shared_ptr<ManualEditorScheduler> editorScheduler = std::make_shared<ManualEditorScheduler>();
     std::shared_ptr<SilentSource> source = std::make_shared<SilentSource>();
     std::shared_ptr<MonitorEditorDataProvider> provider =
-        makeMonitorEditorDataProvider(source, [](std::function<void()> work) { work(); });
+        makeMonitorEditorDataProvider(source, onGuiLoop);
     std::vector<JSON> exported;
     std::unique_ptr<MonitorCoordinator> coordinator;
     std::shared_ptr<bool> monitorRunning = std::make_shared<bool>(false);
@@ -414,18 +449,89 @@ TEST_F(MonitorPageTest, StartAndStopFollowTheControllerAndRefuseASecondPressWhil
 }
 
 TEST_F(MonitorPageTest, ThePreviewDataFollowsTheStatisticsTheEditorNeeds) {
+    page->show();
     EXPECT_EQ(coordinator->dataProvider(), provider);
     EXPECT_EQ(provider->trackedStatistics(), state().requiredStatistics());
     EXPECT_TRUE(provider->isSubscribed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source->opened() > 0; }, 20000));
     {
         std::lock_guard lock(source->mutex);
-        ASSERT_FALSE(source->subscriptions.empty());
         EXPECT_EQ(source->subscriptions.back(), state().requiredStatistics());
     }
     // Placeholders give the previews titles before the daemon answers.
     EXPECT_EQ(provider->dataCount(WidgetStatistic::cpuUsage), 1u);
     EXPECT_EQ(provider->dataCount(WidgetStatistic::cpuCore), 1u);
     EXPECT_EQ(provider->dataCount(WidgetStatistic::processCPUUsage), 0u) << "live rows only come with a batch";
+}
+
+// The previews are seen only on this page: their subscription runs while it shows, whichever way it is left
+// (hidden behind another page, or deleted), and their readings go with it; the titles stay.
+TEST_F(MonitorPageTest, ThePreviewFeedRunsOnlyWhileThePageShows) {
+    const auto cpu = [&] {
+        auto data = std::dynamic_pointer_cast<WidgetValueData>(provider->data().at(WidgetStatistic::cpuUsage).at(0));
+        EXPECT_NE(data, nullptr);
+        return data;
+    };
+    const auto showAndWaitForSubscription = [&](std::size_t count) {
+        page->show();
+        EXPECT_TRUE(provider->isSubscribed());
+        EXPECT_EQ(coordinator->previewHolds(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source->opened() >= count; }, 20000));
+        EXPECT_EQ(source->opened(), count);
+        std::lock_guard lock(source->mutex);
+        EXPECT_EQ(source->subscriptions.back(), state().requiredStatistics());
+    };
+    const auto expectFed = [&](bool fed, int cancelled) {
+        EXPECT_EQ(provider->isSubscribed(), fed);
+        EXPECT_EQ(coordinator->previewHolds(), fed ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source->cancelledCount() >= cancelled; }, 20000));
+        EXPECT_EQ(source->cancelledCount(), cancelled);
+    };
+
+    // Made, not shown yet: the tracked set is known, nothing is asked of the daemon.
+    EXPECT_EQ(provider->trackedStatistics(), state().requiredStatistics());
+    EXPECT_FALSE(provider->trackedStatistics().empty());
+    expectFed(false, 0);
+    QTest::qWait(50);
+    EXPECT_EQ(source->opened(), 0u);
+
+    showAndWaitForSubscription(1);
+    source->send(cpuBatch(42));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cpu()->readings().empty(); }, 20000));
+    page->show();  // shown again: still one hold, one subscription
+    EXPECT_EQ(coordinator->previewHolds(), 1);
+
+    // Hidden (another page shows over it): cancelled, the readings dropped, the placeholders kept as a fresh
+    // provider has them.
+    page->hide();
+    expectFed(false, 1);
+    ASSERT_NE(cpu(), nullptr);
+    EXPECT_TRUE(cpu()->readings().empty());
+    const auto fresh = makeMonitorEditorDataProvider(std::make_shared<SilentSource>(), onGuiLoop);
+    fresh->updateTrackedStatistics(provider->trackedStatistics());
+    EXPECT_EQ(cpu()->title(), fresh->data().at(WidgetStatistic::cpuUsage).at(0)->title());
+    for (const auto& [statistic, objects] : fresh->data())
+        EXPECT_EQ(provider->dataCount(statistic), objects.size()) << shortName(statistic);
+    EXPECT_EQ(provider->data().size(), fresh->data().size());
+
+    // The layout changes while nobody looks: the set follows, no subscription starts.
+    const auto memory = panelOfKind(PanelItemKind::memory);
+    ASSERT_NE(memory, nullptr);
+    const auto before = provider->trackedStatistics();
+    state().model()->panelStore()->setPanels({memory});
+    scheduler.advance(1);
+    ASSERT_NE(provider->trackedStatistics(), before);
+    EXPECT_EQ(provider->trackedStatistics(), state().requiredStatistics());
+    EXPECT_FALSE(provider->trackedStatistics().empty());
+    expectFed(false, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(source->opened(), 1u);
+
+    // Back on the page: one subscription for the new set; the page deleted while it shows lets it go too.
+    showAndWaitForSubscription(2);
+    page.reset();
+    expectFed(false, 2);
+    EXPECT_EQ(source->opened(), 2u);
 }
 
 }  // namespace
