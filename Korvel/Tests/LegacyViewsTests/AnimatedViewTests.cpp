@@ -682,44 +682,42 @@ struct PlacePattern final : VisualPipeline {
     bool rendersInPlace() const override { return true; }
 };
 
-// The grid over a visual that draws in place keeps the visual's pixels beneath it as an opaque backdrop: its frames
-// between the visual's steps draw nothing of the visual again, a step under the grid is drawn there once, the
-// stacks are laid over the backdrop straight into the window (no picture of them kept), and the window shows the
-// grid's stacks, faded, over the visual as it is, also after the grid moved.
-TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothingBeneath) {
-    platform::ScopedMotionPreference motion(true);
+// A window with a visual drawing `PlacePattern` in place and the grid over it, keeping the visual's pixels as its
+// backdrop.
+struct GridOverPattern {
     QWidget window;
-    window.resize(400, 300);
-    auto* visual = new VisualView(&window);
-    visual->setGeometry(window.rect());
-    visual->setOpaque(true);
-    visual->setFramesPerSecond(10);
+    VisualView* visual = new VisualView(&window);
     PlacePattern* pattern = nullptr;
-    visual->setPipelineFactory([&] {
-        auto made = std::make_unique<PlacePattern>();
-        pattern = made.get();
-        std::vector<std::unique_ptr<VisualPipeline>> pipelines;
-        pipelines.push_back(std::move(made));
-        return pipelines;
-    });
-    auto* content = new QWidget(&window);  // the page's content over the visual, painting nothing itself
-    content->setGeometry(window.rect());
-    auto* grid = new AnimatingGridView(content);
-    grid->setGeometry(120, 30, 240, 240);
-    grid->setBackdrop(visual);
-    grid->setupLayers(icons(30));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto settle = [&](double seconds) {
+    AnimatingGridView* grid = nullptr;
+    std::function<void(double)> advance;
+
+    explicit GridOverPattern(std::function<void(double)> advanceClock) : advance(std::move(advanceClock)) {
+        window.resize(400, 300);
+        visual->setGeometry(window.rect());
+        visual->setOpaque(true);
+        visual->setFramesPerSecond(10);
+        visual->setPipelineFactory([this] {
+            auto made = std::make_unique<PlacePattern>();
+            pattern = made.get();
+            std::vector<std::unique_ptr<VisualPipeline>> pipelines;
+            pipelines.push_back(std::move(made));
+            return pipelines;
+        });
+        auto* content = new QWidget(&window);  // the page's content over the visual, painting nothing itself
+        content->setGeometry(window.rect());
+        grid = new AnimatingGridView(content);
+        grid->setGeometry(120, 30, 240, 240);
+        grid->setBackdrop(visual);
+        grid->setupLayers(icons(30));
+        window.show();
+    }
+    void settle(double seconds) {
         advance(seconds);
         QApplication::processEvents();
-    };
-    settle(0.5);
-    EXPECT_TRUE(grid->showsBackdrop());
-
+    }
     // The window's pixels against the visual's pattern with the grid's stacks (as they are now) drawn over it, where
     // the visual shows generation `inside` in `changed` and `outside` elsewhere.
-    const auto expectShown = [&](const char* when, const QRect& changed, int inside, int outside) {
+    void expectShown(const char* when, const QRect& changed, int inside, int outside) {
         SCOPED_TRACE(when);
         const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(window.size(), QImage::Format_RGB32);
@@ -737,7 +735,25 @@ TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothing
                 if (difference > 1) ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "pixels more than a level off; the largest difference " << largest;
+    }
+};
+
+// The grid over a visual that draws in place keeps the visual's pixels beneath it as an opaque backdrop: its frames
+// between the visual's steps draw nothing of the visual again, a step under the grid is drawn there once, the
+// stacks are laid over the backdrop straight into the window (no picture of them kept), and the window shows the
+// grid's stacks, faded, over the visual as it is, also after the grid moved.
+TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothingBeneath) {
+    platform::ScopedMotionPreference motion(true);
+    GridOverPattern scene([this](double seconds) { advance(seconds); });
+    auto* visual = scene.visual;
+    auto* grid = scene.grid;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    const auto settle = [&](double seconds) { scene.settle(seconds); };
+    const auto expectShown = [&](const char* when, const QRect& changed, int inside, int outside) {
+        scene.expectShown(when, changed, inside, outside);
     };
+    settle(0.5);
+    EXPECT_TRUE(grid->showsBackdrop());
     expectShown("at first", {}, 0, 0);
 
     // Ten of the grid's frames over a still visual: the grid is drawn anew each time, nothing of the visual is.
@@ -752,8 +768,8 @@ TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothing
     // A step of the visual, partly under the grid: its part is drawn once, under the grid as elsewhere.
     const QRect step(60, 100, 120, 50);  // 60 points of it under the grid
     drawn = visual->pixelsDrawn();
-    pattern->generation = 1;
-    pattern->stepped = pattern->changed = step;
+    scene.pattern->generation = 1;
+    scene.pattern->stepped = scene.pattern->changed = step;
     settle(0.1);
     EXPECT_EQ(visual->pixelsDrawn() - drawn, static_cast<std::uint64_t>(step.width() * step.height()));
     expectShown("after a step under the grid", step, 1, 0);
@@ -766,6 +782,54 @@ TEST_F(AnimatedViewTest, GridOverAVisualKeepsItsPixelsAndItsOwnFramesDrawNothing
     grid->move(100, 40);
     settle(1.0 / AnimatingGridView::framesPerSecond);
     expectShown("moved", step, 1, 0);
+}
+
+// A frame of the clock repaints only the columns whose stacks moved by a device pixel: a column lying still is not
+// repainted, and the window still shows every column over the visual, also after a step of the visual beneath.
+TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
+    platform::ScopedMotionPreference motion(true);
+    const struct {
+        const char* name;
+        std::vector<int> still;  // the columns whose stacks are stopped
+    } cases[] = {
+        {"every column moving", {}},
+        {"the middle column still", {1}},
+        {"the outer columns still", {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOverPattern scene([this](double seconds) { advance(seconds); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+        scene.settle(8);  // icons in every column
+        ASSERT_TRUE(scene.grid->showsBackdrop());
+        double moving = 0;  // the moving columns' widths
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto column = scene.grid->columns()[k];
+            if (std::find(c.still.begin(), c.still.end(), static_cast<int>(k)) == c.still.end()) {
+                moving += column->frame().width();
+                continue;
+            }
+            column->isAnimating = false;  // no next stack
+            for (const auto& stack : column->stacks()) stack->removeAllAnimations();
+        }
+        scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        const auto repainted = scene.grid->pixelsRepainted(), pictures = scene.grid->pictureCount();
+        for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        const auto frames = scene.grid->pictureCount() - pictures;
+        EXPECT_GE(frames, 7u) << "a column moves by a pixel at most frames";
+        EXPECT_GT(scene.grid->pixelsRepainted() - repainted, 0u);
+        EXPECT_LE(scene.grid->pixelsRepainted() - repainted, frames * static_cast<std::uint64_t>(moving * 240))
+            << "pixels repainted beyond the moving columns";
+        scene.expectShown("after ten frames", {}, 0, 0);
+        // A step of the visual under all of the grid is shown in every column, still or not.
+        const QRect step = scene.grid->geometry();
+        scene.pattern->generation = 1;
+        scene.pattern->stepped = scene.pattern->changed = step;
+        scene.settle(0.1);
+        scene.expectShown("after a step beneath the grid", step, 1, 0);
+        for (int i = 0; i < 3; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        scene.expectShown("after more frames", step, 1, 0);
+    }
 }
 
 // A row fade set again replaces the alphas asked for before, also for a picture of the same size.

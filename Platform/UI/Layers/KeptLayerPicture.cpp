@@ -389,8 +389,8 @@ void KeptLayerPicture::frame() {
     if (!pending_.raw.isNull()) showSoft(std::exchange(pending_, SoftFrame()));
 }
 
-void KeptLayerPicture::repaint(const QRect& part) {
-    lastRepaint_ = part;
+void KeptLayerPicture::repaint(const QRegion& part) {
+    lastRepaint_ = part.boundingRect();
     ++repaints_;
     host_.update(part);
 }
@@ -403,8 +403,13 @@ void KeptLayerPicture::display() {
     lastDisplay_ = now - lastDisplay_ < 2 * interval_ ? lastDisplay_ + interval_ : now;
     ++displays_;
     if (!isSoft_) {
+        const QRegion part = changedPart_ ? changedPart_() & host_.rect() : QRegion(host_.rect());
+        if (part.isEmpty()) {
+            stale_ = false;  // nothing moved that shows: the frame is the one the host shows
+            return;
+        }
         displayAsked_ = true;
-        return repaint(host_.rect());
+        return repaint(part);
     }
     // A soft picture is drawn now, at its small size, to learn whether it looks any different.
     stale_ = false;

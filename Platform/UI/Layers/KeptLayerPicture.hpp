@@ -71,6 +71,10 @@ public:
         rowFadeFor_ = {-1, 0};
     }
 
+    /// The part of the host a frame of the clock repaints, asked for at each (none set: all of it). A host that lays
+    /// its layers itself (drawnByHost) answers the part that changes; an empty part repaints nothing for the frame.
+    void setChangedPart(std::function<QRegion()> part) { changedPart_ = std::move(part); }
+
     /// The host's layerTreeNeedsDisplay: the picture is out of date; the host is drawn again now or at the next
     /// due frame.
     void needsDisplay();
@@ -79,6 +83,9 @@ public:
     /// The host drew its layers itself at this paint, straight into the window's pixels (over what it keeps beneath
     /// them): the frame counts as paint() counts it, and the picture is let go.
     void drawnByHost();
+    /// The host repainted what it shows (its layers as they were at the frame drawn last), straight into the window's
+    /// pixels: the picture is let go, and a change still waiting is drawn at the next frame.
+    void shownByHost() { picture_ = QImage(); }
     /// The alphas of the row fade (setRowFade) for a picture `rows` pixels high at `scale` pixels a point.
     const std::vector<std::uint8_t>& rowFadeAlphas(int rows, double scale);
     /// The same for the part of the host `region` (in its coordinates) that the paint repaints. A soft picture
@@ -129,7 +136,7 @@ private:
     struct ScaledRows;
     ScaledRows& scaledRows();
     void shownRowsChanged(int from, int to);
-    void repaint(const QRect& part);
+    void repaint(const QRegion& part);
     bool softDue() const;
 
     LayerHostWidget& host_;
@@ -146,6 +153,7 @@ private:
     QRect lastRepaint_;
 
     std::function<void(QPainter&)> draw_;
+    std::function<QRegion()> changedPart_;
     RowAlphas rowFade_;
     std::vector<std::uint8_t> rowFadeAlphas_;
     std::pair<int, double> rowFadeFor_{-1, 0};

@@ -172,6 +172,7 @@ public:
     void setLayoutHandler(std::function<void(Layer&)> handler) { layoutHandler_ = std::move(handler); }
     /// Draws custom content in the layer's coordinates (above the contents image, below the sublayers).
     void setDrawHandler(std::function<void(QPainter&, const Layer&)> handler);
+    bool hasDrawHandler() const { return static_cast<bool>(drawHandler_); }
     /// Draws what this kind of layer draws of its own (shapes, gradients, text). `yUp` says whether the
     /// painter's y axis points up on screen, so that text and images can be drawn upright.
     virtual void drawContent(QPainter& painter, bool yUp) const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <QLoggingCategory>
@@ -10,7 +11,10 @@
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Geometry/Coordinates.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
+#include "Platform/UI/Layers/GradientLayer.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Layers/ShapeLayer.hpp"
+#include "Platform/UI/Layers/TextLayer.hpp"
 
 Q_LOGGING_CATEGORY(layerRendererLog, "korvel.ui.layers")
 
@@ -78,20 +82,38 @@ void drawImageUpright(QPainter& painter, const QRectF& rect, const QImage& image
     }
 }
 
+// The device pixel the top-left corner of `image` drawn upright into `rect` lands on, where `toDevice` (the
+// painter's world to device) maps the rect onto exactly the image's pixels without turning or flipping it; none
+// otherwise.
+std::optional<QPoint> wholePixelPlace(const QTransform& toDevice, const QRectF& rect, const QImage& image, bool yUp) {
+    const QTransform place = yUp ? QTransform(1, 0, 0, -1, rect.left(), rect.bottom()) : QTransform::fromTranslate(rect.left(), rect.top());
+    const QTransform device = place * toDevice;
+    if (device.m12() != 0 || device.m21() != 0 || device.m11() <= 0 || device.m22() <= 0 || device.isRotating()) return std::nullopt;
+    if (std::abs(device.m11() * rect.width() - image.width()) > 0.01 ||
+        std::abs(device.m22() * rect.height() - image.height()) > 0.01)
+        return std::nullopt;
+    return QPoint(qRound(device.dx()), qRound(device.dy()));
+}
+
+// Where a layer's contents image lies in its coordinates (none without one).
+std::optional<QRectF> contentsRect(const Layer& layer, bool yUp) {
+    const QImage& contents = layer.contents();
+    if (contents.isNull()) return std::nullopt;
+    const double scale = layer.contentsScale() * contents.devicePixelRatio();
+    const QSizeF size(contents.width() / scale, contents.height() / scale);
+    return gravityRect(layer.bounds(), size, layer.contentsGravity(), yUp);
+}
+
 // Draws `image` into `rect` as drawImageUpright does, copied to whole device pixels, when the painter maps the
 // rect onto exactly the image's pixels without turning or flipping it: a fractional offset would blend each
 // pixel with its neighbours, on Qt's thread pool; handed to `placeImage` instead, when given. False when it does
 // not apply.
 bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, bool yUp,
-                 const std::function<void(const QImage&, const QPoint&)>& placeImage) {
-    QTransform place = yUp ? QTransform(1, 0, 0, -1, rect.left(), rect.bottom()) : QTransform::fromTranslate(rect.left(), rect.top());
-    const QTransform device = place * painter.deviceTransform();
-    if (device.m12() != 0 || device.m21() != 0 || device.m11() <= 0 || device.m22() <= 0 || device.isRotating()) return false;
-    if (std::abs(device.m11() * rect.width() - image.width()) > 0.01 ||
-        std::abs(device.m22() * rect.height() - image.height()) > 0.01)
-        return false;
+                 const LayerRenderer::PlaceImage& placeImage) {
+    const std::optional<QPoint> at = wholePixelPlace(painter.deviceTransform(), rect, image, yUp);
+    if (!at) return false;
     if (placeImage) {
-        placeImage(image, QPoint(qRound(device.dx()), qRound(device.dy())));
+        placeImage(image, *at);
         return true;
     }
     // In device pixels: the painter's own scale (a device pixel ratio) undone.
@@ -103,10 +125,55 @@ bool blitUpright(QPainter& painter, const QRectF& rect, const QImage& image, boo
     // A copy of whole pixels has nothing to smooth, and the hint would send it row by row through the raster
     // engine's general path, on its thread pool, instead of its straight blend.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPointF(qRound(device.dx()), qRound(device.dy())), pixels);
+    painter.drawImage(QPointF(*at), pixels);
     painter.restore();
     return true;
 }
+
+// The tree's whole-pixel images handed over with their places, without a painter: the transforms the renderer's
+// painter would hold, worked out alone. False where a layer would draw anything else.
+class Placer {
+public:
+    Placer(double time, const LayerRenderer::PlaceImage& place) : time_(time), place_(place) {}
+
+    bool placeLayer(Layer& model, const QTransform& parentToDevice, bool yUp, int depth) {
+        model.layoutIfNeeded();
+        const std::shared_ptr<Layer> presented = model.hasAnimations() ? model.presentation(time_) : nullptr;
+        const Layer& layer = presented ? *presented : model;
+        if (layer.isHidden() || layer.opacity() <= 0) return true;
+        const QTransform layerToDevice = layer.ownTransform() * parentToDevice;
+        if (!layerToDevice.isInvertible()) return true;  // scaled to nothing
+        // Only layers that lay their pictures as they are: a drawing of their own (a shape, text, a gradient, a draw
+        // handler), a clip, a fade or a composition is the painter's.
+        if (dynamic_cast<const ShapeLayer*>(&model) || dynamic_cast<const TextLayer*>(&model) ||
+            dynamic_cast<const GradientLayer*>(&model) || model.hasDrawHandler() || model.mask() || layer.opacity() < 1 ||
+            layer.masksToBounds() || !layer.compositingFilter().isEmpty() ||
+            (layer.backgroundColor().isValid() && layer.backgroundColor().alpha() > 0) ||
+            (layer.borderWidth() > 0 && layer.borderColor().isValid() && layer.borderColor().alpha() > 0) ||
+            (layer.shadowOpacity() > 0 && layer.shadowColor().isValid() && layer.shadowColor().alpha() > 0))
+            return false;
+        if (const std::optional<QRectF> rect = contentsRect(layer, yUp)) {
+            const std::optional<QPoint> at = wholePixelPlace(layerToDevice, *rect, layer.contents(), yUp);
+            if (!at) return false;
+            place_(layer.contents(), *at);
+        }
+        const QTransform sublayersToDevice = layer.sublayerSpaceTransform() * layerToDevice;
+        const bool sublayersUp = yUp != layer.isGeometryFlipped();
+        if (depth <= 0) return true;
+        // By index, one that needs laying out held while it is placed: laying it out may change the list.
+        for (std::size_t i = 0; i < model.sublayers().size(); ++i) {
+            Layer* sublayer = model.sublayers()[i].get();
+            std::shared_ptr<Layer> held;
+            if (sublayer->needsLayout()) held = model.sublayers()[i];
+            if (!placeLayer(*sublayer, sublayersToDevice, sublayersUp, depth - 1)) return false;
+        }
+        return true;
+    }
+
+private:
+    double time_;
+    const LayerRenderer::PlaceImage& place_;
+};
 
 class Renderer {
 public:
@@ -180,13 +247,9 @@ private:
 
         painter.save();
         if (layer.masksToBounds()) painter.setClipPath(shape, Qt::IntersectClip);
-        const QImage& contents = layer.contents();
-        if (!contents.isNull()) {
-            const double scale = layer.contentsScale() * contents.devicePixelRatio();
-            const QSizeF size(contents.width() / scale, contents.height() / scale);
-            const QRectF rect = gravityRect(bounds, size, layer.contentsGravity(), yUp);
-            if (!options_.wholePixelImages || !blitUpright(painter, rect, contents, yUp, options_.placeImage))
-                drawImageUpright(painter, rect, contents, yUp);
+        if (const std::optional<QRectF> rect = contentsRect(layer, yUp)) {
+            if (!options_.wholePixelImages || !blitUpright(painter, *rect, layer.contents(), yUp, options_.placeImage))
+                drawImageUpright(painter, *rect, layer.contents(), yUp);
         }
         layer.drawContent(painter, yUp);
         if (!model.sublayers().empty()) {
@@ -261,6 +324,17 @@ void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bo
 
 void LayerRenderer::render(QPainter& painter, Layer& root, double hostHeight, bool flippedHost) {
     render(painter, root, hostHeight, flippedHost, AnimationClock::shared().now());
+}
+
+bool LayerRenderer::placeImages(Layer& root, double hostHeight, bool flippedHost, double time,
+                                const QTransform& hostToDevice, const PlaceImage& place, PlaceOptions options) {
+    const QTransform rootToDevice = flippedHost ? hostToDevice : coordinates::upwardToQt(hostHeight) * hostToDevice;
+    return Placer(time, place).placeLayer(root, rootToDevice, !flippedHost, options.depth);
+}
+
+bool LayerRenderer::placeImages(Layer& root, double hostHeight, bool flippedHost, double time,
+                                const QTransform& hostToDevice, const PlaceImage& place) {
+    return placeImages(root, hostHeight, flippedHost, time, hostToDevice, place, PlaceOptions{});
 }
 
 QImage LayerRenderer::renderToImage(Layer& root, const QSize& size, double scale, bool flippedHost,

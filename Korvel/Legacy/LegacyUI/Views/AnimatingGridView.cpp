@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -17,6 +18,7 @@
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
+#include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/AnimationEngine.hpp"
 #include "Platform/UI/Animation/BasicAnimation.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
@@ -261,6 +263,15 @@ AnimatingGridView::AnimatingGridView(QWidget* parent)
     content_->setMask(mask_);
     picture_.setDraw([this](QPainter& painter) { drawColumns(painter); });
     picture_.setRowFade([this](int rows, double scale) { return fadeAlphas(rows, scale); });
+    placeStack_ = [this](const QImage& picture, const QPoint& at) {
+        ColumnPlace& column = (*placing_.places)[static_cast<std::size_t>(placing_.column)];
+        if (picture.format() != QImage::Format_ARGB32_Premultiplied || column.count >= static_cast<int>(column.stacks.size())) {
+            placing_.fits = false;
+            return;
+        }
+        column.stacks[static_cast<std::size_t>(column.count++)] = {picture, at};
+    };
+    picture_.setChangedPart([this] { return changedPart(); });
 }
 
 void AnimatingGridView::drawColumns(QPainter& painter) {
@@ -308,6 +319,7 @@ void AnimatingGridView::setupLayersAfterNextPaint(std::vector<QImage> images) {
 void AnimatingGridView::hideEvent(QHideEvent* event) {
     picture_.hidden();
     laidValid_ = false;
+    shownValid_ = frameValid_ = false;
     // A hidden page keeps no copy of the visual.
     backdrop_ = QImage();
     backdropStale_ = rect();
@@ -317,18 +329,21 @@ void AnimatingGridView::hideEvent(QHideEvent* event) {
 void AnimatingGridView::showEvent(QShowEvent* event) {
     LayerView::showEvent(event);
     laidValid_ = false;
+    shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
     updateBackdropMode();
 }
 
 void AnimatingGridView::moveEvent(QMoveEvent* event) {
     laidValid_ = false;
+    shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
     LayerView::moveEvent(event);
 }
 
 void AnimatingGridView::resizeEvent(QResizeEvent* event) {
     laidValid_ = false;
+    shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
     LayerView::resizeEvent(event);
 }
@@ -357,6 +372,7 @@ void AnimatingGridView::updateBackdropMode() {
                         ratio == std::floor(ratio);
     if (opaque == showsBackdrop()) return;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    shownValid_ = frameValid_ = false;
     backdrop_ = QImage();
     backdropStale_ = rect();
     update();  // not opaque any more, what lies beneath is painted again too
@@ -384,6 +400,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
         backdropAt_ = at;
         backdropStale_ = rect();
         laidValid_ = false;
+        shownValid_ = frameValid_ = false;
     }
     if (shown.isNull()) {
         // A picture of the grid on its own (a grab): the visual's pixels as they were kept.
@@ -408,16 +425,31 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             QMetaObject::invokeMethod(this, [this] { updateBackdropMode(); }, Qt::QueuedConnection);
         }
     }
-    const QTransform transform = painter.deviceTransform();
-    if (!placeStacks(painter, QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy())))) {
+    // The stacks where this frame lays them: where the clock's last frame placed them (it asked for the part of the
+    // grid they moved in, which this paint covers where the grid shows), else where the window shows them (a repaint
+    // for what lies beneath or over the grid): what the window shows of a column is of one frame.
+    Places lay{};
+    const bool placedNow = !frameValid_ && !shownValid_, newFrame = frameValid_ || placedNow;
+    if (frameValid_) lay = frame_;
+    else if (shownValid_) lay = shown_;
+    if (placedNow && !placeStacks(lay, ratio)) {
         // The stacks are drawn over the backdrop by the kept picture.
         for (const QRect& part : region - fresh) copyPixels(backdrop_, shown, device(part));
+        shownValid_ = frameValid_ = false;
         return false;
     }
+    placed_.clear();
+    for (std::size_t c = 0; c < lay.size(); ++c)
+        for (int k = 0; k < lay[c].count; ++k) {
+            const StackPlace& stack = lay[c].stacks[static_cast<std::size_t>(k)];
+            placed_.push_back({stack.picture, stack.at, stack.picture.constBits(), stack.picture.bytesPerLine(), stack.picture.height(),
+                               nullptr, static_cast<int>(c)});
+        }
+    for (const QRect& part : region) pixelsRepainted_ += static_cast<std::uint64_t>(device(part).width()) * device(part).height();
     // Row by row, the backdrop's pixels and the stacks over them, each row faded as the mask fades it: what the
     // kept picture, faded and drawn over the backdrop, shows, in one pass.
     const auto& fade = picture_.rowFadeAlphas(backdrop_.height(), ratio);
-    for (Placed& stack : placed_) stack.spans = spansOf(stack.picture).data();
+    for (Placed& stack : placed_) stack.spans = &spansOf(stack.picture);
     auto* windowBits = const_cast<uchar*>(shown.constBits());
     const qsizetype windowLine = shown.bytesPerLine();
     const uchar* backdropBits = backdrop_.constBits();
@@ -435,12 +467,12 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     for (const QRect& part : region) {
         const QRect area = device(part) & shown.rect() & backdrop_.rect();
         if (area.isEmpty()) continue;
-        const auto copy = [&](QRgb* out, const uchar* in, int from, int to) {
-            if (from < to) std::memcpy(out + from, in + from * 4, static_cast<std::size_t>(to - from) * 4);
+        const auto copy = [](QRgb* out, const QRgb* in, int from, int to) {
+            if (from < to) std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
         };
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
-            const uchar* kept = backdropBits + y * backdropLine;
+            const auto* kept = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
             const std::uint32_t alpha = y < static_cast<int>(fade.size()) ? fade[static_cast<std::size_t>(y)] : 0;
             // The runs of the stacks' rows laid here (only where they are not clear), and the part of the row each
             // column's stacks cover now.
@@ -450,7 +482,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                 for (const Placed& stack : placed_) {
                     const int row = y - stack.at.y();
                     if (row < 0 || row >= stack.height) continue;
-                    const Span span = stack.spans[row];
+                    const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
                     const int from = std::max(area.left(), stack.at.x() + span.from);
                     const int to = std::min(area.right() + 1, stack.at.x() + span.to);
                     if (from >= to) continue;
@@ -459,6 +491,8 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                     column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
                 }
             }
+            // Qt's straight copy of the backdrop's row (a window with alpha is cleared before each paint), then the
+            // stacks blended over it where they are not clear.
             if (incremental && (y < freshRows.top() || y > freshRows.bottom())) {
                 const Laid& before = laid_[static_cast<std::size_t>(y - whole.top())];
                 for (std::size_t c = 0; c < now.size(); ++c) {
@@ -474,6 +508,9 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             for (const Run& run : runs_) blendFaded(out + run.from, run.in, run.to - run.from, alpha);
         }
     }
+    shown_ = lay;
+    shownValid_ = true;
+    frameValid_ = false;
     laidValid_ = single;
     laidArea_ = whole;
     laidBits_ = windowBits;
@@ -483,46 +520,87 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             return std::none_of(placed_.begin(), placed_.end(), [&](const Placed& stack) { return stack.picture.cacheKey() == entry.first; });
         });
     placed_.clear();
-    picture_.drawnByHost();
+    if (newFrame) picture_.drawnByHost();
+    else picture_.shownByHost();
     return true;
 }
 
-const std::vector<AnimatingGridView::Span>& AnimatingGridView::spansOf(const QImage& picture) {
+const AnimatingGridView::Spans& AnimatingGridView::spansOf(const QImage& picture) {
     auto found = spans_.find(picture.cacheKey());
     if (found != spans_.end()) return found->second;
-    // Found once for each stack's picture: where each of its rows is not clear.
-    std::vector<Span> spans(static_cast<std::size_t>(picture.height()), Span{0, 0});
+    // Found once for each stack's picture: where each of its rows is not clear, and where any is.
+    Spans spans{std::vector<Span>(static_cast<std::size_t>(picture.height()), Span{0, 0}), Span{picture.width(), 0}};
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         int from = 0, to = picture.width();
         while (from < to && line[from] == 0) ++from;
         while (to > from && line[to - 1] == 0) --to;
-        spans[static_cast<std::size_t>(y)] = {from, to};
+        spans.rows[static_cast<std::size_t>(y)] = {from, to};
+        if (from < to) spans.hull = {std::min(spans.hull.from, from), std::max(spans.hull.to, to)};
     }
     return spans_.emplace(picture.cacheKey(), std::move(spans)).first->second;
 }
 
-bool AnimatingGridView::placeStacks(QPainter& painter, const QPoint& origin) {
+bool AnimatingGridView::placeStacks(Places& places, double ratio) {
     // The stacks' pictures were made at the screen's scale: the layers then place them at whole device pixels.
-    const double ratio = devicePixelRatioF();
-    for (const auto& layer : content_->sublayers())
+    if (content_->sublayers().size() > places.size()) return false;
+    for (const auto& layer : content_->sublayers()) {
+        if (layer->sublayers().size() > ColumnPlace().stacks.size()) return false;
         for (const auto& stack : layer->sublayers())
             if (stack->contentsScale() != ratio || stack->contents().format() != QImage::Format_ARGB32_Premultiplied) return false;
-    if (content_->sublayers().size() > Laid().size()) return false;
-    placed_.clear();
-    bool placed = true;
-    int column = 0;
-    platform::LayerRenderer::Options options{
-        .wholePixelImages = true,
-        .placeImage = [&](const QImage& picture, const QPoint& at) {
-            if (picture.format() != QImage::Format_ARGB32_Premultiplied) placed = false;
-            placed_.push_back({picture, at - origin, picture.constBits(), picture.bytesPerLine(), picture.height(), nullptr, column});
-        }};
-    for (const auto& layer : content_->sublayers()) {
-        platform::LayerRenderer::render(painter, *layer, height(), isFlipped(), options);
-        ++column;
     }
-    return placed;
+    places = {};
+    placing_ = {&places, 0, true};
+    const double now = platform::AnimationClock::shared().now();
+    // Placed as the layers would draw them, without drawing: no painter state for each of the tree's layers. In the
+    // grid's device pixels (its top-left pixel at 0, 0).
+    for (const auto& layer : content_->sublayers()) {
+        // The slots below the stacks are hidden: the stacks' pictures show them.
+        if (!platform::LayerRenderer::placeImages(*layer, height(), isFlipped(), now, QTransform::fromScale(ratio, ratio), placeStack_,
+                                                  {.depth = 1}))
+            return false;
+        ++placing_.column;
+    }
+    return placing_.fits;
+}
+
+bool AnimatingGridView::ColumnPlace::sameAs(const ColumnPlace& other) const {
+    if (count != other.count) return false;
+    for (int k = 0; k < count; ++k) {
+        const StackPlace &a = stacks[static_cast<std::size_t>(k)], &b = other.stacks[static_cast<std::size_t>(k)];
+        if (a.at != b.at || a.picture.cacheKey() != b.picture.cacheKey()) return false;
+    }
+    return true;
+}
+
+QRect AnimatingGridView::columnPart(const ColumnPlace& a, const ColumnPlace& b, double ratio) {
+    // Across, where the stacks' pictures draw anything; down, all of the grid (the stacks run through it).
+    int from = std::numeric_limits<int>::max(), to = std::numeric_limits<int>::min();
+    for (const ColumnPlace* column : {&a, &b})
+        for (int k = 0; k < column->count; ++k) {
+            const StackPlace& stack = column->stacks[static_cast<std::size_t>(k)];
+            const Span hull = spansOf(stack.picture).hull;
+            if (hull.from >= hull.to) continue;
+            from = std::min(from, stack.at.x() + hull.from);
+            to = std::max(to, stack.at.x() + hull.to);
+        }
+    if (from >= to) return {};
+    const int left = static_cast<int>(std::floor(from / ratio)), right = static_cast<int>(std::ceil(to / ratio));
+    return QRect(left, 0, right - left, height()) & rect();
+}
+
+QRegion AnimatingGridView::changedPart() {
+    // The clock's frame: the stacks are placed now, and only the columns that moved by a device pixel are repainted
+    // (at 20 frames a second a column moves by one at 70 to 88 % of them).
+    frameValid_ = false;
+    const double ratio = devicePixelRatioF();
+    if (!showsBackdrop() || !isVisible() || !placeStacks(frame_, ratio)) return rect();
+    frameValid_ = true;
+    if (!shownValid_) return rect();
+    QRegion part;
+    for (std::size_t c = 0; c < frame_.size(); ++c)
+        if (!frame_[c].sameAs(shown_[c])) part += columnPart(frame_[c], shown_[c], ratio);
+    return part;
 }
 
 std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::columns() const {

@@ -18,6 +18,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/LayerView.hpp"
 #include "Platform/UI/Layers/KeptLayerPicture.hpp"
+#include "Platform/UI/Layers/LayerRenderer.hpp"
 
 class QPainter;
 
@@ -118,6 +119,8 @@ public:
     bool showsBackdrop() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
     /// Whether a picture of the stacks is kept (none while they are laid straight into the window over the backdrop).
     bool keepsPicture() const { return picture_.keepsPicture(); }
+    /// How many device pixels of the grid the paints over the backdrop repainted (the parts Qt asked for).
+    std::uint64_t pixelsRepainted() const { return pixelsRepainted_; }
 
 protected:
     void layoutViewLayers() override;
@@ -132,7 +135,25 @@ private:
     void backdropChanged(const QRegion& region);
     QPoint backdropOffset() const;
     bool paintBackdrop(QPainter& painter, const QRegion& region);
-    bool placeStacks(QPainter& painter, const QPoint& origin);
+    /// A stack's picture where a frame lays it: its top-left device pixel in the grid.
+    struct StackPlace {
+        QImage picture;
+        QPoint at;
+    };
+    /// A column's stacks (at most two) where a frame lays them.
+    struct ColumnPlace {
+        std::array<StackPlace, 2> stacks{};
+        int count = 0;
+        bool sameAs(const ColumnPlace& other) const;
+    };
+    using Places = std::array<ColumnPlace, 3>;
+    /// The stacks where the layers place them now (false where they are not whole-pixel pictures of the screen's scale).
+    bool placeStacks(Places& places, double ratio);
+    /// The part of the grid (in its coordinates) where a column lies at either of two places.
+    QRect columnPart(const ColumnPlace& a, const ColumnPlace& b, double ratio);
+    /// The part of the grid a frame of the clock repaints: the columns whose stacks moved by a device pixel since the
+    /// frame the window shows (all of it unless laid over the backdrop).
+    QRegion changedPart();
     void placeColumns();
     void drawColumns(QPainter& painter);
     std::vector<std::uint8_t> fadeAlphas(int rows, double scale) const;
@@ -158,7 +179,11 @@ private:
     struct Span {
         int from, to;
     };
-    const std::vector<Span>& spansOf(const QImage& picture);
+    struct Spans {
+        std::vector<Span> rows;
+        Span hull;  // across all rows
+    };
+    const Spans& spansOf(const QImage& picture);
     /// The stacks' pictures of the frame painted, each with its top-left device pixel in the grid.
     struct Placed {
         QImage picture;
@@ -166,10 +191,21 @@ private:
         const uchar* bits;
         qsizetype bytesPerLine;
         int height;
-        const Span* spans;
+        const Spans* spans;
         int column;
     };
     std::vector<Placed> placed_;
+    /// Takes each stack's picture as the layers place it, for the column `placing_` names.
+    platform::LayerRenderer::PlaceImage placeStack_;
+    struct Placing {
+        Places* places = nullptr;
+        int column = 0;
+        bool fits = true;  // every picture premultiplied, at most two a column
+    } placing_;
+    /// Where the window shows the stacks, and where the clock's last frame placed them (until it is painted).
+    Places shown_{}, frame_{};
+    bool shownValid_ = false, frameValid_ = false;
+    std::uint64_t pixelsRepainted_ = 0;
     /// A row's runs of the stacks' pictures laid over the backdrop (window pixels [from, to)), kept for their memory.
     struct Run {
         const QRgb* in;
@@ -184,7 +220,7 @@ private:
     const uchar* laidBits_ = nullptr;
     bool laidValid_ = false;
     /// The spans of the stacks' pictures, by picture.
-    std::map<qint64, std::vector<Span>> spans_;
+    std::map<qint64, Spans> spans_;
 };
 
 }  // namespace korvel

@@ -500,5 +500,131 @@ TEST_F(LayerRendering, WholePixelImagesLandWhereQtDrawsThem) {
     }
 }
 
+// Placed without a painter, a tree's whole-pixel pictures get the places the painter's walk hands over, in its order,
+// whatever flips, scales, moves and offsets lie on the way; a tree that draws anything else is not placed.
+TEST_F(LayerRendering, ImagesPlacedWithoutAPainterLandWhereTheWalkPlacesThem) {
+    const auto picture = [](int width, int height, double scale) {
+        QImage image(QSize(width, height) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::blue);
+        return image;
+    };
+    const struct {
+        const char* name;
+        bool flippedHost, flippedColumn;
+        double scale;
+        QPoint origin;   // the host's place in the device's pixels
+        double moving;   // a stack moved by this much along y over a second (0: at rest)
+    } cases[] = {
+        {"upwards at rest", false, false, 1, {0, 0}, 0},
+        {"upwards, moving", false, false, 1, {0, 0}, 37.3},
+        {"a flipped column, moving", false, true, 1, {0, 0}, -21.7},
+        {"a flipped host, moving", true, false, 1, {0, 0}, 13.9},
+        {"both flipped, at twice the pixels, moving", true, true, 2, {0, 0}, 17.5},
+        {"offset in the device, at twice the pixels", false, true, 2, {30, 14}, 9.1},
+    };
+    for (const auto& c : cases) {
+        auto tree = root({90, 120});
+        auto column = Layer::make();
+        column->setFrame(QRectF(10.25, 5.5, 40, 100));
+        column->setGeometryFlipped(c.flippedColumn);
+        tree->addSublayer(column);
+        std::vector<std::shared_ptr<Layer>> stacks;
+        for (int k = 0; k < 2; ++k) {
+            auto stack = Layer::make();
+            stack->disableImplicitActions();
+            stack->setFrame(QRectF(0.4, k * 50.3, 40, 50));
+            QTransform shift;
+            shift.translate(0, k == 0 ? -3.3 : 2.6);
+            stack->setTransform(shift);
+            stack->setContents(picture(40, 50, c.scale));
+            stack->setContentsScale(c.scale);
+            if (c.moving != 0) {
+                auto motion = BasicAnimation::make("position.y");
+                motion->setFromValue(stack->position().y());
+                motion->setToValue(stack->position().y() + c.moving);
+                motion->setDuration(1);
+                motion->setFillMode(FillMode::forwards);
+                motion->setRemovedOnCompletion(false);
+                stack->addAnimation(motion, "travel");
+            }
+            auto hidden = Layer::make();  // slots kept for what they show, not drawn
+            hidden->setFrame(QRectF(0, 0, 40, 10));
+            hidden->setContents(picture(40, 10, c.scale));
+            hidden->setHidden(true);
+            stack->addSublayer(hidden);
+            column->addSublayer(stack);
+            stacks.push_back(stack);
+        }
+        const double start = clock->now();
+        for (const double at : {0.0, 0.13, 0.5, 0.77}) {
+            clock->advance(start + at - clock->now());
+            QImage device(QSize(200, 200) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            device.setDevicePixelRatio(c.scale);
+            QPainter painter(&device);
+            painter.translate(QPointF(c.origin) / c.scale);
+            std::vector<std::pair<qint64, QPoint>> walked, placed;
+            LayerRenderer::render(painter, *tree, 120, c.flippedHost,
+                                  {.wholePixelImages = true,
+                                   .placeImage = [&](const QImage& image, const QPoint& p) { walked.emplace_back(image.cacheKey(), p); }});
+            ASSERT_TRUE(LayerRenderer::placeImages(*tree, 120, c.flippedHost, clock->now(), painter.deviceTransform(),
+                                                   [&](const QImage& image, const QPoint& p) { placed.emplace_back(image.cacheKey(), p); }))
+                << c.name;
+            ASSERT_EQ(walked.size(), 2u) << c.name;
+            EXPECT_EQ(placed, walked) << c.name << " at " << at;
+        }
+    }
+
+    // Anything drawn besides the pictures, or a picture off whole pixels, is left to the painter.
+    const struct {
+        const char* name;
+        std::function<void(Layer&)> change;
+    } drawn[] = {
+        {"a background", [](Layer& l) { l.setBackgroundColor(Qt::red); }},
+        {"a border", [](Layer& l) { l.setBorderWidth(1); }},
+        {"a fade", [](Layer& l) { l.setOpacity(0.5); }},
+        {"a clip", [](Layer& l) { l.setMasksToBounds(true); }},
+        {"a mask", [](Layer& l) { l.setMask(Layer::make()); }},
+        {"a drawing of its own", [](Layer& l) { l.setDrawHandler([](QPainter&, const Layer&) {}); }},
+        {"a picture scaled", [](Layer& l) { l.setContents(QImage(30, 50, QImage::Format_ARGB32_Premultiplied)); }},
+    };
+    for (const auto& c : drawn) {
+        auto tree = root({90, 120});
+        auto layer = Layer::make();
+        layer->disableImplicitActions();
+        layer->setFrame(QRectF(10, 10, 40, 50));
+        layer->setContents(picture(40, 50, 1));
+        tree->addSublayer(layer);
+        const auto place = [](const QImage&, const QPoint&) {};
+        EXPECT_TRUE(LayerRenderer::placeImages(*tree, 120, false, clock->now(), QTransform(), place)) << c.name;
+        c.change(*layer);
+        EXPECT_FALSE(LayerRenderer::placeImages(*tree, 120, false, clock->now(), QTransform(), place)) << c.name;
+    }
+    // Below the depth asked for, nothing is looked at (nor placed).
+    {
+        auto tree = root({90, 120});
+        auto stack = Layer::make();
+        stack->setFrame(QRectF(10, 10, 40, 50));
+        stack->setContents(picture(40, 50, 1));
+        auto slot = Layer::make();
+        slot->setFrame(QRectF(0, 0, 40, 10));
+        slot->setContents(picture(40, 10, 1));
+        slot->setBackgroundColor(Qt::red);
+        stack->addSublayer(slot);
+        tree->addSublayer(stack);
+        int placed = 0;
+        const auto count = [&](const QImage&, const QPoint&) { ++placed; };
+        EXPECT_FALSE(LayerRenderer::placeImages(*tree, 120, false, clock->now(), QTransform(), count)) << "a slot with a colour";
+        placed = 0;
+        EXPECT_TRUE(LayerRenderer::placeImages(*tree, 120, false, clock->now(), QTransform(), count, {.depth = 1}));
+        EXPECT_EQ(placed, 1) << "the stack's picture alone";
+    }
+    for (const auto& kind : std::vector<std::shared_ptr<Layer>>{ShapeLayer::make(), TextLayer::make(), GradientLayer::make()}) {
+        auto tree = root({90, 120});
+        tree->addSublayer(kind);
+        EXPECT_FALSE(LayerRenderer::placeImages(*tree, 120, false, clock->now(), QTransform(), [](const QImage&, const QPoint&) {}))
+            << "a layer that draws a shape, text or a gradient";
+    }
+}
+
 }  // namespace
 }  // namespace platform
