@@ -513,6 +513,17 @@ TEST_F(IntroPage, TheArtworkIsDrawnOnceForItsRepaints) {
 
 namespace {
 
+// The four tools' intros.
+const struct IntroKind {
+    const char* name;
+    std::function<std::shared_ptr<IntroProvider>()> make;
+} kIntros[] = {
+    {"clean", [] { return CleanIntroProvider::make([] {}); }},
+    {"optimize", [] { return OptimizerIntroProvider::make([] {}); }},
+    {"uninstaller", [] { return UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{}); }},
+    {"trim", [] { return TrimIntroProvider::make([] {}); }},
+};
+
 // The part of `widget` that shows on `page`: its own rectangle cut by each widget it lies in, in page coordinates.
 QRect shownRect(const QWidget* widget, const QWidget* page) {
     QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
@@ -526,17 +537,8 @@ QRect shownRect(const QWidget* widget, const QWidget* page) {
 // In a short window the intro's texts keep the height they need (the column scrolls instead), and each button of
 // the column comes into view when it takes the focus.
 TEST_F(IntroPage, InAShortWindowNoTextIsCutAndTheButtonsComeIntoViewWithTheFocus) {
-    const struct Provider {
-        const char* name;
-        std::function<std::shared_ptr<IntroProvider>()> make;
-    } providers[] = {
-        {"clean", [] { return CleanIntroProvider::make([] {}); }},
-        {"optimize", [] { return OptimizerIntroProvider::make([] {}); }},
-        {"uninstaller", [] { return UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{}); }},
-        {"trim", [] { return TrimIntroProvider::make([] {}); }},
-    };
     const QSize sizes[] = {{800, 500}, {1024, 600}, MainWindowController::minSize, {720, 360}};
-    for (const Provider& p : providers) {
+    for (const IntroKind& p : kIntros) {
         for (const QSize size : sizes) {
             SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(size.width()) + "x" +
                          std::to_string(size.height()));
@@ -581,20 +583,6 @@ TEST_F(IntroPage, InAShortWindowNoTextIsCutAndTheButtonsComeIntoViewWithTheFocus
         }
     }
 }
-
-namespace {
-
-const struct IntroKind {
-    const char* name;
-    std::function<std::shared_ptr<IntroProvider>()> make;
-} kIntros[] = {
-    {"clean", [] { return CleanIntroProvider::make([] {}); }},
-    {"optimize", [] { return OptimizerIntroProvider::make([] {}); }},
-    {"uninstaller", [] { return UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{}); }},
-    {"trim", [] { return TrimIntroProvider::make([] {}); }},
-};
-
-}  // namespace
 
 // The page's margins above and below the text column give way before it scrolls: a scroll bar shows only where the
 // texts themselves do not fit, and then scrolls exactly what is hidden (never the column's card margin alone).
