@@ -12,6 +12,7 @@
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Session/PanelWindow.hpp"
 
 // Readable failure messages for Qt geometry.
 inline void PrintTo(const QRect& r, std::ostream* out) {
@@ -190,26 +191,70 @@ TEST_F(NSMaterialViewTest, DestroyingASharedGroupRegroupsOnlyTheViewsThatCarried
     EXPECT_NE(ungrouped1.backdrop().groupName, ungrouped2.backdrop().groupName);
 }
 
-TEST_F(NSMaterialViewTest, OnlyARootBackgroundMakesItsWindowTranslucentAndPutsItBack) {
+struct RootWindowCase {
+    const char* name;
+    bool compositing;     // the window system's answer
+    double cornerRadius;  // of the root material
+    bool translucent;     // the window it is the root background of
+    bool cutToCorners;    // an opaque window with a mask that leaves the corners out
+    friend void PrintTo(const RootWindowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RootWindowTest : public NSMaterialViewTest, public ::testing::WithParamInterface<RootWindowCase> {};
+
+TEST_P(RootWindowTest, OnlyARootBackgroundMakesItsWindowTranslucentAndPutsItBack) {
+    const auto& c = GetParam();
+    const platform::session::PanelWindow::CompositingOverride compositing(c.compositing);
     QWidget window;
     auto* child = new NSMaterialView(&window);
     window.show();
     EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(child->isRegisteredWithWindow());
+    EXPECT_TRUE(window.mask().isEmpty());  // not a root background: the window is left alone
 
     QWidget panel;  // not created yet: it can still become translucent
+    panel.resize(200, 100);
     auto* background = new NSMaterialView;
     background->setIsContentView(true);
+    background->setCornerRadius(c.cornerRadius);
     background->setParent(&panel);
+    background->resize(panel.size());
     background->show();
-    EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), c.translucent);
+    EXPECT_EQ(background->configurator().compositing, c.compositing);
     EXPECT_EQ(background->blendingMode(), NSMaterialView::BlendingMode::behindWindow);
+    EXPECT_EQ(background->configurator().masked, c.cutToCorners);
+    if (c.cutToCorners) {
+        EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
+        EXPECT_FALSE(panel.mask().contains(QPoint(199, 99)));
+        EXPECT_TRUE(panel.mask().contains(QPoint(100, 0)));   // the straight edges stay whole
+        EXPECT_TRUE(panel.mask().contains(QPoint(0, 50)));
+        EXPECT_TRUE(panel.mask().contains(QPoint(100, 50)));
+    } else {
+        EXPECT_TRUE(panel.mask().isEmpty());
+    }
+    if (!c.translucent) {
+        // Nothing clears an opaque window: the root material paints every pixel of it opaquely.
+        const QImage image = panel.grab().toImage();
+        for (QPoint p : {QPoint(100, 50), QPoint(20, 20), QPoint(1, 50)})
+            EXPECT_EQ(image.pixelColor(p).alpha(), 255) << p.x() << "," << p.y();
+    }
+
     QWidget other;
     background->setParent(&other);
     background->show();
     EXPECT_FALSE(panel.testAttribute(Qt::WA_TranslucentBackground));  // restored on leaving
-    EXPECT_TRUE(other.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(panel.mask().isEmpty());
+    EXPECT_EQ(other.testAttribute(Qt::WA_TranslucentBackground), c.compositing);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositing, RootWindowTest,
+    ::testing::Values(RootWindowCase{"CompositedIsTranslucent", true, 0, true, false},
+                      RootWindowCase{"CompositedRoundedIsTranslucentAndWhole", true, 12, true, false},
+                      RootWindowCase{"UncompositedIsOpaque", false, 0, false, false},
+                      RootWindowCase{"UncompositedRoundedIsOpaqueAndCutToItsCorners", false, 12, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what is painted ----
 

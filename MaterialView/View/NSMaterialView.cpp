@@ -13,7 +13,9 @@
 #include "MaterialView/View/BackdropFilter.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Session/PanelWindow.hpp"
 
 namespace brenlow {
 
@@ -106,11 +108,13 @@ void NSMaterialView::setCornerRadius(double radius) {
     colorFill_.cornerRadius = cornerRadius_;
     rim_.setMaterialCornerRadius(cornerRadius_);
     updateMaskImage();
+    updateWindowMask();
     update();
 }
 
 void NSMaterialView::setCornerMask(unsigned mask) {
     cornerMask_ = mask & material::allMaterialCorners;
+    updateWindowMask();
     update();
 }
 
@@ -315,9 +319,15 @@ void NSMaterialView::WindowConfigurator::apply(QWidget* window) {
     noSystemBackground = window->testAttribute(Qt::WA_NoSystemBackground);
     autoFillBackground = window->autoFillBackground();
     isOpaque = !translucentBackground;
+    savedMask = window->mask();
+    masked = false;
+    // Where nothing composites, a translucent window costs a clear of every repainted pixel and shows black where
+    // it is clear: the window stays opaque there.
+    compositing = platform::session::PanelWindow::compositingActive();
     // A native window becomes translucent only when it is created so; one that exists already stays opaque
     // (panel windows are created translucent from the start).
-    if (!window->testAttribute(Qt::WA_WState_Created)) window->setAttribute(Qt::WA_TranslucentBackground, true);
+    if (compositing && !window->testAttribute(Qt::WA_WState_Created))
+        window->setAttribute(Qt::WA_TranslucentBackground, true);
     window->setAttribute(Qt::WA_NoSystemBackground, true);
     window->setAutoFillBackground(false);
     applied = true;
@@ -329,7 +339,35 @@ void NSMaterialView::WindowConfigurator::restore(QWidget* window) {
         window->setAttribute(Qt::WA_TranslucentBackground, translucentBackground);
     window->setAttribute(Qt::WA_NoSystemBackground, noSystemBackground);
     window->setAutoFillBackground(autoFillBackground);
+    if (masked) {
+        if (savedMask.isEmpty()) window->clearMask();
+        else window->setMask(savedMask);
+    }
+    masked = false;
     applied = false;
+}
+
+void NSMaterialView::WindowConfigurator::updateMask(QWidget* window, const QRect& area, double radius, unsigned corners) {
+    if (!window || !applied || window->testAttribute(Qt::WA_TranslucentBackground)) return;
+    const bool whole = area == window->rect() && (radius <= 0 || corners == 0);
+    if (whole) {
+        if (masked) {
+            if (savedMask.isEmpty()) window->clearMask();
+            else window->setMask(savedMask);
+        }
+        masked = false;
+        return;
+    }
+    window->setMask(platform::session::PanelWindow::cornerMask(area, radius, corners));
+    masked = true;
+}
+
+void NSMaterialView::updateWindowMask() {
+    if (!inWindow_ || !window_ || !isRootBackground(window_)) return;
+    const QRect area(window_ == this ? QPoint(0, 0) : mapTo(window_, QPoint(0, 0)), size());
+    // The material with its outer rim ring: the material's radius plus the ring's width.
+    const double radius = cornerRadius_ > 0 ? cornerRadius_ + rim_.borderWidth() : 0;
+    configurator_.updateMask(window_, area, radius, toWidgetCorners(cornerMask_));
 }
 
 void NSMaterialView::windowMayHaveChanged() {
@@ -349,6 +387,7 @@ void NSMaterialView::windowMayHaveChanged() {
     if (now) {
         if (root) configurator_.apply(now);
         isRegisteredWithWindow_ = true;
+        updateWindowMask();
         reduceTransparencyChanged(QStringLiteral("NSWindowDidBecomeMainNotification"));
     }
 }
@@ -377,7 +416,10 @@ void NSMaterialView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void NSMaterialView::resizeEvent(QResizeEvent*) { layoutLayers(); }
+void NSMaterialView::resizeEvent(QResizeEvent*) {
+    layoutLayers();
+    updateWindowMask();
+}
 
 // ---- drawing ---------------------------------------------------------------------------------------------------
 
@@ -417,9 +459,14 @@ QImage NSMaterialView::grabBelow(const QRect& area, double dpr) {
 }
 
 void NSMaterialView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // An opaque window is not cleared before it is painted, and nothing of ours lies below its root background:
+    // the material's translucent colours go over the window's own background colour, and every pixel is painted.
+    QWidget* const top = window();
+    if (isRootBackground(top) && top && !top->testAttribute(Qt::WA_TranslucentBackground))
+        painter.fillRect(rect(), platform::systemcolor::resolve(platform::SystemColor::windowBackground));
     const QRectF material = materialRect();
     if (material.isEmpty()) return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const platform::CornerCurve curve =

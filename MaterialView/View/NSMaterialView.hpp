@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "MaterialView/Effects/BlendGroup.hpp"
@@ -79,15 +80,26 @@ public:
         QImage image;
     };
 
-    /// What the view saves of a window it makes translucent, and puts back when it leaves.
+    /// What the view saves of a window it is the root background of, and puts back when it leaves. The window
+    /// is made translucent only where the window system composites (asked once, when the view moves to the
+    /// window): elsewhere its clear pixels would show black, so it stays opaque, the view paints every pixel of
+    /// it, and the window is cut to the material's rounded corners with a mask of whole pixels (as a panel is).
     struct WindowConfigurator {
         bool applied = false;
         bool translucentBackground = false;
         bool noSystemBackground = false;
         bool autoFillBackground = true;
         bool isOpaque = false;
+        /// The window system's answer when the view moved to the window.
+        bool compositing = true;
+        /// Whether the window is cut to the material's corners (an opaque window of a rounded material).
+        bool masked = false;
+        QRegion savedMask;
         void apply(QWidget* window);
         void restore(QWidget* window);
+        /// An opaque window is cut to `area` (the view, in the window's coordinates) with rounded `corners`
+        /// (y-down) of `radius`; a translucent one is left whole.
+        void updateMask(QWidget* window, const QRect& area, double radius, unsigned corners);
     };
 
     explicit NSMaterialView(QWidget* parent = nullptr);
@@ -175,6 +187,7 @@ private:
     void updateMaskImage();
     void layoutLayers();
     void windowMayHaveChanged();
+    void updateWindowMask();
     bool isRootBackground(const QWidget* window) const;
     QImage grabBelow(const QRect& area, double devicePixelRatio);
     void trace(const QString& text) const;

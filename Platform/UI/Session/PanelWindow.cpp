@@ -16,6 +16,8 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "Platform/UI/Layers/Layer.hpp"
+
 namespace platform::session {
 
 QPoint PanelPlacement::origin(const QRect& anchor, const QSize& panel, const QRect& screen, const QPoint& pointer,
@@ -75,7 +77,18 @@ void PanelWindow::showUnder(const QRect& anchor, int distance) {
     activateWindow();
 }
 
+namespace {
+std::optional<bool> compositingOverride;
+}  // namespace
+
+PanelWindow::CompositingOverride::CompositingOverride(bool active) : previous_(compositingOverride) {
+    compositingOverride = active;
+}
+
+PanelWindow::CompositingOverride::~CompositingOverride() { compositingOverride = previous_; }
+
 bool PanelWindow::compositingActive() {
+    if (compositingOverride) return *compositingOverride;
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
 #ifdef KORVEL_HAVE_XCB
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -107,12 +120,16 @@ void PanelWindow::updateMask() {
         clearMask();
         return;
     }
-    // A little rounder than the content's corners, so that the corners' partly clear pixels (which would show
-    // dark) fall outside; the straight edges stay whole.
-    QPainterPath shape;
-    const double radius = cornerRadius_ > 0 ? cornerRadius_ + 4 : 0;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    // The corners' partly clear pixels would show dark.
+    setMask(cornerMask(rect(), cornerRadius_));
+}
+
+QRegion PanelWindow::cornerMask(const QRect& area, double radius, unsigned corners) {
+    if (area.isEmpty()) return QRegion();
+    const CornerMask rounded = corners & allCorners;
+    if (radius <= 0 || rounded == 0) return QRegion(area);
+    const QPainterPath shape = roundedRectPath(QRectF(area), radius + 4, rounded, CornerCurve::circular);
+    return QRegion(shape.toFillPolygon().toPolygon());
 }
 
 void PanelWindow::resizeEvent(QResizeEvent* event) {

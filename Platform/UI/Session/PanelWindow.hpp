@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
@@ -49,8 +51,26 @@ public:
     double cornerRadius() const { return cornerRadius_; }
 
     /// Whether the window system blends translucent windows with what is beneath: on X11 when a compositing
-    /// manager owns the screen's _NET_WM_CM_S selection; always on other window systems.
+    /// manager owns the screen's _NET_WM_CM_S selection; always on other window systems. Asks the X server (two
+    /// round trips): call it when a window is made, not when it paints.
     static bool compositingActive();
+    /// While one lives, compositingActive() answers `active` without asking the window system (tests); the
+    /// previous answer comes back when it goes. Main thread only.
+    class CompositingOverride {
+    public:
+        explicit CompositingOverride(bool active);
+        ~CompositingOverride();
+        CompositingOverride(const CompositingOverride&) = delete;
+        CompositingOverride& operator=(const CompositingOverride&) = delete;
+
+    private:
+        std::optional<bool> previous_;
+    };
+    /// The shape of whole pixels an opaque window is cut to where its content is `area` with rounded corners of
+    /// `radius`: a little rounder than the content's corners, so that the corners' partly covered pixels (which
+    /// would show whatever the window held before) fall outside; the straight edges stay whole. `corners` are
+    /// those of platform::roundedRectPath in the area's own y-down terms (15: all four).
+    static QRegion cornerMask(const QRect& area, double radius, unsigned corners = 15);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

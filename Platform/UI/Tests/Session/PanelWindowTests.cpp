@@ -93,6 +93,43 @@ TEST_F(PanelWindowTest, TranslucentFromCreationAndPlacedUnderTheItem) {
     EXPECT_EQ(PanelWindow(nullptr).windowFlags() & Qt::WindowType_Mask, Qt::Popup);
 }
 
+struct PanelMaskCase {
+    const char* name;
+    bool compositing;
+    double radius;
+    bool cornersCut;
+    friend void PrintTo(const PanelMaskCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PanelMaskRule : public PanelWindowTest, public testing::WithParamInterface<PanelMaskCase> {};
+
+TEST_P(PanelMaskRule, WhereNothingCompositesThePanelIsCutToItsCornersWithWholePixels) {
+    const auto& c = GetParam();
+    const PanelWindow::CompositingOverride compositing(c.compositing);
+    EXPECT_EQ(PanelWindow::compositingActive(), c.compositing);
+    PanelWindow panel(content(), PanelWindow::Kind::tool);
+    panel.setCornerRadius(c.radius);
+    panel.showUnder(QRect(200, 0, 40, 30));  // takes its content's size
+    ASSERT_EQ(panel.size(), QSize(240, 160));
+    const QRegion mask = panel.mask();
+    if (c.compositing) {
+        EXPECT_TRUE(mask.isEmpty());
+        return;
+    }
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 240, 160));
+    for (QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 159), QPoint(239, 159)})
+        EXPECT_EQ(mask.contains(corner), !c.cornersCut) << corner.x() << "," << corner.y();
+    for (QPoint edge : {QPoint(120, 0), QPoint(0, 80), QPoint(239, 80), QPoint(120, 159), QPoint(120, 80)})
+        EXPECT_TRUE(mask.contains(edge)) << edge.x() << "," << edge.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositing, PanelMaskRule,
+    testing::Values(PanelMaskCase{"CompositedIsWhole", true, 12, false},
+                    PanelMaskCase{"UncompositedRoundedIsCut", false, 12, true},
+                    PanelMaskCase{"UncompositedSquareKeepsItsCorners", false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PanelWindowTest, AToolPanelClosesOnAPressElsewhereOrWhenTheProgramLosesFocus) {
     QWidget other;
     other.resize(200, 200);
