@@ -237,8 +237,11 @@ public:
 };
 
 // What a widget draws by itself, over a clear picture.
+// At the widget's own scale, as the window's paint draws it.
 QImage drawnAlone(QWidget& widget) {
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    const double scale = widget.devicePixelRatioF();
+    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
@@ -310,11 +313,13 @@ TEST_F(IntroPage, AKeptTextCopiesOnlyWhereItIsDrawn) {
     const auto copied = title->pixelsCopied();
     title->repaint();
     const auto once = title->pixelsCopied() - copied;
+    // Device pixels are counted: a point is scale x scale of them.
+    const double scale = title->devicePixelRatioF();
     const QFontMetrics metrics(title->font());
-    const auto words = static_cast<std::uint64_t>((metrics.horizontalAdvance("Tool") + 4) * (metrics.height() + 4));
+    const auto words = static_cast<std::uint64_t>((metrics.horizontalAdvance("Tool") + 4) * (metrics.height() + 4) * scale * scale);
     EXPECT_GT(once, 0u);
     EXPECT_LE(once, words) << "the words' box, not the label's " << title->width() << " x " << title->height();
-    EXPECT_LT(once * 3, static_cast<std::uint64_t>(title->width() * title->height()));
+    EXPECT_LT(once * 3, static_cast<std::uint64_t>(title->width() * title->height() * scale * scale));
     title->repaint(QRect(title->width() - 40, 0, 40, title->height()));  // beyond the words
     EXPECT_EQ(title->pixelsCopied() - copied, once);
 }
