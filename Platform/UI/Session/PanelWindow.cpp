@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 
 namespace platform::session {
@@ -51,7 +54,7 @@ Qt::WindowFlags flagsFor(PanelWindow::Kind kind) {
 
 PanelWindow::PanelWindow(QWidget* content, Kind kind) : QWidget(nullptr, flagsFor(kind)), kind_(kind) {
     // Before the native window exists: a window made opaque cannot be made translucent afterwards.
-    setAttribute(Qt::WA_TranslucentBackground);
+    setComposited(compositingActive());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -79,16 +82,29 @@ void PanelWindow::showUnder(const QRect& anchor, int distance) {
 
 namespace {
 std::optional<bool> compositingOverride;
+int compositingAsked = 0;
 }  // namespace
 
-PanelWindow::CompositingOverride::CompositingOverride(bool active) : previous_(compositingOverride) {
+PanelWindow::CompositingOverride::CompositingOverride(bool active)
+    : previous_(compositingOverride), previousAsked_(compositingAsked) {
     compositingOverride = active;
+    compositingAsked = 0;
 }
 
-PanelWindow::CompositingOverride::~CompositingOverride() { compositingOverride = previous_; }
+PanelWindow::CompositingOverride::~CompositingOverride() {
+    compositingOverride = previous_;
+    compositingAsked = previousAsked_;
+}
+
+void PanelWindow::CompositingOverride::set(bool active) { compositingOverride = active; }
+
+int PanelWindow::CompositingOverride::asked() const { return compositingAsked; }
 
 bool PanelWindow::compositingActive() {
-    if (compositingOverride) return *compositingOverride;
+    if (compositingOverride) {
+        ++compositingAsked;
+        return *compositingOverride;
+    }
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
 #ifdef KORVEL_HAVE_XCB
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -115,13 +131,42 @@ void PanelWindow::setCornerRadius(double radius) {
     updateMask();
 }
 
+void PanelWindow::setComposited(bool composited) {
+    composited_ = composited;
+    setAttribute(Qt::WA_TranslucentBackground, composited);
+    // Opaque, the panel paints every pixel itself (paintEvent): nothing is filled before.
+    setAttribute(Qt::WA_NoSystemBackground, composited);
+    setAttribute(Qt::WA_OpaquePaintEvent, !composited);
+}
+
+void PanelWindow::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // A compositor may have started or stopped since the panel last showed. The native window takes its
+        // translucency when it is made: one of the other kind is let go while hidden and made again by the show.
+        const bool composited = compositingActive();
+        if (composited != composited_) {
+            if (testAttribute(Qt::WA_WState_Created)) destroy();
+            setComposited(composited);
+            updateMask();
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
 void PanelWindow::updateMask() {
-    if (compositingActive()) {
+    if (composited_) {
         clearMask();
         return;
     }
-    // The corners' partly clear pixels would show dark.
+    // The corners' partly covered pixels would show the window's background colour around the shape.
     setMask(cornerMask(rect(), cornerRadius_));
+}
+
+void PanelWindow::paintEvent(QPaintEvent* event) {
+    if (composited_) return;
+    // Under the content's translucent material, as a desktop's window would lie beneath it.
+    QPainter painter(this);
+    painter.fillRect(event->rect(), systemcolor::resolve(SystemColor::windowBackground));
 }
 
 QRegion PanelWindow::cornerMask(const QRect& area, double radius, unsigned corners) {

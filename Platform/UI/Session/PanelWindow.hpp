@@ -25,8 +25,12 @@ struct PanelPlacement {
     static bool windowSystemHonoursPlacement();
 };
 
-/// A menu-bar panel: a frameless window, translucent from creation (its content paints its own rounded
-/// material), that opens under a status item and closes when the program loses focus or on a press outside it.
+/// A menu-bar panel: a frameless window that opens under a status item and closes when the program loses focus or
+/// on a press outside it. Its content paints its own rounded material: where a compositor runs the window is
+/// translucent from creation, so that what lies beneath shows through; where none runs (a translucent window's
+/// clear and partly clear pixels would show black there) it is opaque, the window's background colour under the
+/// content, and cut to the content's rounded shape with whole pixels. Whether a compositor runs is asked when the
+/// panel is made and again each time it opens; a change since it last showed makes its native window anew.
 /// - `popup` (the panels of the status items): a popup, which holds the pointer while it is open, as a menu
 ///   does: a press anywhere outside it, in any program, closes it (and is not passed on).
 /// - `tool` (a panel beside another one, such as a detail panel): a tool window that stays on top; a press in
@@ -45,26 +49,33 @@ public:
     void showUnder(const QRect& anchor, int distance = PanelPlacement::gap);
     /// Called each time the panel closes, whatever closed it.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
-    /// The corner radius of the content's rounded shape. Where no compositor runs, a translucent window's clear
-    /// pixels show black; the panel is then cut to this shape (with whole pixels) instead.
+    /// The corner radius of the content's rounded shape: where no compositor runs, the panel is cut to it.
     void setCornerRadius(double radius);
     double cornerRadius() const { return cornerRadius_; }
+    /// Whether the panel was made translucent: a compositor ran when it was last made or opened.
+    bool composited() const { return composited_; }
+    /// Opening, asks again whether a compositor runs, and makes the native window anew where that changed.
+    void setVisible(bool visible) override;
 
     /// Whether the window system blends translucent windows with what is beneath: on X11 when a compositing
     /// manager owns the screen's _NET_WM_CM_S selection; always on other window systems. Asks the X server (two
     /// round trips): call it when a window is made, not when it paints.
     static bool compositingActive();
-    /// While one lives, compositingActive() answers `active` without asking the window system (tests); the
-    /// previous answer comes back when it goes. Main thread only.
+    /// While one lives, compositingActive() answers `active` without asking the window system (tests), and counts
+    /// how often it was asked; the previous answer comes back when it goes. Main thread only.
     class CompositingOverride {
     public:
         explicit CompositingOverride(bool active);
         ~CompositingOverride();
         CompositingOverride(const CompositingOverride&) = delete;
         CompositingOverride& operator=(const CompositingOverride&) = delete;
+        /// The answer from now on (a compositor that starts or stops).
+        void set(bool active);
+        int asked() const;
 
     private:
         std::optional<bool> previous_;
+        int previousAsked_;
     };
     /// The shape of whole pixels an opaque window is cut to where its content is `area` with rounded corners of
     /// `radius`: a little rounder than the content's corners, so that the corners' partly covered pixels (which
@@ -76,15 +87,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void dismiss();
     void updateMask();
+    void setComposited(bool composited);
 
     Kind kind_;
     std::function<void()> closed_;
     double cornerRadius_ = 12;
+    bool composited_ = true;
 };
 
 }  // namespace platform::session

@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "QtPrinters.hpp"
+#include <QLayout>
 #include <QMouseEvent>
 
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Session/PanelWindow.hpp"
 
 namespace platform::session {
@@ -129,6 +131,81 @@ INSTANTIATE_TEST_SUITE_P(
                     PanelMaskCase{"UncompositedRoundedIsCut", false, 12, true},
                     PanelMaskCase{"UncompositedSquareKeepsItsCorners", false, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PanelLookCase {
+    const char* name;
+    bool compositing;
+    friend void PrintTo(const PanelLookCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PanelLookRule : public PanelWindowTest, public testing::WithParamInterface<PanelLookCase> {};
+
+// Where a compositor runs the panel is translucent, what lies beneath showing around and through its content; where
+// none runs a translucent window's clear pixels would show black, so it is opaque: the window's background colour
+// under the content.
+TEST_P(PanelLookRule, TranslucentOnlyWhereACompositorRunsOpaqueElsewhere) {
+    const auto& c = GetParam();
+    const PanelWindow::CompositingOverride compositing(c.compositing);
+    PanelWindow panel(content(), PanelWindow::Kind::tool);
+    EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), c.compositing);
+    EXPECT_EQ(panel.composited(), c.compositing);
+    panel.showUnder(QRect(200, 0, 40, 30));
+    ASSERT_EQ(panel.size(), QSize(240, 160));
+    const QImage picture = panel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor middle = picture.pixelColor(120, 80);
+    if (c.compositing) {
+        EXPECT_EQ(middle.alpha(), 0) << "nothing of its own where the content draws nothing";
+    } else {
+        EXPECT_EQ(middle.alpha(), 255);
+        EXPECT_EQ(middle.rgb(), systemcolor::resolve(SystemColor::windowBackground).rgb());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositing, PanelLookRule,
+                         testing::Values(PanelLookCase{"Composited", true}, PanelLookCase{"Uncomposited", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window system is asked when the panel is made and again at each opening, never at a resize (a panel resizes
+// with its content); a compositor that started or stopped since the panel last showed is followed at the next.
+TEST_F(PanelWindowTest, TheCompositorIsAskedAtEachOpeningAndFollowed) {
+    PanelWindow::CompositingOverride compositing(false);
+    auto* inside = content();
+    PanelWindow panel(inside, PanelWindow::Kind::tool);
+    EXPECT_EQ(compositing.asked(), 1);
+    panel.showUnder(QRect(200, 0, 40, 30));
+    EXPECT_EQ(compositing.asked(), 2);
+    for (int height : {170, 180, 190, 200}) {
+        inside->setFixedSize(240, height);
+        panel.layout()->activate();
+        ASSERT_EQ(panel.size(), QSize(240, height));
+        EXPECT_EQ(panel.mask().boundingRect(), QRect(0, 0, 240, height)) << "the shape follows the size";
+        EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
+    }
+    panel.setCornerRadius(8);
+    EXPECT_EQ(compositing.asked(), 2);
+
+    const struct Step {
+        const char* what;
+        bool compositing;
+    } steps[] = {{"a compositor started", true}, {"it stopped again", false}, {"no change", false}};
+    int asked = 2;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        panel.hide();
+        compositing.set(step.compositing);
+        panel.showUnder(QRect(200, 0, 40, 30));
+        EXPECT_EQ(compositing.asked(), ++asked);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.composited(), step.compositing);
+        EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), step.compositing);
+        EXPECT_EQ(panel.mask().isEmpty(), step.compositing);
+        const QColor middle = panel.grab().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(120, 100);
+        EXPECT_EQ(middle.alpha(), step.compositing ? 0 : 255);
+    }
+    // Shown again while open: nothing is asked.
+    panel.show();
+    EXPECT_EQ(compositing.asked(), asked);
+}
 
 TEST_F(PanelWindowTest, AToolPanelClosesOnAPressElsewhereOrWhenTheProgramLosesFocus) {
     QWidget other;
