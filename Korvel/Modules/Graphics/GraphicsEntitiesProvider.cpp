@@ -52,6 +52,7 @@ GraphicsEntitiesProvider::GraphicsEntitiesProvider(Dependencies dependencies) : 
     if (!dependencies_.hardware) dependencies_.hardware = &HardwareCatalogStore::shared();
     if (!dependencies_.displays) dependencies_.displays = &DisplayCatalogStore::shared();
     if (!dependencies_.push) dependencies_.push = [](SubRoute route) { Router::shared().push(std::move(route)); };
+    if (!dependencies_.daemon) dependencies_.daemon = pages::daemonStatus();
     title = L::graphicsTitle();
     identifier = "graphics";
     navigationBarStyle = NavigationBarStyle::collapsingHeader;
@@ -73,6 +74,14 @@ void GraphicsEntitiesProvider::startUpdating() {
     gpuSubscriber_ = dependencies_.hardware->snapshot.publisher().sink([later](const HardwareCatalogSnapshot&) { later(); });
     displaySubscriber_ =
         dependencies_.displays->snapshot.publisher().sink([later](const DisplayCatalogSnapshot&) { later(); });
+    daemonSubscriber_ = dependencies_.daemon->sink([weak](DaemonStatus status) {
+        platform::DispatchQueue::main().async([weak, status] {
+            auto self = std::static_pointer_cast<GraphicsEntitiesProvider>(weak.lock());
+            if (!self || self->daemonStatus_ == status) return;
+            self->daemonStatus_ = status;
+            self->redraw();
+        });
+    });
     auto remaining = std::make_shared<int>(2);
     auto done = [weak, remaining] {
         if (--*remaining > 0) return;
@@ -88,6 +97,7 @@ void GraphicsEntitiesProvider::startUpdating() {
 void GraphicsEntitiesProvider::stopUpdating() {
     gpuSubscriber_.cancel();
     displaySubscriber_.cancel();
+    daemonSubscriber_.cancel();
 }
 
 std::optional<std::vector<SectionPtr>> GraphicsEntitiesProvider::sections() {
@@ -99,8 +109,8 @@ std::optional<std::vector<SectionPtr>> GraphicsEntitiesProvider::sections() {
 }
 
 QWidget* GraphicsEntitiesProvider::emptyView() {
-    // While the catalogues load, nothing is known to be missing yet.
-    if (!loaded_) return new QWidget;
+    // While the catalogues may still come, nothing is known to be missing yet.
+    if (!loaded_ && !pages::daemonAway(daemonStatus_)) return new QWidget;
     auto* view = new EmptyStateView;
     view->setup(EmptyStateView::Model::make(q(L::graphicsEmptyTitle()), q(L::graphicsEmptyDescription())));
     return view;

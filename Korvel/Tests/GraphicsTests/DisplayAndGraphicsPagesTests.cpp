@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
+#include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Graphics/DisplayEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/Tests/GraphicsTests/GraphicsFixtures.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 
 namespace korvel {
 namespace {
@@ -326,6 +330,53 @@ TEST(GraphicsPage, LoadsTheCataloguesWhenShownAndFollowsTheirChanges) {
     page->startUpdating();
     EXPECT_EQ(stores.displayLoads, 1);  // loaded once
     page->stopUpdating();
+}
+
+// Without processors and displays the page says so once none can come: after both loads have ended, or at once
+// while the daemon is known not to answer (the loads would wait for it); while they may still come it shows nothing.
+TEST(GraphicsPage, WithoutProcessorsOrDisplaysTheEmptyStateShowsOnceNoneCanCome) {
+    const struct Case {
+        const char* name;
+        DaemonStatus daemon;
+        int loadsEnded;
+        bool emptyState;
+    } cases[] = {
+        {"first_check_running", DaemonStatus::loading, 0, false},
+        {"connected_catalogues_on_their_way", DaemonStatus::connected, 0, false},
+        {"connected_one_catalogue_still_on_its_way", DaemonStatus::connected, 1, false},
+        {"no_daemon_set_up", DaemonStatus::notRegistered, 0, true},
+        {"daemon_not_found", DaemonStatus::notFound, 0, true},
+        {"daemon_not_answering", DaemonStatus::unavailable, 0, true},
+        {"both_loaded_with_nothing", DaemonStatus::connected, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::function<void()>> held;  // the loads' ends, held until the case lets them go
+        ShellScheduler scheduler = inlineScheduler();
+        scheduler.background = [&](std::function<void()> work, std::function<void()> done) {
+            work();
+            held.push_back(std::move(done));
+        };
+        HardwareCatalogStore hardware([](std::stop_token) { return HardwareCatalogSnapshot::empty(); }, scheduler, "test");
+        DisplayCatalogStore displays([](std::stop_token) { return DisplayCatalogSnapshot::empty(); }, scheduler, "test");
+        platform::CurrentValueSubject<DaemonStatus> daemon{DaemonStatus::loading};
+        auto page = std::make_shared<GraphicsEntitiesProvider>(
+            GraphicsEntitiesProvider::Dependencies{&hardware, &displays, [](SubRoute) {}, daemon.publisher()});
+        page->startUpdating();
+        daemon.send(c.daemon);
+        ASSERT_EQ(held.size(), 2u);
+        for (int i = 0; i < c.loadsEnded; ++i) held[static_cast<std::size_t>(i)]();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page->sections());
+        std::unique_ptr<QWidget> empty(page->emptyView());
+        ASSERT_NE(empty, nullptr);
+        QStringList texts;
+        for (auto* label : empty->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_EQ(dynamic_cast<EmptyStateView*>(empty.get()) != nullptr, c.emptyState);
+        EXPECT_EQ(texts.contains(QString::fromStdString(LocalizedString::graphicsEmptyTitle())), c.emptyState)
+            << texts.join('|').toStdString();
+        page->stopUpdating();
+    }
 }
 
 TEST(GraphicsPage, SelectingACardOpensItsPage) {

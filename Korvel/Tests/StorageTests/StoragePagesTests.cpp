@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -18,12 +19,14 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageProviders.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -195,6 +198,52 @@ TEST(StorageProvider, ACatalogueWithoutDrivesHasNoGroups) {
     HardwareCatalogStore store([](std::stop_token) { return HardwareCatalogSnapshot::empty(); }, inline_(), "test");
     auto page = std::make_shared<StorageProvider>(StorageProvider::Dependencies{&store, nullptr, [](SubRoute) {}});
     EXPECT_TRUE(page->sections()->empty());
+}
+
+// Without drives the page says so once none can come: after the catalogue's load has ended, or at once while the
+// daemon is known not to answer (its load would wait for it); while the catalogue may still come it shows nothing.
+TEST(StorageProvider, WithoutDrivesTheEmptyStateShowsOnceNoDriveCanCome) {
+    const struct Case {
+        const char* name;
+        DaemonStatus daemon;
+        bool loadEnded;
+        bool emptyState;
+    } cases[] = {
+        {"first_check_running", DaemonStatus::loading, false, false},
+        {"connected_catalogue_on_its_way", DaemonStatus::connected, false, false},
+        {"no_daemon_set_up", DaemonStatus::notRegistered, false, true},
+        {"daemon_not_found", DaemonStatus::notFound, false, true},
+        {"daemon_not_answering", DaemonStatus::unavailable, false, true},
+        {"waiting_for_approval", DaemonStatus::requiresApproval, false, true},
+        {"loaded_without_drives", DaemonStatus::connected, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::function<void()>> held;  // the load's end, held until the case lets it go
+        ShellScheduler scheduler = inline_();
+        scheduler.background = [&](std::function<void()> work, std::function<void()> done) {
+            work();
+            held.push_back(std::move(done));
+        };
+        HardwareCatalogStore store([](std::stop_token) { return HardwareCatalogSnapshot::empty(); }, scheduler, "test");
+        platform::CurrentValueSubject<DaemonStatus> daemon{DaemonStatus::loading};
+        auto page = std::make_shared<StorageProvider>(
+            StorageProvider::Dependencies{&store, nullptr, [](SubRoute) {}, daemon.publisher()});
+        page->startUpdating();
+        daemon.send(c.daemon);
+        if (c.loadEnded)
+            for (auto& done : std::exchange(held, {})) done();
+        QApplication::processEvents();
+        EXPECT_TRUE(page->sections()->empty());
+        std::unique_ptr<QWidget> empty(page->emptyView());
+        ASSERT_NE(empty, nullptr);
+        QStringList texts;
+        for (auto* label : empty->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_EQ(dynamic_cast<EmptyStateView*>(empty.get()) != nullptr, c.emptyState);
+        EXPECT_EQ(texts.contains(QString::fromStdString(L::storageEmptyTitle())), c.emptyState) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.contains(QString::fromStdString(L::storageEmptyDescription())), c.emptyState);
+        page->stopUpdating();
+    }
 }
 
 TEST(DiskEntitiesProvider, ADriveHasFeaturesAndListsEverythingBelowItInPreOrder) {

@@ -6,9 +6,17 @@
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "KorvelKit/Daemon/DaemonManager.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
 namespace korvel::pages {
+
+bool daemonAway(DaemonStatus status) { return status != DaemonStatus::loading && status != DaemonStatus::connected; }
+
+platform::Publisher<DaemonStatus> daemonStatus() {
+    if (auto manager = DaemonManager::shared()) return manager->statusPublisher();
+    return platform::Publisher<DaemonStatus>::just(DaemonStatus::loading);
+}
 
 CollectionEntitiesViewController* pageController(std::shared_ptr<CollectionEntitiesProvider> provider) {
     return StoryboardScene::instantiate<StoryboardScene::CollectionEntities>(std::move(provider)).release();

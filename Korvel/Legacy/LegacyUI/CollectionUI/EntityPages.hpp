@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "KorvelKit/Daemon/DaemonStatus.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
+#include "Platform/Core/Publishers/Publisher.hpp"
 
 class QWidget;
 
@@ -26,5 +28,13 @@ CollectionEntitiesViewController* pageController(std::shared_ptr<CollectionEntit
 QWidget* destinationPage(std::function<QWidget*()> build, const std::string& notFound,
                          std::function<platform::AnyCancellable(std::function<void()>)> observe,
                          std::function<void()> load);
+
+/// Whether the daemon is known not to answer now (not set up, refused, waiting for approval, not running): a page
+/// whose catalogue has not come shows its empty state then rather than nothing. False while the first check runs
+/// and once connected.
+bool daemonAway(DaemonStatus status);
+/// The program's daemon status as it changes (on the thread that changes it); where the program has no daemon
+/// manager, `loading` and no change.
+platform::Publisher<DaemonStatus> daemonStatus();
 
 }  // namespace korvel::pages

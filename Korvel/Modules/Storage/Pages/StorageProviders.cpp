@@ -14,6 +14,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Storage/Pages/StorageArtwork.hpp"
 #include "Korvel/Modules/Storage/Pages/StoragePresentation.hpp"
@@ -92,6 +93,7 @@ StorageProvider::StorageProvider(Dependencies dependencies) : dependencies_(std:
     if (!dependencies_.store) dependencies_.store = &HardwareCatalogStore::shared();
     if (!dependencies_.benchmark) dependencies_.benchmark = DiskBenchmark::shared();
     if (!dependencies_.push) dependencies_.push = routerPush();
+    if (!dependencies_.daemon) dependencies_.daemon = pages::daemonStatus();
     title = L::storageTitle();
     identifier = "storage";
     navigationBarStyle = NavigationBarStyle::collapsingHeader;
@@ -163,12 +165,34 @@ void StorageProvider::startUpdating() {
         benchmarkListener_ = std::make_shared<OverviewBenchmarkListener>(weakSelf);
         dependencies_.benchmark->addListener(benchmarkListener_);
     }
+    daemonSubscription_ = dependencies_.daemon->sink([weakSelf](DaemonStatus status) {
+        platform::DispatchQueue::main().async([weakSelf, status] {
+            auto self = std::static_pointer_cast<StorageProvider>(weakSelf.lock());
+            if (!self || self->daemonStatus_ == status) return;
+            self->daemonStatus_ = status;
+            self->reload();
+        });
+    });
     reload();
-    dependencies_.store->loadIfNeeded();
+    dependencies_.store->loadIfNeeded([weakSelf] {
+        if (auto self = std::static_pointer_cast<StorageProvider>(weakSelf.lock())) {
+            self->loaded_ = true;
+            self->reload();
+        }
+    });
+}
+
+QWidget* StorageProvider::emptyView() {
+    // While the catalogue may still come, nothing is known to be missing yet.
+    if (!loaded_ && !pages::daemonAway(daemonStatus_)) return new QWidget;
+    auto* view = new EmptyStateView;
+    view->setup(EmptyStateView::Model::make(text(L::storageEmptyTitle()), text(L::storageEmptyDescription())));
+    return view;
 }
 
 void StorageProvider::stopUpdating() {
     subscription_ = {};
+    daemonSubscription_ = {};
     if (benchmarkListener_) dependencies_.benchmark->removeListener(*std::exchange(benchmarkListener_, nullptr));
 }
 

@@ -11,7 +11,9 @@
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "KorvelFoundation/Inventory/HardwareCatalogSnapshot.hpp"
+#include "KorvelKit/Daemon/DaemonStatus.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
+#include "Platform/Core/Publishers/Publisher.hpp"
 
 class QWidget;
 
@@ -24,13 +26,15 @@ PushSubRoute routerPush();
 /// The storage overview: a card per physical drive, internal drives first, then external ones, each opening the
 /// drive's detail page. Built from the hardware catalogue store whenever it publishes and whenever the page is
 /// shown; a drive the benchmark engine is measuring carries the "Benchmarking…" badge, which follows the
-/// engine's start, stop and finish while the page is shown.
+/// engine's start, stop and finish while the page is shown. Without drives, once the catalogue has loaded or while
+/// the daemon is known not to answer, it shows its empty state.
 class StorageProvider final : public CollectionEntitiesProvider {
 public:
     struct Dependencies {
         HardwareCatalogStore* store = nullptr;        // none: the shared store
         std::shared_ptr<DiskBenchmark> benchmark;     // none: the shared engine
         PushSubRoute push;                            // none: the shared router
+        std::optional<platform::Publisher<DaemonStatus>> daemon;  // none: the program's (pages::daemonStatus)
     };
     StorageProvider();
     explicit StorageProvider(Dependencies dependencies);
@@ -38,6 +42,8 @@ public:
     std::optional<std::vector<SectionPtr>> sections() override;
     void startUpdating() override;
     void stopUpdating() override;
+    /// What is missing and why; nothing while the catalogue may still come.
+    QWidget* emptyView() override;
 
     static std::vector<HardwareDiskCatalogItem> internalDrives(const HardwareCatalogSnapshot& snapshot);
     static std::vector<HardwareDiskCatalogItem> externalDrives(const HardwareCatalogSnapshot& snapshot);
@@ -51,8 +57,10 @@ private:
                           const std::vector<HardwareDiskCatalogItem>& drives);
     void reload();
     Dependencies dependencies_;
-    platform::AnyCancellable subscription_;
+    platform::AnyCancellable subscription_, daemonSubscription_;
     std::shared_ptr<DiskBenchmarkListener> benchmarkListener_;
+    bool loaded_ = false;
+    DaemonStatus daemonStatus_ = DaemonStatus::loading;
 };
 
 /// The page of one item of the storage tree: header, the three feature cards of a drive, the facts table and
