@@ -589,8 +589,9 @@ TEST_F(IntroPage, InAShortWindowNoTextIsCutAndTheButtonsComeIntoViewWithTheFocus
     }
 }
 
-// The page's margins above and below the text column give way before it scrolls: a scroll bar shows only where the
-// texts themselves do not fit, and then scrolls exactly what is hidden (never the column's card margin alone).
+// The page's margins above and below the text column, then the room inside it, give way before it scrolls: a
+// scroll bar shows only where the texts themselves do not fit, and then scrolls exactly what is hidden (never the
+// column's card margin alone).
 TEST_F(IntroPage, AScrollBarShowsOnlyForTextsThatDoNotFit) {
     for (const IntroKind& kind : kIntros) {
         for (const int width : {780, 980}) {
@@ -603,24 +604,56 @@ TEST_F(IntroPage, AScrollBarShowsOnlyForTextsThatDoNotFit) {
             QApplication::processEvents();
             QScrollBar* bar = page.textScrollView()->verticalScrollBar();
             ASSERT_EQ(bar->maximum(), 0);
-            // What the column needs, its card's margins included.
+            // What the column needs with all its room, its card's margins included, and at its tightest.
             const int needed = page.textColumn()->heightForWidth(page.textColumn()->width());
             ASSERT_GT(needed, 200);
-            for (const int height : {needed + 39, needed + 20, needed + 1, needed, needed - 12}) {
+            const int tightest = needed - IntroViewController::textColumnGive;
+            for (const int height : {needed + 39, needed + 20, needed + 1, needed, tightest + 1, tightest, tightest - 12}) {
                 SCOPED_TRACE(std::to_string(height) + " high");
                 page.resize(width, height);
                 QApplication::processEvents();
-                EXPECT_EQ(bar->isVisible(), needed > height) << "a scroll bar only for texts that do not fit";
-                if (needed <= height) {
+                EXPECT_EQ(bar->isVisible(), tightest > height) << "a scroll bar only for texts that do not fit";
+                if (tightest <= height) {
                     EXPECT_EQ(bar->maximum(), 0);
                 } else {
                     // The bar takes its width from the column, whose texts may wrap into another line.
-                    EXPECT_GE(bar->maximum(), needed - height);
+                    EXPECT_GE(bar->maximum(), tightest - height);
                     EXPECT_EQ(bar->maximum(), page.textColumn()->height() - page.textScrollView()->viewport()->height())
                         << "it scrolls exactly what is hidden";
                     EXPECT_EQ(page.textScrollView()->viewport()->height(), height) << "the page's margins gave way";
                 }
             }
+        }
+    }
+}
+
+// From the window's least size up, the text column (and its card, where the intro draws one) keeps clear of the
+// page's top, under the toolbar, and of its bottom, and the texts keep room inside it: the room around the
+// separator and the card's margin give way before the page's margins go.
+TEST_F(IntroPage, TheColumnKeepsClearOfThePagesEdgesFromTheWindowsLeastSize) {
+    const QSize least = MainWindowController::minSize - QSize(0, brenlow::ToolbarWindow::titleBarHeight);
+    for (const IntroKind& kind : kIntros) {
+        for (const QSize size : {least, QSize(780, 500), QSize(980, 560), QSize(1024, 900)}) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            IntroViewController page;
+            page.setIntroProvider(kind.make());
+            page.resize(size);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            QApplication::processEvents();
+            EXPECT_FALSE(page.textScrollView()->verticalScrollBar()->isVisible());
+            const QRect column(page.textColumn()->mapTo(&page, QPoint(0, 0)), page.textColumn()->size());
+            EXPECT_GE(column.top(), IntroViewController::leastClear);
+            EXPECT_LE(column.bottom(), page.height() - 1 - IntroViewController::leastClear);
+            const QRect inside = column.adjusted(0, IntroViewController::tightCardMargin, 0, -IntroViewController::tightCardMargin);
+            int labels = 0;
+            for (QLabel* label : page.textColumn()->findChildren<QLabel*>()) {
+                if (!label->isVisibleTo(&page) || label->text().isEmpty()) continue;
+                ++labels;
+                const QRect whole(label->mapTo(&page, QPoint(0, 0)), label->size());
+                EXPECT_EQ(whole & inside, whole) << label->text().left(40).toStdString();
+            }
+            EXPECT_GE(labels, 3);
         }
     }
 }

@@ -613,7 +613,7 @@ TEST(TrimIntro, TheBlocksLayTheCardsColourAndTheCardPaintsOnlyItsCorners) {
         auto provider = TrimIntroProvider::make([] {});
         IntroViewController page;
         page.setIntroProvider(provider);
-        page.resize(980, 380);  // shorter than the column without the page's margins: it scrolls
+        page.resize(980, 340);  // shorter than the column at its tightest: it scrolls
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         auto* visualization = dynamic_cast<VisualizationViewController*>(provider->backgroundViewController.get());

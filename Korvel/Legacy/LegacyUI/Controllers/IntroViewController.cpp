@@ -37,6 +37,11 @@ constexpr int kFeatureIcon = 32;
 // texts: where the page is narrower, the artwork beside them goes first, then the texts narrow down to the
 // narrowest width.
 constexpr int kLeading = 48, kTop = 44, kTrailing = 32, kBottom = 36, kSpacing = 32;
+// Down, short of room (in this order): see IntroViewController::textColumnGive.
+constexpr int kLeastClear = IntroViewController::leastClear;
+constexpr int kSeparatorSpace = IntroViewController::separatorSpace;
+constexpr int kTightSeparatorSpace = IntroViewController::tightSeparatorSpace;
+constexpr int kTightCardMargin = IntroViewController::tightCardMargin;
 constexpr int kColumnWidth = 440, kNarrowestColumnWidth = 280;
 // What the column gives of its width to keep the artwork beside it.
 constexpr int kColumnGive = 40;
@@ -128,7 +133,7 @@ namespace {
 /// rectangle reaching into the margin around its content.
 class IntroTextColumn final : public QWidget {
 public:
-    static constexpr int cardMargin = 20;
+    static constexpr int cardMargin = IntroViewController::textCardMargin;
     using QWidget::QWidget;
     void setBacked(bool backed) {
         if (backed == backed_) return;
@@ -262,10 +267,12 @@ IntroViewController::IntroViewController(QWidget* parent)
     column->addSpacing(8);
     setSecondary(descriptionLabel_);
     column->addWidget(descriptionLabel_);
-    column->addSpacing(22);
+    separatorSpaces_[0] = new QSpacerItem(0, kSeparatorSpace, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(separatorSpaces_[0]);
     separator_->setFixedHeight(1);
     column->addWidget(separator_);
-    column->addSpacing(22);
+    separatorSpaces_[1] = new QSpacerItem(0, kSeparatorSpace, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(separatorSpaces_[1]);
     featureStack_->setSpacing(18);
     column->addLayout(featureStack_);
     column->addStretch(1);
@@ -276,6 +283,7 @@ IntroViewController::IntroViewController(QWidget* parent)
     column->addLayout(actionStack_);
     auto* columnHost = new IntroTextColumn(content_);
     column->setContentsMargins(card, card, card, card);
+    textLayout_ = column;
     columnHost->setLayout(column);
     columnHost->setMinimumWidth(kColumnWidth + 2 * card);
     columnHost->setMaximumWidth(500 + 2 * card);
@@ -495,17 +503,53 @@ void IntroViewController::fitColumns() {
         columns_->setContentsMargins(margins.left(), margins.top(), trailing, margins.bottom());
     }
     columns_->activate();
-    // Down: the page's margins above and below the column give way before the column scrolls, so a scroll bar
-    // shows only for texts that do not fit (never for the card's own margin alone).
-    // At the column's width without a scroll bar beside it: one shown now would make it taller than it is.
-    const int needed = textColumn_->heightForWidth(
-        std::clamp(textScroll_->maximumViewportSize().width(), textColumn_->minimumWidth(), textColumn_->maximumWidth()));
+    // Down: the page's margins above and below the column, the room around the separator and the card's margin
+    // above and below its texts give way before the column scrolls, so a scroll bar shows only for texts that do not
+    // fit (never for the card's own margin alone), and the card keeps clear of the page's edges while it can.
+    // At the column's width without a scroll bar beside it: one shown now would make it taller than it is. What
+    // the column needs with its own room whole: the room it has now, taken out, and the whole added.
+    const QMargins padding = textLayout_->contentsMargins();
+    const int spaces = separatorSpaces_[0]->sizeHint().height() + separatorSpaces_[1]->sizeHint().height();
+    const int needed = textColumn_->heightForWidth(std::clamp(textScroll_->maximumViewportSize().width(),
+                                                              textColumn_->minimumWidth(), textColumn_->maximumWidth())) -
+                       padding.top() - padding.bottom() - spaces + 2 * card + 2 * kSeparatorSpace;
     const int top = kTop - card, bottom = kBottom - card;
-    const int overflow = std::clamp(needed + top + bottom - height(), 0, top + bottom);
-    const int newTop = top - overflow * top / (top + bottom);
+    int tooShort = std::max(0, needed + top + bottom - height());
+    // Takes up to `most` of what is short, as given.
+    const auto give = [&tooShort](int most) {
+        const int given = std::min(tooShort, most);
+        tooShort -= given;
+        return given;
+    };
+    const int clearGiven = give(top + bottom - 2 * kLeastClear);
+    const int spaceGiven = give(2 * (kSeparatorSpace - kTightSeparatorSpace));
+    const int paddingGiven = give(2 * (card - kTightCardMargin));
+    const int restGiven = give(2 * kLeastClear);
+    // The margins give in proportion to their size, down to the least clear, then alike.
+    const int newTop = top - clearGiven * (top - kLeastClear) / (top + bottom - 2 * kLeastClear) - restGiven / 2;
+    const int newBottom = top + bottom - clearGiven - restGiven - newTop;
+    const int above = kSeparatorSpace - (spaceGiven + 1) / 2, below = kSeparatorSpace - spaceGiven / 2;
+    const int padTop = card - (paddingGiven + 1) / 2, padBottom = card - paddingGiven / 2;
+    bool changed = false;
+    for (const auto& [space, height] : {std::pair{separatorSpaces_[0], above}, std::pair{separatorSpaces_[1], below}})
+        if (space->sizeHint().height() != height) {
+            space->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            changed = true;
+        }
+    if (padding.top() != padTop || padding.bottom() != padBottom) {
+        textLayout_->setContentsMargins(padding.left(), padTop, padding.right(), padBottom);
+        changed = true;
+    }
+    if (changed) {
+        textLayout_->invalidate();
+        // The scroll view lays the column out again now, not at a later turn: until then it would scroll (and show
+        // a bar for) the height the column had.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(textScroll_->viewport(), &relayout);
+    }
     const QMargins margins = columns_->contentsMargins();
-    if (margins.top() != newTop || margins.bottom() != top + bottom - overflow - newTop) {
-        columns_->setContentsMargins(margins.left(), newTop, margins.right(), top + bottom - overflow - newTop);
+    if (changed || margins.top() != newTop || margins.bottom() != newBottom) {
+        columns_->setContentsMargins(margins.left(), newTop, margins.right(), newBottom);
         columns_->activate();
     }
     fitting_ = false;

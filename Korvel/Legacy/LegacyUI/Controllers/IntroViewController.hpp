@@ -21,6 +21,7 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 
@@ -147,6 +148,14 @@ public:
     /// The card under the texts of a provider that backs them: how opaque it is, and its corners.
     static constexpr float textCardOpacity = 0.88f;
     static constexpr int textCardRadius = 14;
+    /// The room around the texts in their column (the card's, where it is drawn) and around the separator.
+    static constexpr int textCardMargin = 20, separatorSpace = 22;
+    /// Short of room, the page's margins above and below the column give way down to `leastClear` (outside its
+    /// card), then the room around the separator down to `tightSeparatorSpace`, then the column's room above and
+    /// below its texts down to `tightCardMargin`; then the rest of the page's margins, and only then does the
+    /// column scroll. What the column itself gives that way:
+    static constexpr int leastClear = 12, tightSeparatorSpace = 12, tightCardMargin = 12;
+    static constexpr int textColumnGive = 2 * (separatorSpace - tightSeparatorSpace) + 2 * (textCardMargin - tightCardMargin);
     /// The card's colour: the window's, at the card's opacity.
     static QColor textCardFill();
 
@@ -192,8 +201,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Fits the columns to the page: the artwork beside the texts where it fits whole, the margins above and below
-    /// them where the texts fit without them.
+    /// Fits the columns to the page: the artwork beside the texts where it fits whole; down, the margins above and
+    /// below the texts and the room inside their column as far as the texts need it.
     void fitColumns();
     void detachProviderViews();
     void applyColors();
@@ -210,6 +219,8 @@ private:
     QHBoxLayout* actionStack_;
     QWidget* sideContent_;
     QHBoxLayout* columns_ = nullptr;
+    QVBoxLayout* textLayout_ = nullptr;
+    QSpacerItem* separatorSpaces_[2] = {nullptr, nullptr};  // above and below the separator
     bool fitting_ = false;
     QWidget* textColumn_ = nullptr;
     AnimatingScrollView* textScroll_ = nullptr;
