@@ -567,6 +567,43 @@ TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider)
     }
 }
 
+// A system name longer than the room beside the picture (a narrow window, or one at scale 2 on a small screen) ends in
+// an ellipsis inside the header, whole in its tooltip; where it fits it shows whole. The info table's place is
+// decided by the whole texts.
+TEST(DashboardHeader, ALongSubtitleEndsInAnEllipsisInsideTheHeader) {
+    ensureApplication();
+    Fixture f;
+    useLaptopFacts(f);
+    const QString system = QStringLiteral("Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-28-cloud-amd64)");
+    f.inventory.operatingSystem.versionString = system.toStdString();
+    auto model = *f.provider()->headerSection()->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
+    model.subtitle = system;  // as the presentation gives it, whatever it adds
+    struct Case {
+        const char* window;
+        int headerWidth;
+        bool whole;
+    };
+    for (const Case& c : {Case{"800 wide (a 1600 x 1000 screen at scale 2)", 545, false}, Case{"narrower", 420, false},
+                          Case{"980 wide (the default)", 725, true}, Case{"1280 wide", 1025, true}}) {
+        SCOPED_TRACE(c.window);
+        items::LargeEntityHeaderViewItem header;
+        header.resize(c.headerWidth, 166);
+        header.setup(model);
+        header.show();
+        QApplication::processEvents();
+        QLabel* subtitle = header.subtitleLabel();
+        const QRect area(subtitle->mapTo(&header, QPoint(0, 0)), subtitle->size());
+        EXPECT_LE(area.right(), header.width() - 1) << "inside the header";
+        EXPECT_LE(subtitle->fontMetrics().horizontalAdvance(subtitle->text()), subtitle->width()) << "what it shows fits";
+        EXPECT_EQ(subtitle->text() == system, c.whole) << subtitle->text().toStdString();
+        if (!c.whole) {
+            EXPECT_TRUE(subtitle->text().endsWith(QChar(0x2026))) << subtitle->text().toStdString();
+            EXPECT_TRUE(subtitle->toolTip().contains(system));
+        }
+        EXPECT_TRUE(header.accessoriesBelowTexts()) << "the table goes below the whole texts";
+    }
+}
+
 TEST(DashboardProvider, TheCardsArtworkTakesTheLabelColourOfTheAppearance) {
     ensureApplication();
     Fixture f;

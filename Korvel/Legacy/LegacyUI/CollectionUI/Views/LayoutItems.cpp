@@ -25,6 +25,9 @@ LargeEntityHeaderViewItem::LargeEntityHeaderViewItem() {
     titleLabel_ = items::makeLabel(this, 20, QFont::Bold);
     subtitleLabel_ = items::makeLabel(this, 12, QFont::Medium, SystemColor::secondaryLabel);
     detailLabel_ = items::makeLabel(this, 11, QFont::Normal, SystemColor::tertiaryLabel);
+    // A text wider than the room beside the picture (a long system name in a narrow window) ends in an ellipsis,
+    // whole in its tooltip, rather than being cut at the header's edge.
+    for (QLabel* label : {titleLabel_, subtitleLabel_, detailLabel_}) items::makeElidable(label);
     column->addWidget(titleLabel_);
     column->addWidget(subtitleLabel_);
     column->addWidget(detailLabel_);
@@ -51,9 +54,11 @@ LargeEntityHeaderViewItem::LargeEntityHeaderViewItem() {
 }
 
 void LargeEntityHeaderViewItem::setup(const Model& model) {
-    items::showText(titleLabel_, model.title);
-    items::showTextOrHide(subtitleLabel_, model.subtitle);
-    items::showTextOrHide(detailLabel_, model.detail);
+    items::setElidedText(titleLabel_, model.title.value_or(QString()));
+    for (const auto& [label, text] : {std::pair{subtitleLabel_, &model.subtitle}, std::pair{detailLabel_, &model.detail}}) {
+        items::setElidedText(label, text->value_or(QString()));
+        label->setHidden(!*text || (*text)->isEmpty());
+    }
     if (model.image && !model.image->isNull()) {
         const double ratio = imageView_->devicePixelRatioF();
         QImage scaled = model.image->scaled(imageView_->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -107,8 +112,14 @@ void LargeEntityHeaderViewItem::placeAccessories() {
     // the accessories have the whole width beside the picture. Decided by the width alone, so a move never
     // changes the decision.
     int texts = sizeRow_->sizeHint().width();
+    // The texts' whole widths, not the widths of what an ellipsis leaves of them.
     for (QLabel* label : {titleLabel_, subtitleLabel_, detailLabel_})
-        if (!label->isHidden()) texts = std::max(texts, label->sizeHint().width());
+        if (!label->isHidden()) {
+            const QString whole = items::elidedLabelText(label);
+            const QMargins margins = label->contentsMargins();
+            texts = std::max(texts, label->fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, whole).width() +
+                                        margins.left() + margins.right() + 2 * label->margin());
+        }
     const int beside = width() - imageView_->width() - 2 * rowLayout_->spacing();
     const bool below = !accessoryStack_->arrangedSubviews().empty() &&
                        texts + accessoryStack_->sizeHint().width() > beside;
