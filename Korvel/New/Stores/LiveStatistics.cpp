@@ -47,6 +47,11 @@ std::optional<LiveStatisticsRequest> LiveStatistics::merged(const std::vector<Li
     return result;
 }
 
+bool LiveStatistics::covers(const LiveStatisticsRequest& asked, const LiveStatisticsRequest& request) {
+    return std::ranges::includes(asked.statistics, request.statistics) &&
+           std::ranges::includes(asked.services, request.services);
+}
+
 platform::AnyCancellable LiveStatistics::attach(LiveStatisticsRequest request, Receive receive) {
     if (closed_ || !receive) return {};
     const std::uint64_t id = nextID_++;
@@ -86,34 +91,67 @@ void LiveStatistics::reconcile() {
     for (const auto& listener : listeners_) requests.push_back(listener.request);
     auto wanted = merged(requests);
     if (wanted == asked_) return;
-    stopStream();
+    // The stream that delivered last stays until the new one delivers; one that never delivered goes now.
+    if (stream_ && stream_->delivered) replaced_.emplace(std::move(*stream_));
+    stream_.reset();
     asked_ = std::move(wanted);
-    if (!asked_) return;
+    if (!asked_) {
+        replaced_.reset();
+        return;
+    }
+    if (replaced_) replaced_->batchesSinceReplaced = 0;
     const std::uint64_t generation = ++generation_;
     // Opening returns at once (the client subscribes on its own); the batches are heard on the client's thread
     // as they come and handed to the GUI thread from there.
     try {
-        stream_.emplace(open_(*asked_));
+        stream_.emplace(Opened{.stream = open_(*asked_), .request = *asked_, .generation = generation});
     } catch (const std::exception& error) {
         brenlow::AppLogger::logError(error, {"LiveStatistics.cpp", "reconcile()", 0});
         return;
     }
-    stream_->forEach([weak = weak_from_this(), post = post_, generation](StatsUpdateBatch batch) {
+    stream_->stream.forEach([weak = weak_from_this(), post = post_, generation](StatsUpdateBatch batch) {
         post([weak, generation, batch = std::move(batch)] {
             if (auto self = weak.lock()) self->deliver(generation, batch);
         });
     });
 }
 
-// Dropping the stream stops it at once: the client sends its unsubscribe and winds its loop down off this thread.
-// A batch it was handing over meanwhile is of an old generation and is dropped on arrival.
-void LiveStatistics::stopStream() { stream_.reset(); }
+// Dropping a stream stops it at once: the client sends its unsubscribe and winds its loop down off this thread.
+// A batch it was handing over meanwhile is of a generation no longer open and is dropped on arrival.
+void LiveStatistics::stopStream() {
+    stream_.reset();
+    replaced_.reset();
+}
 
 void LiveStatistics::deliver(std::uint64_t generation, const StatsUpdateBatch& batch) {
-    if (generation != generation_ || !asked_) return;
-    const std::int64_t ticks = tickMultiplier(asked_->frequency);
+    if (!asked_) return;
+    if (replaced_ && generation == replaced_->generation) {
+        deliverReplaced(batch);
+        return;
+    }
+    if (!stream_ || generation != stream_->generation) return;
+    stream_->delivered = true;
+    replaced_.reset();
+    hand(batch, stream_->request.frequency, std::nullopt);
+}
+
+void LiveStatistics::deliverReplaced(const StatsUpdateBatch& batch) {
+    // The new request's first batch never came: the daemon has nothing for it, and the old stream goes.
+    if (++replaced_->batchesSinceReplaced > replacedStreamBatchLimit) {
+        replaced_.reset();
+        return;
+    }
+    const LiveStatisticsRequest request = replaced_->request;
+    hand(batch, request.frequency, request);
+}
+
+void LiveStatistics::hand(const StatsUpdateBatch& batch, StatisticUpdateFrequency frequency,
+                          const std::optional<LiveStatisticsRequest>& onlyCovered) {
+    const std::int64_t ticks = tickMultiplier(frequency);
     std::vector<std::uint64_t> due;
     for (auto& listener : listeners_) {
+        // A page whose request the stream does not carry waits for the one that does.
+        if (onlyCovered && !covers(*onlyCovered, listener.request)) continue;
         listener.ticksSinceDelivery += ticks;
         if (!listener.heardNothing && listener.ticksSinceDelivery < tickMultiplier(listener.request.frequency)) continue;
         listener.heardNothing = false;

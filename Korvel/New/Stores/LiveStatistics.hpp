@@ -31,6 +31,12 @@ struct LiveStatisticsRequest {
 /// rate than the union's hears a batch once its own interval of engine ticks has passed (the first batch after
 /// it attached at once). A change of the union (pages attaching and leaving in one turn count as one) reopens
 /// the stream; when the last page leaves it is closed. Pages keep no thread of their own. GUI thread only.
+///
+/// A reopened stream's first batch takes the daemon a reading of the new request (50-70 ms, longer for a request
+/// that needs new collectors), so the stream it replaces is kept until then: its batches, the one on its way
+/// included, still go to the pages whose requests it covers (a page that asked for more waits for the new
+/// stream). It is closed at the new stream's first batch, or once it has delivered `replacedStreamBatchLimit`
+/// batches while the new one sent none (a request the daemon has nothing for).
 class LiveStatistics : public std::enable_shared_from_this<LiveStatistics> {
 public:
     using Stream = platform::AsyncStream<StatsUpdateBatch>;
@@ -61,6 +67,10 @@ public:
 
     /// The union of `requests`: every statistic and service, at the most frequent rate; none for no request.
     static std::optional<LiveStatisticsRequest> merged(const std::vector<LiveStatisticsRequest>& requests);
+    /// Whether a stream opened for `asked` carries everything `request` asks for (at whatever rate).
+    static bool covers(const LiveStatisticsRequest& asked, const LiveStatisticsRequest& request);
+
+    static constexpr int replacedStreamBatchLimit = 2;
 
 private:
     struct Listener {
@@ -77,6 +87,18 @@ private:
     void reconcile();
     void stopStream();
     void deliver(std::uint64_t generation, const StatsUpdateBatch& batch);
+    void deliverReplaced(const StatsUpdateBatch& batch);
+    void hand(const StatsUpdateBatch& batch, StatisticUpdateFrequency frequency,
+              const std::optional<LiveStatisticsRequest>& onlyCovered);
+
+    /// A stream that was asked for, with what it carries and whether any batch of it came yet.
+    struct Opened {
+        Stream stream;
+        LiveStatisticsRequest request;
+        std::uint64_t generation = 0;
+        bool delivered = false;
+        int batchesSinceReplaced = 0;
+    };
 
     Open open_;
     Post post_;
@@ -86,7 +108,9 @@ private:
     std::uint64_t generation_ = 0;
     bool reconcileScheduled_ = false;
     bool closed_ = false;
-    std::optional<Stream> stream_;
+    std::optional<Opened> stream_;
+    /// The last stream that delivered, kept while the current one has not.
+    std::optional<Opened> replaced_;
 };
 
 }  // namespace korvel

@@ -33,6 +33,11 @@ struct Daemon {
         std::lock_guard lock(mutex);
         streams.back().yield(batch);
     }
+    /// Yields on the stream opened `index`-th, an older one included.
+    platform::YieldResult sendOn(std::size_t index, const StatsUpdateBatch& batch) {
+        std::lock_guard lock(mutex);
+        return streams.at(index).yield(batch);
+    }
     std::size_t openCount() {
         std::lock_guard lock(mutex);
         return opened.size();
@@ -61,6 +66,15 @@ struct Fixture {
         ASSERT_TRUE(posted.runNext());
     }
 };
+
+StatsUpdateBatch cpuBatch(double cpu) {
+    StatsUpdateBatch batch;
+    StatsValueSnapshot value;
+    value.statistic = S::cpuUsage;
+    value.fraction = cpu;
+    batch.values = {value};
+    return batch;
+}
 
 /// What one page hears: the processor figure of each batch.
 struct Page {
@@ -138,6 +152,60 @@ TEST(LiveStatistics, APageSwitchInOneTurnKeepsTheStreamAndALeftPageHearsNothing)
     f.send(0.2);
     EXPECT_EQ(left.heard, (std::vector<double>{0.1}));
     EXPECT_EQ(shown.heard, (std::vector<double>{0.2}));
+}
+
+// A reopened stream's first batch comes only after the daemon's reading of the new request: until then the old
+// stream, and the batch it has on its way, still serve the pages it covers; it closes at the new one's first batch,
+// or after a bounded number of its own batches when the new one never delivers. Before, every batch of the old
+// stream after the reopening was lost.
+TEST(LiveStatistics, AReopenedStreamKeepsTheOldOneUntilItDelivers) {
+    struct Case {
+        const char* name;
+        bool widened;          // the second page asks for more (else the first page leaves and the union narrows)
+        bool newOneDelivers;   // the new stream sends its first batch after two of the old one's
+        std::vector<double> firstHears, secondHears;
+        platform::YieldResult oldStreamAtTheEnd;
+    };
+    const std::vector<Case> cases{
+        {"widened, new stream delivers", true, true, {0.1, 0.2, 0.3, 0.5}, {0.5}, platform::YieldResult::terminated},
+        {"widened, new stream never delivers", true, false, {0.1, 0.2, 0.3}, {}, platform::YieldResult::terminated},
+        {"narrowed, new stream delivers", false, true, {0.1}, {0.1, 0.2, 0.3, 0.5}, platform::YieldResult::terminated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Page first, second;
+        auto a = f.live->attach({.statistics = {S::cpuUsage}, .frequency = Frequency::fast}, first.receive());
+        std::optional<platform::AnyCancellable> b;
+        if (!c.widened)
+            b = f.live->attach({.statistics = {S::memoryPressure}, .frequency = Frequency::fast}, second.receive());
+        f.posted.runPending();
+        f.send(0.1);
+        if (c.widened) {
+            b = f.live->attach({.statistics = {S::memoryPressure}, .frequency = Frequency::fast}, second.receive());
+        } else {
+            a.cancel();
+        }
+        f.posted.runPending();
+        ASSERT_EQ(f.daemon.openCount(), 2u);
+        // The old stream's batches after the reopening: the one on its way, then the next tick's.
+        for (double cpu : {0.2, 0.3}) {
+            ASSERT_EQ(f.daemon.sendOn(0, cpuBatch(cpu)), platform::YieldResult::enqueued);
+            ASSERT_TRUE(f.posted.runNext());
+        }
+        if (c.newOneDelivers) {
+            ASSERT_EQ(f.daemon.sendOn(1, cpuBatch(0.5)), platform::YieldResult::enqueued);
+            ASSERT_TRUE(f.posted.runNext());
+        } else {
+            // Past the bound, the old stream goes without the page hearing it.
+            ASSERT_EQ(f.daemon.sendOn(0, cpuBatch(0.4)), platform::YieldResult::enqueued);
+            ASSERT_TRUE(f.posted.runNext());
+        }
+        EXPECT_EQ(f.daemon.sendOn(0, cpuBatch(0.9)), c.oldStreamAtTheEnd);
+        f.posted.runPending();
+        EXPECT_EQ(first.heard, c.firstHears);
+        EXPECT_EQ(second.heard, c.secondHears);
+    }
 }
 
 TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {

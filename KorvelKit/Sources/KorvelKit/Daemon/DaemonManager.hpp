@@ -103,8 +103,9 @@ public:
     bool isRegistrationStale() const;
 
     // The statistics client's hand-off.
-    /// Waits (0.1 s polls, at most 200) until no reinstall runs and the status is requiresApproval or connected;
-    /// gives the status it stopped at. A daemon that stays insecure after its recovery is given back at once.
+    /// Waits (0.1 s polls, at most 200, each ended early by a status sent) until no reinstall runs and the status
+    /// is requiresApproval or connected; gives the status it stopped at. A daemon that stays insecure after its
+    /// recovery is given back at once.
     DaemonStatus waitForClientReadiness(std::stop_token stop = {});
     /// Refreshes the status and reinstalls an insecure daemon, once per insecure streak (until the daemon is seen
     /// connected again). True when the daemon is usable afterwards or a recovery is already running; false when

@@ -1,5 +1,7 @@
 // The registration half of DaemonManager: start-up check, reinstall, uninstall, readiness and recovery.
 
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
 namespace korvel {
@@ -184,14 +187,40 @@ void DaemonManager::uninstall() {
     updateStatus();
 }
 
+namespace {
+
+// Ends the pause in progress: a fresh source for each pause, stopped by the next status sent (or the caller's stop).
+struct ReadinessWake {
+    std::mutex mutex;
+    std::stop_source pause;
+    void fire() {
+        std::lock_guard lock(mutex);
+        pause.request_stop();
+    }
+    std::stop_token nextPause() {
+        std::lock_guard lock(mutex);
+        pause = std::stop_source();
+        return pause.get_token();
+    }
+};
+
+}  // namespace
+
 DaemonStatus DaemonManager::waitForClientReadiness(std::stop_token stop) {
+    // A status sent (the start-up check done, a reinstall ended) ends the pause at once: a request made while the
+    // start-up check runs goes out as soon as the daemon is known to be there, not at the next poll.
+    auto wake = std::make_shared<ReadinessWake>();
+    const platform::AnyCancellable sent = status_.publisher().sink([wake](const DaemonStatus&) { wake->fire(); });
+    const std::stop_callback stopped(stop, [wake] { wake->fire(); });
     for (int check = 0; check < readinessPollCount; ++check) {
+        const std::stop_token pause = wake->nextPause();
+        if (stop.stop_requested()) return status();
         if (status() == DaemonStatus::insecure && !isRecovering()) {
             // A daemon that stays insecure after its recovery is shown as it is, not waited for.
             if (!recoverAfterClientSecurityFailure() && status() == DaemonStatus::insecure) return status();
         }
         if (!isRecovering() && isUsable(status())) return status();
-        if (!platform::Task::sleepFor(stop, readinessPollInterval, clock_)) return status();
+        platform::Task::sleepFor(pause, readinessPollInterval, clock_);
     }
     AppLogger::warningWithCategory("Timed out waiting for daemon readiness before stats request: status=" +
                                        text(status()),

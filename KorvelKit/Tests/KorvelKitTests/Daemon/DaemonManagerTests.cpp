@@ -390,6 +390,48 @@ TEST_F(DaemonManagerTest, ReadinessWaitsUntilReadyOrTimesOut) {
     EXPECT_EQ(waiting.get(), DaemonStatus::notFound);
 }
 
+// A request made while the start-up check runs goes out once the check has sent its status, not at the end of the
+// 0.1 s pause it was in (the clock here never moves on its own: before, the wait stayed in its first pause).
+TEST_F(DaemonManagerTest, AReadinessWaitEndsWhenTheStatusIsSent) {
+    struct Case {
+        const char* name;
+        std::vector<DaemonStatus> sent;  // one after the other, each while the wait is in a pause
+        DaemonStatus given;
+        std::size_t pauses;
+    };
+    const std::vector<Case> cases{
+        {"connected at once", {DaemonStatus::connected}, DaemonStatus::connected, 1},
+        {"approval needed", {DaemonStatus::requiresApproval}, DaemonStatus::requiresApproval, 1},
+        {"still loading, then connected", {DaemonStatus::loading, DaemonStatus::connected}, DaemonStatus::connected, 2},
+    };
+    // Waits until the wait has asked for `count` pauses in all (false after kPatience).
+    auto pausesAskedFor = [this](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (clock->requestedWaits().size() < count)
+            if (std::chrono::steady_clock::now() > deadline) return false; else std::this_thread::sleep_for(1ms);
+        return true;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->setStatus(DaemonStatus::loading);
+        const std::size_t before = clock->requestedWaits().size();
+        auto waiting = std::async(std::launch::async, [&] { return manager->waitForClientReadiness(); });
+        bool paused = true;
+        for (std::size_t i = 0; i < c.sent.size() && paused; ++i) {
+            paused = pausesAskedFor(before + i + 1);
+            EXPECT_TRUE(paused) << "no pause " << i + 1 << ": the wait is still in the one before";
+            manager->setStatus(c.sent[i]);
+        }
+        const bool ended = waiting.wait_for(kPatience) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "the wait went on to the end of its pause";
+        // A wait left in its pause is let go, so that the test ends either way.
+        while (waiting.wait_for(1ms) != std::future_status::ready)
+            if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
+        EXPECT_EQ(waiting.get(), c.given);
+        EXPECT_EQ(clock->requestedWaits().size() - before, c.pauses);
+    }
+}
+
 TEST_F(DaemonManagerTest, UninstallRefreshesFromTheEndpointsOnceADaemonWasSeen) {
     registrar->current = ServiceStatus::enabled;
     manager->updateStatus();
