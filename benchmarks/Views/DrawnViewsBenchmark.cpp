@@ -131,6 +131,17 @@ void blocksStep(benchmark::State& state) {
     blocks.finish.grainLevels = grain;
     blocks.visibleStep = 4;  // two levels on the screen through the view's half
     const QSize pixels = QSize(780, 560) * scale;
+    if (state.range(1)) {
+        // The text card over the blocks, as on the Trim intro: it lets an eighth of them through, and the blocks lay
+        // its colour where it lies flat.
+        const QRect card = QRect(28, 24, 488, 520);
+        blocks.cover = QRect(card.topLeft() * scale, card.size() * scale);
+        blocks.coverShows = 0.12f;
+        blocks.cardParts = {QRect(QPoint(28 + 12, 24) * scale, QSize(488 - 24, 12) * scale),
+                            QRect(QPoint(28, 24 + 12) * scale, QSize(488, 520 - 24) * scale),
+                            QRect(QPoint(28 + 12, 24 + 520 - 12) * scale, QSize(488 - 24, 12) * scale)};
+        blocks.cardFill = qRgba(220, 221, 224, 224);
+    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     double seconds = 10;
     for (const QRect& part : blocks.prepare(pixels, seconds)) blocks.render(image, part);
@@ -144,9 +155,10 @@ void blocksStep(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["pixels"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
-    state.SetLabel("a step of the blocks over 780x560 at scale " + std::to_string(scale));
+    state.SetLabel("a step of the blocks over 780x560 at scale " + std::to_string(scale) +
+                   (state.range(1) ? ", under the text card" : ""));
 }
-BENCHMARK(blocksStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blocksStep)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 // A still visual drawn in place: one flat colour, opaque.
 struct FlatInPlace final : korvel::VisualPipeline {

@@ -191,6 +191,64 @@ TEST_F(VisualTest, BlocksOverWhatTheyReadRedrawOnlyTheBlocksThatMoved) {
 // The blocks are the visual's last pass and lay its finish on as they draw: each pixel is the blended block's pixel
 // times `keep`, plus the grain of its place and what lies behind the view, as a pass over the picture would make
 // it; and a partial frame still leaves what a whole drawing shows.
+// Where a card lies flat over the blocks they lay its colour as the card's paint blends it: with the grain, in the
+// same pass as they draw each pixel, not in a second pass over the pixels just written.
+TEST_F(VisualTest, BlocksWithGrainLayTheCardsColourAsTheyDrawEachPixel) {
+    QImage grain(256, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) grain.scanLine(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13) & 255);
+    const QRgb cardFill = qRgba(212, 214, 219, 224);  // premultiplied, as the card paints it
+    const struct Case {
+        const char* name;
+        float grain;
+        std::vector<QRect> parts;
+        std::uint64_t secondPass;  // pixels laid over again
+    } cases[] = {
+        {"a rounded card: one part on each row", 0.005f,
+         {QRect(21, 10, 150, 12), QRect(9, 22, 174, 140), QRect(21, 162, 150, 12)}, 0},
+        // Both cards on the rows of the drawn parts that reach across the two: 34 rows above, 22 below, 160 wide.
+        {"two cards side by side", 0.005f, {QRect(9, 22, 80, 140), QRect(120, 22, 80, 140)}, (34 + 22) * 160},
+        {"no grain", 0.0f, {QRect(9, 22, 174, 140)}, 174 * 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](bool card) {
+            auto blocks = std::make_unique<BlocksPipeline>();
+            blocks->color = {0.7f, 0.7f, 0.7f};
+            blocks->alpha = 0.5f;
+            blocks->below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+            blocks->finish.keep = 0.495f;
+            blocks->finish.add = {0.47f, 0.47f, 0.48f, 0.5f};
+            blocks->finish.grain = c.grain;
+            if (c.grain > 0) blocks->finish.grainLevels = grain;
+            if (card) blocks->cardParts = c.parts, blocks->cardFill = cardFill;
+            return blocks;
+        };
+        const QSize pixels(300, 200);
+        // Drawn in parts, as a frame's rectangles are: the card's edges fall inside some of them.
+        const QRect parts[] = {QRect(0, 0, 300, 56), QRect(0, 56, 100, 84), QRect(100, 56, 200, 84), QRect(0, 140, 300, 60)};
+        auto plain = make(false), carded = make(true);
+        QImage open(pixels, QImage::Format_ARGB32_Premultiplied), laid(pixels, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(plain->prepare(pixels, 3).isEmpty());
+        ASSERT_FALSE(carded->prepare(pixels, 3).isEmpty());
+        for (const QRect& part : parts) {
+            plain->render(open, part);
+            carded->render(laid, part);
+        }
+        // What the card's own paint gives over the blocks in the open: its colour laid over them, source over.
+        QImage colour(pixels, QImage::Format_ARGB32_Premultiplied);
+        colour.fill(cardFill);
+        QPainter painter(&open);
+        for (const QRect& part : c.parts) painter.drawImage(part, colour, part);
+        painter.end();
+        int differing = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) differing += open.pixel(x, y) != laid.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(carded->cardPassPixels(), c.secondPass);
+    }
+}
+
 TEST_F(VisualTest, BlocksLayTheFinishOnEachPixelAsTheyDraw) {
     QImage grain(256, 256, QImage::Format_Grayscale8);
     for (int y = 0; y < 256; ++y)

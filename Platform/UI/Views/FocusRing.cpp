@@ -44,23 +44,39 @@ void FocusRing::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// Watches the program's input for pointer presses and tells the rings' owners.
+// Watches the program's input for the next pointer press, only while a handler waits for one: a filter on the
+// application sees every event of the program.
 class PointerPressWatch final : public QObject {
 public:
     static PointerPressWatch& shared() {
         static auto* watch = [] {
             auto* made = new PointerPressWatch;
-            if (QCoreApplication::instance()) {
-                made->setParent(QCoreApplication::instance());
-                QCoreApplication::instance()->installEventFilter(made);
-            }
+            if (QCoreApplication::instance()) made->setParent(QCoreApplication::instance());
             return made;
         }();
         return *watch;
     }
-    void add(QObject* context, std::function<void()> handler) {
-        handlers_.push_back({context, std::move(handler)});
+    void arm(QObject* context, std::function<void()> handler) {
+        for (auto& entry : waiting_)
+            if (entry.context == context) {
+                entry.handler = std::move(handler);
+                return;
+            }
+        Entry entry{context, std::move(handler), {}};
+        entry.gone = connect(context, &QObject::destroyed, this, [this, context] { forget(context); });
+        waiting_.push_back(std::move(entry));
+        listen();
     }
+    void forget(QObject* context) {
+        const auto before = waiting_.size();
+        std::erase_if(waiting_, [&](const Entry& entry) {
+            if (entry.context != context && entry.context) return false;
+            disconnect(entry.gone);
+            return true;
+        });
+        if (waiting_.size() != before && !firing_) listen();
+    }
+    bool listening() const { return listening_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -69,36 +85,54 @@ protected:
         // A press reaches the filter once at its native window and again at each widget it is offered to: the
         // window's is the one that counts.
         if (!watched->isWindowType()) return false;
-        std::erase_if(handlers_, [](const Entry& entry) { return !entry.context; });
-        const auto handlers = handlers_;  // a handler may add another
-        for (const auto& entry : handlers)
-            if (entry.context) entry.handler();
+        auto fired = std::move(waiting_);
+        waiting_.clear();
+        firing_ = true;
+        for (auto& entry : fired) {
+            disconnect(entry.gone);
+            if (entry.context) entry.handler();  // a handler may wait again
+        }
+        firing_ = false;
+        listen();
         return false;
     }
 
 private:
+    // Installs the filter while a handler waits and removes it once none does. A handler that waits again from
+    // within the filter keeps it installed, so the application's list of filters does not change while it runs.
+    void listen() {
+        auto* app = QCoreApplication::instance();
+        const bool wanted = !waiting_.empty();
+        if (!app || wanted == listening_) return;
+        if (wanted) app->installEventFilter(this);
+        else app->removeEventFilter(this);
+        listening_ = wanted;
+    }
+
     struct Entry {
         QPointer<QObject> context;
         std::function<void()> handler;
+        QMetaObject::Connection gone;
     };
-    std::vector<Entry> handlers_;
+    std::vector<Entry> waiting_;
+    bool listening_ = false;
+    bool firing_ = false;
 };
 
 }  // namespace
 
-void onPointerPress(QObject* context, std::function<void()> handler) {
-    PointerPressWatch::shared().add(context, std::move(handler));
+void onNextPointerPress(QObject* context, std::function<void()> handler) {
+    if (context) PointerPressWatch::shared().arm(context, std::move(handler));
 }
+
+void forgetPointerPress(QObject* context) { PointerPressWatch::shared().forget(context); }
+
+bool pointerPressWatched() { return PointerPressWatch::shared().listening(); }
 
 KeyboardFocusRing::KeyboardFocusRing(QWidget* target, double radius)
     : QObject(target), target_(target), radius_(radius) {
     setObjectName(QStringLiteral("platform.keyboardFocusRing"));
     target->installEventFilter(this);
-    onPointerPress(this, [this] {
-        if (!fromKeyboard_) return;
-        fromKeyboard_ = false;
-        update();
-    });
 }
 
 KeyboardFocusRing* KeyboardFocusRing::attach(QWidget* target, double radius) {
@@ -159,6 +193,16 @@ bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyboardFocusRing::update() {
+    // The pointer used anywhere ends a ring from the keyboard: the press is watched for only while it may show.
+    if (fromKeyboard_) {
+        onNextPointerPress(this, [this] {
+            if (!fromKeyboard_) return;
+            fromKeyboard_ = false;
+            update();
+        });
+    } else {
+        forgetPointerPress(this);
+    }
     if (!(fromKeyboard_ && target_->hasFocus())) {
         if (ring_) ring_->hide();
         return;

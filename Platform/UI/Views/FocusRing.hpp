@@ -25,10 +25,17 @@ private:
     double radius_;
 };
 
-/// Calls `handler` (on the GUI thread) whenever a mouse button or a touch goes down anywhere in the program, for
-/// as long as `context` lives: a keyboard ring hides then, wherever the press was, since the user has gone back
-/// to the pointer (a press on a place that takes no focus leaves the focus where it was, and its ring with it).
-void onPointerPress(QObject* context, std::function<void()> handler);
+/// Calls `handler` (on the GUI thread) once, at the next press of a mouse button or a touch anywhere in the
+/// program, unless `context` is gone by then: a keyboard ring hides then, wherever the press was, since the user
+/// has gone back to the pointer (a press on a place that takes no focus leaves the focus where it was, and its
+/// ring with it). Asking again for the same context before the press replaces its handler. The program's events
+/// are watched only while a handler waits, so a ring asks when it shows and lets go when it hides
+/// (`forgetPointerPress`): a program used by the pointer alone has no filter on all its events for them.
+void onNextPointerPress(QObject* context, std::function<void()> handler);
+/// The handler `context` waits with is dropped; none waiting, the program's events are no longer watched.
+void forgetPointerPress(QObject* context);
+/// Whether a handler waits for the next press (the program's events pass through the watch).
+bool pointerPressWatched();
 
 /// The ring of a painted control: shows a `FocusRing` around the whole of `target` while it has the focus from
 /// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse, a pop-up or the window becoming active;

@@ -1,7 +1,10 @@
 #include "BrenlowCore/Navigation/Toolbar.hpp"
 
+#include <cmath>
+
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -168,19 +171,58 @@ void ToolbarView::placeContents() {
 
 void ToolbarView::resizeEvent(QResizeEvent*) { placeContents(); }
 
-void ToolbarView::paintEvent(QPaintEvent*) {
+QRectF ToolbarView::shadowRect() const {
+    const QRectF bar = barRect();
+    return QRectF(bar.left(), bar.bottom(), bar.width(), 2.5);
+}
+
+void ToolbarView::paintShadow(QPainter& painter, const QRectF& area) const {
+    // A soft line just below the bar (black 0.2, blurred by one point, one point down).
+    QLinearGradient shadow(0, area.top(), 0, area.bottom());
+    shadow.setColorAt(0, platform::palettecolor::resolve(platform::PaletteColor::barShadow));
+    shadow.setColorAt(1, Qt::transparent);
+    painter.fillRect(area, shadow);
+}
+
+// The strip's shadow line lies over the top rows of the page below, so a page that animates there repaints the
+// line at each of its frames. A repaint of those rows alone lays the line's kept picture (painted as the bar's paint
+// paints it, over a clear picture: laid over the page, each pixel comes out as painting the line there gives)
+// instead of beginning the whole bar's painting. False where the line does not lie at whole device pixels.
+bool ToolbarView::paintKeptShadow(QPainter& painter) {
+    const double scale = devicePixelRatioF();
+    const QRectF area = shadowRect();
+    const QRectF pixels(area.topLeft() * scale, area.size() * scale);
+    if (scale != std::floor(scale) || pixels.left() != std::floor(pixels.left()) ||
+        pixels.top() != std::floor(pixels.top()) || pixels.width() != std::floor(pixels.width()))
+        return false;
+    const QRgb color = platform::palettecolor::resolve(platform::PaletteColor::barShadow).rgba();
+    const QRect whole = pixels.toAlignedRect();
+    if (shadow_.picture.isNull() || shadow_.pixels != whole || shadow_.scale != scale || shadow_.color != color) {
+        shadow_.picture = QImage(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow_.picture.fill(Qt::transparent);
+        shadow_.picture.setDevicePixelRatio(scale);
+        QPainter kept(&shadow_.picture);
+        kept.setRenderHint(QPainter::Antialiasing);
+        kept.translate(-QPointF(whole.topLeft()) / scale);
+        paintShadow(kept, area);
+        shadow_.pixels = whole, shadow_.scale = scale, shadow_.color = color;
+    }
+    painter.drawImage(QPointF(whole.topLeft()) / scale, shadow_.picture);
+    ++shadowPaints_;
+    return true;
+}
+
+void ToolbarView::paintEvent(QPaintEvent* event) {
     const double opacity = backdropOpacity_.value();
     if (opacity <= 0) return;
     QPainter painter(this);
+    const QRectF bar = barRect();
+    if (opacity >= 1 && event->rect().top() >= bar.bottom() && paintKeptShadow(painter)) return;
+    ++barPaints_;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
-    const QRectF bar = barRect();
     const bool dark = platform::Appearance::current().dark;
-    // The shadow: a soft line just below the bar (black 0.2, blurred by one point, one point down).
-    QLinearGradient shadow(0, bar.bottom(), 0, bar.bottom() + 2.5);
-    shadow.setColorAt(0, platform::palettecolor::resolve(platform::PaletteColor::barShadow));
-    shadow.setColorAt(1, Qt::transparent);
-    painter.fillRect(QRectF(bar.left(), bar.bottom(), bar.width(), 2.5), shadow);
+    paintShadow(painter, shadowRect());
     // The title-bar material: the window colour, a little translucent.
     QColor fill = platform::systemcolor::resolve(SystemColor::windowBackground);
     fill.setAlphaF(dark ? 0.92f : 0.9f);

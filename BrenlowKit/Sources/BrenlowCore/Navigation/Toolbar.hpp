@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -82,6 +84,10 @@ public:
     QWidget* trailingWidget() const { return trailing_; }
     /// Space kept free at the trailing end (the window's own controls sit there).
     void setTrailingReserve(int width);
+    /// How many paints drew the bar itself, and how many laid only the shadow line's kept picture: a page that
+    /// animates under the strip repaints the shadow line, which lies over it, and nothing of the bar.
+    std::uint64_t barPaints() const { return barPaints_; }
+    std::uint64_t shadowPaints() const { return shadowPaints_; }
 
     /// Called on a press in the empty part of the strip (the window moves itself) and on a double click there.
     std::function<void()> onDragStart;
@@ -97,6 +103,9 @@ protected:
 private:
     void rebuild(QPointer<QWidget>& slot, const ToolbarContent& content);
     void placeContents();
+    QRectF shadowRect() const;
+    void paintShadow(QPainter& painter, const QRectF& area) const;
+    bool paintKeptShadow(QPainter& painter);
 
     Toolbar::Model& model_;
     bool built_ = false;  // contents set before the strip existed appear without a fade
@@ -105,6 +114,16 @@ private:
     int trailingReserve_ = 0;
     platform::AnimatedValue<double> backdropOpacity_;
     std::vector<platform::AnyCancellable> cancellables_;
+    // The shadow line as painted over a clear picture, at the screen's pixels, and what it was painted for.
+    struct KeptShadow {
+        QImage picture;
+        QRect pixels;  // where it lies, in device pixels of the view
+        double scale = 0;
+        QRgb color = 0;
+    };
+    KeptShadow shadow_;
+    std::uint64_t barPaints_ = 0;
+    std::uint64_t shadowPaints_ = 0;
 };
 
 /// The flat button of the toolbar: a symbol or a text in the label colour (13 pt), 28 points high with 10

@@ -70,10 +70,12 @@ private:
     Kind kind_;
 };
 
-// An invisible band along an edge or corner that resizes the frameless window.
+// An invisible band along an edge or corner that resizes the frameless window. It draws nothing, so its updates
+// are off: a repaint of what lies under it (an animated page) passes it by instead of painting it too.
 class ResizeEdge final : public QWidget {
 public:
     ResizeEdge(Qt::Edges edges, QWidget* parent) : QWidget(parent), edges_(edges) {
+        setUpdatesEnabled(false);
         if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
             setCursor(Qt::SizeFDiagCursor);
         else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))

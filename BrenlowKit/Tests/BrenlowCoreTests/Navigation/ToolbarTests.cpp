@@ -205,6 +205,71 @@ TEST_F(ToolbarTest, TheWindowButtonsAreReachedByTabWithTheRingAndPressedBySpace)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A page that animates under the strip repaints what lies over it at each of its frames: the strip's shadow line
+// lies over its top rows, the window's invisible resize edges over its sides and bottom.
+TEST_F(ToolbarTest, APageRepaintingBelowTheStripRepaintsOnlyItsShadowLineAndNoResizeEdge) {
+    ToolbarWindow window(ToolbarWindow::TitleBarMode::frameless);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(0x3a7bd5));
+    content->setPalette(palette);
+    window.setContentView(content);
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ToolbarView* strip = window.toolbar().view();
+
+    // Every paint a widget of the window other than the page and the strip gets (the edges, the window's buttons).
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } others;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != content && child != strip) child->installEventFilter(&others);
+
+    struct Case {
+        const char* name;
+        QRect part;  // in the page's coordinates
+        std::uint64_t shadowPaints, barPaints;
+    };
+    const Case cases[] = {
+        {"the page's top rows, under the shadow line", QRect(0, 0, 700, 20), 1, 0},
+        {"the page's middle", QRect(200, 100, 300, 150), 0, 0},
+        {"the page's right and bottom edges", QRect(600, 250, 100, 98), 0, 0},
+        {"the whole page", content->rect(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shadowBefore = strip->shadowPaints(), barBefore = strip->barPaints();
+        others.paints = 0;
+        content->repaint(c.part);
+        EXPECT_EQ(strip->shadowPaints() - shadowBefore, c.shadowPaints);
+        EXPECT_EQ(strip->barPaints() - barBefore, c.barPaints);
+        EXPECT_EQ(others.paints, 0);
+    }
+
+    // The shadow line laid from its kept picture looks as the whole strip's paint draws it, in light and dark.
+    for (auto scheme : {platform::ColorSchemePreference::light, platform::ColorSchemePreference::dark}) {
+        source->set(scheme);
+        const int top = ToolbarWindow::titleBarHeight;
+        const auto shadowBefore = strip->shadowPaints(), barBefore = strip->barPaints();
+        const QImage kept = window.grab(QRect(0, top, 700, ToolbarView::shadowRoom)).toImage();
+        EXPECT_EQ(strip->shadowPaints() - shadowBefore, 1u);
+        const QImage whole = window.grab().toImage().copy(0, top, 700, ToolbarView::shadowRoom);
+        EXPECT_EQ(strip->barPaints() - barBefore, 1u);
+        ASSERT_EQ(kept.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) differing += kept.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(whole.pixel(350, 0), QColor::fromRgb(0x3a7bd5).rgb()) << "the shadow darkens the page's first row";
+    }
+}
+
 class NavigationItemViewTest : public ToolbarTest {
 protected:
     std::shared_ptr<NavigationItem> item = std::make_shared<NavigationItem>();

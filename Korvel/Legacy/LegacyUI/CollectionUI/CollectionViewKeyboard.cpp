@@ -34,12 +34,6 @@ bool isNavigationKey(int key) {
 void CollectionView::installKeyboardSupport() {
     installCollectionAccessibility();
     focusRing_ = new platform::FocusRing(viewport());
-    // The pointer used anywhere (a page beside the list, the toolbar) ends the keyboard's ring here too.
-    platform::onPointerPress(this, [this] {
-        if (!focusFromKeyboard_) return;
-        focusFromKeyboard_ = false;
-        updateFocusRing();
-    });
 }
 
 std::optional<IndexPath> CollectionView::pathOf(const std::optional<std::string>& key) const {
@@ -303,6 +297,17 @@ bool CollectionView::isFocusRingVisible() const { return focusRing_ && !focusRin
 
 void CollectionView::updateFocusRing() {
     if (!focusRing_) return;
+    // The pointer used anywhere (a page beside the list, the toolbar) ends the keyboard's ring here too: the press
+    // is watched for only while the ring is the keyboard's.
+    if (focusFromKeyboard_) {
+        platform::onNextPointerPress(this, [this] {
+            if (!focusFromKeyboard_) return;
+            focusFromKeyboard_ = false;
+            updateFocusRing();
+        });
+    } else {
+        platform::forgetPointerPress(this);
+    }
     const auto path = currentIndexPath();
     CollectionViewItem* shown = path ? item(*path) : nullptr;
     if (!shown || !shown->isVisible() || !hasFocus() || !focusFromKeyboard_) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -14,24 +15,22 @@ namespace korvel {
 
 namespace {
 
-// The factor one blend input is multiplied by, for one component (0-2 colour, 3 alpha).
-float factorFor(BlendFactor factor, const BlocksPipeline::Color& s, const BlocksPipeline::Color& d, int component) {
-    const float sc = component == 0 ? s.r : component == 1 ? s.g : component == 2 ? s.b : s.a;
-    const float dc = component == 0 ? d.r : component == 1 ? d.g : component == 2 ? d.b : d.a;
+// The factor one blend input is multiplied by, for each component (red, green, blue, alpha).
+std::array<float, 4> factorsFor(BlendFactor factor, const BlocksPipeline::Color& s, const BlocksPipeline::Color& d) {
     switch (factor) {
-    case BlendFactor::zero: return 0;
-    case BlendFactor::one: return 1;
-    case BlendFactor::sourceColor: return sc;
-    case BlendFactor::oneMinusSourceColor: return 1 - sc;
-    case BlendFactor::sourceAlpha: return s.a;
-    case BlendFactor::oneMinusSourceAlpha: return 1 - s.a;
-    case BlendFactor::destinationColor: return dc;
-    case BlendFactor::oneMinusDestinationColor: return 1 - dc;
-    case BlendFactor::destinationAlpha: return d.a;
-    case BlendFactor::oneMinusDestinationAlpha: return 1 - d.a;
-    case BlendFactor::blendColor: return 0;
+    case BlendFactor::zero: return {0, 0, 0, 0};
+    case BlendFactor::one: return {1, 1, 1, 1};
+    case BlendFactor::sourceColor: return {s.r, s.g, s.b, s.a};
+    case BlendFactor::oneMinusSourceColor: return {1 - s.r, 1 - s.g, 1 - s.b, 1 - s.a};
+    case BlendFactor::sourceAlpha: return {s.a, s.a, s.a, s.a};
+    case BlendFactor::oneMinusSourceAlpha: return {1 - s.a, 1 - s.a, 1 - s.a, 1 - s.a};
+    case BlendFactor::destinationColor: return {d.r, d.g, d.b, d.a};
+    case BlendFactor::oneMinusDestinationColor: return {1 - d.r, 1 - d.g, 1 - d.b, 1 - d.a};
+    case BlendFactor::destinationAlpha: return {d.a, d.a, d.a, d.a};
+    case BlendFactor::oneMinusDestinationAlpha: return {1 - d.a, 1 - d.a, 1 - d.a, 1 - d.a};
+    case BlendFactor::blendColor: return {0, 0, 0, 0};
     }
-    return 1;
+    return {1, 1, 1, 1};
 }
 
 // Where inside its block a pixel's centre lies, as a fraction of the block.
@@ -45,12 +44,13 @@ constexpr float gap = 0.06f;
 }  // namespace
 
 BlocksPipeline::Color BlocksPipeline::blend(const Color& s, const Color& d, const BlendFactors& f) {
-    auto component = [&](int c, BlendFactor source, BlendFactor destination) {
-        const float sc = c == 0 ? s.r : c == 1 ? s.g : c == 2 ? s.b : s.a;
-        const float dc = c == 0 ? d.r : c == 1 ? d.g : c == 2 ? d.b : d.a;
-        return std::clamp(sc * factorFor(source, s, d, c) + dc * factorFor(destination, s, d, c), 0.0f, 1.0f);
-    };
-    return {component(0, f[0], f[2]), component(1, f[0], f[2]), component(2, f[0], f[2]), component(3, f[1], f[3])};
+    // Each factor is worked out once for the four components: the colour's factors give red, green and blue, the
+    // alpha's their alpha component.
+    const auto sourceRGB = factorsFor(f[0], s, d), sourceAlpha = factorsFor(f[1], s, d);
+    const auto destinationRGB = factorsFor(f[2], s, d), destinationAlpha = factorsFor(f[3], s, d);
+    const auto component = [](float sc, float sf, float dc, float df) { return std::clamp(sc * sf + dc * df, 0.0f, 1.0f); };
+    return {component(s.r, sourceRGB[0], d.r, destinationRGB[0]), component(s.g, sourceRGB[1], d.g, destinationRGB[1]),
+            component(s.b, sourceRGB[2], d.b, destinationRGB[2]), component(s.a, sourceAlpha[3], d.a, destinationAlpha[3])};
 }
 
 std::array<float, 8> BlocksPipeline::frameUniforms(float time, const QSize& pixels, const std::array<float, 3>& color,
@@ -210,6 +210,70 @@ BlocksPipeline::Laid BlocksPipeline::laid(QRgb color) const {
     return out;
 }
 
+namespace {
+
+// The card's colour over a pixel below it, as the card's paint blends it: below x rest, each component
+// (c r + (c r >> 8) + 0x80) >> 8 as Qt rounds it, plus the card.
+inline QRgb overCardPixel(QRgb below, QRgb card, std::uint32_t rest) {
+    std::uint32_t t = (below & 0xff00ffu) * rest;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    std::uint32_t u = ((below >> 8) & 0xff00ffu) * rest;
+    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return card + (t | u);
+}
+
+// Pixels [from, to) of a row of a part `width` pixels wide that starts at column `left`: each its colour's terms
+// (`t`: red, green, blue and alpha rows) plus the grain of its place, kept within its alpha; with `Card`, the card's
+// colour over it as the card's paint blends it.
+template <bool Card>
+inline void layGrainRow(QRgb* out, const std::int32_t* t, int width, const std::uint8_t* levels, int left,
+                        std::int32_t grain, int from, int to, QRgb card) {
+    if (from >= to) return;
+    const std::int32_t *tr = t, *tg = t + width, *tb = t + 2 * width, *ta = t + 3 * width;
+    const std::uint32_t rest = 255 - qAlpha(card);
+    int i = from, at = (left + from) & 255;
+#if defined(__SSE2__)
+    // The weight times a level is one 16-bit product.
+    if (grain < 0x8000) {
+        const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi32(grain);
+        const __m128i half = _mm_set1_epi16(0x80), by = _mm_set1_epi16(static_cast<short>(rest));
+        const __m128i fill = _mm_set1_epi32(static_cast<int>(card));
+        for (; i + 4 <= to; i += 4, at = (at + 4) & 255) {
+            std::int32_t four;
+            std::memcpy(&four, levels + at, 4);
+            const __m128i level = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+            const __m128i terms = _mm_madd_epi16(level, weight);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ta + i));
+            const auto channel = [&](const std::int32_t* base) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+                return _mm_min_epi16(_mm_srli_epi32(_mm_add_epi32(b, terms), 16), a);
+            };
+            __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(channel(tr), 16)),
+                                          _mm_or_si128(_mm_slli_epi32(channel(tg), 8), channel(tb)));
+            if constexpr (Card) {
+                const auto multiply = [&](__m128i wide) {
+                    const __m128i m = _mm_mullo_epi16(wide, by);
+                    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half), 8);
+                };
+                const __m128i kept =
+                    _mm_packus_epi16(multiply(_mm_unpacklo_epi8(pixels, zero)), multiply(_mm_unpackhi_epi8(pixels, zero)));
+                pixels = _mm_add_epi8(fill, kept);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+        }
+    }
+#endif
+    for (; i < to; ++i, at = (at + 1) & 255) {
+        const std::int32_t g = levels[at] * grain;
+        const auto a = static_cast<std::uint32_t>(ta[i]);
+        const QRgb laid = a << 24 | std::min(std::uint32_t((tr[i] + g) >> 16), a) << 16 |
+                          std::min(std::uint32_t((tg[i] + g) >> 16), a) << 8 | std::min(std::uint32_t((tb[i] + g) >> 16), a);
+        out[i] = Card ? overCardPixel(laid, card, rest) : laid;
+    }
+}
+
+}  // namespace
+
 void BlocksPipeline::render(QImage& target, const QRect& region) {
     const QRect area = region & target.rect();
     if (area.isEmpty()) return;
@@ -278,6 +342,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const auto grainRows = paddedGrain();
     terms_.resize(static_cast<std::size_t>(8) * width);
     std::int32_t* const termsOf[2] = {terms_.data(), terms_.data() + 4 * width};  // inside rows, gap rows
+    CardSpan span{0, 0, false, -1};
     for (int r = 0; r < rows; ++r) {
         const int top = std::max(area.top(), (firstRow + r) * blockSize);
         const int bottom = std::min(area.bottom(), (firstRow + r + 1) * blockSize - 1);
@@ -292,41 +357,44 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
         }
         for (int y = top; y <= bottom; ++y) {
             const std::int32_t* t = termsOf[y % blockSize < gapPixels ? 1 : 0];
-            const std::int32_t *tr = t, *tg = t + width, *tb = t + 2 * width, *ta = t + 3 * width;
             auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
             // The grain's row from the part's first column on, its 256 levels repeating.
             const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
-            int i = 0, at = area.left() & 255;
-#if defined(__SSE2__)
-            // The weight times a level is one 16-bit product.
-            if (grain < 0x8000) {
-                const __m128i zero = _mm_setzero_si128(), weight = _mm_set1_epi32(grain);
-                for (; i + 4 <= width; i += 4, at = (at + 4) & 255) {
-                    std::int32_t four;
-                    std::memcpy(&four, levels + at, 4);
-                    const __m128i level = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-                    const __m128i terms = _mm_madd_epi16(level, weight);
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ta + i));
-                    auto channel = [&](const std::int32_t* base) {
-                        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-                        return _mm_min_epi16(_mm_srli_epi32(_mm_add_epi32(b, terms), 16), a);
-                    };
-                    const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(channel(tr), 16)),
-                                                        _mm_or_si128(_mm_slli_epi32(channel(tg), 8), channel(tb)));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
-                }
-            }
-#endif
-            for (; i < width; ++i, at = (at + 1) & 255) {
-                const std::int32_t g = levels[at] * grain;
-                const auto a = static_cast<std::uint32_t>(ta[i]);
-                out[i] = a << 24 | std::min(std::uint32_t((tr[i] + g) >> 16), a) << 16 |
-                         std::min(std::uint32_t((tg[i] + g) >> 16), a) << 8 | std::min(std::uint32_t((tb[i] + g) >> 16), a);
-            }
-            layCard(out, y, area);
+            // Where the card lies flat along the row (in the part's pixels), blended as each pixel is laid rather than
+            // in a pass of its own over the pixels just written; more than one of its parts on a row: laid after.
+            if (y > span.until) span = cardSpan(y, area);
+            const int cardFrom = span.from, cardTo = span.to;
+            const bool cardsLeft = span.more;
+            layGrainRow<false>(out, t, width, levels, area.left(), grain, 0, cardFrom, cardFill);
+            layGrainRow<true>(out, t, width, levels, area.left(), grain, cardFrom, cardTo, cardFill);
+            layGrainRow<false>(out, t, width, levels, area.left(), grain, cardTo, width, cardFill);
+            if (cardsLeft) layCard(out, y, area);
         }
     }
 }
+
+BlocksPipeline::CardSpan BlocksPipeline::cardSpan(int y, const QRect& area) const {
+    CardSpan span{area.width(), area.width(), false, std::numeric_limits<int>::max()};
+    if (!cardFill) return span;
+    bool found = false;
+    for (const QRect& part : cardParts) {
+        // The span holds down to the next row where a part begins or ends.
+        if (y < part.top()) {
+            span.until = std::min(span.until, part.top() - 1);
+            continue;
+        }
+        if (y > part.bottom()) continue;
+        span.until = std::min(span.until, part.bottom());
+        const int from = std::max(area.left(), part.left()), to = std::min(area.right(), part.right());
+        if (from > to) continue;
+        span.more = found;
+        if (!found) span.from = from - area.left(), span.to = to + 1 - area.left();
+        found = true;
+    }
+    if (span.more) span.from = span.to = area.width();
+    return span;
+}
+
 
 void BlocksPipeline::layCard(QRgb* out, int y, const QRect& area) const {
     if (!cardFill) return;
@@ -337,6 +405,7 @@ void BlocksPipeline::layCard(QRgb* out, int y, const QRect& area) const {
         if (from > to) continue;
         QRgb* line = out + (from - area.left());
         const int count = to - from + 1;
+        cardPassPixels_ += static_cast<std::uint64_t>(count);
         int x = 0;
 #if defined(__SSE2__)
         // Four pixels at a time: below x rest, each component (c r + (c r >> 8) + 0x80) >> 8 as Qt rounds it.
@@ -352,14 +421,7 @@ void BlocksPipeline::layCard(QRgb* out, int y, const QRect& area) const {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_add_epi8(fill, kept));
         }
 #endif
-        for (; x < count; ++x) {
-            const QRgb below = line[x];
-            std::uint32_t t = (below & 0xff00ffu) * rest;
-            t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-            std::uint32_t u = ((below >> 8) & 0xff00ffu) * rest;
-            u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-            line[x] = cardFill + (t | u);
-        }
+        for (; x < count; ++x) line[x] = overCardPixel(line[x], cardFill, rest);
     }
 }
 

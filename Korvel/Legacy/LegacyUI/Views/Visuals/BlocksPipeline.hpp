@@ -94,6 +94,9 @@ public:
     /// over them. No parts or a clear colour: none.
     std::vector<QRect> cardParts;
     QRgb cardFill = 0;
+    /// How many pixels the card's colour was laid over in a pass of its own, after the blocks were drawn there: with
+    /// the grain, a row that meets one part of the card has it laid as each pixel is drawn.
+    std::uint64_t cardPassPixels() const { return cardPassPixels_; }
 
 private:
     struct Block {
@@ -111,6 +114,15 @@ private:
     Laid laid(QRgb color) const;
     // The card's colour over the drawn pixels of row `y` of the part `area` (`out` the row's first pixel of it).
     void layCard(QRgb* out, int y, const QRect& area) const;
+    // Where the card lies flat along row `y` of the part, as [from, to) in the part's pixels (none: from = to);
+    // `more` when more than one of its parts lies on the row (they are laid after the row, by layCard); the same for
+    // every row down to `until`.
+    struct CardSpan {
+        int from, to;
+        bool more;
+        int until;
+    };
+    CardSpan cardSpan(int y, const QRect& area) const;
     int stepFor(int column, int row) const;
     // A block's colours over `destination` (what lies below its middle) for the frame's values.
     Block blockOver(int column, int row, QRgb destination, const std::array<float, 8>& uniforms) const;
@@ -128,6 +140,7 @@ private:
     BlendFactors drawnBlend_{};
     PrismPipeline::Finish drawnFinish_;
     bool drawnOnce_ = false;
+    mutable std::uint64_t cardPassPixels_ = 0;
     std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
     std::vector<QRect> rects_;     // a frame's rectangles, kept between frames
     std::vector<std::int32_t> terms_;  // the colours' terms along a row of blocks being drawn, kept between frames
