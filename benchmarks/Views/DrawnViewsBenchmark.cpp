@@ -5,7 +5,8 @@
 // that draws in place, it is repainted in its window as its frames between the visual's steps are (over the visual's
 // pixels it keeps as its backdrop, or, with none, with the visual and what lies between painted beneath it again).
 // The Trim intro's blocks: one step of their pulses, the blocks that moved laid with the grain into the window's
-// pixels.
+// pixels. The cleaner's intro page: steps of its prism (a tenth of a second each), its window repainted where they
+// moved it (the processor time per step; the counter is the pixels drawn per step).
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
 #include <algorithm>
 #include <cstdlib>
@@ -17,12 +18,14 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/BlocksPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualPipeline.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
+#include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
@@ -202,6 +205,32 @@ void gridFrameOverVisual(benchmark::State& state) {
     platform::AnimationClock::setShared(nullptr);
 }
 BENCHMARK(gridFrameOverVisual)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void cleanIntroStep(benchmark::State& state) {
+    const auto clock = installClock();
+    platform::ScopedMotionPreference motion(true);
+    korvel::IntroViewController page;
+    page.setIntroProvider(korvel::CleanIntroProvider::make([] {}));
+    page.resize(1100, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* visual = page.backgroundView()->findChild<korvel::VisualView*>();
+    if (!visual) {
+        state.SkipWithError("the page has no visual");
+        return;
+    }
+    const auto pixels = visual->pixelsDrawn();
+    std::uint64_t steps = 0;
+    for (auto _ : state) {
+        clock->advance(0.1);
+        QCoreApplication::processEvents();
+        ++steps;
+    }
+    state.counters["pixels"] = static_cast<double>(visual->pixelsDrawn() - pixels) / static_cast<double>(std::max<std::uint64_t>(steps, 1));
+    state.SetLabel("1100x700, its prism at 10 steps a second");
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(cleanIntroStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(4);
 
 }  // namespace
 

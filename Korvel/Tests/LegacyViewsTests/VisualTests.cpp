@@ -633,10 +633,10 @@ TEST_F(VisualTest, AFrameOfThePrismRedrawsOnlyTheCellsThatMoved) {
     EXPECT_GT(partial, frames / 3) << "many frames redraw less than half of the picture";
 }
 
-// The cells that moved come in a few rectangles, each over several rows of cells (every rectangle costs each widget
-// over the visual a paint of its own and the screen a copy), at the price of drawing a few cells again that did
-// not move: what a frame leaves still equals a whole new drawing.
-TEST_F(VisualTest, AFrameOfThePrismComesInAFewRectangles) {
+// A frame of the prism draws only the target pixels that sample a reduced pixel that moved (a cell that did not move
+// costs its pixels as much as one that did, for nothing), in a rectangle per run of moved cells, and what a frame
+// leaves equals a whole new drawing.
+TEST_F(VisualTest, AFrameOfThePrismDrawsOnlyThePixelsThatSampleAMovedOne) {
     auto prism = redPrism(PrismPipeline::defaultBlurSigma);
     prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green)};
     prism->applyColors();
@@ -647,24 +647,50 @@ TEST_F(VisualTest, AFrameOfThePrismComesInAFewRectangles) {
     ASSERT_EQ(prism->prepare(pixels, 0), QRegion(whole));
     QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
     prism->render(kept, whole);
+    // The two reduced pixels each target pixel samples, across and down, as the scaled picture is made.
+    const int factor = PrismPipeline::downsampleFactor(PrismPipeline::defaultBlurSigma);
+    const QSize reduced = prism->reducedPicture().size();
+    auto samples = [factor](int length, int size) {
+        std::vector<std::pair<int, int>> sampled;
+        for (int pixel = 0; pixel < length; ++pixel) {
+            const double at = std::clamp((pixel + 0.5) / factor - 0.5, 0.0, double(size - 1));
+            sampled.push_back({static_cast<int>(at), std::min(static_cast<int>(at) + 1, size - 1)});
+        }
+        return sampled;
+    };
+    const auto across = samples(pixels.width(), reduced.width()), down = samples(pixels.height(), reduced.height());
     int changedFrames = 0, rects = 0;
-    std::int64_t area = 0;
+    std::int64_t area = 0, forNothing = 0;
     for (double seconds = 0.1; seconds < 6; seconds += 0.1) {
+        const QImage before = prism->reducedPicture().copy();
         const QRegion changed = prism->prepare(pixels, seconds);
         if (changed.isEmpty()) continue;
         ++changedFrames;
         rects += changed.rectCount();
+        const QImage& after = prism->reducedPicture();
+        std::vector<char> movedPixels(static_cast<std::size_t>(reduced.width() * reduced.height()));
+        for (int y = 0; y < reduced.height(); ++y)
+            for (int x = 0; x < reduced.width(); ++x)
+                movedPixels[static_cast<std::size_t>(y * reduced.width() + x)] = before.pixel(x, y) != after.pixel(x, y);
+        auto moved = [&](int x, int y) { return movedPixels[static_cast<std::size_t>(y * reduced.width() + x)] != 0; };
         for (const QRect& part : changed) {
             prism->render(kept, part);
             area += std::int64_t(part.width()) * part.height();
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const auto [left, right] = across[static_cast<std::size_t>(x)];
+                    const auto [top, bottom] = down[static_cast<std::size_t>(y)];
+                    forNothing += !(moved(left, top) || moved(right, top) || moved(left, bottom) || moved(right, bottom));
+                }
         }
     }
     QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
     prism->render(fresh, whole);
     EXPECT_EQ(kept, fresh);
     ASSERT_GT(changedFrames, 30);
-    EXPECT_LE(rects, changedFrames * 12) << "a few rectangles a frame";
+    EXPECT_EQ(forNothing, 0) << "pixels drawn again whose samples did not move, of " << area;
     EXPECT_LE(area, std::int64_t(changedFrames) * 1100 * 720 * 3 / 4) << "frames still draw only a part";
+    EXPECT_LE(rects, changedFrames * 120) << "a rectangle per run of moved cells, joined down the rows";
 }
 
 // The prism's finish as the intro lays it on: most of the picture kept, the grain added, a little of the backdrop.

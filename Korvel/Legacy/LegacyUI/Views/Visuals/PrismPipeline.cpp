@@ -386,42 +386,26 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
         return x >= 0 && y >= 0 && x < w && y < h && moved[static_cast<std::size_t>(y) * w + x] != 0;
     };
     auto edgeOf = [factor](int cell) { return cell < 0 ? 0 : cell * factor + factor / 2; };
-    // The moved cells are gathered into a few bands, each one rectangle over rows of cells: every rectangle costs
-    // each widget over the visual a paint of its own and the screen a copy, while drawing a cell that did not move
-    // again costs little and changes nothing (its corners are as drawn). A band grows by the next row of cells
-    // while the cells it would draw for nothing stay within `spareCells` and a third of those that moved.
-    constexpr int spareCells = 24;
+    auto cellMoved = [&](int i, int j) { return movedAt(i, j) || movedAt(i + 1, j) || movedAt(i, j + 1) || movedAt(i + 1, j + 1); };
+    // Only the cells that moved are drawn: a cell costs its pixels whether it moved or not (the stores into the
+    // window's picture are most of what a frame costs), while a rectangle more costs a few runs' worth. Each run of
+    // moved cells along a row of cells is one rectangle; the region joins the runs of rows that match.
     QRegion changed;
-    struct Band {
-        int left = 0, right = -1, top = 0, bottom = -1;
-        int cells = 0;  // moved cells in it
-        int area() const { return (right - left + 1) * (bottom - top + 1); }
-    } band;
-    auto close = [&] {
-        if (band.cells == 0) return;
-        changed += QRect(QPoint(edgeOf(band.left), edgeOf(band.top)),
-                         QPoint(edgeOf(band.right + 1) - 1, edgeOf(band.bottom + 1) - 1)) & whole;
-        band = Band{};
-    };
+    std::vector<QRect>& runs = cellRuns_;
     for (int j = -1; j < h; ++j) {
-        int left = w, right = -2, cells = 0;
+        runs.clear();
         for (int i = -1; i < w; ++i) {
-            if (!(movedAt(i, j) || movedAt(i + 1, j) || movedAt(i, j + 1) || movedAt(i + 1, j + 1))) continue;
-            left = std::min(left, i), right = i, ++cells;
+            if (!cellMoved(i, j)) continue;
+            int last = i;
+            while (last + 1 < w && cellMoved(last + 1, j)) ++last;
+            runs.push_back(QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole);
+            i = last;
         }
-        if (cells == 0) continue;
-        if (band.cells > 0) {
-            const Band grown{std::min(band.left, left), std::max(band.right, right), band.top, j, band.cells + cells};
-            const int spare = grown.area() - grown.cells;
-            if (spare <= spareCells || spare * 3 <= grown.cells) {
-                band = grown;
-                continue;
-            }
-            close();
-        }
-        band = Band{left, right, j, j, cells};
+        if (runs.empty()) continue;
+        QRegion row;
+        row.setRects(runs.data(), static_cast<int>(runs.size()));
+        changed += row;
     }
-    close();
     return changed;
 }
 

@@ -155,6 +155,7 @@ private:
     // Kept between frames: the scene drawn anew, which reduced pixels moved, the spans of a scaled row.
     QImage next_;
     std::vector<std::uint8_t> moved_;
+    std::vector<QRect> cellRuns_;
     std::vector<PrismScaleSpan> spanScratch_;
     // The coverage of a face being drawn into the scene (drawScene keeps it between frames).
     mutable std::vector<float> coverScratch_;
