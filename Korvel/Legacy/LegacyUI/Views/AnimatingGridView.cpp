@@ -670,9 +670,9 @@ void AnimatingGridView::placeColumns() {
         // the view's top, so that what they carry passes through the view.
         const double y = column->flipped ? contentHeight - h : 0;
         const QString name = column->name();
-        if (name == "Column 0") column->setFrame(QRectF(10, y, 0.35 * w, h));
+        if (name == "Column 0") column->setFrame(QRectF(sideMargin, y, 0.35 * w, h));
         else if (name == "Column 1") column->setFrame(QRectF((w - 0.3 * w) / 2, y, 0.3 * w, h));
-        else column->setFrame(QRectF(w - 10 - 0.35 * w, y, 0.35 * w, h));
+        else column->setFrame(QRectF(w - sideMargin - 0.35 * w, y, 0.35 * w, h));
     }
 }
 

@@ -76,6 +76,8 @@ public:
     static constexpr double slowAnimationDuration = 85;
     static constexpr int stackSize = 10;
     static constexpr double hSpacing = 20;
+    /// The clear band left and right of the outer columns (points): a page may lay its own margin over it.
+    static constexpr double sideMargin = 10;
 
     explicit AnimatingGridView(QWidget* parent = nullptr);
     ~AnimatingGridView() override;
