@@ -328,6 +328,7 @@ void AnimatingGridView::hideEvent(QHideEvent* event) {
 
 void AnimatingGridView::showEvent(QShowEvent* event) {
     LayerView::showEvent(event);
+    ratio_ = devicePixelRatioF();
     laidValid_ = false;
     shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
@@ -405,7 +406,7 @@ void AnimatingGridView::backdropChanged(const QRegion& region) {
 }
 
 bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
-    const double ratio = devicePixelRatioF();
+    const double ratio = ratio_ = devicePixelRatioF();
     const int scale = std::max(1, static_cast<int>(ratio));
     const auto device = [scale](const QRect& part) { return QRect(part.topLeft() * scale, part.size() * scale); };
     const bool sameWindow = visual_ && visual_->window() == window();
@@ -619,7 +620,9 @@ QRegion AnimatingGridView::changedPart() {
     // The clock's frame: the stacks are placed now, and only the columns that moved by a device pixel are repainted
     // (at 20 frames a second a column moves by one at 70 to 88 % of them).
     frameValid_ = false;
-    const double ratio = devicePixelRatioF();
+    // The screen's scale as the last paint had it (asked of the widget at every frame, it was 1 % of the page): a
+    // stack's picture made for another one is not placed, and all of the grid is repainted at it.
+    const double ratio = ratio_;
     if (!showsBackdrop() || !isVisible() || !placeStacks(frame_, ratio)) return rect();
     frameValid_ = true;
     // All of it while what the window holds beneath it is not known (from a move or a resize on).

@@ -212,6 +212,7 @@ private:
     Places shown_{}, frame_{};
     bool shownValid_ = false, frameValid_ = false;
     std::uint64_t pixelsRepainted_ = 0;
+    double ratio_ = 1;
     /// A row's runs of the stacks' pictures laid over the backdrop (window pixels [from, to)), kept for their memory.
     struct Run {
         const QRgb* in;
