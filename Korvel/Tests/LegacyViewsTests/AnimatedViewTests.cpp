@@ -702,7 +702,9 @@ struct GridOverPattern {
     Shade* shade = nullptr;
     std::function<void(double)> advance;
 
-    explicit GridOverPattern(std::function<void(double)> advanceClock, QRect shaded = {}) : advance(std::move(advanceClock)) {
+    explicit GridOverPattern(std::function<void(double)> advanceClock, QRect shaded = {}, bool translucent = false)
+        : advance(std::move(advanceClock)) {
+        window.setAttribute(Qt::WA_TranslucentBackground, translucent);
         window.resize(400, 300);
         visual->setGeometry(window.rect());
         visual->setOpaque(true);
@@ -855,22 +857,25 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
 }
 
 // Where nothing else of the window is drawn over the grid, its frames copy the visual's pixels back only where the
-// stacks lay or lie; under a widget drawn after it (which the window holds over the grid's last frame) the grid
-// copies them back over all it repaints, and the window shows the widget over the grid once.
+// stacks lay or lie; under a widget drawn after it (which the window holds over the grid's last frame), and in a
+// window with alpha, the grid copies them back over all it repaints, and the window shows the widget over the grid
+// once.
 TEST_F(AnimatedViewTest, GridUnderAWidgetOfTheWindowCopiesItsBackdropBackWhole) {
     platform::ScopedMotionPreference motion(true);
     const struct {
         const char* name;
         QRect shaded;
+        bool translucent;
         bool copiesAll;
     } cases[] = {
-        {"nothing over the grid", {}, false},
-        {"a shade beside the grid", {0, 0, 100, 300}, false},
-        {"a shade over a part of the grid", {200, 0, 80, 300}, true},
+        {"nothing over the grid", {}, false, false},
+        {"a shade beside the grid", {0, 0, 100, 300}, false, false},
+        {"a shade over a part of the grid", {200, 0, 80, 300}, false, true},
+        {"a window with alpha (cleared where it is repainted)", {}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GridOverPattern scene([this](double seconds) { advance(seconds); }, c.shaded);
+        GridOverPattern scene([this](double seconds) { advance(seconds); }, c.shaded, c.translucent);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
         scene.settle(8);
         ASSERT_TRUE(scene.grid->showsBackdrop());

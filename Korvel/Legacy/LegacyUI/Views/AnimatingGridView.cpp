@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
@@ -477,12 +478,15 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     // within `laid_` (per device row of the grid, a part of it each column's stacks may cover; outside it the row
     // shows the backdrop). While that is known, a paint copies the backdrop back only over those parts (where the
     // visual changed it drew them there itself) before laying the stacks: elsewhere the window holds it already. It
-    // is known for a plain picture without alpha (one with alpha is cleared before each paint) that nothing else
-    // draws into over the grid, from a paint of all of the grid on.
+    // is known in a window without alpha (Qt clears what it repaints of one with alpha, before each paint; an opaque
+    // window's picture may still be kept with an alpha channel, always full) where nothing else is drawn over the
+    // grid, from a paint of all of the grid on.
     const int rows = backdrop_.height();
     const bool covered = coveredInWindow();
-    const bool known = laidValid_ && !covered && laidBits_ == windowBits && laidLine_ == windowLine &&
-                       shown.format() == QImage::Format_RGB32 && laid_.size() == static_cast<std::size_t>(rows);
+    const QWindow* handle = window()->windowHandle();
+    const bool keeps = !covered && !window()->testAttribute(Qt::WA_TranslucentBackground) && handle && !handle->format().hasAlpha();
+    const bool known = keeps && laidValid_ && laidBits_ == windowBits && laidLine_ == windowLine &&
+                       laid_.size() == static_cast<std::size_t>(rows);
     if (!known) laid_.assign(static_cast<std::size_t>(rows), Laid{});
     const auto copy = [this](QRgb* out, const QRgb* in, int from, int to) {
         if (from >= to) return;
@@ -534,10 +538,10 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
             for (const Run& run : runs_) blendFaded(out + run.from, run.in, run.to - run.from, alpha);
         }
     }
-    laidValid_ = !covered && shown.format() == QImage::Format_RGB32 && (known || (QRegion(rect()) - region).isEmpty());
+    laidValid_ = keeps && (known || (QRegion(rect()) - region).isEmpty());
     laidBits_ = windowBits;
     laidLine_ = windowLine;
-    covered_ = covered;
+    windowKeeps_ = keeps;
     shown_ = lay;
     shownValid_ = true;
     frameValid_ = false;
@@ -626,7 +630,7 @@ QRegion AnimatingGridView::changedPart() {
     if (!showsBackdrop() || !isVisible() || !placeStacks(frame_, ratio)) return rect();
     frameValid_ = true;
     // All of it while what the window holds beneath it is not known (from a move or a resize on).
-    if (!shownValid_ || (!laidValid_ && !covered_)) return rect();
+    if (!shownValid_ || (!laidValid_ && windowKeeps_)) return rect();
     QRegion part;
     for (std::size_t c = 0; c < frame_.size(); ++c)
         if (!frame_[c].sameAs(shown_[c])) part += columnPart(frame_[c], shown_[c], ratio);

@@ -226,8 +226,8 @@ private:
     const uchar* laidBits_ = nullptr;
     qsizetype laidLine_ = 0;
     bool laidValid_ = false;
-    /// Whether a widget drawn after the grid lay over it at the last paint.
-    bool covered_ = false;
+    /// Whether, at the last paint, the window kept what the grid laid (no alpha, nothing drawn over the grid).
+    bool windowKeeps_ = false;
     std::uint64_t backdropPixelsCopied_ = 0;
     /// The spans of the stacks' pictures, by picture.
     std::map<qint64, Spans> spans_;
