@@ -682,16 +682,29 @@ struct PlacePattern final : VisualPipeline {
     bool rendersInPlace() const override { return true; }
 };
 
+// A widget of the window that shades what lies beneath it.
+class Shade final : public QWidget {
+public:
+    static constexpr QRgb colour = 0x64000000u;  // black, alpha 100
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(colour)); }
+};
+
 // A window with a visual drawing `PlacePattern` in place and the grid over it, keeping the visual's pixels as its
-// backdrop.
+// backdrop; with `shaded`, a shade over a part of the grid, drawn after it.
 struct GridOverPattern {
     QWidget window;
     VisualView* visual = new VisualView(&window);
     PlacePattern* pattern = nullptr;
     AnimatingGridView* grid = nullptr;
+    Shade* shade = nullptr;
     std::function<void(double)> advance;
 
-    explicit GridOverPattern(std::function<void(double)> advanceClock) : advance(std::move(advanceClock)) {
+    explicit GridOverPattern(std::function<void(double)> advanceClock, QRect shaded = {}, bool translucent = false)
+        : advance(std::move(advanceClock)) {
+        window.setAttribute(Qt::WA_TranslucentBackground, translucent);
         window.resize(400, 300);
         visual->setGeometry(window.rect());
         visual->setOpaque(true);
@@ -709,6 +722,10 @@ struct GridOverPattern {
         grid->setGeometry(120, 30, 240, 240);
         grid->setBackdrop(visual);
         grid->setupLayers(icons(30));
+        if (!shaded.isEmpty()) {
+            shade = new Shade(&window);
+            shade->setGeometry(shaded);
+        }
         window.show();
     }
     void settle(double seconds) {
@@ -724,7 +741,11 @@ struct GridOverPattern {
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 expected.setPixel(x, y, PlacePattern::at(x, y, changed.contains(x, y) ? inside : outside));
-        QPainter(&expected).drawImage(grid->geometry().topLeft(), grid->renderLayers());
+        {
+            QPainter painter(&expected);
+            painter.drawImage(grid->geometry().topLeft(), grid->renderLayers());
+            if (shade) painter.fillRect(shade->geometry(), QColor::fromRgba(Shade::colour));
+        }
         int wrong = 0, largest = 0;
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x) {
@@ -814,12 +835,15 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
         }
         scene.settle(1.0 / AnimatingGridView::framesPerSecond);
         const auto repainted = scene.grid->pixelsRepainted(), pictures = scene.grid->pictureCount();
+        const auto copied = scene.grid->backdropPixelsCopied();
         for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
         const auto frames = scene.grid->pictureCount() - pictures;
         EXPECT_GE(frames, 7u) << "a column moves by a pixel at most frames";
         EXPECT_GT(scene.grid->pixelsRepainted() - repainted, 0u);
         EXPECT_LE(scene.grid->pixelsRepainted() - repainted, frames * static_cast<std::uint64_t>(moving * 240))
             << "pixels repainted beyond the moving columns";
+        EXPECT_LE(scene.grid->backdropPixelsCopied() - copied, (scene.grid->pixelsRepainted() - repainted) * 3 / 4)
+            << "the backdrop copied back beyond where the stacks lay";
         scene.expectShown("after ten frames", {}, 0, 0);
         // A step of the visual under all of the grid is shown in every column, still or not.
         const QRect step = scene.grid->geometry();
@@ -829,6 +853,45 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
         scene.expectShown("after a step beneath the grid", step, 1, 0);
         for (int i = 0; i < 3; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
         scene.expectShown("after more frames", step, 1, 0);
+    }
+}
+
+// Where nothing else of the window is drawn over the grid, its frames copy the visual's pixels back only where the
+// stacks lay or lie; under a widget drawn after it (which the window holds over the grid's last frame), and in a
+// window with alpha, the grid copies them back over all it repaints, and the window shows the widget over the grid
+// once.
+TEST_F(AnimatedViewTest, GridUnderAWidgetOfTheWindowCopiesItsBackdropBackWhole) {
+    platform::ScopedMotionPreference motion(true);
+    const struct {
+        const char* name;
+        QRect shaded;
+        bool translucent;
+        bool copiesAll;
+    } cases[] = {
+        {"nothing over the grid", {}, false, false},
+        {"a shade beside the grid", {0, 0, 100, 300}, false, false},
+        {"a shade over a part of the grid", {200, 0, 80, 300}, false, true},
+        {"a window with alpha (cleared where it is repainted)", {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOverPattern scene([this](double seconds) { advance(seconds); }, c.shaded, c.translucent);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+        scene.settle(8);
+        ASSERT_TRUE(scene.grid->showsBackdrop());
+        const auto repainted = scene.grid->pixelsRepainted(), copied = scene.grid->backdropPixelsCopied();
+        for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        const auto repaints = scene.grid->pixelsRepainted() - repainted, copies = scene.grid->backdropPixelsCopied() - copied;
+        ASSERT_GT(repaints, 0u);
+        if (c.copiesAll) EXPECT_EQ(copies, repaints);
+        else EXPECT_LE(copies, repaints * 3 / 4);
+        scene.expectShown("after ten frames", {}, 0, 0);
+        const QRect step = scene.grid->geometry().adjusted(0, 60, 0, -60);
+        scene.pattern->generation = 1;
+        scene.pattern->stepped = scene.pattern->changed = step;
+        scene.settle(0.1);
+        for (int i = 0; i < 3; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        scene.expectShown("after a step beneath the grid and more frames", step, 1, 0);
     }
 }
 

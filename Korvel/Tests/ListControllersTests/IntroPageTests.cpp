@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
@@ -697,5 +700,72 @@ TEST_F(IntroPage, AtTheLeastWidthTheTextsAndTheArtworkShowWhole) {
                 EXPECT_TRUE(artwork->isVisibleTo(&page)) << "the page of a window of the usual size shows its artwork";
             }
         }
+    }
+}
+
+namespace {
+
+// The wall's icons for a test, in one colour no visual draws (restored afterwards: the icons are kept per process).
+class FixtureWallIcons {
+public:
+    static constexpr QRgb colour = 0xffff00c8u;
+    FixtureWallIcons() : kept_(std::exchange(UninstallerIntroProvider::cachedIcons(), std::nullopt)) {
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(colour);
+        UninstallerIntroProvider::cachedIcons() = std::vector<QImage>(24, icon);
+    }
+    ~FixtureWallIcons() { UninstallerIntroProvider::cachedIcons() = std::move(kept_); }
+
+private:
+    std::optional<std::vector<QImage>> kept_;
+};
+
+}  // namespace
+
+// The uninstaller's wall of icons shows whole beside the texts at every width that shows it: its three columns keep
+// the same clear margin on the left and the right (the grid lies inside the page's margin, never cut at one side),
+// also where it shows only after the page (the first time, the wall waits for the scan of the icons).
+TEST_F(IntroPage, TheIconWallShowsItsColumnsWholeWithEvenMargins) {
+    FixtureWallIcons icons;
+    const int least = MainWindowController::minSize.width();
+    const struct {
+        QSize size;
+        bool shownLater;
+    } cases[] = {{{least, 468}, false}, {{least - 200, 468}, false}, {{780, 560}, false}, {{780, 560}, true},
+                 {{900, 560}, false},   {{900, 560}, true},          {{1000, 700}, true}, {{1400, 948}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + (c.shownLater ? ", shown later" : ""));
+        IntroViewController page;
+        auto provider = UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{});
+        page.setIntroProvider(provider);
+        AnimatingGridView* grid = provider->animatingGridView();
+        page.resize(c.size);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->setupPending() && grid->columns().size() == 3; }, 5000));
+        if (c.shownLater) {
+            grid->hide();
+            QApplication::processEvents();
+            page.resize(c.size + QSize(0, 1));  // laid out again while the wall is hidden
+            QApplication::processEvents();
+            grid->show();
+        }
+        QApplication::processEvents();
+        if (!grid->isVisibleTo(&page)) {
+            EXPECT_LT(c.size.width(), 780) << "a page of the usual size shows its wall";
+            continue;
+        }
+        const QRect whole(grid->mapTo(&page, QPoint(0, 0)), grid->size());
+        EXPECT_EQ(shownRect(grid, &page), whole) << "the grid shows whole";
+        // Across the rows the fade leaves whole, where the icons' own colour is drawn.
+        const QImage shot = page.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int left = shot.width(), right = -1;
+        for (int y = whole.top() + whole.height() * 3 / 10 + 1; y < whole.top() + whole.height() * 7 / 10; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if ((shot.pixel(x, y) | 0xff000000u) == FixtureWallIcons::colour) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << "the icons are drawn";
+        EXPECT_GE(left, whole.left());
+        EXPECT_NEAR(left - whole.left(), whole.right() - right, 1) << "the same clear margin on either side";
+        EXPECT_LE(whole.right(), page.width() - 1) << "inside the page";
     }
 }

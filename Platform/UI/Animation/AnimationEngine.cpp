@@ -16,7 +16,7 @@ AnimationEngine& AnimationEngine::shared() {
 AnimationEngine::TickerId AnimationEngine::add(Ticker ticker, double interval) {
     const TickerId id = nextId_++;
     if (!(interval > 0)) interval = scopedInterval_;
-    tickers_.emplace(id, Entry{std::move(ticker), std::max(0.0, interval)});
+    tickers_.emplace(id, Entry{std::make_shared<Ticker>(std::move(ticker)), std::max(0.0, interval)});
     updateClock();
     return id;
 }
@@ -33,16 +33,22 @@ void AnimationEngine::remove(TickerId id) {
 
 void AnimationEngine::tick(double now) {
     // Tickers may add or remove tickers (a completion starting the next animation): walk a snapshot of the ids
-    // and look each one up again before calling it.
-    std::vector<TickerId> ids;
-    ids.reserve(tickers_.size());
+    // and look each one up again before calling it. The snapshot's memory is kept from frame to frame (a frame
+    // within a frame, from a nested event loop, takes its own).
+    std::vector<TickerId> nested;
+    std::vector<TickerId>& ids = ticking_ ? nested : ids_;
+    const bool outer = !ticking_;
+    ticking_ = true;
+    ids.clear();
     for (const auto& [id, ticker] : tickers_) ids.push_back(id);
     for (const TickerId id : ids) {
         auto it = tickers_.find(id);
         if (it == tickers_.end()) continue;
-        Ticker ticker = it->second.ticker;  // a copy: the ticker may remove itself while running
-        if (!ticker(now)) tickers_.erase(id);
+        // Held while it runs: the ticker may remove itself. (A copy of the function would allocate at every frame.)
+        const std::shared_ptr<Ticker> ticker = it->second.ticker;
+        if (!(*ticker)(now)) tickers_.erase(id);
     }
+    if (outer) ticking_ = false;
     updateClock();
 }
 

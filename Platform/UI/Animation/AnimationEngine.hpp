@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -51,7 +53,7 @@ private:
     void updateClock();
 
     struct Entry {
-        Ticker ticker;
+        std::shared_ptr<Ticker> ticker;
         double interval = 0;
     };
     std::map<TickerId, Entry> tickers_;
@@ -59,6 +61,8 @@ private:
     bool frameRequested_ = false;
     double frameInterval_ = 0;
     double scopedInterval_ = 0;
+    std::vector<TickerId> ids_;
+    bool ticking_ = false;
 };
 
 }  // namespace platform

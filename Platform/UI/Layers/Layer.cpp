@@ -1,7 +1,9 @@
 #include "Platform/UI/Layers/Layer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Animation/AnimationEngine.hpp"
@@ -532,9 +534,18 @@ void Layer::ensureTicking() {
 }
 
 void Layer::runAnimations(double now) {
-    // Work on a snapshot: delegates may add and remove animations while we go.
-    std::vector<std::shared_ptr<LayerAnimation>> snapshot;
-    for (const auto& [key, animation] : animations_) snapshot.push_back(animation);
+    // Work on a snapshot: delegates may add and remove animations while we go. A layer has one or two animations
+    // (at every frame): they are held on the stack.
+    std::array<std::shared_ptr<LayerAnimation>, 4> few;
+    std::vector<std::shared_ptr<LayerAnimation>> many;
+    std::span<std::shared_ptr<LayerAnimation>> snapshot;
+    if (animations_.size() <= few.size()) {
+        for (std::size_t i = 0; i < animations_.size(); ++i) few[i] = animations_[i].second;
+        snapshot = std::span(few.data(), animations_.size());
+    } else {
+        for (const auto& [key, animation] : animations_) many.push_back(animation);
+        snapshot = many;
+    }
     for (const auto& animation : snapshot) {
         if (animation->hasStopped()) continue;
         const auto timing = animation->timing(now);
@@ -557,6 +568,13 @@ std::shared_ptr<Layer> Layer::presentation(double time) const {
     copy->copyProperties(*this);
     for (const auto& [key, animation] : animations_) animation->apply(*copy, time);
     return copy;
+}
+
+const Layer& Layer::presented(double time) const {
+    if (!presented_) presented_ = makeEmptyCopy();
+    presented_->copyProperties(*this);
+    for (const auto& [key, animation] : animations_) animation->apply(*presented_, time);
+    return *presented_;
 }
 
 std::shared_ptr<Layer> Layer::makeEmptyCopy() const { return std::make_shared<Layer>(); }

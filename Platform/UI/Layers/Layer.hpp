@@ -210,6 +210,9 @@ public:
     std::shared_ptr<Layer> presentation() const;
     /// The same at a given time.
     std::shared_ptr<Layer> presentation(double time) const;
+    /// The same, in a copy the layer keeps and fills again at each call (no copy is made each time): valid until the
+    /// next call on this layer. For the renderer's walks, at every frame.
+    const Layer& presented(double time) const;
 
     // MARK: coordinates
     /// Maps this layer's coordinates into the space its superlayer gives its sublayers (before the
@@ -281,6 +284,7 @@ private:
     std::map<std::string, std::shared_ptr<LayerAnimation>, std::less<>> actions_;
     std::vector<std::pair<std::string, std::shared_ptr<LayerAnimation>>> animations_;
     std::uint64_t tickerId_ = 0;
+    mutable std::shared_ptr<Layer> presented_;
     std::uint64_t nextAnonymousKey_ = 0;
 };
 

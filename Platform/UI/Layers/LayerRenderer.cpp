@@ -138,8 +138,7 @@ public:
 
     bool placeLayer(Layer& model, const QTransform& parentToDevice, bool yUp, int depth) {
         model.layoutIfNeeded();
-        const std::shared_ptr<Layer> presented = model.hasAnimations() ? model.presentation(time_) : nullptr;
-        const Layer& layer = presented ? *presented : model;
+        const Layer& layer = model.hasAnimations() ? model.presented(time_) : model;
         if (layer.isHidden() || layer.opacity() <= 0) return true;
         const QTransform layerToDevice = layer.ownTransform() * parentToDevice;
         if (!layerToDevice.isInvertible()) return true;  // scaled to nothing
@@ -182,8 +181,7 @@ public:
     // `painter` maps the space the superlayer gives its sublayers to the device.
     void drawLayer(QPainter& painter, Layer& model, bool yUp) {
         model.layoutIfNeeded();
-        const std::shared_ptr<Layer> presented = model.hasAnimations() ? model.presentation(time_) : nullptr;
-        const Layer& layer = presented ? *presented : model;
+        const Layer& layer = model.hasAnimations() ? model.presented(time_) : model;
         if (layer.isHidden() || layer.opacity() <= 0) return;
 
         const QTransform parentToDevice = painter.worldTransform();

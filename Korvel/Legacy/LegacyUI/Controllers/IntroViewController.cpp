@@ -21,6 +21,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/ActionTrampoline.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Adaptations.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
@@ -472,12 +473,14 @@ void IntroViewController::fitColumns() {
     constexpr int card = IntroTextColumn::cardMargin;
     const int bar = textScroll_->verticalScrollBar()->sizeHint().width();
     // Across: the artwork shows beside the column only where it fits whole (its own clear margin may lie in the
-    // room beside it and in the page's margin); the column alone narrows with the page.
+    // room beside it and in the page's margin); the column alone narrows with the page. An artwork still hidden
+    // (the uninstaller's wall waits for its icons) keeps its room, so that it shows whole when it comes.
     int artwork = 0, clear = 0;
     for (QObject* object : sideContent_->children())
-        if (auto* view = qobject_cast<QWidget*>(object); view && !view->isHidden()) {
+        if (auto* view = qobject_cast<QWidget*>(object)) {
             artwork = std::max({artwork, view->minimumWidth(), view->minimumSizeHint().width()});
             if (dynamic_cast<IntroArtworkView*>(view)) clear = IntroArtworkView::clearMargin;
+            else if (dynamic_cast<AnimatingGridView*>(view)) clear = static_cast<int>(AnimatingGridView::sideMargin);
         }
     const int leastColumn = kColumnWidth + 2 * card;
     const int leading = kLeading - card;

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
@@ -328,6 +329,7 @@ void AnimatingGridView::hideEvent(QHideEvent* event) {
 
 void AnimatingGridView::showEvent(QShowEvent* event) {
     LayerView::showEvent(event);
+    ratio_ = devicePixelRatioF();
     laidValid_ = false;
     shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
@@ -378,6 +380,24 @@ void AnimatingGridView::updateBackdropMode() {
     update();  // not opaque any more, what lies beneath is painted again too
 }
 
+bool AnimatingGridView::coveredInWindow() const {
+    // Qt draws a widget's later siblings over it, then those of each of its parents in turn.
+    for (const QObject* child : children())
+        if (const auto* view = qobject_cast<const QWidget*>(child); view && !view->isWindow() && view->isVisible()) return true;
+    QRect mine = geometry();  // in the parent's coordinates
+    const QWidget* self = this;
+    for (const QWidget* parent = parentWidget(); parent && !self->isWindow(); self = parent, parent = parent->parentWidget()) {
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(self)) + 1; i > 0 && i < siblings.size(); ++i) {
+            const auto* view = qobject_cast<const QWidget*>(siblings[i]);
+            if (view && !view->isWindow() && view->isVisible() && view->geometry().intersects(mine)) return true;
+        }
+        if (parent->isWindow()) break;
+        mine = mine.translated(parent->pos()) & parent->geometry();
+    }
+    return false;
+}
+
 void AnimatingGridView::backdropChanged(const QRegion& region) {
     if (!showsBackdrop() || !isVisible()) return updateBackdropMode();
     const QRegion mine = region.translated(-backdropOffset()) & rect();
@@ -387,7 +407,7 @@ void AnimatingGridView::backdropChanged(const QRegion& region) {
 }
 
 bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
-    const double ratio = devicePixelRatioF();
+    const double ratio = ratio_ = devicePixelRatioF();
     const int scale = std::max(1, static_cast<int>(ratio));
     const auto device = [scale](const QRect& part) { return QRect(part.topLeft() * scale, part.size() * scale); };
     const bool sameWindow = visual_ && visual_->window() == window();
@@ -435,7 +455,7 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     if (placedNow && !placeStacks(lay, ratio)) {
         // The stacks are drawn over the backdrop by the kept picture.
         for (const QRect& part : region - fresh) copyPixels(backdrop_, shown, device(part));
-        shownValid_ = frameValid_ = false;
+        shownValid_ = frameValid_ = laidValid_ = false;
         return false;
     }
     placed_.clear();
@@ -454,22 +474,31 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     const qsizetype windowLine = shown.bytesPerLine();
     const uchar* backdropBits = backdrop_.constBits();
     const qsizetype backdropLine = backdrop_.bytesPerLine();
-    // The window holds, beneath the grid, what the last frame laid there: the backdrop, and the stacks over it where
-    // `laid_` says (per device row, the part of it each column covered). A frame that repaints the same part of a
-    // plain picture without alpha (one with alpha is cleared before each paint) copies the backdrop back only where
-    // a stack lay or lies now, and where the visual changed: elsewhere the window holds it already.
-    const QRect whole = device(region.boundingRect()) & shown.rect() & backdrop_.rect();
-    const bool single = region.rectCount() == 1 && !whole.isEmpty();
-    const bool incremental = single && laidValid_ && laidArea_ == whole && laidBits_ == windowBits &&
-                             shown.format() == QImage::Format_RGB32;
-    const QRect freshRows = device(fresh.boundingRect());
-    if (single) laid_.resize(static_cast<std::size_t>(whole.height()));
+    // The window holds, beneath the grid, what the paints before laid there: the backdrop, and the stacks over it
+    // within `laid_` (per device row of the grid, a part of it each column's stacks may cover; outside it the row
+    // shows the backdrop). While that is known, a paint copies the backdrop back only over those parts (where the
+    // visual changed it drew them there itself) before laying the stacks: elsewhere the window holds it already. It
+    // is known in a window without alpha (Qt clears what it repaints of one with alpha, before each paint; an opaque
+    // window's picture may still be kept with an alpha channel, always full) where nothing else is drawn over the
+    // grid, from a paint of all of the grid on.
+    const int rows = backdrop_.height();
+    const bool covered = coveredInWindow();
+    const QWindow* handle = window()->windowHandle();
+    const bool keeps = !covered && !window()->testAttribute(Qt::WA_TranslucentBackground) && handle && !handle->format().hasAlpha();
+    const bool known = keeps && laidValid_ && laidBits_ == windowBits && laidLine_ == windowLine &&
+                       laid_.size() == static_cast<std::size_t>(rows);
+    if (!known) laid_.assign(static_cast<std::size_t>(rows), Laid{});
+    const auto copy = [this](QRgb* out, const QRgb* in, int from, int to) {
+        if (from >= to) return;
+        std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+        backdropPixelsCopied_ += static_cast<std::uint64_t>(to - from);
+    };
     for (const QRect& part : region) {
         const QRect area = device(part) & shown.rect() & backdrop_.rect();
         if (area.isEmpty()) continue;
-        const auto copy = [](QRgb* out, const QRgb* in, int from, int to) {
-            if (from < to) std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
-        };
+        // Where the visual drew the whole part in place just now, the window shows the backdrop there already.
+        const bool drawnFresh = !fresh.isEmpty() && (QRegion(part) - fresh).isEmpty();
+        const int left = area.left(), right = area.right() + 1;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
             const auto* kept = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
@@ -483,37 +512,39 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                     const int row = y - stack.at.y();
                     if (row < 0 || row >= stack.height) continue;
                     const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
-                    const int from = std::max(area.left(), stack.at.x() + span.from);
-                    const int to = std::min(area.right() + 1, stack.at.x() + span.to);
+                    const int from = std::max(left, stack.at.x() + span.from);
+                    const int to = std::min(right, stack.at.x() + span.to);
                     if (from >= to) continue;
                     runs_.push_back({reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x()), from, to});
                     Span& column = now[static_cast<std::size_t>(stack.column)];
                     column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
                 }
             }
-            // Qt's straight copy of the backdrop's row (a window with alpha is cleared before each paint), then the
-            // stacks blended over it where they are not clear.
-            if (incremental && (y < freshRows.top() || y > freshRows.bottom())) {
-                const Laid& before = laid_[static_cast<std::size_t>(y - whole.top())];
+            Laid& before = laid_[static_cast<std::size_t>(y)];
+            if (!known) {
+                copy(out, kept, left, right);
+                for (std::size_t c = 0; c < now.size(); ++c)  // over the parts of the paint in this row
+                    if (now[c].from < now[c].to)
+                        before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, now[c].from), std::max(before[c].to, now[c].to)} : now[c];
+            } else {
                 for (std::size_t c = 0; c < now.size(); ++c) {
                     const Span a = before[c], b = now[c];
-                    if (a.from >= a.to) copy(out, kept, b.from, b.to);
-                    else if (b.from >= b.to) copy(out, kept, a.from, a.to);
-                    else copy(out, kept, std::min(a.from, b.from), std::max(a.to, b.to));
+                    if (!drawnFresh) copy(out, kept, std::max(a.from, left), std::min(a.to, right));
+                    // What the column may cover after this paint: its stacks now, and what it covered outside the part.
+                    if (a.from >= a.to || (a.from >= left && a.to <= right)) before[c] = b;
+                    else if (b.from < b.to) before[c] = {std::min(a.from, b.from), std::max(a.to, b.to)};
                 }
-            } else {
-                copy(out, kept, area.left(), area.right() + 1);
             }
-            if (single) laid_[static_cast<std::size_t>(y - whole.top())] = now;
             for (const Run& run : runs_) blendFaded(out + run.from, run.in, run.to - run.from, alpha);
         }
     }
+    laidValid_ = keeps && (known || (QRegion(rect()) - region).isEmpty());
+    laidBits_ = windowBits;
+    laidLine_ = windowLine;
+    windowKeeps_ = keeps;
     shown_ = lay;
     shownValid_ = true;
     frameValid_ = false;
-    laidValid_ = single;
-    laidArea_ = whole;
-    laidBits_ = windowBits;
     // The pictures are the stacks' own: nothing of them is kept past the paint but the spans of those shown.
     if (spans_.size() > placed_.size() + 2)
         std::erase_if(spans_, [this](const auto& entry) {
@@ -593,10 +624,13 @@ QRegion AnimatingGridView::changedPart() {
     // The clock's frame: the stacks are placed now, and only the columns that moved by a device pixel are repainted
     // (at 20 frames a second a column moves by one at 70 to 88 % of them).
     frameValid_ = false;
-    const double ratio = devicePixelRatioF();
+    // The screen's scale as the last paint had it (asked of the widget at every frame, it was 1 % of the page): a
+    // stack's picture made for another one is not placed, and all of the grid is repainted at it.
+    const double ratio = ratio_;
     if (!showsBackdrop() || !isVisible() || !placeStacks(frame_, ratio)) return rect();
     frameValid_ = true;
-    if (!shownValid_) return rect();
+    // All of it while what the window holds beneath it is not known (from a move or a resize on).
+    if (!shownValid_ || (!laidValid_ && windowKeeps_)) return rect();
     QRegion part;
     for (std::size_t c = 0; c < frame_.size(); ++c)
         if (!frame_[c].sameAs(shown_[c])) part += columnPart(frame_[c], shown_[c], ratio);
@@ -670,9 +704,9 @@ void AnimatingGridView::placeColumns() {
         // the view's top, so that what they carry passes through the view.
         const double y = column->flipped ? contentHeight - h : 0;
         const QString name = column->name();
-        if (name == "Column 0") column->setFrame(QRectF(10, y, 0.35 * w, h));
+        if (name == "Column 0") column->setFrame(QRectF(sideMargin, y, 0.35 * w, h));
         else if (name == "Column 1") column->setFrame(QRectF((w - 0.3 * w) / 2, y, 0.3 * w, h));
-        else column->setFrame(QRectF(w - 10 - 0.35 * w, y, 0.35 * w, h));
+        else column->setFrame(QRectF(w - sideMargin - 0.35 * w, y, 0.35 * w, h));
     }
 }
 

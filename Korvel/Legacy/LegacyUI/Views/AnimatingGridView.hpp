@@ -76,6 +76,8 @@ public:
     static constexpr double slowAnimationDuration = 85;
     static constexpr int stackSize = 10;
     static constexpr double hSpacing = 20;
+    /// The clear band left and right of the outer columns (points): a page may lay its own margin over it.
+    static constexpr double sideMargin = 10;
 
     explicit AnimatingGridView(QWidget* parent = nullptr);
     ~AnimatingGridView() override;
@@ -119,8 +121,10 @@ public:
     bool showsBackdrop() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
     /// Whether a picture of the stacks is kept (none while they are laid straight into the window over the backdrop).
     bool keepsPicture() const { return picture_.keepsPicture(); }
-    /// How many device pixels of the grid the paints over the backdrop repainted (the parts Qt asked for).
+    /// How many device pixels of the grid the paints over the backdrop repainted (the parts Qt asked for), and how
+    /// many of the backdrop's pixels they copied into the window.
     std::uint64_t pixelsRepainted() const { return pixelsRepainted_; }
+    std::uint64_t backdropPixelsCopied() const { return backdropPixelsCopied_; }
 
 protected:
     void layoutViewLayers() override;
@@ -132,6 +136,8 @@ protected:
 
 private:
     void updateBackdropMode();
+    /// Whether a widget of the window drawn after the grid lies over a part of it.
+    bool coveredInWindow() const;
     void backdropChanged(const QRegion& region);
     QPoint backdropOffset() const;
     bool paintBackdrop(QPainter& painter, const QRegion& region);
@@ -206,19 +212,23 @@ private:
     Places shown_{}, frame_{};
     bool shownValid_ = false, frameValid_ = false;
     std::uint64_t pixelsRepainted_ = 0;
+    double ratio_ = 1;
     /// A row's runs of the stacks' pictures laid over the backdrop (window pixels [from, to)), kept for their memory.
     struct Run {
         const QRgb* in;
         int from, to;
     };
     std::vector<Run> runs_;
-    /// What the last frame laid into the window (while `laidValid_`): for each device row of `laidArea_`, the part
-    /// each column's stacks covered, in the window's picture at `laidBits_`.
+    /// What the paints laid into the window (while `laidValid_`): for each device row of the grid, a part of it each
+    /// column's stacks may cover (the row shows the backdrop elsewhere), in the window's picture at `laidBits_`.
     using Laid = std::array<Span, 3>;
     std::vector<Laid> laid_;
-    QRect laidArea_;
     const uchar* laidBits_ = nullptr;
+    qsizetype laidLine_ = 0;
     bool laidValid_ = false;
+    /// Whether, at the last paint, the window kept what the grid laid (no alpha, nothing drawn over the grid).
+    bool windowKeeps_ = false;
+    std::uint64_t backdropPixelsCopied_ = 0;
     /// The spans of the stacks' pictures, by picture.
     std::map<qint64, Spans> spans_;
 };
