@@ -81,8 +81,34 @@ void FeedbackSegmentButton::paintEvent(QPaintEvent*) {
         painter.fillPath(feedbackstyle::roundedRect(face, 6),
                          platform::palettecolor::resolve(platform::PaletteColor::subtleWash));
     }
+    const QColor color = isChecked() ? feedbackstyle::primary() : feedbackstyle::secondary();
+    const double scale = devicePixelRatioF();
+    if (scale != std::floor(scale)) {
+        ++textDraws_;
+        drawText(painter, color);
+        return;
+    }
+    Picture now;
+    now.text = text(), now.font = font().key(), now.pixels = (QSizeF(size()) * scale).toSize(), now.scale = scale;
+    now.color = color.rgba();
+    if (now.pixels.isEmpty()) return;
+    if (text_.image.isNull() || !(text_ == now)) {
+        now.image = QImage(now.pixels, QImage::Format_ARGB32_Premultiplied);
+        now.image.setDevicePixelRatio(scale);
+        now.image.fill(Qt::transparent);
+        QPainter drawing(&now.image);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawText(drawing, color);
+        drawing.end();
+        text_ = std::move(now);
+        ++textDraws_;
+    }
+    painter.drawImage(QPointF(0, 0), text_.image);
+}
+
+void FeedbackSegmentButton::drawText(QPainter& painter, const QColor& color) const {
     painter.setFont(font());
-    painter.setPen(isChecked() ? feedbackstyle::primary() : feedbackstyle::secondary());
+    painter.setPen(color);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QImage>
 #include <QPlainTextEdit>
 
 namespace brenlow {
@@ -36,14 +38,36 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-/// One segment of a segmented picker: checkable, raised while checked, on the picker's track.
+/// One segment of a segmented picker: checkable, raised while checked, on the picker's track. It lies over the
+/// feedback screen's glow, which repaints it a few times a second: its text is kept drawn as a picture at the
+/// screen's pixels, drawn again only when the text, its colour, the font, the size or the scale change (at a
+/// fractional scale the text is drawn).
 class FeedbackSegmentButton final : public QAbstractButton {
 public:
     FeedbackSegmentButton(const QString& text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    /// How many times the text was drawn.
+    std::uint64_t textDrawCount() const { return textDraws_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawText(QPainter& painter, const QColor& color) const;
+    struct Picture {
+        QImage image;
+        QString text;
+        QString font;  // the font's key
+        QSize pixels;
+        double scale = 0;
+        QRgb color = 0;
+        bool operator==(const Picture& other) const {
+            return text == other.text && font == other.font && pixels == other.pixels && scale == other.scale &&
+                   color == other.color;
+        }
+    };
+    Picture text_;
+    std::uint64_t textDraws_ = 0;
 };
 
 /// A rounded, continuous-corner box behind its children: a fill and an optional 1-point border inside its

@@ -101,13 +101,11 @@ QSize FeedbackLabel::minimumSizeHint() const {
     return {0, static_cast<int>(std::ceil(metrics.height()))};
 }
 
-void FeedbackLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void FeedbackLabel::drawLines(QPainter& painter, const Lines& lines) const {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     painter.setPen(currentColor());
     const QFontMetricsF metrics(font());
-    const Lines& lines = linesAt(width());
     double y = 0;
     if (!(alignment() & Qt::AlignTop)) {
         const double total = metrics.height() * static_cast<double>(lines.texts.size());
@@ -119,6 +117,39 @@ void FeedbackLabel::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(0, y, width(), metrics.height()), horizontal | Qt::AlignVCenter, line);
         y += metrics.height();
     }
+}
+
+void FeedbackLabel::setKeepsDrawing(bool keeps) {
+    keepsDrawing_ = keeps;
+    if (!keeps) picture_ = Picture{};
+    update();
+}
+
+void FeedbackLabel::paintEvent(QPaintEvent*) {
+    const Lines& lines = linesAt(width());
+    const double scale = devicePixelRatioF();
+    if (!keepsDrawing_ || scale != std::floor(scale)) {
+        ++draws_;
+        QPainter painter(this);
+        drawLines(painter, lines);
+        return;
+    }
+    Picture now;
+    now.lines = layouts_, now.pixels = (QSizeF(size()) * scale).toSize(), now.scale = scale;
+    now.color = currentColor().rgba(), now.alignment = alignment();
+    if (now.pixels.isEmpty()) return;
+    if (picture_.image.isNull() || !(picture_ == now)) {
+        now.image = QImage(now.pixels, QImage::Format_ARGB32_Premultiplied);
+        now.image.setDevicePixelRatio(scale);
+        now.image.fill(Qt::transparent);
+        QPainter drawing(&now.image);
+        drawLines(drawing, lines);
+        drawing.end();
+        picture_ = std::move(now);
+        ++draws_;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture_.image);
 }
 
 }  // namespace brenlow

@@ -4,7 +4,10 @@
 #include <functional>
 
 #include <QColor>
+#include <QImage>
 #include <QLabel>
+
+class QPainter;
 
 namespace brenlow {
 
@@ -29,6 +32,13 @@ public:
     /// How many times the lines were laid out: the lines of the last text, font, width and cap are kept, so a
     /// repaint (under a moving background, a few times a second) lays nothing out.
     std::uint64_t layoutCount() const { return layouts_; }
+    /// For a label over a moving background (repainted with it a few times a second): the drawing of its lines is
+    /// kept as a picture at the screen's pixels, drawn again only when the lines, the colour, the alignment, the
+    /// size or the scale change, and a repaint lays the picture instead of shaping and drawing the text again. Off
+    /// by default (a list of many labels would keep a picture for each); at a fractional scale the text is drawn.
+    void setKeepsDrawing(bool keeps);
+    /// How many times the lines were drawn.
+    std::uint64_t drawCount() const { return draws_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +61,23 @@ private:
     };
     mutable Kept kept_;
     mutable std::uint64_t layouts_ = 0;
+    void drawLines(QPainter& painter, const Lines& lines) const;
+    // The lines as drawn over a clear picture at the screen's pixels, and what they were drawn for.
+    struct Picture {
+        QImage image;
+        std::uint64_t lines = 0;  // the layout count they were laid out at
+        QSize pixels;
+        double scale = 0;
+        QRgb color = 0;
+        Qt::Alignment alignment;
+        bool operator==(const Picture& other) const {
+            return lines == other.lines && pixels == other.pixels && scale == other.scale && color == other.color &&
+                   alignment == other.alignment;
+        }
+    };
+    bool keepsDrawing_ = false;
+    Picture picture_;
+    std::uint64_t draws_ = 0;
 };
 
 }  // namespace brenlow

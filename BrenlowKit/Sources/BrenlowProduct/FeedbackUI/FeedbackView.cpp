@@ -176,9 +176,12 @@ void FeedbackView::build() {
     if (!description_.empty()) {
         auto* paragraphs = new QVBoxLayout;
         paragraphs->setSpacing(4);
-        for (const auto& paragraph : description_)
-            paragraphs->addWidget(
-                new FeedbackLabel(q(paragraph), feedbackstyle::systemFont(17), feedbackstyle::primary, heading_));
+        // The heading and the empty state lie over the glow, which repaints them a few times a second.
+        for (const auto& paragraph : description_) {
+            auto* label = new FeedbackLabel(q(paragraph), feedbackstyle::systemFont(17), feedbackstyle::primary, heading_);
+            label->setKeepsDrawing(true);
+            paragraphs->addWidget(label);
+        }
         header->addLayout(paragraphs);
     }
     page->addWidget(heading_);
@@ -206,6 +209,7 @@ void FeedbackView::build() {
     emptyText_ =
         new FeedbackLabel(q(texts.noTopicsFound), feedbackstyle::headline(), feedbackstyle::secondary, emptyState_);
     emptyText_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    emptyText_->setKeepsDrawing(true);
     empty->addWidget(emptyText_);
     area->addWidget(emptyState_);
     page->addWidget(topicArea_);

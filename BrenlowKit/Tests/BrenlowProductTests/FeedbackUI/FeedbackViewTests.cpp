@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -7,6 +9,7 @@
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/AuroraView/AuroraView.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
@@ -255,6 +258,68 @@ TEST_F(FeedbackViewTest, TheGlowFadesInItsOwnPictureAndTheHeadingIsCopiedWhenThe
     page.setColors({Qt::red, Qt::green});
     (void)page.grab();
     EXPECT_EQ(heading->pictureCount(), pictures + 1);
+}
+
+// The glow repaints the texts that lie over it a few times a second: each keeps its drawing, drawn once, and lays it
+// over the glow as it would draw itself there.
+TEST_F(FeedbackViewTest, TheTextsOverTheGlowAreDrawnOnceForItsRepaintsAsTheyDrawThemselves) {
+    API::setSettings({});  // no service: nothing loads, and the empty state says so under the heading
+    FeedbackManager::shared()->state = FeedbackState{};
+    auto& page = view();
+    ASSERT_TRUE(page.emptyState()->isVisible());
+    ASSERT_FALSE(page.loadingIndicator()->isVisible());
+    std::vector<FeedbackLabel*> labels;
+    for (auto* label : page.headingView()->findChildren<FeedbackLabel*>()) labels.push_back(label);
+    for (auto* label : page.emptyState()->findChildren<FeedbackLabel*>()) labels.push_back(label);
+    ASSERT_GE(labels.size(), 2u);
+    std::vector<FeedbackSegmentButton*> segments;
+    for (const FeedbackFilter filter : allFeedbackFilters)
+        segments.push_back(dynamic_cast<FeedbackSegmentButton*>(page.filterButton(filter)));
+    for (auto* segment : segments) ASSERT_NE(segment, nullptr);
+    const auto counts = [&] {
+        std::vector<std::uint64_t> drawn;
+        for (auto* label : labels) drawn.push_back(label->drawCount());
+        for (auto* segment : segments) drawn.push_back(segment->textDrawCount());
+        return drawn;
+    };
+    const QImage first = page.grab().toImage();
+    const auto before = counts();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_GE(before[i], 1u) << i;
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        page.glow()->aurora()->repaint();
+        (void)page.grab();
+    }
+    EXPECT_EQ(counts(), before) << "the glow's repaints draw no text again";
+    EXPECT_TRUE(page.grab().toImage() == first);
+
+    // Drawn by each label itself, the page looks the same: but where two glyphs cover one pixel, which the label's
+    // own drawing blends over the glow one after the other and the kept drawing first over each other (a level of
+    // rounding apart at most).
+    for (auto* label : labels) label->setKeepsDrawing(false);
+    const QImage drawnDirectly = page.grab().toImage();
+    for (auto* label : labels) label->setKeepsDrawing(true);
+    int differing = 0, largest = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = drawnDirectly.pixel(x, y);
+            if (a == b) continue;
+            ++differing;
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(differing, 8);
+    EXPECT_LE(largest, 1);
+
+    // A new text, and the other segment checked, draw anew once.
+    labels.front()->setText("Another description");
+    segments[1]->setChecked(true);
+    (void)page.grab();
+    const auto after = counts();
+    EXPECT_EQ(after.front(), before.front() + 2) << "once without the kept drawing above, once for the new text";
+    EXPECT_EQ(after[labels.size()], before[labels.size()] + 1);
+    EXPECT_EQ(after[labels.size() + 1], before[labels.size() + 1] + 1);
 }
 
 TEST_F(FeedbackViewTest, TheHeadingNamesTheProductOrApp) {
