@@ -381,17 +381,21 @@ void AnimatingGridView::updateBackdropMode() {
 }
 
 bool AnimatingGridView::coveredInWindow() const {
-    // Qt draws a widget's later siblings over it, then those of each of its parents in turn.
+    // Qt draws a widget's later siblings over it, then those of each of its parents in turn. (Asked at every paint:
+    // the objects are told from widgets by their flag, not by a cast through their meta-objects.)
+    const auto shownWidget = [](const QObject* object) {
+        if (!object->isWidgetType()) return static_cast<const QWidget*>(nullptr);
+        const auto* view = static_cast<const QWidget*>(object);
+        return view->isVisible() && !view->isWindow() ? view : nullptr;
+    };
     for (const QObject* child : children())
-        if (const auto* view = qobject_cast<const QWidget*>(child); view && !view->isWindow() && view->isVisible()) return true;
+        if (shownWidget(child)) return true;
     QRect mine = geometry();  // in the parent's coordinates
     const QWidget* self = this;
     for (const QWidget* parent = parentWidget(); parent && !self->isWindow(); self = parent, parent = parent->parentWidget()) {
         const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(self)) + 1; i > 0 && i < siblings.size(); ++i) {
-            const auto* view = qobject_cast<const QWidget*>(siblings[i]);
-            if (view && !view->isWindow() && view->isVisible() && view->geometry().intersects(mine)) return true;
-        }
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(self)) + 1; i > 0 && i < siblings.size(); ++i)
+            if (const QWidget* view = shownWidget(siblings[i]); view && view->geometry().intersects(mine)) return true;
         if (parent->isWindow()) break;
         mine = mine.translated(parent->pos()) & parent->geometry();
     }
