@@ -655,5 +655,46 @@ TEST(TrimIntro, TheBlocksLayTheCardsColourAndTheCardPaintsOnlyItsCorners) {
     }
 }
 
+// A paint of the blocks draws each of its rectangles in turn: where the card lies, which they read to lay its
+// colour, is worked out once for the paint, not once for each rectangle.
+TEST(TrimIntro, TheBlocksWorkOutWhereTheCardLiesOnceForEachPaint) {
+    const auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct Restore {
+        ~Restore() { platform::AnimationClock::setShared(nullptr); }
+    } restore;
+    platform::ScopedMotionPreference motion(true);
+    auto provider = TrimIntroProvider::make([] {});
+    IntroViewController page;
+    page.setIntroProvider(provider);
+    page.resize(980, 420);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* visualization = dynamic_cast<VisualizationViewController*>(provider->backgroundViewController.get());
+    ASSERT_NE(visualization, nullptr);
+    clock->advance(1.0);
+    // The page's opaque parts taken out of a repaint leave the blocks a region of many rectangles.
+    const struct Case {
+        const char* name;
+        std::function<void()> repaint;
+    } cases[] = {
+        {"the whole page", [&] { page.repaint(); }},
+        {"the visual alone", [&] { visualization->visualView()->repaint(); }},
+        {"the page again, a frame later",
+         [&] {
+             clock->advance(0.4);
+             page.repaint();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = visualization->cardPlacements();
+        const auto frames = visualization->visualView()->frameCount();
+        c.repaint();
+        ASSERT_GT(visualization->visualView()->frameCount(), frames) << "the blocks are drawn";
+        EXPECT_EQ(visualization->cardPlacements() - before, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -46,6 +46,8 @@ struct VisualizationViewController::Parameters {
         qsizetype bytesPerLine = 0;
         QRegion parts;
     } filled;
+    /// How many times the blocks worked out where the card lies (once a paint).
+    std::uint64_t cardPlacements = 0;
     QPointer<QWidget> view;
 };
 
@@ -240,10 +242,17 @@ private:
     // its corners; into the view's own picture (kept from one paint to the next, while the card may move) they
     // lay none, and the card paints itself whole.
     void layCard(const QImage& target) {
+        // A paint draws its rectangles one after another into the same picture: where the card lies is worked out
+        // once for them all. The picture of the window's pixels is made anew for each paint, so its serial number
+        // (the cache key's upper half, which writing to its pixels leaves alone) tells one paint from the next.
+        const qint64 paint = target.cacheKey() >> 32;
+        if (paint == laidFor_) return;
+        laidFor_ = paint;
         blocks_.cardParts.clear();
         blocks_.cardFill = 0;
         auto p = parameters_.lock();
         if (!p) return;
+        ++p->cardPlacements;
         p->filled = {};
         auto* view = dynamic_cast<VisualView*>(p->view.data());
         QWidget* card = p->cover;
@@ -268,6 +277,7 @@ private:
     bool finishes_;
     BlocksPipeline blocks_;
     std::uint64_t applied_ = ~0ull;
+    qint64 laidFor_ = -1;
 };
 
 // Full-view passes without geometry of their own. As the backdrop, it lays the view's background under the
@@ -402,6 +412,8 @@ VisualizationViewController::~VisualizationViewController() = default;
 
 const std::vector<Kind>& VisualizationViewController::pipelineKinds() const { return parameters_->kinds; }
 std::uint64_t VisualizationViewController::pipelineGeneration() const { return parameters_->generation; }
+
+std::uint64_t VisualizationViewController::cardPlacements() const { return parameters_->cardPlacements; }
 const std::vector<QColor>& VisualizationViewController::currentPalette() const { return parameters_->palette; }
 PrismPipeline::Style VisualizationViewController::prismStyle() const { return parameters_->style; }
 std::optional<VisualizationViewController::BlocksConfiguration> VisualizationViewController::blocksConfiguration() const {

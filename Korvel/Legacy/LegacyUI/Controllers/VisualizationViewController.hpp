@@ -77,6 +77,9 @@ public:
     /// The parts of the card (in its coordinates) the blocks laid its colour on in the picture `painter` paints
     /// the card into, during this paint (none: the card paints itself whole).
     QRegion coverDrawnBelow(const QPainter& painter) const;
+    /// How many times the blocks worked out where the card lies to lay its colour: once for each paint, whatever
+    /// the number of its rectangles.
+    std::uint64_t cardPlacements() const;
 
     bool hasDevice() const { return device_; }
     /// The pipelines the view draws, in order.
