@@ -25,6 +25,7 @@
 #include "Korvel/Legacy/LegacyKit/Extensions/URLExtensions.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/Modules/Dashboard/DashboardDaemonStatsStore.hpp"
 #include "Korvel/New/AppMenu.hpp"
 #include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/New/UpdaterSetup.hpp"
@@ -99,13 +100,32 @@ int runKorvel(int argc, char** argv) {
         return 0;
     }
 
+    // The dashboard's live figures are asked for now, while the window is made: the daemon's first reading of them
+    // (30-100 ms, most of it its first look at every process) then runs beside the window's making and first
+    // frame instead of after them. Not from a disk image, whose start must not touch the daemon, nor at login,
+    // where no window shows; the dashboard finds the stream open, and the hold goes with the first frame.
+    const auto& bundle = brenlow::Bundle::main();
+    const std::string exe = executablePath();
+    std::optional<bool> onDiskImage;  // looked up once
+    const auto isOnDiskImage = [&] {
+        if (!onDiskImage) {
+            url::SystemRoots roots;
+            if (env("APPIMAGE") && env("APPDIR")) roots.ownImageMount = *env("APPDIR");
+            onDiskImage = url::isOnDiskImage(exe, roots);
+        }
+        return *onDiskImage;
+    };
+    auto figuresAhead = std::make_shared<platform::AnyCancellable>();
+    if (!atLogin && !isOnDiskImage()) {
+        DaemonManager::start();
+        *figuresAhead = LiveStatistics::shared().attachAhead(DashboardDaemonStatsStore::liveRequest());
+    }
+
     // Before launching finishes: the theme is applied before any window exists.
     KorvelThemeManager::shared();
     configureUpdater();
     AppLogger::info("Appearance Manager initialized");
 
-    const auto& bundle = brenlow::Bundle::main();
-    const std::string exe = executablePath();
     Launch::Steps steps;
     steps.logLaunch = [&] {
         AppLogger::infoWithCategory(
@@ -116,11 +136,7 @@ int runKorvel(int argc, char** argv) {
                                   atLogin),
             "lifecycle");
     };
-    steps.isOnDiskImage = [&] {
-        url::SystemRoots roots;
-        if (env("APPIMAGE") && env("APPDIR")) roots.ownImageMount = *env("APPDIR");
-        return url::isOnDiskImage(exe, roots);
-    };
+    steps.isOnDiskImage = isOnDiskImage;
     steps.refuseDiskImage = [] {
         AppLogger::warningWithCategory("Korvel launched from disk image; terminating before daemon setup.",
                                        "lifecycle");
@@ -138,8 +154,9 @@ int runKorvel(int argc, char** argv) {
         AppLogger::info("Appearance Manager initialized");
         AppLogger::infoWithCategory("Finished service setup", "lifecycle");
     };
-    steps.startCoordinator = [&fonts](bool login) {
-        DaemonManager::start();
+    steps.startCoordinator = [&fonts, figuresAhead](bool login) {
+        // Made already when the dashboard's figures were asked for ahead of the window.
+        if (!DaemonManager::shared()) DaemonManager::start();
         // The window's widgets measure text: the configuration is in by now, or nearly.
         fonts.wait();
         auto& coordinator = AppCoordinator::shared();
@@ -148,6 +165,7 @@ int runKorvel(int argc, char** argv) {
         coordinator.start(login);
         // The window shows neither, so both wait for its first frame. Made on the GUI thread: the coordinator
         // exports the monitor's configuration before the monitor starts.
+        afterFirstFrame(window, [figuresAhead] { figuresAhead->cancel(); });
         afterFirstFrame(window, [] {
             MonitorCoordinator::shared();
             MonitorAppController::shared().startMonitorAtLaunch();

@@ -42,12 +42,16 @@ const std::set<WidgetStatistic>& DashboardDaemonStatsStore::statistics() {
     return set;
 }
 
+LiveStatisticsRequest DashboardDaemonStatsStore::liveRequest() {
+    return {.statistics = statistics(), .frequency = StatisticUpdateFrequency::fast};
+}
+
 void DashboardDaemonStatsStore::start(std::function<void()> onUpdate) {
     onUpdate_ = std::move(onUpdate);
     if (subscribed_) return;
     subscribed_ = true;
     try {
-        attachment_ = attach_({.statistics = statistics(), .frequency = StatisticUpdateFrequency::fast},
+        attachment_ = attach_(liveRequest(),
                               [weak = weak_from_this()](const StatsUpdateBatch& batch) {
                                   auto self = weak.lock();
                                   if (!self) return;

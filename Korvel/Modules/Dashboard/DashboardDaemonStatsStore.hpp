@@ -28,6 +28,8 @@ public:
     static std::shared_ptr<DashboardDaemonStatsStore> make(LiveStatistics::Attach attach = {});
 
     static const std::set<WidgetStatistic>& statistics();
+    /// What the store asks of the live statistics: its statistics, fast.
+    static LiveStatisticsRequest liveRequest();
 
     /// Keeps `onUpdate` (replacing the previous one) and opens the subscription the first time only.
     void start(std::function<void()> onUpdate);

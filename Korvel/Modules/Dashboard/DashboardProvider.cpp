@@ -32,6 +32,7 @@
 #include "KorvelUI/Data/ProcessUsageIconProvider.hpp"
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -195,14 +196,18 @@ void DashboardProvider::startUpdating() {
         // its first frame. What arrives before that frame is built after it, once.
         awaitingFirstFrame_ = true;
         afterFirstFrame(collectionViewController->window(), [self] {
-            auto provider = self();
-            if (!provider) return;
-            provider->firstFrameDrawn_ = true;
-            if (!std::exchange(provider->refreshWaiting_, false)) return;
+            if (!self()) return;
             // The frame is drawn, but its pixels would wait in the display connection until the event loop is
             // idle, which building the cards puts off: they go to the display first.
             platform::session::sendQueuedToDisplay();
-            provider->refresh();
+            // What was heard while the frame was drawn (the daemon's start-up batch, often) is queued behind it:
+            // the page is built once after that, from all of it, not once before it and again with it.
+            platform::DispatchQueue::main().async([self] {
+                auto provider = self();
+                if (!provider) return;
+                provider->firstFrameDrawn_ = true;
+                if (std::exchange(provider->refreshWaiting_, false)) provider->refresh();
+            });
         });
     }
     // What the sources hand at once is the page's as it is shown: it goes into the one build below.

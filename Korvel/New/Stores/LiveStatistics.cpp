@@ -62,6 +62,13 @@ platform::AnyCancellable LiveStatistics::attach(LiveStatisticsRequest request, R
     });
 }
 
+platform::AnyCancellable LiveStatistics::attachAhead(LiveStatisticsRequest request) {
+    auto held = attach(std::move(request), [](const StatsUpdateBatch&) {});
+    // The turn's reconcile, posted by the attach, then finds the stream as asked.
+    if (reconcileScheduled_) reconcile();
+    return held;
+}
+
 void LiveStatistics::detach(std::uint64_t id) {
     std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
     scheduleReconcile();
@@ -91,8 +98,9 @@ void LiveStatistics::reconcile() {
     for (const auto& listener : listeners_) requests.push_back(listener.request);
     auto wanted = merged(requests);
     if (wanted == asked_) return;
-    // The stream that delivered last stays until the new one delivers; one that never delivered goes now.
-    if (stream_ && stream_->delivered) replaced_.emplace(std::move(*stream_));
+    // The stream whose batch is nearest stays until the new one delivers: the last that delivered, else the
+    // first still waiting for its first batch (asked for earlier, the daemon reads it first).
+    if (stream_ && (stream_->delivered || !replaced_)) replaced_.emplace(std::move(*stream_));
     stream_.reset();
     asked_ = std::move(wanted);
     if (!asked_) {

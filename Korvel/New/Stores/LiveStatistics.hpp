@@ -33,10 +33,11 @@ struct LiveStatisticsRequest {
 /// the stream; when the last page leaves it is closed. Pages keep no thread of their own. GUI thread only.
 ///
 /// A reopened stream's first batch takes the daemon a reading of the new request (50-70 ms, longer for a request
-/// that needs new collectors), so the stream it replaces is kept until then: its batches, the one on its way
-/// included, still go to the pages whose requests it covers (a page that asked for more waits for the new
-/// stream). It is closed at the new stream's first batch, or once it has delivered `replacedStreamBatchLimit`
-/// batches while the new one sent none (a request the daemon has nothing for).
+/// that needs new collectors), so the stream it replaces is kept until then (the last that delivered, else the
+/// first one still waiting): its batches, the one on its way included, still go to the pages whose requests it
+/// covers (a page that asked for more waits for the new stream). It is closed at the new stream's first batch,
+/// or once it has delivered `replacedStreamBatchLimit` batches while the new one sent none (a request the
+/// daemon has nothing for).
 class LiveStatistics : public std::enable_shared_from_this<LiveStatistics> {
 public:
     using Stream = platform::AsyncStream<StatsUpdateBatch>;
@@ -60,6 +61,10 @@ public:
     /// Hands every later batch to `receive` on the GUI thread until the returned cancellable is cancelled or
     /// dropped. After `close` nothing is attached.
     platform::AnyCancellable attach(LiveStatisticsRequest request, Receive receive);
+    /// Asks for `request` with no page to hear it yet, opening the stream now rather than on the next turn: the
+    /// daemon's first reading runs while the window is made, and the pages that then ask for what it covers find
+    /// the stream open. Held until the returned cancellable is cancelled or dropped.
+    platform::AnyCancellable attachAhead(LiveStatisticsRequest request);
     /// What the daemon is asked for now; none while no stream is open.
     const std::optional<LiveStatisticsRequest>& asked() const { return asked_; }
     /// Ends the stream for good: at the end of the program. No batch is handed to a page after it.

@@ -27,6 +27,7 @@
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "KorvelUI/Data/WidgetDataProvider.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
@@ -992,6 +993,57 @@ TEST(DashboardPage, TheWindowsFirstFrameIsDrawnBeforeThePageWorksWhatArrivedOnTh
     }
 }
 
+// The daemon's start-up batch is often heard while the window draws its first frame, and so is queued behind it:
+// the page is built once after that frame, from the catalogue and the batch together. Before, it was built from the
+// catalogue first and at once again for the batch: a build and a frame more before the cards filled.
+TEST(DashboardPage, WhatIsQueuedBehindTheFirstFrameGoesIntoTheOneBuildAfterIt) {
+    ensureApplication();
+    static auto executor = platform::QtMainExecutor::install();
+    Fixture f;
+    f.catalog = HardwareCatalogSnapshot::empty();
+    std::function<void()> loaded;
+    f.load = [&loaded](std::function<void()> done) { loaded = std::move(done); };
+    auto provider = f.provider();
+    std::unique_ptr<CollectionEntitiesViewController> page(pages::pageController(provider));
+    page->resize(780, 1600);
+    int readsAfterTheFrame = 0;  // of the catalogue, which a build reads a fixed number of times
+    struct FirstPaint final : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && painted) std::exchange(painted, nullptr)();
+            return false;
+        }
+    } firstPaint;
+    firstPaint.painted = [&] {
+        f.catalogRead = [&readsAfterTheFrame] { ++readsAfterTheFrame; };
+        // Heard on the statistics client's thread while the frame is drawn: handed to the GUI queue behind it.
+        platform::DispatchQueue::main().async([&f] { f.startupReceive(everyFigure()); });
+    };
+    page->installEventFilter(&firstPaint);
+    page->show();
+    ASSERT_TRUE(loaded && f.startupReceive);
+    f.catalog = laptopCatalog();
+    loaded();  // the catalogue and inventory come before the frame
+    const auto processorFilled = [&] {
+        const auto snapshot = page->collectionView()->snapshot();
+        for (int i = 0; snapshot && snapshot->numberOfSections() > 1 && i < snapshot->numberOfItems(1); ++i) {
+            const auto item = snapshot->item({1, i});
+            if (item && (*item)->identifier == "processor")
+                return (*item)->data->get<items::CPUOverviewViewItem::Model>() != nullptr;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pumpUntil(processorFilled));
+    QCoreApplication::processEvents();
+    page->removeEventFilter(&firstPaint);
+    int readsOfOneBuild = 0;
+    f.catalogRead = [&readsOfOneBuild] { ++readsOfOneBuild; };
+    ASSERT_TRUE(provider->sections());
+    f.catalogRead = [] {};
+    ASSERT_GT(readsOfOneBuild, 0);
+    EXPECT_EQ(readsAfterTheFrame, readsOfOneBuild) << "builds after the first frame: "
+                                                   << double(readsAfterTheFrame) / readsOfOneBuild;
+}
 
 // The page keeps its subscription while another page shows, and the store folds every batch in; but nothing is
 // built for a page out of view. Shown again, the page is built once, from everything that came meanwhile: its

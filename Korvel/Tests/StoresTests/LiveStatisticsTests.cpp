@@ -208,6 +208,40 @@ TEST(LiveStatistics, AReopenedStreamKeepsTheOldOneUntilItDelivers) {
     }
 }
 
+// Asked for ahead (as the program starts, before any page), the stream opens at once, not on the next turn; a page
+// asking for what it carries finds it open and hears its batches, and letting the hold go changes nothing.
+TEST(LiveStatistics, AStreamAskedForAheadOpensAtOnceAndServesThePageThatAsksTheSame) {
+    Fixture f;
+    Page dashboard;
+    const LiveStatisticsRequest request{.statistics = {S::cpuUsage, S::ramWired}, .frequency = Frequency::fast};
+    auto ahead = f.live->attachAhead(request);
+    ASSERT_EQ(f.daemon.openCount(), 1u);
+    EXPECT_EQ(f.daemon.opened[0], request);
+    auto page = f.live->attach(request, dashboard.receive());
+    f.posted.runPending();
+    f.send(0.1);
+    ahead.cancel();
+    f.posted.runPending();
+    f.send(0.2);
+    EXPECT_EQ(f.daemon.openCount(), 1u);
+    EXPECT_EQ(dashboard.heard, (std::vector<double>{0.1, 0.2}));
+
+    // Another page asking for more before the first batch came: the stream asked first still brings it.
+    Fixture g;
+    Page first, sidebar;
+    auto early = g.live->attachAhead(request);
+    auto shown = g.live->attach(request, first.receive());
+    auto more = g.live->attach({.services = {DaemonService::battery}, .frequency = Frequency::slow}, sidebar.receive());
+    g.posted.runPending();
+    ASSERT_EQ(g.daemon.openCount(), 2u);
+    ASSERT_EQ(g.daemon.sendOn(0, cpuBatch(0.3)), platform::YieldResult::enqueued);
+    ASSERT_TRUE(g.posted.runNext());
+    ASSERT_EQ(g.daemon.sendOn(1, cpuBatch(0.4)), platform::YieldResult::enqueued);
+    ASSERT_TRUE(g.posted.runNext());
+    EXPECT_EQ(first.heard, (std::vector<double>{0.3, 0.4}));
+    EXPECT_EQ(sidebar.heard, (std::vector<double>{0.4}));
+}
+
 TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {
     Fixture f;
     Page page;
