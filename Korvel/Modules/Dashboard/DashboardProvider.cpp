@@ -320,7 +320,7 @@ SectionPtr DashboardProvider::headerSection() const {
     const QString title = model.title.value_or("");
     auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
         {.identifier = "header", .data = std::move(model), .itemIsSelectable = false, .title = title});
-    return makeSection("header", {cell}, FullWidthLayout(166.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+    return makeSection("header", {cell}, FullWidthLayout::atLeast(166, {0, 20, 20, 20}, 20));
 }
 
 SectionPtr DashboardProvider::overviewSection() const {

@@ -189,7 +189,7 @@ SectionPtr DisplayEntitiesProvider::headerSection() const {
     const QString name = *model.title;
     auto cell = CollectionViewCellModel::make<LargeEntityHeaderViewItem>(
         {.identifier = "header", .data = std::move(model), .title = name});
-    return makeSection("header", {cell}, FullWidthLayout(180, false, std::nullopt, {0, 20, 20, 20}, 20));
+    return makeSection("header", {cell}, FullWidthLayout::atLeast(180, {0, 20, 20, 20}, 20));
 }
 
 InfoTableView::Model DisplayEntitiesProvider::infoTable() const {

@@ -177,7 +177,7 @@ LargeEntityHeaderViewItem::Model GPUEntitiesProvider::headerModel() const {
 SectionPtr GPUEntitiesProvider::headerSection() const {
     auto cell = CollectionViewCellModel::make<LargeEntityHeaderViewItem>(
         {.identifier = "header", .data = headerModel(), .title = q(gpu_.name)});
-    return makeSection("header", {cell}, FullWidthLayout(180, false, std::nullopt, {0, 20, 20, 20}, 20));
+    return makeSection("header", {cell}, FullWidthLayout::atLeast(180, {0, 20, 20, 20}, 20));
 }
 
 InfoTableView::Model GPUEntitiesProvider::informationTable() const {

@@ -133,7 +133,7 @@ SectionPtr PowerEntitiesProvider::headerSection() const {
     const QString title = *model.title;
     auto cell = CollectionViewCellModel::make<items::LargeEntityHeaderViewItem>(
         {.identifier = "battery header", .data = std::move(model), .title = title});
-    return makeSection("battery header", {cell}, FullWidthLayout(180.0, false, std::nullopt, {0, 20, 20, 20}, 20));
+    return makeSection("battery header", {cell}, FullWidthLayout::atLeast(180, {0, 20, 20, 20}, 20));
 }
 
 std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::healthCardModel() const {

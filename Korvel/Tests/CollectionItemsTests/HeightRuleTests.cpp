@@ -62,9 +62,10 @@ std::vector<HeightCase> heightCases() {
         {"Card", [](double w) { return cellHeight<CardViewItem>({"A", "B", std::nullopt, "x"}, w); }, 100},
         {"CollectionEntity", [](double w) { return cellHeight<CollectionEntityViewItem>({"A", "B"}, w); }, 100},
         {"Hero", [](double w) { return cellHeight<HeroViewItem>({}, w); }, 100},
-        {"LargeEntityHeader", [](double w) { return cellHeight<LargeEntityHeaderViewItem>({"Title"}, w); }, 100},
         {"LargeThumbnail", [](double w) { return cellHeight<LargeThumbnailViewItem>({}, w); }, 100},
         // Computed heights.
+        // The picture (84) with the header's margins (2 × 8): a title alone is lower than the picture.
+        {"LargeEntityHeader", [](double w) { return cellHeight<LargeEntityHeaderViewItem>({"Title"}, w); }, 100},
         {"ArticleLongText", [](double w) { return cellHeight<ArticleViewItem>({"T", QString(5000, 'x')}, w); }, 200},
         {"ArticleEmpty", [](double w) { return cellHeight<ArticleViewItem>({}, w); }, 200},
         {"SpacerModelHeight", [](double w) { return cellHeight<SpacerViewItem>({37.5, true}, w); }, 37.5},

@@ -126,6 +126,20 @@ TEST(SectionLayoutTest, MeasuredRowsSumTheirHeights) {
     EXPECT_DOUBLE_EQ(lay(table, {}, 800).description.group.size.height.value, 0);
 }
 
+// A page's header: as high as its content asks where that is more than the page's height, else the page's height.
+TEST(SectionLayoutTest, RowsAtLeastAHeightGrowOnlyForTallerContent) {
+    const FullWidthLayout header = FullWidthLayout::atLeast(166, {0, 20, 20, 20}, 20);
+    struct Case {
+        double content, laid;
+    } cases[] = {{100, 166}, {166, 166}, {176, 176}, {240, 240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const auto r = resolveSection(lay(header, {c.content}, 800).description, 800, 1);
+        ASSERT_EQ(r.itemFrames.size(), 1u);
+        EXPECT_EQ(r.itemFrames[0], QRectF(20, 0, 760, c.laid));
+    }
+}
+
 TEST(SectionLayoutTest, FullWidthRowsOfFixedHeightRepeatPerItem) {
     FullWidthLayout full(30, true, 4.0, {0, 20, 0, 20}, 0);
     auto r = resolveSection(lay(full, {1, 1, 1}, 600).description, 600, 3);

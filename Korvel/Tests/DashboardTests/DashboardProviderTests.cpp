@@ -21,6 +21,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
+#include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "KorvelUI/Data/ThemeIconPictures.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
@@ -734,6 +735,7 @@ void pumpFor(int milliseconds) {
     while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+
 StatsProcessUsageSnapshot processRow(WidgetStatistic statistic, std::int64_t index, std::string name, double fraction,
                                      double bytes) {
     StatsProcessUsageSnapshot row;
@@ -760,6 +762,77 @@ StatsUpdateBatch everyFigure() {
                            processRow(WidgetStatistic::processRAMUsage, 0, "browser", 0, 1.5e9)};
     batch.gpuUsages = {{.index = 0, .identifier = "0000:00:02.0", .name = "Integrated Graphics", .usageFraction = 0.2}};
     return batch;
+}
+
+// The recorded laptop's battery as its daemon reports it: a part number for a name, so a header whose battery bar goes
+// under the texts in the default window.
+StatsBatterySnapshot recordedLaptopBattery() {
+    StatsBatterySnapshot b;
+    b.name = "5B10W13930";
+    b.manufacturer = "Sunwoda";
+    b.currentCapacity = 2800;
+    b.maximumCapacity = 3500;
+    b.designCapacity = 4000;
+    b.currentPercent = 70;
+    return b;
+}
+
+// The header's frame as its page lays its section out in a list `listWidth` wide.
+QRectF laidOutHeader(const SectionPtr& section, double listWidth) {
+    const auto snapshot = Snapshot::build({section});
+    const LayoutEnvironment environment{QSizeF(listWidth, 600), QSizeF(listWidth, 600)};
+    const LayoutSection laid = section->sectionLayout->layout(environment, LayoutContext{*snapshot, 0, *snapshot->section(0)});
+    return resolveSection(laid, listWidth, 1).itemFrames.at(0);
+}
+
+// Every view the header shows stands inside it with the header's margin above and below (nothing under the toolbar's
+// edge, nothing cut at the top), also where the info table or battery bar drops under the texts; where the content
+// fits, the header keeps its page's height. The header is drawn offscreen at the frame its section's layout gives, in
+// the list beside the sidebar of a 980-wide window (the default), an 800-wide one (a 1600 x 1000 screen at scale 2),
+// a 1280-wide one and a narrow one.
+TEST(PageHeaders, HoldTheirContentWithinTheirMarginsAtEveryWidth) {
+    ensureApplication();
+    Fixture f;
+    useLaptopFacts(f);
+    PowerEntitiesProvider power([](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); });
+    power.setBattery(recordedLaptopBattery());
+    struct Case {
+        const char* name;
+        SectionPtr section;
+        double listWidth;  // the window less the sidebar (200) and the scroll bar (15)
+        int pageHeight;    // the page's height of the header where its content fits
+    };
+    const SectionPtr dashboard = f.provider()->headerSection(), battery = power.headerSection();
+    ASSERT_TRUE(dashboard && battery);
+    for (const Case& c : {Case{"dashboard in a 980 window", dashboard, 765, 166}, Case{"dashboard in an 800 window", dashboard, 585, 166},
+                          Case{"dashboard in a 1280 window", dashboard, 1065, 166}, Case{"dashboard, narrow", dashboard, 460, 166},
+                          Case{"battery in a 980 window", battery, 765, 180}, Case{"battery in an 800 window", battery, 585, 180},
+                          Case{"battery in a 1280 window", battery, 1065, 180}, Case{"battery, narrow", battery, 460, 180}}) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame = laidOutHeader(c.section, c.listWidth);
+        EXPECT_DOUBLE_EQ(frame.top(), 0) << "the header starts at the page's top";
+        const auto* model = c.section->items.at(0)->data->get<items::LargeEntityHeaderViewItem::Model>();
+        ASSERT_NE(model, nullptr);
+        items::LargeEntityHeaderViewItem header;
+        header.resize(frame.size().toSize());
+        header.setup(*model);
+        header.show();
+        QApplication::processEvents();
+        EXPECT_EQ(header.height(), std::max(c.pageHeight, header.contentHeight()));
+        int top = header.height(), bottom = 0;
+        for (QWidget* view : {static_cast<QWidget*>(header.titleLabel()), static_cast<QWidget*>(header.subtitleLabel()),
+                              static_cast<QWidget*>(header.detailLabel()), static_cast<QWidget*>(header.sizeBox()),
+                              static_cast<QWidget*>(header.accessoryStackView())}) {
+            if (!view->isVisible()) continue;
+            const QRect area(view->mapTo(&header, QPoint(0, 0)), view->size());
+            top = std::min(top, area.top());
+            bottom = std::max(bottom, area.bottom() + 1);
+        }
+        const int margin = 8;
+        EXPECT_GE(top, margin) << "room above the first text in " << header.width() << " x " << header.height()
+                               << (header.accessoriesBelowTexts() ? ", the accessory below" : ", the accessory beside");
+        EXPECT_LE(bottom, header.height() - margin) << "room below the last view";
+    }
 }
 
 // A page whose figures did not change draws nothing: over a batch that changes one card's figure, only that card

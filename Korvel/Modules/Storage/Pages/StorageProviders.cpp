@@ -236,7 +236,7 @@ SectionPtr DiskEntitiesProvider::headerSection() const {
     }
     auto cell = CollectionViewCellModel::make<LargeEntityHeaderViewItem>(
         {.identifier = "header", .data = model, .itemIsSelectable = false, .title = text(disk_.name)});
-    return makeSection("header", {cell}, FullWidthLayout(180, false, std::nullopt, {0, 20, 20, 20}, 20));
+    return makeSection("header", {cell}, FullWidthLayout::atLeast(180, {0, 20, 20, 20}, 20));
 }
 
 SectionPtr DiskEntitiesProvider::featuresSection() {

@@ -26,13 +26,14 @@ LayoutGroup countGroup(Axis axis, D width, D height, const LayoutItem& one, int 
     return g;
 }
 
-// One column of rows, each as high as its model estimates at `width`; `gap` between rows.
-LayoutGroup measuredColumn(const SnapshotSection& section, double width, double gap, double spacing) {
+// One column of rows, each as high as its model estimates at `width` (at least `minimum`); `gap` between rows.
+LayoutGroup measuredColumn(const SnapshotSection& section, double width, double gap, double spacing,
+                           double minimum = 0) {
     LayoutGroup g;
     g.axis = Axis::vertical;
     double total = 0;
     for (const auto& model : section.items) {
-        const double h = std::max(0.0, model->estimatedHeight(width));
+        const double h = std::max({0.0, minimum, model->estimatedHeight(width)});
         g.items.push_back(item(D::fractionalWidth(1), D::absolute(h)));
         total += h;
     }
@@ -108,7 +109,8 @@ LayoutSection FullWidthLayout::layout(const LayoutEnvironment& env, const Layout
         s.group = countGroup(Axis::horizontal, D::fractionalWidth(1), D::absolute(*height),
                              item(D::fractionalWidth(1), D::fractionalHeight(1)), 1);
     } else {
-        s.group = measuredColumn(context.section, centred.usableWidth, interItemspacing, interItemspacing);
+        s.group = measuredColumn(context.section, centred.usableWidth, interItemspacing, interItemspacing,
+                                 minimumHeight.value_or(0));
     }
     s.group.interItemSpacing = interItemspacing;
     if (groupSpacing) s.interGroupSpacing = *groupSpacing;

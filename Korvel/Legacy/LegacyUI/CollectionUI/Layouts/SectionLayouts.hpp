@@ -48,10 +48,12 @@ struct CardLayout final : CollectionViewSectionLayout {
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override;
 };
 
-/// Full-width rows: of one fixed height each, or each as high as its model estimates.
+/// Full-width rows: of one fixed height each, or each as high as its model estimates (and at least
+/// `minimumHeight` when set).
 struct FullWidthLayout final : CollectionViewSectionLayout {
     double maxWidth = 1200;
     std::optional<double> height;
+    std::optional<double> minimumHeight;
     DirectionalInsets contentInsets;
     bool hasHeader = false;
     std::optional<double> groupSpacing;
@@ -60,6 +62,13 @@ struct FullWidthLayout final : CollectionViewSectionLayout {
                     DirectionalInsets insets, double itemSpacing)
         : height(rowHeight), contentInsets(insets), hasHeader(header), groupSpacing(spacingBetweenGroups),
           interItemspacing(itemSpacing) {}
+    /// Rows as high as their content asks, never lower than `minimum`: a page's header, which keeps its height
+    /// where its content fits and grows where it would not.
+    static FullWidthLayout atLeast(double minimum, DirectionalInsets insets, double itemSpacing) {
+        FullWidthLayout layout(std::nullopt, false, std::nullopt, insets, itemSpacing);
+        layout.minimumHeight = minimum;
+        return layout;
+    }
     LayoutSection layout(const LayoutEnvironment& environment, const LayoutContext& context) const override;
 };
 

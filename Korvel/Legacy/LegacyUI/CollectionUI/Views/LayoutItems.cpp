@@ -1,7 +1,12 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowKit/Sources/BrenlowCore/Backgrounds/BackgroundView.hpp"
@@ -10,6 +15,40 @@
 namespace korvel::items {
 
 using platform::SystemColor;
+
+namespace {
+
+// The header that measures: one per program, never on screen, gone with the application.
+LargeEntityHeaderViewItem* measuringHeader() {
+    static QPointer<LargeEntityHeaderViewItem> header;
+    if (!header) {
+        header = new LargeEntityHeaderViewItem;
+        header->setAttribute(Qt::WA_DontShowOnScreen);
+        header->setAccessibleName(QStringLiteral("measuring header"));
+        // Shown (though never on screen), so that its views take part in its layout as they do in a shown header.
+        header->show();
+        qAddPostRoutine([] { delete header.data(); });
+    }
+    return header;
+}
+
+}  // namespace
+
+std::optional<double> LargeEntityHeaderViewItem::heightFor(const Model& model, double width) {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread() || !std::isfinite(width)) return std::nullopt;
+    LargeEntityHeaderViewItem* header = measuringHeader();
+    header->setup(model);
+    const int whole = static_cast<int>(std::clamp(std::floor(width), 1.0, 100000.0));
+    if (header->width() != whole) header->resize(whole, std::max(1, header->height()));
+    header->placeAccessories();
+    return header->contentHeight();
+}
+
+int LargeEntityHeaderViewItem::contentHeight() const {
+    // The row's own margins hold the room above and below; the text column's stretches ask for nothing.
+    return rowLayout_->sizeHint().height();
+}
 
 LargeEntityHeaderViewItem::LargeEntityHeaderViewItem() {
     auto* layout = rowLayout_ = new QHBoxLayout(this);
@@ -127,16 +166,14 @@ void LargeEntityHeaderViewItem::placeAccessories() {
     accessoriesBelow_ = below;
     if (below) {
         rowLayout_->removeWidget(accessoryStack_);
-        // Under the size row, before the column's closing stretch, so texts and accessories centre as one block.
-        // The block is taller than the texts alone: it takes the header's whole height.
+        // Under the size row, before the column's closing stretch, so texts and accessories centre as one block,
+        // with the same margins above and below as beside: the header's height (heightFor) makes room for it.
         textColumn_->insertWidget(textColumn_->count() - 1, accessoryStack_, 0, Qt::AlignLeft);
         accessoryStack_->setContentsMargins(0, 4, 0, 0);
-        rowLayout_->setContentsMargins(0, 0, 0, 0);
     } else {
         textColumn_->removeWidget(accessoryStack_);
         rowLayout_->addWidget(accessoryStack_, 0, Qt::AlignVCenter);
         accessoryStack_->setContentsMargins(0, 0, 0, 0);
-        rowLayout_->setContentsMargins(0, verticalMargin, 0, verticalMargin);
     }
 }
 

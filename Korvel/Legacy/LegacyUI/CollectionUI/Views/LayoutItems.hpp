@@ -41,9 +41,17 @@ public:
             return items::hashFields(title, subtitle, detail, image, sizeTitle, sizeDetailTitle, accessoryViews);
         }
     };
+    /// The height the header's content asks for at `width`: its texts, picture and accessory views (under the
+    /// texts where they do not fit beside them) with a margin above and below. Measured on a header kept
+    /// offscreen for the purpose, so the answer is the shown header's own; absent off the GUI thread or without
+    /// a widget application.
+    static std::optional<double> heightFor(const Model& model, double width);
+
     LargeEntityHeaderViewItem();
     void setup(const Model& model);
     bool showsOnlyItsModel() const override { return true; }
+    /// What the content asks for at the current width (see `heightFor`).
+    int contentHeight() const;
 
     QLabel* titleLabel() const { return titleLabel_; }
     QLabel* subtitleLabel() const { return subtitleLabel_; }
