@@ -87,6 +87,39 @@ protected:
     StatisticsViewerViewController viewer;
 };
 
+// A provider without statistics (no figures yet, or none for the device) shows the page's empty view in place of an
+// empty list beside empty charts; the viewer stays shown under it, so the provider goes on sampling, and the charts
+// take over with the first statistic (and give way again when the statistics go).
+TEST_F(StatisticsViewerTest, WithoutStatisticsTheEmptyViewStandsInUntilTheFirstCome) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{});
+    viewer.setProvider(provider);
+    auto* empty = new QWidget;
+    viewer.setEmptyView(empty);
+    viewer.show();
+    struct Step {
+        const char* name;
+        std::vector<std::string> statistics;
+        std::vector<QString> charts;  // a statistic that comes later joins unchosen
+        bool emptyShown;
+    };
+    for (const Step& step : {Step{"no figures yet", {}, {}, true}, Step{"the first figures", {"reads"}, {"reads"}, false},
+                             Step{"more statistics", {"reads", "writes"}, {"reads"}, false},
+                             Step{"none any more", {}, {}, true}}) {
+        SCOPED_TRACE(step.name);
+        provider->publish(step.statistics, 2);
+        ASSERT_TRUE(chartsBecome(step.charts));
+        EXPECT_TRUE(testing::eventually([&] { return empty->isVisible() == step.emptyShown; }));
+        EXPECT_EQ(viewer.collectionView()->isVisible(), !step.emptyShown);
+        EXPECT_EQ(viewer.listView()->isVisible(), !step.emptyShown);
+        if (step.emptyShown) {
+            EXPECT_EQ(empty->geometry(), viewer.rect()) << "the empty view takes the whole page";
+        }
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_EQ(provider->starts, 1);
+        EXPECT_EQ(provider->stops, 0) << "the provider samples on under the empty view";
+    }
+}
+
 TEST_F(StatisticsViewerTest, FirstProviderSelectsEveryRowAndShowsAChartForEach) {
     auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"load", "memory", "temperature"});
     provider->statistics[2].statisticsModel.title.reset();

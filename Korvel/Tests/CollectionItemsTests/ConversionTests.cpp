@@ -240,6 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
                     AxisLabelCase{"TwelveWatts", {0, 12}}),
     [](const auto& info) { return info.param.name; });
 
+// The x axis counts the samples (0, 1, 2, ...): its labels stand at whole places at any count, the first samples of a
+// live page included, never at "0.0 0.2 ... 1.0".
+TEST_F(ItemTest, TheChartsXAxisLabelsWholeSamplePlaces) {
+    struct Case {
+        std::size_t samples;
+        std::vector<double> labels;
+    };
+    for (const Case& c : {Case{2, {0, 1}}, Case{3, {0, 1, 2}}, Case{4, {0, 1, 2, 3}}, Case{6, {0, 1, 2, 3, 4, 5}}}) {
+        SCOPED_TRACE(c.samples);
+        LargeLineChartViewItem item;
+        LargeLineChartViewItem::Model model;
+        model.values.assign(c.samples, 5.0);
+        model.formatter = {[](double v) { return std::to_string(v); }};  // a page's own, for the left axis only
+        item.setup(model);
+        const auto scale = item.chartView()->xScale();
+        EXPECT_EQ(scale.labels, c.labels);
+        EXPECT_GE(scale.step, 1);
+        EXPECT_EQ(scale.step, std::floor(scale.step));
+    }
+}
+
 TEST_F(ItemTest, APagesOwnFormatterKeepsFineSteps) {
     LargeLineChartViewItem item;
     LargeLineChartViewItem::Model model;

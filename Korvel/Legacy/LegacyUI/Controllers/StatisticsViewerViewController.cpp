@@ -131,6 +131,30 @@ void StatisticsViewerViewController::resizeEvent(QResizeEvent* event) {
     listView_->setGeometry(listInset, listTopInset, std::max(0, list - 2 * listInset), std::max(0, height() - listTopInset));
     separatorView_->setGeometry(list, 0, 1, height());
     collectionView_->setGeometry(list + 1, 0, std::max(0, width() - list - 1), height());
+    if (emptyView_) emptyView_->setGeometry(rect());
+}
+
+void StatisticsViewerViewController::setEmptyView(QWidget* view) {
+    loadViewIfNeeded();
+    if (emptyView_ && emptyView_ != view) delete emptyView_.data();
+    emptyView_ = view;
+    if (view) {
+        view->setParent(this);
+        view->setGeometry(rect());
+    }
+    showEmptyViewIfNeeded();
+}
+
+void StatisticsViewerViewController::showEmptyViewIfNeeded() {
+    if (!loaded_) return;
+    const bool empty = emptyView_ && (!provider_ || provider_->statistics.empty());
+    if (emptyView_) {
+        emptyView_->setVisible(empty);
+        if (empty) emptyView_->raise();
+    }
+    for (QWidget* view : {static_cast<QWidget*>(listView_.data()), static_cast<QWidget*>(separatorView_),
+                          static_cast<QWidget*>(collectionView_.data())})
+        if (view) view->setVisible(!empty);
 }
 
 void StatisticsViewerViewController::setProvider(std::shared_ptr<StatisticsDataProvider> provider) {
@@ -171,6 +195,7 @@ void StatisticsViewerViewController::scheduleReload(bool animated) {
             loadViewIfNeeded();
             reloadList();
             dataSource_.apply(makeChartSections(), animated);
+            showEmptyViewIfNeeded();
         },
         Qt::QueuedConnection);
 }

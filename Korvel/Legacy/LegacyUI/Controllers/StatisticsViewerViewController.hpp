@@ -59,6 +59,12 @@ public:
     /// Shows the provider: takes its title, resets the list so that all its rows start selected.
     void configure(const std::shared_ptr<StatisticsDataProvider>& provider);
 
+    /// A view shown in place of the list and the charts while the provider has no statistic (no figures yet, or
+    /// none for the device): the viewer takes it over. The viewer stays shown under it, so its provider goes on
+    /// sampling. Null: the empty list and charts show.
+    void setEmptyView(QWidget* view);
+    QWidget* emptyView() const { return emptyView_; }
+
     /// Reloads the list (only when the identifiers changed) and the charts on the next turn of the main queue;
     /// returns at once. Chart changes are not animated.
     void reloadData();
@@ -104,6 +110,7 @@ private:
     void listSelectionChanged();
     void showSelectionInList();
     void refreshRowLooks();
+    void showEmptyViewIfNeeded();
 
     std::shared_ptr<StatisticsDataProvider> provider_;
     CollectionViewDataSource dataSource_;
@@ -113,6 +120,7 @@ private:
     QPointer<CollectionView> listView_;
     brenlow::BackgroundView* separatorView_ = nullptr;
     QPointer<CollectionView> collectionView_;
+    QPointer<QWidget> emptyView_;
     int listReloads_ = 0;
     bool loaded_ = false;
     bool appeared_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/New/Stores/HardwareItemPage.hpp"
@@ -181,6 +182,12 @@ QWidget* makeDiskStatisticsPage(const std::string& identifier) {
             if (!drive) return nullptr;
             auto* viewer = new StatisticsViewerViewController;
             viewer->setProvider(std::make_shared<DiskStatisticsProvider>(*drive, snapshot));
+            // Until the daemon gives a figure of the drive (or where it gives none) the page says so, rather than
+            // showing an empty list beside empty charts.
+            auto* empty = new EmptyStateView;
+            empty->setup(EmptyStateView::Model::make(QString::fromStdString(L::storageDiskStatistics()),
+                                                     QString::fromStdString(L::collectionEmptyDescription())));
+            viewer->setEmptyView(empty);
             return viewer;
         },
         L::storageDriveNotFound());

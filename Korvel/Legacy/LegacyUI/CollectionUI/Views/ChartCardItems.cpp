@@ -58,6 +58,8 @@ LargeLineChartViewItem::LargeLineChartViewItem() {
     x.drawGridLines = false;
     x.axisLineColor = SystemColor::separator;
     x.labelPosition = ChartAxis::LabelPosition::bottom;
+    // The x axis counts samples (0, 1, 2, ...): its labels are whole places, never "0.2" of a sample.
+    x.wholeNumberSteps = true;
     x.labelTextColor = SystemColor::secondaryLabel;
     chartView_->legendEnabled = false;
 }
