@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include "ControllerTestSupport.hpp"
@@ -95,7 +96,16 @@ TEST_F(StatisticsViewerTest, WithoutStatisticsTheEmptyViewStandsInUntilTheFirstC
     viewer.setProvider(provider);
     auto* empty = new QWidget;
     viewer.setEmptyView(empty);
+    QElapsedTimer shown;
+    shown.start();
     viewer.show();
+    // While the first figures may still come, the page is blank rather than saying there is nothing.
+    provider->publish({}, 2);
+    QTest::qWait(100);
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_FALSE(viewer.collectionView()->isVisible());
+    ASSERT_TRUE(testing::eventually([&] { return empty->isVisible(); }));
+    EXPECT_GE(shown.elapsed(), StatisticsViewerViewController::emptyViewGrace - 50);
     struct Step {
         const char* name;
         std::vector<std::string> statistics;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
+#include <QTimer>
 #include <QUuid>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
@@ -148,9 +149,11 @@ void StatisticsViewerViewController::setEmptyView(QWidget* view) {
 void StatisticsViewerViewController::showEmptyViewIfNeeded() {
     if (!loaded_) return;
     const bool empty = emptyView_ && (!provider_ || provider_->statistics.empty());
+    // Statistics that go again leave nothing to wait for.
+    if (!empty) emptyMayShow_ = true;
     if (emptyView_) {
-        emptyView_->setVisible(empty);
-        if (empty) emptyView_->raise();
+        emptyView_->setVisible(empty && emptyMayShow_);
+        if (empty && emptyMayShow_) emptyView_->raise();
     }
     for (QWidget* view : {static_cast<QWidget*>(listView_.data()), static_cast<QWidget*>(separatorView_),
                           static_cast<QWidget*>(collectionView_.data())})
@@ -339,6 +342,12 @@ void StatisticsViewerViewController::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous() || appeared_) return;
     appeared_ = true;
+    if (!emptyMayShow_) {
+        QTimer::singleShot(emptyViewGrace, this, [this] {
+            emptyMayShow_ = true;
+            showEmptyViewIfNeeded();
+        });
+    }
     if (provider_) provider_->startUpdating();
 }
 

@@ -59,10 +59,12 @@ public:
     /// Shows the provider: takes its title, resets the list so that all its rows start selected.
     void configure(const std::shared_ptr<StatisticsDataProvider>& provider);
 
-    /// A view shown in place of the list and the charts while the provider has no statistic (no figures yet, or
-    /// none for the device): the viewer takes it over. The viewer stays shown under it, so its provider goes on
-    /// sampling. Null: the empty list and charts show.
+    /// A view shown in place of the list and the charts while the provider has no statistic (none for the device,
+    /// or none any more): the viewer takes it over. The viewer stays shown under it, so its provider goes on
+    /// sampling. For `emptyViewGrace` after the viewer appears, while the first figures may still be on their way,
+    /// the page stays blank rather than saying there is nothing. Null: the empty list and charts show.
     void setEmptyView(QWidget* view);
+    static constexpr int emptyViewGrace = 2000;  // ms
     QWidget* emptyView() const { return emptyView_; }
 
     /// Reloads the list (only when the identifiers changed) and the charts on the next turn of the main queue;
@@ -124,6 +126,7 @@ private:
     int listReloads_ = 0;
     bool loaded_ = false;
     bool appeared_ = false;
+    bool emptyMayShow_ = false;  // the grace after appearing has passed, or statistics were seen
     bool showingSelection_ = false;
 };
 
