@@ -1,5 +1,7 @@
 #include "BrenlowProduct/AuroraView/AuroraView.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -640,6 +642,83 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureS
             EXPECT_LE(largestDifference(shown, copied()), 1);
         }
         EXPECT_GE(parts, 2);
+    }
+}
+
+// Over what lies beneath it in the window (a picture of the background), a faded soft picture is laid as the
+// window is written: each pixel of the window is written once from the two and none is read back, and the window
+// comes out exactly as copying the background into it and laying the picture over that gives. Where the picture
+// beneath stops short of the view, the rest is laid over what the window holds. A paint into anything else (a
+// image of another kind) copies the background under its picture first.
+TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidOverWhatLiesBeneathWritingEachWindowPixelOnce) {
+    platform::ScopedMotionPreference motion(true);
+    QLinearGradient fade(0, 0, 0, 240);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+    fade.setColorAt(1, Qt::transparent);
+    const QSize viewSize(403, 300);  // the fade ends above the bottom: rows the picture leaves as they are
+    // A background of every level, opaque, larger than the view.
+    QImage background(460, 340, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+    struct Case {
+        const char* name;
+        QImage::Format window;
+        QPoint origin;          // the view's top left in the background
+        int beneathWidth;       // of the background, from its left
+        bool inPlace;  // the window is an image the picture is laid into as it is written
+    };
+    const std::vector<Case> cases{
+        {"all beneath, premultiplied window", QImage::Format_ARGB32_Premultiplied, {31, 17}, 460, true},
+        {"all beneath, opaque window", QImage::Format_RGB32, {31, 17}, 460, true},
+        {"beneath stops short", QImage::Format_RGB32, {31, 17}, 300, true},
+        {"into an image of another kind", QImage::Format_RGBA8888_Premultiplied, {31, 17}, 460, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage beneath = background.copy(0, 0, c.beneathWidth, background.height());
+        auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+        view->resize(viewSize);
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        soft.visibleStep = 2;
+        soft.fade = fade;
+        view->setSoftPicture(soft);
+        // What the window holds before the paint: a colour of its own that must not show through.
+        const auto window = [&] {
+            QImage image(viewSize, c.window);
+            image.fill(QColor(255, 0, 255));
+            return image;
+        };
+        // Two passes: the background copied into the window where it lies, the picture laid over the window.
+        const int coveredWidth = std::clamp(c.beneathWidth - c.origin.x(), 0, viewSize.width());
+        QImage expected = window();
+        {
+            QPainter under(&expected);
+            under.setCompositionMode(QPainter::CompositionMode_Source);
+            under.drawImage(QPoint(0, 0), beneath, QRect(c.origin, QSize(coveredWidth, viewSize.height())));
+        }
+        view->render(&expected, QPoint(), QRegion(), QWidget::RenderFlags());
+        const auto blendedAlone = view->windowPixelsBlended();
+        EXPECT_EQ(blendedAlone > 0, c.inPlace);
+        EXPECT_EQ(view->windowPixelsWritten(), 0u);
+
+        view->setBeneath([&] { return platform::KeptLayerPicture::Beneath{&beneath, c.origin}; });
+        EXPECT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+        const int covered = coveredWidth * viewSize.height();
+        QImage laid = window();
+        view->render(&laid, QPoint(), QRegion(), QWidget::RenderFlags());
+        EXPECT_EQ(laid, expected);
+        if (c.inPlace) {
+            EXPECT_EQ(view->windowPixelsWritten(), static_cast<std::uint64_t>(covered));
+            if (covered == viewSize.width() * viewSize.height()) EXPECT_EQ(view->windowPixelsBlended(), blendedAlone);
+            else EXPECT_GT(view->windowPixelsBlended(), blendedAlone);
+        } else {
+            EXPECT_EQ(view->windowPixelsWritten(), 0u);
+        }
+        view->setBeneath({});
+        EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
     }
 }
 

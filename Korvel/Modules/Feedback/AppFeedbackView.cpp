@@ -1,12 +1,16 @@
 #include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "BrenlowAnalytics/Analytics.hpp"
+#include "BrenlowProduct/AuroraView/AuroraView.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
+#include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -102,7 +106,25 @@ AppFeedbackView::AppFeedbackView(QWidget* parent) : QWidget(parent) {
 
 void AppFeedbackView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    layGlowOverBackground();
     brenlow::Analytics::trackScreen("feedback");
+}
+
+void AppFeedbackView::layGlowOverBackground() {
+    brenlow::AuroraView* glow = view_->glow() ? view_->glow()->aurora() : nullptr;
+    if (!glow) return;
+    AuroraBackgroundView* background = nullptr;
+    for (QWidget* above = parentWidget(); above && !background; above = above->parentWidget())
+        background = dynamic_cast<AuroraBackgroundView*>(above);
+    if (background == background_) return;
+    background_ = background;
+    // The glow is laid straight over the window's background as the window is written, in one pass over its
+    // pixels: the background is not copied into the window under it first. Only over an opaque background,
+    // whose picture holds all that lies beneath.
+    if (!background || !background->drawsBaseColor()) return glow->setBeneath({});
+    glow->setBeneath([background = QPointer<AuroraBackgroundView>(background), glow] {
+        return background ? background->beneath(*glow) : platform::KeptLayerPicture::Beneath{};
+    });
 }
 
 QWidget* makeFeedbackPage() { return new AppFeedbackView; }

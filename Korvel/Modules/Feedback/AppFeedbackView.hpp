@@ -13,6 +13,8 @@ class FeedbackView;
 
 namespace korvel {
 
+class AuroraBackgroundView;
+
 /// The page of the feedback route: the product's feedback screen in Korvel's colours (blue, purple, pink and
 /// teal in the dark appearance, blue and teal in the light one), nothing kept below it. Each time it comes on
 /// screen it records the screen view "feedback".
@@ -28,7 +30,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void layGlowOverBackground();
+
     brenlow::FeedbackView* view_ = nullptr;
+    AuroraBackgroundView* background_ = nullptr;
 };
 
 /// The texts of the feedback screens from Korvel's text table, and the settings the screen reads (the product's

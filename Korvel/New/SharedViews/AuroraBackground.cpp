@@ -124,22 +124,32 @@ void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
         paintAurora(painter, drawn.appearance);
         return;
     }
-    if (stale) {
-        const double scale = drawn.scale;
-        picture_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(scale);
-        // An opaque picture is covered whole by the base colour.
-        if (!drawsBaseColor_) picture_.fill(Qt::transparent);
-        drawnDirectly_.reset();
-        QPainter painter(&picture_);
-        paintAurora(painter, drawn.appearance);
-        drawn_ = drawn;
-    }
+    if (stale) keepPicture(drawn);
     const double scale = drawn.scale;
     QPainter painter(this);
     painter.setCompositionMode(drawsBaseColor_ ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
     const QRect area = event->rect();
     painter.drawImage(area, picture_, QRectF(area.topLeft() * scale, QSizeF(area.size()) * scale).toAlignedRect());
+}
+
+void AuroraBackgroundView::keepPicture(const Drawn& drawn) {
+    const double scale = drawn.scale;
+    picture_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(scale);
+    // An opaque picture is covered whole by the base colour.
+    if (!drawsBaseColor_) picture_.fill(Qt::transparent);
+    drawnDirectly_.reset();
+    QPainter painter(&picture_);
+    paintAurora(painter, drawn.appearance);
+    drawn_ = drawn;
+}
+
+platform::KeptLayerPicture::Beneath AuroraBackgroundView::beneath(const QWidget& over) {
+    if (!drawsBaseColor_ || !isAncestorOf(&over) || width() <= 0 || height() <= 0) return {};
+    const Drawn drawn = drawnNow();
+    if (picture_.isNull() || !(drawn_ == drawn)) keepPicture(drawn);
+    const QPointF at = QPointF(over.mapTo(this, QPoint(0, 0))) * drawn.scale;
+    return {&picture_, at.toPoint()};
 }
 
 void AuroraBackgroundView::hideEvent(QHideEvent* event) {

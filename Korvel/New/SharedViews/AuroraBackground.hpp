@@ -11,6 +11,7 @@
 #include "BrenlowCore/Curves/Gradient.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
 namespace korvel {
@@ -59,10 +60,16 @@ public:
     void setLeadingInset(double inset, bool animated = true);
     /// Draws without the base colour (the glow alone over what lies below).
     void setDrawsBaseColor(bool draws);
+    bool drawsBaseColor() const { return drawsBaseColor_; }
     /// The glow's colour: the accent, its saturation raised as a saturated blur would.
     static QColor glowColor(const platform::Appearance& appearance);
     /// Whether a picture is kept for the current look, for tests.
     bool keepsPicture() const { return !picture_.isNull(); }
+    /// The background beneath `over` (a view inside it) for a view that lays itself over it as it writes the window
+    /// (`platform::KeptLayerPicture::Beneath`): the picture of the current look, drawn now if it is not kept, and
+    /// the pixel of it under `over`'s top left corner. None unless the background is opaque (draws its base
+    /// colour): what lies below a background of glow alone is not in its picture.
+    platform::KeptLayerPicture::Beneath beneath(const QWidget& over);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +88,8 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     Drawn drawnNow() const;
+    // Draws the picture for `drawn` and keeps it.
+    void keepPicture(const Drawn& drawn);
 
     QImage picture_;
     Drawn drawn_;

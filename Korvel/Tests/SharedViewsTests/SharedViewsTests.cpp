@@ -3,9 +3,11 @@
 #include <functional>
 
 #include <QApplication>
+#include <QLinearGradient>
 #include <QMimeData>
 #include <QTest>
 
+#include "BrenlowProduct/AuroraView/AuroraView.hpp"
 #include "Korvel/New/SharedViews/AuroraBackground.hpp"
 #include "Korvel/New/SharedViews/DragAndDropViews.hpp"
 #include "Korvel/Resources/Assets.hpp"
@@ -227,6 +229,65 @@ TEST(DragSource, WithoutADelegateNothingSticks) {
     EXPECT_FALSE(view.isDragging());
     gesture(view, {});
     EXPECT_EQ(taps, 2);
+}
+
+// A view laid over the background as it writes the window (the feedback page's glow) is given the background's
+// picture for the current look and the pixel of it under the view; the background then paints nothing under the
+// view when the view repaints, where it painted once under each of its repaints before. None is given by a
+// background the view does not lie in, or one without its base colour.
+TEST(Aurora, AViewLaidOverTheBackgroundIsGivenItsPictureAndNothingIsPaintedUnderIt) {
+    const platform::AppearanceScope scope(platform::Appearance::light());
+    class Counting final : public AuroraBackgroundView {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override {
+            ++paints;
+            AuroraBackgroundView::paintEvent(event);
+        }
+    };
+    Counting background;
+    background.resize(400, 300);
+    auto* page = new QWidget(&background);
+    page->setGeometry(40, 0, 360, 300);
+    auto* glow = new brenlow::AuroraView({QColor(40, 90, 230), QColor(30, 200, 190)}, 0, page);
+    glow->setGeometry(0, 12, 360, 200);
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = 8;
+    QLinearGradient fade(0, 0, 0, 200);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(1, Qt::transparent);
+    soft.fade = fade;
+    glow->setSoftPicture(soft);
+
+    const auto given = background.beneath(*glow);
+    ASSERT_NE(given.picture, nullptr);
+    EXPECT_EQ(given.origin, QPoint(40, 12) * static_cast<int>(background.devicePixelRatioF()));
+    AuroraBackgroundView alone;
+    alone.resize(400, 300);
+    EXPECT_EQ(given.picture->convertToFormat(QImage::Format_RGB32), alone.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(alone.beneath(*glow).picture, nullptr);  // not under it
+    alone.setDrawsBaseColor(false);
+    auto* inAlone = new QWidget(&alone);
+    EXPECT_EQ(alone.beneath(*inAlone).picture, nullptr);
+
+    background.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
+    struct Case {
+        const char* name;
+        bool laidOver;
+        int backgroundPaints;
+    };
+    for (const Case& c : {Case{"laid over what the window holds", false, 1}, Case{"laid over the background", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        if (c.laidOver) glow->setBeneath([&] { return background.beneath(*glow); });
+        else glow->setBeneath({});
+        glow->repaint();  // the change of opacity
+        background.paints = 0;
+        for (int i = 0; i < 3; ++i) glow->repaint();
+        EXPECT_EQ(background.paints, 3 * c.backgroundPaints);
+    }
 }
 
 }  // namespace

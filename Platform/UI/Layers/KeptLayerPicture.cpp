@@ -255,10 +255,10 @@ struct KeptLayerPicture::ScaledRows {
 
 namespace {
 
-// `count` premultiplied pixels of `source`, each multiplied by `alpha` (as fadeRows does), laid over `target` as
-// a source-over drawImage lays them: target = source + target x (255 - source's alpha), each multiplication
-// rounded as Qt's. Four pixels at a time where the processor has SSE2.
-void blendFadedRow(QRgb* target, const QRgb* source, int count, std::uint32_t alpha) {
+// `count` premultiplied pixels of `source`, each multiplied by `alpha` (as fadeRows does), laid over `under` as
+// a source-over drawImage lays them, into `target` (which may be `under`): target = source + under x (255 -
+// source's alpha), each multiplication rounded as Qt's. Four pixels at a time where the processor has SSE2.
+void blendFadedRow(QRgb* target, const QRgb* under, const QRgb* source, int count, std::uint32_t alpha) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
@@ -276,14 +276,14 @@ void blendFadedRow(QRgb* target, const QRgb* source, int count, std::uint32_t al
         const __m128i packed = _mm_packs_epi32(rest, rest);
         const __m128i pairs = _mm_unpacklo_epi16(packed, packed);
         const __m128i low = _mm_unpacklo_epi32(pairs, pairs), high = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
         const __m128i under = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(d, zero), low), multiply(_mm_unpackhi_epi8(d, zero), high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_add_epi8(s, under));
     }
 #endif
     for (; x < count; ++x) {
         const QRgb s = alpha == 255 ? source[x] : byteMul(source[x], alpha);
-        target[x] = s + byteMul(target[x], 255 - qAlpha(s));
+        target[x] = s + byteMul(under[x], 255 - qAlpha(s));
     }
 }
 
@@ -557,6 +557,16 @@ void KeptLayerPicture::paint(QPainter& painter, const QRegion& region) {
         }
         if (!fullDirty_.isEmpty() || picture_.size() != pixels) drawFull(picture_.size() != pixels ? host_.rect() : fullDirty_);
         fullDirty_ = QRect();
+        // Elsewhere what lies beneath is copied under it first.
+        const Beneath beneath = beneath_ ? beneath_() : Beneath{};
+        if (beneath.picture && !beneath.picture->isNull()) {
+            const double ratio = beneath.picture->devicePixelRatio();
+            const QRectF source(QPointF(beneath.origin), QSizeF(host_.size()) * ratio);
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRectF(host_.rect()), *beneath.picture, source);
+            painter.restore();
+        }
         painter.drawImage(QRectF(host_.rect()), picture_);
         return;
     }
@@ -645,20 +655,49 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
         }
         alphas = &found->second;
     }
+    // What lies beneath, where it is known: read from its picture as the window is written, in place of the
+    // window's own pixels (Qt painted nothing there for an opaque host).
+    const Beneath beneath = beneath_ ? beneath_() : Beneath{};
+    const QImage* under = beneath.picture && beneath.picture->format() == QImage::Format_ARGB32_Premultiplied &&
+                                  beneath.picture->devicePixelRatio() == ratio
+                              ? beneath.picture
+                              : nullptr;
     const QRect inImage = image->rect().translated(-origin);
     for (const QRect& part : region) {
         // In the picture's pixels, within the picture and the window's image.
         const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & QRect(QPoint(0, 0), pixels) & inImage;
         if (area.isEmpty()) continue;
+        // The part of it over the picture beneath; the rest (none, when the picture covers the host) is laid over
+        // what the window holds.
+        const QRect over = under ? area & under->rect().translated(-beneath.origin) : QRect();
         scratch_.resize(static_cast<std::size_t>(area.width()));
         ScaledRows& scaled = scaledRows();
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const std::uint32_t alpha =
                 !alphas ? 255u : y < static_cast<int>(alphas->size()) ? (*alphas)[static_cast<std::size_t>(y)] : 0u;
+            auto* out = reinterpret_cast<QRgb*>(image->scanLine(origin.y() + y)) + origin.x();
+            const bool beneathRow = y >= over.top() && y <= over.bottom();
+            if (alpha == 0 && !beneathRow) continue;
+            const QRgb* row = alpha == 0 ? nullptr : scaled.row(shown_.raw, y, area.left(), area.width(), scratch_.data());
+            // Left of, over, and right of the picture beneath, in the picture's pixels.
+            const int from = beneathRow ? over.left() : area.right() + 1, to = beneathRow ? over.right() : area.right();
+            if (beneathRow) {
+                const auto* below =
+                    reinterpret_cast<const QRgb*>(under->constScanLine(beneath.origin.y() + y)) + beneath.origin.x();
+                const int count = to - from + 1;
+                if (alpha == 0)
+                    std::memcpy(out + from, below + from, static_cast<std::size_t>(count) * sizeof(QRgb));
+                else blendFadedRow(out + from, below + from, row + (from - area.left()), count, alpha);
+                windowWritten_ += static_cast<std::uint64_t>(count);
+            }
             if (alpha == 0) continue;
-            const QRgb* row = scaled.row(shown_.raw, y, area.left(), area.width(), scratch_.data());
-            auto* out = reinterpret_cast<QRgb*>(image->scanLine(origin.y() + y)) + origin.x() + area.left();
-            blendFadedRow(out, row, area.width(), alpha);
+            const auto inPlace = [&](int left, int right) {
+                if (right < left) return;
+                blendFadedRow(out + left, out + left, row + (left - area.left()), right - left + 1, alpha);
+                windowBlended_ += static_cast<std::uint64_t>(right - left + 1);
+            };
+            inPlace(area.left(), std::min(area.right(), from - 1));
+            inPlace(std::max(area.left(), to + 1), area.right());
         }
     }
     return true;

@@ -96,6 +96,21 @@ public:
     /// The host was hidden: the picture is let go.
     void hidden();
 
+    /// What lies beneath the host in the window, for a host Qt paints nothing under (one with an opaque paint
+    /// event): a picture at the screen's resolution, and the pixel of it under the host's top left corner. A soft
+    /// picture is then laid over it as the window is written, each pixel of the window written once from the two
+    /// (where the painter paints an image of the window; elsewhere the part beneath is copied first). A null
+    /// picture: nothing is known of what lies beneath, and the soft picture is laid over what the window holds.
+    struct Beneath {
+        const QImage* picture = nullptr;
+        QPoint origin;
+    };
+    void setBeneath(std::function<Beneath()> beneath) { beneath_ = std::move(beneath); }
+    /// How many of the window's pixels a soft picture laid straight into it read back and wrote again (laid over
+    /// what the window held), and how many it wrote from what lies beneath without reading them.
+    std::uint64_t windowPixelsBlended() const { return windowBlended_; }
+    std::uint64_t windowPixelsWritten() const { return windowWritten_; }
+
     /// How many times the host asked to be drawn again, and how many times the picture was drawn anew.
     std::uint64_t displayCount() const { return displays_; }
     std::uint64_t pictureCount() const { return pictures_; }
@@ -169,6 +184,8 @@ private:
     QSize shownPixels_;
     QRect fullDirty_;
     std::uint64_t fullDraws_ = 0;
+    std::function<Beneath()> beneath_;
+    std::uint64_t windowBlended_ = 0, windowWritten_ = 0;
     std::vector<QRgb> scratch_;  // a row scaled up, kept between paints
     std::unique_ptr<ScaledRows> scaled_;
 };

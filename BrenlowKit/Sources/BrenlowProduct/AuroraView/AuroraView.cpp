@@ -114,6 +114,12 @@ void AuroraView::setSoftPicture(platform::KeptLayerPicture::Soft soft) {
     picture_.setSoft(std::move(soft));
 }
 
+void AuroraView::setBeneath(std::function<platform::KeptLayerPicture::Beneath()> beneath) {
+    setAttribute(Qt::WA_OpaquePaintEvent, static_cast<bool>(beneath));
+    picture_.setBeneath(std::move(beneath));
+    update();
+}
+
 void AuroraView::animate() {
     if (!(speed_ > 0)) return;
     // The springs' layers tick at the picture's rate: what they show between its frames is never drawn.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,13 @@ public:
     /// picture painted straight into the window keeps none).
     std::uint64_t fullPictureDraws() const { return picture_.fullPictureDraws(); }
     bool keepsFullPicture() const { return picture_.keepsFullPicture(); }
+    /// What lies beneath the view in the window (`platform::KeptLayerPicture::Beneath`): given, the view is opaque
+    /// (Qt paints nothing under it) and its soft picture is laid over that as the window is written, each pixel
+    /// written once; none (an empty function), the view is laid over what lies under it again.
+    void setBeneath(std::function<platform::KeptLayerPicture::Beneath()> beneath);
+    /// How many of the window's pixels the soft picture read back and wrote again, and how many it wrote once.
+    std::uint64_t windowPixelsBlended() const { return picture_.windowPixelsBlended(); }
+    std::uint64_t windowPixelsWritten() const { return picture_.windowPixelsWritten(); }
 
     void layerTreeNeedsDisplay() override;
 
