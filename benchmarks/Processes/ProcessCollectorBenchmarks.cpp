@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -125,6 +126,25 @@ void BM_ProcessCollectorBesideTop(benchmark::State& state) {
     state.counters["ratio"] = topTotal > 0 ? collectorTotal / topTotal : 0;
 }
 BENCHMARK(BM_ProcessCollectorBesideTop)->Arg(200)->Arg(1200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A new subscription's first collection of the dashboard's two process figures (processor and footprint), from a
+// collector made for it: what the first batch waits for. first_ms is the wall time of that collection, averaged
+// over the iterations, each with a new collector (and so new descriptors) over the same processes.
+void BM_ProcessCollectorFirstCollection(benchmark::State& state) {
+    const korvel::StatisticSet dashboard{korvel::WidgetStatistic::processCPUUsage, korvel::WidgetStatistic::processRAMUsage};
+    const std::size_t wanted = static_cast<std::size_t>(state.range(0));
+    const std::size_t present = processCount();
+    const SleepingProcesses extra(wanted > present ? wanted - present : 0);
+    for (auto _ : state) {
+        korvel::ProcessStatsCollector collector(std::make_unique<korvel::ProcfsProcessUsageSource>(), 1ULL << 34, 8,
+                                                nullptr, [](std::string_view) {});
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(collector.processUsageSnapshots(dashboard).data());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["processes"] = static_cast<double>(processCount());
+}
+BENCHMARK(BM_ProcessCollectorFirstCollection)->Arg(200)->Arg(1250)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -345,6 +345,7 @@ bool ProcessTable::read(ProcessFileSelection files, const std::function<void(con
     if (!updateListing()) return false;
     ++readings_;
     statReads_ = 0;
+    detailReads_ = 0;
     // The processes found gone leave the list; the others are listed again at the next reading.
     std::size_t kept = 0;
     for (const std::int32_t processID : processIDs_) {
@@ -526,10 +527,12 @@ bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection file
     bool gone = false;
     if (files.stat && !readStat(processID, open, files, sample.stat, sample.runTime, error)) gone = true;
     if (!gone && files.status) {
+        ++detailReads_;
         if (readFile(processID, open, File::status, text_, error)) sample.status = parseProcessStatus(text_);
         else gone = true;
     }
     if (!gone && files.io && !open.ioUnreadable) {
+        ++detailReads_;
         if (readFile(processID, open, File::io, text_, error)) {
             sample.io = parseProcessIO(text_);
         } else if (!processHasGone(error)) {

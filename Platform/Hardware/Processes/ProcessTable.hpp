@@ -106,6 +106,8 @@ public:
     std::size_t openDescriptorCount() const { return openDescriptors_; }
     // How many stat files the last readings opened or read: what the still processes were spared.
     std::size_t statReadCount() const { return statReads_; }
+    // How many status and io files the readings since the last listing opened or read.
+    std::size_t detailReadCount() const { return detailReads_; }
     // How many readings listed the whole /proc folder.
     std::size_t wholeListingCount() const { return wholeListings_; }
     static constexpr std::uint64_t stillStatInterval = 10;
@@ -192,6 +194,7 @@ private:
     RunTimes runTimes_ = RunTimes::unknown;
     std::uint64_t readings_ = 0;
     std::size_t statReads_ = 0;
+    std::size_t detailReads_ = 0;
     std::uint64_t nanosecondsPerTick_;
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;

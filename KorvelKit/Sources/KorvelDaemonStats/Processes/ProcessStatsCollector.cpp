@@ -297,8 +297,8 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
         }
         const std::uint32_t group = slot - 1;
         memberGroup_[i] = group;
-        // A new process is not counted yet.
-        if (stale_[i] == staleNew) continue;
+        // A new process is not counted yet, and a kernel thread owns no memory: its footprint is 0, unread.
+        if (stale_[i] == staleNew || reading.info.isKernelThread) continue;
         groupBounds_[group] += stale_[i] ? static_cast<double>(reading.info.residentSize) + static_cast<double>(swappedBytesBound)
                                          : static_cast<double>(reading.info.physicalFootprint);
     }
@@ -321,8 +321,11 @@ void ProcessStatsCollector::readFootprintCandidates(CurrentReadings& current, Pr
     for (const std::size_t group : order_) {
         if (largest_.size() >= maxCount_ && groupBounds_[group] < largest_.front()) break;
         processIDs_.clear();
-        for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m)
-            if (readsDetails(stale_[groupMembers_[m]])) processIDs_.push_back(current[groupMembers_[m]].first);
+        for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {
+            const std::uint32_t member = groupMembers_[m];
+            if (readsDetails(stale_[member]) && !current[member].second.info.isKernelThread)
+                processIDs_.push_back(current[member].first);
+        }
         readDetails(current, processIDs_, needs);
         double sum = 0;
         for (std::uint32_t m = groupStarts_[group]; m < groupStarts_[group + 1]; ++m) {

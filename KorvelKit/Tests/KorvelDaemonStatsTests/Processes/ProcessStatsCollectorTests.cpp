@@ -327,6 +327,39 @@ TEST_F(ProcessStatsCollectorTest, FootprintsAreReadOnlyWhereTheyCanReachTheList)
     EXPECT_EQ(moved[0].value, 9000.0);
 }
 
+// Kernel threads own no memory: a footprint list never reads them, not at the first collection of a machine of
+// few programs (where every group is read), nor with swap in use (where the bound of each unread member is its
+// resident size plus all the swap in use). The list is the one a reading of everyone gives.
+TEST_F(ProcessStatsCollectorTest, FootprintsOfKernelThreadsAreNotRead) {
+    for (const std::uint64_t swapped : {std::uint64_t{0}, std::uint64_t{4096}}) {
+        SCOPED_TRACE(swapped);
+        auto shared = std::make_shared<FakeProcesses::Shared>();
+        ProcessStatsCollector fresh(std::make_unique<FakeProcesses>(shared), 1000, 1, clock, [](std::string_view) {});
+        shared->swapped = swapped;
+        for (std::int32_t kernelThread = 2; kernelThread <= 6; ++kernelThread) {
+            shared->processes[kernelThread] = usage(0);
+            shared->processes[kernelThread].isKernelThread = true;
+        }
+        shared->processes[10] = usage(0, 300, 400);
+        shared->processes[11] = usage(0, 200, 300);
+        shared->processes[12] = usage(0, 100, 200);
+        shared->processes[13] = usage(0);  // ended, not yet reaped: no resident pages
+        for (std::int32_t i = 10; i <= 13; ++i) shared->paths[i] = "/usr/bin/tool" + std::to_string(i);
+
+        const auto footprint = fresh.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+        EXPECT_EQ(shared->detailedProcesses(), (std::set<std::int32_t>{10, 11, 12, 13}));
+        std::vector<std::pair<std::string, double>> listed;
+        for (const auto& snapshot : footprint) listed.emplace_back(snapshot.name, snapshot.value.value_or(-1));
+        EXPECT_EQ(listed, (std::vector<std::pair<std::string, double>>{{"tool10", 300}, {"tool11", 200}, {"tool12", 100}}));
+
+        // Kernel threads that ran are still not read.
+        shared->detailsAsked.clear();
+        for (std::int32_t kernelThread = 2; kernelThread <= 6; ++kernelThread) shared->processes[kernelThread].systemTime += 5;
+        fresh.processUsageSnapshots({WidgetStatistic::processRAMUsage});
+        for (const std::int32_t processID : shared->detailedProcesses()) EXPECT_GE(processID, 10);
+    }
+}
+
 TEST_F(ProcessStatsCollectorTest, EnergyCountersAreReadForProcessesThatRanAndForEachInTurn) {
     for (std::int32_t i = 1; i <= 5; ++i) processes->processes[i] = usage(0);
     collector.processUsageSnapshots({WidgetStatistic::processEnergyUsage});
@@ -620,6 +653,20 @@ TEST_F(ProcessStatsCollectorTest, SmallProcFixture) {
     const auto kernel = std::find_if(cpu.begin(), cpu.end(), [](const auto& s) { return s.name == "Linux Kernel"; });
     ASSERT_NE(kernel, cpu.end());  // kthreadd, a kernel thread, stands for the kernel
     EXPECT_EQ(kernel->processID, 0);
+}
+
+// The first footprint list of a fixture /proc opens the status of the two processes that own memory, not the
+// kernel thread's.
+TEST_F(ProcessStatsCollectorTest, AFirstFootprintListOfAFixtureReadsNoKernelThreadStatus) {
+    const auto root = std::filesystem::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Processes/fixtures/small-proc";
+    auto owned = std::make_unique<korvel::ProcfsProcessUsageSource>(root);
+    const korvel::ProcfsProcessUsageSource& source = *owned;
+    ProcessStatsCollector fixture(std::move(owned), 1 << 30, 1, clock, [](std::string_view) {});
+    const auto footprint = fixture.processUsageSnapshots({WidgetStatistic::processCPUUsage, WidgetStatistic::processRAMUsage});
+    EXPECT_EQ(source.table().detailReadCount(), 2u);
+    ASSERT_EQ(footprint.size(), 2u);
+    EXPECT_EQ(footprint[0].name, "editor");
+    EXPECT_EQ(footprint[1].name, "systemd");
 }
 
 // The source hands its readings over one by one from storage it keeps: no process's reading may carry what the
