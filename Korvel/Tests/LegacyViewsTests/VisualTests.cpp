@@ -709,6 +709,36 @@ PrismPipeline::Finish introFinish(float keep, float grain) {
 // The scaled-up picture is the bilinear one between the reduced pixels' centres with the finish laid on, within
 // a level, however the target is cut into the parts drawn: a part that begins inside a cell (an exposed area, a
 // repaint from above) draws the pixels a whole drawing does.
+// The region a frame names is handed to the display as it is: a rectangle without width or height in it (a run of
+// outer cells or blocks clipped away at the picture's edge) crashed the upload to an X server without shared memory.
+TEST_F(VisualTest, AFrameNamesNoEmptyRectangleAtAnySize) {
+    const std::vector<QSize> sizes = {{800, 560}, {801, 563}, {333, 211}, {979, 37}, {37, 979}, {17, 9}, {1, 1}};
+    const auto check = [](const QRegion& changed, const QSize& pixels, const std::string& where) {
+        for (const QRect& part : changed) {
+            ASSERT_FALSE(part.isEmpty()) << where << ": " << part.x() << "," << part.y() << " " << part.width() << "x"
+                                         << part.height();
+            ASSERT_TRUE(QRect(QPoint(0, 0), pixels).contains(part)) << where;
+        }
+    };
+    for (const QSize& pixels : sizes) {
+        const std::string size = std::to_string(pixels.width()) + "x" + std::to_string(pixels.height());
+        auto prism = redPrism(PrismPipeline::defaultBlurSigma);
+        prism->colors = {QColor(Qt::red), QColor(Qt::yellow), QColor(Qt::blue), QColor(Qt::green)};
+        prism->applyColors();
+        prism->underlay = QColor(Qt::white);
+        BlocksPipeline blocks;
+        blocks.makePipelineState(BlendFactor::sourceColor, BlendFactor::sourceAlpha, BlendFactor::destinationColor,
+                                 BlendFactor::destinationAlpha);
+        blocks.color = {0.7f, 0.7f, 0.7f};
+        blocks.alpha = 0.5f;
+        blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+        for (double seconds = 0; seconds < 3; seconds += 1.0 / 15) {
+            check(prism->prepare(pixels, seconds), pixels, "prism " + size + " at " + std::to_string(seconds));
+            check(blocks.prepare(pixels, 3 + seconds), pixels, "blocks " + size + " at " + std::to_string(seconds));
+        }
+    }
+}
+
 TEST_F(VisualTest, ThePrismScaledUpIsTheBilinearPictureWithItsFinishWhateverPartIsDrawn) {
     struct Case {
         const char* name;

@@ -150,6 +150,11 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     // open are one (each rectangle costs every widget over the visual a clip and a copy, which is more than
     // drawing a few blocks again as they are). Row by row, left to right: the rectangles are the region's bands.
     rects_.clear();
+    // Blocks past the target's edge clip to nothing: a region holds no empty rectangle (the display's upload of a
+    // rectangle without width divides by its width).
+    const auto addRect = [this](const QRect& rect) {
+        if (!rect.isEmpty()) rects_.push_back(rect);
+    };
     for (int r = 0; r < rows; ++r) {
         int run = -1, end = -1;  // the rectangle being made: its first and one past its last moved block
         for (int c = 0; c < columns; ++c) {
@@ -164,11 +169,11 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                 end = c + 1;
             } else if (run >= 0 && (c - end >= bridgedBlocks || step > std::max(1, visibleStep))) {
                 // Too far from the next, or under the cover, where a copy costs the card's blend too.
-                rects_.push_back(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
+                addRect(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
                 run = -1;
             }
         }
-        if (run >= 0) rects_.push_back(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
+        if (run >= 0) addRect(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
     }
     QRegion changed;
     changed.setRects(rects_.data(), static_cast<int>(rects_.size()));

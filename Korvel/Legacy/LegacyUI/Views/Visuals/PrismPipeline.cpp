@@ -398,7 +398,10 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
             if (!cellMoved(i, j)) continue;
             int last = i;
             while (last + 1 < w && cellMoved(last + 1, j)) ++last;
-            runs.push_back(QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole);
+            // A run of the picture's outer cells may lie wholly outside it: a region holds no empty rectangle
+            // (the display's upload of a rectangle without width divides by its width).
+            const QRect run = QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole;
+            if (!run.isEmpty()) runs.push_back(run);
             i = last;
         }
         if (runs.empty()) continue;
