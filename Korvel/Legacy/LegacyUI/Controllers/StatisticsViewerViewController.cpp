@@ -343,7 +343,8 @@ void StatisticsViewerViewController::showEvent(QShowEvent* event) {
     if (event->spontaneous() || appeared_) return;
     appeared_ = true;
     if (!emptyMayShow_) {
-        QTimer::singleShot(emptyViewGrace, this, [this] {
+        // Precise: a coarse timer of two seconds may fire a twentieth early.
+        QTimer::singleShot(emptyViewGrace, Qt::PreciseTimer, this, [this] {
             emptyMayShow_ = true;
             showEmptyViewIfNeeded();
         });
