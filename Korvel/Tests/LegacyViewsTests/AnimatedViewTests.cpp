@@ -895,6 +895,43 @@ TEST_F(AnimatedViewTest, GridUnderAWidgetOfTheWindowCopiesItsBackdropBackWhole) 
     }
 }
 
+// A frame of the grid writes each window pixel it lays once: where the stacks lie, their pixels laid over the
+// backdrop as they are written (the backdrop is not copied there first), beside them the backdrop where it shows
+// again; the window shows the same.
+TEST_F(AnimatedViewTest, GridFramesWriteEachWindowPixelTheyLayOnce) {
+    platform::ScopedMotionPreference motion(true);
+    const struct {
+        const char* name;
+        QRect shaded;
+        bool translucent;
+    } cases[] = {
+        {"nothing over the grid", {}, false},
+        {"a shade over a part of the grid", {200, 0, 80, 300}, false},
+        {"a window with alpha", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOverPattern scene([this](double seconds) { advance(seconds); }, c.shaded, c.translucent);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+        scene.settle(8);
+        ASSERT_TRUE(scene.grid->showsBackdrop());
+        const auto copied = scene.grid->backdropPixelsCopied(), written = scene.grid->windowPixelsWritten();
+        const auto repainted = scene.grid->pixelsRepainted();
+        for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        const auto copies = scene.grid->backdropPixelsCopied() - copied, writes = scene.grid->windowPixelsWritten() - written;
+        ASSERT_GT(copies, 0u);
+        EXPECT_EQ(writes, copies) << "window pixels written again in the paint that wrote them from the backdrop";
+        EXPECT_LE(writes, scene.grid->pixelsRepainted() - repainted);
+        scene.expectShown("after ten frames", {}, 0, 0);
+        const QRect step = scene.grid->geometry().adjusted(0, 60, 0, -60);
+        scene.pattern->generation = 1;
+        scene.pattern->stepped = scene.pattern->changed = step;
+        scene.settle(0.1);
+        for (int i = 0; i < 3; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        scene.expectShown("after a step beneath the grid and more frames", step, 1, 0);
+    }
+}
+
 // A row fade set again replaces the alphas asked for before, also for a picture of the same size.
 TEST_F(AnimatedViewTest, AKeptPicturesRowFadeSetAgainGivesTheNewAlphas) {
     platform::LayerHostWidget host;

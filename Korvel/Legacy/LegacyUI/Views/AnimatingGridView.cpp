@@ -166,6 +166,43 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
     }
 }
 
+// The same, laid over `under` (the backdrop beneath `out`) and written into `out`: each window pixel of the run is
+// written once, from the two (`out` is not read), and where the picture is clear it shows `under` as it is.
+void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), by = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        if (fade == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), s);  // four opaque pixels cover what is beneath
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), d);
+            continue;
+        }
+        __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
+        if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
+        const __m128i keepLow = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff));
+        const __m128i keepHigh = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff));
+        low = _mm_add_epi16(low, byteMul16(_mm_unpacklo_epi8(d, zero), keepLow));
+        high = _mm_add_epi16(high, byteMul16(_mm_unpackhi_epi8(d, zero), keepHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) {
+        if (in[x] == 0) {
+            out[x] = under[x];
+            continue;
+        }
+        const QRgb s = fade == 255 ? in[x] : byteMul(in[x], fade);
+        out[x] = s + byteMul(under[x], 255 - qAlpha(s));
+    }
+}
+
 }  // namespace
 
 // ---- column ------------------------------------------------------------------------------------------------------
@@ -492,11 +529,6 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     const bool known = keeps && laidValid_ && laidBits_ == windowBits && laidLine_ == windowLine &&
                        laid_.size() == static_cast<std::size_t>(rows);
     if (!known) laid_.assign(static_cast<std::size_t>(rows), Laid{});
-    const auto copy = [this](QRgb* out, const QRgb* in, int from, int to) {
-        if (from >= to) return;
-        std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
-        backdropPixelsCopied_ += static_cast<std::uint64_t>(to - from);
-    };
     for (const QRect& part : region) {
         const QRect area = device(part) & shown.rect() & backdrop_.rect();
         if (area.isEmpty()) continue;
@@ -524,22 +556,27 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
                     column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
                 }
             }
+            // The parts of the row that show the backdrop again (what the stacks laid there before), then the row
+            // written: each of those pixels once, from the backdrop and the stacks over it.
+            std::array<Span, 3> back{};
+            int backs = 0;
             Laid& before = laid_[static_cast<std::size_t>(y)];
             if (!known) {
-                copy(out, kept, left, right);
+                back[backs++] = {left, right};
                 for (std::size_t c = 0; c < now.size(); ++c)  // over the parts of the paint in this row
                     if (now[c].from < now[c].to)
                         before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, now[c].from), std::max(before[c].to, now[c].to)} : now[c];
             } else {
                 for (std::size_t c = 0; c < now.size(); ++c) {
                     const Span a = before[c], b = now[c];
-                    if (!drawnFresh) copy(out, kept, std::max(a.from, left), std::min(a.to, right));
+                    if (!drawnFresh && std::max(a.from, left) < std::min(a.to, right))
+                        back[static_cast<std::size_t>(backs++)] = {std::max(a.from, left), std::min(a.to, right)};
                     // What the column may cover after this paint: its stacks now, and what it covered outside the part.
                     if (a.from >= a.to || (a.from >= left && a.to <= right)) before[c] = b;
                     else if (b.from < b.to) before[c] = {std::min(a.from, b.from), std::max(a.to, b.to)};
                 }
             }
-            for (const Run& run : runs_) blendFaded(out + run.from, run.in, run.to - run.from, alpha);
+            layRow(out, kept, back.data(), backs, alpha);
         }
     }
     laidValid_ = keeps && (known || (QRegion(rect()) - region).isEmpty());
@@ -558,6 +595,52 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     if (newFrame) picture_.drawnByHost();
     else picture_.shownByHost();
     return true;
+}
+
+void AnimatingGridView::layRow(QRgb* out, const QRgb* kept, Span* back, int backs, std::uint32_t alpha) {
+    // The row's runs in order across; the parts showing the backdrop again in order and merged.
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+    std::sort(back, back + backs, [](const Span& a, const Span& b) { return a.from < b.from; });
+    int merged = 0;
+    for (int i = 0; i < backs; ++i) {
+        if (merged > 0 && back[i].from <= back[merged - 1].to) back[merged - 1].to = std::max(back[merged - 1].to, back[i].to);
+        else back[merged++] = back[i];
+    }
+    bool apart = true;
+    for (std::size_t i = 1; i < runs_.size(); ++i) apart = apart && runs_[i - 1].to <= runs_[i].from;
+    const auto copy = [&](int from, int to) {
+        if (from >= to) return;
+        std::memcpy(out + from, kept + from, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+        backdropPixelsCopied_ += static_cast<std::uint64_t>(to - from);
+        windowPixelsWritten_ += static_cast<std::uint64_t>(to - from);
+    };
+    if (!apart) {
+        // Runs over one another (columns that meet): the backdrop first, each run over what lies there.
+        for (int i = 0; i < merged; ++i) copy(back[i].from, back[i].to);
+        for (const Run& run : runs_) {
+            blendFaded(out + run.from, run.in, run.to - run.from, alpha);
+            windowPixelsWritten_ += static_cast<std::uint64_t>(run.to - run.from);
+        }
+        return;
+    }
+    // Beside the runs, the backdrop where it shows again; over a run, the run laid over the backdrop (which is what
+    // the window holds beneath a run outside those parts too).
+    std::size_t r = 0;
+    for (int i = 0; i < merged; ++i) {
+        int at = back[i].from;
+        while (r < runs_.size() && runs_[r].to <= at) ++r;
+        for (std::size_t k = r; k < runs_.size() && runs_[k].from < back[i].to; ++k) {
+            copy(at, runs_[k].from);
+            at = std::max(at, runs_[k].to);
+        }
+        copy(at, back[i].to);
+    }
+    for (const Run& run : runs_) {
+        const int count = run.to - run.from;
+        blendFadedOver(out + run.from, run.in, kept + run.from, count, alpha);
+        backdropPixelsCopied_ += static_cast<std::uint64_t>(count);
+        windowPixelsWritten_ += static_cast<std::uint64_t>(count);
+    }
 }
 
 const AnimatingGridView::Spans& AnimatingGridView::spansOf(const QImage& picture) {

@@ -125,6 +125,8 @@ public:
     /// many of the backdrop's pixels they copied into the window.
     std::uint64_t pixelsRepainted() const { return pixelsRepainted_; }
     std::uint64_t backdropPixelsCopied() const { return backdropPixelsCopied_; }
+    /// How many times those paints wrote a pixel of the window (the backdrop copied, a stack's pixels laid).
+    std::uint64_t windowPixelsWritten() const { return windowPixelsWritten_; }
 
 protected:
     void layoutViewLayers() override;
@@ -219,6 +221,9 @@ private:
         int from, to;
     };
     std::vector<Run> runs_;
+    /// Writes a row of the window (from `out`) where a paint lays it: the backdrop `kept` over the parts `back` (which
+    /// it sorts and merges) and the row's `runs_` faded by `alpha` over it, each pixel once.
+    void layRow(QRgb* out, const QRgb* kept, Span* back, int backs, std::uint32_t alpha);
     /// What the paints laid into the window (while `laidValid_`): for each device row of the grid, a part of it each
     /// column's stacks may cover (the row shows the backdrop elsewhere), in the window's picture at `laidBits_`.
     using Laid = std::array<Span, 3>;
@@ -229,6 +234,7 @@ private:
     /// Whether, at the last paint, the window kept what the grid laid (no alpha, nothing drawn over the grid).
     bool windowKeeps_ = false;
     std::uint64_t backdropPixelsCopied_ = 0;
+    std::uint64_t windowPixelsWritten_ = 0;
     /// The spans of the stacks' pictures, by picture.
     std::map<qint64, Spans> spans_;
 };
