@@ -895,6 +895,51 @@ TEST_F(AnimatedViewTest, GridUnderAWidgetOfTheWindowCopiesItsBackdropBackWhole) 
     }
 }
 
+// The visual's steps (ten a second) and the grid's frames (twenty) come at ticks of one clock and are painted
+// together: a second of the clock, the visual stepping under all of the grid at each of its steps, repaints the
+// window at most twenty times, each of the two views painted at most once a tick.
+TEST_F(AnimatedViewTest, TheVisualsStepsAndTheGridsFramesShareTheWindowsRepaints) {
+    platform::ScopedMotionPreference motion(true);
+    GridOverPattern scene([this](double seconds) { advance(seconds); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    scene.settle(8);
+    ASSERT_TRUE(scene.grid->showsBackdrop());
+    struct Counter final : QObject {
+        QObject* window = nullptr;
+        QObject* handle = nullptr;
+        QObject* visual = nullptr;
+        QObject* grid = nullptr;
+        int repaints = 0, visualPaints = 0, gridPaints = 0;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::UpdateRequest && (object == window || object == handle)) ++repaints;
+            if (event->type() == QEvent::Paint) visualPaints += object == visual, gridPaints += object == grid;
+            return false;
+        }
+    } counter;
+    counter.window = &scene.window;
+    counter.handle = scene.window.windowHandle();
+    counter.visual = scene.visual;
+    counter.grid = scene.grid;
+    const double interval = clock_->frameInterval();
+    ASSERT_NEAR(interval, 1.0 / AnimatingGridView::framesPerSecond, 1e-9) << "the clock ticks at the grid's rate";
+    const auto drawn = scene.visual->pixelsDrawn();
+    const auto pictures = scene.grid->pictureCount();
+    qApp->installEventFilter(&counter);
+    for (int i = 0; i < AnimatingGridView::framesPerSecond; ++i) {
+        scene.pattern->generation = i % 2;
+        scene.pattern->stepped = scene.pattern->changed = scene.window.rect();
+        scene.settle(interval);
+    }
+    qApp->removeEventFilter(&counter);
+    EXPECT_GE(scene.visual->pixelsDrawn() - drawn, 9u * static_cast<std::uint64_t>(scene.grid->width() * scene.grid->height()))
+        << "the visual stepped under the grid";
+    EXPECT_GE(scene.grid->pictureCount() - pictures, 15u) << "the grid drew its frames";
+    EXPECT_GT(counter.repaints, 0);
+    EXPECT_LE(counter.repaints, AnimatingGridView::framesPerSecond);
+    EXPECT_LE(counter.visualPaints, AnimatingGridView::framesPerSecond);
+    EXPECT_LE(counter.gridPaints, AnimatingGridView::framesPerSecond);
+}
+
 // A frame of the grid writes each window pixel it lays once: where the stacks lie, their pixels laid over the
 // backdrop as they are written (the backdrop is not copied there first), beside them the backdrop where it shows
 // again; the window shows the same.
