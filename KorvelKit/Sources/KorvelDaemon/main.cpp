@@ -1,5 +1,6 @@
 // korvel-daemon: the privileged service of Korvel, or with --user the same service run as the user.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -40,15 +41,32 @@ constexpr int kUsageStatus = 64;
 // up to half of the limit, and a user session's soft limit (often 1024) would have it reopen them every second.
 constexpr rlim_t kOpenFileLimit = 16384;
 
+// Grows the descriptor table to hold `slots` descriptors at once. The kernel doubles the table as descriptors are
+// opened, and in a process with threads each doubling first waits out a grace period of the whole system (10-30
+// ms on a busy machine): the process table's first reading (a stat file and a pidfd for each process, about 500
+// descriptors for 250 processes) doubled it three or four times, most of a first collection's 60-100 ms, which
+// the first client waits for. While only this thread runs there is no wait; the table never shrinks.
+void reserveDescriptorTable(rlim_t slots) {
+    if (slots < 2) return;
+    const int root = ::open("/", O_PATH | O_CLOEXEC);
+    if (root < 0) return;
+    const rlim_t highest = std::min<rlim_t>(slots - 1, 1 << 20);
+    if (const int high = ::fcntl(root, F_DUPFD_CLOEXEC, static_cast<int>(highest)); high >= 0) ::close(high);
+    ::close(root);
+}
+
 // The daemon's threads mostly wait; one malloc arena keeps the few kilobytes each of them allocates in one heap
-// instead of a separate mapping per thread that is never given back.
+// instead of a separate mapping per thread that is never given back. Called before any thread starts.
 void settleMemoryAndLimits() {
     ::mallopt(M_ARENA_MAX, 1);
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kOpenFileLimit) {
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+    if (files.rlim_cur < kOpenFileLimit) {
         files.rlim_cur = files.rlim_max == RLIM_INFINITY ? kOpenFileLimit : std::min(files.rlim_max, kOpenFileLimit);
-        ::setrlimit(RLIMIT_NOFILE, &files);
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::getrlimit(RLIMIT_NOFILE, &files);
     }
+    // What the process table may keep open (half of the limit), the rest grows as it must.
+    if (files.rlim_cur != RLIM_INFINITY) reserveDescriptorTable(files.rlim_cur / 2);
 }
 
 // Start-up and the rare requests (catalogues, privileged routes) touch code the steady state never runs again, and

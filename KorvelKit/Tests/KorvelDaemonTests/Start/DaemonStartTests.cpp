@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -371,6 +375,71 @@ TEST_F(DaemonStartTests, ClientsThatSubscribeAndLeaveLeaveNoDescriptorsAndOneLog
         std::this_thread::sleep_for(50ms);
     EXPECT_LE(descriptorsOf(daemon.process().pid()), before);
     EXPECT_EQ(occurrences(daemon.log(), gone), static_cast<std::size_t>(kClients));
+}
+
+// A number from a "Name: value" line of /proc/PID/status, or the soft limit of a /proc/PID/limits line.
+std::optional<std::uint64_t> procNumber(pid_t pid, const std::string& file, const std::string& label) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(label, 0) != 0) continue;
+        std::istringstream rest(line.substr(label.size()));
+        std::uint64_t value = 0;
+        if (rest >> value) return value;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Sets this process's soft limit on open files (what the daemon inherits) for the life of the object.
+class SoftOpenFileLimit {
+public:
+    explicit SoftOpenFileLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit changed = saved_;
+        changed.rlim_cur = std::min(soft, saved_.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &changed);
+    }
+    ~SoftOpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// The process table keeps up to half of the open-file limit open. Growing the descriptor table while the daemon's
+// threads run waits for the whole system each time it doubles, and the first subscriber waited for that, so the
+// daemon sizes the table before its threads start, and keeps no descriptor for it.
+TEST_F(DaemonStartTests, TheDescriptorTableHoldsWhatTheProcessTableMayKeepOpenFromTheStart) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct {
+        const char* name;
+        rlim_t soft;
+    } cases[] = {
+        {"a session's soft limit, raised by the daemon", 1024},
+        {"a limit above the daemon's own, kept", std::min<rlim_t>(limit.rlim_max, 20000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RuntimeFolder own;  // a daemon of its own, not the sockets of the one before
+        std::optional<DaemonProcess> daemon;
+        {
+            const SoftOpenFileLimit soft(c.soft);
+            daemon.emplace(own, std::vector<std::string>{"--program-path", "korvel=" + kProbe});
+        }
+        ASSERT_TRUE(daemon->waitUntilListening()) << daemon->log();
+        const pid_t pid = daemon->process().pid();
+        const auto files = procNumber(pid, "limits", "Max open files");
+        const auto table = procNumber(pid, "status", "FDSize:");
+        ASSERT_TRUE(files && table);
+        EXPECT_GE(*files, std::min<rlim_t>(c.soft, limit.rlim_max));
+        EXPECT_GE(*table, *files / 2);
+        // Only the few descriptors of a daemon that serves nobody yet are open.
+        int highest = -1;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        EXPECT_LT(highest, 64);
+    }
 }
 
 TEST_F(DaemonStartTests, SecondDaemonsCheckOfTheSocketsIsNotLoggedAsARefusedClient) {
