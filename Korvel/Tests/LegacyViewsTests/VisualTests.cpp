@@ -673,6 +673,20 @@ TEST_F(VisualTest, AFrameOfThePrismDrawsOnlyThePixelsThatSampleAMovedOne) {
             for (int x = 0; x < reduced.width(); ++x)
                 movedPixels[static_cast<std::size_t>(y * reduced.width() + x)] = before.pixel(x, y) != after.pixel(x, y);
         auto moved = [&](int x, int y) { return movedPixels[static_cast<std::size_t>(y * reduced.width() + x)] != 0; };
+        // The region is the union of the cells (between the centres of two reduced pixels each way, or beyond the
+        // outer ones) with a moved corner, in no more rectangles than QRegion's own union of them holds.
+        QRegion cells;
+        auto edge = [factor](int cell) { return cell < 0 ? 0 : cell * factor + factor / 2; };
+        for (int j = -1; j < reduced.height(); ++j)
+            for (int i = -1; i < reduced.width(); ++i) {
+                const int left = std::max(i, 0), right = std::min(i + 1, reduced.width() - 1);
+                const int top = std::max(j, 0), bottom = std::min(j + 1, reduced.height() - 1);
+                if (moved(left, top) || moved(right, top) || moved(left, bottom) || moved(right, bottom))
+                    cells += QRect(QPoint(edge(i), edge(j)), QPoint(edge(i + 1) - 1, edge(j + 1) - 1)) & whole;
+            }
+        EXPECT_TRUE(changed.xored(cells).isEmpty()) << "at " << seconds << " s";
+        EXPECT_LE(changed.rectCount(), cells.rectCount()) << "at " << seconds << " s";
+        for (const QRect& part : changed) EXPECT_FALSE(part.isEmpty());
         for (const QRect& part : changed) {
             prism->render(kept, part);
             area += std::int64_t(part.width()) * part.height();

@@ -6,10 +6,14 @@
 #include <string>
 
 #include <QApplication>
+#include <QEvent>
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
+#include "Platform/UI/Animation/AnimationClock.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 
 using namespace korvel;
@@ -80,6 +84,45 @@ TEST_F(VisualizationTest, ThePrismAloneMovesTenTimesASecondAndIsDrawnInPlace) {
         EXPECT_EQ(controller.visualView()->framesPerSecondShown(), c.framesPerSecond);
         EXPECT_EQ(controller.visualView()->drawsInPlace(), c.inPlace);
     }
+}
+
+// The clock is asked for ten ticks a second, the prism's steps: each tick takes one step (or none, when nothing moved
+// by a visible amount) and each step one paint of the view; a tick that takes no step paints nothing.
+TEST_F(VisualizationTest, EachTickOfThePrismsClockIsAStepAndEachStepOnePaint) {
+    const auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    {
+        platform::ScopedMotionPreference motion(true);
+        VisualizationViewController controller(nullptr, true);
+        controller.resize(640, 400);
+        controller.setVisualization(Visualization::prism);
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        VisualView* view = controller.visualView();
+        view->installEventFilter(&count);
+        int steps = 0;
+        QObject::connect(view, &VisualView::changed, [&steps] { ++steps; });
+        controller.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view->isAnimating());
+        EXPECT_DOUBLE_EQ(clock->frameInterval(), 0.1) << "ten ticks a second";
+        int ticks = 0, stepped = 0;
+        for (; ticks < 40; ++ticks) {
+            const int stepsBefore = steps, paintsBefore = count.paints;
+            clock->advance(0.1);
+            QCoreApplication::processEvents();
+            EXPECT_LE(steps - stepsBefore, 1) << "tick " << ticks;
+            EXPECT_EQ(count.paints - paintsBefore, steps - stepsBefore) << "tick " << ticks;
+            stepped += steps - stepsBefore;
+        }
+        EXPECT_GT(stepped, ticks / 2) << "the prism moves at most of its ticks";
+    }
+    platform::AnimationClock::setShared(nullptr);
 }
 
 TEST_F(VisualizationTest, EveryRefreshShufflesTheAccentStepsAnew) {

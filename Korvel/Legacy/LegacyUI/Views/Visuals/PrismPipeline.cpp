@@ -389,11 +389,14 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     auto cellMoved = [&](int i, int j) { return movedAt(i, j) || movedAt(i + 1, j) || movedAt(i, j + 1) || movedAt(i + 1, j + 1); };
     // Only the cells that moved are drawn: a cell costs its pixels whether it moved or not (the stores into the
     // window's picture are most of what a frame costs), while a rectangle more costs a few runs' worth. Each run of
-    // moved cells along a row of cells is one rectangle; the region joins the runs of rows that match.
-    QRegion changed;
-    std::vector<QRect>& runs = cellRuns_;
+    // moved cells along a row of cells is one rectangle, and a row whose runs match those of the row above, across,
+    // lengthens them: the rectangles are those a union of the runs would hold, listed in one pass rather than
+    // joined row by row (each join copies the region so far).
+    std::vector<QRect>& rects = cellRuns_;
+    rects.clear();
+    std::size_t band = 0;  // the first rectangle of the last row of runs kept
     for (int j = -1; j < h; ++j) {
-        runs.clear();
+        const std::size_t first = rects.size();
         for (int i = -1; i < w; ++i) {
             if (!cellMoved(i, j)) continue;
             int last = i;
@@ -401,14 +404,25 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
             // A run of the picture's outer cells may lie wholly outside it: a region holds no empty rectangle
             // (the display's upload of a rectangle without width divides by its width).
             const QRect run = QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole;
-            if (!run.isEmpty()) runs.push_back(run);
+            if (!run.isEmpty()) rects.push_back(run);
             i = last;
         }
-        if (runs.empty()) continue;
-        QRegion row;
-        row.setRects(runs.data(), static_cast<int>(runs.size()));
-        changed += row;
+        if (rects.size() == first) continue;
+        const bool same = first - band == rects.size() - first && rects[band].bottom() + 1 == rects[first].top() &&
+                          std::equal(rects.begin() + static_cast<std::ptrdiff_t>(band), rects.begin() + static_cast<std::ptrdiff_t>(first),
+                                     rects.begin() + static_cast<std::ptrdiff_t>(first), [](const QRect& above, const QRect& below) {
+                                         return above.left() == below.left() && above.right() == below.right();
+                                     });
+        if (!same) {
+            band = first;
+            continue;
+        }
+        const int bottom = rects[first].bottom();
+        for (std::size_t k = band; k < first; ++k) rects[k].setBottom(bottom);
+        rects.resize(first);
     }
+    QRegion changed;
+    if (!rects.empty()) changed.setRects(rects.data(), static_cast<int>(rects.size()));
     return changed;
 }
 

@@ -54,9 +54,9 @@ bool VisualView::drawsInPlace() const {
 
 QSize VisualView::pixelSize() const { return size() * devicePixelRatioF(); }
 
-QRegion VisualView::prepare() {
+QRegion VisualView::prepare(double ratio) {
     QRegion changed;
-    const QSize pixels = pixelSize();
+    const QSize pixels = size() * ratio;
     for (auto& pipeline : pipelines_) changed += pipeline->prepare(pixels, seconds_);
     return changed & QRect(QPoint(0, 0), pixels);
 }
@@ -85,10 +85,13 @@ void VisualView::frame(double elapsed) {
         emit changed(rect());
         return;
     }
-    const QRegion region = prepare();
+    // The screen's scale as the last paint found it (each paint asks again, and a change draws the view anew): a
+    // widget's scale is asked of its screen, up through the widgets it lies in, a walk that outweighed the
+    // prepare's own work at a step.
+    const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
+    const QRegion region = prepare(ratio);
     if (region.isEmpty()) return;
     if (!inPlace) draw(region);  // in place, the paint draws it
-    const double ratio = devicePixelRatioF();
     if (ratio == 1) {
         update(region);
         emit changed(region);
@@ -120,7 +123,7 @@ bool VisualView::paintInPlace(const PaintedPixels& painted, const QRegion& regio
     auto* bits = const_cast<uchar*>(image->constBits()) + origin.y() * image->bytesPerLine() + origin.x() * 4;
     QImage target(bits, shown.width(), shown.height(), image->bytesPerLine(), image->format());
     if (stale_) {
-        prepare();
+        prepare(painted.scale);
         stale_ = false;
     }
     const int scale = painted.scale;
@@ -137,24 +140,30 @@ bool VisualView::paintInPlace(const PaintedPixels& painted, const QRegion& regio
 }
 
 void VisualView::paintEvent(QPaintEvent* event) {
-    const QSize pixels = pixelSize();
+    const double ratio = devicePixelRatioF();
+    if (ratio != paintedRatio_) {
+        paintedRatio_ = ratio;
+        stale_ = true;  // drawn anew at the new scale
+    }
+    const QSize pixels = size() * ratio;
     if (pixels.isEmpty()) return;
-    if (drawsInPlace()) {
+    const bool inPlace = drawsInPlace();
+    if (inPlace) {
         // Nothing is kept: a paint draws what it shows, straight into the window's picture without a painter
         // where the backing store paints one.
         picture_ = QImage();
-        if (const auto painted = paintedPixels(*this, devicePixelRatioF()); painted && paintInPlace(*painted, event->region() & rect()))
+        if (const auto painted = paintedPixels(*this, ratio); painted && paintInPlace(*painted, event->region() & rect()))
             return;
     }
     QPainter painter(this);
-    if (drawsInPlace()) {
-        if (const auto painted = paintedPixels(painter, devicePixelRatioF()); painted && paintInPlace(*painted, event->region() & rect()))
+    if (inPlace) {
+        if (const auto painted = paintedPixels(painter, ratio); painted && paintInPlace(*painted, event->region() & rect()))
             return;
     }
     if (stale_ || picture_.size() != pixels) {
         if (picture_.size() != pixels) picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.fill(Qt::transparent);
-        prepare();
+        prepare(ratio);
         draw(QRect(QPoint(0, 0), pixels));
         stale_ = false;
     }
@@ -165,7 +174,6 @@ void VisualView::paintEvent(QPaintEvent* event) {
     const QImage shown = opaque ? QImage(picture_.constBits(), picture_.width(), picture_.height(),
                                          picture_.bytesPerLine(), QImage::Format_RGB32)
                                 : picture_;
-    const double ratio = devicePixelRatioF();
     if (event->region().rectCount() == 1 || ratio != 1) {
         painter.drawImage(QRectF(rect()), shown);
         return;

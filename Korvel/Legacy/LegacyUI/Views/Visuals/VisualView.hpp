@@ -89,7 +89,7 @@ protected:
 
 private:
     void frame(double elapsed);
-    QRegion prepare();
+    QRegion prepare(double ratio);
     void draw(const QRegion& region);
     bool paintInPlace(const PaintedPixels& painted, const QRegion& region);
     QSize pixelSize() const;
@@ -103,6 +103,7 @@ private:
     double seconds_ = 0;
     double loopBase_ = 0;
     double lastFrame_ = -1;
+    double paintedRatio_ = 0;  // the scale of the last paint (0: none yet)
     std::uint64_t frames_ = 0;
     std::uint64_t pixels_ = 0;
 };
