@@ -645,6 +645,84 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureS
     }
 }
 
+// The bands stand upright: every row of the soft picture is alike, so one row is scaled across and every row of the
+// window is that row as it is, faded, mixing nothing; the next repaint scales and mixes nothing again. A change that
+// shows at the top only leaves the rows above and below it unlike: the window still comes out exactly as the picture
+// at the screen's size copied over it, and once the bands rest the rows are alike again.
+TEST_F(AuroraViewTest, RowsAlikeAreScaledAcrossOnceAndNoRowOfTheWindowMixesThem) {
+    platform::ScopedMotionPreference motion(true);
+    QLinearGradient fade(0, 0, 0, 300);
+    fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
+    fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
+    fade.setColorAt(1, Qt::transparent);
+    const auto window = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+        return image;
+    };
+    auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+    view->resize(403, 300);
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = 8;
+    soft.visibleStep = 2;
+    soft.fade = fade;
+    view->setSoftPicture(soft);
+    QImage shown = window(view->size());
+    // The picture at the screen's size (a paint into an image of another kind) over the same window.
+    const auto copied = [&] {
+        QImage picture(view->size(), QImage::Format_RGBA8888_Premultiplied);
+        picture.fill(Qt::transparent);
+        view->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+        QImage expected = window(view->size());
+        QPainter(&expected).drawImage(0, 0, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        return expected;
+    };
+    std::uint64_t repaints = view->repaintCount();
+    const struct Step {
+        const char* name;
+        int levels;  // the first band's colour moves by this much first (0: nothing changes)
+        double rest;  // then the clock runs this long
+        bool rowsAlike;
+        int scaled;  // rows scaled across for the paint (-1: some, as the change left them)
+    } steps[] = {
+        {"the first paint", 0, 0, true, 1},
+        {"painted again, unchanged", 0, 0, true, 0},
+        {"a change that shows at the top", 24, 0, false, -1},
+        {"the rest shown once the bands rest", 0, 0.2, true, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.levels) {
+            clock->advance(0.25);  // the next frame is due
+            view->setSpots({QColor::fromRgb(220 - step.levels, 60, 30), QColor::fromRgb(40, 90, 230)});
+        }
+        for (double t = 0; t < step.rest; t += 0.05) clock->advance(0.05);
+        const QRect part = view->repaintCount() == repaints ? view->rect() : view->lastRepaint();
+        repaints = view->repaintCount();
+        const auto scaled = view->rowsScaledAcross(), mixed = view->rowsMixed();
+        {
+            QPainter under(&shown);
+            under.setCompositionMode(QPainter::CompositionMode_Source);
+            under.drawImage(part.topLeft(), window(view->size()), part);
+        }
+        view->render(&shown, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+        const auto scaledNow = view->rowsScaledAcross() - scaled, mixedNow = view->rowsMixed() - mixed;
+        if (step.rowsAlike) {
+            EXPECT_EQ(mixedNow, 0u);
+        } else {
+            EXPECT_LT(part.bottom(), view->height() - 1) << "the change shows at the top only";
+            EXPECT_GT(mixedNow, 0u);
+            EXPECT_GT(scaledNow, 1u);
+        }
+        if (step.scaled >= 0) {
+            EXPECT_EQ(scaledNow, static_cast<std::uint64_t>(step.scaled));
+        }
+        EXPECT_EQ(shown, copied());
+    }
+}
+
 // Over what lies beneath it in the window (a picture of the background), a faded soft picture is laid as the
 // window is written: each pixel of the window is written once from the two and none is read back, and the window
 // comes out exactly as copying the background into it and laying the picture over that gives. Where the picture

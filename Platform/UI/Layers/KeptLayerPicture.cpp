@@ -162,7 +162,8 @@ Tap tapAt(int i, int factor, int size) {
 // The bilinear scale-up of a small picture by a whole factor, the small pixels' centres on those of the blocks they
 // stand for and the edges clamped: what a smooth drawImage of it gives (within a level), on this thread and without
 // blending (a scaled draw runs on Qt's thread pool). Each small row is scaled across once and kept until it
-// changes; a row of the target mixes the two kept rows above and below it.
+// changes, and rows alike (bands standing upright, or what a change left as it was) share one; a row of the target
+// mixes the two kept rows above and below it, or is the kept row itself where those are one.
 struct KeptLayerPicture::ScaledRows {
     int factor = 0, width = 0;
     std::vector<Tap> across;
@@ -171,6 +172,8 @@ struct KeptLayerPicture::ScaledRows {
 #endif
     std::vector<QRgb> rows;           // the small rows scaled across, `width` pixels each
     std::vector<std::uint8_t> valid;  // by small row
+    std::vector<int> same;            // by valid small row: the first of the rows alike it, whose scaled row it shares
+    std::uint64_t scaledCount = 0, mixedCount = 0;
 
     /// For a small picture of `smallRows` rows of `smallWidth` pixels, scaled up to `targetWidth` pixels across.
     void reset(int smallWidth, int smallRows, int by, int targetWidth) {
@@ -183,22 +186,39 @@ struct KeptLayerPicture::ScaledRows {
 #endif
         rows.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(0, smallRows)), 0);
         valid.assign(static_cast<std::size_t>(std::max(0, smallRows)), 0);
+        same.assign(valid.size(), 0);
     }
     bool fits(const QImage& small, int by, int targetWidth) const {
         return factor == by && width == targetWidth && valid.size() == static_cast<std::size_t>(small.height()) &&
                !across.empty() && across.back().second < small.width() &&
                across.back().second == tapAt(width - 1, factor, small.width()).second;
     }
-    /// Small rows `from` to `to` changed.
+    /// Small rows `from` to `to` changed: so did the rows after them that shared one of theirs.
     void invalidate(int from, int to) {
-        for (int j = std::max(0, from); j <= to && j < static_cast<int>(valid.size()); ++j) valid[static_cast<std::size_t>(j)] = 0;
+        const int count = static_cast<int>(valid.size());
+        from = std::max(0, from), to = std::min(to, count - 1);
+        for (int j = from; j <= to; ++j) valid[static_cast<std::size_t>(j)] = 0;
+        for (int j = to + 1; j < count && valid[static_cast<std::size_t>(j)]; ++j) {
+            const int first = same[static_cast<std::size_t>(j)];
+            if (first < from || first > to) break;
+            valid[static_cast<std::size_t>(j)] = 0;
+        }
     }
 
     const QRgb* scaledAcross(const QImage& small, int j) {
-        QRgb* out = rows.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(width);
-        if (valid[static_cast<std::size_t>(j)]) return out;
-        valid[static_cast<std::size_t>(j)] = 1;
+        const auto at = static_cast<std::size_t>(j);
+        if (valid[at]) return rows.data() + static_cast<std::size_t>(same[at]) * static_cast<std::size_t>(width);
         const auto* row = reinterpret_cast<const QRgb*>(small.constScanLine(j));
+        const auto bytes = static_cast<std::size_t>(small.width()) * sizeof(QRgb);
+        if (j > 0 && std::memcmp(row, small.constScanLine(j - 1), bytes) == 0) {
+            // Alike the row above: its scaled row serves both.
+            const QRgb* above = scaledAcross(small, j - 1);
+            same[at] = same[at - 1], valid[at] = 1;
+            return above;
+        }
+        valid[at] = 1, same[at] = j;
+        ++scaledCount;
+        QRgb* out = rows.data() + at * static_cast<std::size_t>(width);
         int x = 0;
 #if defined(__SSE2__)
         // Four pixels at a time: their two taps and weights as 16-bit components, the same sums as mix().
@@ -226,17 +246,34 @@ struct KeptLayerPicture::ScaledRows {
         return out;
     }
 
+    /// Row `y` of the target as the two kept rows it mixes (from their first pixel) and the weight of the second;
+    /// none second where the row is a kept row as it is (mixing two rows alike gives the row itself).
+    struct Taps {
+        const QRgb* first = nullptr;
+        const QRgb* second = nullptr;
+        std::uint32_t weight = 0;
+    };
+    Taps taps(const QImage& small, int y) {
+        const Tap down = tapAt(y, factor, small.height());
+        const QRgb* a = scaledAcross(small, down.first);
+        if (down.weight == 0 || down.first == down.second) return {a, nullptr, 0};
+        const QRgb* b = scaledAcross(small, down.second);
+        if (a == b) return {a, nullptr, 0};
+        ++mixedCount;
+        return {a, b, down.weight};
+    }
+
     /// Row `y` of the target, its pixels `left` to `left + count - 1`, into `out`; or, where the row is a kept row
     /// as it is, that row itself (out untouched).
     const QRgb* row(const QImage& small, int y, int left, int count, QRgb* out) {
-        const Tap down = tapAt(y, factor, small.height());
-        const QRgb* a = scaledAcross(small, down.first) + left;
-        if (down.weight == 0 || down.first == down.second) return a;
-        const QRgb* b = scaledAcross(small, down.second) + left;
+        const Taps row = taps(small, y);
+        const QRgb* a = row.first + left;
+        if (!row.second) return a;
+        const QRgb* b = row.second + left;
         int x = 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
-        const __m128i w = _mm_set1_epi16(static_cast<short>(down.weight)), v = _mm_set1_epi16(static_cast<short>(256 - down.weight));
+        const __m128i w = _mm_set1_epi16(static_cast<short>(row.weight)), v = _mm_set1_epi16(static_cast<short>(256 - row.weight));
         const auto mixed = [&](__m128i p, __m128i q) {
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, v), _mm_mullo_epi16(q, w)), half), 8);
         };
@@ -248,41 +285,62 @@ struct KeptLayerPicture::ScaledRows {
                                               mixed(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero))));
         }
 #endif
-        for (; x < count; ++x) out[x] = mix(a[x], b[x], down.weight);
+        for (; x < count; ++x) out[x] = mix(a[x], b[x], row.weight);
         return out;
     }
 };
 
 namespace {
 
-// `count` premultiplied pixels of `source`, each multiplied by `alpha` (as fadeRows does), laid over `under` as
-// a source-over drawImage lays them, into `target` (which may be `under`): target = source + under x (255 -
-// source's alpha), each multiplication rounded as Qt's. Four pixels at a time where the processor has SSE2.
-void blendFadedRow(QRgb* target, const QRgb* under, const QRgb* source, int count, std::uint32_t alpha) {
+// `count` premultiplied pixels of `source` (or, with `second`, of the mix of `source` and `second`, `weight` of 256
+// parts of the second, as mix() gives it), each multiplied by `alpha` (as fadeRows does), laid over `under` as a
+// source-over drawImage lays them, into `target` (which may be `under`): target = source + under x (255 - source's
+// alpha), each multiplication rounded as Qt's. Four pixels at a time where the processor has SSE2; a row of the
+// target that mixes two kept rows is mixed on the way, never written out first.
+void blendFadedRow(QRgb* target, const QRgb* under, const QRgb* source, int count, std::uint32_t alpha,
+                   const QRgb* second = nullptr, std::uint32_t weight = 0) {
     int x = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
     const __m128i fade = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight)), v = _mm_set1_epi16(static_cast<short>(256 - weight));
     const auto multiply = [&](__m128i wide, __m128i by) {
         const __m128i t = _mm_mullo_epi16(wide, by);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
-    for (; x + 4 <= count; x += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-        if (alpha != 255)
-            s = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(s, zero), fade), multiply(_mm_unpackhi_epi8(s, zero), fade));
+    const auto mixed = [&](__m128i p, __m128i q) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, v), _mm_mullo_epi16(q, w)), half), 8);
+    };
+    const auto blend = [&](__m128i low, __m128i high, int at) {
+        // Components of four pixels in 16 bits, each at most 255: faded, then laid over what lies under them.
+        if (alpha != 255) low = multiply(low, fade), high = multiply(high, fade);
+        const __m128i s = _mm_packus_epi16(low, high);
         // Each pixel's 255 - alpha, four times over as its components take it.
         const __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
         const __m128i packed = _mm_packs_epi32(rest, rest);
         const __m128i pairs = _mm_unpacklo_epi16(packed, packed);
-        const __m128i low = _mm_unpacklo_epi32(pairs, pairs), high = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
-        const __m128i under = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(d, zero), low), multiply(_mm_unpackhi_epi8(d, zero), high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_add_epi8(s, under));
+        const __m128i lower = _mm_unpacklo_epi32(pairs, pairs), upper = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + at));
+        const __m128i kept = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(d, zero), lower), multiply(_mm_unpackhi_epi8(d, zero), upper));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), _mm_add_epi8(s, kept));
+    };
+    if (second) {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + x));
+            blend(mixed(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
+                  mixed(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)), x);
+        }
+    } else {
+        for (; x + 4 <= count; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+            blend(_mm_unpacklo_epi8(p, zero), _mm_unpackhi_epi8(p, zero), x);
+        }
     }
 #endif
     for (; x < count; ++x) {
-        const QRgb s = alpha == 255 ? source[x] : byteMul(source[x], alpha);
+        const QRgb pixel = second ? mix(source[x], second[x], weight) : source[x];
+        const QRgb s = alpha == 255 ? pixel : byteMul(pixel, alpha);
         target[x] = s + byteMul(under[x], 255 - qAlpha(s));
     }
 }
@@ -360,7 +418,7 @@ void KeptLayerPicture::setSoft(Soft soft) {
     if (soft_.framesPerSecond > 0) interval_ = 1.0 / soft_.framesPerSecond;
     if (wait_.isRunning()) waitForFrame(wait_, interval_);  // at the new rate
     isSoft_ = true;
-    scaled_.reset();
+    letGoScaledRows();
     shown_ = SoftFrame();
     pending_ = SoftFrame();
     picture_ = QImage();
@@ -451,8 +509,10 @@ KeptLayerPicture::SoftFrame KeptLayerPicture::drawSoft() const {
     SoftFrame frame;
     frame.raw = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (soft_.sameRows) {
-        // The row at the host's middle, drawn alone, then copied to every row.
-        QImage row(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+        // The row at the host's middle, drawn alone (into a row kept for the next frames, with its paint engine),
+        // then copied to every row.
+        if (softRow_.width() != size.width()) softRow_ = QImage(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+        QImage& row = softRow_;
         row.fill(Qt::transparent);
         {
             QPainter painter(&row);
@@ -614,6 +674,15 @@ const std::vector<std::uint8_t>& KeptLayerPicture::rowFadeAlphas(int rows, doubl
 
 KeptLayerPicture::~KeptLayerPicture() = default;
 
+std::uint64_t KeptLayerPicture::rowsScaledAcross() const { return scaled_ ? scaled_->scaledCount + scaledBefore_ : scaledBefore_; }
+std::uint64_t KeptLayerPicture::rowsMixed() const { return scaled_ ? scaled_->mixedCount + mixedBefore_ : mixedBefore_; }
+
+void KeptLayerPicture::letGoScaledRows() {
+    if (!scaled_) return;
+    scaledBefore_ += scaled_->scaledCount, mixedBefore_ += scaled_->mixedCount;
+    scaled_.reset();
+}
+
 KeptLayerPicture::ScaledRows& KeptLayerPicture::scaledRows() {
     if (!scaled_) scaled_ = std::make_unique<ScaledRows>();
     if (!scaled_->fits(shown_.raw, soft_.reduction, shownPixels_.width()))
@@ -663,6 +732,9 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
                               ? beneath.picture
                               : nullptr;
     const QRect inImage = image->rect().translated(-origin);
+    // The window's rows, found once (each scanLine of a painted image asks whether to detach it).
+    uchar* const windowBits = image->bits();
+    const qsizetype windowStride = image->bytesPerLine();
     for (const QRect& part : region) {
         // In the picture's pixels, within the picture and the window's image.
         const QRect area = QRect(part.topLeft() * scale, part.size() * scale) & QRect(QPoint(0, 0), pixels) & inImage;
@@ -670,15 +742,18 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
         // The part of it over the picture beneath; the rest (none, when the picture covers the host) is laid over
         // what the window holds.
         const QRect over = under ? area & under->rect().translated(-beneath.origin) : QRect();
-        scratch_.resize(static_cast<std::size_t>(area.width()));
         ScaledRows& scaled = scaledRows();
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const std::uint32_t alpha =
                 !alphas ? 255u : y < static_cast<int>(alphas->size()) ? (*alphas)[static_cast<std::size_t>(y)] : 0u;
-            auto* out = reinterpret_cast<QRgb*>(image->scanLine(origin.y() + y)) + origin.x();
+            auto* out = reinterpret_cast<QRgb*>(windowBits + (origin.y() + y) * windowStride) + origin.x();
             const bool beneathRow = y >= over.top() && y <= over.bottom();
             if (alpha == 0 && !beneathRow) continue;
-            const QRgb* row = alpha == 0 ? nullptr : scaled.row(shown_.raw, y, area.left(), area.width(), scratch_.data());
+            // The picture's row: one kept row, or two mixed as they are laid.
+            const ScaledRows::Taps row = alpha == 0 ? ScaledRows::Taps{} : scaled.taps(shown_.raw, y);
+            const auto lay = [&](QRgb* into, const QRgb* below, int at, int count) {
+                blendFadedRow(into, below, row.first + at, count, alpha, row.second ? row.second + at : nullptr, row.weight);
+            };
             // Left of, over, and right of the picture beneath, in the picture's pixels.
             const int from = beneathRow ? over.left() : area.right() + 1, to = beneathRow ? over.right() : area.right();
             if (beneathRow) {
@@ -687,13 +762,13 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
                 const int count = to - from + 1;
                 if (alpha == 0)
                     std::memcpy(out + from, below + from, static_cast<std::size_t>(count) * sizeof(QRgb));
-                else blendFadedRow(out + from, below + from, row + (from - area.left()), count, alpha);
+                else lay(out + from, below + from, from, count);
                 windowWritten_ += static_cast<std::uint64_t>(count);
             }
             if (alpha == 0) continue;
             const auto inPlace = [&](int left, int right) {
                 if (right < left) return;
-                blendFadedRow(out + left, out + left, row + (left - area.left()), right - left + 1, alpha);
+                lay(out + left, out + left, left, right - left + 1);
                 windowBlended_ += static_cast<std::uint64_t>(right - left + 1);
             };
             inPlace(area.left(), std::min(area.right(), from - 1));
@@ -707,11 +782,12 @@ void KeptLayerPicture::hidden() {
     wait_.stop();
     displayAsked_ = false;
     picture_ = QImage();
+    softRow_ = QImage();
     shown_ = SoftFrame();
     pending_ = SoftFrame();
     shownPixels_ = QSize();
     fullDirty_ = QRect();
-    scaled_.reset();
+    letGoScaledRows();
     stale_ = true;
 }
 

@@ -110,6 +110,10 @@ public:
     /// what the window held), and how many it wrote from what lies beneath without reading them.
     std::uint64_t windowPixelsBlended() const { return windowBlended_; }
     std::uint64_t windowPixelsWritten() const { return windowWritten_; }
+    /// How many rows of the soft picture were scaled across (each kept until it changes, and one for rows alike), and
+    /// how many rows at the screen's size mixed two unlike ones (a row between two alike is the kept row itself).
+    std::uint64_t rowsScaledAcross() const;
+    std::uint64_t rowsMixed() const;
 
     /// How many times the host asked to be drawn again, and how many times the picture was drawn anew.
     std::uint64_t displayCount() const { return displays_; }
@@ -150,6 +154,7 @@ private:
     // The soft picture shown, scaled across row by row and kept (see the .cpp).
     struct ScaledRows;
     ScaledRows& scaledRows();
+    void letGoScaledRows();
     void shownRowsChanged(int from, int to);
     void repaint(const QRegion& part);
     bool softDue() const;
@@ -186,8 +191,9 @@ private:
     std::uint64_t fullDraws_ = 0;
     std::function<Beneath()> beneath_;
     std::uint64_t windowBlended_ = 0, windowWritten_ = 0;
-    std::vector<QRgb> scratch_;  // a row scaled up, kept between paints
     std::unique_ptr<ScaledRows> scaled_;
+    mutable QImage softRow_;  // the row of a picture of rows alike, drawn at each frame
+    std::uint64_t scaledBefore_ = 0, mixedBefore_ = 0;  // the counts of the scaled rows let go
 };
 
 }  // namespace platform

@@ -84,6 +84,9 @@ public:
     /// How many of the window's pixels the soft picture read back and wrote again, and how many it wrote once.
     std::uint64_t windowPixelsBlended() const { return picture_.windowPixelsBlended(); }
     std::uint64_t windowPixelsWritten() const { return picture_.windowPixelsWritten(); }
+    /// How many rows of the soft picture were scaled across, and how many rows at the screen's size mixed two.
+    std::uint64_t rowsScaledAcross() const { return picture_.rowsScaledAcross(); }
+    std::uint64_t rowsMixed() const { return picture_.rowsMixed(); }
 
     void layerTreeNeedsDisplay() override;
 
