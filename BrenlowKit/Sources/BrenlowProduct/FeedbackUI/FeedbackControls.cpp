@@ -89,7 +89,7 @@ void FeedbackSegmentButton::paintEvent(QPaintEvent*) {
         return;
     }
     Picture now;
-    now.text = text(), now.font = font().key(), now.pixels = (QSizeF(size()) * scale).toSize(), now.scale = scale;
+    now.text = text(), now.font = font(), now.pixels = (QSizeF(size()) * scale).toSize(), now.scale = scale;
     now.color = color.rgba();
     if (now.pixels.isEmpty()) return;
     if (text_.image.isNull() || !(text_ == now)) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPlainTextEdit>
 
@@ -57,7 +58,7 @@ private:
     struct Picture {
         QImage image;
         QString text;
-        QString font;  // the font's key
+        QFont font;
         QSize pixels;
         double scale = 0;
         QRgb color = 0;

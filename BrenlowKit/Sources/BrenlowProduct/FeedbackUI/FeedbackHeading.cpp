@@ -90,7 +90,7 @@ QImage FeedbackHeading::draw(const QSize& pixels, double scale) const {
 
 void FeedbackHeading::paintEvent(QPaintEvent*) {
     const double scale = devicePixelRatioF();
-    Drawn now{(QSizeF(size()) * scale).toSize(), {}, headingFont().key()};
+    Drawn now{(QSizeF(size()) * scale).toSize(), {}, headingFont()};
     for (const QColor& stop : gradientColors()) now.stops.push_back(stop.rgba());
     if (now.pixels.isEmpty()) return;
     if (picture_.isNull() || !(now == drawn_)) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -44,7 +45,7 @@ private:
     struct Drawn {
         QSize pixels;
         std::vector<QRgb> stops;
-        QString font;
+        QFont font;
         bool operator==(const Drawn&) const = default;
     };
     Drawn drawn_;
