@@ -188,6 +188,61 @@ TEST_F(VisualTest, BlocksOverWhatTheyReadRedrawOnlyTheBlocksThatMoved) {
     }
 }
 
+// A step of the blocks works out each block's colour anew from the time and what lies below its middle, but the gap's
+// colour (the blend of nothing over what lies below) only where that changed: a block whose pulse moved and whose
+// ground did not keeps its gap's colour. The colours are those of a whole new drawing at that time.
+TEST_F(VisualTest, AStepOfTheBlocksWorksOutTheGapsOnlyWhereWhatLiesBelowChanged) {
+    const QSize pixels(560, 336);  // 20 x 12 blocks
+    const int blocksInAll = 20 * 12, leftHalf = 10 * 12;
+    const struct Case {
+        const char* name;
+        bool leftMoves;  // what lies below the left half brightens at each step
+        std::uint64_t gapsPerStep;
+    } cases[] = {
+        {"nothing moves below", false, 0},
+        {"the left half moves below", true, static_cast<std::uint64_t>(leftHalf)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shift = 0;
+        const auto below = [&shift, &c](int x, int y) {
+            return qRgba(std::min(255, 80 + x / 8 + (c.leftMoves && x < 280 ? shift : 0)), 120 + y / 8, 200, 255);
+        };
+        const auto make = [&] {
+            auto blocks = std::make_unique<BlocksPipeline>();
+            blocks->color = {0.7f, 0.7f, 0.7f};
+            blocks->alpha = 0.5f;
+            blocks->visibleStep = 1;  // every change is drawn: the blocks shown are those of a whole drawing
+            blocks->below = below;
+            return blocks;
+        };
+        auto blocks = make();
+        const QRect whole(QPoint(0, 0), pixels);
+        ASSERT_EQ(blocks->prepare(pixels, 3), QRegion(whole));
+        EXPECT_EQ(blocks->gapsWorkedOut(), static_cast<std::uint64_t>(blocksInAll));
+        QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
+        blocks->render(kept, whole);
+        for (int step = 1; step <= 6; ++step) {
+            SCOPED_TRACE(step);
+            shift = 3 * step;
+            const auto gaps = blocks->gapsWorkedOut();
+            const double seconds = 3 + step * 2.0 / 15;
+            const QRegion changed = blocks->prepare(pixels, seconds);
+            EXPECT_FALSE(changed.isEmpty());
+            EXPECT_EQ(blocks->gapsWorkedOut() - gaps, c.gapsPerStep);
+            for (const QRect& part : changed) blocks->render(kept, part);
+            // Drawn whole at this time, each block worked out as it is drawn (read below only then: nothing kept).
+            auto fresh = make();
+            fresh->below = nullptr;
+            ASSERT_EQ(fresh->prepare(pixels, seconds), QRegion(whole));
+            fresh->below = below;
+            QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+            fresh->render(drawn, whole);
+            ASSERT_EQ(kept, drawn);
+        }
+    }
+}
+
 // The blocks are the visual's last pass and lay its finish on as they draw: each pixel is the blended block's pixel
 // times `keep`, plus the grain of its place and what lies behind the view, as a pass over the picture would make
 // it; and a partial frame still leaves what a whole drawing shows.

@@ -141,9 +141,14 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     if (whole) {
         columns_ = columns, rows_ = rows;
         blocks_.assign(static_cast<std::size_t>(columns) * rows, Block{});
+        steps_.assign(blocks_.size(), Step{});
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                blocks_[static_cast<std::size_t>(r) * columns + c] = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
+            for (int c = 0; c < columns; ++c) {
+                Step& step = steps_[static_cast<std::size_t>(r) * columns + c];
+                const float seed = noise_.constScanLine(r % noise_.width())[c % noise_.width()] / 255.0f;
+                step.seed = seed, step.rate = 0.6f + seed, step.phase = seed * 6.2831f;
+                blocks_[static_cast<std::size_t>(r) * columns + c] = stepOver(step, belowMiddle(c, r, pixels), uniforms);
+            }
         return target;
     }
     // Runs of blocks that moved along a row of blocks make the rectangles; runs up to `bridgedBlocks` apart in the
@@ -155,12 +160,28 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     const auto addRect = [this](const QRect& rect) {
         if (!rect.isEmpty()) rects_.push_back(rect);
     };
+    // The blocks wholly under the cover, by column and by row (as stepFor finds them).
+    const int openStep = std::max(1, visibleStep), coveredStep = stepFor(-1, -1);
+    const bool covers = coveredStep != openStep;
+    coveredColumns_.assign(static_cast<std::size_t>(columns), 0);
+    coveredRows_.assign(static_cast<std::size_t>(rows), 0);
+    if (covers) {
+        const auto inside = [](int from, int to, int first, int last) { return from >= first && to <= last; };
+        for (int c = 0; c < columns; ++c)
+            coveredColumns_[static_cast<std::size_t>(c)] =
+                inside(c * blockSize, std::min((c + 1) * blockSize, pixels.width()) - 1, cover.left(), cover.right());
+        for (int r = 0; r < rows; ++r)
+            coveredRows_[static_cast<std::size_t>(r)] =
+                inside(r * blockSize, std::min((r + 1) * blockSize, pixels.height()) - 1, cover.top(), cover.bottom());
+    }
     for (int r = 0; r < rows; ++r) {
         int run = -1, end = -1;  // the rectangle being made: its first and one past its last moved block
         for (int c = 0; c < columns; ++c) {
             Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
-            const Block next = blockOver(c, r, belowMiddle(c, r, pixels), uniforms);
-            const int step = stepFor(c, r);
+            const Block next = stepOver(steps_[static_cast<std::size_t>(r) * columns + c], belowMiddle(c, r, pixels), uniforms);
+            const int step = covers && coveredColumns_[static_cast<std::size_t>(c)] && coveredRows_[static_cast<std::size_t>(r)]
+                                 ? coveredStep
+                                 : openStep;
             const bool moved =
                 std::max(largestChange(next.inside, shown.inside), largestChange(next.gap, shown.gap)) >= step;
             if (moved) {
@@ -183,9 +204,27 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
 int BlocksPipeline::stepFor(int column, int row) const {
     const int step = std::max(1, visibleStep);
     if (cover.isEmpty() || coverShows >= 1) return step;
-    const QRect block = QRect(column * blockSize, row * blockSize, blockSize, blockSize) & QRect(QPoint(0, 0), pixels_);
-    if (!cover.contains(block)) return step;
+    // (-1, -1): the step of a block under the cover.
+    if (column >= 0 || row >= 0) {
+        const QRect block = QRect(column * blockSize, row * blockSize, blockSize, blockSize) & QRect(QPoint(0, 0), pixels_);
+        if (!cover.contains(block)) return step;
+    }
     return std::max(step, static_cast<int>(std::lround(step / std::max(coverShows, 0.01f))));
+}
+
+BlocksPipeline::Block BlocksPipeline::stepOver(Step& step, QRgb destination, const std::array<float, 8>& u) {
+    // What lies below changes slowly (the prism moves on by visible steps): the gap's colour, which is the blend of
+    // nothing over it, and what it is as a colour are kept until it does.
+    if (!step.known || step.below != destination) {
+        step.below = destination, step.known = true;
+        step.under = toColor(destination);
+        step.gap = toRgb(blend({0, 0, 0, 0}, step.under, blend_));
+        ++gapsWorkedOut_;
+    }
+    // value() at the block's middle, which is never in the gap: the pulse of its noise at this time.
+    const float pulse = 0.5f + 0.5f * std::sin(u[0] * pace * step.rate + step.phase);
+    const float v = pulse * step.seed;
+    return {toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, step.under, blend_)), step.gap};
 }
 
 namespace {

@@ -97,6 +97,9 @@ public:
     /// How many pixels the card's colour was laid over in a pass of its own, after the blocks were drawn there: with
     /// the grain, a row that meets one part of the card has it laid as each pixel is drawn.
     std::uint64_t cardPassPixels() const { return cardPassPixels_; }
+    /// How many times a block's gap colour was worked out over what lies below it (once, and again only when that
+    /// changes).
+    std::uint64_t gapsWorkedOut() const { return gapsWorkedOut_; }
 
 private:
     struct Block {
@@ -127,6 +130,19 @@ private:
     // A block's colours over `destination` (what lies below its middle) for the frame's values.
     Block blockOver(int column, int row, QRgb destination, const std::array<float, 8>& uniforms) const;
     QRgb belowMiddle(int column, int row, const QSize& pixels) const;
+    // What a block keeps from one step to the next: its noise's terms of the pulse, and what lay below its middle
+    // with the gap's colour over it.
+    struct Step {
+        float seed = 0, rate = 0, phase = 0;
+        bool known = false;
+        QRgb below = 0, gap = 0;
+        Color under;
+    };
+    // blockOver for a block of the grid at this step (the same colours), from what it keeps.
+    Block stepOver(Step& step, QRgb destination, const std::array<float, 8>& uniforms);
+    std::vector<Step> steps_;  // row by row, as blocks_
+    std::vector<std::uint8_t> coveredColumns_, coveredRows_;  // a step's blocks wholly under the cover
+    std::uint64_t gapsWorkedOut_ = 0;
     std::vector<Block> blocks_;  // row by row, as shown, when `below` is set
     int columns_ = 0, rows_ = 0;
 
