@@ -6,7 +6,9 @@
 // pixels it keeps as its backdrop, or, with none, with the visual and what lies between painted beneath it again).
 // The Trim intro's blocks: one step of their pulses, the blocks that moved laid with the grain into the window's
 // pixels. The cleaner's intro page: steps of its prism (a tenth of a second each), its window repainted where they
-// moved it (the processor time per step; the counter is the pixels drawn per step).
+// moved it (the processor time per step; the counter is the pixels drawn per step). The feedback screen's glow: a
+// look for a change every fifth of a second while its bands move, the part that changed laid over the background's
+// picture into the window's pixels (the counters: window pixels written and rows mixed per look).
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "BrenlowProduct/AuroraView/AuroraView.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackGlow.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
@@ -231,6 +235,45 @@ void cleanIntroStep(benchmark::State& state) {
     platform::AnimationClock::setShared(nullptr);
 }
 BENCHMARK(cleanIntroStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(4);
+
+void feedbackGlowLook(benchmark::State& state) {
+    const auto clock = installClock();
+    platform::ScopedMotionPreference motion(true);
+    QWidget page;
+    page.resize(780, 700);
+    brenlow::FeedbackGlow glow({QColor(230, 80, 60), QColor(60, 120, 230), QColor(120, 200, 90)}, &page);
+    page.show();
+    brenlow::AuroraView* aurora = glow.aurora();
+    // The window's background under the glow, of every level.
+    QImage background(page.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(200 + (x * 7) % 40, 205 + (y * 5) % 40, 210 + (x + y) % 40));
+    aurora->setBeneath([&background] { return platform::KeptLayerPicture::Beneath{&background, QPoint(0, 0)}; });
+    QImage window(page.size(), QImage::Format_RGB32);
+    aurora->render(&window, QPoint(), QRegion(), QWidget::RenderFlags());
+    // The bands stand still for the screen's first step; then they move for ever.
+    for (int i = 0; i < 55; ++i) clock->advance(0.2);
+    auto repaints = aurora->repaintCount();
+    const auto written = aurora->windowPixelsWritten() + aurora->windowPixelsBlended();
+    const auto mixed = aurora->rowsMixed();
+    std::uint64_t looks = 0;
+    for (auto _ : state) {
+        clock->advance(0.2);
+        ++looks;
+        if (aurora->repaintCount() == repaints) continue;
+        repaints = aurora->repaintCount();
+        const QRect part = aurora->lastRepaint();
+        aurora->render(&window, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    const auto per = [&](std::uint64_t n) { return static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(looks, 1)); };
+    state.counters["pixels"] = per(aurora->windowPixelsWritten() + aurora->windowPixelsBlended() - written);
+    state.counters["rowsMixed"] = per(aurora->rowsMixed() - mixed);
+    state.SetLabel("780x650, its bands moving, five looks a second");
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(feedbackGlowLook)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(4);
 
 }  // namespace
 
