@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -853,6 +854,56 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
         scene.expectShown("after a step beneath the grid", step, 1, 0);
         for (int i = 0; i < 3; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
         scene.expectShown("after more frames", step, 1, 0);
+    }
+}
+
+// A frame repaints the columns that moved side by side as one rectangle (each rectangle is a region of its own for
+// Qt to cut through the window's widgets, and a request of the flush); the outer columns alone, the middle one still
+// between them, stay two.
+TEST_F(AnimatedViewTest, GridFramesRepaintColumnsMovingSideBySideAsOneRectangle) {
+    platform::ScopedMotionPreference motion(true);
+    const struct {
+        const char* name;
+        std::vector<int> still;
+        int rectangles;  // at most, at any frame
+    } cases[] = {
+        {"every column moving (the middle one, slower, not by a pixel at some frames)", {}, 2},
+        {"the middle column still", {1}, 2},
+        {"the outer columns still", {0, 2}, 1},
+        {"the first column still", {0}, 1},
+    };
+    struct Rectangles final : QObject {
+        QObject* grid = nullptr;
+        int paints = 0, most = 0;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (object == grid && event->type() == QEvent::Paint) {
+                ++paints;
+                most = std::max(most, static_cast<int>(static_cast<QPaintEvent*>(event)->region().rectCount()));
+            }
+            return false;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOverPattern scene([this](double seconds) { advance(seconds); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+        scene.settle(8);
+        ASSERT_TRUE(scene.grid->showsBackdrop());
+        for (const int k : c.still) {
+            const auto column = scene.grid->columns()[static_cast<std::size_t>(k)];
+            column->isAnimating = false;
+            for (const auto& stack : column->stacks()) stack->removeAllAnimations();
+        }
+        scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        Rectangles counter;
+        counter.grid = scene.grid;
+        scene.grid->installEventFilter(&counter);
+        for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+        scene.grid->removeEventFilter(&counter);
+        EXPECT_GE(counter.paints, 7);
+        EXPECT_GE(counter.most, 1);
+        EXPECT_LE(counter.most, c.rectangles);
+        scene.expectShown("after ten frames", {}, 0, 0);
     }
 }
 

@@ -718,9 +718,26 @@ QRegion AnimatingGridView::changedPart() {
     frameValid_ = true;
     // All of it while what the window holds beneath it is not known (from a move or a resize on).
     if (!shownValid_ || (!laidValid_ && windowKeeps_)) return rect();
+    // Columns that moved side by side go into one rectangle (the gaps between them are a few points, the columns' own
+    // frames overlap): each rectangle costs Qt's walk of the window a region of its own to cut and the flush a
+    // request. The outer two alone stay apart, the still middle column between them.
+    std::array<QRect, 3> runs{};
+    std::size_t count = 0;
+    bool joined = false;  // the previous column moved
+    for (std::size_t c = 0; c < frame_.size(); ++c) {
+        if (frame_[c].sameAs(shown_[c])) {
+            joined = false;
+            continue;
+        }
+        const QRect column = columnPart(frame_[c], shown_[c], ratio);
+        if (column.isEmpty()) continue;
+        if (joined) runs[count - 1] |= column;
+        else runs[count++] = column;
+        joined = true;
+    }
     QRegion part;
-    for (std::size_t c = 0; c < frame_.size(); ++c)
-        if (!frame_[c].sameAs(shown_[c])) part += columnPart(frame_[c], shown_[c], ratio);
+    if (count == 1) part = runs[0];
+    else if (count > 1) part.setRects(runs.data(), static_cast<int>(count));
     return part;
 }
 
