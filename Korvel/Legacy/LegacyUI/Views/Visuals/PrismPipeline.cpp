@@ -382,11 +382,12 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     if (!any) return {};
     // Cell (i, j) lies between the centres of reduced pixels i and i + 1 across and j and j + 1 down (-1 and the
     // last: the edges, where the picture repeats its outer pixels).
-    auto movedAt = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h && moved[static_cast<std::size_t>(y) * w + x] != 0;
-    };
+    // A cell moved when a corner did: for each row of cells, the moved flags of its two rows of reduced pixels are
+    // or-ed together once (`down`, with a clear flag beyond either end), and a cell reads two neighbours of that.
     auto edgeOf = [factor](int cell) { return cell < 0 ? 0 : cell * factor + factor / 2; };
-    auto cellMoved = [&](int i, int j) { return movedAt(i, j) || movedAt(i + 1, j) || movedAt(i, j + 1) || movedAt(i + 1, j + 1); };
+    std::vector<std::uint8_t>& down = movedDown_;
+    down.assign(static_cast<std::size_t>(w) + 2, 0);
+    auto cellMoved = [&](int i) { return (down[static_cast<std::size_t>(i) + 1] | down[static_cast<std::size_t>(i) + 2]) != 0; };
     // Only the cells that moved are drawn: a cell costs its pixels whether it moved or not (the stores into the
     // window's picture are most of what a frame costs), while a rectangle more costs a few runs' worth. Each run of
     // moved cells along a row of cells is one rectangle, and a row whose runs match those of the row above, across,
@@ -396,11 +397,20 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     rects.clear();
     std::size_t band = 0;  // the first rectangle of the last row of runs kept
     for (int j = -1; j < h; ++j) {
+        const std::uint8_t* above = j >= 0 ? &moved[static_cast<std::size_t>(j) * w] : nullptr;
+        const std::uint8_t* below = j + 1 < h ? &moved[static_cast<std::size_t>(j + 1) * w] : nullptr;
+        bool anyMoved = false;
+        for (int x = 0; x < w; ++x) {
+            const auto flag = static_cast<std::uint8_t>((above ? above[x] : 0) | (below ? below[x] : 0));
+            down[static_cast<std::size_t>(x) + 1] = flag;
+            anyMoved = anyMoved || flag != 0;
+        }
+        if (!anyMoved) continue;
         const std::size_t first = rects.size();
         for (int i = -1; i < w; ++i) {
-            if (!cellMoved(i, j)) continue;
+            if (!cellMoved(i)) continue;
             int last = i;
-            while (last + 1 < w && cellMoved(last + 1, j)) ++last;
+            while (last + 1 < w && cellMoved(last + 1)) ++last;
             // A run of the picture's outer cells may lie wholly outside it: a region holds no empty rectangle
             // (the display's upload of a rectangle without width divides by its width).
             const QRect run = QRect(QPoint(edgeOf(i), edgeOf(j)), QPoint(edgeOf(last + 1) - 1, edgeOf(j + 1) - 1)) & whole;
@@ -541,8 +551,13 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
     }
     const double perPixel = 1.0 / factor;
     int drawnBand = -2;  // the band of rows the spans' values are for
+    Band down{};
+    int nextBand = area.top();  // the first row of the band after `down`'s (worked out once a band, not each row)
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const Band down = bandAt(y, factor, h);
+        if (y >= nextBand) {
+            down = bandAt(y, factor, h);
+            nextBand = down.cell >= h - 1 ? area.bottom() + 1 : (2 * factor * (down.cell + 1) + factor) / 2;
+        }
         if (down.cell != drawnBand) {
             // The values at the band's first row and what each row down adds, then those of row y.
             drawnBand = down.cell;

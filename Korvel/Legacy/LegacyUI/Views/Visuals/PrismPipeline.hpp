@@ -155,6 +155,7 @@ private:
     // Kept between frames: the scene drawn anew, which reduced pixels moved, the spans of a scaled row.
     QImage next_;
     std::vector<std::uint8_t> moved_;
+    std::vector<std::uint8_t> movedDown_;  // a row of cells' two rows of moved flags or-ed together
     std::vector<QRect> cellRuns_;
     std::vector<PrismScaleSpan> spanScratch_;
     // The coverage of a face being drawn into the scene (drawScene keeps it between frames).
