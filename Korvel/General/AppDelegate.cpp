@@ -163,18 +163,19 @@ int runKorvel(int argc, char** argv) {
         QWidget* window = &AppCoordinator::mainCoordinator().windowController();
         AppMenu::installShortcuts(window);
         coordinator.start(login);
-        // The window shows neither, so both wait for its first frame. Made on the GUI thread: the coordinator
-        // exports the monitor's configuration before the monitor starts.
+        // The window shows neither, so both wait for its first frame and for what that frame queued (the page
+        // built from the figures and catalogues heard meanwhile, and drawn). Made on the GUI thread: the
+        // coordinator exports the monitor's configuration before the monitor starts.
         afterFirstFrame(window, [figuresAhead] { figuresAhead->cancel(); });
-        afterFirstFrame(window, [] {
+        afterFirstFrameAndWhatItQueued(window, [] {
             MonitorCoordinator::shared();
             MonitorAppController::shared().startMonitorAtLaunch();
         });
     };
     if (!Launch::run(steps, atLogin)) return 0;
 
-    // Crash reporting and analytics start after the window's first frame.
-    afterFirstFrame(&AppCoordinator::mainCoordinator().windowController(), [] {
+    // Crash reporting and analytics start after the window's first frame, and after the page it shows is filled.
+    afterFirstFrameAndWhatItQueued(&AppCoordinator::mainCoordinator().windowController(), [] {
         brenlow::TelemetryStartup::start(
             {.crashReportingDSN = std::string(KorvelTelemetryConfiguration::crashReportingDSN),
              .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),

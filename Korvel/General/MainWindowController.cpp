@@ -44,11 +44,11 @@ void MainWindowController::showWindow() {
     show();
     raise();
     activateWindow();
-    // The window manager is handed the icon drawn at four sizes from its artwork: after the first frame, which
-    // waits for none of it.
+    // The window manager is handed the icon drawn at four sizes from its artwork: after the first frame and what
+    // it queued (the page filled), which wait for none of it.
     if (iconPending_) {
         iconPending_ = false;
-        afterFirstFrame(this, [window = QPointer<MainWindowController>(this)] {
+        afterFirstFrameAndWhatItQueued(this, [window = QPointer<MainWindowController>(this)] {
             if (window) window->setWindowIcon(QIcon(QString::fromLatin1(iconPath)));
         });
     }

@@ -1,11 +1,15 @@
 #include "Korvel/New/FirstFrame.hpp"
 
+#include <limits>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include "Platform/UI/Session/DisplayConnection.hpp"
 
 namespace korvel {
 
@@ -61,7 +65,63 @@ private:
     bool done_ = false;
 };
 
+// Posted events are delivered by priority, but a round of them delivers only those queued before it began: what
+// they queue goes to the next round. Posted below every priority the program and Qt use, and once more from its
+// own round, the work comes after the round that follows the first frame's work (the page built from what was
+// heard meanwhile, posted by that work) and after the next (the repaint the build asked for, at
+// Qt::LowEventPriority).
+constexpr int lastOfAllPriority = std::numeric_limits<int>::min() / 2;
+constexpr int roundsBehind = 2;
+
+class QueuedLastEvent final : public QEvent {
+public:
+    QueuedLastEvent(std::function<void()> work, int rounds)
+        : QEvent(type()), work_(std::move(work)), rounds_(rounds) {}
+    static QEvent::Type type() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    std::function<void()> take() { return std::move(work_); }
+    int rounds() const { return rounds_; }
+
+private:
+    std::function<void()> work_;
+    int rounds_;
+};
+
+class QueuedLastRunner final : public QObject {
+public:
+    static QueuedLastRunner& shared() {
+        static auto* runner = new QueuedLastRunner;
+        return *runner;
+    }
+    void post(std::function<void()> work, int rounds) {
+        QCoreApplication::postEvent(this, new QueuedLastEvent(std::move(work), rounds), lastOfAllPriority);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QueuedLastEvent::type()) return QObject::event(event);
+        auto* queued = static_cast<QueuedLastEvent*>(event);
+        auto work = queued->take();
+        if (queued->rounds() > 1) {
+            post(std::move(work), queued->rounds() - 1);
+            return true;
+        }
+        // The frames drawn meanwhile wait in the display connection until the loop next waits: out first.
+        platform::session::sendQueuedToDisplay();
+        if (work) work();
+        return true;
+    }
+};
+
 }  // namespace
+
+void afterFirstFrameAndWhatItQueued(QWidget* window, std::function<void()> work, std::chrono::milliseconds latest) {
+    if (!work) return;
+    afterFirstFrame(
+        window, [work = std::move(work)]() mutable { QueuedLastRunner::shared().post(std::move(work), roundsBehind); }, latest);
+}
 
 void afterFirstFrame(QWidget* window, std::function<void()> work, std::chrono::milliseconds latest) {
     if (!work) return;

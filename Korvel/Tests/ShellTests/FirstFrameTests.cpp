@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -101,6 +104,65 @@ TEST(FirstFrameTest, AShownWindowThatNeverPaintsRunsTheWorkAtTheLatestGiven) {
     EXPECT_EQ(window.paints, 0);
     turnEventLoop();
     EXPECT_EQ(runs, 1);
+}
+
+// What the window shows after its first frame (the page built from what arrived meanwhile, posted from the frame's
+// own work, and the repaint that build asks for) comes before the start-up work it does not show.
+TEST(FirstFrameTest, WorkThatTheWindowDoesNotShowWaitsForWhatItsFirstFrameQueued) {
+    using Give = void (*)(QWidget*, std::function<void()>, std::chrono::milliseconds);
+    const struct {
+        const char* name;
+        Give give;
+        bool afterTheBuild;
+    } cases[] = {
+        {"right after the first frame", &afterFirstFrame, false},
+        {"after what the first frame queued", &afterFirstFrameAndWhatItQueued, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingWindow window;
+        window.show();
+        std::vector<std::string> ran;
+        int paintsAtTheBuild = -1, paintsAtTheWork = -1;
+        afterFirstFrame(&window, [&] {
+            // As the dashboard does: its build is posted behind what was queued during the frame.
+            QTimer::singleShot(0, &window, [&] {
+                ran.push_back("build");
+                paintsAtTheBuild = window.paints;
+                window.update();
+            });
+        });
+        c.give(&window, [&] {
+            ran.push_back("monitor");
+            paintsAtTheWork = window.paints;
+        }, std::chrono::hours(1));
+        c.give(&window, [&] { ran.push_back("telemetry"); }, std::chrono::hours(1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 10000));
+        if (c.afterTheBuild) {
+            EXPECT_EQ(ran, (std::vector<std::string>{"build", "monitor", "telemetry"}));
+            EXPECT_GT(paintsAtTheWork, paintsAtTheBuild) << "the build's repaint was drawn first";
+        } else {
+            EXPECT_EQ(ran, (std::vector<std::string>{"monitor", "telemetry", "build"}));
+        }
+    }
+}
+
+TEST(FirstFrameTest, WorkQueuedBehindTheFirstFrameRunsAtOnceWithoutAShownWindowOrOnceTheFrameIsLongPast) {
+    CountingWindow hidden;
+    int runs = 0;
+    afterFirstFrameAndWhatItQueued(&hidden, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    turnEventLoop();
+    EXPECT_EQ(runs, 1);
+
+    CountingWindow shown;
+    shown.show();
+    afterFirstFrame(&shown, [&] { ++runs; }, std::chrono::hours(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 2; }, 10000));
+    afterFirstFrameAndWhatItQueued(&shown, [&] { ++runs; });
+    turnEventLoop();
+    EXPECT_EQ(runs, 3);
 }
 
 // The icon is drawn from its artwork at four sizes for the window manager when it is set: the main window is
