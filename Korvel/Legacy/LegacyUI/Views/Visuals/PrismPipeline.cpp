@@ -515,11 +515,15 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
              QImage& target, const QRect& area, std::vector<Span>& spans) {
     const int w = from.width(), h = from.height();
     const bool plain = finish == PrismPipeline::Finish{};
+    // The target's rows from one detach: scanLine() asks whether the picture is shared at each row.
+    uchar* const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    auto targetRow = [targetBits, targetStride](int y) { return reinterpret_cast<QRgb*>(targetBits + y * targetStride); };
     if (factor == 1 && plain) {  // the picture at the target's size: copied, at the opacity
         const int level = static_cast<int>(opacity * 256 + 0.5f);
         for (int y = area.top(); y <= std::min(area.bottom(), h - 1); ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
-            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+            auto* out = targetRow(y);
             for (int x = area.left(); x <= std::min(area.right(), w - 1); ++x) {
                 const QRgb p = in[x];
                 out[x] = level >= 256 ? p
@@ -590,7 +594,7 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
         const std::size_t grainAt = static_cast<std::size_t>(y & 255) * grainRow;
         const std::int32_t* terms = grained ? &grainTerms[grainAt] : none;
         const std::uint16_t* narrowTerms = grained ? &narrowGrainTerms[grainAt] : noneNarrow;
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        auto* out = targetRow(y);
         for (const Span& span : spans) {
             int x = span.begin;
             const int end = span.end;
