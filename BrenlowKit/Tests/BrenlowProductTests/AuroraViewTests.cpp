@@ -662,65 +662,71 @@ TEST_F(AuroraViewTest, RowsAlikeAreScaledAcrossOnceAndNoRowOfTheWindowMixesThem)
                 image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
         return image;
     };
-    auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
-    view->resize(403, 300);
-    platform::KeptLayerPicture::Soft soft;
-    soft.reduction = 8;
-    soft.visibleStep = 2;
-    soft.fade = fade;
-    view->setSoftPicture(soft);
-    QImage shown = window(view->size());
-    // The picture at the screen's size (a paint into an image of another kind) over the same window.
-    const auto copied = [&] {
-        QImage picture(view->size(), QImage::Format_RGBA8888_Premultiplied);
-        picture.fill(Qt::transparent);
-        view->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
-        QImage expected = window(view->size());
-        QPainter(&expected).drawImage(0, 0, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        return expected;
-    };
-    std::uint64_t repaints = view->repaintCount();
-    const struct Step {
-        const char* name;
-        int levels;  // the first band's colour moves by this much first (0: nothing changes)
-        double rest;  // then the clock runs this long
-        bool rowsAlike;
-        int scaled;  // rows scaled across for the paint (-1: some, as the change left them)
-    } steps[] = {
-        {"the first paint", 0, 0, true, 1},
-        {"painted again, unchanged", 0, 0, true, 0},
-        {"a change that shows at the top", 24, 0, false, -1},
-        {"the rest shown once the bands rest", 0, 0.2, true, 1},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        if (step.levels) {
-            clock->advance(0.25);  // the next frame is due
-            view->setSpots({QColor::fromRgb(220 - step.levels, 60, 30), QColor::fromRgb(40, 90, 230)});
+    // Eight pixels at a time where the processor can, and four: the same window.
+    for (const bool eight : {true, false}) {
+        SCOPED_TRACE(eight ? "eight pixels at a time" : "four pixels at a time");
+        platform::KeptLayerPicture::setEightPixelsAtATime(eight);
+        auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+        view->resize(403, 300);
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        soft.visibleStep = 2;
+        soft.fade = fade;
+        view->setSoftPicture(soft);
+        QImage shown = window(view->size());
+        // The picture at the screen's size (a paint into an image of another kind) over the same window.
+        const auto copied = [&] {
+            QImage picture(view->size(), QImage::Format_RGBA8888_Premultiplied);
+            picture.fill(Qt::transparent);
+            view->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+            QImage expected = window(view->size());
+            QPainter(&expected).drawImage(0, 0, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            return expected;
+        };
+        std::uint64_t repaints = view->repaintCount();
+        const struct Step {
+            const char* name;
+            int levels;  // the first band's colour moves by this much first (0: nothing changes)
+            double rest;  // then the clock runs this long
+            bool rowsAlike;
+            int scaled;  // rows scaled across for the paint (-1: some, as the change left them)
+        } steps[] = {
+            {"the first paint", 0, 0, true, 1},
+            {"painted again, unchanged", 0, 0, true, 0},
+            {"a change that shows at the top", 24, 0, false, -1},
+            {"the rest shown once the bands rest", 0, 0.2, true, 1},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.levels) {
+                clock->advance(0.25);  // the next frame is due
+                view->setSpots({QColor::fromRgb(220 - step.levels, 60, 30), QColor::fromRgb(40, 90, 230)});
+            }
+            for (double t = 0; t < step.rest; t += 0.05) clock->advance(0.05);
+            const QRect part = view->repaintCount() == repaints ? view->rect() : view->lastRepaint();
+            repaints = view->repaintCount();
+            const auto scaled = view->rowsScaledAcross(), mixed = view->rowsMixed();
+            {
+                QPainter under(&shown);
+                under.setCompositionMode(QPainter::CompositionMode_Source);
+                under.drawImage(part.topLeft(), window(view->size()), part);
+            }
+            view->render(&shown, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+            const auto scaledNow = view->rowsScaledAcross() - scaled, mixedNow = view->rowsMixed() - mixed;
+            if (step.rowsAlike) {
+                EXPECT_EQ(mixedNow, 0u);
+            } else {
+                EXPECT_LT(part.bottom(), view->height() - 1) << "the change shows at the top only";
+                EXPECT_GT(mixedNow, 0u);
+                EXPECT_GT(scaledNow, 1u);
+            }
+            if (step.scaled >= 0) {
+                EXPECT_EQ(scaledNow, static_cast<std::uint64_t>(step.scaled));
+            }
+            EXPECT_EQ(shown, copied());
         }
-        for (double t = 0; t < step.rest; t += 0.05) clock->advance(0.05);
-        const QRect part = view->repaintCount() == repaints ? view->rect() : view->lastRepaint();
-        repaints = view->repaintCount();
-        const auto scaled = view->rowsScaledAcross(), mixed = view->rowsMixed();
-        {
-            QPainter under(&shown);
-            under.setCompositionMode(QPainter::CompositionMode_Source);
-            under.drawImage(part.topLeft(), window(view->size()), part);
-        }
-        view->render(&shown, part.topLeft(), QRegion(part), QWidget::RenderFlags());
-        const auto scaledNow = view->rowsScaledAcross() - scaled, mixedNow = view->rowsMixed() - mixed;
-        if (step.rowsAlike) {
-            EXPECT_EQ(mixedNow, 0u);
-        } else {
-            EXPECT_LT(part.bottom(), view->height() - 1) << "the change shows at the top only";
-            EXPECT_GT(mixedNow, 0u);
-            EXPECT_GT(scaledNow, 1u);
-        }
-        if (step.scaled >= 0) {
-            EXPECT_EQ(scaledNow, static_cast<std::uint64_t>(step.scaled));
-        }
-        EXPECT_EQ(shown, copied());
     }
+    platform::KeptLayerPicture::setEightPixelsAtATime(true);
 }
 
 // Over what lies beneath it in the window (a picture of the background), a faded soft picture is laid as the
@@ -753,51 +759,57 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidOverWhatLiesBeneathWritingEachWind
         {"beneath stops short", QImage::Format_RGB32, {31, 17}, 300, true},
         {"into an image of another kind", QImage::Format_RGBA8888_Premultiplied, {31, 17}, 460, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage beneath = background.copy(0, 0, c.beneathWidth, background.height());
-        auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
-        view->resize(viewSize);
-        platform::KeptLayerPicture::Soft soft;
-        soft.reduction = 8;
-        soft.visibleStep = 2;
-        soft.fade = fade;
-        view->setSoftPicture(soft);
-        // What the window holds before the paint: a colour of its own that must not show through.
-        const auto window = [&] {
-            QImage image(viewSize, c.window);
-            image.fill(QColor(255, 0, 255));
-            return image;
-        };
-        // Two passes: the background copied into the window where it lies, the picture laid over the window.
-        const int coveredWidth = std::clamp(c.beneathWidth - c.origin.x(), 0, viewSize.width());
-        QImage expected = window();
-        {
-            QPainter under(&expected);
-            under.setCompositionMode(QPainter::CompositionMode_Source);
-            under.drawImage(QPoint(0, 0), beneath, QRect(c.origin, QSize(coveredWidth, viewSize.height())));
-        }
-        view->render(&expected, QPoint(), QRegion(), QWidget::RenderFlags());
-        const auto blendedAlone = view->windowPixelsBlended();
-        EXPECT_EQ(blendedAlone > 0, c.inPlace);
-        EXPECT_EQ(view->windowPixelsWritten(), 0u);
-
-        view->setBeneath([&] { return platform::KeptLayerPicture::Beneath{&beneath, c.origin}; });
-        EXPECT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent));
-        const int covered = coveredWidth * viewSize.height();
-        QImage laid = window();
-        view->render(&laid, QPoint(), QRegion(), QWidget::RenderFlags());
-        EXPECT_EQ(laid, expected);
-        if (c.inPlace) {
-            EXPECT_EQ(view->windowPixelsWritten(), static_cast<std::uint64_t>(covered));
-            if (covered == viewSize.width() * viewSize.height()) EXPECT_EQ(view->windowPixelsBlended(), blendedAlone);
-            else EXPECT_GT(view->windowPixelsBlended(), blendedAlone);
-        } else {
+    // Eight pixels at a time where the processor can, and four: the same window.
+    for (const bool eight : {true, false}) {
+        SCOPED_TRACE(eight ? "eight pixels at a time" : "four pixels at a time");
+        platform::KeptLayerPicture::setEightPixelsAtATime(eight);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QImage beneath = background.copy(0, 0, c.beneathWidth, background.height());
+            auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+            view->resize(viewSize);
+            platform::KeptLayerPicture::Soft soft;
+            soft.reduction = 8;
+            soft.visibleStep = 2;
+            soft.fade = fade;
+            view->setSoftPicture(soft);
+            // What the window holds before the paint: a colour of its own that must not show through.
+            const auto window = [&] {
+                QImage image(viewSize, c.window);
+                image.fill(QColor(255, 0, 255));
+                return image;
+            };
+            // Two passes: the background copied into the window where it lies, the picture laid over the window.
+            const int coveredWidth = std::clamp(c.beneathWidth - c.origin.x(), 0, viewSize.width());
+            QImage expected = window();
+            {
+                QPainter under(&expected);
+                under.setCompositionMode(QPainter::CompositionMode_Source);
+                under.drawImage(QPoint(0, 0), beneath, QRect(c.origin, QSize(coveredWidth, viewSize.height())));
+            }
+            view->render(&expected, QPoint(), QRegion(), QWidget::RenderFlags());
+            const auto blendedAlone = view->windowPixelsBlended();
+            EXPECT_EQ(blendedAlone > 0, c.inPlace);
             EXPECT_EQ(view->windowPixelsWritten(), 0u);
+
+            view->setBeneath([&] { return platform::KeptLayerPicture::Beneath{&beneath, c.origin}; });
+            EXPECT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+            const int covered = coveredWidth * viewSize.height();
+            QImage laid = window();
+            view->render(&laid, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(laid, expected);
+            if (c.inPlace) {
+                EXPECT_EQ(view->windowPixelsWritten(), static_cast<std::uint64_t>(covered));
+                if (covered == viewSize.width() * viewSize.height()) EXPECT_EQ(view->windowPixelsBlended(), blendedAlone);
+                else EXPECT_GT(view->windowPixelsBlended(), blendedAlone);
+            } else {
+                EXPECT_EQ(view->windowPixelsWritten(), 0u);
+            }
+            view->setBeneath({});
+            EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
         }
-        view->setBeneath({});
-        EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
     }
+    platform::KeptLayerPicture::setEightPixelsAtATime(true);
 }
 
 }  // namespace

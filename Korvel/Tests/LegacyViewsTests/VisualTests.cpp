@@ -190,17 +190,21 @@ TEST_F(VisualTest, BlocksOverWhatTheyReadRedrawOnlyTheBlocksThatMoved) {
 
 // A step of the blocks works out each block's colour anew from the time and what lies below its middle, but the gap's
 // colour (the blend of nothing over what lies below) only where that changed: a block whose pulse moved and whose
-// ground did not keeps its gap's colour. The colours are those of a whole new drawing at that time.
+// ground did not keeps its gap's colour. Told where what lies below changed (the prism's step beneath), a step reads
+// it only there. The colours are those of a whole new drawing at that time.
 TEST_F(VisualTest, AStepOfTheBlocksWorksOutTheGapsOnlyWhereWhatLiesBelowChanged) {
     const QSize pixels(560, 336);  // 20 x 12 blocks
-    const int blocksInAll = 20 * 12, leftHalf = 10 * 12;
+    const auto blocksInAll = static_cast<std::uint64_t>(20 * 12), leftHalf = static_cast<std::uint64_t>(10 * 12);
     const struct Case {
         const char* name;
         bool leftMoves;  // what lies below the left half brightens at each step
-        std::uint64_t gapsPerStep;
+        bool told;       // the blocks are told where it changed
+        std::uint64_t gapsPerStep, readsPerStep;
     } cases[] = {
-        {"nothing moves below", false, 0},
-        {"the left half moves below", true, static_cast<std::uint64_t>(leftHalf)},
+        {"nothing moves below", false, false, 0, blocksInAll},
+        {"the left half moves below", true, false, leftHalf, blocksInAll},
+        {"nothing moves below, and the blocks are told", false, true, 0, 0},
+        {"the left half moves below, and the blocks are told", true, true, leftHalf, leftHalf},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,17 +223,25 @@ TEST_F(VisualTest, AStepOfTheBlocksWorksOutTheGapsOnlyWhereWhatLiesBelowChanged)
         auto blocks = make();
         const QRect whole(QPoint(0, 0), pixels);
         ASSERT_EQ(blocks->prepare(pixels, 3), QRegion(whole));
-        EXPECT_EQ(blocks->gapsWorkedOut(), static_cast<std::uint64_t>(blocksInAll));
+        EXPECT_EQ(blocks->gapsWorkedOut(), blocksInAll);
+        EXPECT_EQ(blocks->belowReads(), blocksInAll);
         QImage kept(pixels, QImage::Format_ARGB32_Premultiplied);
         blocks->render(kept, whole);
         for (int step = 1; step <= 6; ++step) {
             SCOPED_TRACE(step);
             shift = 3 * step;
-            const auto gaps = blocks->gapsWorkedOut();
+            const auto gaps = blocks->gapsWorkedOut(), reads = blocks->belowReads();
+            // Told at each frame of the clock, two of them to a step: the first frame's part counts at the step.
+            if (c.told) {
+                blocks->belowChanged(c.leftMoves ? QRegion(0, 0, 280, 336) : QRegion());
+                EXPECT_TRUE(blocks->prepare(pixels, 3 + step * 2.0 / 15 - 1.0 / 15).isEmpty());
+                blocks->belowChanged(QRegion());
+            }
             const double seconds = 3 + step * 2.0 / 15;
             const QRegion changed = blocks->prepare(pixels, seconds);
             EXPECT_FALSE(changed.isEmpty());
             EXPECT_EQ(blocks->gapsWorkedOut() - gaps, c.gapsPerStep);
+            EXPECT_EQ(blocks->belowReads() - reads, c.readsPerStep);
             for (const QRect& part : changed) blocks->render(kept, part);
             // Drawn whole at this time, each block worked out as it is drawn (read below only then: nothing kept).
             auto fresh = make();

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVEL_EIGHT_PIXELS 1
+#endif
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -297,9 +301,74 @@ namespace {
 // source-over drawImage lays them, into `target` (which may be `under`): target = source + under x (255 - source's
 // alpha), each multiplication rounded as Qt's. Four pixels at a time where the processor has SSE2; a row of the
 // target that mixes two kept rows is mixed on the way, never written out first.
+#if defined(KORVEL_EIGHT_PIXELS)
+#define KORVEL_AVX2 __attribute__((target("avx2")))
+// Qt's multiplication of 16-bit components (each at most 255) by as many factors, rounded as its BYTE_MUL.
+KORVEL_AVX2 inline __m256i multiplyEight(__m256i wide, __m256i by) {
+    const __m256i t = _mm256_mullo_epi16(wide, by);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+// mix() of 16-bit components: (p v + q w + 128) >> 8.
+KORVEL_AVX2 inline __m256i mixEight(__m256i p, __m256i q, __m256i v, __m256i w) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, v), _mm256_mullo_epi16(q, w)), _mm256_set1_epi16(0x80)), 8);
+}
+// Eight pixels' components in 16 bits (`low`: pixels 0, 1, 4, 5; `high`: 2, 3, 6, 7, as unpacking gives them),
+// faded by `fade` (unless it is 255), laid over `under` into `target`.
+KORVEL_AVX2 inline void layEight(QRgb* target, const QRgb* under, __m256i low, __m256i high, std::uint32_t alpha, __m256i fade) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (alpha != 255) low = multiplyEight(low, fade), high = multiplyEight(high, fade);
+    const __m256i s = _mm256_packus_epi16(low, high);
+    // Each pixel's 255 - alpha, four times over as its components take it.
+    const __m256i rest = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
+    const __m256i packed = _mm256_packs_epi32(rest, rest);
+    const __m256i pairs = _mm256_unpacklo_epi16(packed, packed);
+    const __m256i lower = _mm256_unpacklo_epi32(pairs, pairs), upper = _mm256_unpackhi_epi32(pairs, pairs);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under));
+    const __m256i kept = _mm256_packus_epi16(multiplyEight(_mm256_unpacklo_epi8(d, zero), lower),
+                                             multiplyEight(_mm256_unpackhi_epi8(d, zero), upper));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_add_epi8(s, kept));
+}
+// blendFadedRow eight pixels at a time, for processors with AVX2 (asked at run time): the same sums in registers
+// twice as wide, each half of one holding what the four-pixel pass holds. Returns how many pixels it laid (a
+// multiple of eight); the caller lays the rest.
+KORVEL_AVX2 int blendFadedEight(QRgb* target, const QRgb* under, const QRgb* source, int count, std::uint32_t alpha,
+                                const QRgb* second, std::uint32_t weight) {
+    const __m256i zero = _mm256_setzero_si256(), fade = _mm256_set1_epi16(static_cast<short>(alpha));
+    const __m256i w = _mm256_set1_epi16(static_cast<short>(weight)), v = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    int x = 0;
+    if (second) {
+        for (; x + 8 <= count; x += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+            layEight(target + x, under + x, mixEight(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero), v, w),
+                     mixEight(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(q, zero), v, w), alpha, fade);
+        }
+    } else {
+        for (; x + 8 <= count; x += 8) {
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x));
+            layEight(target + x, under + x, _mm256_unpacklo_epi8(p, zero), _mm256_unpackhi_epi8(p, zero), alpha, fade);
+        }
+    }
+    return x;
+}
+#undef KORVEL_AVX2
+
+bool eightPixelsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+bool eightPixelsAtATime = true;
+
 void blendFadedRow(QRgb* target, const QRgb* under, const QRgb* source, int count, std::uint32_t alpha,
                    const QRgb* second = nullptr, std::uint32_t weight = 0) {
     int x = 0;
+#if defined(KORVEL_EIGHT_PIXELS)
+    if (eightPixelsAtATime && count >= 8 && eightPixelsAvailable())
+        x = blendFadedEight(target, under, source, count, alpha, second, weight);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi32(255);
     const __m128i fade = _mm_set1_epi16(static_cast<short>(alpha));
@@ -673,6 +742,8 @@ const std::vector<std::uint8_t>& KeptLayerPicture::rowFadeAlphas(int rows, doubl
 }
 
 KeptLayerPicture::~KeptLayerPicture() = default;
+
+void KeptLayerPicture::setEightPixelsAtATime(bool eight) { eightPixelsAtATime = eight; }
 
 std::uint64_t KeptLayerPicture::rowsScaledAcross() const { return scaled_ ? scaled_->scaledCount + scaledBefore_ : scaledBefore_; }
 std::uint64_t KeptLayerPicture::rowsMixed() const { return scaled_ ? scaled_->mixedCount + mixedBefore_ : mixedBefore_; }

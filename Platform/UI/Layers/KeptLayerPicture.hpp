@@ -114,6 +114,9 @@ public:
     /// how many rows at the screen's size mixed two unlike ones (a row between two alike is the kept row itself).
     std::uint64_t rowsScaledAcross() const;
     std::uint64_t rowsMixed() const;
+    /// Whether a soft picture is laid into the window eight pixels at a time where the processor can (the same
+    /// pixels as four at a time); on unless turned off, as the tests do to check the four-pixel pass too.
+    static void setEightPixelsAtATime(bool eight);
 
     /// How many times the host asked to be drawn again, and how many times the picture was drawn anew.
     std::uint64_t displayCount() const { return displays_; }

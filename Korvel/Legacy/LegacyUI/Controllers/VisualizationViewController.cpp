@@ -98,7 +98,11 @@ public:
     PrismStage(std::weak_ptr<Parameters> parameters, bool finishes, bool covered = false)
         : parameters_(std::move(parameters)), finishes_(finishes), covered_(covered) {}
     const PrismPipeline& prism() const { return prism_; }
+    /// Where the prism's picture changed at the last prepare (none where it was not prepared): what the blocks read
+    /// of it changed only there.
+    const QRegion& changedLast() const { return changed_; }
     QRegion prepare(const QSize& pixels, double seconds) override {
+        changed_ = QRegion();
         if (auto p = parameters_.lock(); p && applied_ != p->prismVersion) {
             prism_.colors = p->palette;
             prism_.style = p->style;
@@ -123,8 +127,8 @@ public:
             seconds - preparedAt_ < BlocksPipeline::shortestStep)
             return {};
         preparedAt_ = seconds, preparedPixels_ = pixels, appliedPrepared_ = applied_, preparedUnderlay_ = prism_.underlay;
-        const QRegion changed = prism_.prepare(pixels, seconds);
-        return covered_ ? QRegion() : changed;
+        changed_ = prism_.prepare(pixels, seconds);
+        return covered_ ? QRegion() : changed_;
     }
     void render(QImage& target, const QRect& region) override {
         if (!covered_) prism_.render(target, region);
@@ -143,6 +147,7 @@ private:
     QSize preparedPixels_;
     std::uint64_t appliedPrepared_ = ~0ull;
     std::optional<QColor> preparedUnderlay_;
+    QRegion changed_;
 };
 
 // Where the card lies over the view, in the view's device pixels: the part of it its parents show, less its
@@ -207,7 +212,7 @@ public:
     /// colour moved by a step visible on the screen. Over the prism the blocks are the last pass: they lay the
     /// finish on as they draw.
     BlocksStage(std::weak_ptr<Parameters> parameters, const PrismStage* prism)
-        : parameters_(std::move(parameters)), finishes_(prism != nullptr) {
+        : parameters_(std::move(parameters)), finishes_(prism != nullptr), prism_(prism) {
         if (prism) blocks_.below = [prism](int x, int y) { return prism->prism().pixel(x, y); };
     }
     QRegion prepare(const QSize& pixels, double seconds) override {
@@ -226,6 +231,8 @@ public:
             blocks_.cover = coverPixels(*p);
             blocks_.coverShows = p->coverShows;
         }
+        // The prism, prepared just before, tells where what the blocks read of it changed.
+        if (prism_) blocks_.belowChanged(prism_->changedLast());
         return blocks_.prepare(pixels, seconds);
     }
     void render(QImage& target, const QRect& region) override {
@@ -275,6 +282,7 @@ private:
 
     std::weak_ptr<Parameters> parameters_;
     bool finishes_;
+    const PrismStage* prism_;
     BlocksPipeline blocks_;
     std::uint64_t applied_ = ~0ull;
     qint64 laidFor_ = -1;

@@ -148,7 +148,9 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
                 const float seed = noise_.constScanLine(r % noise_.width())[c % noise_.width()] / 255.0f;
                 step.seed = seed, step.rate = 0.6f + seed, step.phase = seed * 6.2831f;
                 blocks_[static_cast<std::size_t>(r) * columns + c] = stepOver(step, belowMiddle(c, r, pixels), uniforms);
+                ++belowReads_;
             }
+        belowStale_.assign(blocks_.size(), 0);
         return target;
     }
     // Runs of blocks that moved along a row of blocks make the rectangles; runs up to `bridgedBlocks` apart in the
@@ -177,8 +179,13 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
     for (int r = 0; r < rows; ++r) {
         int run = -1, end = -1;  // the rectangle being made: its first and one past its last moved block
         for (int c = 0; c < columns; ++c) {
-            Block& shown = blocks_[static_cast<std::size_t>(r) * columns + c];
-            const Block next = stepOver(steps_[static_cast<std::size_t>(r) * columns + c], belowMiddle(c, r, pixels), uniforms);
+            const std::size_t at = static_cast<std::size_t>(r) * columns + c;
+            Block& shown = blocks_[at];
+            Step& kept = steps_[at];
+            // Where nothing changed below since the last step, the block keeps what it read there.
+            QRgb under = kept.below;
+            if (!belowTold_ || belowStale_[at] || !kept.known) under = belowMiddle(c, r, pixels), ++belowReads_;
+            const Block next = stepOver(kept, under, uniforms);
             const int step = covers && coveredColumns_[static_cast<std::size_t>(c)] && coveredRows_[static_cast<std::size_t>(r)]
                                  ? coveredStep
                                  : openStep;
@@ -196,9 +203,26 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
         }
         if (run >= 0) addRect(QRect(run * blockSize, r * blockSize, (end - run) * blockSize, blockSize) & target);
     }
+    std::fill(belowStale_.begin(), belowStale_.end(), std::uint8_t(0));
     QRegion changed;
     changed.setRects(rects_.data(), static_cast<int>(rects_.size()));
     return changed;
+}
+
+void BlocksPipeline::belowChanged(const QRegion& part) {
+    belowTold_ = true;
+    if (belowStale_.size() != blocks_.size() || columns_ <= 0 || rows_ <= 0) return;  // the next step is drawn whole
+    for (const QRect& rect : part) {
+        // The blocks whose middle (as belowMiddle reads it, within the picture) lies in the part.
+        for (int r = 0; r < rows_; ++r) {
+            const int y = std::min(r * blockSize + blockSize / 2, pixels_.height() - 1);
+            if (y < rect.top() || y > rect.bottom()) continue;
+            for (int c = 0; c < columns_; ++c) {
+                const int x = std::min(c * blockSize + blockSize / 2, pixels_.width() - 1);
+                if (x >= rect.left() && x <= rect.right()) belowStale_[static_cast<std::size_t>(r) * columns_ + c] = 1;
+            }
+        }
+    }
 }
 
 int BlocksPipeline::stepFor(int column, int row) const {

@@ -78,6 +78,12 @@ public:
     /// whose inside or gap moved by `visibleStep` levels (of 255) from what they show; the others keep their
     /// colour until they do.
     std::function<QRgb(int x, int y)> below;
+    /// What lies below changed in `part` (device pixels) since the last call (an empty part: nowhere). From the first
+    /// call on, a step reads `below` only at the middles of the blocks in the parts told since the step before; a
+    /// step drawn whole reads it everywhere.
+    void belowChanged(const QRegion& part);
+    /// How many times a step or a whole drawing read what lies below a block's middle.
+    std::uint64_t belowReads() const { return belowReads_; }
     int visibleStep = 1;
     /// The finish laid on each pixel as the blocks draw it (the grain and the view's opacity over what lies
     /// behind the view, as `PrismPipeline::finish`): the blocks are the visual's last pass, so no pass of its own
@@ -142,7 +148,10 @@ private:
     Block stepOver(Step& step, QRgb destination, const std::array<float, 8>& uniforms);
     std::vector<Step> steps_;  // row by row, as blocks_
     std::vector<std::uint8_t> coveredColumns_, coveredRows_;  // a step's blocks wholly under the cover
-    std::uint64_t gapsWorkedOut_ = 0;
+    std::uint64_t gapsWorkedOut_ = 0, belowReads_ = 0;
+    // Told where what lies below changed: the blocks to read there at the next step, row by row as blocks_.
+    bool belowTold_ = false;
+    std::vector<std::uint8_t> belowStale_;
     std::vector<Block> blocks_;  // row by row, as shown, when `below` is set
     int columns_ = 0, rows_ = 0;
 
