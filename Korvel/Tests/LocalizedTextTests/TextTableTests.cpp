@@ -46,8 +46,8 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 491u);
-    EXPECT_EQ(statics, 449u);
+    EXPECT_EQ(texts.size(), 493u);
+    EXPECT_EQ(statics, 451u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
@@ -62,7 +62,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"grouped", {4, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
         {"memory", {7, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
         {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
-        {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {37, 1}},
+        {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {39, 1}},
         {"system", {36, 3}},     {"trim", {13, 0}},       {"uninstaller", {12, 2}},
         {"update", {11, 2}},     {"used", {0, 1}},        {"utilities", {1, 0}}};
     std::map<std::string, std::pair<int, int>> counted;
@@ -97,7 +97,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 491u);
+    EXPECT_EQ(names.size(), 493u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");

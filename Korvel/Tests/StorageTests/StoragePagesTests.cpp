@@ -15,6 +15,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
@@ -421,6 +422,54 @@ TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
     const auto first = stored->at("Item sda true unknown_serial").results;
     EXPECT_EQ(modelOf<items::DiskBenchmarkResultViewItem>(rows[0]).readResult,
               first[1].date > first[0].date ? 600'000'000u : 500'000'000u);
+}
+
+TEST_F(DiskBenchmarkScreen, WhileNoResultIsSavedAnEmptyStateStandsInForTheList) {
+    // What is stored when the screen opens, and whether a run then finishes on it.
+    struct Case {
+        const char* name;
+        const char* stored;  // nullptr: nothing stored
+        bool runFinishes;
+        bool listShown;
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, false, false},
+        {"a report without results", R"({"k": {"diskModel": "X", "isInternal": true, "results": []}})", false, false},
+        {"a history that cannot be read", R"({"k": {"diskModel": "X"}})", false, false},
+        {"a saved result", R"({"k": {"diskModel": "X", "isInternal": true, "results": [{"read": 5, "write": 2, "date": 1}]}})",
+         false, true},
+        {"nothing stored, then a run", nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults_->remove("benchmarkResults-v2");
+        if (c.stored) defaults_->set("benchmarkResults-v2", platform::UserDefaults::Json::parse(c.stored));
+        auto engine = DiskBenchmark::make({}, [](std::function<void()>) {});
+        DiskBenchmarkViewController screen({engine, defaults_, &store_, folder_.path() / "backups", {}, {}, {}});
+        screen.resize(720, 600);
+        screen.show();
+        if (c.runFinishes) {
+            screen.setDiskIdentifier("sda");
+            screen.updateDrive();
+            screen.benchmarkDidFinish(screen.drive(), {1, 2});
+        }
+        QCoreApplication::processEvents();
+        EmptyStateView* empty = screen.emptyView();
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(screen.collectionView()->isVisible(), c.listShown);
+        EXPECT_EQ(empty->isVisible(), !c.listShown);
+        if (c.listShown) continue;
+        EXPECT_EQ(empty->titleLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyTitle()));
+        EXPECT_EQ(empty->descriptionLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyDescription()));
+        // It fills the area below the speedometers and the run button, down to the screen's bottom.
+        const QRect area(empty->mapTo(&screen, QPoint(0, 0)), empty->size());
+        const QWidget* run = screen.runBenchmarkButton();
+        const QRect button(run->mapTo(&screen, QPoint(0, 0)), run->size());
+        EXPECT_GT(area.top(), button.bottom());
+        EXPECT_EQ(area.bottom(), screen.rect().bottom());
+        EXPECT_EQ(area.width(), screen.width());
+        EXPECT_GT(area.height(), 100);
+    }
 }
 
 TEST(BenchmarkHistory, AHistoryWithAnyPartNotAsStoredCannotBeRead) {

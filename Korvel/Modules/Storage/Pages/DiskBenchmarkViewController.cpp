@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Surfaces.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
@@ -137,8 +139,17 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
     separatorView_->setColor(platform::DynamicColor(platform::SystemColor::separator));
     separatorView_->setFixedHeight(1);
     layout->addWidget(separatorView_);
-    collectionView_ = new CollectionView(this);
-    layout->addWidget(collectionView_, 1);
+    // The list and the empty state share the area below the separator; one of them shows (see reloadResults).
+    auto* history = new QWidget(this);
+    historyStack_ = new QStackedLayout(history);
+    historyStack_->setContentsMargins(0, 0, 0, 0);
+    collectionView_ = new CollectionView(history);
+    historyStack_->addWidget(collectionView_);
+    emptyView_ = new EmptyStateView(history);
+    emptyView_->setup(
+        EmptyStateView::Model::make(text(L::storageBenchmarkEmptyTitle()), text(L::storageBenchmarkEmptyDescription())));
+    historyStack_->addWidget(emptyView_);
+    layout->addWidget(history, 1);
     dataSource_.setup(*collectionView_);
     updateRunButton();
     updateDrive();
@@ -192,7 +203,9 @@ void DiskBenchmarkViewController::updateDrive() {
 
 void DiskBenchmarkViewController::reloadResults(bool animated) {
     reports_ = benchmarkhistory::load(*dependencies_.defaults, *dependencies_.backupFolder).reports;
-    dataSource_.apply(makeSections(), animated);
+    auto sections = makeSections();
+    historyStack_->setCurrentWidget(sections.empty() ? static_cast<QWidget*>(emptyView_) : collectionView_);
+    dataSource_.apply(std::move(sections), animated);
 }
 
 QImage DiskBenchmarkViewController::reportIcon(const std::string& diskModel, bool isInternal) const {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QStackedLayout;
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,10 +24,12 @@ namespace korvel {
 class BenchmarkSpeedometer;
 class BorderView;
 class CollectionView;
+class EmptyStateView;
 class KorvelButtonView;
 
 /// The benchmark screen of one drive: the read and write speedometers over a "Run Benchmark" button, and below
-/// them every saved result, grouped by drive, newest first. A run writes into a folder on one of the drive's
+/// them every saved result, grouped by drive, newest first; while none is saved an empty state stands in for the
+/// list, so the screen's lower half is never blank. A run writes into a folder on one of the drive's
 /// volumes (or one the user chooses); a completed run joins the history under "benchmarkResults-v2". The rules
 /// (the history's form, the choice of the folder) are the benchmark module's (BenchmarkHistory.hpp).
 class DiskBenchmarkViewController : public QWidget {
@@ -67,6 +71,8 @@ public:
     BenchmarkSpeedometer* speedometerView() const { return speedometer_; }
     KorvelButtonView* runBenchmarkButton() const { return runButton_; }
     CollectionView* collectionView() const { return collectionView_; }
+    /// Shown in place of the list while the history holds no result.
+    EmptyStateView* emptyView() const { return emptyView_; }
 
     // The engine's notifications (main thread).
     void benchmarkDidMeasureWrite(std::uint64_t bytesPerSecond);
@@ -96,6 +102,8 @@ private:
     KorvelButtonView* runButton_;
     BorderView* separatorView_;
     CollectionView* collectionView_;
+    EmptyStateView* emptyView_;
+    QStackedLayout* historyStack_;
     CollectionViewDataSource dataSource_;
     std::shared_ptr<Listener> listener_;
 };
