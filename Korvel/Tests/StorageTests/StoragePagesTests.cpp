@@ -461,14 +461,24 @@ TEST_F(DiskBenchmarkScreen, WhileNoResultIsSavedAnEmptyStateStandsInForTheList) 
         if (c.listShown) continue;
         EXPECT_EQ(empty->titleLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyTitle()));
         EXPECT_EQ(empty->descriptionLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyDescription()));
-        // It fills the area below the speedometers and the run button, down to the screen's bottom.
-        const QRect area(empty->mapTo(&screen, QPoint(0, 0)), empty->size());
-        const QWidget* run = screen.runBenchmarkButton();
-        const QRect button(run->mapTo(&screen, QPoint(0, 0)), run->size());
-        EXPECT_GT(area.top(), button.bottom());
-        EXPECT_EQ(area.bottom(), screen.rect().bottom());
-        EXPECT_EQ(area.width(), screen.width());
-        EXPECT_GT(area.height(), 100);
+        // It fills the area below the speedometers and the run button, down to the screen's bottom, and takes
+        // only the room left: at the page's size in the window's least size (720 x 468) the button stays clear
+        // of the speedometers.
+        for (const QSize size : {QSize(720, 600), QSize(720, 468)}) {
+            SCOPED_TRACE(size.height());
+            screen.resize(size);
+            QCoreApplication::processEvents();
+            const auto placed = [&](const QWidget* widget) { return QRect(widget->mapTo(&screen, QPoint(0, 0)), widget->size()); };
+            const QRect area = placed(empty);
+            const QRect button = placed(screen.runBenchmarkButton());
+            EXPECT_GT(button.top(), placed(screen.speedometerView()).bottom());
+            EXPECT_GT(area.top(), button.bottom());
+            EXPECT_EQ(area.bottom(), screen.rect().bottom());
+            EXPECT_EQ(area.width(), screen.width());
+            if (size.height() == 600) {
+                EXPECT_GT(area.height(), 100);
+            }
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -139,17 +138,17 @@ DiskBenchmarkViewController::DiskBenchmarkViewController(Dependencies dependenci
     separatorView_->setColor(platform::DynamicColor(platform::SystemColor::separator));
     separatorView_->setFixedHeight(1);
     layout->addWidget(separatorView_);
-    // The list and the empty state share the area below the separator; one of them shows (see reloadResults).
-    auto* history = new QWidget(this);
-    historyStack_ = new QStackedLayout(history);
-    historyStack_->setContentsMargins(0, 0, 0, 0);
-    collectionView_ = new CollectionView(history);
-    historyStack_->addWidget(collectionView_);
-    emptyView_ = new EmptyStateView(history);
+    collectionView_ = new CollectionView(this);
+    QSizePolicy listPolicy = collectionView_->sizePolicy();
+    listPolicy.setRetainSizeWhenHidden(true);  // hidden behind the empty state, it keeps its place in the layout
+    collectionView_->setSizePolicy(listPolicy);
+    layout->addWidget(collectionView_, 1);
+    // The empty state stands where the list is, outside the layout: its wrapped texts would otherwise ask the
+    // layout for their whole height and push the run button onto the speedometers at the window's least size.
+    emptyView_ = new EmptyStateView(this);
     emptyView_->setup(
         EmptyStateView::Model::make(text(L::storageBenchmarkEmptyTitle()), text(L::storageBenchmarkEmptyDescription())));
-    historyStack_->addWidget(emptyView_);
-    layout->addWidget(history, 1);
+    emptyView_->hide();
     dataSource_.setup(*collectionView_);
     updateRunButton();
     updateDrive();
@@ -163,6 +162,11 @@ void DiskBenchmarkViewController::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(topView_->geometry(),
                      platform::systemcolor::resolve(platform::SystemColor::alternatingContentBackground));
+}
+
+void DiskBenchmarkViewController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emptyView_->setGeometry(collectionView_->geometry());  // the layout has placed the list already
 }
 
 void DiskBenchmarkViewController::showEvent(QShowEvent* event) {
@@ -204,7 +208,9 @@ void DiskBenchmarkViewController::updateDrive() {
 void DiskBenchmarkViewController::reloadResults(bool animated) {
     reports_ = benchmarkhistory::load(*dependencies_.defaults, *dependencies_.backupFolder).reports;
     auto sections = makeSections();
-    historyStack_->setCurrentWidget(sections.empty() ? static_cast<QWidget*>(emptyView_) : collectionView_);
+    collectionView_->setVisible(!sections.empty());
+    emptyView_->setVisible(sections.empty());
+    emptyView_->setGeometry(collectionView_->geometry());
     dataSource_.apply(std::move(sections), animated);
 }
 

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QStackedLayout;
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -85,6 +83,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Listener;
@@ -103,7 +102,6 @@ private:
     BorderView* separatorView_;
     CollectionView* collectionView_;
     EmptyStateView* emptyView_;
-    QStackedLayout* historyStack_;
     CollectionViewDataSource dataSource_;
     std::shared_ptr<Listener> listener_;
 };
