@@ -352,7 +352,8 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const int firstRow = area.top() / blockSize, lastRow = area.bottom() / blockSize;
     const int columns = lastColumn - firstColumn + 1, rows = lastRow - firstRow + 1;
     const bool kept = below && lastColumn < columns_ && lastRow < rows_ && !blocks_.empty();
-    laid_.resize(static_cast<std::size_t>(columns) * rows);
+    // Kept between frames at the largest size asked (growing a vector sets its new elements, each time).
+    if (laid_.size() < static_cast<std::size_t>(columns) * rows) laid_.resize(static_cast<std::size_t>(columns) * rows);
     for (int r = 0; r < rows; ++r) {
         const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
         const auto* underneath = reinterpret_cast<const QRgb*>(target.constScanLine(y));
@@ -408,7 +409,10 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     // With grain: the colours' terms of each pixel of a row of blocks (for its gap rows and for its other rows) are
     // laid out once, and each pixel row adds its grain to them, four pixels at a time along the whole part.
     const auto grainRows = paddedGrain();
-    terms_.resize(static_cast<std::size_t>(8) * width);
+    if (terms_.size() < static_cast<std::size_t>(8) * width) terms_.resize(static_cast<std::size_t>(8) * width);
+    // The target's rows, found once (each scanLine of a picture asks whether to detach it).
+    uchar* const rowsOfTarget = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     std::int32_t* const termsOf[2] = {terms_.data(), terms_.data() + 4 * width};  // inside rows, gap rows
     CardSpan span{0, 0, false, -1};
     for (int r = 0; r < rows; ++r) {
@@ -425,7 +429,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
         }
         for (int y = top; y <= bottom; ++y) {
             const std::int32_t* t = termsOf[y % blockSize < gapPixels ? 1 : 0];
-            auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
+            auto* out = reinterpret_cast<QRgb*>(rowsOfTarget + y * stride) + area.left();
             // The grain's row from the part's first column on, its 256 levels repeating.
             const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
             // Where the card lies flat along the row (in the part's pixels), blended as each pixel is laid rather than
