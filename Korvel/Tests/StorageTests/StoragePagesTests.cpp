@@ -461,22 +461,29 @@ TEST_F(DiskBenchmarkScreen, WhileNoResultIsSavedAnEmptyStateStandsInForTheList) 
         if (c.listShown) continue;
         EXPECT_EQ(empty->titleLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyTitle()));
         EXPECT_EQ(empty->descriptionLabel()->text(), QString::fromStdString(L::storageBenchmarkEmptyDescription()));
-        // It fills the area below the speedometers and the run button, down to the screen's bottom, and takes
-        // only the room left: at the page's size in the window's least size (720 x 468) the button stays clear
-        // of the speedometers.
-        for (const QSize size : {QSize(720, 600), QSize(720, 468)}) {
+        // It stands in the area below the speedometers and the run button, down to the screen's bottom, and
+        // takes only the room left: the button stays clear of the speedometers even at the page's size in the
+        // window's least size (720 x 468), and of its texts it shows only those that fit whole (none there).
+        for (const QSize size : {QSize(720, 600), QSize(720, 520), QSize(720, 468)}) {
             SCOPED_TRACE(size.height());
             screen.resize(size);
             QCoreApplication::processEvents();
             const auto placed = [&](const QWidget* widget) { return QRect(widget->mapTo(&screen, QPoint(0, 0)), widget->size()); };
-            const QRect area = placed(empty);
             const QRect button = placed(screen.runBenchmarkButton());
             EXPECT_GT(button.top(), placed(screen.speedometerView()).bottom());
+            const QRect area = placed(empty);
             EXPECT_GT(area.top(), button.bottom());
             EXPECT_EQ(area.bottom(), screen.rect().bottom());
             EXPECT_EQ(area.width(), screen.width());
             if (size.height() == 600) {
-                EXPECT_GT(area.height(), 100);
+                EXPECT_TRUE(empty->isVisible());
+                EXPECT_TRUE(empty->descriptionLabel()->isVisible());
+            }
+            for (const QLabel* label : {static_cast<QLabel*>(empty->titleLabel()), static_cast<QLabel*>(empty->descriptionLabel())}) {
+                if (!label->isVisible()) continue;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_TRUE(area.contains(placed(label))) << "inside the area";
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "not cut";
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/BenchmarkSpeedometer.hpp"
@@ -166,7 +167,19 @@ void DiskBenchmarkViewController::paintEvent(QPaintEvent*) {
 
 void DiskBenchmarkViewController::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    emptyView_->setGeometry(collectionView_->geometry());  // the layout has placed the list already
+    placeEmptyView();
+}
+
+void DiskBenchmarkViewController::placeEmptyView() {
+    // Over the list's place (the layout has placed the list already), with as much of its texts as fit whole:
+    // without the description where only the title does, not at all where neither does (a short window).
+    const QRect area = collectionView_->geometry();
+    const bool empty = !collectionView_->isVisibleTo(this);
+    const auto fits = [&] { return emptyView_->heightForWidth(area.width()) <= area.height(); };
+    emptyView_->descriptionLabel()->setVisible(true);
+    if (empty && !fits()) emptyView_->descriptionLabel()->setVisible(false);
+    emptyView_->setGeometry(area);
+    emptyView_->setVisible(empty && fits());
 }
 
 void DiskBenchmarkViewController::showEvent(QShowEvent* event) {
@@ -209,8 +222,7 @@ void DiskBenchmarkViewController::reloadResults(bool animated) {
     reports_ = benchmarkhistory::load(*dependencies_.defaults, *dependencies_.backupFolder).reports;
     auto sections = makeSections();
     collectionView_->setVisible(!sections.empty());
-    emptyView_->setVisible(sections.empty());
-    emptyView_->setGeometry(collectionView_->geometry());
+    placeEmptyView();
     dataSource_.apply(std::move(sections), animated);
 }
 

@@ -90,6 +90,8 @@ private:
     /// Asks for a folder to measure in, again as long as the one chosen cannot be written; then starts.
     void askForFolder();
     void start(const std::filesystem::path& target);
+    /// Lays the empty state over the list's place while the list is hidden, with the texts that fit there.
+    void placeEmptyView();
     QImage reportIcon(const std::string& diskModel, bool isInternal) const;
 
     Dependencies dependencies_;
