@@ -189,6 +189,7 @@ SidebarMenu::SidebarMenu(Router& router, std::function<bool(AppRoute)> hasPage, 
     view_->setAutoFillBackground(false);
     view_->viewport()->setAutoFillBackground(false);
     view_->setAllowsEmptySelection(false);
+    view_->setAccessibleName(tr("Sidebar"));
     // Up and Down go to the next page at once, as a click would.
     view_->setSelectionFollowsCurrentItem(true);
     dataSource_.setup(*view_);

@@ -639,6 +639,13 @@ TEST_F(GroupedResultsBrowser, ScreenReadersHearTwoNamedListsOfNamedRows) {
         EXPECT_EQ(row->role(), QAccessible::ListItem);
         EXPECT_EQ(row->text(QAccessible::Name).toStdString(), c.firstRow);
     }
+    // The search field above the groups is named too: its placeholder is no name.
+    auto* search = list().findChild<QLineEdit*>("searchField");
+    ASSERT_NE(search, nullptr);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(search);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name).toStdString(), "Search");
 }
 
 struct DeleteIconsCase {

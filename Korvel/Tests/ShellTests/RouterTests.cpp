@@ -493,6 +493,11 @@ TEST(SidebarMenuTest, TakesTheFocusAndMovesWithTheKeysAlone) {
     EXPECT_EQ(entry->text(QAccessible::Name), QString::fromStdString(routeTitle(AppRoute::storage)));
     EXPECT_TRUE(entry->state().selected);
     EXPECT_TRUE(entry->state().focused);
+    // The list the Tab lands on is named, not heard as a bare "list".
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->role(), QAccessible::List);
+    EXPECT_EQ(pane->text(QAccessible::Name), QStringLiteral("Sidebar"));
 }
 
 }  // namespace

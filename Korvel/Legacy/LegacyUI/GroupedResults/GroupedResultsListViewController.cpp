@@ -47,6 +47,7 @@ GroupedResultsListViewController::GroupedResultsListViewController(QWidget* pare
     layout->setContentsMargins(20, 20, 12, 20);
     layout->setSpacing(8);
     searchField_->setPlaceholderText(tr("Search"));
+    searchField_->setAccessibleName(searchField_->placeholderText());  // screen readers do not read a placeholder
     searchField_->setClearButtonEnabled(true);
     searchField_->setObjectName("searchField");
     layout->addWidget(searchField_);
