@@ -1,5 +1,6 @@
 #include "Korvel/New/FirstFrame.hpp"
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -69,24 +70,32 @@ private:
 // they queue goes to the next round. Posted below every priority the program and Qt use, and once more from its
 // own round, the work comes after the round that follows the first frame's work (the page built from what was
 // heard meanwhile, posted by that work) and after the next (the repaint the build asked for, at
-// Qt::LowEventPriority).
+// Qt::LowEventPriority). Work handed to the GUI thread while those rounds ran (figures that came from another
+// thread during the repaint, and the build and repaint they ask for in turn) comes first as well: the work waits
+// a round more while the round before it delivered any, up to `extraRoundsAtMost` rounds.
 constexpr int lastOfAllPriority = std::numeric_limits<int>::min() / 2;
 constexpr int roundsBehind = 2;
+constexpr int extraRoundsAtMost = 16;
 
 class QueuedLastEvent final : public QEvent {
 public:
-    QueuedLastEvent(std::function<void()> work, int rounds)
-        : QEvent(type()), work_(std::move(work)), rounds_(rounds) {}
+    QueuedLastEvent(std::function<void()> work, int rounds, int extraRounds, std::uint64_t handedAtPost)
+        : QEvent(type()), work_(std::move(work)), rounds_(rounds), extraRounds_(extraRounds),
+          handedAtPost_(handedAtPost) {}
     static QEvent::Type type() {
         static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
         return registered;
     }
     std::function<void()> take() { return std::move(work_); }
     int rounds() const { return rounds_; }
+    int extraRounds() const { return extraRounds_; }
+    std::uint64_t handedAtPost() const { return handedAtPost_; }
 
 private:
     std::function<void()> work_;
     int rounds_;
+    int extraRounds_;
+    std::uint64_t handedAtPost_;
 };
 
 class QueuedLastRunner final : public QObject {
@@ -95,17 +104,30 @@ public:
         static auto* runner = new QueuedLastRunner;
         return *runner;
     }
-    void post(std::function<void()> work, int rounds) {
-        QCoreApplication::postEvent(this, new QueuedLastEvent(std::move(work), rounds), lastOfAllPriority);
+    void post(std::function<void()> work, int rounds, int extraRounds = 0) {
+        // Work handed to the GUI thread is counted only while some of this waits.
+        if (waiting_++ == 0) QCoreApplication::instance()->installEventFilter(this);
+        QCoreApplication::postEvent(this, new QueuedLastEvent(std::move(work), rounds, extraRounds, handed_),
+                                    lastOfAllPriority);
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != this && isHandedWork(event->type())) ++handed_;
+        return false;
+    }
+
     bool event(QEvent* event) override {
         if (event->type() != QueuedLastEvent::type()) return QObject::event(event);
+        if (--waiting_ == 0) QCoreApplication::instance()->removeEventFilter(this);
         auto* queued = static_cast<QueuedLastEvent*>(event);
         auto work = queued->take();
         if (queued->rounds() > 1) {
-            post(std::move(work), queued->rounds() - 1);
+            post(std::move(work), queued->rounds() - 1, queued->extraRounds());
+            return true;
+        }
+        if (queued->handedAtPost() != handed_ && queued->extraRounds() < extraRoundsAtMost) {
+            post(std::move(work), 1, queued->extraRounds() + 1);
             return true;
         }
         // The frames drawn meanwhile wait in the display connection until the loop next waits: out first.
@@ -113,6 +135,16 @@ protected:
         if (work) work();
         return true;
     }
+
+private:
+    // Queued calls and zero timers (the main queue's work, a page's build), timers, layouts and repaints.
+    static bool isHandedWork(QEvent::Type type) {
+        return type == QEvent::MetaCall || type == QEvent::Timer || type == QEvent::UpdateRequest ||
+               type == QEvent::LayoutRequest || (type >= QEvent::User && type != QueuedLastEvent::type());
+    }
+
+    int waiting_ = 0;
+    std::uint64_t handed_ = 0;
 };
 
 }  // namespace

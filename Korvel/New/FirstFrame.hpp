@@ -18,7 +18,9 @@ void afterFirstFrame(QWidget* window, std::function<void()> work,
 /// The same for work that must not hold up the window's next frame either (the monitor's launch, telemetry, the
 /// window's icon): once the first frame is drawn it waits behind every event queued by then and every event those
 /// queue in turn, such as the page's build after its first frame and the repaint that build asks for, and what has
-/// been drawn goes to the display before it runs. Works given for one window keep their order. GUI thread only.
+/// been drawn goes to the display before it runs; work handed to the GUI thread while it waits (from any thread:
+/// figures on their way, and what they queue) comes first too, for a bounded number of rounds. Works given for one
+/// window keep their order. GUI thread only.
 void afterFirstFrameAndWhatItQueued(QWidget* window, std::function<void()> work,
                                     std::chrono::milliseconds latest = std::chrono::seconds(2));
 

@@ -7,6 +7,7 @@
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/Coordinator/ShellScheduler.hpp"
 #include "Korvel/New/FirstFrame.hpp"
+#include "Korvel/New/Stores/LiveStatistics.hpp"
 #include "Korvel/Modules/Cooling/CoolingStatsCache.hpp"
 #include "Korvel/Modules/Graphics/GPUStatsCache.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
@@ -71,8 +72,9 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
     auto scheduler = ShellScheduler::program();
     s.startDaemonManager = [] {};  // the manager exists before the main coordinator (see korvel's main)
     s.registerWakeObserver = [&main](std::function<void()> onWake) {
-        // The system bus and logind are asked with blocking calls: after the window's first frame.
-        afterFirstFrame(&main.windowController(), [onWake] {
+        // The system bus and logind are asked with blocking calls: after the window's first frame and the page's
+        // figures that frame waits for.
+        afterFirstFrameAndWhatItQueued(&main.windowController(), [onWake] {
             static platform::AnyCancellable wake;
             wake = brenlow::SystemEventMonitor::shared().didWake().publisher().sink(
                 [onWake, post = ShellScheduler::program().post](const platform::Void&) { post(onWake); });
@@ -96,8 +98,10 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
         });
     };
     s.runDaemonStartupTasks = [scheduler, &main] {
-        // None of it is on the first frame (the page shown asks the daemon for what it shows itself).
-        afterFirstFrame(&main.windowController(), [scheduler] {
+        // None of it is on the first frame (the page shown asks the daemon for what it shows itself). The clean-up
+        // of old installs runs the service manager in the daemon: behind the page's figures too, whose reading it
+        // would compete with.
+        afterFirstFrameAndWhatItQueued(&main.windowController(), [scheduler] {
             AppLogger::debug("Daemon connected — uninstalling legacy files (if needed)");
             scheduler.background(
                 [] {
@@ -108,10 +112,15 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
                     }
                 },
                 [] {});
+        });
+        afterFirstFrame(&main.windowController(), [scheduler] {
             // The cooling and graphics pages then open on readings and histories already collected.
             DaemonDataHooks::program().startLoads(scheduler, [] {
                 CoolingStatsCache::shared()->start();
                 GPUStatsCache::shared().start();
+                // The daemon's reading for the wider stream brings the dashboard its second figures (the
+                // processes' use needs two readings): asked now, not after the page's build that follows.
+                LiveStatistics::shared().askNow();
             });
         });
     };

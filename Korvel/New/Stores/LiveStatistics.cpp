@@ -64,9 +64,13 @@ platform::AnyCancellable LiveStatistics::attach(LiveStatisticsRequest request, R
 
 platform::AnyCancellable LiveStatistics::attachAhead(LiveStatisticsRequest request) {
     auto held = attach(std::move(request), [](const StatsUpdateBatch&) {});
-    // The turn's reconcile, posted by the attach, then finds the stream as asked.
-    if (reconcileScheduled_) reconcile();
+    askNow();
     return held;
+}
+
+// The turn's reconcile, posted by the attach, then finds the stream as asked.
+void LiveStatistics::askNow() {
+    if (reconcileScheduled_) reconcile();
 }
 
 void LiveStatistics::detach(std::uint64_t id) {

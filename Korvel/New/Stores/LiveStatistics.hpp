@@ -65,6 +65,10 @@ public:
     /// daemon's first reading runs while the window is made, and the pages that then ask for what it covers find
     /// the stream open. Held until the returned cancellable is cancelled or dropped.
     platform::AnyCancellable attachAhead(LiveStatisticsRequest request);
+    /// Asks the daemon now for what the attached pages ask, rather than on the next turn, where a change of the
+    /// union otherwise waits for the rest of its turn's: for attachments made where the next turn is taken by other
+    /// work (a page's build), whose first batch should not wait behind it.
+    void askNow();
     /// What the daemon is asked for now; none while no stream is open.
     const std::optional<LiveStatisticsRequest>& asked() const { return asked_; }
     /// Ends the stream for good: at the end of the program. No batch is handed to a page after it.

@@ -148,6 +148,53 @@ TEST(FirstFrameTest, WorkThatTheWindowDoesNotShowWaitsForWhatItsFirstFrameQueued
     }
 }
 
+// Work handed to the GUI thread while the rounds after the first frame ran (figures heard on another thread
+// during the repaint, each step handing on the next, the last asking for a repaint) also comes before the work
+// the window does not show; work handed on without end holds it back only a few rounds.
+TEST(FirstFrameTest, WorkThatTheWindowDoesNotShowWaitsForWorkHandedOnMeanwhile) {
+    const struct {
+        const char* name;
+        int steps;  // -1: without end
+    } cases[] = {
+        {"one step", 1},
+        {"three steps", 3},
+        {"six steps", 6},
+        {"handed on without end", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingWindow window;
+        window.show();
+        int stepsRun = 0, stepsAtTheWork = -1, paintsAtTheLastStep = -1, paintsAtTheWork = -1;
+        bool stop = false;
+        std::function<void()> step = [&] {
+            if (stop) return;
+            ++stepsRun;
+            if (c.steps >= 0 && stepsRun == c.steps) {
+                paintsAtTheLastStep = window.paints;
+                window.update();
+                return;
+            }
+            QMetaObject::invokeMethod(&window, step, Qt::QueuedConnection);
+        };
+        afterFirstFrame(&window, [&] { QMetaObject::invokeMethod(&window, step, Qt::QueuedConnection); });
+        afterFirstFrameAndWhatItQueued(&window, [&] {
+            stepsAtTheWork = stepsRun;
+            paintsAtTheWork = window.paints;
+        }, std::chrono::hours(1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stepsAtTheWork >= 0; }, 10000));
+        stop = true;
+        if (c.steps >= 0) {
+            EXPECT_EQ(stepsAtTheWork, c.steps);
+            EXPECT_GT(paintsAtTheWork, paintsAtTheLastStep) << "the last step's repaint was drawn first";
+        } else {
+            EXPECT_GT(stepsAtTheWork, 2);
+        }
+        turnEventLoop();
+    }
+}
+
 TEST(FirstFrameTest, WorkQueuedBehindTheFirstFrameRunsAtOnceWithoutAShownWindowOrOnceTheFrameIsLongPast) {
     CountingWindow hidden;
     int runs = 0;

@@ -242,6 +242,39 @@ TEST(LiveStatistics, AStreamAskedForAheadOpensAtOnceAndServesThePageThatAsksTheS
     EXPECT_EQ(sidebar.heard, (std::vector<double>{0.4}));
 }
 
+// Attachments whose next turn is taken by other work are asked for at once; asked again, or with nothing changed,
+// no stream opens, and the turn's own reconcile then finds the stream as asked.
+TEST(LiveStatistics, AskingNowOpensWhatIsAttachedWithoutWaitingForTheNextTurn) {
+    const LiveStatisticsRequest page{.statistics = {S::cpuUsage}, .frequency = Frequency::fast};
+    const LiveStatisticsRequest wider{.statistics = {S::ramWired}, .frequency = Frequency::slow};
+    const LiveStatisticsRequest both{.statistics = {S::cpuUsage, S::ramWired}, .frequency = Frequency::fast};
+    const struct {
+        const char* name;
+        int asks;
+        bool widen;
+        std::vector<LiveStatisticsRequest> openedBeforeTheTurn;
+    } cases[] = {
+        {"not asked: on the next turn", 0, false, {}},
+        {"asked once", 1, false, {page}},
+        {"asked twice", 2, false, {page}},
+        {"widened, then asked", 1, true, {both}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Page shown, cooling;
+        auto first = f.live->attach(page, shown.receive());
+        platform::AnyCancellable second;
+        if (c.widen) second = f.live->attach(wider, cooling.receive());
+        for (int i = 0; i < c.asks; ++i) f.live->askNow();
+        EXPECT_EQ(f.daemon.opened, c.openedBeforeTheTurn);
+        f.posted.runPending();
+        ASSERT_EQ(f.daemon.openCount(), 1u) << "the turn's reconcile opens no second stream";
+        f.send(0.5);
+        EXPECT_EQ(shown.heard, (std::vector<double>{0.5}));
+    }
+}
+
 TEST(LiveStatistics, AfterClosingNothingAttachesAndNoStreamOpens) {
     Fixture f;
     Page page;
