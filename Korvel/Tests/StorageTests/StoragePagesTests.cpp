@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -244,6 +245,28 @@ TEST(StorageProvider, WithoutDrivesTheEmptyStateShowsOnceNoDriveCanCome) {
         EXPECT_EQ(texts.contains(QString::fromStdString(L::storageEmptyTitle())), c.emptyState) << texts.join('|').toStdString();
         EXPECT_EQ(texts.contains(QString::fromStdString(L::storageEmptyDescription())), c.emptyState);
         page->stopUpdating();
+    }
+}
+
+// A page's list takes the Tab focus where its rows can be chosen: screen readers hear it by the page's title.
+TEST(StoragePages, TheirListsAreHeardByThePagesTitle) {
+    HardwareCatalogStore store([](std::stop_token) { return catalogue(); }, inline_(), "test");
+    store.refresh();
+    const auto snapshot = catalogue();
+    const std::pair<const char*, std::shared_ptr<CollectionEntitiesProvider>> pages[] = {
+        {"Storage", std::make_shared<StorageProvider>(StorageProvider::Dependencies{&store, nullptr, [](SubRoute) {}})},
+        {"Item sda", std::make_shared<DiskEntitiesProvider>(*snapshot.storage.disk("sda"), snapshot, [](SubRoute) {})},
+    };
+    for (const auto& [title, page] : pages) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(page->title);
+        EXPECT_EQ(*page->title, title);
+        CollectionEntitiesViewController controller;
+        controller.setEntitiesProvider(page);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controller.collectionView());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        EXPECT_EQ(list->text(QAccessible::Name).toStdString(), title);
     }
 }
 

@@ -65,6 +65,8 @@ void CollectionEntitiesViewController::configure(const std::shared_ptr<Collectio
     if (!provider) return;
     provider->collectionViewController = this;
     setWindowTitle(provider->title ? QString::fromStdString(*provider->title) : QString());
+    // Where its rows can be chosen the list takes the Tab focus: screen readers hear it by the page's title.
+    collectionView_->setAccessibleName(windowTitle());
     switch (provider->selectionStyle) {
         case CollectionEntitiesProvider::SelectionStyle::momentary:
             collectionView_->setSelectable(true);
