@@ -99,6 +99,7 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     // The fields.
     auto* scroll = new QScrollArea(this);
     scroll_ = scroll;
+    scroll->setAccessibleName(q(texts.submitFeedback));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -82,6 +82,7 @@ FeedbackListView::FeedbackListView(QWidget* parent) : QWidget(parent) {
     column->addWidget(loadingArea_, 1);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(q(texts.featureRequests));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

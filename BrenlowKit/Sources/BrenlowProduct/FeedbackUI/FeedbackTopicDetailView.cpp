@@ -89,6 +89,7 @@ FeedbackTopicDetailView::FeedbackTopicDetailView(FeedbackTopic topic, std::funct
 
     // The requests, or the empty state in the middle of the free height.
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(q(topic_.title));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

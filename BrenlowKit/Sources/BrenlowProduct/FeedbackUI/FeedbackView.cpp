@@ -157,6 +157,7 @@ void FeedbackView::build() {
 
     // The scrolling page.
     scroll_ = new QScrollArea(this);
+    scroll_->setAccessibleName(q(title_));  // it takes the focus to scroll by keys: heard as the page
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

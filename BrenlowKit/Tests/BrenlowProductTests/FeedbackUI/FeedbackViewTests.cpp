@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +158,30 @@ TEST_F(FeedbackViewTest, TheKeyboardGoesIntoTheCardAndBackToItsRow) {
         EXPECT_TRUE(row->hasFocus());
         EXPECT_FALSE(view().overlay()->isVisible());
     }
+}
+
+// Whatever the Tab key reaches on the screen, in an open card and in the form is heard by a name: the scroll areas
+// take the focus to scroll by keys, and a screen reader said nothing for them.
+TEST_F(FeedbackViewTest, EveryControlTheTabKeyReachesHasAName) {
+    platform::ScopedMotionPreference still(false);
+    const auto unnamed = [](QWidget& root) {
+        std::vector<std::string> found;
+        for (auto* widget : root.findChildren<QWidget*>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&root) || !widget->isEnabled()) continue;
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(widget);
+            if (!heard || heard->text(QAccessible::Name).trimmed().isEmpty())
+                found.push_back(widget->metaObject()->className());
+        }
+        return found;
+    };
+    EXPECT_EQ(unnamed(view()), std::vector<std::string>{}) << "the screen";
+    view().openDetail(manager().topics().front());
+    QApplication::processEvents();
+    EXPECT_EQ(unnamed(view()), std::vector<std::string>{}) << "an open card";
+    QTest::mouseClick(view().submitButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(view().overlayMode().isCreate());
+    EXPECT_EQ(unnamed(view()), std::vector<std::string>{}) << "the form";
 }
 
 TEST_F(FeedbackViewTest, SubmitOpensTheFormOverAnOpenCard) {
