@@ -149,6 +149,7 @@ bool ProcessTable::readFile(std::int32_t processID, OpenFiles& files, File which
                 error = errno;
                 return false;
             }
+            ++openedFiles_;
             if (openDescriptors_ < descriptorBudget_) {
                 cached = std::move(opened);
                 ++openDescriptors_;
@@ -548,9 +549,10 @@ bool ProcessTable::readProcess(std::int32_t processID, ProcessFileSelection file
     }
     if (files.status || files.io) {
         open.detailsReading = readings_;
-    } else if ((open.status.valid() || open.io.valid()) && readings_ - open.detailsReading >= keptDetailsReadings) {
+    } else if ((open.status.valid() || open.io.valid()) && readings_ - open.detailsReading > keptDetailsReadings) {
         // Not read for a while (a process that sleeps is read at its turn only): its descriptors and the kernel's
-        // buffers behind them are let go, and opened again when it is read.
+        // buffers behind them are let go, and opened again when it is read. A reading comes before the details
+        // of its collection, so one read again at its turn ten readings on keeps them.
         closeKept(open.status);
         closeKept(open.io);
     }

@@ -110,11 +110,14 @@ public:
     std::size_t detailReadCount() const { return detailReads_; }
     // How many readings listed the whole /proc folder.
     std::size_t wholeListingCount() const { return wholeListings_; }
+    // How many process files the readings opened so far (kept or read once).
+    std::size_t openedFileCount() const { return openedFiles_; }
     static constexpr std::uint64_t stillStatInterval = 10;
     static constexpr std::uint64_t wholeListingInterval = 10;
-    // The status and io descriptors of a process whose status or io no reading took for this many readings are
-    // closed: those of the processes that run stay open, the sleeping ones' (read at their turn, a minute apart)
-    // hold no descriptor and no kernel buffer of a page each.
+    // The status and io descriptors of a process whose status or io no reading took for more than this many
+    // readings are closed: those of the processes that run or are read at every turn of ten readings stay open,
+    // the sleeping ones' (read at their turn, a minute apart) hold no descriptor and no kernel buffer of a page
+    // each.
     static constexpr std::uint64_t keptDetailsReadings = 10;
     static std::uint64_t clockTicksPerSecond();
     static std::uint64_t pageSize();
@@ -195,6 +198,7 @@ private:
     std::uint64_t readings_ = 0;
     std::size_t statReads_ = 0;
     std::size_t detailReads_ = 0;
+    std::size_t openedFiles_ = 0;
     std::uint64_t nanosecondsPerTick_;
     std::unordered_map<std::int32_t, OpenFiles> open_;
     std::string buffer_;

@@ -519,7 +519,8 @@ TEST(ProcessTable, StatusAndIONotReadForTenReadingsAreClosed) {
     const Case cases[] = {
         {"read at the last reading", 1, 7},
         {"not read for nine readings", 9, 7},
-        {"not read for ten readings", 10, 5},
+        {"read again at its turn, ten readings on (the collector's shortest)", 10, 7},
+        {"not read for eleven readings", 11, 5},
         {"not read for a minute", 60, 5},
     };
     for (const Case& c : cases) {
@@ -538,6 +539,42 @@ TEST(ProcessTable, StatusAndIONotReadForTenReadingsAreClosed) {
         ASSERT_EQ(again.samples.size(), 1u);
         EXPECT_TRUE(again.samples[0].status);
         EXPECT_EQ(again.samples[0].io, (platform::ProcessIOFields{4096, 8192}));
+        EXPECT_EQ(table.openDescriptorCount(), 7u);
+    }
+}
+
+// A process whose details are read at every turn of ten readings keeps their descriptors from turn to turn: the
+// reading before its turn does not close what the turn opens again. One read a minute apart opens them anew.
+TEST(ProcessTable, DetailsReadInTurnEveryTenReadingsAreNotOpenedAgain) {
+    struct Case {
+        const char* what;
+        std::uint64_t turn;      // readings from one reading of pid 4242's details to the next
+        std::size_t reopenings;  // status and io of pid 4242 opened again over three more turns
+    };
+    const Case cases[] = {
+        {"every ten readings", 10, 0},
+        {"every eleven readings", 11, 6},
+        {"every minute", 60, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessTable table(fixture);
+        ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+        const auto first = table.readSome({1, 4242}, ProcessFileSelection{false, true, true});
+        ASSERT_EQ(first.samples.size(), 2u);
+        const std::size_t opened = table.openedFileCount();
+        for (int turn = 0; turn < 3; ++turn) {
+            for (std::uint64_t reading = 1; reading <= c.turn; ++reading) {
+                ASSERT_TRUE(table.read(ProcessFileSelection{true, false, false}));
+                const bool inTurn = reading == c.turn;
+                const auto some = table.readSome(inTurn ? std::vector<std::int32_t>{1, 4242} : std::vector<std::int32_t>{1},
+                                                 ProcessFileSelection{false, true, true});
+                ASSERT_EQ(some.samples.size(), inTurn ? 2u : 1u);
+                // The figures are the files' whether the descriptors were kept or opened anew.
+                EXPECT_EQ(some.samples, inTurn ? first.samples : std::vector<platform::ProcessSample>{first.samples[0]});
+            }
+        }
+        EXPECT_EQ(table.openedFileCount() - opened, c.reopenings);
         EXPECT_EQ(table.openDescriptorCount(), 7u);
     }
 }
