@@ -137,10 +137,24 @@ inline __m128i byteMul16(__m128i x, __m128i a) {
 // A run of a premultiplied picture, its alpha first multiplied by `fade`, laid over `out` as Qt's source-over blend
 // lays it (s + d (255 - alpha of s)): the same pixels as the picture faded, then drawn. Four pixels at a time; four
 // clear ones are passed over.
+#if defined(__SSE2__)
+// Four premultiplied pixels `s`, faded by `fade` (`by` holds it in each 16-bit lane), laid over four pixels `d`.
+inline __m128i fadedOverFour(__m128i s, __m128i d, std::uint32_t fade, __m128i by) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
+    if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
+    const __m128i keepLow = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff));
+    const __m128i keepHigh = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff));
+    low = _mm_add_epi16(low, byteMul16(_mm_unpacklo_epi8(d, zero), keepLow));
+    high = _mm_add_epi16(high, byteMul16(_mm_unpackhi_epi8(d, zero), keepHigh));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
 void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), by = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(static_cast<short>(fade));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; x + 4 <= count; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
@@ -150,13 +164,7 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
             continue;
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
-        if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
-        const __m128i keepLow = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff));
-        const __m128i keepHigh = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff));
-        low = _mm_add_epi16(low, byteMul16(_mm_unpacklo_epi8(d, zero), keepLow));
-        high = _mm_add_epi16(high, byteMul16(_mm_unpackhi_epi8(d, zero), keepHigh));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), fadedOverFour(s, d, fade, by));
     }
 #endif
     for (; x < count; ++x) {
@@ -171,7 +179,7 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
 void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), by = _mm_set1_epi16(static_cast<short>(fade));
+    const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(static_cast<short>(fade));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; x + 4 <= count; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
@@ -184,13 +192,7 @@ void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), d);
             continue;
         }
-        __m128i low = _mm_unpacklo_epi8(s, zero), high = _mm_unpackhi_epi8(s, zero);
-        if (fade != 255) low = byteMul16(low, by), high = byteMul16(high, by);
-        const __m128i keepLow = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0xff), 0xff));
-        const __m128i keepHigh = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xff), 0xff));
-        low = _mm_add_epi16(low, byteMul16(_mm_unpacklo_epi8(d, zero), keepLow));
-        high = _mm_add_epi16(high, byteMul16(_mm_unpackhi_epi8(d, zero), keepHigh));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), fadedOverFour(s, d, fade, by));
     }
 #endif
     for (; x < count; ++x) {
