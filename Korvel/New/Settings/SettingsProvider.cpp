@@ -16,6 +16,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "KorvelUI/Presentation/WidgetDataFormat.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 
 namespace korvel {
 
@@ -88,7 +89,23 @@ void SettingsProvider::reload() {
     if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
 }
 
+void SettingsProvider::followStoredValues() {
+    if (!observations_.empty()) return;
+    std::weak_ptr<CollectionEntitiesProvider> weakSelf = weak_from_this();
+    // Observers are told on the changing thread (the saver's, for a failed write): the page is built on the main one.
+    auto rebuild = [weakSelf](const std::optional<platform::UserDefaults::Json>&) {
+        platform::DispatchQueue::main().async([weakSelf] {
+            if (auto self = std::static_pointer_cast<SettingsProvider>(weakSelf.lock())) self->reload();
+        });
+    };
+    for (const std::string& key : {std::string(SettingsKeys::runMonitorAtLogin.name),
+                                  std::string(SettingsKeys::shareUsageAnalytics.name),
+                                  std::string(SettingsKeys::temperatureUnitFormat)})
+        observations_.push_back(dependencies_.defaults->observe(key, rebuild));
+}
+
 std::optional<std::vector<SectionPtr>> SettingsProvider::sections() {
+    followStoredValues();
     std::vector<SectionPtr> result;
 
     auto spacer = CollectionViewCellModel::make<SpacerViewItem>(

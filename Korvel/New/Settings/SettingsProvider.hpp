@@ -36,7 +36,11 @@ private:
     SectionPtr privacySection();
     /// Builds the page again in its controller, if it is shown.
     void reload();
+    /// Follows the keys the rows show, so a value that changes under the page (a background save that failed and
+    /// fell back to the file's, another writer) is shown; made with the first build.
+    void followStoredValues();
     Dependencies dependencies_;
+    std::vector<platform::UserDefaults::Observation> observations_;
 };
 
 /// The settings page in its list controller (what the page factory builds for the settings route).

@@ -2,6 +2,7 @@
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingRowItems.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/New/Settings/SettingsProvider.hpp"
+#include "Platform/Core/AtomicFile.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 
 namespace korvel {
@@ -314,6 +316,40 @@ TEST_F(SettingsFixture, AChoiceThatCannotBeSavedIsShownToTheUserAndStillApplies)
     for (const auto& detail : reported) EXPECT_NE(detail.find("No space left on device"), std::string::npos);
     EXPECT_EQ(themes.theme(), KorvelThemeManager::Theme::dark) << "the theme applies for this run";
     EXPECT_FALSE(fs::exists(refusing->file()));
+}
+
+// Korvel saves its settings in the background: a switch turned while the disk is full reads as the file's value
+// once the write fails, and the page shows that value rather than the choice it could not keep.
+TEST_F(SettingsFixture, ASwitchWhoseBackgroundSaveFailsShowsTheStoredValueAgain) {
+    struct Case {
+        const char* key;
+        std::size_t row;
+    };
+    for (const Case test : {Case{"runMonitorAtLogin", 0}, Case{"shareUsageAnalytics", 3}}) {
+        SCOPED_TRACE(test.key);
+        std::atomic<bool> refuse = false;
+        auto defaults = std::make_shared<platform::UserDefaults>(
+            std::string("org.brenlow.Korvel-background-") + test.key, folder_,
+            [&refuse](const fs::path& path, std::string_view bytes) {
+                if (refuse) throw std::runtime_error("No space left on device");
+                platform::AtomicFile::write(path, bytes);
+            });
+        std::atomic<int> failures = 0;
+        defaults->saveInBackground([&failures](const std::string&) { ++failures; });
+        KorvelThemeManager themes(defaults, source_);
+        CollectionEntitiesViewController page;
+        ASSERT_TRUE(showSettingsPage(page, std::make_shared<SettingsProvider>(SettingsProvider::Dependencies{
+                                               defaults, &themes, {}, [](const std::string&) {}})));
+        auto* row = rows(page)[test.row];
+        const bool stored = row->switchButton()->isOn();
+        refuse = true;
+        QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+        defaults->flush();
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(defaults->object(test.key).value_or(stored), stored);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return row->switchButton()->isOn() == stored; }, 10000))
+            << "the switch still shows the choice that was not saved";
+    }
 }
 
 TEST_F(SettingsFixture, TheSaveFailureAlertShowsTheReasonAsPlainText) {

@@ -251,6 +251,7 @@ void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>
     // reads go on meanwhile.
     std::string failure;
     bool refused = false;
+    bool wentBack = false;  // the value read fell back to the file's: the key's observers hear it
     try {
         std::filesystem::create_directories(file_.parent_path());
         FileLock fileLock(lockFile_);
@@ -277,12 +278,15 @@ void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>
             else state_->values.erase(key);
         }
         if (const auto found = state_->pending.find(key);
-            found != state_->pending.end() && found->second.first == generation)
+            found != state_->pending.end() && found->second.first == generation) {
             state_->pending.erase(found);
+            wentBack = !failure.empty() && currentLocked(key) != value;
+        }
         // Logged once per run of failures, as a direct change is; the user is told each time.
         if (failure.empty()) state_->failing = false;
         else if (!std::exchange(state_->failing, true)) logError(failure);
     }
+    if (wentBack) notifyAll({key});
     if (!failure.empty() && queue_->onFailure) queue_->onFailure(failure);
 }
 

@@ -340,6 +340,50 @@ TEST_F(UserDefaultsTest, AFailedBackgroundSaveKeepsTheOldFileIsLoggedOnceAndTold
     EXPECT_NE(told.front().find("No space left on device"), std::string::npos);
 }
 
+// What a page shows follows the key: when a change made in memory cannot be saved, its observers hear the value
+// go back to the file's; a later change of the key that was queued behind it is not taken back.
+TEST_F(UserDefaultsTest, ObserversHearAnUnsavedBackgroundChangeGoBack) {
+    struct Case {
+        const char* name;
+        std::vector<Json> changes;  // set one after another while the writer is held
+        std::vector<Json> heard;    // what the observer hears, the changes included
+        Json reads;                 // the value read once the writes are done
+    };
+    const std::vector<Case> cases = {
+        {"one change", {true}, {true, false}, false},
+        {"two changes of the key", {true, "x"}, {true, "x", false}, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(folder);
+        std::promise<void> open;
+        const auto gate = open.get_future().share();
+        bool refuse = false;
+        UserDefaults defaults("org.example.app", folder, [&](const fs::path& path, std::string_view bytes) {
+            if (refuse) {
+                gate.wait();
+                throw std::runtime_error("No space left on device");
+            }
+            AtomicFile::write(path, bytes);
+        });
+        defaults.set("flag", false);
+        defaults.saveInBackground([](const std::string&) {});
+        refuse = true;
+        std::mutex mutex;
+        std::vector<Json> heard;
+        auto observation = defaults.observe("flag", [&](const std::optional<Json>& value) {
+            std::lock_guard lock(mutex);
+            heard.push_back(value ? *value : Json());
+        });
+        for (const auto& change : test.changes) defaults.set("flag", change);
+        open.set_value();
+        defaults.flush();
+        EXPECT_EQ(defaults.object("flag"), test.reads);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(heard, test.heard);
+    }
+}
+
 // A real full file system: a small tmpfs mounted for the test (needs the right to mount).
 TEST_F(UserDefaultsTest, AFullFileSystemKeepsTheOldFile) {
     fs::create_directories(folder / "full");
