@@ -81,6 +81,7 @@ PowerEntitiesProvider::PowerEntitiesProvider(LiveStatistics::Attach attach) : at
     if (!attach_) attach_ = LiveStatistics::sharedAttach();
     icon = QIcon(QPixmap::fromImage(ImageAsset{"battery"}.templateImage(QSizeF(24, 24), 2, color(platform::SystemColor::label))));
     identifier = "power";
+    title = L::batteryTitle();
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }
 

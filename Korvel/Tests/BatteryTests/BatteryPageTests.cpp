@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
-#include <QApplication>
+#include "Platform/TestSupport/AccessibleNames.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace korvel {
 namespace {
@@ -141,6 +148,30 @@ TEST(BatteryPage, AMissingThermalReadingIsGreyWithADash) {
     EXPECT_LT(card.badgeModel.topColor.hsvSaturation(), 30);
     EXPECT_LT(card.badgeModel.bottomColor.hsvSaturation(), 30);
     EXPECT_GT(card.badgeModel.topColor.lightness(), card.badgeModel.bottomColor.lightness());
+}
+
+// The page's rows take the Tab focus through its list: a screen reader hears the list by the page's title, and
+// nothing else the Tab key reaches goes unnamed.
+TEST(BatteryPage, EveryControlTheTabKeyReachesHasAName) {
+    ensureApplication();
+    const auto executor = platform::QtMainExecutor::install();  // the main queue is the Qt event loop, as in the program
+    // Shown, the page attaches to the live statistics: here to none.
+    auto page = std::make_shared<PowerEntitiesProvider>(
+        [](LiveStatisticsRequest, LiveStatistics::Receive) { return platform::AnyCancellable(); });
+    page->setBattery(laptopBattery());
+    EXPECT_EQ(page->title, std::optional<std::string>("Battery"));
+    CollectionEntitiesViewController controller;
+    controller.resize(900, 700);
+    controller.setEntitiesProvider(page);
+    controller.show();
+    CollectionView* list = controller.collectionView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->visibleItems().empty(); }, 20000));
+    EXPECT_TRUE(list->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->role(), QAccessible::List);
+    EXPECT_EQ(heard->text(QAccessible::Name).toStdString(), "Battery");
+    EXPECT_EQ(testsupport::unnamedTabStops(controller), std::vector<std::string>{});
 }
 
 TEST(BatteryPage, EachBatchReplacesTheBatteryAndStoppingKeepsTheLastOne) {

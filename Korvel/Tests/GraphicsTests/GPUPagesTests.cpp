@@ -2,17 +2,20 @@
 
 #include <stdexcept>
 
+#include <QAccessible>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
 #include "Korvel/Tests/GraphicsTests/GraphicsFixtures.hpp"
 #include "Korvel/Tests/StoresTests/DeferredScheduler.hpp"
+#include "Platform/TestSupport/AccessibleNames.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 
 namespace korvel {
@@ -409,6 +412,32 @@ TEST(GPUStatisticsViewer, AfterStopLaterSnapshotsChangeNothing) {
     GPUStatsCache::apply(discreteReading(0.5, 40), snapshot);
     quiet.cache.snapshot.set(snapshot);
     EXPECT_TRUE(viewer->statistics.empty());
+}
+
+// Both of the viewer's lists take the Tab focus (the statistics to choose, the charts of those chosen): a screen
+// reader hears the one by what it lists and the other by the viewer's title, and nothing the Tab key reaches goes
+// unnamed.
+TEST(GPUStatisticsViewer, EveryControlTheTabKeyReachesHasAName) {
+    QuietCache quiet;
+    GPUStatsSnapshot snapshot;
+    GPUStatsCache::apply(discreteReading(0.5, 40, 10, 2e9, 0.5), snapshot);
+    quiet.cache.snapshot.set(snapshot);
+    StatisticsViewerViewController viewer;
+    viewer.resize(900, 700);
+    viewer.setProvider(std::make_shared<GPUStatisticsProvider>(discrete(), &quiet.cache));
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.collectionView()->visibleItems().empty(); }, 20000));
+    const std::pair<CollectionView*, const char*> lists[] = {{viewer.listView(), "Statistics"},
+                                                             {viewer.collectionView(), "AMD Radeon Pro 5500M"}};
+    for (const auto& [list, name] : lists) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(list->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->role(), QAccessible::List);
+        EXPECT_EQ(heard->text(QAccessible::Name).toStdString(), name);
+    }
+    EXPECT_EQ(testsupport::unnamedTabStops(viewer), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ void StatisticsViewerViewController::configure(const std::shared_ptr<StatisticsD
     if (!provider) return;
     provider->viewerViewController = this;
     setWindowTitle(provider->title());
+    // The charts take the Tab focus as the list beside them does: screen readers hear them by the viewer's title.
+    collectionView_->setAccessibleName(windowTitle());
     rendered_.reset();
     reloadList();
 }
