@@ -24,6 +24,7 @@ bool pauseOrStop(int stopEvent) {
 
 void acceptLoop(const std::shared_ptr<detail::ServerState>& state) {
     for (;;) {
+        state->joinEndedThreads();
         pollfd fds[2] = {{state->listener.fd.get(), POLLIN, 0}, {state->stopEvent.get(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -58,10 +59,7 @@ void acceptLoop(const std::shared_ptr<detail::ServerState>& state) {
             case detail::Admission::admitted: break;
         }
         try {
-            std::thread([connection, state] {
-                connection->run();
-                state->connectionEnded(connection.get());
-            }).detach();
+            state->serve(connection);
         } catch (const std::system_error& error) {
             state->connectionEnded(connection.get());
             state->report(IPCError(IPCErrorCode::other,

@@ -52,8 +52,8 @@ struct ServerOptions {
 ///
 /// Every connection is checked against the requirement before any of its requests is read; a peer that fails
 /// gets an "insecure" error and is disconnected. A peer that hangs up before sending anything has only probed
-/// whether the endpoint is served and is not reported. Each connection is served on a thread of its own, so a slow handler
-/// delays only its own caller. Handlers run on those threads; the error handler too, and also on the threads
+/// whether the endpoint is served and is not reported. Each connection is served on a thread of its own (which
+/// the server joins), so a slow handler delays only its own caller. Handlers run on those threads; the error handler too, and also on the threads
 /// that feed reply sequences, so both must be callable from any thread.
 ///
 /// A frame that is too large or does not decode ends its connection; an unknown route, a type mismatch, a
@@ -109,7 +109,9 @@ public:
     /// progress. With a drain time, a connection whose handler is still at work (a long deletion) is not cut
     /// off: it is closed once the handler has answered and the answer was written (again within `drainTime`),
     /// so the client learns what was done. A request that comes in meanwhile is answered that the service is
-    /// stopping. Reply sequences still held afterwards fail their sends quietly.
+    /// stopping. Once it returns every thread of the server's has ended: no handler and no error handler of
+    /// this server runs any more. Reply sequences still held afterwards fail their sends quietly. Not to be
+    /// called from a handler.
     void stop(std::chrono::milliseconds drainTime = {});
 
 private:

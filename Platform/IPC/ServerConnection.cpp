@@ -110,10 +110,29 @@ Admission ServerState::connectionStarted(const std::shared_ptr<ServerConnection>
     return Admission::refused;
 }
 
+void ServerState::serve(const std::shared_ptr<ServerConnection>& connection) {
+    // Registered before the thread can end: its end moves it to the threads to join, under the same lock.
+    std::lock_guard lock(connectionsMutex_);
+    threads_.emplace(connection.get(), std::thread([state = shared_from_this(), connection] {
+                         connection->run();
+                         state->connectionEnded(connection.get());
+                     }));
+}
+
+void ServerState::joinEndedThreads() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(connectionsMutex_);
+        ended.swap(endedThreads_);
+    }
+    for (std::thread& thread : ended) thread.join();
+}
+
 void ServerState::connectionEnded(ServerConnection* connection) {
     std::optional<IPCError> resumed;
     {
         std::lock_guard lock(connectionsMutex_);
+        if (auto thread = threads_.extract(connection)) endedThreads_.push_back(std::move(thread.mapped()));
         if (connections_.erase(connection) != 0) {
             const uid_t uid = connection->uid();
             if (const auto found = connectionsPerUser_.find(uid); found != connectionsPerUser_.end() && --found->second == 0)
@@ -181,8 +200,13 @@ void ServerState::closeAllAndWait(std::chrono::milliseconds drainTime) {
     }
     for (const auto& connection : live) connection->close();
     live.clear();
-    std::unique_lock lock(connectionsMutex_);
-    connectionsChanged_.wait(lock, [this] { return connections_.empty(); });
+    {
+        std::unique_lock lock(connectionsMutex_);
+        connectionsChanged_.wait(lock, [this] { return connections_.empty(); });
+    }
+    // Counted out is not yet over: a thread may still be reporting that there is room again, and what it holds
+    // goes when it returns.
+    joinEndedThreads();
 }
 
 void ServerState::handlerReturned() {

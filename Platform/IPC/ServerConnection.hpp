@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Core/UniqueFd.hpp"
@@ -33,7 +34,7 @@ struct RegisteredRoute {
 
 enum class Admission { admitted, refused, stopping };
 
-struct ServerState {
+struct ServerState : std::enable_shared_from_this<ServerState> {
     ServerState(std::string name, std::filesystem::path socketPath, PeerRequirement requirement, ServerOptions options);
 
     const std::string name;
@@ -54,11 +55,19 @@ struct ServerState {
     /// that the bounds of ServerOptions hold. A refusal beyond a bound is reported once per run of refusals;
     /// the end of the run is reported with the number refused.
     Admission connectionStarted(const std::shared_ptr<ServerConnection>& connection);
+    /// Serves an admitted connection on a thread of its own, which the server joins: the accepting thread joins
+    /// those whose connection has ended as it takes the next client, and a stop joins the rest. Throws
+    /// std::system_error when no thread can be made (the connection is then the caller's to end).
+    void serve(const std::shared_ptr<ServerConnection>& connection);
+    /// Called by a connection's thread as it ends, and by the accepting thread for a connection it could not serve.
     void connectionEnded(ServerConnection* connection);
+    /// Joins the threads of the connections that have ended.
+    void joinEndedThreads();
     std::size_t connectionCount();
     /// Lets every connection write what is queued for it for at most `drainTime`, then closes the rest and
-    /// waits for their threads; with a drain time, a connection whose handler is at work is closed only once
-    /// its answer is written (or `drainTime` after the handler returned). No connection is admitted afterwards.
+    /// joins their threads; with a drain time, a connection whose handler is at work is closed only once
+    /// its answer is written (or `drainTime` after the handler returned). No connection is admitted afterwards,
+    /// and once it returns no thread of the server's runs. Not from a thread of the server's own.
     void closeAllAndWait(std::chrono::milliseconds drainTime = {});
     /// A connection's handler returned; wakes a stop that waits for it.
     void handlerReturned();
@@ -71,6 +80,8 @@ private:
     std::mutex connectionsMutex_;
     std::condition_variable connectionsChanged_;
     std::map<ServerConnection*, std::weak_ptr<ServerConnection>> connections_;
+    std::map<ServerConnection*, std::thread> threads_;  // of the connections being served
+    std::vector<std::thread> endedThreads_;              // of ended connections, for joining
     std::map<uid_t, std::size_t> connectionsPerUser_;
     std::map<uid_t, std::size_t> refusedPerUser_;  // refusals of the current run, per user
     std::size_t refusedInTotal_ = 0;                // refusals of the current run for the total bound

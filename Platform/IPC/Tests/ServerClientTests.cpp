@@ -137,12 +137,13 @@ protected:
         server->route(kTouch, [this] { ++touches; });
         server->route(kWhoAmI, [](const CallContext& context) { return static_cast<int>(context.peer.pid); });
         server->route(kFail, []() -> int { throw std::runtime_error("disk on fire"); });
-        server->route(kCount, [](int count, TypedReplySequence<int> sequence) {
+        server->route(kCount, [this](int count, TypedReplySequence<int> sequence) {
             // Fed from another thread, as the statistics engine does.
-            std::thread([count, sequence] {
+            std::lock_guard lock(mutex);
+            feeders.emplace_back([count, sequence] {
                 for (int i = 0; i < count; ++i) sequence.send(i);
                 sequence.finish();
-            }).detach();
+            });
         });
         server->route(kHold, [this](TypedReplySequence<int> sequence) {
             std::lock_guard lock(mutex);
@@ -158,6 +159,12 @@ protected:
 
     void TearDown() override {
         gate.open();
+        std::vector<std::jthread> fed;
+        {
+            std::lock_guard lock(mutex);
+            fed.swap(feeders);
+        }
+        fed.clear();  // joined: a sequence's feeder ends before the server does
         server.reset();
     }
 
@@ -179,6 +186,7 @@ protected:
     std::condition_variable heldChanged;
     std::vector<std::string> recorded;
     std::vector<std::shared_ptr<ReplySequence>> held;
+    std::vector<std::jthread> feeders;  // of kCount's sequences
     std::atomic<int> touches{0};
     std::unique_ptr<Server> server;
 };
@@ -652,6 +660,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConnectionBound{"PerUser", 3, 100, "the most one user may hold"},
                       ConnectionBound{"InTotal", 100, 3, "the most it takes"}),
     [](const ::testing::TestParamInfo<ConnectionBound>& info) { return std::string(info.param.name); });
+
+// Once stop() has returned no thread of the server's runs the owner's code any more: the owner may then let go of
+// what its error handler writes to. The last report can come late: that a run of refusals is over is said by the
+// thread of the connection whose end made room, after the connection is counted out.
+TEST_F(BoundedServerTests, OnceStoppedTheServerReportsNothingMore) {
+    std::mutex reportMutex;
+    std::condition_variable reportChanged;
+    bool stopReturned = false;
+    std::optional<bool> reportedAfterStop;
+    ServerOptions options;
+    options.maxConnections = 1;
+    const auto bounded = boundedServer(options);
+    bounded->setErrorHandler([&](const IPCError& error) {
+        if (std::string(error.what()).find("again; refused 1 meanwhile") == std::string::npos) return;
+        std::unique_lock lock(reportMutex);
+        // The report takes a while (a log written to a slow disk): a stop that did not wait for it returns meanwhile.
+        reportChanged.wait_for(lock, 200ms, [&] { return stopReturned; });
+        reportedAfterStop = stopReturned;
+        reportChanged.notify_all();
+    });
+    ReplyStream<int> stream = Client("bounded.endpoint", directory, thisProgram).stream(kHold);
+    ASSERT_NE(waitForHeld(), nullptr);
+    EXPECT_EQ(failureOf([&] { Client("bounded.endpoint", directory, thisProgram).call(kPing, std::string("x")); })
+                  .code(),
+              IPCErrorCode::connectionInterrupted);
+
+    bounded->stop();
+    std::unique_lock lock(reportMutex);
+    stopReturned = true;
+    reportChanged.notify_all();
+    ASSERT_TRUE(reportChanged.wait_for(lock, kPatience, [&] { return reportedAfterStop.has_value(); }));
+    EXPECT_FALSE(*reportedAfterStop) << "the server reported the end of the refusals after its stop had returned";
+}
 
 TEST_F(ServerClientTests, ManyConcurrentClients) {
     std::vector<std::future<int>> results;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <future>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
@@ -126,7 +125,7 @@ DaemonManager::DaemonManager(std::optional<std::string> identifier, Dependencies
 
 DaemonManager::~DaemonManager() {
     std::lock_guard lock(mutex_);
-    if (unavailableRetry_) unavailableRetry_->request_stop();
+    if (unavailableRetry_ && unavailableRetry_->waiting) clock_->cancelAlarm(*unavailableRetry_->waiting);
 }
 
 DaemonStatus DaemonManager::status() const { return status_.value(); }
@@ -256,7 +255,6 @@ DaemonStatus DaemonManager::runtimeMissingStatusFallback(DaemonStatus suggested)
 }
 
 void DaemonManager::setStatus(DaemonStatus status) {
-    std::optional<std::stop_source> stoppedRetry;
     {
         std::lock_guard publish(publishMutex_);
         {
@@ -266,52 +264,60 @@ void DaemonManager::setStatus(DaemonStatus status) {
                 securityRecoveryUsed_ = false;  // the insecure streak is over
             }
             if (status != DaemonStatus::unavailable && unavailableRetry_) {
-                stoppedRetry = std::move(unavailableRetry_);
+                // A refresh already under way finds its retry gone and asks for no further wait.
+                if (unavailableRetry_->waiting) clock_->cancelAlarm(*unavailableRetry_->waiting);
                 unavailableRetry_.reset();
             }
         }
         status_.send(status);
     }
-    if (stoppedRetry) stoppedRetry->request_stop();
     if (status == DaemonStatus::unavailable) startUnavailableRetry();
 }
 
 void DaemonManager::startUnavailableRetry() {
-    std::stop_source stop;
-    std::uint64_t generation = 0;
+    std::lock_guard lock(mutex_);
+    if (unavailableRetry_) return;
+    unavailableRetry_.emplace();
+    unavailableRetry_->generation = ++unavailableRetryGeneration_;
+    scheduleUnavailableRefreshLocked();
+}
+
+void DaemonManager::scheduleUnavailableRefreshLocked() {
+    const std::size_t step = std::min(unavailableRetry_->refreshes, unavailableRetryDelays.size() - 1);
+    const platform::Clock::Duration wait(static_cast<std::int64_t>(unavailableRetryDelays[step] * 1e9));
+    // The alarm holds neither the manager nor its queue: a manager that is gone has nothing left to refresh. The
+    // refresh is queued however the clock delivers, so that it never runs inside the clock's own delivery.
+    unavailableRetry_->waiting = clock_->scheduleAlarm(
+        clock_->monotonicNow() + wait, platform::Clock::Duration::zero(),
+        [weak = weak_from_this(), queue = statusWork_.weakReference(),
+         generation = unavailableRetry_->generation](platform::AlarmDelivery) {
+            queue.deliver(
+                [weak, generation] {
+                    if (auto manager = weak.lock()) manager->refreshWhileUnavailable(generation);
+                },
+                platform::AlarmDelivery::post);
+        });
+}
+
+void DaemonManager::refreshWhileUnavailable(std::uint64_t generation) {
+    const auto current = [&] { return unavailableRetry_ && unavailableRetry_->generation == generation; };
     {
         std::lock_guard lock(mutex_);
-        if (unavailableRetry_) return;
-        unavailableRetry_ = stop;
-        generation = ++unavailableRetryGeneration_;
+        if (!current()) return;
+        unavailableRetry_->waiting.reset();
     }
-    std::weak_ptr<DaemonManager> weak = weak_from_this();
-    std::thread([weak, token = stop.get_token(), generation] {
-        // Holds the manager only while it works: a manager that is gone ends the retry.
-        const auto clear = [&] {
-            if (auto manager = weak.lock()) {
-                std::lock_guard lock(manager->mutex_);
-                if (manager->unavailableRetryGeneration_ == generation) manager->unavailableRetry_.reset();
-            }
-        };
-        for (std::size_t k = 0;; ++k) {
-            std::shared_ptr<platform::Clock> clock;
-            {
-                auto manager = weak.lock();
-                if (!manager || token.stop_requested() || manager->status() != DaemonStatus::unavailable) break;
-                clock = manager->clock_;
-            }
-            const double delay = unavailableRetryDelays[std::min(k, unavailableRetryDelays.size() - 1)];
-            if (!platform::Task::sleepFor(token, platform::Clock::Duration(static_cast<std::int64_t>(delay * 1e9)),
-                                          clock))
-                break;
-            if (token.stop_requested()) break;
-            auto manager = weak.lock();
-            if (!manager) return;
-            manager->updateStatus();
-        }
-        clear();
-    }).detach();
+    if (status() == DaemonStatus::unavailable) updateStatus();
+    // Read before the lock (a status is stored before it is published, and its sinks may call back in); a status
+    // set after this reading ends the retry under the lock, before or after the next wait is asked for.
+    const bool unavailable = status() == DaemonStatus::unavailable;
+    std::lock_guard lock(mutex_);
+    if (!current()) return;  // the status changed meanwhile, and a later retry may be under way
+    if (!unavailable) {
+        unavailableRetry_.reset();
+        return;
+    }
+    ++unavailableRetry_->refreshes;
+    scheduleUnavailableRefreshLocked();
 }
 
 }  // namespace korvel

@@ -18,6 +18,7 @@
 #include "KorvelKit/Daemon/EndpointCompatibility.hpp"
 #include "Platform/Core/Clock.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/Services/ServiceManager/ServiceRegistrar.hpp"
 
@@ -31,8 +32,10 @@ namespace korvel {
 ///
 /// Threads: the operations block their caller (call them off the GUI thread) and may run from any thread; the
 /// fields are guarded by one mutex that is never held across a ping, a registration call, a wait or a publish.
-/// Status changes are published on the thread that makes them. The automatic retry while the daemon is
-/// unavailable, the start-up check and reinstalls run on threads of their own.
+/// Status changes are published on the thread that makes them. The start-up check and the automatic refreshes
+/// while the daemon is unavailable run on one serial queue of the manager's, reinstalls on another (the check may
+/// wait for one): the program's end (`platform::finishBackgroundWork`) waits for what they are doing, so none of
+/// it runs on while the program's objects and statics go. A refresh not yet due is dropped then.
 class DaemonManager : public DaemonManaging, public std::enable_shared_from_this<DaemonManager> {
 public:
     using EndpointCheck = std::function<EndpointCompatibility(const std::string& name)>;
@@ -59,7 +62,7 @@ public:
     /// MonitorAppIdentity::daemonMachServiceName()) and logs its set-up. Does not check anything yet.
     static std::shared_ptr<DaemonManager> create(std::optional<std::string> identifier = std::nullopt,
                                                  Dependencies dependencies = {});
-    /// create(), stores the manager as shared(), and runs the start-up check on a thread of its own.
+    /// create(), stores the manager as shared(), and runs the start-up check on the manager's queue.
     static std::shared_ptr<DaemonManager> start(std::optional<std::string> identifier = std::nullopt,
                                                 Dependencies dependencies = {});
     static std::shared_ptr<DaemonManager> shared();
@@ -115,7 +118,10 @@ public:
 private:
     DaemonManager(std::optional<std::string> identifier, Dependencies dependencies);
     void runInstall(bool forceUnregister, const std::shared_ptr<DaemonInstallTask>& task);
-    void runUnavailableRetry(std::stop_token stop, std::uint64_t generation);
+    /// Waits for the next refresh of an unavailable daemon, under mutex_.
+    void scheduleUnavailableRefreshLocked();
+    /// The refresh that a retry's wait ended in, on statusWork_; the next wait is asked for while still unavailable.
+    void refreshWhileUnavailable(std::uint64_t generation);
     bool sleep(std::stop_token stop, double seconds) const;
     std::string serviceStatusText();
 
@@ -137,8 +143,18 @@ private:
     std::shared_ptr<DaemonInstallTask> installTask_;
     bool hasObservedConnectedDaemon_ = false;
     bool securityRecoveryUsed_ = false;  // a recovery ran in this insecure streak
-    std::optional<std::stop_source> unavailableRetry_;
+    // While the daemon is unavailable: its status is refreshed after each of unavailableRetryDelays in turn.
+    struct UnavailableRetry {
+        std::uint64_t generation = 0;                    // tells this retry's refreshes from a later retry's
+        std::size_t refreshes = 0;                       // done so far; picks the next delay
+        std::optional<platform::Clock::AlarmID> waiting;  // the wait for the next refresh
+    };
+    std::optional<UnavailableRetry> unavailableRetry_;
     std::uint64_t unavailableRetryGeneration_ = 0;
+
+    // Declared last, so destroyed first: what they still run finishes while the fields above are there.
+    platform::DispatchQueue statusWork_{"daemon status", platform::QualityOfService::utility};
+    platform::DispatchQueue installWork_{"daemon install", platform::QualityOfService::utility};
 };
 
 }  // namespace korvel

@@ -2,7 +2,6 @@
 
 #include <mutex>
 #include <stop_token>
-#include <thread>
 #include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -39,7 +38,7 @@ std::shared_ptr<DaemonManager> DaemonManager::start(std::optional<std::string> i
                                                     Dependencies dependencies) {
     std::shared_ptr<DaemonManager> manager = create(std::move(identifier), std::move(dependencies));
     setShared(manager);
-    std::thread([manager] { manager->runStartupCheck(); }).detach();
+    manager->statusWork_.async([manager] { manager->runStartupCheck(); });
     return manager;
 }
 
@@ -87,8 +86,8 @@ std::shared_ptr<DaemonInstallTask> DaemonManager::reinstall(bool forceUnregister
         return task;
     }
     isRecovering_.send(true);
-    std::thread([self = shared_from_this(), forceUnregister, task] { self->runInstall(forceUnregister, task); })
-        .detach();
+    installWork_.async(
+        [self = shared_from_this(), forceUnregister, task] { self->runInstall(forceUnregister, task); });
     return task;
 }
 

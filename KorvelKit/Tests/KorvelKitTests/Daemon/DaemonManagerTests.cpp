@@ -7,6 +7,7 @@
 #include "DaemonTestSupport.hpp"
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Core/SerialQueues.hpp"
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 
 namespace korvel {
@@ -41,11 +42,13 @@ public:
     std::atomic<int> unregistrations{0};
 };
 
-// An endpoint check that answers from a script (the last entry repeats) and counts its calls.
+// An endpoint check that answers from a script (the last entry repeats) and counts its calls; `pause` makes each
+// answer take a while, as a ping over a busy machine does.
 struct ScriptedCheck {
     std::mutex mutex;
     std::vector<EndpointCompatibility> answers{EndpointCompatibility::compatible()};
     std::size_t calls = 0;
+    std::atomic<std::chrono::milliseconds> pause{0ms};
 
     void set(std::vector<EndpointCompatibility> script) {
         std::lock_guard lock(mutex);
@@ -53,6 +56,7 @@ struct ScriptedCheck {
         calls = 0;
     }
     EndpointCompatibility next() {
+        std::this_thread::sleep_for(pause.load());
         std::lock_guard lock(mutex);
         const EndpointCompatibility answer = answers[std::min(calls, answers.size() - 1)];
         ++calls;
@@ -70,7 +74,10 @@ const EndpointCompatibility kBad = EndpointCompatibility::insecure("bad");
 
 class DaemonManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { manager = DaemonManager::create("org.test.Daemon", dependencies()); }
+    void TearDown() override { DaemonManager::setShared(nullptr); }
+
+    DaemonManager::Dependencies dependencies() {
         DaemonManager::Dependencies dependencies;
         dependencies.service = registrar;
         dependencies.clock = clock;
@@ -80,7 +87,7 @@ protected:
         dependencies.appBundlePath = "/opt/korvel";
         dependencies.checkPrivileged = [check = privileged](const std::string&) { return check->next(); };
         dependencies.checkStats = [check = stats](const std::string&) { return check->next(); };
-        manager = DaemonManager::create("org.test.Daemon", std::move(dependencies));
+        return dependencies;
     }
 
     // Runs `work` on another thread while moving the test clock to each wait it asks for.
@@ -429,6 +436,42 @@ TEST_F(DaemonManagerTest, AReadinessWaitEndsWhenTheStatusIsSent) {
             if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
         EXPECT_EQ(waiting.get(), c.given);
         EXPECT_EQ(clock->requestedWaits().size() - before, c.pauses);
+    }
+}
+
+// The program's end (`platform::finishBackgroundWork`, whose serial-queue half is called here) waits for what the
+// manager is doing: none of it may run on into the program's exit, through the statics the exit destroys.
+TEST_F(DaemonManagerTest, TheProgramsEndWaitsForTheManagersWork) {
+    const struct {
+        const char* name;
+        std::function<void()> begin;
+        int registrations;
+    } cases[] = {
+        // Not registered: the check reinstalls, and waits for the reinstall.
+        {"the start-up check", [this] { manager = DaemonManager::start("org.test.Daemon", dependencies()); }, 1},
+        {"a reinstall nobody waits for", [this] { manager->reinstall(false); }, 1},
+        {"a refresh while the daemon is unavailable",
+         [this] {
+             registrar->current = ServiceStatus::enabled;
+             manager->setStatus(DaemonStatus::unavailable);
+             ASSERT_TRUE(clock->waitForPending());
+             clock->advanceToNextAlarm();  // the refresh is due
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registrar = std::make_shared<FakeRegistrar>();
+        clock = std::make_shared<TestClock>();
+        SetUp();
+        stats->pause = 100ms;  // the work is still at it when the end comes
+        c.begin();
+        platform::waitForSerialQueues();
+        stats->pause = 0ms;
+        EXPECT_EQ(manager->status(), DaemonStatus::connected);
+        EXPECT_FALSE(manager->isRecovering());
+        EXPECT_EQ(registrar->registrations, c.registrations);
+        TearDown();
     }
 }
 
