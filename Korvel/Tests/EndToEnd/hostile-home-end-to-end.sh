@@ -89,7 +89,25 @@ echo "old" >"$h/Downloads/old.txt"
   for _ in $(seq 24); do mkdir "$long" && cd "$long"; done
   echo "bottom" >bottom
 )
+# Names a command line would take for options, a name of the longest length a file system allows, and links out
+# of the home: into a folder of files outside it (which must all stay, the links too), from the cache and from
+# the downloads.
+outside=$work/outside
+mkdir -p "$outside/tree"
+echo "outside" >"$outside/keep.txt"
+echo "deeper" >"$outside/tree/keep-too.txt"
+printf 'd' >"$h/.cache/-rf"
+printf 'd' >"$h/.cache/--help"
+mkdir -p "$h/.cache/-x"
+printf 'd' >"$h/.cache/-x/--"
+long_name=$(printf 'n%.0s' $(seq 255))
+printf 'l' >"$h/.cache/$long_name"
+ln -s "$outside" "$h/.cache/link-outside"
+ln -s "$outside/keep.txt" "$h/.cache/file-link-outside"
+ln -s "$outside" "$h/Downloads/link-outside"
+ln -s / "$h/.cache/link-to-root"
 # A link is never followed: the cleaner does not list it, and what it points to stays.
+gone+=(".cache/-rf" ".cache/--help" ".cache/-x" ".cache/$long_name")
 gone+=(".cache/e2e-cache" ".cache/two"$'\n'"lines" ".cache/bad-"$'\xff\xfe'"-name" ".cache/hard-link" "Downloads/sparse.img" ".xsession-errors" "Downloads/old.txt" ".cache/deep")
 
 # Uninstaller: entries whose Exec names the user's folders, the home or the root; an unpacked application;
@@ -105,8 +123,18 @@ entry org.test.Fonts Fonts "true"
 entry org.test.Profile Profile "true"
 entry org.test.Linky Linky "true"
 ln -s "$h/Documents/precious" "$h/.config/Linky"
+# Entries whose Icon and TryExec name other applications' files, the user's files, files outside the home or the
+# root, and a program outside the home: only the entries go.
+entry_with() { printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s\nIcon=%s\nTryExec=%s\n' "$2" "$3" "$4" "$5" \
+  >"$apps/$1.desktop"; }
+printf '#!/bin/sh\n' >"$outside/tool"
+chmod +x "$outside/tool"
+entry_with org.test.Borrower Borrower "true" "$h/Documents/precious/letter.txt" "$h/.ssh/id_ed25519"
+entry_with org.test.Rootish Rootish "/" "/" "/"
+entry_with org.test.Outsider Outsider "$outside/tool" "$outside/keep.txt" "$outside/tool"
+entry_with org.test.Dashed -- "--help" "-rf" "--"
 for name in org.test.Docs org.test.Homey org.test.Rooted org.test.SkyProbe org.test.Fonts org.test.Profile \
-            org.test.Linky; do
+            org.test.Linky org.test.Borrower org.test.Rootish org.test.Outsider org.test.Dashed; do
   gone+=(".local/share/applications/$name.desktop")
 done
 gone+=("Applications/SkyProbe" ".config/Linky")
@@ -130,6 +158,8 @@ listing() {
     find "$h" -mindepth 1 -type d -printf '%P\t%i\t%y\t%m\t-\0'; } | LC_ALL=C sort -z >"$1"
 }
 listing "$work/before"
+outside_listing() { find "$outside" -printf '%P\t%i\t%y\t%m\t%s\0' | LC_ALL=C sort -z; }
+outside_listing >"$work/outside-before"
 
 e2e_bus
 e2e_user_daemon "$work/bin/korvel-daemon"
@@ -168,4 +198,5 @@ for target in "${gone[@]}"; do
   [ ! -e "$h/$target" ] && [ ! -L "$h/$target" ] || fail "$target is still on the disk"
 done
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
+outside_listing | cmp -s - "$work/outside-before" || fail "a file outside the home was changed or deleted"
 echo "hostile home end to end: passed"
