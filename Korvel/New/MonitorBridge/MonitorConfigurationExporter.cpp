@@ -63,7 +63,14 @@ MonitorConfigurationSnapshot snapshot(const MonitorSettings& settings, bool runA
 }
 
 void exportConfiguration(const MonitorSettings& settings, bool runAtLogin, const Destination& destination) {
-    const auto made = snapshot(settings, runAtLogin, destination.now());
+    auto made = snapshot(settings, runAtLogin, destination.now());
+    // Korvel exports at every start: a configuration already stored keeps its time, so the stored value does not
+    // change and is not written again (on a full disk that failed, and was told, though nothing had changed).
+    if (const auto stored = MonitorConfigurationStore::loadFromDefaults(destination.defaults).snapshot) {
+        auto unchanged = made;
+        unchanged.updatedAt = stored->updatedAt;
+        if (unchanged == *stored) made = unchanged;
+    }
     attempt([&] { MonitorConfigurationStore::saveToDefaults(made, destination.defaults); }, "saveToDefaults");
     std::string layoutText;
     attempt([&] { layoutText = settings.encode().dump(); }, "encodeSettings");

@@ -9,6 +9,7 @@
 #include "KorvelFoundation/Identity/MonitorNotifications.hpp"
 #include "KorvelFoundation/Monitor/MonitorConfigurationStore.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
+#include "Platform/Core/AtomicFile.hpp"
 #include "Platform/UI/Session/FakeSessionNotificationCenter.hpp"
 
 namespace korvel {
@@ -83,6 +84,40 @@ TEST_F(ExporterTest, AFailedFileWriteStillLeavesTheDefaultsAndTheNotification) {
     EXPECT_FALSE(fs::exists(folder));
     ASSERT_TRUE(MonitorConfigurationStore::loadFromDefaults(*defaults).snapshot);
     EXPECT_EQ(notifications.posted().size(), 1u);
+}
+
+// Korvel exports at every start: what is already stored is not written again, a change is (with its time).
+TEST_F(ExporterTest, AnExportOfWhatIsStoredKeepsItsTimeAndWritesNoDefaults) {
+    int writes = 0;
+    platform::UserDefaults counted("org.brenlow.Korvel.tests", root / "defaults",
+                                   [&](const fs::path& path, std::string_view bytes) {
+                                       ++writes;
+                                       platform::AtomicFile::write(path, bytes);
+                                   });
+    Date now{1000};
+    const MonitorConfigurationExporter::Destination where{counted, folder, notifications, [&] { return now; }, {}};
+    struct Step {
+        const char* name;
+        double now;
+        bool runAtLogin;
+        int writes;
+        double stored;  // the stored snapshot's time afterwards
+    };
+    for (const auto& step : {Step{"the first export", 1000, true, 1, 1000}, Step{"the next start", 2000, true, 0, 1000},
+                             Step{"a change", 3000, false, 1, 3000}, Step{"the start after it", 4000, false, 0, 3000}}) {
+        SCOPED_TRACE(step.name);
+        now = Date{step.now};
+        writes = 0;
+        MonitorConfigurationExporter::exportConfiguration(*settings, step.runAtLogin, where);
+        EXPECT_EQ(writes, step.writes);
+        const auto stored = MonitorConfigurationStore::loadFromDefaults(counted).snapshot;
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->updatedAt, Date{step.stored});
+        EXPECT_EQ(stored->runAtLogin, step.runAtLogin);
+        const auto fromFile = MonitorConfigurationStore::loadFromFile(folder / "MonitorConfigurationSnapshot.json");
+        ASSERT_TRUE(fromFile.snapshot);
+        EXPECT_EQ(*fromFile.snapshot, *stored) << "the file says what the defaults say";
+    }
 }
 
 TEST_F(ExporterTest, QueuedWritesLandInOrderAndNotifyAfterwards) {

@@ -140,6 +140,13 @@ ReadOutcome readDocument(const std::filesystem::path& file, std::map<std::string
     return ReadOutcome::brokenKeptAside;
 }
 
+// Whether the document already holds the change (the value, or no value when the key is removed).
+bool holds(const std::map<std::string, nlohmann::json>& document, const std::string& key,
+           const std::optional<nlohmann::json>& value) {
+    const auto found = document.find(key);
+    return value ? found != document.end() && found->second == *value : found == document.end();
+}
+
 std::vector<std::string> changedKeys(const std::map<std::string, nlohmann::json>& before,
                                      const std::map<std::string, nlohmann::json>& after) {
     std::vector<std::string> changed;
@@ -259,7 +266,7 @@ void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>
         refused = readDocument(file_, updated) == ReadOutcome::brokenInPlace;
         if (refused) {
             failure = "User defaults " + file_.string() + " do not parse and could not be moved aside; not overwriting them";
-        } else {
+        } else if (!holds(updated, key, value)) {  // the file as it is: nothing to write when it holds the change
             if (value) updated.insert_or_assign(key, *value);
             else updated.erase(key);
             Json document = Json::object();
@@ -383,11 +390,14 @@ void UserDefaults::store(const std::string& key, std::optional<Json> value) {
             if (state_->writesRefused)
                 fail("User defaults " + file_.string() +
                      " do not parse and could not be moved aside; not overwriting them");
-            if (value) updated.insert_or_assign(key, *value);
-            else updated.erase(key);
-            Json document = Json::object();
-            for (const auto& [name, item] : updated) document[name] = item;
-            writer_(file_, document.dump(2) + "\n");
+            // Read under the lock, as the other writers left it: a document that holds the change is not written.
+            if (!holds(updated, key, value)) {
+                if (value) updated.insert_or_assign(key, *value);
+                else updated.erase(key);
+                Json document = Json::object();
+                for (const auto& [name, item] : updated) document[name] = item;
+                writer_(file_, document.dump(2) + "\n");
+            }
             state_->stamp = stampOf(file_);
             changed = changedKeys(state_->values, updated);
             state_->values = std::move(updated);

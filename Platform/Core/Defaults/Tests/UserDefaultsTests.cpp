@@ -340,6 +340,55 @@ TEST_F(UserDefaultsTest, AFailedBackgroundSaveKeepsTheOldFileIsLoggedOnceAndTold
     EXPECT_NE(told.front().find("No space left on device"), std::string::npos);
 }
 
+// A change the document already holds writes nothing (Korvel stores its unchanged layout at every start: on a full
+// disk that failed and told the user of a change they never made). What is compared is the file as it is, so
+// a value another writer changed is still written back.
+TEST_F(UserDefaultsTest, AChangeTheFileAlreadyHoldsWritesNothing) {
+    struct Case {
+        const char* name;
+        bool background;
+        const char* otherWriter;  // the document another writer leaves before the change; none: no other writer
+        std::optional<Json> change;  // none: a key that is not there is removed
+        int writes;
+        Json reads;  // the value of "a" then, in memory and in the file
+    };
+    const std::vector<Case> cases = {
+        {"the same value", false, nullptr, Json(1), 0, Json(1)},
+        {"the same value in the background", true, nullptr, Json(1), 0, Json(1)},
+        {"another value", false, nullptr, Json(2), 1, Json(2)},
+        {"another value in the background", true, nullptr, Json(2), 1, Json(2)},
+        {"removing a key that is not there", false, nullptr, std::nullopt, 0, Json(1)},
+        {"removing a key that is not there, in the background", true, nullptr, std::nullopt, 0, Json(1)},
+        {"the value another writer stored", false, R"({"a": 2})", Json(2), 0, Json(2)},
+        {"the value another writer stored, in the background", true, R"({"a": 2})", Json(2), 0, Json(2)},
+        {"the value another writer changed", false, R"({"a": 2})", Json(1), 1, Json(1)},
+        {"the value another writer changed, in the background", true, R"({"a": 2})", Json(1), 1, Json(1)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fs::remove_all(folder);
+        std::atomic<int> writes = 0;
+        UserDefaults defaults("org.example.app", folder, [&](const fs::path& path, std::string_view bytes) {
+            ++writes;
+            AtomicFile::write(path, bytes);
+        });
+        defaults.set("a", 1);
+        if (test.background) defaults.saveInBackground([](const std::string&) {});
+        if (test.otherWriter) {
+            defaults.flush();
+            writeDocument(test.otherWriter);
+        }
+        writes = 0;
+        if (test.change) defaults.set("a", *test.change);
+        else defaults.remove("c");
+        defaults.flush();
+        EXPECT_EQ(writes, test.writes);
+        EXPECT_EQ(defaults.object("a"), test.reads);
+        UserDefaults reader("org.example.app", folder);
+        EXPECT_EQ(reader.object("a"), test.reads);
+    }
+}
+
 // What a page shows follows the key: when a change made in memory cannot be saved, its observers hear the value
 // go back to the file's; a later change of the key that was queued behind it is not taken back.
 TEST_F(UserDefaultsTest, ObserversHearAnUnsavedBackgroundChangeGoBack) {
