@@ -197,6 +197,7 @@ int runKorvel(int argc, char** argv) {
 void finishKorvel() {
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     LiveStatistics::shared().close();
+    if (auto manager = DaemonManager::shared()) manager->stopPausesForExit();  // quit at once, not after its retries
     platform::finishBackgroundWork();
 }
 

@@ -168,9 +168,22 @@ std::string DaemonManager::describeError(const std::exception& error) {
            "; description=" + error.what();
 }
 
-bool DaemonManager::sleep(std::stop_token stop, double seconds) const {
-    return platform::Task::sleepFor(std::move(stop),
-                                    platform::Clock::Duration(static_cast<std::int64_t>(seconds * 1e9)), clock_);
+bool DaemonManager::sleep(double seconds) const {
+    const std::stop_token exiting = exiting_.get_token();
+    if (exiting.stop_requested()) return false;
+    return platform::Task::sleepFor(exiting, platform::Clock::Duration(static_cast<std::int64_t>(seconds * 1e9)),
+                                    clock_);
+}
+
+void DaemonManager::stopPausesForExit() {
+    if (!exiting_.request_stop()) return;  // asked before
+    AppLogger::infoWithCategory("Daemon manager ending its waits: the program is quitting.", kCategory);
+    std::lock_guard lock(mutex_);
+    if (unavailableRetry_) {
+        // A refresh already queued finds its retry gone and does nothing.
+        if (unavailableRetry_->waiting) clock_->cancelAlarm(*unavailableRetry_->waiting);
+        unavailableRetry_.reset();
+    }
 }
 
 void DaemonManager::updateStatus() {
@@ -181,13 +194,15 @@ void DaemonManager::updateStatus() {
                                      serviceText + "; isRecovering=" + text(isRecovering()) +
                                      "; hasObservedConnectedDaemon=" + text(hasObservedConnectedDaemon()),
                                  kCategory);
-    DaemonStatus next = DaemonStatus::notRegistered;
+    std::optional<DaemonStatus> next;
     switch (serviceStatus) {
     case platform::ServiceStatus::enabled: next = connectionStatus(); break;
     case platform::ServiceStatus::requiresApproval:
         if (isRecovering()) {
             next = DaemonStatus::requiresApproval;
-        } else if (connectionStatus() == DaemonStatus::connected) {
+        } else if (const std::optional<DaemonStatus> endpoints = connectionStatus(); !endpoints) {
+            break;  // cut short: whether this session may stay connected is not known
+        } else if (*endpoints == DaemonStatus::connected) {
             AppLogger::warningWithCategory(
                 "Daemon service requires approval but XPC endpoints are reachable; keeping current session connected",
                 kCategory);
@@ -200,13 +215,19 @@ void DaemonManager::updateStatus() {
     case platform::ServiceStatus::notRegistered:
     default: next = runtimeMissingStatusFallback(DaemonStatus::notRegistered); break;
     }
-    setStatus(next);
+    if (!next) {
+        AppLogger::infoWithCategory("Daemon status check ended early as the program quits; status stays " +
+                                        text(previous) + "; serviceStatus=" + serviceText,
+                                    kCategory);
+        return;
+    }
+    setStatus(*next);
     AppLogger::infoWithCategory("Updated Daemon status: " + text(previous) + " -> " + text(status()) +
                                     "; serviceStatus=" + serviceText,
                                 kCategory);
 }
 
-DaemonStatus DaemonManager::connectionStatus() {
+std::optional<DaemonStatus> DaemonManager::connectionStatus() {
     for (std::size_t attempt = 0;; ++attempt) {
         // Both checks run at once and both finish before anything is decided.
         auto privilegedCheck = std::async(std::launch::async, [this] { return checkPrivileged_("privileged"); });
@@ -234,18 +255,18 @@ DaemonStatus DaemonManager::connectionStatus() {
                                            std::to_string(attempt + 1) + "; retrying in " + durationText(delay) +
                                            ": " + results,
                                        kCategory);
-        sleep({}, delay);
+        if (!sleep(delay)) return std::nullopt;
     }
 }
 
-DaemonStatus DaemonManager::runtimeMissingStatusFallback(DaemonStatus suggested) {
+std::optional<DaemonStatus> DaemonManager::runtimeMissingStatusFallback(DaemonStatus suggested) {
     if (!hasObservedConnectedDaemon()) {
         AppLogger::debugWithCategory("Daemon service status is " + text(suggested) +
                                          " and no connected daemon has been observed yet.",
                                      kCategory);
         return suggested;
     }
-    const DaemonStatus endpoints = connectionStatus();
+    const std::optional<DaemonStatus> endpoints = connectionStatus();
     if (endpoints == DaemonStatus::unavailable)
         AppLogger::warningWithCategory("Daemon service status was " + text(suggested) +
                                            " after a working connection; treating it as temporarily unavailable "
@@ -276,7 +297,7 @@ void DaemonManager::setStatus(DaemonStatus status) {
 
 void DaemonManager::startUnavailableRetry() {
     std::lock_guard lock(mutex_);
-    if (unavailableRetry_) return;
+    if (unavailableRetry_ || isExiting()) return;
     unavailableRetry_.emplace();
     unavailableRetry_->generation = ++unavailableRetryGeneration_;
     scheduleUnavailableRefreshLocked();

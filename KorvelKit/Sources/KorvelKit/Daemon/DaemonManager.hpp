@@ -35,7 +35,8 @@ namespace korvel {
 /// Status changes are published on the thread that makes them. The start-up check and the automatic refreshes
 /// while the daemon is unavailable run on one serial queue of the manager's, reinstalls on another (the check may
 /// wait for one): the program's end (`platform::finishBackgroundWork`) waits for what they are doing, so none of
-/// it runs on while the program's objects and statics go. A refresh not yet due is dropped then.
+/// it runs on while the program's objects and statics go. The program asks `stopPausesForExit()` first, so that
+/// this wait is not the length of the pauses between their attempts.
 class DaemonManager : public DaemonManaging, public std::enable_shared_from_this<DaemonManager> {
 public:
     using EndpointCheck = std::function<EndpointCompatibility(const std::string& name)>;
@@ -81,12 +82,21 @@ public:
     bool hasObservedConnectedDaemon() const;
     bool hasUnavailableRetryTask() const;
 
-    /// Re-reads the service manager's status, decides the new status and publishes it.
+    /// The program is ending: every pause of the manager's (between endpoint attempts, in a reinstall, in a
+    /// readiness wait) ends now and none is begun again, the refreshes while unavailable end, and neither the
+    /// start-up check nor the recovery of an insecure daemon starts an install. A check whose pause ends so
+    /// publishes nothing: it knows nothing new. A reinstall under way still takes its steps (its registration
+    /// follows its unregistration), only without the pause between them.
+    void stopPausesForExit();
+
+    /// Re-reads the service manager's status, decides the new status and publishes it (nothing, when
+    /// stopPausesForExit() cut its check short).
     void updateStatus() override;
-    /// Pings both endpoints (up to 6 attempts, 6.75 s of waits): connected, insecure or unavailable.
-    DaemonStatus connectionStatus();
-    /// `suggested` while no connected daemon was seen in this run; else what the endpoints say.
-    DaemonStatus runtimeMissingStatusFallback(DaemonStatus suggested);
+    /// Pings both endpoints (up to 6 attempts, 6.75 s of waits): connected, insecure or unavailable; none when
+    /// stopPausesForExit() ended a wait between attempts before any of these was known.
+    std::optional<DaemonStatus> connectionStatus();
+    /// `suggested` while no connected daemon was seen in this run; else what the endpoints say (none as above).
+    std::optional<DaemonStatus> runtimeMissingStatusFallback(DaemonStatus suggested);
     void setStatus(DaemonStatus status);
     void startUnavailableRetry();
     std::optional<std::string> hostBuild() const;
@@ -122,7 +132,9 @@ private:
     void scheduleUnavailableRefreshLocked();
     /// The refresh that a retry's wait ended in, on statusWork_; the next wait is asked for while still unavailable.
     void refreshWhileUnavailable(std::uint64_t generation);
-    bool sleep(std::stop_token stop, double seconds) const;
+    /// Waits `seconds` on the manager's clock; false, early, once stopPausesForExit() was asked.
+    bool sleep(double seconds) const;
+    bool isExiting() const { return exiting_.stop_requested(); }
     std::string serviceStatusText();
 
     std::string daemonIdentifier_;
@@ -151,6 +163,7 @@ private:
     };
     std::optional<UnavailableRetry> unavailableRetry_;
     std::uint64_t unavailableRetryGeneration_ = 0;
+    std::stop_source exiting_;  // stopPausesForExit()
 
     // Declared last, so destroyed first: what they still run finishes while the fields above are there.
     platform::DispatchQueue statusWork_{"daemon status", platform::QualityOfService::utility};

@@ -45,6 +45,11 @@ std::shared_ptr<DaemonManager> DaemonManager::start(std::optional<std::string> i
 void DaemonManager::runStartupCheck() {
     AppLogger::infoWithCategory("Daemon startup status check started.", kCategory);
     updateStatus();
+    if (isExiting()) {
+        // No registration (and no authorization prompt) begins while the program quits: the next start checks again.
+        AppLogger::infoWithCategory("Daemon startup status check ended: the program is quitting.", kCategory);
+        return;
+    }
     const bool stale = isRegistrationStale();
     if (stale) {
         AppLogger::infoWithCategory("Daemon registration is stale for host build " +
@@ -111,7 +116,9 @@ void DaemonManager::runInstall(bool forceUnregister, const std::shared_ptr<Daemo
             AppLogger::errorWithCategory("Daemon unregister during reinstall failed: " + describeError(error),
                                          kCategory);
         }
-        if (unregistered && wasRegistered) sleep({}, reinstallPause);
+        // Ended early when the program quits; the registration follows all the same, so that the daemon this
+        // unregistered is there again at the next start.
+        if (unregistered && wasRegistered) sleep(reinstallPause);
     }
     std::optional<platform::ServiceManagerErrorCode> registrationCode;
     try {
@@ -211,9 +218,10 @@ DaemonStatus DaemonManager::waitForClientReadiness(std::stop_token stop) {
     auto wake = std::make_shared<ReadinessWake>();
     const platform::AnyCancellable sent = status_.publisher().sink([wake](const DaemonStatus&) { wake->fire(); });
     const std::stop_callback stopped(stop, [wake] { wake->fire(); });
+    const std::stop_callback exiting(exiting_.get_token(), [wake] { wake->fire(); });
     for (int check = 0; check < readinessPollCount; ++check) {
         const std::stop_token pause = wake->nextPause();
-        if (stop.stop_requested()) return status();
+        if (stop.stop_requested() || isExiting()) return status();
         if (status() == DaemonStatus::insecure && !isRecovering()) {
             // A daemon that stays insecure after its recovery is shown as it is, not waited for.
             if (!recoverAfterClientSecurityFailure() && status() == DaemonStatus::insecure) return status();
@@ -231,6 +239,7 @@ bool DaemonManager::recoverAfterClientSecurityFailure() {
     if (isRecovering()) return true;
     updateStatus();
     if (status() != DaemonStatus::insecure) return true;
+    if (isExiting()) return false;  // no install begins while the program quits
     {
         std::lock_guard lock(mutex_);
         if (securityRecoveryUsed_) {

@@ -475,6 +475,98 @@ TEST_F(DaemonManagerTest, TheProgramsEndWaitsForTheManagersWork) {
     }
 }
 
+// Quitting ends the manager's pauses: the program's end asks for it before it drains the queues, and the drain then
+// comes back with the test clock where it was (it never moves on its own here: before, the drain stayed in the
+// pause), with no status guessed from a check cut short, no install started after the request, and nothing left
+// to run. A reinstall's pause ends early, but the reinstall still registers the daemon it unregistered.
+TEST_F(DaemonManagerTest, QuittingEndsTheManagersPausesAtOnce) {
+    std::future<DaemonStatus> readiness;
+    const struct {
+        const char* name;
+        bool askedFirst;  // the stop is asked before the work begins (else while the work is in a pause)
+        std::function<void()> begin;
+        std::size_t checks;  // endpoint checks run in all
+        DaemonStatus status;
+        int registrations;
+    } cases[] = {
+        {"the start-up check retrying an unreachable daemon", false,
+         [this] {
+             registrar->current = ServiceStatus::enabled;
+             privileged->set({kDown});
+             manager = DaemonManager::start("org.test.Daemon", dependencies());
+         },
+         1, DaemonStatus::loading, 0},
+        {"the start-up check of a first launch", true, [this] { manager->runStartupCheck(); }, 0,
+         DaemonStatus::notRegistered, 0},
+        {"the recovery of an insecure daemon", true,
+         [this] {
+             registrar->current = ServiceStatus::enabled;
+             privileged->set({kBad});
+             EXPECT_FALSE(manager->recoverAfterClientSecurityFailure());
+         },
+         1, DaemonStatus::insecure, 0},
+        {"a reinstall between its unregistration and its registration", false,
+         [this] {
+             registrar->current = ServiceStatus::enabled;
+             manager->reinstall(true);
+         },
+         1, DaemonStatus::connected, 1},
+        {"a refresh while the daemon is unavailable", false,
+         [this] {
+             registrar->current = ServiceStatus::enabled;
+             privileged->set({kDown});
+             manager->setStatus(DaemonStatus::unavailable);
+             ASSERT_TRUE(clock->waitForPending());
+             clock->advanceToNextAlarm();  // the refresh is due
+         },
+         1, DaemonStatus::unavailable, 0},
+        {"a readiness wait", false,
+         [this, &readiness] {
+             manager->setStatus(DaemonStatus::notFound);
+             readiness = std::async(std::launch::async, [this] { return manager->waitForClientReadiness(); });
+         },
+         0, DaemonStatus::notFound, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registrar = std::make_shared<FakeRegistrar>();
+        clock = std::make_shared<TestClock>();
+        privileged = std::make_shared<ScriptedCheck>();
+        stats = std::make_shared<ScriptedCheck>();
+        SetUp();
+        if (c.askedFirst) manager->stopPausesForExit();
+        c.begin();
+        if (!c.askedFirst) {
+            ASSERT_TRUE(clock->waitForPending());  // in its pause
+            manager->stopPausesForExit();
+        }
+        const auto askedAt = clock->monotonicNow();
+        const std::size_t pauses = clock->requestedWaits().size();
+        auto drained = std::async(std::launch::async, [] { platform::waitForSerialQueues(); });
+        EXPECT_TRUE(drained.wait_for(kPatience) == std::future_status::ready) << "the drain stayed in the pause";
+        if (readiness.valid()) {
+            EXPECT_TRUE(readiness.wait_for(kPatience) == std::future_status::ready) << "the wait stayed in its pause";
+        }
+        // Work left in its pause is let go, so that the test ends either way.
+        while (drained.wait_for(1ms) != std::future_status::ready ||
+               (readiness.valid() && readiness.wait_for(0ms) != std::future_status::ready))
+            if (clock->pendingCount() > 0) clock->advanceToNextAlarm();
+        if (readiness.valid()) {
+            EXPECT_EQ(rawValue(readiness.get()), rawValue(c.status));
+        }
+        EXPECT_EQ(std::chrono::duration<double>(clock->monotonicNow() - askedAt).count(), 0.0)
+            << "seconds of pauses after the stop";
+        EXPECT_EQ(clock->requestedWaits().size(), pauses);
+        EXPECT_EQ(clock->pendingCount(), 0u);  // no refresh waits to run later
+        EXPECT_FALSE(manager->hasUnavailableRetryTask());
+        EXPECT_EQ(stats->count(), c.checks);
+        EXPECT_EQ(rawValue(manager->status()), rawValue(c.status));
+        EXPECT_EQ(registrar->registrations, c.registrations);
+        EXPECT_FALSE(manager->isRecovering());
+        TearDown();
+    }
+}
+
 TEST_F(DaemonManagerTest, UninstallRefreshesFromTheEndpointsOnceADaemonWasSeen) {
     registrar->current = ServiceStatus::enabled;
     manager->updateStatus();
