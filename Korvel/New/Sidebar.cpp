@@ -98,7 +98,13 @@ void SidebarItemView::paintEvent(QPaintEvent*) {
         p.fillPath(shape, platform::palettecolor::resolve(platform::PaletteColor::selectionWash));
     }
     const QColor ink = palette().color(QPalette::WindowText);
-    const QRectF imageBox(10, (height() - 20) / 2.0, 20, 20);
+    // Laid out left to right; a right-to-left layout mirrors the symbol and the title's box and aligns the title
+    // to the symbol's side.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    auto placed = [&](const QRectF& box) {
+        return mirrored ? QRectF(width() - box.right(), box.y(), box.width(), box.height()) : box;
+    };
+    const QRectF imageBox = placed(QRectF(10, (height() - 20) / 2.0, 20, 20));
     if (model_.symbol) {
         platform::SymbolImage::paint(p, *model_.symbol, imageBox.adjusted(1, 1, -1, -1), ink);
     } else if (model_.icon) {
@@ -110,7 +116,8 @@ void SidebarItemView::paintEvent(QPaintEvent*) {
     font.setPixelSize(14);
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(QRectF(40, 0, width() - 50, height()), Qt::AlignLeft | Qt::AlignVCenter, model_.title);
+    p.drawText(placed(QRectF(40, 0, width() - 50, height())),
+               (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, model_.title);
 }
 
 void SidebarItemView::changeEvent(QEvent* event) {

@@ -289,6 +289,55 @@ TEST(SidebarMenuTest, AnUnchangedRebuildIsAnEmptyDiffAndAChangeKeepsTheOtherRows
     EXPECT_EQ(menu.row(AppRoute::settings), settings);
 }
 
+// A right-to-left layout mirrors a row: its symbol stands at the right edge beside its title, not at the left
+// edge with the title across the row from it.
+TEST(SidebarMenuTest, ARowIsMirroredRightToLeft) {
+    // Where the row's ink lies: the columns of its first and last dark pixels.
+    auto inkColumns = [](const QImage& image) {
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200) {  // an inactive window draws its rows at half strength
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair(first, last);
+    };
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool symbolOnTheRight;
+    } cases[] = {{"left_to_right", Qt::LeftToRight, false}, {"right_to_left", Qt::RightToLeft, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SidebarItemView symbolOnly, titled;
+        for (SidebarItemView* row : {&symbolOnly, &titled}) {
+            row->setLayoutDirection(c.direction);
+            row->resize(200, 40);
+            QPalette light = row->palette();
+            light.setColor(QPalette::WindowText, Qt::black);
+            light.setColor(QPalette::Window, Qt::white);
+            row->setPalette(light);
+            row->setAutoFillBackground(true);
+        }
+        symbolOnly.setup({QString(), QString("megaphone"), std::nullopt});
+        titled.setup({"Storage", std::nullopt, std::nullopt});
+        const auto symbol = inkColumns(symbolOnly.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const auto title = inkColumns(titled.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        ASSERT_LE(symbol.first, symbol.second) << "the symbol was drawn";
+        ASSERT_LE(title.first, title.second) << "the title was drawn";
+        if (c.symbolOnTheRight) {
+            EXPECT_GE(symbol.first, 200 - 40) << "the symbol stands at the right edge";
+            EXPECT_GE(title.second, 200 - 50) << "the title ends beside the symbol";
+            EXPECT_LT(title.second, symbol.first) << "the title does not run under the symbol";
+        } else {
+            EXPECT_LT(symbol.second, 40) << "the symbol stands at the left edge";
+            EXPECT_LT(title.first, 50) << "the title starts beside the symbol";
+            EXPECT_GT(title.first, symbol.second) << "the title does not run under the symbol";
+        }
+    }
+}
+
 // The rows close up on a short screen so that every one shows, and keep their height where there is room.
 TEST(SidebarMenuTest, RowsCloseUpOnlyWhereTheListIsShort) {
     const struct {
