@@ -131,6 +131,52 @@ TEST_F(NSMaterialViewTest, FollowingTheWindowTheLookChangesWithItsActivation) {
     EXPECT_EQ(view->backdrop().backgroundColor, material::sRGBGray(0.92, 0.6));
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A window's activation repaints a material only when its look changes: a window's background material that
+// repainted at every activation would repaint the whole window.
+TEST_F(NSMaterialViewTest, TheWindowsActivationRepaintsAMaterialOnlyWhenItsLookChanges) {
+    struct Case {
+        const char* name;
+        NSMaterialView::State state;
+        bool repaints;
+    };
+    for (const Case& c : {Case{"always active", NSMaterialView::State::active, false},
+                          Case{"following the window", NSMaterialView::State::followsWindowActiveState, true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 100);
+        auto* view = new NSMaterialView(&window);
+        view->setGeometry(window.rect());
+        view->setEffect(MaterialEffect::light());
+        view->setState(c.state);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        drain();
+        ASSERT_TRUE(window.isActiveWindow());
+        PaintCounter counter(view);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        drain();
+        QApplication::setActiveWindow(&window);
+        drain();
+        if (c.repaints) EXPECT_GT(counter.paints, 0);
+        else EXPECT_EQ(counter.paints, 0);
+    }
+}
+
 TEST_F(NSMaterialViewTest, AccessibilityOverridesPaintAnOpaqueFillAndGoBackToTheSystemSetting) {
     NSMaterialView view;
     view.setEffect(MaterialEffect::light());

@@ -1,5 +1,7 @@
 #include "MaterialView/View/NSMaterialView.hpp"
 
+#include <tuple>
+
 #include <cmath>
 #include <cstdio>
 
@@ -209,8 +211,15 @@ void NSMaterialView::updateStyle() {
     const bool contrast = increaseContrastOverride_.value_or(appearance.highContrast);
     const bool isActive = looksActive();
     const MaterialStyle style = effect_.resolvedStyle(isActive, emphasized_, reduce, contrast);
+    // The window's activation, an appearance notification or a re-polish often resolves the look the view has
+    // already: then nothing is repainted (a window's background material would repaint the whole window).
+    const auto look = [this] {
+        return std::tuple(backdrop_, tint_, colorFill_, rim_.innerColor, rim_.outerColor, rim_.opacity,
+                          rim_.borderWidth(), rim_.innerBorderWidth(), rim_.frame(), rim_.innerFrame());
+    };
+    const auto before = look();
     applyStyle(style, contrast || reduce, isActive, contrast);
-    update();
+    if (look() != before) update();
 }
 
 void NSMaterialView::applyStyle(const MaterialStyle& style, bool fillMode, bool isActive, bool contrast) {

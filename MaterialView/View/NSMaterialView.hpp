@@ -62,16 +62,22 @@ public:
         QColor backgroundColor{0, 0, 0, 0};
         bool windowServerAware = false;
         bool allowsSubstituteColor = false;
+
+        friend bool operator==(const Backdrop&, const Backdrop&) = default;
     };
     struct Tint {
         bool hidden = false;
         QColor color{0, 0, 0, 0};
         std::optional<QString> filter;
+
+        friend bool operator==(const Tint&, const Tint&) = default;
     };
     struct ColorFill {
         bool hidden = true;
         QColor color{0, 0, 0, 0};
         double cornerRadius = 0;
+
+        friend bool operator==(const ColorFill&, const ColorFill&) = default;
     };
     struct Mask {
         enum class Kind { cornerRadius, image };

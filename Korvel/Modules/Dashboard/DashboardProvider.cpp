@@ -185,7 +185,10 @@ void DashboardProvider::refresh() {
 }
 
 void DashboardProvider::rebuild() {
-    if (collectionViewController) collectionViewController->updateViewsForCurrentState(false);
+    if (!collectionViewController) return;
+    // Built and shown in this turn: the cards' snapshot is small, and a hop to the list's queue and back would let
+    // the window paint between the figures' arrival and their cards.
+    if (auto built = sections()) collectionViewController->collectionViewDataSource().applyNow(std::move(*built));
 }
 
 void DashboardProvider::startUpdating() {

@@ -142,9 +142,14 @@ void LiveStatistics::deliver(std::uint64_t generation, const StatsUpdateBatch& b
         return;
     }
     if (!stream_ || generation != stream_->generation) return;
+    // The reopened stream's first batch is a reading out of turn: the pages the stream it replaces carried and
+    // served hear the next tick, as they would have from that stream, and are not rebuilt for a reading only a
+    // moment newer than their last; the pages that asked for more hear it at once.
+    std::optional<LiveStatisticsRequest> served;
+    if (!stream_->delivered && replaced_ && replaced_->delivered) served = replaced_->request;
     stream_->delivered = true;
     replaced_.reset();
-    hand(batch, stream_->request.frequency, std::nullopt);
+    hand(batch, stream_->request.frequency, std::nullopt, served);
 }
 
 void LiveStatistics::deliverReplaced(const StatsUpdateBatch& batch) {
@@ -154,16 +159,18 @@ void LiveStatistics::deliverReplaced(const StatsUpdateBatch& batch) {
         return;
     }
     const LiveStatisticsRequest request = replaced_->request;
-    hand(batch, request.frequency, request);
+    hand(batch, request.frequency, request, std::nullopt);
 }
 
 void LiveStatistics::hand(const StatsUpdateBatch& batch, StatisticUpdateFrequency frequency,
-                          const std::optional<LiveStatisticsRequest>& onlyCovered) {
+                          const std::optional<LiveStatisticsRequest>& onlyCovered,
+                          const std::optional<LiveStatisticsRequest>& servedBefore) {
     const std::int64_t ticks = tickMultiplier(frequency);
     std::vector<std::uint64_t> due;
     for (auto& listener : listeners_) {
         // A page whose request the stream does not carry waits for the one that does.
         if (onlyCovered && !covers(*onlyCovered, listener.request)) continue;
+        if (servedBefore && !listener.heardNothing && covers(*servedBefore, listener.request)) continue;
         listener.ticksSinceDelivery += ticks;
         if (!listener.heardNothing && listener.ticksSinceDelivery < tickMultiplier(listener.request.frequency)) continue;
         listener.heardNothing = false;

@@ -37,7 +37,8 @@ struct LiveStatisticsRequest {
 /// first one still waiting): its batches, the one on its way included, still go to the pages whose requests it
 /// covers (a page that asked for more waits for the new stream). It is closed at the new stream's first batch,
 /// or once it has delivered `replacedStreamBatchLimit` batches while the new one sent none (a request the
-/// daemon has nothing for).
+/// daemon has nothing for). That first batch, a reading out of the ticks' turn, goes to the pages that have heard
+/// nothing yet or asked for more than the old stream carried; the others hear the new stream's next tick.
 class LiveStatistics : public std::enable_shared_from_this<LiveStatistics> {
 public:
     using Stream = platform::AsyncStream<StatsUpdateBatch>;
@@ -97,8 +98,11 @@ private:
     void stopStream();
     void deliver(std::uint64_t generation, const StatsUpdateBatch& batch);
     void deliverReplaced(const StatsUpdateBatch& batch);
+    /// Hands `batch` to the pages due: only those whose requests `onlyCovered` carries, when given; none that has
+    /// heard a batch and whose request `servedBefore` carries, when given.
     void hand(const StatsUpdateBatch& batch, StatisticUpdateFrequency frequency,
-              const std::optional<LiveStatisticsRequest>& onlyCovered);
+              const std::optional<LiveStatisticsRequest>& onlyCovered,
+              const std::optional<LiveStatisticsRequest>& servedBefore);
 
     /// A stream that was asked for, with what it carries and whether any batch of it came yet.
     struct Opened {

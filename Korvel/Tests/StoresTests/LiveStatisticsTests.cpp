@@ -167,9 +167,10 @@ TEST(LiveStatistics, AReopenedStreamKeepsTheOldOneUntilItDelivers) {
         platform::YieldResult oldStreamAtTheEnd;
     };
     const std::vector<Case> cases{
-        {"widened, new stream delivers", true, true, {0.1, 0.2, 0.3, 0.5}, {0.5}, platform::YieldResult::terminated},
+        // The new stream's first batch is a reading out of turn: a page the old stream served hears the next tick.
+        {"widened, new stream delivers", true, true, {0.1, 0.2, 0.3, 0.6}, {0.5, 0.6}, platform::YieldResult::terminated},
         {"widened, new stream never delivers", true, false, {0.1, 0.2, 0.3}, {}, platform::YieldResult::terminated},
-        {"narrowed, new stream delivers", false, true, {0.1}, {0.1, 0.2, 0.3, 0.5}, platform::YieldResult::terminated},
+        {"narrowed, new stream delivers", false, true, {0.1}, {0.1, 0.2, 0.3, 0.6}, platform::YieldResult::terminated},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,8 +195,10 @@ TEST(LiveStatistics, AReopenedStreamKeepsTheOldOneUntilItDelivers) {
             ASSERT_TRUE(f.posted.runNext());
         }
         if (c.newOneDelivers) {
-            ASSERT_EQ(f.daemon.sendOn(1, cpuBatch(0.5)), platform::YieldResult::enqueued);
-            ASSERT_TRUE(f.posted.runNext());
+            for (double cpu : {0.5, 0.6}) {
+                ASSERT_EQ(f.daemon.sendOn(1, cpuBatch(cpu)), platform::YieldResult::enqueued);
+                ASSERT_TRUE(f.posted.runNext());
+            }
         } else {
             // Past the bound, the old stream goes without the page hearing it.
             ASSERT_EQ(f.daemon.sendOn(0, cpuBatch(0.4)), platform::YieldResult::enqueued);
@@ -303,9 +306,10 @@ TEST(LiveStatistics, HearsItsStreamWithoutAThreadOfItsOwn) {
     auto b = f.live->attach({.statistics = {S::ramWired}, .frequency = Frequency::fast}, [](const StatsUpdateBatch&) {});
     f.posted.runPending();
     ASSERT_EQ(f.daemon.openCount(), 2u);
-    f.send(0.25);
+    f.send(0.25);  // the reopened stream's first reading: the page, served already, hears the next one
+    f.send(0.75);
     EXPECT_LE(threadCount(), before);
-    EXPECT_EQ(page.heard, (std::vector<double>{0.5, 0.25}));
+    EXPECT_EQ(page.heard, (std::vector<double>{0.5, 0.75}));
 }
 
 TEST(LiveStatistics, TheUnionOfNoRequestIsNone) {
