@@ -174,6 +174,37 @@ TEST_F(StatisticsViewerTest, NewValuesUnderTheSameIdentifiersKeepTheListAndItsSe
     EXPECT_EQ(chartTitles(), (std::vector<QString>{"b", "d"}));
 }
 
+// The charts take the Tab focus and are known by their statistic: new figures set each chart up again in place, so
+// the keyboard's (and a screen reader's) place in the charts stays on its statistic from one figure to the next.
+TEST_F(StatisticsViewerTest, NewValuesKeepEachChartAndTheKeyboardsPlaceInTheCharts) {
+    auto provider = std::make_shared<FakeProvider>(std::vector<std::string>{"a", "b", "c"});
+    viewer.setProvider(provider);
+    viewer.show();
+    ASSERT_TRUE(chartsBecome({"a", "b", "c"}));
+    CollectionView* charts = viewer.collectionView();
+    const auto identities = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < 3; ++i)
+            if (const auto* model = viewer.dataSource().currentSnapshot()->item({0, i})) shown.push_back((*model)->identifier);
+        return shown;
+    };
+    const auto before = identities();
+    charts->setCurrentItem({0, 1});
+    ASSERT_EQ(charts->currentIndexPath(), (IndexPath{0, 1}));
+
+    provider->publish({"a", "b", "c"}, 42);
+    ASSERT_TRUE(testing::eventually([&] {
+        auto shown = this->charts();
+        return shown.size() == 3 && shown[1].values.front() == 42;
+    }));
+    EXPECT_EQ(identities(), before) << "each chart is the same item with new figures";
+    EXPECT_EQ(charts->currentIndexPath(), (std::optional<IndexPath>{IndexPath{0, 1}}));
+    // A chart the list no longer chooses goes; the others keep their place by their statistic.
+    clickRow(0);
+    ASSERT_TRUE(chartsBecome({"a"}));
+    EXPECT_EQ(identities().front(), before.front());
+}
+
 struct ChangeCase {
     const char* name;
     std::vector<int> userSelection;  // rows of a, b, c, d

@@ -11,6 +11,7 @@
 #include "CoolingTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
@@ -21,6 +22,7 @@
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 namespace {
@@ -327,6 +329,73 @@ TEST_F(CoolingPage, TheLaptopShowsTwoFansAndItsSensorsInGroupOrder) {
     EXPECT_EQ(cpu.average->toStdString(), celsius(groupReading));
     // Two rows a line: four lines of block charts.
     EXPECT_EQ(cards[3]->estimatedHeight(330), ModularBlockChartViewItem::heightFor(cpu, 330));
+}
+
+// A sensor's name is shown whole wherever its row has the room: a chart alone on its line fills the line, as a
+// pair shares it, so the recorded laptop's "pch_cometlake temp1" (third on the Logic Board card) is not cut at half
+// the card with the other half empty. A name longer than its room still loses its middle, with the whole name as
+// its tooltip. Drawn offscreen at the card's widths in the window's least size, at 980 points and wider, set up
+// before and after the card has its width.
+TEST_F(CoolingPage, ASensorsNameIsShownWholeWhereItsRowHasTheRoom) {
+    auto provider = page(laptop(3));
+    const auto sections = provider->sections();
+    ASSERT_TRUE(sections && sections->size() == 2u);
+    std::optional<ModularBlockChartViewItem::Model> board;
+    for (const auto& card : (*sections)[1]->items)
+        if (card->identifier == "logicBoard") board = groupModel(card);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->chartModels.size(), 3u);
+    ASSERT_EQ(rowModel(board->chartModels[2]).title, "pch_cometlake temp1");
+    auto longNamed = *board;
+    longNamed.chartModels = {board->chartModels[0],
+                             DataSetupableViewModel::make<BlockChartWidgetView>(
+                                 "long", CoolingEntitiesProvider::temperatureItem(
+                                             "ucsi_source_psy the sensor with a very long name beside the case fan 3", {40}))};
+    struct Case {
+        const char* name;
+        const ModularBlockChartViewItem::Model* model;
+        bool setUpFirst;
+    };
+    for (const Case& c : {Case{"three sensors, set up then laid", &*board, true}, Case{"three sensors, laid then set up", &*board, false},
+                          Case{"a name too long for a pair", &longNamed, true}}) {
+        for (const int width : {322, 351, 460}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+            ModularBlockChartViewItem card;
+            if (c.setUpFirst) card.setup(*c.model);
+            card.resize(width, int(*ModularBlockChartViewItem::heightFor(*c.model, width)));
+            card.show();
+            QCoreApplication::processEvents();
+            if (!c.setUpFirst) card.setup(*c.model);
+            QCoreApplication::processEvents();
+            const auto charts = card.chartViews();
+            ASSERT_EQ(charts.size(), c.model->chartModels.size());
+            for (std::size_t i = 0; i < charts.size(); ++i) {
+                const BlockChartWidgetView& chart = *charts[i];
+                const QString name = rowModel(c.model->chartModels[i]).title;
+                const QLabel& label = *chart.titleLabel();
+                const int room = label.width();
+                ASSERT_GT(room, 0);
+                if (label.fontMetrics().horizontalAdvance(name) <= room) {
+                    EXPECT_EQ(label.text().toStdString(), name.toStdString()) << "cut with room for it";
+                    EXPECT_TRUE(label.toolTip().isEmpty());
+                } else {
+                    EXPECT_TRUE(label.text().contains(QChar(0x2026))) << label.text().toStdString();
+                    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), room);
+                    EXPECT_EQ(label.toolTip().toStdString(), platform::plainToolTip(name).toStdString());
+                }
+                // The name never runs into its value.
+                EXPECT_LE(label.mapTo(&card, QPoint(room, 0)).x(), chart.valueLabel()->mapTo(&card, QPoint(0, 0)).x());
+            }
+            if (c.model == &*board) {
+                // Two to a line share it; the third alone fills its line, and its name is whole.
+                EXPECT_EQ(charts[2]->width(), charts[1]->mapTo(&card, QPoint(charts[1]->width(), 0)).x() -
+                                                  charts[0]->mapTo(&card, QPoint(0, 0)).x());
+                EXPECT_EQ(charts[2]->titleLabel()->text().toStdString(), "pch_cometlake temp1");
+            } else {
+                EXPECT_TRUE(charts[1]->titleLabel()->text().contains(QChar(0x2026))) << "a long name is elided";
+            }
+        }
+    }
 }
 
 TEST_F(CoolingPage, ShowingThePageObservesTheCacheAndHidingItStops) {

@@ -5,6 +5,8 @@
 //   bash Korvel/Tests/Fixtures/LaptopDaemon/run-with-laptop.sh build/ci/Korvel/Tests/ScreenTour/korvel-screen-tour
 //     build/ci/Korvel/Tests/Fixtures/LaptopDaemon/korvel-laptop-daemon build/ci
 // KORVEL_TOUR_SIZE is the window's size in points (the screen it fills); QT_SCALE_FACTOR gives the scale.
+// At each picture it also writes to its error output every control of a shown window that the Tab key reaches but a
+// screen reader hears without a name ("screen tour: unnamed on NN-name: class (role)"), and their count at the end.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include "Korvel/New/AppMenu.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
+#include "Platform/TestSupport/AccessibleNames.hpp"
 
 namespace {
 
@@ -79,7 +82,7 @@ public:
         settle(1500);
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QStringLiteral("AboutWindow") && widget->isVisible()) save(widget->grab(), "about");
-        std::printf("screen tour: %d pictures in %s\n", count_, out_.toLocal8Bit().constData());
+        std::printf("screen tour: %d pictures in %s, %d unnamed controls\n", count_, out_.toLocal8Bit().constData(), unnamed_);
         QCoreApplication::exit(0);
     }
 
@@ -136,10 +139,18 @@ private:
     void save(const QPixmap& picture, const std::string& name) {
         const QString file = QDir(out_).filePath(QStringLiteral("%1-%2.png").arg(++count_, 2, 10, QChar('0')).arg(QString::fromStdString(name)));
         if (!picture.save(file)) std::fprintf(stderr, "screen tour: %s could not be written\n", file.toLocal8Bit().constData());
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) continue;
+            for (const std::string& control : testsupport::unnamedTabStops(*window)) {
+                std::fprintf(stderr, "screen tour: unnamed on %02d-%s: %s\n", count_, name.c_str(), control.c_str());
+                ++unnamed_;
+            }
+        }
     }
 
     QString out_;
     int count_ = 0;
+    int unnamed_ = 0;
 };
 
 void startTour() {

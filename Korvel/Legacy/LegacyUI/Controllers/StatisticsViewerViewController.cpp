@@ -1,13 +1,13 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
 #include <QTimer>
-#include <QUuid>
 
 #include "BrenlowCore/Backgrounds/BackgroundView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
@@ -23,8 +23,6 @@ using platform::SystemColor;
 namespace sc = platform::systemcolor;
 
 namespace {
-
-std::string freshIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
 
 constexpr std::string_view kListSection = "statistic-rows";
 
@@ -300,11 +298,15 @@ std::vector<SectionPtr> StatisticsViewerViewController::makeChartSections() cons
     std::vector<CellModelPtr> charts;
     if (provider_) {
         const auto& statistics = provider_->statistics;
+        std::set<std::string> made;
         for (int row : selectedRows()) {
             if (row < 0 || static_cast<std::size_t>(row) >= statistics.size()) continue;
-            // A fresh identity for every chart: each apply replaces every chart item.
+            // A chart is known by its statistic: new figures set it up again in place, and the keyboard's place in
+            // the charts stays with it.
+            const std::string& identifier = statistics[row].identifier;
+            if (!made.insert(identifier).second) continue;
             charts.push_back(CollectionViewCellModel::make<items::LargeLineChartViewItem>(
-                {.identifier = freshIdentifier(), .data = statistics[row].statisticsModel}));
+                {.identifier = identifier, .data = statistics[row].statisticsModel}));
         }
     }
     return {makeSection("statistics", std::move(charts), FullWidthLayout(180, false, 12, {20, 40, 20, 40}, 20))};

@@ -151,8 +151,8 @@ void ModularBlockChartViewItem::setup(const Model& model) {
                 if (chart->viewConfigurator) chart->viewConfigurator(*view, *chart);
                 rowLayout->addWidget(view, 1);
             }
-            // A lone chart keeps half the width, as in a row of two (fill-equally).
-            if (rowLayout->count() == 1) rowLayout->addStretch(1);
+            // The charts of a line share it equally and fill it: the last one, alone on its line, takes the whole
+            // line, so its name is not cut at half the card beside an empty half.
             row->setFixedHeight(int(BlockChartWidgetView::staticHeight()));
             stack_->addWidget(row);
         }
