@@ -90,8 +90,9 @@ int runKorvel(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     const bool atLogin = Launch::launchedAtLogin(arguments, env("DESKTOP_AUTOSTART_ID"));
 
-    // A second start only brings the first one's window forward.
-    SingleInstance instance(MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()), [] {
+    // A second start on the same display only brings the first one's window forward.
+    SingleInstance instance(MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()),
+                            SingleInstance::currentDisplay(), [] {
         AppCoordinator::shared().reopen(AppCoordinator::mainCoordinator().windowController().isVisible());
         AppCoordinator::mainCoordinator().windowController().showWindow();
     });

@@ -1,6 +1,8 @@
 #include "Korvel/General/MainWindowController.hpp"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -23,16 +25,44 @@ MainWindowController::MainWindowController(QWidget* host, std::shared_ptr<platfo
     const QRect available = primary ? primary->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
     resize(initialSize(available));
     if (auto saved = frameFromText(defaults_->value(SettingsKeys::mainWindowFrame))) {
-        // A frame saved on a screen that is gone would open the window out of reach: keep it on a screen.
-        bool onScreen = false;
-        for (QScreen* screen : QGuiApplication::screens())
-            onScreen = onScreen || screen->availableGeometry().intersects(*saved);
+        // A frame saved on a screen that is gone would open the window out of reach, and one that only overlaps
+        // a screen can leave its toolbar strip off it: it goes back onto the screen it overlaps most.
+        const QRect* home = nullptr;
+        long long most = 0;
+        std::vector<QRect> areas;
+        for (QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+        for (const QRect& area : areas) {
+            const QRect shared = area.intersected(*saved);
+            const long long overlap = shared.isEmpty() ? 0 : 1LL * shared.width() * shared.height();
+            if (overlap > most) {
+                most = overlap;
+                home = &area;
+            }
+        }
         resize(saved->size());
-        if (onScreen) move(saved->topLeft());
+        if (home)
+            move(placedOnScreen(QRect(saved->topLeft(), size()), *home));
+        else if (primary)
+            move(placedOnScreen(centredIn(available), available));
     } else if (primary) {
-        move(available.center() - rect().center());
+        move(placedOnScreen(centredIn(available), available));
     }
     restoring_ = false;
+}
+
+QRect MainWindowController::centredIn(const QRect& available) const {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(available.center());
+    return frame;
+}
+
+QPoint MainWindowController::placedOnScreen(const QRect& frame, const QRect& available) {
+    if (available.isEmpty()) return frame.topLeft();
+    // Within the area where the window fits; where it is larger than the area, its top-left (with the toolbar
+    // strip and the sidebar's top) stays at the area's top-left and the rest hangs off the right and bottom.
+    const int x = std::max(std::min(frame.x(), available.x() + available.width() - frame.width()), available.x());
+    const int y = std::max(std::min(frame.y(), available.y() + available.height() - frame.height()), available.y());
+    return {x, y};
 }
 
 QSize MainWindowController::initialSize(const QRect& available) {

@@ -13,8 +13,8 @@ namespace korvel {
 
 /// The main window: the toolbar strip over the page navigation, at least 720 x 520, so that it fits whole on a
 /// 1024 x 600 screen with a panel; it opens at 980 x 612 where the screen has room, else as large as the screen's
-/// free area allows. Its frame is saved under the autosave name "Main" on every move and resize and restored at
-/// the next start.
+/// free area allows, and always with its top-left on the screen's free area. Its frame is saved under the
+/// autosave name "Main" on every move and resize and restored at the next start.
 class MainWindowController final : public brenlow::ToolbarWindow {
 public:
     static constexpr QSize minSize{720, 520};
@@ -22,6 +22,10 @@ public:
     /// The size of a first start on a screen whose free area is `available`: the default size, made smaller
     /// (never below the minimum) where the screen has less room.
     static QSize initialSize(const QRect& available);
+    /// Where a window of `frame` opens on a screen whose free area is `available`: where it asked, moved only as
+    /// far as needed to lie whole inside the area; a window larger than the area keeps its top-left (and so its
+    /// toolbar strip) on it, at the area's left or top edge.
+    static QPoint placedOnScreen(const QRect& frame, const QRect& available);
 
     MainWindowController(QWidget* host, std::shared_ptr<platform::UserDefaults> defaults, QWidget* parent = nullptr);
 
@@ -41,6 +45,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect centredIn(const QRect& available) const;
     void saveFrame();
     std::shared_ptr<platform::UserDefaults> defaults_;
     bool restoring_ = true;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include "Korvel/General/MainWindowController.hpp"
@@ -364,6 +365,34 @@ TEST_F(SettingsFixture, TheSaveFailureAlertShowsTheReasonAsPlainText) {
     alert->close();
 }
 
+// A full disk fails write after write: one alert is open at a time, the first one, until the user closes it;
+// the next failure after that opens a new one.
+TEST_F(SettingsFixture, FailedWritesInARowOpenOneSaveFailureAlertAtATime) {
+    QWidget window;
+    window.show();
+    const auto open = [&] {
+        QList<QMessageBox*> shown;
+        for (auto* alert : window.findChildren<QMessageBox*>("saveFailureAlert"))
+            if (alert->isVisible()) shown << alert;
+        return shown;
+    };
+    for (const char* reason : {"first: No space left on device", "second: No space left on device",
+                               "third: No space left on device"})
+        showSaveFailureAlert(reason, &window);
+    QApplication::processEvents();
+    ASSERT_EQ(open().size(), 1) << "one alert per failed write";
+    QPointer<QMessageBox> first = open().front();
+    EXPECT_EQ(first->detailedText(), "first: No space left on device") << "the open alert stays as it was";
+
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open().isEmpty(); }, 10000));
+    showSaveFailureAlert("fourth: No space left on device", &window);
+    QApplication::processEvents();
+    ASSERT_EQ(open().size(), 1) << "a failure after the alert was closed is told again";
+    EXPECT_EQ(open().front()->detailedText(), "fourth: No space left on device");
+    open().front()->close();
+}
+
 TEST_F(SettingsFixture, TabReachesEveryControlInReadingOrderAndScreenReadersHearTheirNames) {
     KorvelThemeManager themes(defaults_, source_);
     CollectionEntitiesViewController page;
@@ -463,6 +492,33 @@ TEST(MainWindowTest, TheWindowFitsASmallScreenWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MainWindowController::initialSize(c.available), c.size);
+    }
+}
+
+// A window opens where it asked when it lies whole on the screen's free area, else moved only as far as it
+// must; one larger than the area keeps its top-left on it.
+TEST(MainWindowTest, TheWindowIsPlacedOnTheScreensFreeArea) {
+    const QRect panelled(0, 48, 1024, 552);
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect available;
+        QPoint topLeft;
+    } cases[] = {
+        {"whole_on_the_screen", QRect(100, 60, 720, 520), panelled, QPoint(100, 60)},
+        {"under_the_panel", QRect(100, 0, 720, 520), panelled, QPoint(100, 48)},
+        {"past_the_right_and_bottom", QRect(900, 500, 720, 520), panelled, QPoint(304, 80)},
+        {"left_of_a_second_screen", QRect(1500, 100, 980, 612), QRect(1920, 0, 1920, 1080), QPoint(1920, 100)},
+        {"centred_on_a_screen_smaller_than_the_minimum", QRect(-40, -20, 720, 520), QRect(0, 0, 640, 480),
+         QPoint(0, 0)},
+        {"centred_at_three_times_the_scale", QRect(-94, -94, 720, 520), QRect(0, 0, 533, 333), QPoint(0, 0)},
+        {"hanging_off_the_top_left_of_a_small_screen", QRect(-600, -400, 980, 612), QRect(0, 0, 640, 480),
+         QPoint(0, 0)},
+        {"no_screen", QRect(-5, -5, 720, 520), QRect(), QPoint(-5, -5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MainWindowController::placedOnScreen(c.frame, c.available), c.topLeft);
     }
 }
 
