@@ -1,4 +1,6 @@
 // Card surfaces, widget adaptations, state and badge views, the info table and the deletion confirmations.
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -392,6 +394,36 @@ TEST_F(SurfaceTest, InfoTableKeepsItsColumnsWhileTheirCountIsUnchanged) {
     EXPECT_EQ(table.columnRebuildCount(), rebuilds + 1);
     EXPECT_EQ(InfoTableView::Model::styleFromRawValue(1), Style::compact);
     EXPECT_FALSE(InfoTableView::Model::styleFromRawValue(2).has_value());
+}
+
+// The header sets its table up with every new figure: a place that still holds an entry keeps its cell (set up
+// with the new entry), a place left empty loses it, and the line between the columns stays.
+TEST_F(SurfaceTest, InfoTableSetsItsCellsUpAgainWhereAnEntryStays) {
+    InfoTableView table;
+    table.resize(400, 10);
+    table.setup({{column(2, "a"), column(2, "b")}, Style::compact});
+    auto* kept = table.cell(0, "0");
+    auto* line = table.separators().at(0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(table.cell(1, "1"), nullptr);
+    table.setup({{column(3, "c"), column(1, "d")}, Style::compact});
+    EXPECT_EQ(table.cell(0, "0"), kept);
+    EXPECT_EQ(kept->titleLabel()->text(), "c0");
+    EXPECT_EQ(table.cell(1, "1"), nullptr);
+    ASSERT_NE(table.cell(2, "0"), nullptr);
+    EXPECT_EQ(table.cell(2, "0")->titleLabel()->text(), "c2");
+    EXPECT_EQ(table.separators().size(), 1u);
+    EXPECT_EQ(table.separators().at(0), line);
+    // Every cell the table holds is one it shows: none is left behind.
+    const auto cells = [&table] {
+        const auto widgets = table.findChildren<QWidget*>();
+        return std::count_if(widgets.begin(), widgets.end(),
+                             [](QWidget* w) { return dynamic_cast<InfoTableEntryCellView*>(w) != nullptr; });
+    };
+    EXPECT_EQ(cells(), 4);
+    table.setup({{column(1, "e")}, Style::compact});
+    EXPECT_EQ(cells(), 1);
+    EXPECT_TRUE(table.separators().empty());
 }
 
 // Facts of the lengths a laptop's dashboard shows: a long processor and graphics name in the second column.

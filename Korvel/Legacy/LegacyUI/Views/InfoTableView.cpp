@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -179,9 +180,12 @@ void InfoTableView::setup(const Model& model) {
     backgroundView_->update();
     heightConstraint_ = height(model);
     setFixedHeight(static_cast<int>(std::ceil(heightConstraint_)));
-    for (auto* separator : separators_) delete separator;
-    separators_.clear();
-    for (std::size_t i = 1; i < model.columns.size(); ++i) {
+    const std::size_t lines = model.columns.empty() ? 0 : model.columns.size() - 1;
+    while (separators_.size() > lines) {
+        delete separators_.back();
+        separators_.pop_back();
+    }
+    for (std::size_t i = separators_.size(); i < lines; ++i) {
         auto* separator = new BackgroundView(this);
         separator->setBackgroundColorProvider([] { return platform::systemcolor::resolve(SystemColor::systemGray); });
         separator->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -223,23 +227,33 @@ std::optional<InfoTableEntryCellView::Model> InfoTableView::cellModel(int row, c
 }
 
 void InfoTableView::reloadData() {
-    for (auto& column : cells_)
-        for (auto* cell : column) delete cell;
+    // A cell whose place still holds an entry is set up again rather than made anew: the header measures its
+    // table with every new figure, and making a cell's labels is most of the table's cost.
+    std::vector<std::vector<InfoTableEntryCellView*>> previous = std::move(cells_);
+    previous.resize(std::max(previous.size(), columnIdentifiers_.size()));
     cells_.assign(columnIdentifiers_.size(), {});
     const int rows = numberOfRows();
     for (std::size_t c = 0; c < columnIdentifiers_.size(); ++c) {
+        auto& kept = previous[c];
         for (int r = 0; r < rows; ++r) {
+            const auto row = static_cast<std::size_t>(r);
+            InfoTableEntryCellView* cell = row < kept.size() ? std::exchange(kept[row], nullptr) : nullptr;
             const auto model = cellModel(r, columnIdentifiers_[c]);
             if (!model) {
+                delete cell;
                 cells_[c].push_back(nullptr);
                 continue;
             }
-            auto* cell = new InfoTableEntryCellView(tableView_);
+            if (!cell) {
+                cell = new InfoTableEntryCellView(tableView_);
+                cell->show();
+            }
             cell->setup(*model);
-            cell->show();
             cells_[c].push_back(cell);
         }
     }
+    for (auto& column : previous)
+        for (auto* cell : column) delete cell;
 }
 
 InfoTableEntryCellView* InfoTableView::cell(int row, const QString& identifier) const {
