@@ -186,8 +186,14 @@ void DashboardProvider::refresh() {
 
 void DashboardProvider::rebuild() {
     if (!collectionViewController) return;
-    // Built and shown in this turn: the cards' snapshot is small, and a hop to the list's queue and back would let
-    // the window paint between the figures' arrival and their cards.
+    // The page's build as it is first shown goes through the list's queue: made in the show, it would hold back the
+    // window's map, which is written to the display once the event loop is idle.
+    if (!firstFrameDrawn_) {
+        collectionViewController->updateViewsForCurrentState(false);
+        return;
+    }
+    // Then built and shown in the turn the figures arrive: the cards' snapshot is small, and a hop to the list's
+    // queue and back would let the window paint between the figures' arrival and their cards.
     if (auto built = sections()) collectionViewController->collectionViewDataSource().applyNow(std::move(*built));
 }
 
