@@ -776,7 +776,7 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidOverWhatLiesBeneathWritingEachWind
             // What the window holds before the paint: a colour of its own that must not show through.
             const auto window = [&] {
                 QImage image(viewSize, c.window);
-                image.fill(QColor(255, 0, 255));
+                image.fill(Qt::magenta);
                 return image;
             };
             // Two passes: the background copied into the window where it lies, the picture laid over the window.

@@ -147,6 +147,18 @@ bool holds(const std::map<std::string, nlohmann::json>& document, const std::str
     return value ? found != document.end() && found->second == *value : found == document.end();
 }
 
+// Puts the change into the document read under the file's lock and writes it, unless the document holds it already.
+template <class Writer>
+void writeChange(std::map<std::string, nlohmann::json>& document, const std::string& key,
+                 const std::optional<nlohmann::json>& value, const std::filesystem::path& file, const Writer& writer) {
+    if (holds(document, key, value)) return;
+    if (value) document.insert_or_assign(key, *value);
+    else document.erase(key);
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [name, item] : document) json[name] = item;
+    writer(file, json.dump(2) + "\n");
+}
+
 std::vector<std::string> changedKeys(const std::map<std::string, nlohmann::json>& before,
                                      const std::map<std::string, nlohmann::json>& after) {
     std::vector<std::string> changed;
@@ -266,12 +278,8 @@ void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>
         refused = readDocument(file_, updated) == ReadOutcome::brokenInPlace;
         if (refused) {
             failure = "User defaults " + file_.string() + " do not parse and could not be moved aside; not overwriting them";
-        } else if (!holds(updated, key, value)) {  // the file as it is: nothing to write when it holds the change
-            if (value) updated.insert_or_assign(key, *value);
-            else updated.erase(key);
-            Json document = Json::object();
-            for (const auto& [name, item] : updated) document[name] = item;
-            writer_(file_, document.dump(2) + "\n");
+        } else {
+            writeChange(updated, key, value, file_, writer_);  // nothing written when the file holds the change
         }
     } catch (const std::exception& error) {
         failure = "Could not save user defaults " + file_.string() + ": " + error.what();
@@ -391,13 +399,7 @@ void UserDefaults::store(const std::string& key, std::optional<Json> value) {
                 fail("User defaults " + file_.string() +
                      " do not parse and could not be moved aside; not overwriting them");
             // Read under the lock, as the other writers left it: a document that holds the change is not written.
-            if (!holds(updated, key, value)) {
-                if (value) updated.insert_or_assign(key, *value);
-                else updated.erase(key);
-                Json document = Json::object();
-                for (const auto& [name, item] : updated) document[name] = item;
-                writer_(file_, document.dump(2) + "\n");
-            }
+            writeChange(updated, key, value, file_, writer_);
             state_->stamp = stampOf(file_);
             changed = changedKeys(state_->values, updated);
             state_->values = std::move(updated);
