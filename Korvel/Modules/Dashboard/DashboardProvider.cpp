@@ -248,11 +248,9 @@ void DashboardProvider::startUpdating() {
         });
     }
     holdingRefreshes_ = false;
-    if (std::exchange(changedOutOfView_, false) && collectionViewController && firstFrameDrawn_) {
-        // Shown again after figures came while out of view: its first frame shows them, not the cards it left with.
-        if (auto built = sections()) collectionViewController->collectionViewDataSource().applyNow(std::move(*built));
-        return;
-    }
+    // Shown again after figures came while out of view, the page is built at once (after the window's first frame):
+    // its first frame shows them, not the cards it left with.
+    changedOutOfView_ = false;
     rebuild();
 }
 
