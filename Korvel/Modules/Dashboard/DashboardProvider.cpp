@@ -99,18 +99,37 @@ GPUOverviewViewItem::Model::Statistic fractionStatistic(QString title, const std
     return stat;
 }
 
-std::optional<QImage> processIconFromDesktop(const StatsProcessUsageSnapshot& row) {
+// The generic program icon of the icon theme, the first of these names it has; else our own terminal symbol.
+constexpr const char* genericProgramIconNames[] = {"application-x-executable", "application-default-icon"};
+constexpr int processIconSide = 32;
+
+// A process row's icon: its application's (the icon its desktop entry names), else the generic program icon. The
+// theme's pictures are read off the GUI thread (QIcon's theme engine parses the theme's index on the thread that
+// asks first: about 8 ms at the program's start, between the window's first frame and its cards); none while a
+// picture is being read, and the page is built again when it comes.
+std::optional<QImage> processIconFromTheme(const StatsProcessUsageSnapshot& row, ThemeIconPictures& pictures) {
     static auto lookup = ApplicationIconLookup::make();
-    auto fallback = [](const StatsProcessUsageSnapshot& process) -> std::optional<WidgetIcon> {
-        const std::string& path = process.applicationPath.empty() ? process.path : process.applicationPath;
-        if (!path.empty() && path != "kernel_task") {
-            if (auto icon = lookup->icon(process); icon && !icon->isNull()) return icon;
+    if (ProcessUsageIconProvider::isKernel(row)) {
+        if (const auto& kernel = ProcessUsageIconProvider::kernelIcon())
+            return kernel->pixmap(QSize(processIconSide, processIconSide), themeIconScale).toImage();
+    }
+    const std::string& path = row.applicationPath.empty() ? row.path : row.applicationPath;
+    if (!path.empty() && path != "kernel_task") {
+        if (const auto name = lookup->iconName(row.path)) {
+            const auto picture = pictures.picture(*name, processIconSide, themeIconScale);
+            if (!picture) return std::nullopt;
+            if (!picture->isNull()) return picture;
         }
-        return ProcessUsageIconProvider::genericProgramIcon();
-    };
-    auto icon = ProcessUsageIconProvider::icon(row, fallback);
-    if (!icon || icon->isNull()) icon = ProcessUsageIconProvider::genericProgramIcon();
-    return icon->pixmap(QSize(32, 32), 2.0).toImage();
+    }
+    for (const char* generic : genericProgramIconNames) {
+        const auto picture = pictures.picture(generic, processIconSide, themeIconScale);
+        if (!picture) return std::nullopt;
+        if (!picture->isNull()) return picture;
+    }
+    static const QImage symbol = platform::SymbolImage::image(
+        QStringLiteral("terminal"), QSizeF(processIconSide, processIconSide),
+        platform::systemcolor::resolve(platform::SystemColor::systemGray), themeIconScale);
+    return symbol;
 }
 
 template <class Item>
@@ -161,10 +180,17 @@ DashboardProvider::DashboardProvider(Sources sources) : sources_(std::move(sourc
             SystemInventoryStore::shared().loadIfNeeded(one);
         };
     }
-    if (!sources_.processIcon) sources_.processIcon = processIconFromDesktop;
     if (!sources_.themePictures) sources_.themePictures = ThemeIconPictures::shared();
-    // Read while the window is made and shown: the header's picture usually comes before the first frame.
+    if (!sources_.processIcon) {
+        sources_.processIcon = [pictures = sources_.themePictures](const StatsProcessUsageSnapshot& row) {
+            return processIconFromTheme(row, *pictures);
+        };
+    }
+    // Read while the window is made and shown: the header's picture usually comes before the first frame, the
+    // generic program icon before the first figures.
     sources_.themePictures->prefetch(themeIconNames(), iconSide, themeIconScale);
+    sources_.themePictures->prefetch({std::begin(genericProgramIconNames), std::end(genericProgramIconNames)},
+                                     processIconSide, themeIconScale);
     title = presentation::productName(sources_.inventory());
     navigationBarStyle = NavigationBarStyle::dynamicBar;
 }

@@ -31,6 +31,7 @@
 #include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
 
 namespace korvel {
 namespace {
@@ -107,6 +108,8 @@ struct Fixture {
     std::shared_ptr<ThemeIconPictures> themePictures = std::make_shared<ThemeIconPictures>(
         IconThemeFiles{}, ThemeIconPictures::Threads{.work = [](std::function<void()> work) { work(); },
                                                      .deliver = [](std::function<void()> work) { work(); }});
+    // The process rows' icons as the program finds them (through the theme's pictures); else none.
+    bool programsProcessIcons = false;
 
     std::shared_ptr<DashboardProvider> provider() {
         DashboardProvider::Sources sources;
@@ -124,7 +127,7 @@ struct Fixture {
             return platform::AnyCancellable([this] { --liveObservations; });
         };
         sources.loadIfNeeded = [this](std::function<void()> done) { load(std::move(done)); };
-        sources.processIcon = [](const StatsProcessUsageSnapshot&) { return std::nullopt; };
+        if (!programsProcessIcons) sources.processIcon = [](const StatsProcessUsageSnapshot&) { return std::nullopt; };
         sources.themePictures = themePictures;
         return std::make_shared<DashboardProvider>(std::move(sources));
     }
@@ -891,9 +894,10 @@ TEST(DashboardPage, OnlyTheCardWhoseFiguresChangedIsDrawnAgain) {
     }
 }
 
-// The header's computer and the storage card's drive are the icon theme's pictures as QIcon gives them, read off
-// the GUI thread: the page is made without them and shows them when they come. A theme without a computer gives our
-// own artwork.
+// The header's computer, the storage card's drive and the process rows' generic program icon are the icon theme's
+// pictures as QIcon gives them, read off the GUI thread (QIcon's own lookup parses the theme's index on the thread
+// that asks first): the page is made without them and shows them when they come. A theme without a computer gives
+// our own artwork, one without a program icon our terminal symbol.
 TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyCome) {
     ensureApplication();
     static auto executor = platform::QtMainExecutor::install();
@@ -908,8 +912,9 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
     for (const Case& c : {Case{"a theme with a computer", true}, Case{"a theme without", false}}) {
         SCOPED_TRACE(c.name);
         testsupport::TemporaryFolder root{"korvel-dashboard-theme"};
-        root.write("shown/index.theme", "[Icon Theme]\nName=shown\nDirectories=128x128/devices\n\n"
-                                        "[128x128/devices]\nSize=128\nType=Fixed\n");
+        root.write("shown/index.theme", "[Icon Theme]\nName=shown\nDirectories=128x128/devices,64x64/apps\n\n"
+                                        "[128x128/devices]\nSize=128\nType=Fixed\n\n"
+                                        "[64x64/apps]\nSize=64\nType=Fixed\n");
         std::vector<std::string> icons{"drive-harddisk"};
         if (c.themeHasComputer) icons.push_back("computer");
         for (const auto& icon : icons) {
@@ -922,6 +927,13 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
             std::filesystem::create_directories(root / "shown/128x128/devices");
             ASSERT_TRUE(image.save(QString::fromStdString((root / ("shown/128x128/devices/" + icon + ".png")).string())));
         }
+        if (c.themeHasComputer) {
+            // The generic program icon at the pixels of a row's icon (32 points at twice the pixels).
+            QImage program(64, 64, QImage::Format_ARGB32);
+            program.fill(Qt::darkGreen);
+            std::filesystem::create_directories(root / "shown/64x64/apps");
+            ASSERT_TRUE(program.save(QString::fromStdString((root / "shown/64x64/apps/application-x-executable.png").string())));
+        }
         QIcon::setThemeSearchPaths({QString::fromStdString(root.path().string())});
         QIcon::setFallbackSearchPaths({});
         QIcon::setFallbackThemeName("shown");
@@ -929,17 +941,23 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
 
         const auto gui = std::this_thread::get_id();
         auto offTheGuiThread = std::make_shared<std::atomic<int>>(0);
+        // The readings are held until the page has shown its first figures, then run off the GUI thread.
+        bool holding = true;
+        std::vector<std::function<void()>> held;
         ThemeIconPictures::Threads threads;
-        threads.work = [gui, offTheGuiThread](std::function<void()> work) {
-            platform::backgroundWork().start([gui, offTheGuiThread, work = std::move(work)] {
+        threads.work = [gui, offTheGuiThread, &holding, &held](std::function<void()> work) {
+            auto job = [gui, offTheGuiThread, work = std::move(work)] {
                 if (std::this_thread::get_id() != gui) ++*offTheGuiThread;
                 work();
-            });
+            };
+            if (holding) held.push_back(std::move(job));
+            else platform::backgroundWork().start(std::move(job));
         };
         IconThemeFiles theme = IconThemeFiles::current();
         theme.dataFolders = {};  // the fixture's theme alone, none of the machine's fallback folders
         Fixture f;
         f.themePictures = std::make_shared<ThemeIconPictures>(theme, threads);
+        f.programsProcessIcons = true;
         ASSERT_EQ(QIcon::fromTheme("computer").isNull(), !c.themeHasComputer) << "QIcon sees the fixture's theme";
         auto provider = f.provider();
         const auto firstHeader = provider->headerSection();
@@ -970,8 +988,24 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
             const auto* model = cell ? cell->data->get<items::StorageOverviewViewItem::Model>() : nullptr;
             return model && !model->entries.empty() && model->entries[0].icon ? *model->entries[0].icon : QImage();
         };
-        ASSERT_TRUE(pumpUntil([&] { return !headerImage().isNull() && !driveImage().isNull(); }))
-            << "the page shows the pictures once they are read";
+        const auto processImages = [&] {
+            std::vector<QImage> images;
+            auto cell = shown("processor");
+            const auto* model = cell ? cell->data->get<items::CPUOverviewViewItem::Model>() : nullptr;
+            if (model)
+                for (const auto& entry : model->appEntries) images.push_back(entry.icon);
+            return images;
+        };
+        ASSERT_TRUE(pumpUntil([&] { return processImages().size() == 2; })) << "the processor card shows its rows";
+        EXPECT_TRUE(std::ranges::all_of(processImages(), &QImage::isNull))
+            << "no row asks the icon theme on the GUI thread: its icon is read with the other pictures";
+        holding = false;
+        for (auto& job : std::exchange(held, {})) platform::backgroundWork().start(std::move(job));
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto rows = processImages();
+            return !headerImage().isNull() && !driveImage().isNull() && rows.size() == 2 &&
+                   std::ranges::none_of(rows, &QImage::isNull);
+        })) << "the page shows the pictures once they are read";
         EXPECT_GE(*offTheGuiThread, 1);
 
         const auto asQIconGivesIt = [](const char* name) {
@@ -987,6 +1021,16 @@ TEST(DashboardPage, TheIconThemesPicturesAreReadOffTheGuiThreadAndShownWhenTheyC
         EXPECT_EQ(headerImage().devicePixelRatio(), computer.devicePixelRatio());
         EXPECT_EQ(driveImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), asQIconGivesIt("drive-harddisk"));
         EXPECT_EQ(driveImage().devicePixelRatio(), 2.0);
+        const QImage program =
+            c.themeHasComputer
+                ? QIcon::fromTheme("application-x-executable").pixmap(QSize(32, 32), 2.0).toImage()
+                : platform::SymbolImage::image("terminal", QSizeF(32, 32),
+                                               platform::systemcolor::resolve(platform::SystemColor::systemGray), 2);
+        for (const QImage& row : processImages()) {
+            EXPECT_EQ(row.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      program.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            EXPECT_EQ(row.devicePixelRatio(), 2.0);
+        }
         page.reset();
         platform::finishBackgroundWork();
     }
