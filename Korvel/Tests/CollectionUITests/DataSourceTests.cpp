@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
@@ -66,6 +67,32 @@ TEST_F(DataSourceTest, AnApplyMadeAtOnceIsShownAndAnEarlierOneStillOnItsWayNever
     // A later apply that goes the long way is shown as usual.
     ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(2))}));
     EXPECT_EQ(dataSource.currentSnapshot()->numberOfItems(), 2);
+}
+
+// Content that outgrows the list (or comes to fit it) brings the scroll bar (or takes it away) in the same turn, and
+// the rows are laid at the width it leaves: Qt shows an as-needed bar on a later turn, and every row laid before
+// that was laid again at the new width, a frame later or in the same frame's time.
+TEST_F(DataSourceTest, AScrollBarThatContentBringsOrTakesAwayLeavesTheRowsTheirWidthInTheSameTurn) {
+    ASSERT_TRUE(applyAndWait(dataSource, {section("s", numbered(3))}));
+    ASSERT_FALSE(view.verticalScrollBar()->isVisible()) << "three rows fit";
+    const int wide = view.viewport()->width();
+    const struct Step {
+        const char* name;
+        int rows;
+        bool bar;
+    } steps[] = {{"rows beyond the list's height", 12, true}, {"rows that fit again", 2, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        dataSource.applyNow({section("s", numbered(step.rows))});
+        EXPECT_EQ(view.verticalScrollBar()->isVisible(), step.bar);
+        EXPECT_EQ(view.viewport()->width() < wide, step.bar);
+        for (int i = 0; i < step.rows; ++i) {
+            if (auto* row = itemAt(0, i); row && row->isVisible()) {
+                EXPECT_EQ(row->width(), view.viewport()->width()) << "row " << i;
+            }
+        }
+        ASSERT_NE(itemAt(0, 0), nullptr);
+    }
 }
 
 TEST_F(DataSourceTest, AppliesInOrderAndRunsEachCompletionAfterItsSnapshot) {

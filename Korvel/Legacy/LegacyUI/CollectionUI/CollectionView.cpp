@@ -170,6 +170,16 @@ void CollectionView::updateScrollRange() {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(page);
     if (bar->maximum() != maximum) bar->setRange(0, maximum);
+    // Qt shows or hides an as-needed bar on a later turn, and every item laid out before that is laid out again at
+    // the width it leaves. A list on screen gives the bar its place now, so items are laid out once; not while the
+    // window is being made (its first layouts run at a size it does not keep) and not from inside that placing.
+    if (isVisible() && !placingScrollBar_ && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+        (maximum > 0) != bar->isVisible()) {
+        placingScrollBar_ = true;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+        placingScrollBar_ = false;
+    }
 }
 
 void CollectionView::layoutNow() {

@@ -305,6 +305,7 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     double bottomInset_ = 0;
     bool inRealisation_ = false;
+    bool placingScrollBar_ = false;  // giving the as-needed scroll bar its place in this turn
     bool recycles_ = true;
     bool drawsContentBase_ = false;
 
