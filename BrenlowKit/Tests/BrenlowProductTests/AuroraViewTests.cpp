@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -522,6 +523,57 @@ TEST_F(AuroraViewTest, ASoftPictureOfRowsUnlikeIsScaledUpAsQtScalesItSmoothly) {
         EXPECT_LE(largestDifference(drawn, smoothlyScaledUp(small, host.size(), reduction)), 2);
         EXPECT_NE(drawn.pixel(150, 20), drawn.pixel(150, 120)) << "the rows differ";
     }
+}
+
+// One block drawn as a soft picture with no visible step, animation off: each change is laid into the small
+// picture at once and only the rows it changed are scaled across again; rows alike share one row scaled across.
+// The block comes from outside the host into its middle rows, then goes to its top rows: the rows below it, clear
+// all along (and sharing the row scaled across for the clear rows above them once), stay clear.
+class BlockHost final : public platform::LayerHostWidget {
+public:
+    BlockHost() {
+        setFlipped(true);
+        block_->disableImplicitActions();
+        block_->setBackgroundColor(QColor(30, 160, 90));
+        block_->setBounds(QRectF(0, 0, 96, 24));
+        layer().addSublayer(block_);
+        drawAnew();
+    }
+    // The block's top left, in the host's coordinates.
+    void place(QPointF topLeft) { block_->setPosition(topLeft + QPointF(48, 12)); }
+    void drawAnew() {
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        picture_.setSoft(soft);
+    }
+    void layerTreeNeedsDisplay() override { picture_.needsDisplay(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        picture_.paint(painter, event->region());
+    }
+
+private:
+    std::shared_ptr<platform::Layer> block_ = platform::Layer::make();
+    platform::KeptLayerPicture picture_{*this, 20};
+};
+
+TEST_F(AuroraViewTest, ARowOfTheSoftPictureScaledAgainLeavesTheRowsThatSharedItsOldOneAsTheyWere) {
+    platform::ScopedMotionPreference off(false);
+    BlockHost host;
+    host.resize(400, 304);
+    host.show();
+    host.place({100, -200});  // outside: every row is clear, and alike
+    (void)drawnAlone(host);
+    host.place({96, 80});  // the small picture's rows 10 to 12
+    ASSERT_GT(qAlpha(drawnAlone(host).pixel(140, 92)), 200);
+    host.place({96, 0});  // rows 0 to 2
+    const QImage drawn = drawnAlone(host);
+    EXPECT_GT(qAlpha(drawn.pixel(140, 12)), 200);
+    for (const int y : {92, 150, 250, 300}) EXPECT_EQ(qAlpha(drawn.pixel(140, y)), 0) << y;
+    host.drawAnew();
+    EXPECT_EQ(drawn, drawnAlone(host));
 }
 
 // The clock delivers frames as often as the running animations ask (at most the screen's 60 a second). A glow

@@ -197,15 +197,16 @@ struct KeptLayerPicture::ScaledRows {
                !across.empty() && across.back().second < small.width() &&
                across.back().second == tapAt(width - 1, factor, small.width()).second;
     }
-    /// Small rows `from` to `to` changed: so did the rows after them that shared one of theirs.
+    /// Small rows `from` to `to` changed: so did the rows after them that shared one of theirs. Those need not
+    /// follow the changed rows at once: a row within a run alike that was scaled again on its own (it changed, or
+    /// the row above it did) leaves the rest of the run sharing the first row's.
     void invalidate(int from, int to) {
         const int count = static_cast<int>(valid.size());
         from = std::max(0, from), to = std::min(to, count - 1);
         for (int j = from; j <= to; ++j) valid[static_cast<std::size_t>(j)] = 0;
-        for (int j = to + 1; j < count && valid[static_cast<std::size_t>(j)]; ++j) {
+        for (int j = to + 1; j < count; ++j) {
             const int first = same[static_cast<std::size_t>(j)];
-            if (first < from || first > to) break;
-            valid[static_cast<std::size_t>(j)] = 0;
+            if (first >= from && first <= to) valid[static_cast<std::size_t>(j)] = 0;
         }
     }
 
