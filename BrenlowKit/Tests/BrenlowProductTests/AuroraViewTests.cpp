@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -524,6 +525,57 @@ TEST_F(AuroraViewTest, ASoftPictureOfRowsUnlikeIsScaledUpAsQtScalesItSmoothly) {
     }
 }
 
+// One block drawn as a soft picture with no visible step, animation off: each change is laid into the small
+// picture at once and only the rows it changed are scaled across again; rows alike share one row scaled across.
+// The block comes from outside the host into its middle rows, then goes to its top rows: the rows below it, clear
+// all along (and sharing the row scaled across for the clear rows above them once), stay clear.
+class BlockHost final : public platform::LayerHostWidget {
+public:
+    BlockHost() {
+        setFlipped(true);
+        block_->disableImplicitActions();
+        block_->setBackgroundColor(QColor(30, 160, 90));
+        block_->setBounds(QRectF(0, 0, 96, 24));
+        layer().addSublayer(block_);
+        drawAnew();
+    }
+    // The block's top left, in the host's coordinates.
+    void place(QPointF topLeft) { block_->setPosition(topLeft + QPointF(48, 12)); }
+    void drawAnew() {
+        platform::KeptLayerPicture::Soft soft;
+        soft.reduction = 8;
+        picture_.setSoft(soft);
+    }
+    void layerTreeNeedsDisplay() override { picture_.needsDisplay(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        picture_.paint(painter, event->region());
+    }
+
+private:
+    std::shared_ptr<platform::Layer> block_ = platform::Layer::make();
+    platform::KeptLayerPicture picture_{*this, 20};
+};
+
+TEST_F(AuroraViewTest, ARowOfTheSoftPictureScaledAgainLeavesTheRowsThatSharedItsOldOneAsTheyWere) {
+    platform::ScopedMotionPreference off(false);
+    BlockHost host;
+    host.resize(400, 304);
+    host.show();
+    host.place({100, -200});  // outside: every row is clear, and alike
+    (void)drawnAlone(host);
+    host.place({96, 80});  // the small picture's rows 10 to 12
+    ASSERT_GT(qAlpha(drawnAlone(host).pixel(140, 92)), 200);
+    host.place({96, 0});  // rows 0 to 2
+    const QImage drawn = drawnAlone(host);
+    EXPECT_GT(qAlpha(drawn.pixel(140, 12)), 200);
+    for (const int y : {92, 150, 250, 300}) EXPECT_EQ(qAlpha(drawn.pixel(140, y)), 0) << y;
+    host.drawAnew();
+    EXPECT_EQ(drawn, drawnAlone(host));
+}
+
 // The clock delivers frames as often as the running animations ask (at most the screen's 60 a second). A glow
 // whose picture looks for a change a few times a second wakes the clock no more often than that, while its bands
 // move and while a small change waits for them to rest, and still shows their motion.
@@ -563,9 +615,9 @@ TEST_F(AuroraViewTest, TheClockTicksAtThePicturesRateWhileTheBandsMove) {
 }
 
 // A soft picture finished by a fade alone is laid straight into the window's image as it paints, scaled up and
-// faded on the way: it gives the window exactly what copying its picture at the screen's size over it gives (and
-// within a level after frames that repaint parts of it), and no picture at the screen's size is drawn or kept. A paint into
-// anything else (a pixmap) draws and keeps that picture.
+// faded on the way: it gives the window exactly what copying its picture at the screen's size over it gives (after
+// frames that repaint parts of it too, once the bands rest), and no picture at the screen's size is drawn or kept. A
+// paint into anything else (a pixmap) draws and keeps that picture.
 TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureShowsThere) {
     platform::ScopedMotionPreference motion(true);
     QLinearGradient fade(0, 0, 0, 300);
@@ -637,9 +689,9 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureS
                 clock->advance(0.1);
                 follow();
             }
-            // Where a change does not show in the small picture (the fade in the middle of one of its rows), its
-            // pixels at the screen's size are not repainted: they stay within a level of the new picture's.
-            EXPECT_LE(largestDifference(shown, copied()), 1);
+            // The bands rest: even where the change does not show in the small picture (the fade in the middle of
+            // one of its rows), the window's pixels are the new picture's.
+            EXPECT_EQ(largestDifference(shown, copied()), 0);
         }
         EXPECT_GE(parts, 2);
     }
@@ -727,6 +779,70 @@ TEST_F(AuroraViewTest, RowsAlikeAreScaledAcrossOnceAndNoRowOfTheWindowMixesThem)
         }
     }
     platform::KeptLayerPicture::setEightPixelsAtATime(true);
+}
+
+// A fade whose light falls only between the centres of two rows of the small picture (each row stands for eight of
+// the window's, its centre in their middle): faded at its own rows the small picture is clear, while the window's
+// rows between those centres show the bands. A new colour then shows at the screen's size alone, and once the
+// bands rest the window shows it as a picture drawn anew does.
+TEST_F(AuroraViewTest, OnceTheBandsRestTheWindowShowsAChangeThatOnlyItsFullSizeShows) {
+    platform::ScopedMotionPreference motion(true);
+    QLinearGradient fade(0, 284, 0, 292);
+    fade.setColorAt(0, Qt::transparent);
+    fade.setColorAt(0.5, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    const auto window = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+        return image;
+    };
+    auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
+    view->resize(403, 300);
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = 8;
+    soft.visibleStep = 2;
+    soft.fade = fade;
+    view->setSoftPicture(soft);
+    QImage shown = window(view->size());
+    view->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage& small = view->softPicture();
+    ASSERT_EQ(small.size(), QSize(51, 38));
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) ASSERT_EQ(qAlpha(small.pixel(x, y)), 0) << x << ", " << y;
+    const QImage before = shown;
+    ASSERT_NE(before, window(view->size())) << "the window's rows between the small rows' centres show the bands";
+
+    std::uint64_t repaints = view->repaintCount();
+    const auto follow = [&] {
+        if (view->repaintCount() == repaints) return;
+        repaints = view->repaintCount();
+        const QRect part = view->lastRepaint();
+        // Only the rows the fade lets through (and a block of the small picture around them) can look different.
+        EXPECT_GE(part.top(), 284 - 8);
+        EXPECT_LE(part.bottom(), 292 + 8);
+        {
+            QPainter under(&shown);
+            under.setCompositionMode(QPainter::CompositionMode_Source);
+            under.drawImage(part.topLeft(), window(view->size()), part);
+        }
+        view->render(&shown, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+    };
+    const std::uint64_t repaintsBefore = repaints;
+    clock->advance(0.25);
+    view->setSpots({QColor::fromRgb(130, 60, 30), QColor::fromRgb(40, 90, 230)});
+    follow();
+    for (int i = 0; i < 4; ++i) {
+        clock->advance(0.05);  // the bands rest
+        follow();
+    }
+    EXPECT_GT(view->repaintCount(), repaintsBefore);
+    view->setSoftPicture(soft);  // drawn anew, of the new colours
+    QImage anew = window(view->size());
+    view->render(&anew, QPoint(), QRegion(), QWidget::RenderFlags());
+    ASSERT_NE(anew, before) << "the new colour shows at the screen's size";
+    EXPECT_EQ(shown, anew);
 }
 
 // Over what lies beneath it in the window (a picture of the background), a faded soft picture is laid as the

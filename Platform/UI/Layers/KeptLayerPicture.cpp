@@ -60,20 +60,28 @@ inline int largestDifference(QRgb p, QRgb q) {
 // look, finished), pixel by pixel: each part of the picture follows its own change, and what changes little is
 // not repainted for what changes a lot elsewhere. Returns the parts of the small picture to draw again (in its
 // pixels: bands of rows, each grown by one pixel around what was laid, as the scale-up spreads a pixel over its
-// neighbours' blocks), and tells whether a smaller difference is left.
+// neighbours' blocks), and tells whether a difference is left: a smaller one, or one of the pictures as drawn that
+// their finished look does not show (scaled up and faded at the screen's size, it may show there).
 std::vector<QRect> layVisible(const QImage& raw, const QImage& finished, QImage& shownRaw, QImage& shownFinished, int step,
                               bool& left) {
     const int w = finished.width(), h = finished.height();
     std::vector<int> first(static_cast<std::size_t>(h), w), last(static_cast<std::size_t>(h), -1);
     left = false;
+    const auto bytes = static_cast<std::size_t>(w) * sizeof(QRgb);
     for (int y = 0; y < h; ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(finished.constScanLine(y));
         auto* q = reinterpret_cast<QRgb*>(shownFinished.scanLine(y));
-        if (std::memcmp(p, q, static_cast<std::size_t>(w) * sizeof(QRgb)) == 0) continue;
         const auto* r = reinterpret_cast<const QRgb*>(raw.constScanLine(y));
         auto* t = reinterpret_cast<QRgb*>(shownRaw.scanLine(y));
+        if (std::memcmp(p, q, bytes) == 0) {
+            if (!left && std::memcmp(r, t, bytes) != 0) left = true;
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            if (p[x] == q[x]) continue;
+            if (p[x] == q[x]) {
+                if (r[x] != t[x]) left = true;
+                continue;
+            }
             if (largestDifference(p[x], q[x]) < step) {
                 left = true;
                 continue;
@@ -197,15 +205,16 @@ struct KeptLayerPicture::ScaledRows {
                !across.empty() && across.back().second < small.width() &&
                across.back().second == tapAt(width - 1, factor, small.width()).second;
     }
-    /// Small rows `from` to `to` changed: so did the rows after them that shared one of theirs.
+    /// Small rows `from` to `to` changed: so did the rows after them that shared one of theirs. Those need not
+    /// follow the changed rows at once: a row within a run alike that was scaled again on its own (it changed, or
+    /// the row above it did) leaves the rest of the run sharing the first row's.
     void invalidate(int from, int to) {
         const int count = static_cast<int>(valid.size());
         from = std::max(0, from), to = std::min(to, count - 1);
         for (int j = from; j <= to; ++j) valid[static_cast<std::size_t>(j)] = 0;
-        for (int j = to + 1; j < count && valid[static_cast<std::size_t>(j)]; ++j) {
+        for (int j = to + 1; j < count; ++j) {
             const int first = same[static_cast<std::size_t>(j)];
-            if (first < from || first > to) break;
-            valid[static_cast<std::size_t>(j)] = 0;
+            if (first >= from && first <= to) valid[static_cast<std::size_t>(j)] = 0;
         }
     }
 
@@ -466,15 +475,38 @@ void KeptLayerPicture::fadeRows(QImage& image, const std::vector<std::uint8_t>& 
     }
 }
 
-void KeptLayerPicture::fadeSoft(QImage& image, const QRect& part, double scale) const {
-    if (!soft_.fade) return;
-    const std::pair key(image.height(), scale);
+const std::vector<std::uint8_t>& KeptLayerPicture::fadeAlphas(int rows, double scale) const {
+    const std::pair key(rows, scale);
     auto found = fadeAlphas_.find(key);
     if (found == fadeAlphas_.end()) {
         if (fadeAlphas_.size() >= 4) fadeAlphas_.clear();  // sizes the host no longer has
-        found = fadeAlphas_.emplace(key, rowAlphas(*soft_.fade, image.height(), scale)).first;
+        found = fadeAlphas_.emplace(key, rowAlphas(*soft_.fade, rows, scale)).first;
     }
-    fadeRows(image, found->second, part);
+    return found->second;
+}
+
+void KeptLayerPicture::fadeSoft(QImage& image, const QRect& part, double scale) const {
+    if (!soft_.fade) return;
+    fadeRows(image, fadeAlphas(image.height(), scale), part);
+}
+
+QRect KeptLayerPicture::fadedRows(const QRect& part) const {
+    if (!soft_.fade || part.isEmpty()) return part;
+    const double ratio = host_.devicePixelRatioF();
+    const auto& alphas = fadeAlphas(static_cast<int>(std::ceil(host_.height() * ratio)), ratio);
+    // Whether the fade leaves anything of the host's row `row`, at any row of its pixels.
+    const auto shows = [&](int row) {
+        const int from = std::max(0, static_cast<int>(std::floor(row * ratio)));
+        const int to = std::min(static_cast<int>(alphas.size()), static_cast<int>(std::ceil((row + 1) * ratio)));
+        for (int y = from; y < to; ++y)
+            if (alphas[static_cast<std::size_t>(y)] != 0) return true;
+        return false;
+    };
+    int top = part.top(), bottom = part.bottom();
+    while (top <= bottom && !shows(top)) ++top;
+    while (bottom > top && !shows(bottom)) --bottom;
+    if (top > bottom) return {};
+    return QRect(part.left(), top, part.width(), bottom - top + 1);
 }
 
 KeptLayerPicture::KeptLayerPicture(LayerHostWidget& host, int framesPerSecond)
@@ -545,8 +577,11 @@ void KeptLayerPicture::display() {
     if (shown_.finished.isNull() || shown_.finished.size() != next.finished.size()) return showSoft(std::move(next));
     // Compared as they look, finished: a change where the finish lets little through shows little.
     const Difference difference = compare(next.finished, shown_.finished);
-    if (difference.largest == 0) return;
-    if (difference.largest >= soft_.visibleStep) {
+    if (difference.largest == 0) {
+        // Drawn alike too: nothing changed. Otherwise the change may show at the screen's size, where the picture
+        // is scaled up and faded, and is shown there with the rest once the layers rest.
+        if (next.raw == shown_.raw) return;
+    } else if (difference.largest >= soft_.visibleStep) {
         bool left = false;
         const auto parts = layVisible(next.raw, next.finished, shown_.raw, shown_.finished, soft_.visibleStep, left);
         ++pictures_;
@@ -610,20 +645,30 @@ KeptLayerPicture::SoftFrame KeptLayerPicture::drawSoft() const {
 
 void KeptLayerPicture::showSoft(SoftFrame frame) {
     ++pictures_;
-    QRect part;
-    if (!shown_.finished.isNull() && shown_.finished.size() == frame.finished.size())
-        part = compare(frame.finished, shown_.finished).where;
-    else part = QRect(QPoint(0, 0), frame.finished.size());
+    // The picture at the screen's size is the small one as drawn, scaled up and faded there: it changes wherever
+    // that did, in the rows the fade leaves anything of, even where the small picture's finished look rounds the
+    // change away. A finish is painted over it at that size too, and only the finished small picture tells what it
+    // lets through: under one, what is repainted is where that changed.
+    const bool whole = shown_.finished.isNull() || shown_.finished.size() != frame.finished.size();
+    QRect drawn = QRect(QPoint(0, 0), frame.finished.size()), looks = drawn;
+    if (!whole) {
+        drawn = compare(frame.raw, shown_.raw).where;
+        looks = soft_.finish ? compare(frame.finished, shown_.finished).where : drawn;
+    }
     shown_ = std::move(frame);
     shownRowsChanged(0, shown_.raw.height() - 1);
-    if (part.isEmpty()) return;
     // Scaling up spreads each small pixel over its neighbours' blocks: one more of them around the part.
     const double points = soft_.reduction / host_.devicePixelRatioF();
-    const QRect grown = part.adjusted(-1, -1, 1, 1);
-    const QRect changed =
-        QRectF(grown.x() * points, grown.y() * points, grown.width() * points, grown.height() * points).toAlignedRect() &
-        host_.rect();
-    fullDirty_ |= changed;
+    const auto inHost = [&](const QRect& part) {
+        if (part.isEmpty()) return QRect();
+        const QRect grown = part.adjusted(-1, -1, 1, 1);
+        return QRectF(grown.x() * points, grown.y() * points, grown.width() * points, grown.height() * points)
+                   .toAlignedRect() &
+               host_.rect();
+    };
+    fullDirty_ |= inHost(drawn);  // the picture kept at that size is drawn again wherever its source changed
+    const QRect changed = whole || soft_.finish ? inHost(looks) : fadedRows(inHost(looks));
+    if (changed.isEmpty()) return;
     repaint(changed);
 }
 
@@ -785,16 +830,7 @@ bool KeptLayerPicture::paintSoftInPlace(QPainter& painter, const QRegion& region
     const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     const QSize pixels = shownPixels_;
     // The fade's alphas of the picture's rows (fadeSoft's).
-    const std::vector<std::uint8_t>* alphas = nullptr;
-    if (soft_.fade) {
-        const std::pair key(pixels.height(), ratio);
-        auto found = fadeAlphas_.find(key);
-        if (found == fadeAlphas_.end()) {
-            if (fadeAlphas_.size() >= 4) fadeAlphas_.clear();
-            found = fadeAlphas_.emplace(key, rowAlphas(*soft_.fade, pixels.height(), ratio)).first;
-        }
-        alphas = &found->second;
-    }
+    const std::vector<std::uint8_t>* alphas = soft_.fade ? &fadeAlphas(pixels.height(), ratio) : nullptr;
     // What lies beneath, where it is known: read from its picture as the window is written, in place of the
     // window's own pixels (Qt painted nothing there for an opaque host).
     const Beneath beneath = beneath_ ? beneath_() : Beneath{};

@@ -35,7 +35,8 @@ public:
         int reduction = 1;
         /// While the layers move, a new picture is shown only once a component of it has moved by this many
         /// levels (of 255) from the picture shown, and only the part that differs is repainted; a smaller
-        /// change is shown when the layers have rested for one frame interval.
+        /// change is shown when the layers have rested for one frame interval (as is one that the small picture
+        /// does not show at all but its scale-up and fade at the screen's size may).
         int visibleStep = 0;
         /// While the layers move, they are drawn (and compared) at most this often; 0 keeps the host's rate.
         int framesPerSecond = 0;
@@ -145,6 +146,9 @@ private:
     void display();
     void countDrawn();
     void fadeSoft(QImage& image, const QRect& part, double scale) const;
+    const std::vector<std::uint8_t>& fadeAlphas(int rows, double scale) const;
+    // `part` of the host without the rows at its top and bottom that the fade leaves nothing of.
+    QRect fadedRows(const QRect& part) const;
     void frame();
     // A soft picture as the layers draw it, and finished (what is compared).
     struct SoftFrame {
