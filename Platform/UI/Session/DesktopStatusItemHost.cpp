@@ -44,7 +44,7 @@ void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host, Leaving le
     if (host_) {
         host_->setClickHandler({});
         host_->setUnsuitableHandler({});
-        if (leaving == Leaving::mayWait && host_->waitsForItsTray()) {
+        if (leaving == Leaving::mayWait && host->kind() == Kind::strip && host_->waitsForItsTray()) {
             parked_ = std::move(host_);  // its items stay as they are until its tray comes back
         } else {
             for (const auto& [id, content] : items_) host_->removeItem(id);

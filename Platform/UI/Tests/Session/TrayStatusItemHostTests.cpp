@@ -260,6 +260,18 @@ TEST_F(DesktopHostTest, IconsThatWaitedGoWhenAnotherSortOfTrayOrTheStripForGoodT
     }
     EXPECT_TRUE(live.empty());
 
+    // Straight from one sort of tray to another: nothing waits.
+    {
+        trayProtocol = 1;
+        DesktopStatusItemHost desktop(factory(), false);
+        desktop.setItem("a", content("A"));
+        const int first = serialOf(desktop.current());
+        trayProtocol = 2;
+        desktop.reconsider();
+        EXPECT_FALSE(living(first));
+        EXPECT_EQ(live.size(), 1u);
+    }
+
     // A tray too small for a figure: the strip takes the items for good, and nothing waits for that tray.
     trayProtocol = 1;
     DesktopStatusItemHost desktop(factory(), false);
