@@ -7,7 +7,8 @@
 # (the same tray as an X11 tray: the panel on a bus of its own, so that the monitor finds no StatusNotifierItem
 # host). Checks that each status widget shows as a square icon of its own (no strip window), that the figures
 # change between two captures, that a StatusNotifierItem's title carries a figure in words, that a click on an
-# icon opens the panel beside it, and that the quit request ends the program. KORVEL_TRAY_SCALE (1 or 2) and
+# icon opens the panel beside it, and that the quit request ends the program. Under xfce-sni the panel is also
+# restarted, as a user would: the restarted panel must get the same four items back (below). KORVEL_TRAY_SCALE (1 or 2) and
 # KORVEL_TRAY_LOOK (light or dark) choose the host's scale and look for screenshots.
 # Exits 77 (skipped) when a tool it needs is missing (scripts/setup installs them all).
 set -euo pipefail
@@ -36,7 +37,7 @@ cleanup() {
   done
   if [ $status -ne 0 ]; then
     echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
-    echo "--- host log"; tail -n 15 "$work/host.log" 2>/dev/null || true
+    echo "--- host log"; tail -n 15 "${hostlog:-$work/host.log}" 2>/dev/null || true
     echo "--- daemon log"; tail -n 10 "$work/daemon.log" 2>/dev/null || true
   fi
   rm -rf "$work"
@@ -118,7 +119,14 @@ case $host in
 XML
     panelbus=$DBUS_SESSION_BUS_ADDRESS
     if [ "$host" = xfce-xembed ]; then startbus "$work/panelbus"; panelbus=$(head -n 1 "$work/panelbus"); fi
-    DBUS_SESSION_BUS_ADDRESS=$panelbus GDK_SCALE=$scale xfce4-panel --disable-wm-check >"$work/host.log" 2>&1 & pids+=($!)
+    # startpanel: the panel, its log in host.log, or host-N.log for its Nth start.
+    starts=0
+    startpanel() {
+      starts=$(( starts + 1 )); hostlog=$work/host.log; [ $starts -eq 1 ] || hostlog=$work/host-$starts.log
+      DBUS_SESSION_BUS_ADDRESS=$panelbus GDK_SCALE=$scale xfce4-panel --disable-wm-check >"$hostlog" 2>&1 &
+      panel_pid=$!; pids+=($panel_pid)
+    }
+    startpanel
     # The status tray runs in a plugin process of its own, in a window of the panel.
     findtray() { tray=$(xdotool search --classname '^wrapper-2.0$' | while read -r w; do
       xwininfo -id "$w" | grep 'Map State: IsViewable' >/dev/null && echo "$w"; done | head -n 1); [ -n "$tray" ]; }
@@ -191,7 +199,49 @@ case $host in
     waitfor $patience percent || fail "no item's title carries a figure: $(titles | tr '\n' ' ')"
     # The tray's window as it is now: a plugin started again would have a new one.
     wide() { findtray && read -r tx ty tw th <<<"$(geometry "$tray")" && [ "$tw" -ge $(( 4 * 16 * scale )) ]; }
-    waitfor $patience wide || fail "the tray did not make room for four icons"
+    # The status tray keeps the names of the items it knows in its settings and writes each new name at once.
+    # When two of those writes overlap (items that come together on a loaded machine), its settings library
+    # may take the later one back (it warns so) and hand the tray the list of before: the tray then lays out
+    # only the items named there, for good, although it holds every item and the settings store names them
+    # all. The panel started again reads the whole list, and a user who misses icons restarts the panel. So the
+    # panel is restarted here, each run, and then must show all four; before that, its own word that it lost
+    # track is the one excuse for a narrow tray.
+    forgot() { grep -q 'known-items": Operation was cancelled' "$hostlog"; }
+    settled() { wide || forgot; }
+    waitfor $patience settled || fail "the tray did not make room for four icons"
+    watcher() { dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetNameOwner string:org.kde.StatusNotifierWatcher | grep -o '":[^"]*"'; }
+    stripshown() { xdotool search --onlyvisible --name '^Status items' >/dev/null 2>&1; }
+    # While the panel is away the strip shows the items; once it is back they return to its tray.
+    moves() { grep -c "$1" "$work/monitor.log" || true; }
+    instrip() { [ "$(moves 'The tray is gone')" -eq "$restart" ] && stripshown; }
+    inthetray() { [ "$(moves 'A tray runs now')" -eq "$restart" ] && ! stripshown; }
+    # The monitor gives the restarted panel the items it had: the same names, so that the panel knows them
+    # (the names it remembers hidden items by, and the list it lays out).
+    before=$(items)
+    for restart in 1 2 3; do
+      old=$(watcher)
+      kill "$panel_pid"
+      waitfor $patience bash -c "! kill -0 $panel_pid" || fail "the panel did not stop"
+      waitfor $patience bash -c '! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher | grep -q true' ||
+        fail "the stopped panel's watcher stayed on the bus"
+      waitfor $patience instrip || fail "the strip did not take the items while the panel was away"
+      startpanel
+      newwatcher() { local now; now=$(watcher) && [ "$now" != "$old" ]; }
+      waitfor $patience newwatcher || fail "the restarted panel runs no watcher"
+      sameitems() { [ "$(items)" = "$before" ]; }
+      waitfor $patience sameitems ||
+        fail "the restarted panel's watcher holds other items: $(items | tr '\n' ' ') (before: $(tr '\n' ' ' <<<"$before"))"
+      waitfor $patience inthetray || fail "the items did not go back from the strip to the restarted panel"
+      waitfor $patience settled || fail "the restarted panel did not make room for four icons"
+      # Its word that it lost track again (it had to learn some name anew): a moment to lay them out, else
+      # it is restarted once more.
+      waitfor 10 wide && break
+    done
+    wide || fail "the panel kept losing track of the items ($restart restarts)"
+    restarted=", the same after $restart restart(s) of the panel"
+    waitfor $patience percent || fail "after the restart no item's title carries a figure: $(titles | tr '\n' ' ')"
+    xwininfo -root -tree | grep '"Korvel Monitor": ("korvel-monitor"' >/dev/null && fail "X11 tray icons beside the items"
     ;;
   *)
     findicons() {
@@ -248,4 +298,4 @@ if [ -n "$shots" ]; then
 fi
 
 quit
-echo "end to end ($host, $look, x$scale): four icons in the tray at ${tx},${ty} ${tw}x${th}, panel at ${px},${py} ${pw}x${ph}; quit"
+echo "end to end ($host, $look, x$scale): four icons in the tray at ${tx},${ty} ${tw}x${th}${restarted:-}, panel at ${px},${py} ${pw}x${ph}; quit"

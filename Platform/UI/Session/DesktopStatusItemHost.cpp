@@ -18,7 +18,7 @@ void logInfo(const std::string& message) {
 }  // namespace
 
 DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow) : factory_(std::move(factory)) {
-    use(factory_(true));
+    use(factory_(true), Leaving::forGood);
     if (!follow) return;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
@@ -37,11 +37,18 @@ DesktopStatusItemHost::~DesktopStatusItemHost() {
     delete watcher_;
 }
 
-void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host) {
+void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host, Leaving leaving) {
+    // The tray that comes back takes up the icons it left, under the names it knew them by.
+    if (parked_ && host->showsLike(*parked_)) host = std::move(parked_);
+    else if (host->kind() == Kind::tray) parked_.reset();  // another tray: those icons must not show beside it
     if (host_) {
-        for (const auto& [id, content] : items_) host_->removeItem(id);
         host_->setClickHandler({});
         host_->setUnsuitableHandler({});
+        if (leaving == Leaving::mayWait && host->kind() == Kind::strip && host_->waitsForItsTray()) {
+            parked_ = std::move(host_);  // its items stay as they are until its tray comes back
+        } else {
+            for (const auto& [id, content] : items_) host_->removeItem(id);
+        }
     }
     host_ = std::move(host);
     host_->setClickHandler([handler = clickHandler_](const std::string& id, const QRect& rect) {
@@ -52,20 +59,28 @@ void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host) {
         QTimer::singleShot(0, [this, alive] {
             if (!alive.alive() || trayTooSmall_) return;
             trayTooSmall_ = true;
+            parked_.reset();
             logInfo("The tray gives its icons too little room for a figure; the status items "
                                      "show in the strip window instead.");
-            use(factory_(false));
+            use(factory_(false), Leaving::forGood);
         });
     });
+    // A host taken up again lets go of the items that went while it stood aside; the others get their content
+    // of now (an item set in the same turn as another goes takes over its icons).
+    for (const auto& id : host_->itemIDs())
+        if (std::none_of(items_.begin(), items_.end(), [&](const auto& item) { return item.first == id; }))
+            host_->removeItem(id);
     for (const auto& [id, content] : items_) host_->setItem(id, content);
 }
 
 void DesktopStatusItemHost::reconsider() {
     auto next = factory_(!trayTooSmall_);
-    if (next->kind() == host_->kind() && next->kind() == Kind::strip) return;
+    // The same host as now (a watcher that started again within the moment, or a second word of one change):
+    // the items stay where they are, rather than go and come back under other names.
+    if (next->showsLike(*host_)) return;
     logInfo(next->kind() == Kind::tray ? "A tray runs now; the status items move to it."
                                                          : "The tray is gone; the status items show in the strip window.");
-    use(std::move(next));
+    use(std::move(next), Leaving::mayWait);
 }
 
 void DesktopStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {

@@ -16,6 +16,10 @@ namespace platform::session {
 /// the strip window. It keeps every item's content, so that a change of host moves all of them: to the strip
 /// when the tray proves too small (it stays there), and between the strip and a StatusNotifierItem host as
 /// that host's watcher comes and goes on the session bus (a panel started after the monitor, or restarted).
+/// A StatusNotifierItem tray whose watcher goes stands aside with its icons while the strip shows the items, and
+/// the same icons (bus names, ids, order) go back to the tray when a watcher comes again: a panel restarted sees
+/// the items it showed before, not new ones. The same host offered again (a watcher replaced within the moment
+/// before the move) keeps the items where they are.
 class DesktopStatusItemHost final : public StatusItemHost {
 public:
     /// Makes the host for the desktop as it is now: a tray, or the strip.
@@ -38,10 +42,13 @@ public:
     const StatusItemHost& current() const { return *host_; }
 
 private:
-    void use(std::unique_ptr<StatusItemHost> host);
+    // What happens to the host being left: it may wait for its tray to come back (a tray gone), or not.
+    enum class Leaving { mayWait, forGood };
+    void use(std::unique_ptr<StatusItemHost> host, Leaving leaving);
 
     Factory factory_;
     std::unique_ptr<StatusItemHost> host_;
+    std::unique_ptr<StatusItemHost> parked_;  // a tray that went, with its icons, while the strip shows them
     std::vector<std::pair<std::string, StatusItemContent>> items_;
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
     bool trayTooSmall_ = false;

@@ -61,6 +61,12 @@ public:
     /// Called when the host turns out to give too little room for any figure (a tray of tiny icons); the items
     /// then belong elsewhere. Hosts that always have room never call it.
     virtual void setUnsuitableHandler(std::function<void()> handler) { (void)handler; }
+    /// Whether `other` shows the items just as this host does (the same kind; for a tray also the same protocol
+    /// and bus): moving the items from one to the other would change nothing on screen.
+    virtual bool showsLike(const StatusItemHost& other) const { return kind() == other.kind(); }
+    /// Whether the host can stand aside with its items while its tray is gone, and show them again, as they
+    /// were, to the tray that comes back (StatusNotifierItems: they register with each watcher that starts).
+    virtual bool waitsForItsTray() const { return false; }
 };
 
 /// The host for this desktop: tray icons where a tray host runs (a StatusNotifierItem host on the session bus,

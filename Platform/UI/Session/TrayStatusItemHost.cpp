@@ -183,6 +183,11 @@ void TrayStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ 
 
 void TrayStatusItemHost::setUnsuitableHandler(std::function<void()> handler) { unsuitable_ = std::move(handler); }
 
+bool TrayStatusItemHost::showsLike(const StatusItemHost& other) const {
+    const auto* tray = dynamic_cast<const TrayStatusItemHost*>(&other);
+    return tray && tray->protocol_ == protocol_ && tray->busAddress_ == busAddress_;
+}
+
 void TrayStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
     auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item->id == id; });
     if (it == items_.end()) {

@@ -55,6 +55,11 @@ public:
     QRect itemRect(const std::string& id) const override;
     void setClickHandler(ClickHandler handler) override;
     void setUnsuitableHandler(std::function<void()> handler) override;
+    /// Another tray host of the same protocol on the same bus.
+    bool showsLike(const StatusItemHost& other) const override;
+    /// A StatusNotifierItem tray: its items stay on the bus while no watcher runs, under the names a host
+    /// that starts again remembers them by.
+    bool waitsForItsTray() const override { return protocol_ == Protocol::statusNotifier; }
 
     /// Where a StatusNotifierItem click places the panel: the position the host gives (in points, as toolkits
     /// give root coordinates in their scaled units), moved to the edge of the screen's free area when it lies in

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -59,9 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // -- Moving the items between the tray and the strip.
 
+// A host that records what it is given. `protocol` tells trays of different sorts apart; a tray that `waits`
+// stands aside with its items while its tray is gone, as StatusNotifierItems do. `live` holds the hosts not yet
+// destroyed; `serial` tells every host made apart (an address may be taken again by the next host made).
 class RecordingHost final : public StatusItemHost {
 public:
-    explicit RecordingHost(Kind kind) : kind_(kind) {}
+    RecordingHost(Kind kind, int protocol, bool waits, std::set<const RecordingHost*>& live, int serial = 0)
+        : kind_(kind), protocol_(protocol), waits_(waits), live_(live), serial(serial) {
+        live_.insert(this);
+    }
+    ~RecordingHost() override { live_.erase(this); }
     Kind kind() const override { return kind_; }
     using StatusItemHost::setItem;
     void setItem(const std::string& id, const StatusItemContent& content) override {
@@ -71,15 +79,26 @@ public:
     void removeItem(const std::string& id) override {
         items.erase(id);
         std::erase(order, id);
+        removed.push_back(id);
     }
     std::vector<std::string> itemIDs() const override { return order; }
     QRect itemRect(const std::string&) const override { return {}; }
     void setClickHandler(ClickHandler handler) override { click = std::move(handler); }
     void setUnsuitableHandler(std::function<void()> handler) override { unsuitable = std::move(handler); }
+    bool showsLike(const StatusItemHost& other) const override {
+        const auto* recording = dynamic_cast<const RecordingHost*>(&other);
+        return recording && recording->kind_ == kind_ && recording->protocol_ == protocol_;
+    }
+    bool waitsForItsTray() const override { return waits_; }
 
     Kind kind_;
+    int protocol_;
+    bool waits_;
+    std::set<const RecordingHost*>& live_;
+    int serial;
     std::map<std::string, StatusItemContent> items;
     std::vector<std::string> order;
+    std::vector<std::string> removed;
     ClickHandler click;
     std::function<void()> unsuitable;
 };
@@ -91,8 +110,9 @@ protected:
 
     DesktopStatusItemHost::Factory factory() {
         return [this](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
-            auto host = std::make_unique<RecordingHost>(trayAllowed && trayRuns ? StatusItemHost::Kind::tray
-                                                                                 : StatusItemHost::Kind::strip);
+            const bool tray = trayAllowed && trayRuns;
+            auto host = std::make_unique<RecordingHost>(tray ? StatusItemHost::Kind::tray : StatusItemHost::Kind::strip,
+                                                        tray ? trayProtocol : 0, tray && trayWaits, live, ++serials);
             made.push_back(host.get());
             return host;
         };
@@ -101,7 +121,19 @@ protected:
         return StatusItemContent{QImage(40, 22, QImage::Format_ARGB32_Premultiplied), {}, title, title};
     }
 
+    // The host of that serial, while it lives.
+    RecordingHost* living(int serial) const {
+        for (const RecordingHost* host : live)
+            if (host->serial == serial) return const_cast<RecordingHost*>(host);
+        return nullptr;
+    }
+    static int serialOf(const StatusItemHost& host) { return dynamic_cast<const RecordingHost&>(host).serial; }
+
     bool trayRuns = true;
+    int trayProtocol = 1;
+    bool trayWaits = false;
+    int serials = 0;
+    std::set<const RecordingHost*> live;
     std::vector<RecordingHost*> made;
 };
 
@@ -149,6 +181,106 @@ TEST_F(DesktopHostTest, ATrayThatComesOrGoesTakesOrReturnsTheItems) {
     desktop.reconsider();
     EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
     EXPECT_EQ(made.back()->order, std::vector<std::string>{"a"});
+}
+
+TEST_F(DesktopHostTest, TheSameTrayOfferedAgainKeepsTheItemsWhereTheyAre) {
+    // A watcher that starts again within the moment, or two words of one change: nothing moves.
+    for (const bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "a tray that can wait" : "a tray that cannot wait");
+        trayWaits = waits;
+        DesktopStatusItemHost desktop(factory(), false);
+        desktop.setItem("a", content("A"));
+        const int tray = serialOf(desktop.current());
+        desktop.reconsider();
+        desktop.reconsider();
+        EXPECT_EQ(serialOf(desktop.current()), tray);
+        ASSERT_TRUE(living(tray));
+        EXPECT_EQ(living(tray)->order, std::vector<std::string>{"a"});
+        EXPECT_TRUE(living(tray)->removed.empty()) << "no icon went and came back";
+        EXPECT_EQ(live.size(), 1u) << "the hosts offered again are not kept";
+    }
+}
+
+TEST_F(DesktopHostTest, ATrayThatComesBackTakesUpTheIconsItLeftWithTodaysItems) {
+    // StatusNotifierItems wait on the bus while the strip shows the items, so that a panel restarted sees the
+    // icons it showed before (their names are what it remembers them by).
+    trayWaits = true;
+    DesktopStatusItemHost desktop(factory(), false);
+    std::vector<std::string> clicked;
+    desktop.setClickHandler([&](const std::string& id, const QRect&) { clicked.push_back(id); });
+    desktop.setItem("a", content("A"));
+    desktop.setItem("b", content("B"));
+    const int tray = serialOf(desktop.current());
+
+    trayRuns = false;
+    desktop.reconsider();
+    const int strip = serialOf(desktop.current());
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_EQ(living(strip)->order, (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(living(tray)) << "the tray's icons wait";
+    EXPECT_TRUE(living(tray)->removed.empty()) << "as they are";
+    EXPECT_FALSE(living(tray)->click) << "a press on a waiting icon is nobody's";
+
+    // Meanwhile one item changes, one goes and one comes.
+    desktop.setItem("a", content("A2"));
+    desktop.removeItem("b");
+    desktop.setItem("c", content("C"));
+
+    trayRuns = true;
+    desktop.reconsider();
+    EXPECT_EQ(serialOf(desktop.current()), tray) << "the icons that waited, not new ones";
+    ASSERT_TRUE(living(tray));
+    RecordingHost& back = *living(tray);
+    EXPECT_EQ(back.order, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(back.items["a"].title, QStringLiteral("A2"));
+    EXPECT_EQ(back.removed, std::vector<std::string>{"b"});
+    EXPECT_FALSE(living(strip)) << "the strip is gone";
+    ASSERT_TRUE(back.click);
+    back.click("c", {});
+    EXPECT_EQ(clicked, std::vector<std::string>{"c"});
+}
+
+TEST_F(DesktopHostTest, IconsThatWaitedGoWhenAnotherSortOfTrayOrTheStripForGoodTakesTheItems) {
+    trayWaits = true;
+    {
+        DesktopStatusItemHost desktop(factory(), false);
+        desktop.setItem("a", content("A"));
+        const int waiting = serialOf(desktop.current());
+        trayRuns = false;
+        desktop.reconsider();
+        ASSERT_TRUE(living(waiting));
+        // An X11 tray, say: the icons that waited must not show beside its own.
+        trayRuns = true;
+        trayProtocol = 2;
+        desktop.reconsider();
+        EXPECT_FALSE(living(waiting));
+        EXPECT_EQ(live.size(), 1u);
+        EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::tray);
+        EXPECT_EQ(living(serialOf(desktop.current()))->order, std::vector<std::string>{"a"});
+    }
+    EXPECT_TRUE(live.empty());
+
+    // Straight from one sort of tray to another: nothing waits.
+    {
+        trayProtocol = 1;
+        DesktopStatusItemHost desktop(factory(), false);
+        desktop.setItem("a", content("A"));
+        const int first = serialOf(desktop.current());
+        trayProtocol = 2;
+        desktop.reconsider();
+        EXPECT_FALSE(living(first));
+        EXPECT_EQ(live.size(), 1u);
+    }
+
+    // A tray too small for a figure: the strip takes the items for good, and nothing waits for that tray.
+    trayProtocol = 1;
+    DesktopStatusItemHost desktop(factory(), false);
+    desktop.setItem("a", content("A"));
+    RecordingHost* small = living(serialOf(desktop.current()));
+    ASSERT_TRUE(small->unsuitable);
+    small->unsuitable();
+    ASSERT_TRUE(waitFor([&] { return desktop.kind() == StatusItemHost::Kind::strip; }, std::chrono::seconds(30)));
+    EXPECT_EQ(live.size(), 1u) << "only the strip";
 }
 
 // -- StatusNotifierItem icons on a private bus, with a watcher of the test's own.
@@ -372,6 +504,24 @@ TEST_F(StatusNotifierTest, NoWatcherOrNoHostIsNoStatusNotifierTray) {
     EXPECT_TRUE(StatusNotifierItem::hostAvailable(panel));
     panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
     EXPECT_FALSE(StatusNotifierItem::hostAvailable(other));
+}
+
+TEST(TrayHostSorts, OnlyATrayOfTheSameProtocolAndBusShowsLikeAnotherAndOnlyStatusNotifierItemsWait) {
+    using Protocol = TrayStatusItemHost::Protocol;
+    const TrayStatusItemHost notifier(Protocol::statusNotifier, QStringLiteral("unix:path=/run/a"));
+    const TrayStatusItemHost sameBus(Protocol::statusNotifier, QStringLiteral("unix:path=/run/a"));
+    const TrayStatusItemHost otherBus(Protocol::statusNotifier, QStringLiteral("unix:path=/run/b"));
+    const TrayStatusItemHost xembed(Protocol::xembed);
+    std::set<const RecordingHost*> live;
+    const RecordingHost strip(StatusItemHost::Kind::strip, 0, false, live);
+    EXPECT_TRUE(notifier.showsLike(sameBus));
+    EXPECT_FALSE(notifier.showsLike(otherBus));
+    EXPECT_FALSE(notifier.showsLike(xembed));
+    EXPECT_FALSE(xembed.showsLike(notifier));
+    EXPECT_TRUE(xembed.showsLike(TrayStatusItemHost(Protocol::xembed)));
+    EXPECT_FALSE(notifier.showsLike(strip));
+    EXPECT_TRUE(notifier.waitsForItsTray());
+    EXPECT_FALSE(xembed.waitsForItsTray());
 }
 
 }  // namespace
