@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 namespace brenlow {
@@ -31,10 +32,15 @@ public:
     SheetWindow(QWidget* window, QWidget* content, const QString& title, QSize size);
     QWidget* content() const { return content_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    void fitOnScreen(QWidget* window, QSize size);
+    void fitOnScreen();
 
     QWidget* content_;
+    QSize needed_;
+    QScrollArea* scroll_ = nullptr;
 };
 
 /// Shows `content` as a window-modal sheet of the window that holds `fromView`: a titled, closable dialog of
