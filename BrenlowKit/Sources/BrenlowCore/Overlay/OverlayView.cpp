@@ -323,7 +323,7 @@ bool OverlayView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The card keeps the middle of the space it is shown in, and a fitted one its margins there, when that changes;
-// the card is drawn again only where it moved.
+// the overlay is drawn again only when the card has moved.
 void OverlayView::followSpace() {
     if (!grows()) {
         const QRect before = card_->geometry();
