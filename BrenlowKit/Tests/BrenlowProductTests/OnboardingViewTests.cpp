@@ -421,7 +421,9 @@ TEST_F(OnboardingViewTest, AHostViewOutlivesAPageThatGoesAndCanBeShownAgain) {
 }
 
 TEST_F(OnboardingViewTest, TheOverlayShowsTheContentWithoutACloseButtonUntilTheHostTakesItAway) {
-    QWidget host;
+    // Wholly on the offscreen screen, 800 wide: with a frame it would stand over the screen's edge, and its card
+    // would keep to the part on the screen.
+    QWidget host(nullptr, Qt::FramelessWindowHint);
     host.resize(800, 700);
     host.show();
     OverlayPresentation presentation(&host, [this] {

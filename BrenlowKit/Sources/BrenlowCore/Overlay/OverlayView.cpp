@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyleHints>
 #include <QToolButton>
@@ -313,20 +315,60 @@ bool OverlayView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-        if (!grows()) layoutCard();  // the card keeps the middle of its window
-        else if (content_ && !frame_.isAnimating()) frame_.set(cardTarget(), std::nullopt);
+        followSpace();  // the card keeps the middle of its window
+    } else if (watched == watchedWindow_ && event->type() == QEvent::Move) {
+        followSpace();  // a window moved partly off its screen, or back onto it
     }
     return QWidget::eventFilter(watched, event);
 }
 
+// The card keeps the middle of the space it is shown in, and a fitted one its margins there, when that changes;
+// the overlay is drawn again only when the card has moved.
+void OverlayView::followSpace() {
+    if (!grows()) {
+        const QRect before = card_->geometry();
+        layoutCard();
+        if (card_->geometry() != before) update();  // painted from its snapshot while it springs
+        return;
+    }
+    if (!content_ || frame_.isAnimating()) return;
+    const QRectF target = cardTarget();
+    if (target != frame_.target()) frame_.set(target, std::nullopt);
+}
+
+void OverlayView::watchWindow(QWidget* window) {
+    if (window == watchedWindow_) return;
+    if (watchedWindow_ && watchedWindow_ != parentWidget()) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window;
+    if (window && window != parentWidget()) window->installEventFilter(this);
+}
+
+QRect OverlayView::shownArea() const {
+    const QRect global(mapToGlobal(QPoint(0, 0)), size());
+    QRegion hidden(global);
+    QRect most;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        hidden -= area;
+        const QRect shared = area.intersected(global);
+        if (1LL * shared.width() * shared.height() > 1LL * most.width() * most.height()) most = shared;
+    }
+    // Wholly on the screens (across two of them, too), or on none (no screen, a window not placed): all of it.
+    if (hidden.isEmpty() || most.isEmpty()) return rect();
+    return QRect(mapFromGlobal(most.topLeft()), most.size());
+}
+
 QRect OverlayView::cardTarget() const {
+    const QRect space = shownArea();
     if (!options_.fitWithin) {
         const QSize size = card_->sizeHint().expandedTo(card_->minimumSizeHint());
         // Centred; content larger than the space is not shrunk, it overflows equally on both sides.
-        return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        return QRect(QPoint(space.left() + (space.width() - size.width()) / 2,
+                            space.top() + (space.height() - size.height()) / 2),
+                     size);
     }
     if (!content_) return {};
-    const QRect area = rect().marginsRemoved(*options_.fitWithin);
+    const QRect area = space.marginsRemoved(*options_.fitWithin);
     const QSize row = closeRow_ ? closeRow_->sizeHint() : QSize(0, 0);
     const QSize room(area.width(), std::max(0, area.height() - row.height()));
     QSize size = content_->sizeHint().boundedTo(content_->maximumSize()).boundedTo(room);
@@ -365,13 +407,18 @@ void OverlayView::setCardVisible(bool visible) {
 void OverlayView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (parentWidget()) setGeometry(parentWidget()->rect());
-    if (grows()) return;
+    watchWindow(window());
+    if (grows()) {
+        followSpace();  // the window may have moved while the overlay was hidden
+        return;
+    }
     setCardVisible(true);
     takeFocus();
 }
 
 void OverlayView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    watchWindow(nullptr);
     if (grows()) return;
     giveBackFocus();
     setCardVisible(false);

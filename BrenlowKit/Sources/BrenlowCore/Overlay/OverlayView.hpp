@@ -53,9 +53,10 @@ struct OverlayOptions {
     /// such as an alert over the card's form, keeps its own Escape).
     bool escapeCloses = false;
     /// None: the card keeps its content's size, centred; content larger than the space is not shrunk, it
-    /// overflows equally on both sides. Given: the card takes the content's preferred size within the parent
+    /// overflows equally on both sides. Given: the card takes the content's preferred size within the space
     /// less these margins (never above the content's maximum, at least its minimum where that fits), centred
-    /// in what the margins leave, and follows the content as that grows or shrinks.
+    /// in what the margins leave, and follows the content as that grows or shrinks. The space is the part of
+    /// the overlay that is on screen (`shownArea`).
     std::optional<QMargins> fitWithin;
     OverlayMotion motion = OverlayMotion::springFromCentre;
 };
@@ -98,6 +99,10 @@ public:
     const OverlayOptions& options() const { return options_; }
     /// Where the card stands once it has arrived, in the overlay's coordinates.
     QRect cardTarget() const;
+    /// The part of the overlay a user can see, in its coordinates: the whole overlay while it lies wholly on the
+    /// screens' free areas, else its part on the screen it shares most with (its window is larger than that
+    /// screen, or stands partly off it). The card is placed in it, and follows it as the window moves.
+    QRect shownArea() const;
 
     static constexpr double backdropOpacity = 0.4;
     static constexpr double cornerRadius = 20;
@@ -120,6 +125,8 @@ private:
     void setCardVisible(bool visible);
     void layoutCard();
     void placeCard();
+    void followSpace();
+    void watchWindow(QWidget* window);
     void paintShadow(QPainter& painter, const QRectF& cardRect) const;
     void focusContent();
     void takeFocus();
@@ -136,6 +143,8 @@ private:
     QShortcut* escape_ = nullptr;
     QPointer<QWidget> content_;
     QPointer<QWidget> returnFocus_;
+    // The top-level window whose moves may take part of the overlay off screen (or bring it back).
+    QPointer<QWidget> watchedWindow_;
     std::function<void()> onDismiss_;
     bool cardVisible_ = false;
     bool pressedOnBackdrop_ = false;

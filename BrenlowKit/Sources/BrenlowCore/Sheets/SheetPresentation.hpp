@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 namespace brenlow {
@@ -21,13 +22,25 @@ public:
 /// The one sheet of the programs: a titled, closable dialog, window-modal over the window it belongs to, holding
 /// one content widget edge to edge; it deletes itself once closed. Made by the two functions below and by the
 /// sheet controller that shows a queue of routes.
+///
+/// It stays within the free area of its window's screen: a sheet larger than that area gets the area and its
+/// content scrolls (the control that has the keyboard kept in view), and over a window that is partly off its screen (larger than it, or moved half off) the sheet
+/// is centred on the window's part on the screen. Over a window wholly on screen a sheet that fits is centred on
+/// the window, as any dialog.
 class SheetWindow final : public QDialog {
 public:
     SheetWindow(QWidget* window, QWidget* content, const QString& title, QSize size);
     QWidget* content() const { return content_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitOnScreen();
+
     QWidget* content_;
+    QSize needed_;
+    QScrollArea* scroll_ = nullptr;
 };
 
 /// Shows `content` as a window-modal sheet of the window that holds `fromView`: a titled, closable dialog of

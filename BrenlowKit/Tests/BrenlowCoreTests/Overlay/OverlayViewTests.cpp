@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -428,6 +429,57 @@ TEST_F(OverlayViewTest, TheCardFollowsItsWindowWhenTheWindowChangesSize) {
         EXPECT_EQ(overlay->geometry(), window.rect());
         EXPECT_EQ(overlay->card()->geometry(), QRect(200, 190, 200, 120));
         delete overlay;
+    }
+}
+
+// A card is placed in the part of its window that is on the screen, so that all of it can be seen and reached:
+// over a window larger than the screen, or standing partly off it, it is centred in that part, a fitted one
+// within its margins there; it follows the window as it moves. A window wholly on screen keeps its card in its
+// middle.
+TEST_F(OverlayViewTest, TheCardStandsInThePartOfItsWindowThatIsOnScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.topLeft(), QPoint(0, 0));
+    ASSERT_GE(screen.width(), 600);
+    ASSERT_GE(screen.height(), 400);
+    const int w = screen.width(), h = screen.height();
+    struct Case {
+        const char* name;
+        QRect window;
+        QRect springing;  // a 100 by 80 card
+        QRect fitted;     // a 200 by 120 form within margins of 20
+    };
+    const std::vector<Case> cases = {
+        {"wholly on screen: in the middle", {100, 100, 400, 300}, {150, 110, 100, 80}, {100, 90, 200, 120}},
+        {"larger than the screen", {-50, -50, w + 200, h + 200}, {50 + (w - 100) / 2, 50 + (h - 80) / 2, 100, 80},
+         {50 + (w - 200) / 2, 50 + (h - 120) / 2, 200, 120}},
+        {"half off the right edge", {w - 200, 100, 400, 300}, {50, 110, 100, 80}, {20, 90, 160, 120}},
+        {"half off the top and left edges", {-200, -150, 400, 300}, {250, 185, 100, 80}, {220, 170, 160, 110}},
+    };
+    const OverlayOptions fitted{.fitWithin = QMargins(20, 20, 20, 20), .motion = OverlayMotion::growFromSource};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host(nullptr, Qt::FramelessWindowHint);  // its place on the screen is its geometry
+        host.setGeometry(c.window);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_EQ(host.geometry(), c.window);
+        auto* springing = new OverlayView(content({100, 80}), false, [] {}, &host);
+        springing->show();
+        auto* growing = new OverlayView(nullptr, fitted, [] {}, &host);
+        growing->present(form());
+        clock->advance(5);
+        EXPECT_EQ(springing->geometry(), host.rect());  // the backdrop still covers the whole window
+        EXPECT_EQ(springing->card()->geometry(), c.springing);
+        EXPECT_EQ(growing->card()->geometry(), c.fitted);
+
+        // Moved wholly onto the screen, the window has its cards in its middle again.
+        host.setGeometry(QRect(QPoint(100, 100), c.window.size().boundedTo(QSize(600, 400))));
+        QApplication::processEvents();
+        clock->advance(5);
+        const QPoint middle = host.rect().center();
+        EXPECT_EQ(springing->card()->geometry().center(), middle);
+        EXPECT_EQ(growing->card()->geometry().center(), middle);
+        EXPECT_EQ(growing->card()->size(), QSize(200, 120));
     }
 }
 

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
 
 #include "BrenlowCore/Bridges/WindowBridges.hpp"
 #include "BrenlowCore/Preferences/GeometryReaders.hpp"
@@ -118,6 +122,77 @@ TEST_F(BridgeTest, AShownTopLevelViewPresentsSheetsOnItself) {
     EXPECT_EQ(hosted->parentWidget(), &window);
     delete hosted;
     delete sheet;
+}
+
+// A sheet stays within the free area of its window's screen, so that every control of it can be reached: one
+// larger than the area gets the area and its content scrolls (Tab brings each control into view), and over a
+// window partly off the screen it is centred on the window's part on it. Over a window wholly on screen a sheet
+// that fits is centred on the window with the size it asked for.
+TEST_F(BridgeTest, ASheetStaysWithinTheScreenOfItsWindow) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.topLeft(), QPoint(0, 0));
+    ASSERT_GE(screen.width(), 600);
+    ASSERT_GE(screen.height(), 400);
+    const int w = screen.width(), h = screen.height();
+    struct Case {
+        const char* name;
+        QRect window;
+        QSize content;
+        QPoint centre;  // of the sheet's frame, on the screen
+        bool scrolls;
+    };
+    const std::vector<Case> cases = {
+        {"over a window wholly on screen", {100, 100, 400, 300}, {300, 200}, {300, 250}, false},
+        {"over a window larger than the screen", {-50, -50, w + 200, h + 200}, {500, h + 100}, {w / 2, h / 2}, true},
+        {"over a window half off the right edge", {w - 200, 100, 400, 300}, {150, 100}, {w - 100, 250}, false},
+        {"taller than the screen over a window wholly on screen", {100, 100, 400, 300}, {300, h + 100}, {300, h / 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setGeometry(c.window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(c.window);  // again once shown: a framed window off the screen is first placed by its frame
+        QApplication::processEvents();
+        ASSERT_EQ(window.geometry(), c.window);
+        // Two controls, at the content's top and at its bottom.
+        auto* content = new QWidget;
+        content->setFixedSize(c.content);
+        auto* top = new QPushButton("Top", content);
+        top->setGeometry(10, 10, 80, 30);
+        auto* bottom = new QPushButton("Bottom", content);
+        bottom->setGeometry(10, c.content.height() - 40, 80, 30);
+        QPointer<QDialog> sheet = presentSheet(&window, content, QString("Sheet"), c.content);
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        EXPECT_TRUE(screen.contains(sheet->frameGeometry())) << sheet->frameGeometry().x() << "," << sheet->frameGeometry().y()
+                                                             << " " << sheet->frameGeometry().width() << "x"
+                                                             << sheet->frameGeometry().height();
+        EXPECT_LE((sheet->frameGeometry().center() - c.centre).manhattanLength(), 4);
+        EXPECT_EQ(content->size(), c.content);  // never squeezed below the size it must have
+        EXPECT_EQ(qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()) != nullptr, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(sheet->size(), c.content);
+        }
+
+        // By keyboard: the control that has the keyboard is in view, the one given it as the sheet opens and each
+        // one Tab reaches.
+        const auto inView = [&](QWidget* control) {
+            return sheet->rect().contains(QRect(control->mapTo(sheet, QPoint(0, 0)), control->size()));
+        };
+        QApplication::setActiveWindow(sheet);
+        bottom->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(bottom->hasFocus());
+        EXPECT_TRUE(inView(bottom));
+        QTest::keyClick(bottom, Qt::Key_Tab);
+        ASSERT_TRUE(top->hasFocus());
+        EXPECT_TRUE(inView(top));
+        QTest::keyClick(top, Qt::Key_Tab);
+        ASSERT_TRUE(bottom->hasFocus());
+        EXPECT_TRUE(inView(bottom));
+        delete sheet;
+    }
 }
 
 TEST_F(BridgeTest, GeometryReadersWriteOnlyOnChangeAndOnlyTheirOwnEntry) {

@@ -7,14 +7,22 @@
 #include <string>
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 
+#include "BrenlowCore/Sheets/SheetPresentation.hpp"
 #include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
+#include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
+#include "KorvelKit/Daemon/DaemonInstallTask.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 
 // Runs offscreen at three times the scale (cmake sets QT_SCALE_FACTOR=3), so that the one offscreen screen of
 // 800 x 800 pixels is 267 x 267: smaller than the window's least size of 720 x 520.
@@ -22,6 +30,19 @@ namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A daemon that is not installed, and stays so.
+class UninstalledDaemon final : public DaemonManaging {
+public:
+    DaemonStatus status() const override { return status_.value(); }
+    platform::Publisher<DaemonStatus> statusPublisher() const override { return status_.publisher(); }
+    std::shared_ptr<DaemonInstallTask> reinstall() override { return std::make_shared<DaemonInstallTask>(); }
+    void updateStatus() override {}
+    void uninstall() override {}
+
+private:
+    platform::CurrentValueSubject<DaemonStatus> status_{DaemonStatus::notRegistered};
+};
 
 class SmallScreenWindowTest : public testing::Test {
 protected:
@@ -75,6 +96,31 @@ TEST_F(SmallScreenWindowTest, TheWindowOpensWithItsToolbarStripOnTheScreen) {
                                                   << available_.width() << "x" << available_.height();
         EXPECT_EQ(topLeft, available_.topLeft()) << "a window larger than the screen starts at its top-left";
     }
+}
+
+// The daemon onboarding's sheet over the window, as the onboarding presents it: all of it on the screen, and its
+// Enable Now button in view once it has the keyboard. The sheet stood from the screen's top over the toolbar strip
+// and its button lay below the screen's edge, out of reach.
+TEST_F(SmallScreenWindowTest, TheOnboardingSheetAndItsButtonStayOnTheScreen) {
+    MainWindowController window(new QWidget, defaults_);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::FakeScheduler clock;
+    auto* view = new DaemonOnboardingView(std::make_shared<UninstalledDaemon>(), [] {}, clock.make());
+    QPointer<QDialog> sheet = brenlow::presentSheet(&window, view, view->windowTitle(), view->sizeHint());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    const QRect frame = sheet->frameGeometry();
+    EXPECT_TRUE(available_.contains(frame)) << "the sheet at " << frame.x() << "," << frame.y() << ", " << frame.width()
+                                            << "x" << frame.height() << " on " << available_.width() << "x"
+                                            << available_.height();
+    QPushButton* button = view->actionButton();
+    ASSERT_EQ(button->text(), "Enable Now");
+    QApplication::setActiveWindow(sheet);
+    if (!button->hasFocus()) QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet.data(), Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_TRUE(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
+    delete sheet;
 }
 
 }  // namespace
