@@ -697,6 +697,42 @@ TEST_F(SlowWatcher, AnAnswerAfterThePatienceFollowsTheDesktopWithoutIt) {
     }
 }
 
+TEST_F(SlowWatcher, TheDesktopHostShowsTheItemsWhereTheAnswerSaysEvenWhenItComesLate) {
+    using namespace std::chrono_literals;
+    watcher.holds = true;
+    for (const auto patience : {60000ms, 20ms}) {
+        SCOPED_TRACE(patience == 20ms ? "answered after the patience" : "answered within the patience");
+        std::set<const RecordingHost*> live;
+        std::vector<StatusItemHost::Kind> made;
+        DesktopStatusItemHost desktop(
+            [&](bool trayAllowed, QObject* context, const DesktopStatusItemHost::Offer& offer) {
+                TrayStatusItemHost::available(
+                    monitor, context,
+                    [&, offer, trayAllowed](std::optional<TrayStatusItemHost::Protocol> protocol) {
+                        const bool tray = trayAllowed && protocol == TrayStatusItemHost::Protocol::statusNotifier;
+                        made.push_back(tray ? StatusItemHost::Kind::tray : StatusItemHost::Kind::strip);
+                        offer(std::make_unique<RecordingHost>(made.back(), tray ? 1 : 0, false, live));
+                    },
+                    {patience, [] { return false; }});
+            },
+            false);
+        desktop.setItem("a", StatusItemContent{QImage(), {}, "A", "A"});
+        ASSERT_TRUE(waitFor([&] { return !watcher.held.empty(); }));
+        if (patience == 20ms) {
+            ASSERT_TRUE(waitFor([&] { return desktop.settled(); }));
+            EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip) << "no watcher yet: the strip";
+        } else {
+            for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_FALSE(desktop.settled());
+            EXPECT_TRUE(made.empty()) << "no strip shows while the watcher is awaited";
+        }
+        watcher.release();
+        ASSERT_TRUE(waitFor([&] { return desktop.settled() && desktop.kind() == StatusItemHost::Kind::tray; }));
+        EXPECT_EQ(desktop.current().itemIDs(), std::vector<std::string>{"a"});
+        EXPECT_EQ(live.size(), 1u);
+    }
+}
+
 TEST_F(SlowWatcher, NoAnswerRunsOnceItsContextIsGone) {
     watcher.holds = true;
     int answers = 0;
