@@ -17,8 +17,9 @@ void logInfo(const std::string& message) {
 
 }  // namespace
 
-DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow) : factory_(std::move(factory)) {
-    use(factory_(true), Leaving::forGood);
+DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow)
+    : factory_(std::move(factory)), questions_(std::make_unique<QObject>()) {
+    ask(true, Leaving::mayWait);  // the first answer shows the items; a later one moves them
     if (!follow) return;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
@@ -35,6 +36,30 @@ DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow) : fac
 DesktopStatusItemHost::~DesktopStatusItemHost() {
     lifetime_.end();
     delete watcher_;
+    questions_.reset();  // no question left to answer
+}
+
+void DesktopStatusItemHost::ask(bool trayAllowed, Leaving leaving) {
+    const std::uint64_t question = ++question_;
+    factory_(trayAllowed, questions_.get(),
+             [this, alive = lifetime_.watch(), question, leaving](std::unique_ptr<StatusItemHost> host) {
+                 if (!alive.alive() || question != question_ || !host) return;
+                 offered(std::move(host), leaving);
+             });
+}
+
+void DesktopStatusItemHost::offered(std::unique_ptr<StatusItemHost> host, Leaving leaving) {
+    if (!host_) {
+        use(std::move(host), Leaving::forGood);  // the desktop's first answer: the items show at last
+        return;
+    }
+    // The same host as now (a watcher that started again within the moment, or a second word of one change):
+    // the items stay where they are, rather than go and come back under other names.
+    if (host->showsLike(*host_)) return;
+    if (leaving == Leaving::mayWait)
+        logInfo(host->kind() == Kind::tray ? "A tray runs now; the status items move to it."
+                                           : "The tray is gone; the status items show in the strip window.");
+    use(std::move(host), leaving);
 }
 
 void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host, Leaving leaving) {
@@ -62,7 +87,7 @@ void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host, Leaving le
             parked_.reset();
             logInfo("The tray gives its icons too little room for a figure; the status items "
                                      "show in the strip window instead.");
-            use(factory_(false), Leaving::forGood);
+            ask(false, Leaving::forGood);
         });
     });
     // A host taken up again lets go of the items that went while it stood aside; the others get their content
@@ -73,26 +98,18 @@ void DesktopStatusItemHost::use(std::unique_ptr<StatusItemHost> host, Leaving le
     for (const auto& [id, content] : items_) host_->setItem(id, content);
 }
 
-void DesktopStatusItemHost::reconsider() {
-    auto next = factory_(!trayTooSmall_);
-    // The same host as now (a watcher that started again within the moment, or a second word of one change):
-    // the items stay where they are, rather than go and come back under other names.
-    if (next->showsLike(*host_)) return;
-    logInfo(next->kind() == Kind::tray ? "A tray runs now; the status items move to it."
-                                                         : "The tray is gone; the status items show in the strip window.");
-    use(std::move(next), Leaving::mayWait);
-}
+void DesktopStatusItemHost::reconsider() { ask(!trayTooSmall_, Leaving::mayWait); }
 
 void DesktopStatusItemHost::setItem(const std::string& id, const StatusItemContent& content) {
     auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.first == id; });
     if (it == items_.end()) items_.emplace_back(id, content);
     else it->second = content;
-    host_->setItem(id, content);
+    if (host_) host_->setItem(id, content);
 }
 
 void DesktopStatusItemHost::removeItem(const std::string& id) {
     std::erase_if(items_, [&](const auto& item) { return item.first == id; });
-    host_->removeItem(id);
+    if (host_) host_->removeItem(id);
 }
 
 std::vector<std::string> DesktopStatusItemHost::itemIDs() const {
@@ -101,7 +118,7 @@ std::vector<std::string> DesktopStatusItemHost::itemIDs() const {
     return ids;
 }
 
-QRect DesktopStatusItemHost::itemRect(const std::string& id) const { return host_->itemRect(id); }
+QRect DesktopStatusItemHost::itemRect(const std::string& id) const { return host_ ? host_->itemRect(id) : QRect(); }
 
 void DesktopStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ = std::move(handler); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
 class QDBusServiceWatcher;
+class QObject;
 
 namespace platform::session {
 
@@ -19,17 +21,25 @@ namespace platform::session {
 /// A StatusNotifierItem tray whose watcher goes stands aside with its icons while the strip shows the items, and
 /// the same icons (bus names, ids, order) go back to the tray when a watcher comes again: a panel restarted sees
 /// the items it showed before, not new ones. The same host offered again (a watcher replaced within the moment
-/// before the move) keeps the items where they are.
+/// before the move) keeps the items where they are. The desktop is asked without waiting: until its first answer
+/// the items show nowhere (they are kept, and shown where the answer says), and a later, other answer to the same
+/// question (a watcher that replied after its patience) moves them as a change of the desktop would.
 class DesktopStatusItemHost final : public StatusItemHost {
 public:
-    /// Makes the host for the desktop as it is now: a tray, or the strip.
-    using Factory = std::function<std::unique_ptr<StatusItemHost>(bool trayAllowed)>;
+    /// Takes a host for the desktop as the factory found it.
+    using Offer = std::function<void(std::unique_ptr<StatusItemHost> host)>;
+    /// Finds the host for the desktop as it is now, a tray or the strip, and offers it on the GUI thread once
+    /// the desktop has answered (before it returns where nothing needs asking). It may offer again, later, where
+    /// a better answer comes late. Its questions live in `context`, which goes with the desktop host; an offer for
+    /// a question asked again since is not taken.
+    using Factory = std::function<void(bool trayAllowed, QObject* context, Offer offer)>;
 
     /// `follow` watches the session bus for a StatusNotifierItem watcher; tests give none.
     explicit DesktopStatusItemHost(Factory factory, bool follow = true);
     ~DesktopStatusItemHost() override;
 
-    Kind kind() const override { return host_->kind(); }
+    /// The host's kind; the strip's while the desktop's first answer is awaited.
+    Kind kind() const override { return host_ ? host_->kind() : Kind::strip; }
     using StatusItemHost::setItem;
     void setItem(const std::string& id, const StatusItemContent& content) override;
     void removeItem(const std::string& id) override;
@@ -39,11 +49,16 @@ public:
 
     /// Asks the desktop again which host to use, and moves the items there when it changed.
     void reconsider();
+    /// Whether the desktop has answered, so that the items show in a host.
+    bool settled() const { return host_ != nullptr; }
+    /// The host of the moment (settled only).
     const StatusItemHost& current() const { return *host_; }
 
 private:
     // What happens to the host being left: it may wait for its tray to come back (a tray gone), or not.
     enum class Leaving { mayWait, forGood };
+    void ask(bool trayAllowed, Leaving leaving);
+    void offered(std::unique_ptr<StatusItemHost> host, Leaving leaving);
     void use(std::unique_ptr<StatusItemHost> host, Leaving leaving);
 
     Factory factory_;
@@ -52,7 +67,9 @@ private:
     std::vector<std::pair<std::string, StatusItemContent>> items_;
     std::shared_ptr<ClickHandler> clickHandler_ = std::make_shared<ClickHandler>();
     bool trayTooSmall_ = false;
+    std::uint64_t question_ = 0;  // the latest question to the factory: only its offers count
     QDBusServiceWatcher* watcher_ = nullptr;
+    std::unique_ptr<QObject> questions_;  // the context of the factory's questions
     platform::Lifetime lifetime_;
 };
 

@@ -54,12 +54,15 @@ StripStrut StripStrut::top(const QRect& window) {
 }
 
 std::unique_ptr<StatusItemHost> makeStatusItemHost() {
-    return std::make_unique<DesktopStatusItemHost>([](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
-        if (trayAllowed)
-            if (const auto protocol = TrayStatusItemHost::available(QDBusConnection::sessionBus()))
-                return std::make_unique<TrayStatusItemHost>(*protocol);
-        return std::make_unique<StatusStripWindow>();
-    });
+    return std::make_unique<DesktopStatusItemHost>(
+        [](bool trayAllowed, QObject* context, const DesktopStatusItemHost::Offer& offer) {
+            if (!trayAllowed) return offer(std::make_unique<StatusStripWindow>());
+            TrayStatusItemHost::available(QDBusConnection::sessionBus(), context,
+                                          [offer](std::optional<TrayStatusItemHost::Protocol> protocol) {
+                                              if (protocol) offer(std::make_unique<TrayStatusItemHost>(*protocol));
+                                              else offer(std::make_unique<StatusStripWindow>());
+                                          });
+        });
 }
 
 }  // namespace platform::session

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -292,14 +292,25 @@ void StatusNotifierItem::setPixmap(Pixmap pixmap) { object_->setPixmap(std::move
 void StatusNotifierItem::setTitle(const QString& title) { object_->setTitle(title); }
 void StatusNotifierItem::setToolTip(const QString& title, const QString& text) { object_->setToolTip(title, text); }
 
-bool StatusNotifierItem::hostAvailable(const QDBusConnection& bus) {
-    if (!bus.isConnected() || !bus.interface()) return false;
-    if (!bus.interface()->isServiceRegistered(watcherService)) return false;
+void StatusNotifierItem::askHostAvailable(const QDBusConnection& bus, QObject* context,
+                                          std::function<void(bool)> answer, int timeout) {
+    if (!bus.isConnected()) {
+        answer(false);
+        return;
+    }
+    // One question: the bus itself says ServiceUnknown where no watcher runs. It must not start one (a watcher
+    // the bus could activate is not a panel that shows icons).
     auto get = QDBusMessage::createMethodCall(watcherService, watcherPath, propertiesInterface, QStringLiteral("Get"));
     get << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    get.setAutoStartService(false);
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(get, timeout), context);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, pending,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         const QDBusMessage reply = call->reply();
+                         answer(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                                reply.arguments().constFirst().value<QDBusVariant>().variant().toBool());
+                     });
 }
 
 }  // namespace platform::session

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+class QObject;
+
 namespace platform::session {
 
 /// One icon on a StatusNotifierItem host (the freedesktop status notifier protocol on the session bus): a
@@ -37,8 +39,12 @@ public:
     void setTitle(const QString& title);
     void setToolTip(const QString& title, const QString& text);
 
-    /// Whether a watcher runs on the bus and says a host is registered with it.
-    static bool hostAvailable(const QDBusConnection& bus);
+    /// Asks, without waiting, whether a watcher runs on the bus and says a host is registered with it. `answer`
+    /// runs once, on the context's thread, when the watcher replies (false for no watcher, an error or no reply
+    /// within `timeout` milliseconds; -1: the bus's own timeout), and not at all once the context is gone. With
+    /// no bus to ask it runs before this returns.
+    static void askHostAvailable(const QDBusConnection& bus, QObject* context, std::function<void(bool)> answer,
+                                 int timeout = -1);
 
     class Object;
 

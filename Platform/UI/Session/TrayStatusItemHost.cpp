@@ -8,6 +8,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
@@ -146,12 +147,43 @@ struct TrayStatusItemHost::Item {
     std::vector<std::unique_ptr<Icon>> icons;
 };
 
-std::optional<TrayStatusItemHost::Protocol> TrayStatusItemHost::available(const QDBusConnection& bus) {
-    if (StatusNotifierItem::hostAvailable(bus)) return Protocol::statusNotifier;
-    // No watcher answered, so Qt's tray icon takes the X11 tray where one runs.
-    if (QGuiApplication::platformName() == QStringLiteral("xcb") && QSystemTrayIcon::isSystemTrayAvailable())
-        return Protocol::xembed;
-    return std::nullopt;
+void TrayStatusItemHost::available(const QDBusConnection& bus, QObject* context,
+                                   std::function<void(std::optional<Protocol>)> answer, Asking asking) {
+    // One question's state: it goes with its context, or once the watcher has replied (or the bus gave up).
+    struct Question final : QObject {
+        using QObject::QObject;
+        std::function<void(std::optional<Protocol>)> answer;
+        std::function<bool()> xembedTray;
+        bool answered = false;
+        void answerWithoutWatcher() {
+            if (answered) return;
+            answered = true;
+            // No watcher with a host, so Qt's tray icon takes the X11 tray where one runs.
+            if (xembedTray ? xembedTray()
+                           : QGuiApplication::platformName() == QStringLiteral("xcb") &&
+                                 QSystemTrayIcon::isSystemTrayAvailable())
+                answer(Protocol::xembed);
+            else
+                answer(std::nullopt);
+        }
+    };
+    auto* question = new Question(context);
+    question->answer = std::move(answer);
+    question->xembedTray = std::move(asking.xembedTray);
+    QPointer<Question> guard(question);
+    StatusNotifierItem::askHostAvailable(bus, question, [guard](bool hostRegistered) {
+        if (!guard) return;
+        // A host that the watcher names late still takes the items: the caller moves them from where they went.
+        if (hostRegistered) {
+            guard->answered = true;
+            guard->answer(Protocol::statusNotifier);
+        } else {
+            guard->answerWithoutWatcher();
+        }
+        if (guard) guard->deleteLater();
+    });
+    if (guard && !guard->answered)
+        QTimer::singleShot(asking.patience, guard, [guard] { guard->answerWithoutWatcher(); });
 }
 
 TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +40,23 @@ public:
     enum class Protocol { statusNotifier, xembed };
     static constexpr int wordsInterval = 1000;  // milliseconds
 
-    /// The protocol of the tray on this desktop, if any: a StatusNotifierItem host first, else an XEmbed tray.
-    static std::optional<Protocol> available(const QDBusConnection& bus);
+    /// How the desktop is asked for its tray.
+    struct Asking {
+        /// How long the watcher's answer is awaited before the desktop is taken as it is without it.
+        std::chrono::milliseconds patience{1000};
+        /// Whether an X11 tray runs; none: Qt's own answer, on X11 only.
+        std::function<bool()> xembedTray;
+    };
+    /// Finds the protocol of the tray on this desktop, if any, without waiting: a StatusNotifierItem host first,
+    /// else an XEmbed tray. `answer` runs on the context's thread once the watcher has answered, or once the
+    /// patience is over (then with the XEmbed tray or none), and again with the StatusNotifierItem host when the
+    /// watcher says after that that one is registered. Nothing runs once the context is gone.
+    static void available(const QDBusConnection& bus, QObject* context,
+                          std::function<void(std::optional<Protocol>)> answer, Asking asking);
+    static void available(const QDBusConnection& bus, QObject* context,
+                          std::function<void(std::optional<Protocol>)> answer) {
+        available(bus, context, std::move(answer), Asking());
+    }
 
     /// `busAddress`: the bus of the StatusNotifierItem host; empty: the session bus.
     explicit TrayStatusItemHost(Protocol protocol, QString busAddress = {});

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <QDBusArgument>
@@ -108,14 +109,21 @@ protected:
     void SetUp() override {}  // no bus: the desktop host is given its hosts
     void TearDown() override {}
 
+    // A desktop that answers at once, as the flags say.
     DesktopStatusItemHost::Factory factory() {
-        return [this](bool trayAllowed) -> std::unique_ptr<StatusItemHost> {
-            const bool tray = trayAllowed && trayRuns;
-            auto host = std::make_unique<RecordingHost>(tray ? StatusItemHost::Kind::tray : StatusItemHost::Kind::strip,
-                                                        tray ? trayProtocol : 0, tray && trayWaits, live, ++serials);
-            made.push_back(host.get());
-            return host;
+        return [this](bool trayAllowed, QObject*, const DesktopStatusItemHost::Offer& offer) {
+            offer(host(trayAllowed && trayRuns));
         };
+    }
+    // A desktop that answers when the test says: each question's offer is kept.
+    DesktopStatusItemHost::Factory heldFactory() {
+        return [this](bool, QObject*, DesktopStatusItemHost::Offer offer) { offers.push_back(std::move(offer)); };
+    }
+    std::unique_ptr<RecordingHost> host(bool tray) {
+        auto host = std::make_unique<RecordingHost>(tray ? StatusItemHost::Kind::tray : StatusItemHost::Kind::strip,
+                                                    tray ? trayProtocol : 0, tray && trayWaits, live, ++serials);
+        made.push_back(host.get());
+        return host;
     }
     static StatusItemContent content(const char* title) {
         return StatusItemContent{QImage(40, 22, QImage::Format_ARGB32_Premultiplied), {}, title, title};
@@ -135,6 +143,7 @@ protected:
     int serials = 0;
     std::set<const RecordingHost*> live;
     std::vector<RecordingHost*> made;
+    std::vector<DesktopStatusItemHost::Offer> offers;
 };
 
 TEST_F(DesktopHostTest, ATrayTooSmallForAFigureHandsEveryItemToTheStripForGood) {
@@ -283,9 +292,73 @@ TEST_F(DesktopHostTest, IconsThatWaitedGoWhenAnotherSortOfTrayOrTheStripForGoodT
     EXPECT_EQ(live.size(), 1u) << "only the strip";
 }
 
+TEST_F(DesktopHostTest, TheItemsWaitForTheDesktopsAnswerAndThenShowWhereItSays) {
+    DesktopStatusItemHost desktop(heldFactory(), false);
+    std::vector<std::string> clicked;
+    desktop.setClickHandler([&](const std::string& id, const QRect&) { clicked.push_back(id); });
+    desktop.setItem("a", content("A"));
+    desktop.setItem("b", content("B"));
+    desktop.setItem("a", content("A2"));
+    desktop.removeItem("b");
+    desktop.setItem("c", content("C"));
+    ASSERT_EQ(offers.size(), 1u) << "the desktop is asked once";
+    EXPECT_FALSE(desktop.settled());
+    EXPECT_TRUE(made.empty()) << "no strip shows before the answer";
+    EXPECT_EQ(desktop.itemRect("a"), QRect());
+    EXPECT_EQ(desktop.itemIDs(), (std::vector<std::string>{"a", "c"}));
+
+    offers[0](host(true));
+    ASSERT_TRUE(desktop.settled());
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::tray);
+    RecordingHost& tray = *made.back();
+    EXPECT_EQ(tray.order, (std::vector<std::string>{"a", "c"})) << "the items of now, in their order";
+    EXPECT_EQ(tray.items["a"].title, QStringLiteral("A2"));
+    ASSERT_TRUE(tray.click);
+    tray.click("c", {});
+    EXPECT_EQ(clicked, std::vector<std::string>{"c"});
+}
+
+TEST_F(DesktopHostTest, ALateOtherAnswerMovesTheItemsAndOnlyTheLatestQuestionCounts) {
+    DesktopStatusItemHost desktop(heldFactory(), false);
+    desktop.setItem("a", content("A"));
+    ASSERT_EQ(offers.size(), 1u);
+    // No answer within the patience: the strip, then the watcher's late word that a host runs.
+    offers[0](host(false));
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    const int strip = serialOf(desktop.current());
+    offers[0](host(true));
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::tray) << "the late answer is taken";
+    EXPECT_EQ(made.back()->order, std::vector<std::string>{"a"});
+    EXPECT_FALSE(living(strip));
+
+    // Asked again (the watcher changed): the first question's answers no longer count, the new one's do.
+    const int tray = serialOf(desktop.current());
+    desktop.reconsider();
+    ASSERT_EQ(offers.size(), 2u);
+    offers[0](host(false));
+    EXPECT_EQ(serialOf(desktop.current()), tray) << "an answer to an old question";
+    offers[1](host(true));
+    EXPECT_EQ(serialOf(desktop.current()), tray) << "the same tray again keeps the items where they are";
+    offers[1](host(false));
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_EQ(made.back()->order, std::vector<std::string>{"a"});
+    EXPECT_EQ(live.size(), 1u);
+}
+
+TEST_F(DesktopHostTest, AnAnswerAfterTheDesktopHostWentIsDropped) {
+    {
+        DesktopStatusItemHost desktop(heldFactory(), false);
+        desktop.setItem("a", content("A"));
+    }
+    ASSERT_EQ(offers.size(), 1u);
+    offers[0](host(true));
+    EXPECT_TRUE(live.empty()) << "the host offered is not kept by anyone";
+}
+
 // -- StatusNotifierItem icons on a private bus, with a watcher of the test's own.
 
-// The watcher a panel runs: records the items that register and says that a host shows them.
+// The watcher a panel runs: records the items that register and says whether a host shows them; one that
+// `holds` its answers keeps the questions until the test releases them (a watcher slow to answer).
 class FakeWatcher final : public QDBusVirtualObject {
 public:
     QString introspect(const QString&) const override { return {}; }
@@ -296,12 +369,23 @@ public:
             return true;
         }
         if (message.member() == QStringLiteral("Get")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            asked.push_back(message.arguments().value(1).toString());
+            if (holds) held.emplace_back(message, connection);
+            else connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
             return true;
         }
         return false;
     }
+    void release() {
+        for (const auto& [message, connection] : held)
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
+        held.clear();
+    }
+    bool hostRegistered = true;
+    bool holds = false;
     std::vector<std::pair<QString, QString>> registered;  // sender, service named
+    std::vector<QString> asked;                            // the properties asked for
+    std::vector<std::pair<QDBusMessage, QDBusConnection>> held;
 };
 
 struct Picture {
@@ -359,13 +443,22 @@ protected:
         return icon;
     }
 
+    // Whether the bus, asked from `from`, names a host; runs the event loop until it answers.
+    std::optional<bool> hostAvailable(const QDBusConnection& from) {
+        std::optional<bool> answer;
+        QObject context;
+        StatusNotifierItem::askHostAvailable(from, &context, [&](bool host) { answer = host; });
+        waitFor([&] { return answer.has_value(); });
+        return answer;
+    }
+
     QDBusConnection panel{QString()};
     FakeWatcher watcher;
     std::vector<int> sides;
 };
 
 TEST_F(StatusNotifierTest, EachIconIsAnItemOfItsOwnWithItsPicturesWordsAndClicks) {
-    ASSERT_TRUE(StatusNotifierItem::hostAvailable(panel));
+    ASSERT_EQ(hostAvailable(connect(QStringLiteral("monitor"))), true);
     TrayStatusItemHost tray(TrayStatusItemHost::Protocol::statusNotifier, address);
     std::vector<std::pair<std::string, QRect>> clicks;
     tray.setClickHandler([&](const std::string& id, const QRect& rect) { clicks.emplace_back(id, rect); });
@@ -499,11 +592,159 @@ TEST_F(StatusNotifierTest, AnItemThatReplacesAnotherInOneTurnTakesOverItsIcons) 
 }
 
 TEST_F(StatusNotifierTest, NoWatcherOrNoHostIsNoStatusNotifierTray) {
-    FakeWatcher silent;
     auto other = connect(QStringLiteral("nobody"));
-    EXPECT_TRUE(StatusNotifierItem::hostAvailable(panel));
+    EXPECT_EQ(hostAvailable(other), true);
+    EXPECT_EQ(watcher.asked, std::vector<QString>{QStringLiteral("IsStatusNotifierHostRegistered")});
+    watcher.hostRegistered = false;
+    EXPECT_EQ(hostAvailable(other), false) << "a watcher without a host";
     panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-    EXPECT_FALSE(StatusNotifierItem::hostAvailable(other));
+    EXPECT_EQ(hostAvailable(other), false) << "no watcher";
+    EXPECT_EQ(hostAvailable(QDBusConnection(QString())), false) << "no bus";
+}
+
+// -- Which tray the desktop has, asked without waiting.
+
+enum class WatcherRuns { withHost, withoutHost, no };
+
+struct ChoiceCase {
+    const char* name;
+    WatcherRuns watcher;
+    bool x11Tray;
+    std::optional<TrayStatusItemHost::Protocol> expected;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+// Asks from a connection of the monitor's own, as the program does.
+class TrayAsk : public StatusNotifierTest {
+protected:
+    void SetUp() override {
+        StatusNotifierTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        monitor = connect(QStringLiteral("monitor"));
+    }
+    QDBusConnection monitor{QString()};
+    QObject context;
+};
+
+class TrayChoice : public TrayAsk, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(TrayChoice, TheSameTrayAsTheDesktopOffers) {
+    using namespace std::chrono_literals;
+    const ChoiceCase& c = GetParam();
+    watcher.hostRegistered = c.watcher == WatcherRuns::withHost;
+    if (c.watcher == WatcherRuns::no) panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    std::vector<std::optional<TrayStatusItemHost::Protocol>> answers;
+    TrayStatusItemHost::available(
+        monitor, &context, [&answers](auto protocol) { answers.push_back(protocol); },
+        {60s, [x11 = c.x11Tray] { return x11; }});
+    ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(answers, (std::vector<std::optional<TrayStatusItemHost::Protocol>>{c.expected})) << "one answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, TrayChoice,
+    testing::Values(
+        ChoiceCase{"watcher_with_host", WatcherRuns::withHost, false, TrayStatusItemHost::Protocol::statusNotifier},
+        ChoiceCase{"watcher_with_host_and_x11_tray", WatcherRuns::withHost, true,
+                   TrayStatusItemHost::Protocol::statusNotifier},
+        ChoiceCase{"watcher_without_host", WatcherRuns::withoutHost, false, std::nullopt},
+        ChoiceCase{"watcher_without_host_x11_tray", WatcherRuns::withoutHost, true, TrayStatusItemHost::Protocol::xembed},
+        ChoiceCase{"no_watcher_x11_tray", WatcherRuns::no, true, TrayStatusItemHost::Protocol::xembed},
+        ChoiceCase{"neither", WatcherRuns::no, false, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using SlowWatcher = TrayAsk;
+
+TEST_F(SlowWatcher, TheEventLoopTurnsWhileTheWatchersAnswerIsAwaited) {
+    using namespace std::chrono_literals;
+    watcher.holds = true;
+    std::vector<std::optional<TrayStatusItemHost::Protocol>> answers;
+    TrayStatusItemHost::available(
+        monitor, &context, [&answers](auto protocol) { answers.push_back(protocol); }, {60s, [] { return true; }});
+    EXPECT_TRUE(answers.empty()) << "nothing is known before the watcher answers";
+    // The watcher lives on this thread: it hears the question only while the event loop turns.
+    ASSERT_TRUE(waitFor([&] { return !watcher.held.empty(); }));
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(answers.empty());
+    watcher.release();
+    ASSERT_TRUE(waitFor([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::optional<TrayStatusItemHost::Protocol>>{
+                           TrayStatusItemHost::Protocol::statusNotifier}));
+}
+
+TEST_F(SlowWatcher, AnAnswerAfterThePatienceFollowsTheDesktopWithoutIt) {
+    using namespace std::chrono_literals;
+    for (const bool hostRegistered : {true, false}) {
+        SCOPED_TRACE(hostRegistered ? "the watcher names a host" : "the watcher names none");
+        watcher.holds = true;
+        watcher.hostRegistered = hostRegistered;
+        std::vector<std::optional<TrayStatusItemHost::Protocol>> answers;
+        TrayStatusItemHost::available(
+            monitor, &context, [&answers](auto protocol) { answers.push_back(protocol); }, {20ms, [] { return true; }});
+        ASSERT_TRUE(waitFor([&] { return !answers.empty() && !watcher.held.empty(); }));
+        EXPECT_EQ(answers, (std::vector<std::optional<TrayStatusItemHost::Protocol>>{
+                               TrayStatusItemHost::Protocol::xembed}))
+            << "the X11 tray while the watcher says nothing";
+        watcher.release();
+        if (hostRegistered) {
+            ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
+            EXPECT_EQ(answers.back(), TrayStatusItemHost::Protocol::statusNotifier) << "the late answer is taken";
+        } else {
+            for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_EQ(answers.size(), 1u) << "nothing changed";
+        }
+    }
+}
+
+TEST_F(SlowWatcher, TheDesktopHostShowsTheItemsWhereTheAnswerSaysEvenWhenItComesLate) {
+    using namespace std::chrono_literals;
+    watcher.holds = true;
+    for (const auto patience : {60000ms, 20ms}) {
+        SCOPED_TRACE(patience == 20ms ? "answered after the patience" : "answered within the patience");
+        std::set<const RecordingHost*> live;
+        std::vector<StatusItemHost::Kind> made;
+        DesktopStatusItemHost desktop(
+            [&](bool trayAllowed, QObject* context, const DesktopStatusItemHost::Offer& offer) {
+                TrayStatusItemHost::available(
+                    monitor, context,
+                    [&, offer, trayAllowed](std::optional<TrayStatusItemHost::Protocol> protocol) {
+                        const bool tray = trayAllowed && protocol == TrayStatusItemHost::Protocol::statusNotifier;
+                        made.push_back(tray ? StatusItemHost::Kind::tray : StatusItemHost::Kind::strip);
+                        offer(std::make_unique<RecordingHost>(made.back(), tray ? 1 : 0, false, live));
+                    },
+                    {patience, [] { return false; }});
+            },
+            false);
+        desktop.setItem("a", StatusItemContent{QImage(), {}, "A", "A"});
+        ASSERT_TRUE(waitFor([&] { return !watcher.held.empty(); }));
+        if (patience == 20ms) {
+            ASSERT_TRUE(waitFor([&] { return desktop.settled(); }));
+            EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip) << "no watcher yet: the strip";
+        } else {
+            for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_FALSE(desktop.settled());
+            EXPECT_TRUE(made.empty()) << "no strip shows while the watcher is awaited";
+        }
+        watcher.release();
+        ASSERT_TRUE(waitFor([&] { return desktop.settled() && desktop.kind() == StatusItemHost::Kind::tray; }));
+        EXPECT_EQ(desktop.current().itemIDs(), std::vector<std::string>{"a"});
+        EXPECT_EQ(live.size(), 1u);
+    }
+}
+
+TEST_F(SlowWatcher, NoAnswerRunsOnceItsContextIsGone) {
+    watcher.holds = true;
+    int answers = 0;
+    {
+        QObject gone;
+        TrayStatusItemHost::available(
+            monitor, &gone, [&answers](auto) { ++answers; }, {std::chrono::milliseconds(20), [] { return true; }});
+        ASSERT_TRUE(waitFor([&] { return !watcher.held.empty(); }));
+    }
+    watcher.release();
+    for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(TrayHostSorts, OnlyATrayOfTheSameProtocolAndBusShowsLikeAnotherAndOnlyStatusNotifierItemsWait) {
