@@ -11,6 +11,7 @@
 // picture into the window's pixels (the counters: window pixels written and rows mixed per look).
 //   QT_QPA_PLATFORM=offscreen build/bench/benchmarks/DrawnViewsBenchmark
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -122,6 +123,33 @@ void gridFrame(benchmark::State& state) {
 }
 BENCHMARK(gridFrame)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A new stack for a column, as each column adds one when the one before has travelled (its ten icons drawn with
+// their shadows into the stack's picture): the grid's set-up adds one to each of its three columns. Arg 1: the icons
+// already shown once on the wall.
+void gridStacksAdded(benchmark::State& state) {
+    const auto clock = installClock();
+    platform::ScopedMotionPreference motion(true);
+    korvel::AnimatingGridView grid;
+    grid.setFixedSize(240, 240);
+    grid.show();
+    const bool shownBefore = state.range(0) != 0;
+    auto icons = gridIcons();
+    for (int i = 0; shownBefore && i < 3; ++i) grid.setupLayers(icons);
+    for (auto _ : state) {
+        if (!shownBefore) {
+            // Icons the wall has not shown: pictures of their own.
+            state.PauseTiming();
+            for (auto& icon : icons) icon = icon.copy();
+            state.ResumeTiming();
+        }
+        grid.setupLayers(icons);
+        benchmark::DoNotOptimize(grid.columns().size());
+    }
+    state.SetLabel(shownBefore ? "three stacks of icons shown before" : "three stacks of icons not shown before");
+    platform::AnimationClock::setShared(nullptr);
+}
+BENCHMARK(gridStacksAdded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void blocksStep(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     korvel::BlocksPipeline blocks;
@@ -181,6 +209,10 @@ struct FlatInPlace final : korvel::VisualPipeline {
 
 void gridFrameOverVisual(benchmark::State& state) {
     const bool backdrop = state.range(0) != 0;
+    // Arg 2: the processor's caches filled with other memory before each frame, as the page's frames find them
+    // (a twentieth of a second of the rest of the program and of the machine between them).
+    const bool cold = state.range(0) == 2;
+    std::vector<std::uint8_t> other(cold ? 48u << 20 : 0u);
     const auto clock = installClock();
     platform::ScopedMotionPreference motion(true);
     QWidget window;
@@ -202,13 +234,19 @@ void gridFrameOverVisual(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<std::uint8_t>(other[i] + 1);
+            state.ResumeTiming();
+        }
         clock->advance(1.0 / korvel::AnimatingGridView::framesPerSecond);
         grid->repaint();
     }
-    state.SetLabel(backdrop ? "over the visual's pixels it keeps" : "with the visual painted beneath it");
+    state.SetLabel(cold ? "over the visual's pixels it keeps, its memory out of the caches"
+                        : backdrop ? "over the visual's pixels it keeps" : "with the visual painted beneath it");
     platform::AnimationClock::setShared(nullptr);
 }
-BENCHMARK(gridFrameOverVisual)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(gridFrameOverVisual)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void cleanIntroStep(benchmark::State& state) {
     const auto clock = installClock();

@@ -1028,6 +1028,39 @@ TEST_F(AnimatedViewTest, GridFramesWriteEachWindowPixelTheyLayOnce) {
     }
 }
 
+// Over the backdrop, the window's paints lay the grid's pixels without a painter on the grid (beginning one was a
+// fifth of its paint), for its own frames and for the visual's steps beneath it, and the window shows the same
+// pixels; a grab of the grid still paints it with a painter, over the backdrop it keeps.
+TEST_F(AnimatedViewTest, GridFramesOverTheBackdropBeginNoPainter) {
+    platform::ScopedMotionPreference motion(true);
+    GridOverPattern scene([this](double seconds) { advance(seconds); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
+    scene.settle(8);
+    ASSERT_TRUE(scene.grid->showsBackdrop());
+    const auto painters = scene.grid->paintersBegun(), repainted = scene.grid->pixelsRepainted();
+    for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+    const QRect step = scene.grid->geometry().adjusted(0, 60, 0, -60);
+    scene.pattern->generation = 1;
+    scene.pattern->stepped = scene.pattern->changed = step;
+    scene.settle(0.1);
+    EXPECT_GT(scene.grid->pixelsRepainted() - repainted, 0u) << "the grid was repainted";
+    EXPECT_EQ(scene.grid->paintersBegun() - painters, 0u);
+    scene.expectShown("after ten frames and a step beneath the grid", step, 1, 0);
+
+    const QImage grabbed = scene.grid->grab().toImage();
+    EXPECT_EQ(scene.grid->paintersBegun() - painters, 1u) << "a grab paints with a painter";
+    const QImage shown = scene.window.screen()->grabWindow(scene.window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage part = shown.copy(scene.grid->geometry()), grid = grabbed.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(grid.size(), part.size());
+    int wrong = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb a = grid.pixel(x, y), b = part.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 1) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the grab more than a level off what the window shows";
+}
+
 // A row fade set again replaces the alphas asked for before, also for a picture of the same size.
 TEST_F(AnimatedViewTest, AKeptPicturesRowFadeSetAgainGivesTheNewAlphas) {
     platform::LayerHostWidget host;

@@ -743,6 +743,11 @@ TEST_F(IntroPage, TheIconWallShowsItsColumnsWholeWithEvenMargins) {
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->setupPending() && grid->columns().size() == 3; }, 5000));
+        // The stacks show from the grid's next frame on (the window shows the frame before until then).
+        const auto pictures = grid->pictureCount();
+        if (grid->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->pictureCount() > pictures; }, 5000)) << "a frame with the stacks";
+        }
         if (c.shownLater) {
             grid->hide();
             QApplication::processEvents();

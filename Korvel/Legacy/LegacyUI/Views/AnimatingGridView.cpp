@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 
 #include "Platform/UI/Animation/AnimationClock.hpp"
@@ -103,6 +104,17 @@ QImage devicePixels(QPainter& painter, double ratio) {
         return {};
     const QPoint origin(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     if (origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height()) return {};
+    auto* bits = const_cast<uchar*>(image->constBits()) + origin.y() * image->bytesPerLine() + origin.x() * 4;
+    return QImage(bits, image->width() - origin.x(), image->height() - origin.y(), image->bytesPerLine(), image->format());
+}
+
+// The same for the pixels a paint lays without a painter (`paintedPixels`): the window's picture from the grid's
+// top-left pixel on, at the screen's scale; null otherwise.
+QImage windowPixels(const PaintedPixels& painted, double ratio) {
+    QImage* image = painted.image;
+    const QPoint origin = painted.origin;
+    if (painted.scale != ratio || origin.x() < 0 || origin.y() < 0 || origin.x() >= image->width() || origin.y() >= image->height())
+        return {};
     auto* bits = const_cast<uchar*>(image->constBits()) + origin.y() * image->bytesPerLine() + origin.x() * 4;
     return QImage(bits, image->width() - origin.x(), image->height() - origin.y(), image->bytesPerLine(), image->format());
 }
@@ -337,9 +349,25 @@ AnimatingGridView::~AnimatingGridView() { stopAnimations(); }
 void AnimatingGridView::layerTreeNeedsDisplay() { picture_.needsDisplay(); }
 
 void AnimatingGridView::paintEvent(QPaintEvent* event) {
-    {
+    // Over the backdrop, straight into the window's pixels without a painter where the backing store has the grid
+    // paint its picture (beginning a painter on the grid, which then paints nothing itself, was a fifth of its
+    // paint); a painter for anything else (a grab, a fractional scale, the kept picture).
+    const QRegion region = event->region() & rect();
+    const double ratio = devicePixelRatioF();
+    std::optional<PaintedPixels> painted;
+    QImage shown;
+    if (showsBackdrop()) painted = paintedPixels(*this, ratio);
+    if (painted) shown = windowPixels(*painted, ratio);
+    if (!shown.isNull()) {
+        if (!paintBackdrop(nullptr, shown, &*painted, region)) {
+            QPainter painter(this);
+            ++paintersBegun_;
+            picture_.paint(painter);
+        }
+    } else {
         QPainter painter(this);
-        if (!showsBackdrop() || !paintBackdrop(painter, event->region() & rect())) picture_.paint(painter);
+        ++paintersBegun_;
+        if (!showsBackdrop() || !paintBackdrop(&painter, devicePixels(painter, ratio), nullptr, region)) picture_.paint(painter);
     }
     // The frame this paint belongs to is flushed before a queued call runs.
     if (pending_) QMetaObject::invokeMethod(this, [this] {
@@ -449,13 +477,12 @@ void AnimatingGridView::backdropChanged(const QRegion& region) {
     update(mine);
 }
 
-bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) {
+bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const PaintedPixels* painted, const QRegion& region) {
     const double ratio = ratio_ = devicePixelRatioF();
     const int scale = std::max(1, static_cast<int>(ratio));
     const auto device = [scale](const QRect& part) { return QRect(part.topLeft() * scale, part.size() * scale); };
     const bool sameWindow = visual_ && visual_->window() == window();
     const QPoint at = sameWindow ? backdropOffset() : backdropAt_;
-    QImage shown = devicePixels(painter, ratio);
     const QImage::Format format = shown.isNull() ? QImage::Format_RGB32 : shown.format();
     if (backdrop_.size() != size() * scale || backdrop_.format() != format || at != backdropAt_) {
         backdrop_ = QImage(size() * scale, format);
@@ -468,17 +495,24 @@ bool AnimatingGridView::paintBackdrop(QPainter& painter, const QRegion& region) 
     if (shown.isNull()) {
         // A picture of the grid on its own (a grab): the visual's pixels as they were kept.
         backdrop_.setDevicePixelRatio(ratio);
-        painter.drawImage(QRectF(rect()), backdrop_);
+        painter->drawImage(QRectF(rect()), backdrop_);
         return false;
     }
     // Where the visual changed, it draws itself into the window beneath the grid, and the grid keeps those pixels
     // for its frames in between; elsewhere they are copied from what is kept.
     QRegion fresh = region & backdropStale_;
     if (!fresh.isEmpty()) {
-        painter.save();
-        painter.translate(-at);
-        const bool drawn = sameWindow && visual_->drawInPlace(painter, fresh.translated(at));
-        painter.restore();
+        bool drawn = false;
+        if (painted) {
+            // The visual's top-left pixel in the window's picture, where the grid's lies at the painted origin.
+            const PaintedPixels visualPixels{painted->image, painted->origin - at * painted->scale, painted->scale};
+            drawn = sameWindow && visual_->drawInPlace(visualPixels, fresh.translated(at));
+        } else {
+            painter->save();
+            painter->translate(-at);
+            drawn = sameWindow && visual_->drawInPlace(*painter, fresh.translated(at));
+            painter->restore();
+        }
         if (drawn) {
             for (const QRect& part : fresh) copyPixels(shown, backdrop_, device(part));
             backdropStale_ -= fresh;

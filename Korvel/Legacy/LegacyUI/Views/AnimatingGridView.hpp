@@ -29,6 +29,7 @@ class GradientLayer;
 namespace korvel {
 
 class VisualView;
+struct PaintedPixels;
 
 /// One column of the icon grid: stacks of ten image slots that scroll by endlessly, one stack following the
 /// other without a gap (each travels ten item heights in the column's duration; the first one half of that in
@@ -127,6 +128,9 @@ public:
     std::uint64_t backdropPixelsCopied() const { return backdropPixelsCopied_; }
     /// How many times those paints wrote a pixel of the window (the backdrop copied, a stack's pixels laid).
     std::uint64_t windowPixelsWritten() const { return windowPixelsWritten_; }
+    /// How many paints began a painter on the grid: none of the window's paints over the backdrop, which lay its
+    /// pixels themselves; a grab, a fractional scale and the kept picture take one.
+    std::uint64_t paintersBegun() const { return paintersBegun_; }
 
 protected:
     void layoutViewLayers() override;
@@ -142,7 +146,10 @@ private:
     bool coveredInWindow() const;
     void backdropChanged(const QRegion& region);
     QPoint backdropOffset() const;
-    bool paintBackdrop(QPainter& painter, const QRegion& region);
+    /// Lays the backdrop and the stacks into `shown`, the window's pixels from the grid's top-left pixel on: those of a
+    /// paint without a painter (`painted`), or those `painter` paints (null for a grab: the backdrop kept is drawn
+    /// with it). False where the kept picture draws the stacks instead.
+    bool paintBackdrop(QPainter* painter, QImage shown, const PaintedPixels* painted, const QRegion& region);
     /// A stack's picture where a frame lays it: its top-left device pixel in the grid.
     struct StackPlace {
         QImage picture;
@@ -234,6 +241,7 @@ private:
     /// Whether, at the last paint, the window kept what the grid laid (no alpha, nothing drawn over the grid).
     bool windowKeeps_ = false;
     std::uint64_t backdropPixelsCopied_ = 0;
+    std::uint64_t paintersBegun_ = 0;
     std::uint64_t windowPixelsWritten_ = 0;
     /// The spans of the stacks' pictures, by picture.
     std::map<qint64, Spans> spans_;

@@ -110,6 +110,11 @@ bool VisualView::drawInPlace(QPainter& painter, const QRegion& region) {
     return painted && paintInPlace(*painted, region & rect());
 }
 
+bool VisualView::drawInPlace(const PaintedPixels& painted, const QRegion& region) {
+    if (!isVisible() || pixelSize().isEmpty() || !drawsInPlace() || painted.scale != devicePixelRatioF()) return false;
+    return paintInPlace(painted, region & rect());
+}
+
 // The pipelines drawn straight into the picture a paint paints (the window's, or the one a grab draws into), for the
 // part of `region` (in the view's coordinates) the view covers. Only where the view lies at whole device pixels of
 // a plain picture (with no opacity, clip or composition of a painter's own): otherwise false, and nothing is drawn.

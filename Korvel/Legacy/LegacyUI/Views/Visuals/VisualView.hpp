@@ -75,6 +75,9 @@ public:
     /// the view), so that nothing beneath it is painted for its own frames. False, and nothing drawn, where the view
     /// does not draw in place or the picture is not a plain one at whole device pixels.
     bool drawInPlace(QPainter& painter, const QRegion& region);
+    /// The same into the pixels a paint lays without a painter (`paintedPixels` of the widget above), with the view's
+    /// top-left pixel at `painted.origin`.
+    bool drawInPlace(const PaintedPixels& painted, const QRegion& region);
 
 signals:
     /// The visual looks different in `region` (the view's coordinates): a frame moved it there, or the whole
