@@ -534,7 +534,7 @@ public:
     BlockHost() {
         setFlipped(true);
         block_->disableImplicitActions();
-        block_->setBackgroundColor(QColor(30, 160, 90));
+        block_->setBackgroundColor(QColor(Qt::darkGreen));
         block_->setBounds(QRectF(0, 0, 96, 24));
         layer().addSublayer(block_);
         drawAnew();
