@@ -9,8 +9,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyleHints>
 #include <QToolButton>
@@ -18,6 +16,7 @@
 
 #include "BrenlowCore/Modifiers/RoundedClipEffect.hpp"
 #include "BrenlowCore/Modifiers/ViewModifiers.hpp"
+#include "BrenlowCore/Screens/ScreenFacts.hpp"
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
@@ -344,18 +343,10 @@ void OverlayView::watchWindow(QWidget* window) {
 }
 
 QRect OverlayView::shownArea() const {
-    const QRect global(mapToGlobal(QPoint(0, 0)), size());
-    QRegion hidden(global);
-    QRect most;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        hidden -= area;
-        const QRect shared = area.intersected(global);
-        if (1LL * shared.width() * shared.height() > 1LL * most.width() * most.height()) most = shared;
-    }
+    const auto part = ScreenFacts::partOnScreens(QRect(mapToGlobal(QPoint(0, 0)), size()));
     // Wholly on the screens (across two of them, too), or on none (no screen, a window not placed): all of it.
-    if (hidden.isEmpty() || most.isEmpty()) return rect();
-    return QRect(mapFromGlobal(most.topLeft()), most.size());
+    if (part.whole || part.shown.isEmpty()) return rect();
+    return QRect(mapFromGlobal(part.shown.topLeft()), part.shown.size());
 }
 
 QRect OverlayView::cardTarget() const {

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QUrl>
 
@@ -91,6 +92,22 @@ QRect ScreenFacts::frameBelowMenuBar(const std::vector<ScreenGeometry>& screens,
     // The strip along the top is cut off: in Qt's coordinates the top edge moves down, the bottom stays.
     if (hasMenuBar(screens, index)) frame.setTop(frame.top() + menuBarHeight);
     return frame;
+}
+
+ScreenFacts::Part ScreenFacts::partOnScreens(const QRect& frame) {
+    Part part;
+    QRegion hidden(frame);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        hidden -= area;
+        const QRect shared = area.intersected(frame);
+        if (part.free.isNull() || 1LL * shared.width() * shared.height() > 1LL * part.shown.width() * part.shown.height()) {
+            part.free = area;
+            part.shown = shared;
+        }
+    }
+    part.whole = hidden.isEmpty();
+    return part;
 }
 
 std::vector<ScreenGeometry> ScreenFacts::currentScreens() {

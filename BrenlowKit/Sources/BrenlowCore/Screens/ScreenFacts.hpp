@@ -56,6 +56,14 @@ struct ScreenFacts {
 
     /// The geometry of the connected screens, primary first.
     static std::vector<ScreenGeometry> currentScreens();
+
+    /// Where a rectangle in desktop coordinates (a window's frame) stands on the screens' free areas.
+    struct Part {
+        QRect free;         // the free area of the screen it shares most with (the first screen's where it shares none)
+        QRect shown;        // the part of the rectangle on that area (empty where it shares none)
+        bool whole = true;  // all of the rectangle lies on the screens' free areas (across several, too)
+    };
+    static Part partOnScreens(const QRect& frame);
 };
 
 /// The window-resize cursors, and the named cursors the design asks for by name.

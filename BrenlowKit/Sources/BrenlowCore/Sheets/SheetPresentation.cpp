@@ -5,42 +5,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QRegion>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Preferences/PreferenceKeys.hpp"
+#include "BrenlowCore/Screens/ScreenFacts.hpp"
 #include "Platform/UI/Views/Environment.hpp"
 
 namespace brenlow {
-
-namespace {
-
-struct ScreenPart {
-    QRect free;    // the free area of the screen the window shares most with
-    QRect shown;   // the part of the window on it
-    bool whole = true;  // the window lies wholly on the screens' free areas
-};
-
-ScreenPart screenPartOf(const QRect& frame) {
-    ScreenPart part;
-    QRegion hidden(frame);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        hidden -= area;
-        const QRect shared = area.intersected(frame);
-        if (part.free.isNull() || 1LL * shared.width() * shared.height() > 1LL * part.shown.width() * part.shown.height()) {
-            part.free = area;
-            part.shown = shared;
-        }
-    }
-    part.whole = hidden.isEmpty();
-    return part;
-}
-
-}  // namespace
 
 SheetWindow::SheetWindow(QWidget* window, QWidget* content, const QString& title, QSize size)
     : QDialog(window, Qt::Sheet | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), content_(content) {
@@ -67,7 +40,7 @@ void SheetWindow::showEvent(QShowEvent* event) {
 void SheetWindow::fitOnScreen() {
     QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     if (!window) return;
-    const ScreenPart part = screenPartOf(window->frameGeometry());
+    const ScreenFacts::Part part = ScreenFacts::partOnScreens(window->frameGeometry());
     if (part.free.isEmpty()) return;  // no screen to fit to
     // The sheet's decoration: its own once it is shown, before that its window's as far as that tells.
     const QSize decoration =
