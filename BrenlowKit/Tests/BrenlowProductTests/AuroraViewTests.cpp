@@ -18,6 +18,15 @@ namespace {
 
 using platform::DynamicColor;
 
+// A picture opaque and of every level, so that each blend over it shows its rounding.
+QImage everyLevel(QSize size, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+    return image;
+}
+
 class AuroraViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -625,13 +634,7 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureS
     fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
     fade.setColorAt(1, Qt::transparent);
     // What lies under the view in the window: opaque, of every level, so each blend shows its rounding.
-    const auto window = [](QSize size, QImage::Format format) {
-        QImage image(size, format);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
-        return image;
-    };
+    const auto window = [](QSize size, QImage::Format format) { return everyLevel(size, format); };
     for (const auto format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
         SCOPED_TRACE(format);
         auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
@@ -707,13 +710,7 @@ TEST_F(AuroraViewTest, RowsAlikeAreScaledAcrossOnceAndNoRowOfTheWindowMixesThem)
     fade.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.35f));
     fade.setColorAt(0.5, QColor::fromRgbF(0, 0, 0, 0.05f));
     fade.setColorAt(1, Qt::transparent);
-    const auto window = [](QSize size) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
-        return image;
-    };
+    const auto window = [](QSize size) { return everyLevel(size); };
     // Eight pixels at a time where the processor can, and four: the same window.
     for (const bool eight : {true, false}) {
         SCOPED_TRACE(eight ? "eight pixels at a time" : "four pixels at a time");
@@ -791,13 +788,7 @@ TEST_F(AuroraViewTest, OnceTheBandsRestTheWindowShowsAChangeThatOnlyItsFullSizeS
     fade.setColorAt(0, Qt::transparent);
     fade.setColorAt(0.5, Qt::black);
     fade.setColorAt(1, Qt::transparent);
-    const auto window = [](QSize size) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
-        return image;
-    };
+    const auto window = [](QSize size) { return everyLevel(size); };
     auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
     view->resize(403, 300);
     platform::KeptLayerPicture::Soft soft;
@@ -858,10 +849,7 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidOverWhatLiesBeneathWritingEachWind
     fade.setColorAt(1, Qt::transparent);
     const QSize viewSize(403, 300);  // the fade ends above the bottom: rows the picture leaves as they are
     // A background of every level, opaque, larger than the view.
-    QImage background(460, 340, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < background.height(); ++y)
-        for (int x = 0; x < background.width(); ++x)
-            background.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * 3 + y * 11) & 255));
+    const QImage background = everyLevel(QSize(460, 340));
     struct Case {
         const char* name;
         QImage::Format window;
