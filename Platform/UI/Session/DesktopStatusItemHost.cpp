@@ -1,40 +1,93 @@
 #include "Platform/UI/Session/DesktopStatusItemHost.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include "Platform/Core/Logging/UnifiedLog.hpp"
 
 namespace platform::session {
 namespace {
 
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString hostRegisteredProperty = QStringLiteral("IsStatusNotifierHostRegistered");
+
 void logInfo(const std::string& message) {
     UnifiedLog::write({"org.brenlow.platform", "session", LogMessageType::info, message});
 }
 
+// Hears what a watcher says of its hosts: one registered or went (its signals), or its property that says
+// whether one is registered changed (watchers whose properties announce their changes). Any of these is a cue.
+class HostWords final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HostWords(std::function<void()> cue) : cue_(std::move(cue)) {}
+
+public slots:
+    void hostsChanged() { cue_(); }
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated) {
+        if (interface != watcherService) return;
+        if (changed.contains(hostRegisteredProperty) || invalidated.contains(hostRegisteredProperty)) cue_();
+    }
+
+private:
+    std::function<void()> cue_;
+};
+
 }  // namespace
 
 DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, bool follow)
+    : DesktopStatusItemHost(std::move(factory), follow ? QDBusConnection::sessionBus() : QDBusConnection(QString())) {}
+
+DesktopStatusItemHost::DesktopStatusItemHost(Factory factory, const QDBusConnection& followed)
     : factory_(std::move(factory)), questions_(std::make_unique<QObject>()) {
     ask(true, Leaving::mayWait);  // the first answer shows the items; a later one moves them
-    if (!follow) return;
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
-    watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
-                                       QDBusServiceWatcher::WatchForOwnerChange);
+    if (followed.isConnected()) follow(followed);
+}
+
+void DesktopStatusItemHost::follow(const QDBusConnection& bus) {
+    watcher_ = new QDBusServiceWatcher(watcherService, bus, QDBusServiceWatcher::WatchForOwnerChange);
     QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, [this, alive = lifetime_.watch()] {
         // The new watcher needs a moment to learn of its host.
         QTimer::singleShot(500, [this, alive] {
             if (alive.alive()) reconsider();
         });
     });
+    // A watcher's host may register long after the watcher came (a panel that starts after its watcher, a
+    // session's login order), or go while the watcher stays. The signals are heard from any sender: the owner
+    // of the watcher's name is not asked (that would wait for the bus), since each word only makes the watcher
+    // be asked again by its name, and its answer decides.
+    auto* words = new HostWords([this] { cue(); });
+    hostWords_.reset(words);
+    QDBusConnection followed = bus;
+    for (const QString& member :
+         {QStringLiteral("StatusNotifierHostRegistered"), QStringLiteral("StatusNotifierHostUnregistered")})
+        followed.connect(QString(), watcherPath, watcherService, member, words, SLOT(hostsChanged()));
+    followed.connect(QString(), watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                     QStringLiteral("PropertiesChanged"), words,
+                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+}
+
+void DesktopStatusItemHost::cue() {
+    if (cued_) return;
+    cued_ = true;
+    QTimer::singleShot(0, [this, alive = lifetime_.watch()] {
+        if (!alive.alive()) return;
+        cued_ = false;
+        reconsider();
+    });
 }
 
 DesktopStatusItemHost::~DesktopStatusItemHost() {
     lifetime_.end();
+    hostWords_.reset();
     delete watcher_;
     questions_.reset();  // no question left to answer
 }
@@ -123,3 +176,5 @@ QRect DesktopStatusItemHost::itemRect(const std::string& id) const { return host
 void DesktopStatusItemHost::setClickHandler(ClickHandler handler) { *clickHandler_ = std::move(handler); }
 
 }  // namespace platform::session
+
+#include "DesktopStatusItemHost.moc"

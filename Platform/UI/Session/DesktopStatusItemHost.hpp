@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QDBusConnection>
+
 #include "Platform/Core/Lifetime.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
@@ -17,7 +19,10 @@ namespace platform::session {
 /// The status items of this desktop: in its tray while a tray takes them and gives room for a figure, else in
 /// the strip window. It keeps every item's content, so that a change of host moves all of them: to the strip
 /// when the tray proves too small (it stays there), and between the strip and a StatusNotifierItem host as
-/// that host's watcher comes and goes on the session bus (a panel started after the monitor, or restarted).
+/// that host's watcher comes and goes on the session bus (a panel started after the monitor, or restarted), and
+/// as the watcher says a host registered or went (a panel that starts after its watcher: the items go to it when
+/// it registers, however late). What the watcher says is only a cue to ask it again, by its name, so another
+/// connection's word moves nothing the watcher does not confirm.
 /// A StatusNotifierItem tray whose watcher goes stands aside with its icons while the strip shows the items, and
 /// the same icons (bus names, ids, order) go back to the tray when a watcher comes again: a panel restarted sees
 /// the items it showed before, not new ones. The same host offered again (a watcher replaced within the moment
@@ -34,8 +39,10 @@ public:
     /// a question asked again since is not taken.
     using Factory = std::function<void(bool trayAllowed, QObject* context, Offer offer)>;
 
-    /// `follow` watches the session bus for a StatusNotifierItem watcher; tests give none.
+    /// `follow` follows the StatusNotifierItem watcher of the session bus; tests give none.
     explicit DesktopStatusItemHost(Factory factory, bool follow = true);
+    /// Follows the StatusNotifierItem watcher of `followed`; a connection that is not connected: none.
+    DesktopStatusItemHost(Factory factory, const QDBusConnection& followed);
     ~DesktopStatusItemHost() override;
 
     /// The host's kind; the strip's while the desktop's first answer is awaited.
@@ -60,6 +67,9 @@ private:
     void ask(bool trayAllowed, Leaving leaving);
     void offered(std::unique_ptr<StatusItemHost> host, Leaving leaving);
     void use(std::unique_ptr<StatusItemHost> host, Leaving leaving);
+    void follow(const QDBusConnection& bus);
+    // The watcher said its hosts changed: asked again on the next turn, once for every word of that turn.
+    void cue();
 
     Factory factory_;
     std::unique_ptr<StatusItemHost> host_;
@@ -69,6 +79,8 @@ private:
     bool trayTooSmall_ = false;
     std::uint64_t question_ = 0;  // the latest question to the factory: only its offers count
     QDBusServiceWatcher* watcher_ = nullptr;
+    std::unique_ptr<QObject> hostWords_;  // hears the watcher's signals of its hosts
+    bool cued_ = false;
     std::unique_ptr<QObject> questions_;  // the context of the factory's questions
     platform::Lifetime lifetime_;
 };

@@ -747,6 +747,146 @@ TEST_F(SlowWatcher, NoAnswerRunsOnceItsContextIsGone) {
     EXPECT_EQ(answers, 0);
 }
 
+// -- A watcher whose host registers late, or goes while the watcher stays.
+
+// How a watcher tells that its hosts changed: the protocol's signals, or the change of its property.
+enum class Telling { signal, property };
+
+struct HostWord {
+    const char* name;
+    Telling telling;
+};
+void PrintTo(const HostWord& word, std::ostream* os) { *os << word.name; }
+
+class LateHost : public TrayAsk, public testing::WithParamInterface<HostWord> {
+protected:
+    // The desktop as the program asks it: real StatusNotifierItem icons on the private bus where the watcher
+    // names a host, else a strip that records what it shows.
+    DesktopStatusItemHost::Factory programsDesktop() {
+        using namespace std::chrono_literals;
+        return [this](bool trayAllowed, QObject* context, const DesktopStatusItemHost::Offer& offer) {
+            TrayStatusItemHost::available(
+                monitor, context,
+                [this, offer, trayAllowed](std::optional<TrayStatusItemHost::Protocol> protocol) {
+                    if (trayAllowed && protocol == TrayStatusItemHost::Protocol::statusNotifier)
+                        offer(std::make_unique<TrayStatusItemHost>(*protocol, address));
+                    else
+                        offer(std::make_unique<RecordingHost>(StatusItemHost::Kind::strip, 0, false, live));
+                },
+                {20ms, [] { return false; }});
+        };
+    }
+    // The watcher says from `from` that a host registered (or went), and its property says so now.
+    void say(const QDBusConnection& from, bool registered, Telling telling) {
+        const QString path = QStringLiteral("/StatusNotifierWatcher");
+        const QString interface = QStringLiteral("org.kde.StatusNotifierWatcher");
+        if (telling == Telling::signal) {
+            from.send(QDBusMessage::createSignal(path, interface,
+                                                 registered ? QStringLiteral("StatusNotifierHostRegistered")
+                                                            : QStringLiteral("StatusNotifierHostUnregistered")));
+            return;
+        }
+        auto changed = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                  QStringLiteral("PropertiesChanged"));
+        changed << interface << QVariantMap{{QStringLiteral("IsStatusNotifierHostRegistered"), registered}}
+                << QStringList();
+        from.send(changed);
+    }
+    // Turns the event loop for a while: what is to happen by then has happened.
+    static void settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    std::set<QString> servicesOnTheBus() {
+        std::set<QString> services;
+        for (const auto& [sender, service] : watcher.registered)
+            if (panel.interface()->isServiceRegistered(service).value()) services.insert(service);
+        return services;
+    }
+
+    std::set<const RecordingHost*> live;
+};
+
+TEST_P(LateHost, AHostThatRegistersAfterThePatienceTakesTheItemsAndOneThatGoesLeavesThemWaiting) {
+    const Telling telling = GetParam().telling;
+    watcher.hostRegistered = false;  // a panel whose watcher runs before its tray does
+    DesktopStatusItemHost desktop(programsDesktop(), monitor);
+    desktop.setItem("a", StatusItemContent{QImage(), {icon("cpu", "CPU 1%"), icon("ram", "RAM 2%")}, "A", ""});
+    ASSERT_TRUE(waitFor([&] { return desktop.settled(); }));
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip) << "no host yet";
+    settle();  // well after the patience
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_TRUE(watcher.registered.empty());
+
+    // The host registers: the icons go to it, with the ids a host remembers them by.
+    watcher.hostRegistered = true;
+    say(panel, true, telling);
+    ASSERT_TRUE(waitFor([&] { return desktop.kind() == StatusItemHost::Kind::tray; }, std::chrono::seconds(30)))
+        << "the items stayed in the strip";
+    ASSERT_TRUE(waitFor([&] { return watcher.registered.size() == 2; }));
+    std::set<QString> ids;
+    for (const auto& [sender, service] : watcher.registered)
+        ids.insert(properties(service).value(QStringLiteral("Id")).toString());
+    EXPECT_EQ(ids, (std::set<QString>{QStringLiteral("org.brenlow.KorvelMonitor.a.cpu"),
+                                      QStringLiteral("org.brenlow.KorvelMonitor.a.ram")}));
+    EXPECT_TRUE(live.empty()) << "the strip is gone";
+    const StatusItemHost* tray = &desktop.current();
+    const std::set<QString> services = servicesOnTheBus();
+    EXPECT_EQ(services.size(), 2u);
+
+    // The host goes while its watcher stays: the strip shows the items, and the icons wait on the bus.
+    watcher.hostRegistered = false;
+    say(panel, false, telling);
+    ASSERT_TRUE(waitFor([&] { return desktop.kind() == StatusItemHost::Kind::strip; }, std::chrono::seconds(30)));
+    EXPECT_EQ(desktop.current().itemIDs(), std::vector<std::string>{"a"});
+    EXPECT_EQ(servicesOnTheBus(), services) << "the icons wait as they were";
+
+    // A host again: the icons that waited, not new ones.
+    watcher.hostRegistered = true;
+    say(panel, true, telling);
+    ASSERT_TRUE(waitFor([&] { return desktop.kind() == StatusItemHost::Kind::tray; }, std::chrono::seconds(30)));
+    EXPECT_EQ(&desktop.current(), tray);
+    EXPECT_EQ(servicesOnTheBus(), services);
+    EXPECT_EQ(watcher.registered.size(), 2u) << "no icon registered anew";
+    EXPECT_TRUE(live.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchers, LateHost,
+                         testing::Values(HostWord{"signals", Telling::signal},
+                                         HostWord{"property_changes", Telling::property}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using HostWords = LateHost;
+
+TEST_F(HostWords, OnlyTheWatchersOwnAnswerMovesTheItemsAndOtherPropertiesAskNothing) {
+    watcher.hostRegistered = false;
+    DesktopStatusItemHost desktop(programsDesktop(), monitor);
+    desktop.setItem("a", StatusItemContent{QImage(), {icon("cpu", "CPU 1%")}, "A", ""});
+    ASSERT_TRUE(waitFor([&] { return desktop.settled(); }));
+    settle();
+    const std::size_t asked = watcher.asked.size();
+
+    // A change of the watcher's other properties (its items come and go all the time) is no question.
+    auto items = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("PropertiesChanged"));
+    items << QStringLiteral("org.kde.StatusNotifierWatcher")
+          << QVariantMap{{QStringLiteral("RegisteredStatusNotifierItems"), QStringList{QStringLiteral(":1.9")}}}
+          << QStringList();
+    panel.send(items);
+    settle();
+    EXPECT_EQ(watcher.asked.size(), asked);
+
+    // Another connection says a host registered, which the watcher denies: the items stay in the strip.
+    const QDBusConnection stranger = connect(QStringLiteral("stranger"));
+    say(stranger, true, Telling::signal);
+    ASSERT_TRUE(waitFor([&] { return watcher.asked.size() > asked; }, std::chrono::seconds(30)))
+        << "the watcher is asked";
+    settle();
+    EXPECT_EQ(desktop.kind(), StatusItemHost::Kind::strip);
+    EXPECT_TRUE(watcher.registered.empty());
+}
+
 TEST(TrayHostSorts, OnlyATrayOfTheSameProtocolAndBusShowsLikeAnotherAndOnlyStatusNotifierItemsWait) {
     using Protocol = TrayStatusItemHost::Protocol;
     const TrayStatusItemHost notifier(Protocol::statusNotifier, QStringLiteral("unix:path=/run/a"));
