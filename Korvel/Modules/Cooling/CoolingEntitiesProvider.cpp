@@ -9,7 +9,6 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionHeaderFooterViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
-#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
@@ -63,9 +62,16 @@ std::string temperatureText(double celsius) {
     return TemperatureFormatter::string(celsius, TemperatureUnitSetting::current());
 }
 
-DashboardLayout cardLayout() { return DashboardLayout(true); }
-
 }  // namespace
+
+DashboardLayout CoolingEntitiesProvider::cardLayout() {
+    DashboardLayout layout(true);
+    // A column never narrower than a sensor card whose two charts of a line keep their width: on a 1024 x 600
+    // screen two columns, not three of 244 points, where a chart was 93 points and "nouveau temp1" read
+    // "no…p1". The fans take the same columns, so their cards stand over the sensors' ones.
+    layout.minItemWidth = ModularBlockChartViewItem::minimumCardWidth;
+    return layout;
+}
 
 CoolingEntitiesProvider::CoolingEntitiesProvider(std::shared_ptr<CoolingStatsCache> cache)
     : cache_(cache ? std::move(cache) : CoolingStatsCache::shared()) {

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ChartCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/FanBatteryItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/CollectionEntitiesProvider.hpp"
@@ -45,6 +46,8 @@ public:
 
     SectionPtr fanSection();
     SectionPtr temperatureSection() const;
+    /// The masonry of both sections, with columns at least a sensor card's `minimumCardWidth` wide.
+    static DashboardLayout cardLayout();
 
     /// A fan's card model; none when the cache holds no history for it.
     std::optional<items::FanViewItem::Model> fanItemModel(const StatsFanSnapshot& fan);

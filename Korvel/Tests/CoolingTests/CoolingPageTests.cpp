@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "CoolingTestSupport.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/FanView.hpp"
@@ -22,6 +27,7 @@
 #include "Platform/UI/Appearance/DynamicColor.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
@@ -394,6 +400,93 @@ TEST_F(CoolingPage, ASensorsNameIsShownWholeWhereItsRowHasTheRoom) {
             } else {
                 EXPECT_TRUE(charts[1]->titleLabel()->text().contains(QChar(0x2026))) << "a long name is elided";
             }
+        }
+    }
+}
+
+// The cards' columns are never narrower than a sensor card whose two block charts of a line keep their chart's
+// natural width: on a 1024 x 600 screen (a page of 812 points beside the sidebar and the scroll bar) two columns,
+// not three of 244 points. One column takes the page's whole width.
+TEST_F(CoolingPage, TheCardColumnsLeaveTheSensorChartsTheirWidth) {
+    const DashboardLayout layout = CoolingEntitiesProvider::cardLayout();
+    std::vector<double> narrow;  // the page widths whose columns are narrower
+    for (double width = 480; width <= 2600; width += 4) {
+        const int columns = layout.columnCount(width);
+        if (columns == 1) continue;
+        const double working = std::min(width, layout.maxWidth);
+        const double column = (working - layout.contentInsets.leading - layout.contentInsets.trailing -
+                               (columns - 1) * layout.interItemspacing) / columns;
+        if (column < ModularBlockChartViewItem::minimumCardWidth) narrow.push_back(width);
+    }
+    EXPECT_EQ(narrow, std::vector<double>{});
+    EXPECT_EQ(layout.columnCount(812), 2);   // beside the sidebar on a 1024 x 600 screen
+    EXPECT_EQ(layout.columnCount(768), 2);   // the window's first size, 980 x 612
+    EXPECT_EQ(layout.columnCount(1068), 3);  // a 1280-point window
+    EXPECT_EQ(ModularBlockChartViewItem::minimumCardWidth, 298);
+}
+
+// The page as it is drawn over the recorded laptop, offscreen, at the widths of its page beside the sidebar: on a
+// 1024 x 600 screen, in the window's first size (980 x 612), in a 1280-point window and in its least size
+// (720 x 520). Every block chart keeps its chart's natural width with its value whole and its name clear of it,
+// every card's title and reading are whole, and the fans stand in the sensors' columns.
+TEST_F(CoolingPage, OnEveryPageWidthTheCardsKeepTheWidthTheirChartsNeed) {
+    const auto executor = platform::QtMainExecutor::install();
+    LiveStatistics::Receive live;
+    auto cache = CoolingStatsCache::make([&live](LiveStatisticsRequest, LiveStatistics::Receive receive) {
+        live = std::move(receive);
+        return platform::AnyCancellable();
+    });
+    auto provider = std::make_shared<CoolingEntitiesProvider>(cache);
+    const auto recording = fixtures::MachineRecording::load(KORVEL_LAPTOP_RECORDING);
+    for (const int width : {812, 768, 1068, 508}) {
+        SCOPED_TRACE(width);
+        CollectionEntitiesViewController controller;
+        controller.resize(width, 4000);  // every card in view, and no scroll bar
+        controller.setEntitiesProvider(provider);
+        controller.show();
+        if (width == 812) {  // the first: the page starts the cache, which keeps its readings for the others
+            ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(live); }, 20000)) << "the page starts the cache";
+            for (std::size_t i = 0; i < 3; ++i) {
+                StatsUpdateBatch batch;
+                batch.fans = recording.frames[i].fans;
+                batch.temperatures = recording.frames[i].temperatures;
+                live(batch);
+            }
+        }
+        CollectionView* list = controller.collectionView();
+        std::vector<ModularBlockChartViewItem*> cards;
+        std::vector<FanViewItem*> fans;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            cards.clear();
+            fans.clear();
+            for (QWidget* item : list->visibleItems()) {
+                if (auto* card = dynamic_cast<ModularBlockChartViewItem*>(item)) cards.push_back(card);
+                if (auto* fan = dynamic_cast<FanViewItem*>(item)) fans.push_back(fan);
+            }
+            return cards.size() == 14 && fans.size() == 2;
+        }, 20000)) << cards.size() << " sensor cards and " << fans.size() << " fans shown";
+        QCoreApplication::processEvents();
+
+        std::set<int> sensorColumns;
+        for (ModularBlockChartViewItem* card : cards) {
+            sensorColumns.insert(card->x());
+            const QString group = card->titleLabel()->text();
+            SCOPED_TRACE(group.toStdString());
+            EXPECT_GE(card->titleLabel()->width(), card->titleLabel()->sizeHint().width()) << "the group's name is cut";
+            EXPECT_GE(card->rightTitleLabel()->width(), card->rightTitleLabel()->sizeHint().width());
+            for (BlockChartWidgetView* chart : card->chartViews()) {
+                SCOPED_TRACE(chart->titleLabel()->text().toStdString());
+                EXPECT_GE(chart->chartView()->width(), NSBlockChartView::naturalWidth) << "the chart is squeezed";
+                EXPECT_GE(chart->valueLabel()->width(), chart->valueLabel()->sizeHint().width()) << "the value is cut";
+                const QLabel& name = *chart->titleLabel();
+                EXPECT_LE(name.fontMetrics().horizontalAdvance(name.text()), name.width());
+                EXPECT_LE(name.mapTo(card, QPoint(name.width(), 0)).x(), chart->valueLabel()->mapTo(card, QPoint(0, 0)).x());
+            }
+        }
+        for (FanViewItem* fan : fans) {
+            EXPECT_EQ(fan->width(), cards.front()->width()) << "a fan card is not as wide as a sensor card";
+            EXPECT_TRUE(sensorColumns.count(fan->x())) << "a fan card stands outside the sensors' columns";
+            EXPECT_GE(fan->speedLabel()->width(), fan->speedLabel()->sizeHint().width()) << "the speed is cut";
         }
     }
 }

@@ -30,6 +30,8 @@ public:
     static constexpr double spacing = 1;
     static constexpr double size = 2;
     static constexpr int rows = 10;
+    /// The width the chart asks for: forty columns of readings.
+    static constexpr int naturalWidth = 120;
 
     /// v / 10 rounded half away from zero, times 10; held to ±2147483640, the multiples of ten an int has.
     static int roundedToTens(int value);
@@ -53,7 +55,7 @@ public:
     /// The squares of the grid.
     std::vector<QRectF> gridBlocks(double width) const;
 
-    QSize sizeHint() const override { return {120, 29}; }
+    QSize sizeHint() const override { return {naturalWidth, 29}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

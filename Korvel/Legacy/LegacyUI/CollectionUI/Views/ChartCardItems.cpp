@@ -94,7 +94,7 @@ std::optional<double> ModularBlockChartViewItem::heightFor(const Model& model, d
 ModularBlockChartViewItem::ModularBlockChartViewItem() {
     backgroundView_ = makeCard(*this);
     auto* layout = new QVBoxLayout(backgroundView_);
-    layout->setContentsMargins(18, 14, 18, 18);
+    layout->setContentsMargins(sideMargin, 14, sideMargin, 18);
     layout->setSpacing(12);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -143,7 +143,7 @@ void ModularBlockChartViewItem::setup(const Model& model) {
             auto* row = new QWidget(backgroundView_);
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(22);
+            rowLayout->setSpacing(chartSpacing);
             for (std::size_t i = first; i < std::min(first + 2, model.chartModels.size()); ++i) {
                 const auto& chart = model.chartModels[i];
                 if (!chart) continue;

@@ -83,6 +83,12 @@ public:
     };
     /// 66 + b + (b + 12) × (rows − 1), rows = ceil(n / 2), b the block chart row's height.
     static std::optional<double> heightFor(const Model& model, double width);
+    /// The card's side margins and the room between the two block charts of a line.
+    static constexpr int sideMargin = 18, chartSpacing = 22;
+    /// The narrowest card in which each of two block charts on a line keeps its chart's natural width, with its
+    /// value and the ends of its name above it: 18 + 120 + 22 + 120 + 18. The pages' columns keep to it. (Not
+    /// `minimumWidth`, which would hide the widget's own.)
+    static constexpr double minimumCardWidth = 2 * sideMargin + 2 * NSBlockChartView::naturalWidth + chartSpacing;
 
     ModularBlockChartViewItem();
     void setup(const Model& model);
