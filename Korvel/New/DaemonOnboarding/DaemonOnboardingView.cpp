@@ -2,6 +2,7 @@
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -14,6 +15,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
@@ -169,9 +171,13 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     button_->setMinimumWidth(140);
     button_->setCursor(Qt::PointingHandCursor);
     // The prominent button of the screen: the default button, which the control style fills with the accent.
+    // It stays the default whatever has the focus (an auto-default button of a dialog gives the default up as
+    // it loses the focus, and it loses it each time it is disabled while a registration runs), so the screen
+    // keeps offering it and Return presses it.
     QFont buttonFont = button_->font();
     buttonFont.setWeight(QFont::DemiBold);
     button_->setFont(buttonFont);
+    button_->setAutoDefault(false);
     button_->setDefault(true);
     connect(button_, &QPushButton::clicked, this, [this] {
         if (model_->phase().kind == DaemonOnboardingPhase::Kind::awaitingApproval)
@@ -223,7 +229,7 @@ void DaemonOnboardingView::refresh() {
                                    "performance statistics while the app is running."));
             button_->setText(text("Enable Now"));
             button_->setVisible(true);
-            button_->setEnabled(!model_->isInstalling());
+            setButtonEnabled(!model_->isInstalling());
             break;
         case K::awaitingApproval:
             title_->setText(text("Approve Background Item"));
@@ -231,7 +237,7 @@ void DaemonOnboardingView::refresh() {
                                    "and authenticate to enable it."));
             button_->setText(text("Approve"));
             button_->setVisible(true);
-            button_->setEnabled(!model_->isInstalling());
+            setButtonEnabled(!model_->isInstalling());
             break;
         case K::completed:
             title_->setText(text("All done!"));
@@ -242,6 +248,23 @@ void DaemonOnboardingView::refresh() {
     error_->setVisible(phase.kind == K::needsInstall && phase.message.has_value());
     if (phase.message) error_->setText(QString::fromStdString(*phase.message));
     update();
+}
+
+void DaemonOnboardingView::setButtonEnabled(bool enabled) {
+    if (enabled == button_->isEnabled()) return;
+    if (!enabled) {
+        // Disabled, the button loses the focus and nothing else on the screen takes it: it gets it back when it
+        // can be pressed again, with the keyboard's ring if it had it, so the key that pressed it presses it again.
+        const auto* ring = platform::KeyboardFocusRing::of(button_);
+        focusReturn_.reset();
+        if (button_->hasFocus())
+            focusReturn_ = ring && ring->isShown() ? Qt::OtherFocusReason : Qt::MouseFocusReason;
+        button_->setEnabled(false);
+        return;
+    }
+    button_->setEnabled(true);
+    const auto reason = std::exchange(focusReturn_, std::nullopt);
+    if (reason && button_->isVisibleTo(window()) && !window()->focusWidget()) button_->setFocus(*reason);
 }
 
 void DaemonOnboardingView::paintEvent(QPaintEvent*) {

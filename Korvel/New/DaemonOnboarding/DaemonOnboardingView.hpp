@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QWidget>
 
@@ -48,6 +49,7 @@ protected:
 
 private:
     void refresh();
+    void setButtonEnabled(bool enabled);
 
     std::shared_ptr<DaemonOnboardingModel> model_;
     OnboardingArtwork* artwork_;
@@ -56,6 +58,8 @@ private:
     QLabel* error_;
     QPushButton* button_;
     bool appeared_ = false;
+    // How the button gets the focus back once enabled again, when it had it as it was disabled.
+    std::optional<Qt::FocusReason> focusReturn_;
 };
 
 }  // namespace korvel

@@ -2,11 +2,20 @@
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
+#include <functional>
+#include <vector>
+
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "BrenlowCore/Sheets/SheetPresentation.hpp"
 #include "Korvel/New/Coordinator/OnboardingCoordinator.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingModel.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
@@ -14,6 +23,8 @@
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonInstallTask.hpp"
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 namespace {
@@ -311,6 +322,111 @@ TEST(DaemonOnboardingViewTest, TheTextsGetTheirWholeHeight) {
     EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the error is cut";
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     EXPECT_LE(error->geometry().bottom(), view.findChild<QPushButton*>()->geometry().top()) << "they overlap";
+}
+
+// The sheet as the program shows it: the onboarding in a sheet over a window, under the one control style, with
+// a daemon that cannot be enabled.
+class DaemonOnboardingSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousStyle_ = QApplication::style()->name();
+        QApplication::setStyle(new brenlow::ControlStyle);
+        daemon_->set(DaemonStatus::notRegistered);
+        daemon_->failInstall = true;
+        host_.resize(700, 500);
+        host_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
+        view_ = new DaemonOnboardingView(daemon_, [] {}, clock_.make());
+        sheet_ = brenlow::presentSheet(&host_, view_, QString(), view_->sizeHint());
+        ASSERT_NE(sheet_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet_));
+        clock_.advance(1);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (sheet_) delete sheet_.data();
+        QApplication::setStyle(previousStyle_);
+    }
+    QPushButton& button() const { return *view_->actionButton(); }
+    // A key as the window system hands it: to whatever has the focus, else to the sheet.
+    void key(Qt::Key key) const { QTest::keyClick(sheet_->windowHandle(), key); }
+    // The sheet as it is drawn, at a point `x` in from the button's left edge, half way down.
+    QColor drawnAt(int x) const {
+        const QImage image = sheet_->grab().toImage();
+        const QPoint origin = button().mapTo(sheet_.data(), QPoint(0, 0));
+        return image.pixelColor(origin.x() + x, origin.y() + button().height() / 2);
+    }
+    static int distance(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+    static QColor accent() { return platform::Appearance::current().accent; }
+    bool ringShown() const {
+        const auto* ring = platform::KeyboardFocusRing::of(&button());
+        return ring && ring->isShown();
+    }
+
+    test::FakeScheduler clock_;
+    std::shared_ptr<FakeDaemon> daemon_ = std::make_shared<FakeDaemon>();
+    QWidget host_;
+    DaemonOnboardingView* view_ = nullptr;
+    QPointer<brenlow::SheetWindow> sheet_;
+    QString previousStyle_;
+};
+
+// After a registration that failed, the screen offers Enable Now again as its default action, in the accent,
+// wherever the press came from: Return presses it, and so does the key that pressed it (it has the focus back).
+TEST_F(DaemonOnboardingSheetTest, AfterAFailedEnableNowTheButtonIsStillTheDefaultAndTheKeysTryAgain) {
+    struct Press {
+        const char* name;
+        std::function<void()> press;
+        bool ring;  // the focus comes back with the keyboard's ring
+    };
+    const std::vector<Press> presses = {
+        {"a click", [this] { QTest::mouseClick(&button(), Qt::LeftButton); }, false},
+        {"Space after Tab",
+         [this] {
+             key(Qt::Key_Tab);
+             key(Qt::Key_Space);
+         },
+         true},
+    };
+    int reinstalls = 0;
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        p.press();
+        ASSERT_EQ(daemon_->reinstalls, ++reinstalls);
+        EXPECT_FALSE(button().isEnabled()) << "disabled while it runs";
+        clock_.advance(DaemonOnboardingModel::installPauseSeconds + 0.1);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view_->findChild<QLabel*>("error")->isVisible());
+        ASSERT_TRUE(button().isEnabled());
+        EXPECT_TRUE(button().isDefault());
+        EXPECT_LT(distance(drawnAt(8), accent()), 30) << "the default button's accent face";
+        EXPECT_TRUE(button().hasFocus()) << "the focus is back on the button";
+        EXPECT_EQ(ringShown(), p.ring);
+
+        key(Qt::Key_Return);
+        EXPECT_EQ(daemon_->reinstalls, ++reinstalls) << "Return tries again";
+        clock_.advance(DaemonOnboardingModel::installPauseSeconds + 0.1);
+        key(Qt::Key_Space);
+        EXPECT_EQ(daemon_->reinstalls, ++reinstalls) << "Space tries again";
+        clock_.advance(DaemonOnboardingModel::installPauseSeconds + 0.1);
+        QTest::mouseClick(view_, Qt::LeftButton, {}, QPoint(10, 10));  // the pointer again: no ring
+    }
+}
+
+// The sheet opens with the focus on its only control, given by the window and so without a ring; Tab keeps it
+// there and shows the ring, apart from the accent face inside it.
+TEST_F(DaemonOnboardingSheetTest, TabShowsTheKeyboardRingAroundTheButton) {
+    ASSERT_TRUE(button().hasFocus());
+    EXPECT_FALSE(ringShown());
+    EXPECT_LT(distance(drawnAt(2), accent()), 30) << "without the ring the face reaches the edge";
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(button().hasFocus());
+    ASSERT_TRUE(ringShown());
+    EXPECT_LT(distance(drawnAt(0), accent()), 40) << "the ring along the edge";
+    EXPECT_GT(distance(drawnAt(2), accent()), 120) << "a gap between the ring and the face";
+    EXPECT_LT(distance(drawnAt(8), accent()), 30) << "the face inside it";
 }
 
 TEST(DaemonOnboardingPhaseTest, AMessageMakesADifferentPhase) {

@@ -175,8 +175,14 @@ bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
         update();
         break;
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) keyboardUsed();
+        // Tab moves the focus from the keyboard; in a window whose only control is this one it comes back to it
+        // without a focus event, and still the user has to see where it is. Should it move on, the focus leaving
+        // takes the ring away again before anything is drawn.
+        const bool movesFocus = key == Qt::Key_Backtab || key == Qt::Key_Tab;
+        if (movesFocus && !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) keyboardUsed();
         break;
     }
     case QEvent::MouseButtonPress:

@@ -71,9 +71,20 @@ ControlStyle::ControlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral(
 void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
     switch (element) {
-    case PE_PanelButtonCommand:
-        paintFace(painter, QRectF(option->rect), option, isDefaultButton(option));
+    case PE_PanelButtonCommand: {
+        const bool prominent = isDefaultButton(option);
+        const auto* ring = widget ? platform::KeyboardFocusRing::of(widget) : nullptr;
+        if (prominent && ring && ring->isShown()) {
+            // The accent ring runs along the edge of a face in the accent: the face steps inside it, so that the
+            // ring stands apart from it.
+            const double inset = focusInset;
+            paintFace(painter, QRectF(option->rect).adjusted(inset, inset, -inset, -inset), option, true,
+                      cornerRadius - inset);
+            return;
+        }
+        paintFace(painter, QRectF(option->rect), option, prominent);
         return;
+    }
     case PE_FrameDefaultButton:
         return;  // the default button is told by its fill
     case PE_FrameFocusRect:

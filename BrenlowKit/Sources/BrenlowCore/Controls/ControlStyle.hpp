@@ -12,11 +12,14 @@ namespace brenlow {
 /// page look alike; buttons given the product's prominent look (`PrimaryButtonStyle::apply`) are drawn with it.
 /// Every push button, tool button and pop-up button shows the one keyboard focus ring
 /// (`platform::KeyboardFocusRing`: 2 points, accent) when it takes the focus from the keyboard, and no other
-/// focus mark; focus from the mouse shows none. Scroll bars take their groove (the palette's track), handle (a
+/// focus mark; focus from the mouse shows none. The default button's face, in the ring's accent, steps inside
+/// the ring while it shows. Scroll bars take their groove (the palette's track), handle (a
 /// control's face) and step arrows from the same palette. Set once at start: `QApplication::setStyle(new ControlStyle)`.
 class ControlStyle final : public QProxyStyle {
 public:
     static constexpr double cornerRadius = 6;
+    /// How far the default button's accent face steps in from the keyboard ring while the ring shows.
+    static constexpr double focusInset = 3.5;
 
     ControlStyle();
 

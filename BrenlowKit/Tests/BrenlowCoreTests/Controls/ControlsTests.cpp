@@ -204,6 +204,46 @@ TEST_F(ControlsTest, EveryStandardControlShowsTheOneRingOnlyForFocusFromTheKeybo
     }
 }
 
+// The ring and the default button's face are both the accent: while the ring shows, the face stands inside it with
+// what lies below between them, in both appearances; without the ring the face reaches the edge.
+TEST_F(ControlsTest, TheDefaultButtonsFaceStandsInsideItsKeyboardRing) {
+    ControlStyle style;
+    for (const auto& appearance : {platform::Appearance::light(), platform::Appearance::darkAppearance()}) {
+        SCOPED_TRACE(appearance.dark ? "dark" : "light");
+        platform::AppearanceScope scope(appearance);
+        QWidget window;
+        auto* other = new QPushButton(QStringLiteral("Cancel"), &window);
+        auto* primary = new QPushButton(QStringLiteral("OK"), &window);
+        for (auto* button : {other, primary}) button->setStyle(&style);
+        other->setGeometry(0, 0, 120, 32);
+        primary->setGeometry(130, 0, 120, 32);
+        primary->setDefault(true);
+        window.resize(260, 40);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QColor page = platform::palettecolor::resolve(platform::PaletteColor::windowBackground);
+        // The button with its ring, drawn over the page.
+        const auto drawn = [&] {
+            QImage image(primary->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(page);
+            primary->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        other->setFocus(Qt::OtherFocusReason);
+        primary->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(platform::KeyboardFocusRing::of(primary)->isShown());
+        QImage image = drawn();
+        EXPECT_LT(distance(image.pixelColor(2, 16), page), 30) << "between the ring and the face lies the page";
+        EXPECT_LT(distance(image.pixelColor(8, 16), appearance.accent), 30) << "the face";
+        primary->setFocus(Qt::MouseFocusReason);
+        other->setFocus(Qt::MouseFocusReason);
+        image = drawn();
+        EXPECT_LT(distance(image.pixelColor(2, 16), appearance.accent), 30)
+            << "without the ring the face reaches the edge";
+    }
+}
+
 TEST_F(ControlsTest, ADestructiveQuestionAnswersNoToReturnAndShowsItsTextsPlainly) {
     std::vector<bool> answers;
     dialogs::askDestructive(nullptr, QStringLiteral("Delete <b>x</b>?"), QStringLiteral("Delete <b>x</b>?"),

@@ -104,6 +104,38 @@ TEST_F(FocusRingTest, ThePointerIsWatchedOnlyWhileARingFromTheKeyboardMayShow) {
     }
 }
 
+// In a window whose only control is the one with the ring, Tab brings the focus back to it without a focus event:
+// the key still moved the focus, and the ring shows where it is.
+TEST_F(FocusRingTest, TabOnTheWindowsOnlyControlShowsItsRing) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool ringShown;
+    };
+    const std::vector<Case> cases = {{"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+                                     {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, true},
+                                     {"Ctrl+Tab, which moves no focus", Qt::Key_Tab, Qt::ControlModifier, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* control = new QWidget(&window);
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->setGeometry(10, 10, 80, 28);
+        KeyboardFocusRing::attach(control, 6);
+        window.resize(100, 50);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        control->setFocus(Qt::ActiveWindowFocusReason);  // as the window gives it when it opens
+        ASSERT_FALSE(KeyboardFocusRing::of(control)->isShown());
+        QTest::keyClick(window.windowHandle(), c.key, c.modifiers);
+        EXPECT_TRUE(control->hasFocus());
+        EXPECT_EQ(KeyboardFocusRing::of(control)->isShown(), c.ringShown);
+        EXPECT_EQ(pointerPressWatched(), c.ringShown);
+    }
+}
+
 TEST_F(FocusRingTest, AHandlerRunsOnceAtTheNextPressAndTheWatchEndsWhenNoneWaits) {
     QWidget window;
     window.resize(100, 60);
