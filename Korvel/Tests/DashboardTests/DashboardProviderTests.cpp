@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -575,6 +577,41 @@ TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider)
 // A system name longer than the room beside the picture (a narrow window, or one at scale 2 on a small screen) ends in
 // an ellipsis inside the header, whole in its tooltip; where it fits it shows whole. The info table's place is
 // decided by the whole texts.
+// The header's measured height is kept for the model and width it was measured at (the page is laid out again at
+// every tick): whatever came before, each answer is the height of a header showing that model at that width.
+TEST(DashboardHeader, EachMeasuredHeightIsThatOfAHeaderShowingTheModelAtTheWidth) {
+    ensureApplication();
+    Fixture f;
+    useLaptopFacts(f);
+    const auto section = f.provider()->headerSection();
+    ASSERT_EQ(section->items.size(), 1u);
+    const auto* withTable = section->items[0]->data->get<items::LargeEntityHeaderViewItem::Model>();
+    ASSERT_NE(withTable, nullptr);
+    items::LargeEntityHeaderViewItem::Model withoutTable = *withTable;
+    withoutTable.accessoryViews.clear();
+    const auto shown = [](const items::LargeEntityHeaderViewItem::Model& model, int width) {
+        items::LargeEntityHeaderViewItem header;
+        header.resize(width, 166);
+        header.setup(model);
+        header.show();
+        QApplication::processEvents();
+        return header.contentHeight();
+    };
+    const auto& table = *withTable;
+    // 725: the table goes under the texts, so the two models differ in height there; 1025: beside them.
+    const std::vector<std::pair<const items::LargeEntityHeaderViewItem::Model*, int>> asked = {
+        {&table, 725}, {&table, 725}, {&withoutTable, 725}, {&table, 725}, {&table, 1025}, {&table, 725}};
+    ASSERT_NE(shown(table, 725), shown(withoutTable, 725)) << "the fixture tells the two models apart";
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const auto& [model, width] = asked[i];
+        SCOPED_TRACE(testing::Message() << "answer " << i << " at " << width
+                                        << (model == &table ? ", with the table" : ", without it"));
+        const auto measured = items::LargeEntityHeaderViewItem::heightFor(*model, width);
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(*measured, shown(*model, width));
+    }
+}
+
 TEST(DashboardHeader, ALongSubtitleEndsInAnEllipsisInsideTheHeader) {
     ensureApplication();
     Fixture f;

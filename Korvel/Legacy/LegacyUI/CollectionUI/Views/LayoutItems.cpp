@@ -1,6 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -38,11 +39,31 @@ std::optional<double> LargeEntityHeaderViewItem::heightFor(const Model& model, d
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread() || !std::isfinite(width)) return std::nullopt;
     LargeEntityHeaderViewItem* header = measuringHeader();
-    header->setup(model);
     const int whole = static_cast<int>(std::clamp(std::floor(width), 1.0, 100000.0));
+    // A page is laid out again at each update of its figures, mostly with its header as it was: the answer for
+    // the model and width measured last stands until the header's fonts or style change (its setup scales the
+    // picture again and sets up the accessories, about half a millisecond at each of the dashboard's ticks).
+    if (header->lastMeasure_ && header->lastMeasure_->width == whole && header->model_ && *header->model_ == model)
+        return header->lastMeasure_->height;
+    header->setup(model);
     if (header->width() != whole) header->resize(whole, std::max(1, header->height()));
     header->placeAccessories();
-    return header->contentHeight();
+    const int height = header->contentHeight();
+    header->lastMeasure_ = Measure{whole, height};
+    return height;
+}
+
+void LargeEntityHeaderViewItem::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        lastMeasure_.reset();
+        break;
+    default:
+        break;
+    }
+    CollectionViewItem::changeEvent(event);
 }
 
 int LargeEntityHeaderViewItem::contentHeight() const {

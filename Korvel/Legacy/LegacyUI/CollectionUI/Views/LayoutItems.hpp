@@ -67,6 +67,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeAccessories();
@@ -84,6 +85,12 @@ private:
     QLabel* sizeDetailLabel_;
     GravityStack* accessoryStack_;
     std::optional<Model> model_;
+    // What `heightFor` measured last on the measuring header: the width and the height, for `model_`.
+    struct Measure {
+        int width;
+        int height;
+    };
+    std::optional<Measure> lastMeasure_;
 };
 
 /// Hosts one plain view described by a view model, kept while its identifier is unchanged.
