@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,10 +23,26 @@ SheetWindow::SheetWindow(QWidget* window, QWidget* content, const QString& title
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (content) layout->addWidget(content);
+    if (content) {
+        layout->addWidget(content);
+        adoptDefaultButton();
+    }
     resize(size);
     needed_ = size.expandedTo(minimumSizeHint());
     fitOnScreen();
+}
+
+// A button the content made default before it was in the sheet is not the dialog's own default yet: the dialog
+// would give the default to the first auto-default button as it opens (a hidden one counts), and once the focus
+// left the button it would have none. Made default again here, it is the sheet's default: an auto-default button
+// takes it while it has the focus, as in any dialog, and gives it back as it loses it.
+void SheetWindow::adoptDefaultButton() {
+    for (QPushButton* button : content_->findChildren<QPushButton*>()) {
+        if (!button->isDefault() || button->window() != this) continue;
+        button->setDefault(false);
+        button->setDefault(true);
+        return;
+    }
 }
 
 void SheetWindow::showEvent(QShowEvent* event) {

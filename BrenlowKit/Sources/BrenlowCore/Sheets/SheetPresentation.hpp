@@ -27,6 +27,9 @@ public:
 /// content scrolls (the control that has the keyboard kept in view), and over a window that is partly off its screen (larger than it, or moved half off) the sheet
 /// is centred on the window's part on the screen. Over a window wholly on screen a sheet that fits is centred on
 /// the window, as any dialog.
+///
+/// A button the content made default is the sheet's default button: it has the default whenever no other
+/// auto-default button has the focus, so its accent face and Return come back once the focus leaves such a button.
 class SheetWindow final : public QDialog {
 public:
     SheetWindow(QWidget* window, QWidget* content, const QString& title, QSize size);
@@ -36,6 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void adoptDefaultButton();
     void fitOnScreen();
 
     QWidget* content_;

@@ -239,8 +239,9 @@ CreateFeedbackView::CreateFeedbackView(std::function<void()> onDismiss, std::fun
     progress->addWidget(collecting_);
     footer->addWidget(progressRow_);
     submitButton_ = new QPushButton(q(texts.submit), this);
+    // The default button (accent face; Return sends). Not made auto-default: outside a dialog (the page's card) an
+    // auto-default button gives the default up whenever it loses the focus. In a sheet it is the sheet's default.
     submitButton_->setDefault(true);
-    submitButton_->setAutoDefault(true);
     connect(submitButton_, &QPushButton::clicked, this, [this] { submit(); });
     footer->addWidget(submitButton_);
     column->addLayout(footer);

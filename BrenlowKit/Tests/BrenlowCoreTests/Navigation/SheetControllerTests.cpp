@@ -1,6 +1,12 @@
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include "BrenlowCore/Navigation/Presentation/Sheet/SheetCoordinator.hpp"
 #include "BrenlowCore/Sheets/SheetPresentation.hpp"
@@ -197,6 +203,51 @@ TEST_F(SheetControllerTest, ASheetTakesItsContentsPreferredSizeOr400By300) {
     ASSERT_NE(c->controller->presentedSheet(), nullptr);
     EXPECT_EQ(c->controller->presentedSheet()->size(), QSize(400, 300));
     EXPECT_EQ(count("Preferred content size: (400.0, 300.0)"), 1u);
+}
+
+// A screen made with its default button before it is in a sheet: the sheet makes that button its own default. It
+// has it as the sheet opens (not the first auto-default button, even a hidden one), an auto-default button takes
+// it only while it has the focus, and Return presses it again once the focus is elsewhere.
+TEST_F(SheetControllerTest, TheButtonTheScreenMadeDefaultIsTheSheetsDefault) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* screen = new QWidget;
+    auto* column = new QVBoxLayout(screen);
+    auto* field = new QLineEdit(screen);
+    auto* hidden = new QPushButton(QStringLiteral("Add"), screen);
+    hidden->hide();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), screen);
+    auto* ok = new QPushButton(QStringLiteral("OK"), screen);
+    for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(hidden), static_cast<QWidget*>(cancel),
+                       static_cast<QWidget*>(ok)})
+        column->addWidget(w);
+    ok->setDefault(true);
+    QPointer<SheetWindow> sheet = presentSheet(host, screen, QString(), QSize(300, 200));
+    ASSERT_NE(sheet, nullptr);
+    // A window-modal sheet counts as active while its window is: wait for the sheet itself to have the keys.
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isActiveWindow(); }));
+    const auto defaults = [&] {
+        std::vector<QString> found;
+        for (auto* button : {hidden, cancel, ok})
+            if (button->isDefault()) found.push_back(button->text());
+        return found;
+    };
+    EXPECT_EQ(defaults(), std::vector<QString>{"OK"}) << "as it opens";
+    cancel->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(defaults(), std::vector<QString>{"Cancel"}) << "the focused auto-default button";
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(defaults(), std::vector<QString>{"OK"}) << "the focus left Cancel";
+    ok->setFocus(Qt::MouseFocusReason);
+    ok->setEnabled(false);  // the focus leaves it
+    ok->setEnabled(true);
+    EXPECT_FALSE(ok->hasFocus());
+    EXPECT_EQ(defaults(), std::vector<QString>{"OK"}) << "disabled and enabled again";
+    QSignalSpy pressed(ok, &QPushButton::clicked);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(pressed.count(), 1) << "Return presses it";
+    if (sheet) delete sheet.data();
 }
 
 TEST_F(SheetControllerTest, AReleasedHostPresentsNothing) {

@@ -1,19 +1,30 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
 
 #include "BrenlowKit/Tests/BrenlowProductTests/FeedbackUI/FeedbackScreenTest.hpp"
+#include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "BrenlowCore/Overlay/OverlayView.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackControls.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTexts.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackLabel.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackListView.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackSpinner.hpp"
+#include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace brenlow {
 namespace {
@@ -367,6 +378,131 @@ TEST_F(CreateFeedbackViewTest, AtItsOwnHeightTheFormNeedsNoScrolling) {
             ASSERT_TRUE(view.errorLabel()->isVisible());
             EXPECT_GE(view.errorLabel()->lineCount(view.errorLabel()->width()), 2) << "the case needs a wrapped error";
             EXPECT_GE(view.errorLabel()->height(), view.errorLabel()->heightForWidth(view.errorLabel()->width()));
+        }
+    }
+}
+
+// The form where the program shows it, under the programs' control style: in the feedback page's card and in a
+// sheet over the feedback list.
+class CreateFeedbackOnScreenTest : public testing::FeedbackScreenTest {
+protected:
+    void SetUp() override {
+        testing::FeedbackScreenTest::SetUp();
+        previousStyle_ = QApplication::style()->name();
+        QApplication::setStyle(new ControlStyle);
+    }
+    void TearDown() override {
+        page_.reset();
+        list_.reset();
+        QApplication::setStyle(previousStyle_);
+        testing::FeedbackScreenTest::TearDown();
+    }
+    // Each opens the form and gives the window the keys go to; `form` is set to it.
+    QWidget* openInCard(CreateFeedbackView*& form) {
+        page_ = std::make_unique<FeedbackView>(std::vector<QColor>{Qt::blue, Qt::cyan}, 0);
+        page_->resize(900, 700);
+        page_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page_.get()));
+        page_->openCreate();
+        form = dynamic_cast<CreateFeedbackView*>(page_->overlay()->content());
+        return page_.get();
+    }
+    QWidget* openInSheet(CreateFeedbackView*& form) {
+        list_ = std::make_unique<FeedbackListView>();
+        list_->resize(700, 760);
+        list_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list_.get()));
+        list_->openCreateSheet();
+        QDialog* sheet = list_->sheet();
+        if (!sheet) return nullptr;
+        // A window-modal sheet counts as active while its window is: wait for the sheet itself to have the keys.
+        sheet->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([sheet] { return sheet->isActiveWindow(); }));
+        form = sheet->findChild<CreateFeedbackView*>();
+        return sheet;
+    }
+    static int distance(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+    // The button as it is drawn, half way down, a little in from its left edge (inside a keyboard ring).
+    static QColor face(QPushButton& button) { return button.grab().toImage().pixelColor(8, button.height() / 2); }
+
+    std::unique_ptr<FeedbackView> page_;
+    std::unique_ptr<FeedbackListView> list_;
+    QString previousStyle_;
+};
+
+// Submit is the form's default button: wherever the keyboard went and whatever happened to the button, it keeps
+// its accent face while it can be pressed, no other button of the form takes the default (Cancel keeps its plain
+// face), and Return sends the report.
+TEST_F(CreateFeedbackOnScreenTest, SubmitStaysTheDefaultButtonWhereverTheFocusWent) {
+    struct Screen {
+        const char* name;
+        std::function<QWidget*(CreateFeedbackView*&)> open;
+    };
+    const std::vector<Screen> screens = {
+        {"the page's card", [this](CreateFeedbackView*& form) { return openInCard(form); }},
+        {"a sheet", [this](CreateFeedbackView*& form) { return openInSheet(form); }},
+    };
+    struct Move {
+        const char* name;
+        std::function<void(CreateFeedbackView&, QWidget& window)> run;
+    };
+    const std::vector<Move> moves = {
+        {"as it opens", [](CreateFeedbackView&, QWidget&) {}},
+        {"Tab past it",
+         [](CreateFeedbackView& form, QWidget& window) {
+             form.submitButton()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+             ASSERT_FALSE(form.submitButton()->hasFocus());
+         }},
+        {"a click elsewhere",
+         [](CreateFeedbackView& form, QWidget&) {
+             form.submitButton()->setFocus(Qt::MouseFocusReason);
+             QTest::mouseClick(form.titleField(), Qt::LeftButton);
+             ASSERT_TRUE(form.titleField()->hasFocus());
+         }},
+        {"a failed send (disabled while it ran)",
+         [this](CreateFeedbackView& form, QWidget&) {
+             QTest::mouseClick(form.submitButton(), Qt::LeftButton);
+             ASSERT_TRUE(form.isSubmitting());
+             EXPECT_FALSE(form.submitButton()->isEnabled());
+             waitFor([&] { return !form.isSubmitting(); });
+             ASSERT_TRUE(form.errorMessage());
+         }},
+        {"Cancel had the keyboard",
+         [](CreateFeedbackView& form, QWidget&) {
+             form.cancelButton()->setFocus(Qt::TabFocusReason);
+             form.titleField()->setFocus(Qt::TabFocusReason);
+         }},
+    };
+    const QColor accent = platform::Appearance::current().accent;
+    for (const Screen& screen : screens) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + move.name);
+            server.script.assign(4, {.status = 500, .body = "down"});
+            CreateFeedbackView* form = nullptr;
+            QWidget* window = screen.open(form);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NE(form, nullptr);
+            form->titleField()->setText("Crash");
+            QApplication::processEvents();
+            move.run(*form, *window);
+            QPushButton& submit = *form->submitButton();
+            ASSERT_TRUE(submit.isEnabled());
+            EXPECT_TRUE(submit.isDefault());
+            for (auto* other : form->findChildren<QPushButton*>()) {
+                if (other == &submit) continue;
+                EXPECT_FALSE(other->isDefault()) << other->text().toStdString();
+            }
+            EXPECT_LT(distance(face(submit), accent), 30) << "the default button's accent face";
+            EXPECT_GT(distance(face(*form->cancelButton()), accent), 120) << "Cancel's plain face";
+            // A key as the window system hands it: to whatever has the focus.
+            QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+            EXPECT_TRUE(form->isSubmitting()) << "Return sends";
+            waitFor([&] { return !form->isSubmitting(); });
+            page_.reset();
+            list_.reset();
         }
     }
 }
