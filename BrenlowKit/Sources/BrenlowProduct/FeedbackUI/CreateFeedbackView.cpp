@@ -487,6 +487,13 @@ void CreateFeedbackView::fail(std::exception_ptr error) {
 
 void CreateFeedbackView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A push button that has the keyboard is the one Return presses, as in a sheet or any dialog: Return on
+        // Cancel cancels rather than sending what the user meant to throw away. Other controls (the kind's
+        // choices) leave Return to Submit, as a dialog leaves it to its default button.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button != submitButton_) {
+            if (button->isEnabled()) button->click();
+            return;
+        }
         if (!dynamic_cast<FeedbackTextEditor*>(focusWidget())) {
             if (submitButton_->isEnabled()) submit();
             return;

@@ -507,5 +507,39 @@ TEST_F(CreateFeedbackOnScreenTest, SubmitStaysTheDefaultButtonWhereverTheFocusWe
     }
 }
 
+// Return presses the button that has the keyboard, in the page's card as in a sheet: on Cancel it closes the form
+// and sends nothing (in the card it sent the report).
+TEST_F(CreateFeedbackOnScreenTest, ReturnOnAFocusedCancelClosesTheFormAndSendsNothing) {
+    struct Screen {
+        const char* name;
+        std::function<QWidget*(CreateFeedbackView*&)> open;
+        std::function<bool()> closed;
+    };
+    const std::vector<Screen> screens = {
+        {"the page's card", [this](CreateFeedbackView*& form) { return openInCard(form); },
+         [this] { return page_->overlay()->content() == nullptr || !page_->overlay()->isVisible(); }},
+        {"a sheet", [this](CreateFeedbackView*& form) { return openInSheet(form); },
+         [this] { return list_->sheet() == nullptr || !list_->sheet()->isVisible(); }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        server.script.assign(2, {.status = 200, .body = storedReply});
+        CreateFeedbackView* form = nullptr;
+        QWidget* window = screen.open(form);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(form, nullptr);
+        form->titleField()->setText("Crash");
+        form->cancelButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(form->cancelButton()->hasFocus());
+        const auto sentBefore = requestsTo("createFeedback").size();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(screen.closed, 2000)) << "the form closed";
+        QTest::qWait(200);
+        EXPECT_EQ(requestsTo("createFeedback").size(), sentBefore) << "nothing was sent";
+        page_.reset();
+        list_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace brenlow
