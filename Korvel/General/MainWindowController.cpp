@@ -11,6 +11,7 @@
 
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/New/FirstFrame.hpp"
 
 namespace korvel {
@@ -71,6 +72,10 @@ QSize MainWindowController::initialSize(const QRect& available) {
 }
 
 void MainWindowController::showWindow() {
+    // The pages' header is measured on a header shown in a window of its own: made now, before this window is
+    // made and mapped, the display answers its round trips at once; made by the first page's layout, they waited
+    // behind this window's map and first frame (8 ms of the time to it).
+    if (!isVisible()) items::LargeEntityHeaderViewItem::prepareMeasuring();
     show();
     raise();
     activateWindow();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
@@ -577,6 +578,24 @@ TEST(DashboardHeader, TheInfoTableShowsItsValuesWholeInTheDefaultWindowAndWider)
 // A system name longer than the room beside the picture (a narrow window, or one at scale 2 on a small screen) ends in
 // an ellipsis inside the header, whole in its tooltip; where it fits it shows whole. The info table's place is
 // decided by the whole texts.
+// The header that measures is shown in a window of its own. Made ahead (before the program's first window), the
+// first layout that measures a header makes no window: made there, its round trips to the display waited behind
+// the main window's map and first frame.
+TEST(DashboardHeader, MeasuringAheadLeavesTheFirstMeasureNoWindowToMake) {
+    ensureApplication();
+    const auto windows = [] { return QGuiApplication::allWindows().size(); };
+    const auto before = windows();
+    items::LargeEntityHeaderViewItem::prepareMeasuring();
+    const auto prepared = windows();
+    EXPECT_LE(prepared, before + 1);
+    items::LargeEntityHeaderViewItem::prepareMeasuring();
+    EXPECT_EQ(windows(), prepared) << "made once";
+    items::LargeEntityHeaderViewItem::Model model;
+    model.title = QStringLiteral("Lumen 15 G3");
+    ASSERT_TRUE(items::LargeEntityHeaderViewItem::heightFor(model, 725));
+    EXPECT_EQ(windows(), prepared) << "the measure made a window of its own";
+}
+
 // The header's measured height is kept for the model and width it was measured at (the page is laid out again at
 // every tick): whatever came before, each answer is the height of a header showing that model at that width.
 TEST(DashboardHeader, EachMeasuredHeightIsThatOfAHeaderShowingTheModelAtTheWidth) {

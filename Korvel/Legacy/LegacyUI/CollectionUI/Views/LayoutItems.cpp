@@ -35,6 +35,12 @@ LargeEntityHeaderViewItem* measuringHeader() {
 
 }  // namespace
 
+void LargeEntityHeaderViewItem::prepareMeasuring() {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread()) return;
+    measuringHeader();
+}
+
 std::optional<double> LargeEntityHeaderViewItem::heightFor(const Model& model, double width) {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread() || !std::isfinite(width)) return std::nullopt;

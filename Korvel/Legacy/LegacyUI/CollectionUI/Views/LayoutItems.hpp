@@ -46,6 +46,10 @@ public:
     /// offscreen for the purpose, so the answer is the shown header's own; absent off the GUI thread or without
     /// a widget application.
     static std::optional<double> heightFor(const Model& model, double width);
+    /// Makes the header that measures now, with the window of its own it is shown in (never on screen). Made
+    /// while the display works on another window's first frame, that window's round trips to the display wait
+    /// for it; a program makes it before its first window. Only on the GUI thread of a widget application.
+    static void prepareMeasuring();
 
     LargeEntityHeaderViewItem();
     void setup(const Model& model);
