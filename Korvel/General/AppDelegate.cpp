@@ -63,6 +63,12 @@ std::string executablePath() {
     return error ? std::string("?") : path.string();
 }
 
+// What would keep background work running after the loop: the live statistics' streams, the daemon's retries.
+void endLongRunningWork() {
+    LiveStatistics::shared().close();
+    if (auto manager = DaemonManager::shared()) manager->stopPausesForExit();  // quit at once, not after its retries
+}
+
 }  // namespace
 
 int runKorvel(int argc, char** argv) {
@@ -190,6 +196,8 @@ int runKorvel(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();
     });
+    // Qt ends the program with exit() from inside the loop when the display goes away: the work ends first then too.
+    platform::finishBackgroundWorkOnExit(endLongRunningWork);
     const int code = QApplication::exec();
     finishKorvel();
     return code;
@@ -197,8 +205,7 @@ int runKorvel(int argc, char** argv) {
 
 void finishKorvel() {
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
-    LiveStatistics::shared().close();
-    if (auto manager = DaemonManager::shared()) manager->stopPausesForExit();  // quit at once, not after its retries
+    endLongRunningWork();
     platform::finishBackgroundWork();
 }
 

@@ -24,9 +24,10 @@ std::filesystem::path dataFolder() {
         std::lock_guard lock(overrideMutex);
         if (overrideFolder) return *overrideFolder;
     }
-    // The executable does not move while it runs.
-    static const std::filesystem::path fromExecutable = InstallLayout::current().data;
-    return fromExecutable;
+    // The executable does not move while it runs. Never destroyed: work on other threads may still ask while the
+    // process exits (Qt ends the program with exit() when the display goes away).
+    static const auto* fromExecutable = new std::filesystem::path(InstallLayout::current().data);
+    return *fromExecutable;
 }
 
 void setDataFolderOverride(std::optional<std::filesystem::path> folder) { exchangeOverride(std::move(folder)); }

@@ -25,15 +25,29 @@ using HeldQueues = std::vector<const QueueCore*>;
 namespace {
 // The queues the calling thread is acting for: the queue whose work it runs, plus the queues that are blocked
 // in sync() waiting for that work (lent to it). Innermost last.
-thread_local HeldQueues tHeld;
+//
+// A thread's own thread_local objects are destroyed before the exit handlers run, and exit() may come from a
+// queue's work (Qt's, when the display goes away): from then on the thread acts for no queue, and a list it makes
+// again is left to the process's end.
+thread_local bool tHeldGone = false;
+struct HeldOfThread {
+    HeldQueues queues;
+    ~HeldOfThread() { tHeldGone = true; }
+};
+HeldQueues& heldQueues() {
+    thread_local HeldOfThread held;
+    if (!tHeldGone) return held.queues;
+    thread_local auto* const afterwards = new HeldQueues;
+    return *afterwards;
+}
 
 struct HeldScope {
     HeldQueues saved;
-    HeldScope(HeldQueues lent, const QueueCore* core) : saved(std::move(tHeld)) {
-        tHeld = std::move(lent);
-        tHeld.push_back(core);
+    HeldScope(HeldQueues lent, const QueueCore* core) : saved(std::move(heldQueues())) {
+        heldQueues() = std::move(lent);
+        heldQueues().push_back(core);
     }
-    ~HeldScope() { tHeld = std::move(saved); }
+    ~HeldScope() { heldQueues() = std::move(saved); }
 };
 
 void runItem(const std::function<void()>& work) noexcept { work(); }  // an escaping exception terminates
@@ -48,7 +62,8 @@ public:
     /// Enqueues; `lent` are the queues whose threads wait for this item. False when the queue has finished.
     virtual bool enqueue(std::function<void()> work, HeldQueues lent) = 0;
     virtual bool isCurrent() const {
-        return std::find(tHeld.begin(), tHeld.end(), this) != tHeld.end();
+        const auto& held = heldQueues();
+        return std::find(held.begin(), held.end(), this) != held.end();
     }
 
     /// Runs `work` on the queue and waits; inline when the calling thread already acts for it. An exception from
@@ -57,8 +72,8 @@ public:
         if (isCurrent()) {
             // Innermost again while its work runs inline, so that currentLabel() names it.
             struct Innermost {
-                explicit Innermost(const QueueCore* core) { tHeld.push_back(core); }
-                ~Innermost() { tHeld.pop_back(); }
+                explicit Innermost(const QueueCore* core) { heldQueues().push_back(core); }
+                ~Innermost() { heldQueues().pop_back(); }
             } innermost(this);
             work();
             return true;
@@ -78,7 +93,7 @@ public:
                 done = true;
                 finished.notify_one();  // under the lock: the waiter's stack frame outlives this call
             },
-            tHeld);
+            heldQueues());
         if (!accepted) return false;
         std::unique_lock lock(mutex);
         finished.wait(lock, [&] { return done; });
@@ -331,7 +346,7 @@ void DispatchQueue::asyncAfter(Duration delay, std::function<void()> work, const
 bool DispatchQueue::isCurrent() const { return core_->isCurrent(); }
 
 std::optional<std::string> DispatchQueue::currentLabel() {
-    if (!detail::tHeld.empty()) return detail::tHeld.back()->label;
+    if (const auto& held = detail::heldQueues(); !held.empty()) return held.back()->label;
     if (main().isCurrent()) return main().label();
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,21 @@ std::string contents(const fs::path& path) {
 
 TEST(DataFolder, IsTheRunningExecutablesWithoutOverride) {
     EXPECT_EQ(platform::dataFolder(), platform::InstallLayout::current().data);
+}
+
+// An exit handler registered before the folder is first asked for runs after the folder's own clean-up would
+// have: it stands for work on another thread that asks while the process exits.
+TEST(DataFolder, OutlivesTheExitHandlers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing has asked for the folder yet
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (platform::dataFolder() != platform::InstallLayout::current().data) std::_Exit(2);
+            });
+            [[maybe_unused]] const auto folder = platform::dataFolder();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DataFolder, ScopedOverridesNestAndRestore) {

@@ -326,6 +326,27 @@ TEST(MainQueue, OutlivesTheExitHandlersSoALatePostIsDropped) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// exit() called from a main-queue item (Qt's, when the display goes away) destroys the thread's own objects
+// before the exit handlers run: a handler that waits for the serial queues finds the thread acting for none.
+TEST(MainQueue, AnExitFromItsWorkLeavesTheExitHandlersAThreadActingForNoQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                platform::waitForSerialQueues();
+                if (DispatchQueue::currentLabel() != std::nullopt && DispatchQueue::currentLabel() != "main")
+                    std::_Exit(2);
+            });
+            static auto* const serial = new DispatchQueue("exit test");
+            serial->sync([] {});
+            auto executor = std::make_shared<RecordingExecutor>();
+            DispatchQueue::setMainExecutor(executor);
+            DispatchQueue::main().async([] { std::exit(0); });
+            executor->posted.front()();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(QualityOfService, RawValuesRoundTrip) {
     for (auto qos : platform::allCases(QualityOfService{})) {
         EXPECT_EQ(platform::qualityOfServiceFromRawValue(platform::rawValue(qos)), qos);

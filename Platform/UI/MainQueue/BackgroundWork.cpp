@@ -1,5 +1,7 @@
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
+#include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -49,7 +51,29 @@ void startBlockingWork(std::function<void()> work) {
     pool.setMaxThreadCount(pool.maxThreadCount() + 1);
 }
 
+namespace {
+
+std::atomic<bool> finishingAtExit{false};
+std::atomic<void (*)()> beforeFinishingAtExit{nullptr};
+
+void finishAtExit() {
+    if (!finishingAtExit.exchange(false)) return;
+    if (const auto beforeFinish = beforeFinishingAtExit.load()) beforeFinish();
+    finishBackgroundWork();
+}
+
+}  // namespace
+
+void finishBackgroundWorkOnExit(void (*beforeFinish)()) {
+    beforeFinishingAtExit = beforeFinish;
+    finishingAtExit = true;
+    // Exit handlers run in the reverse order of their registration, interleaved with the destructors of the static
+    // objects made before them: registered once, after what the launch made.
+    [[maybe_unused]] static const bool registered = std::atexit(finishAtExit) == 0;
+}
+
 void finishBackgroundWork() {
+    finishingAtExit = false;
     // A job may queue work on a serial queue and that work a job again: both are waited for until neither had
     // anything left (a few rounds at most, so a timer that keeps firing cannot hold the end up).
     for (int round = 0; round < 4; ++round) {

@@ -22,4 +22,11 @@ void startBlockingWork(std::function<void()> work);
 /// go; work posted to the main queue from a job then never runs.
 void finishBackgroundWork();
 
+/// Called by a program before its event loop starts, after the launch. Qt ends a program with exit() from inside
+/// its event loop when the display goes away (the X server ended), and the program's static objects are then
+/// destroyed while work on other threads may still use them. On such an exit, `beforeFinish` (which ends the work
+/// that would otherwise run on: streams read, retries waited for) and `finishBackgroundWork()` run first, before
+/// the static objects made until the first call are destroyed; not once `finishBackgroundWork()` has been called.
+void finishBackgroundWorkOnExit(void (*beforeFinish)() = nullptr);
+
 }  // namespace platform

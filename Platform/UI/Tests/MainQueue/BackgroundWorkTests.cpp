@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -114,6 +115,54 @@ TEST(BackgroundWork, FinishingWaitsForTheWorkOfSerialQueues) {
         finishBackgroundWork();
         EXPECT_EQ(ended, 2);
     }
+}
+
+// A static object made during the launch and used by a job that runs until it is told to end: it stands for the
+// program's state read off the GUI thread while Qt exits from inside the event loop (the display went away).
+struct UsedByAJob {
+    std::atomic<bool> alive = true;
+    ~UsedByAJob() {
+        alive = false;
+        while (jobRuns) std::this_thread::yield();  // the job sees the object gone, and ends the process
+    }
+    static inline std::atomic<bool> jobRuns = false;
+    static inline std::atomic<bool> told = false;
+};
+
+void startTheJob(UsedByAJob& used) {
+    backgroundWork().start([&used] {
+        UsedByAJob::jobRuns = true;
+        while (!UsedByAJob::told) {
+            if (!used.alive) std::_Exit(3);
+            std::this_thread::yield();
+        }
+        UsedByAJob::jobRuns = false;
+    });
+    while (!UsedByAJob::jobRuns) std::this_thread::yield();
+}
+
+TEST(BackgroundWork, AnExitFromInsideTheLoopEndsTheWorkBeforeTheStaticObjects) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with no exit handler registered yet
+    EXPECT_EXIT(
+        {
+            static UsedByAJob used;
+            finishBackgroundWorkOnExit([] { UsedByAJob::told = true; });
+            startTheJob(used);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// After the program's own end the exit does not run the end again.
+TEST(BackgroundWork, AnExitAfterTheProgramsEndRunsNoSecondEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            finishBackgroundWorkOnExit([] { std::_Exit(4); });
+            finishBackgroundWork();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
