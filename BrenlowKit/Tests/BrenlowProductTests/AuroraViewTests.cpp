@@ -27,6 +27,15 @@ QImage everyLevel(QSize size, QImage::Format format = QImage::Format_ARGB32_Prem
     return image;
 }
 
+// The soft picture the faded tests draw: an eighth of the host's pixels, shown on a change of two levels, faded.
+platform::KeptLayerPicture::Soft fadedSoftPicture(const QLinearGradient& fade) {
+    platform::KeptLayerPicture::Soft soft;
+    soft.reduction = 8;
+    soft.visibleStep = 2;
+    soft.fade = fade;
+    return soft;
+}
+
 class AuroraViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -442,11 +451,7 @@ TEST_F(AuroraViewTest, AVisibleChangeRepaintsOnlyWhereItShowsAndTheRestAtRest) {
         SCOPED_TRACE(c.levels);
         auto view = shown({QColor::fromRgb(200, 100, 40)}, 0);
         view->resize(400, 400);
-        platform::KeptLayerPicture::Soft soft;
-        soft.reduction = 8;
-        soft.visibleStep = 2;
-        soft.fade = fade;
-        view->setSoftPicture(soft);
+        view->setSoftPicture(fadedSoftPicture(fade));
         (void)drawnAlone(*view);
         clock->advance(0.2);
         const auto before = view->repaintCount();
@@ -639,11 +644,7 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidStraightIntoTheWindowAsItsPictureS
         SCOPED_TRACE(format);
         auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
         view->resize(403, 300);  // not a whole number of small pixels across
-        platform::KeptLayerPicture::Soft soft;
-        soft.reduction = 8;
-        soft.visibleStep = 2;
-        soft.fade = fade;
-        view->setSoftPicture(soft);
+        view->setSoftPicture(fadedSoftPicture(fade));
         QImage shown = window(view->size(), format);
         view->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
         const auto fullDraws = view->fullPictureDraws();
@@ -717,11 +718,7 @@ TEST_F(AuroraViewTest, RowsAlikeAreScaledAcrossOnceAndNoRowOfTheWindowMixesThem)
         platform::KeptLayerPicture::setEightPixelsAtATime(eight);
         auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
         view->resize(403, 300);
-        platform::KeptLayerPicture::Soft soft;
-        soft.reduction = 8;
-        soft.visibleStep = 2;
-        soft.fade = fade;
-        view->setSoftPicture(soft);
+        view->setSoftPicture(fadedSoftPicture(fade));
         QImage shown = window(view->size());
         // The picture at the screen's size (a paint into an image of another kind) over the same window.
         const auto copied = [&] {
@@ -791,11 +788,7 @@ TEST_F(AuroraViewTest, OnceTheBandsRestTheWindowShowsAChangeThatOnlyItsFullSizeS
     const auto window = [](QSize size) { return everyLevel(size); };
     auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
     view->resize(403, 300);
-    platform::KeptLayerPicture::Soft soft;
-    soft.reduction = 8;
-    soft.visibleStep = 2;
-    soft.fade = fade;
-    view->setSoftPicture(soft);
+    view->setSoftPicture(fadedSoftPicture(fade));
     QImage shown = window(view->size());
     view->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
     const QImage& small = view->softPicture();
@@ -829,7 +822,7 @@ TEST_F(AuroraViewTest, OnceTheBandsRestTheWindowShowsAChangeThatOnlyItsFullSizeS
         follow();
     }
     EXPECT_GT(view->repaintCount(), repaintsBefore);
-    view->setSoftPicture(soft);  // drawn anew, of the new colours
+    view->setSoftPicture(fadedSoftPicture(fade));  // drawn anew, of the new colours
     QImage anew = window(view->size());
     view->render(&anew, QPoint(), QRegion(), QWidget::RenderFlags());
     ASSERT_NE(anew, before) << "the new colour shows at the screen's size";
@@ -872,11 +865,7 @@ TEST_F(AuroraViewTest, AFadedSoftPictureIsLaidOverWhatLiesBeneathWritingEachWind
             const QImage beneath = background.copy(0, 0, c.beneathWidth, background.height());
             auto view = shown({QColor::fromRgb(220, 60, 30), QColor::fromRgb(40, 90, 230)}, 0);
             view->resize(viewSize);
-            platform::KeptLayerPicture::Soft soft;
-            soft.reduction = 8;
-            soft.visibleStep = 2;
-            soft.fade = fade;
-            view->setSoftPicture(soft);
+            view->setSoftPicture(fadedSoftPicture(fade));
             // What the window holds before the paint: a colour of its own that must not show through.
             const auto window = [&] {
                 QImage image(viewSize, c.window);
