@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -13,10 +14,7 @@ namespace {
 class QtEnvironment final : public testing::Environment {
 public:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "gpu-artwork-tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication("gpu-artwork-tests");
     }
 };
 [[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -9,6 +9,7 @@
 #include "BrenlowCore/Images/ImageError.hpp"
 #include "BrenlowCore/Images/ImageHelpers.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace brenlow {
 namespace {
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 class ImageHelpersTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
     korvel::testsupport::TemporaryFolder scratch{"korvel-images"};
     fs::path folder = scratch.path();

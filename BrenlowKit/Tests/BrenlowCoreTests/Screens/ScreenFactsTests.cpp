@@ -5,6 +5,7 @@
 
 #include "BrenlowCore/Screens/ScreenFacts.hpp"
 #include "BrenlowCore/Screens/WindowLevel.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace brenlow {
 namespace {
@@ -42,10 +43,7 @@ TEST(ScreenFacts, SecondaryScreensHaveAMenuBarOfTheirOwnWhenTheirPanelShowsOne) 
 }
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
 }
 
 TEST(ScreenFacts, LiveScreensAndIdentifiers) {

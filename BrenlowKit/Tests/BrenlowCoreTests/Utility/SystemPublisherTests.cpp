@@ -10,15 +10,13 @@
 
 #include "BrenlowCore/Utility/SystemEventMonitor.hpp"
 #include "BrenlowCore/Utility/SystemPublisher.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace brenlow {
 namespace {
 
 TEST(SystemPublisher, SharedPublishersCarryTheDesktopsEvents) {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
 
     EXPECT_EQ(&SystemPublisher::screenLocked(), &SystemPublisher::screenLocked());
     std::vector<bool> first, second;
@@ -43,10 +41,7 @@ TEST(SystemPublisher, SharedPublishersCarryTheDesktopsEvents) {
 
 // Without a system bus nothing reports a wake; that is said once, however often it is tried.
 TEST(SystemEventMonitorSleep, WithoutASystemBusNoWakeIsWatchedAndTheLogSaysSoOnce) {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
     auto log = std::make_shared<platform::MemoryLogSink>();
     platform::UnifiedLog::setSinks({log});
     const QDBusConnection none =

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "KorvelUI/Components/StatusComponents.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -64,10 +65,7 @@ TEST(StatusGeometry, TheGaugeRunsFromLowerLeftOverTheTop) {
 }
 
 TEST(StatusIndicatorView, DrawsOnlyWhatItHas) {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
     EXPECT_EQ((StatusIndicatorView{std::nullopt, "42%", StatusIndicatorStyle::roundedBar}.width(22)), 36);
     EXPECT_EQ((StatusIndicatorView{0.4f, std::nullopt, StatusIndicatorStyle::rectangularBar}.width(22)), 7);
     EXPECT_EQ((StatusIndicatorView{std::nullopt, std::nullopt, StatusIndicatorStyle::arcBar}.width(22)), 0);

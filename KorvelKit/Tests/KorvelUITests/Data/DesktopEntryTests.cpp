@@ -16,6 +16,7 @@
 #include "Platform/Core/DataFolder.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "../Core/LogCapture.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -135,10 +136,7 @@ TEST_F(DesktopEntryFiles, AShortcutWithAHostDoesNotDecode) {
 class ShortcutLookup : public DesktopEntryFiles {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
     void SetUp() override {
         DesktopEntryFiles::SetUp();

@@ -11,6 +11,7 @@
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Data/IconThemeFiles.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 class IconThemeFilesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "icon-theme-files-tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication("icon-theme-files-tests");
     }
     void SetUp() override {
         index("first/chosen", "Inherits=parent\n", {{"48x48/apps", "Size=48\nType=Fixed"},

@@ -18,6 +18,7 @@
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -30,10 +31,7 @@ namespace fs = std::filesystem;
 class ThemeIconPicturesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "theme-icon-pictures-tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication("theme-icon-pictures-tests");
         static auto executor = platform::QtMainExecutor::install();
     }
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "KorvelUI/Views/KindViews.hpp"
 #include "KorvelUI/Views/StatusWidgetImage.hpp"
 #include "WidgetFixture.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -20,10 +21,7 @@ using S = WidgetStatistic;
 class KindViewTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
     std::deque<std::function<void()>> turns;
     testing_support::WidgetFixture fixture =

@@ -9,15 +9,13 @@
 #include "KorvelUI/Views/StatusIconImage.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
 #include "WidgetFixture.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
 }
 
 class StatusIconTest : public testing::Test {

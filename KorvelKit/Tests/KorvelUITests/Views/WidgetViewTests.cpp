@@ -17,6 +17,7 @@
 #include "KorvelUI/Views/WidgetContainers.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
 #include "WidgetFixture.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -25,10 +26,7 @@ using S = WidgetStatistic;
 using Content = WidgetView::Content;
 
 void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    korvel::testsupport::ensureGuiApplication();
 }
 
 // Whether anything was painted, and how many image rows hold something.

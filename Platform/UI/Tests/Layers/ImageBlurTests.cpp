@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include "Platform/UI/Layers/ImageBlur.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace platform {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 class ImageBlur : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
 };
 

@@ -18,6 +18,7 @@
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace {
 
@@ -39,10 +40,7 @@ namespace {
 class LayerAllocations : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
     void SetUp() override { AnimationClock::setShared(clock); }
     void TearDown() override { AnimationClock::setShared(nullptr); }

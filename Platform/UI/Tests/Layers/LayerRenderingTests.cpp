@@ -16,6 +16,7 @@
 #include "Platform/UI/Layers/LayerRenderer.hpp"
 #include "Platform/UI/Layers/ShapeLayer.hpp"
 #include "Platform/UI/Layers/TextLayer.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace platform {
 namespace {
@@ -23,10 +24,7 @@ namespace {
 class LayerRendering : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
     void SetUp() override { AnimationClock::setShared(clock); }
     void TearDown() override { AnimationClock::setShared(nullptr); }

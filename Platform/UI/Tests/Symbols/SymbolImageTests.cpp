@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace platform {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 class SymbolImageTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+        korvel::testsupport::ensureGuiApplication();
     }
 
     static int inked(const QImage& image) {
