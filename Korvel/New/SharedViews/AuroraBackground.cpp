@@ -2,33 +2,34 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
-#include <QPixmap>
-#include <random>
 #include <QRadialGradient>
+#include <random>
 
 #include "BrenlowCore/Curves/CubicBezierCurve.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 
 namespace {
 
 /// A fixed pattern of faint light and dark specks: laid over the glow it breaks the bands that a soft gradient
-/// shows in 8-bit colour.
-const QPixmap& ditherPattern() {
-    static const QPixmap pattern = [] {
+/// shows in 8-bit colour. An image, not a pixmap: a picture drawn ahead on a worker tiles it too.
+const QImage& ditherPattern() {
+    static const QImage pattern = [] {
         QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
         std::minstd_rand random(7);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 image.setPixel(x, y, (random() & 1) ? qRgba(3, 3, 3, 3) : qRgba(0, 0, 0, 3));
-        return QPixmap::fromImage(image);
+        return image;
     }();
     return pattern;
 }
@@ -113,15 +114,17 @@ void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
     // picture is kept for the size, scale, appearance and values it was drawn for.
     const Drawn drawn = drawnNow();
     const bool stale = picture_.isNull() || !(drawn_ == drawn);
-    if (stale && drawsBaseColor_ && drawnDirectly_ != drawn) {
+    const bool drawnAhead = ahead_ && ahead_->drawn == drawn;
+    if (stale && !drawnAhead && drawsBaseColor_ && drawnDirectly_ != drawn) {
         // A new look: drawn once, straight onto the window. The next paint of the same look keeps a picture.
         // Only an opaque background is: the glow alone, blended over what lies below, would come out a level
         // apart in places from its picture blended there, and the later pieces would not match.
         picture_ = QImage();
+        ahead_.reset();
         drawnDirectly_ = drawn;
         QPainter painter(this);
         painter.setClipRegion(event->region());
-        paintAurora(painter, drawn.appearance);
+        paintAurora(painter, drawn);
         return;
     }
     if (stale) keepPicture(drawn);
@@ -132,16 +135,34 @@ void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
     painter.drawImage(area, picture_, QRectF(area.topLeft() * scale, QSizeF(area.size()) * scale).toAlignedRect());
 }
 
-void AuroraBackgroundView::keepPicture(const Drawn& drawn) {
-    const double scale = drawn.scale;
-    picture_ = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(scale);
+QImage AuroraBackgroundView::pictureOf(const Drawn& drawn) {
+    QImage picture((QSizeF(drawn.size) * drawn.scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(drawn.scale);
     // An opaque picture is covered whole by the base colour.
-    if (!drawsBaseColor_) picture_.fill(Qt::transparent);
+    if (!drawn.base) picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paintAurora(painter, drawn);
+    return picture;
+}
+
+void AuroraBackgroundView::keepPicture(const Drawn& drawn) {
+    if (ahead_ && ahead_->drawn == drawn) picture_ = ahead_->picture.get();
+    else picture_ = pictureOf(drawn);
+    ahead_.reset();
     drawnDirectly_.reset();
-    QPainter painter(&picture_);
-    paintAurora(painter, drawn.appearance);
     drawn_ = drawn;
+}
+
+void AuroraBackgroundView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window's first paint comes after its making and mapping: the picture is drawn meanwhile, off the GUI
+    // thread, on a thread of its own rather than behind the pool's other jobs, for the first paint waits for it.
+    // Only an opaque background: the glow alone is drawn from its picture anyway, at its first paint.
+    const Drawn drawn = drawnNow();
+    if (!drawsBaseColor_ || drawn.size.isEmpty() || (!picture_.isNull() && drawn_ == drawn)) return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>([drawn] { return pictureOf(drawn); });
+    ahead_ = Ahead{drawn, task->get_future()};
+    platform::startBlockingWork([task] { (*task)(); });
 }
 
 platform::KeptLayerPicture::Beneath AuroraBackgroundView::beneath(const QWidget& over) {
@@ -154,31 +175,45 @@ platform::KeptLayerPicture::Beneath AuroraBackgroundView::beneath(const QWidget&
 
 void AuroraBackgroundView::hideEvent(QHideEvent* event) {
     picture_ = QImage();
+    ahead_.reset();
     drawnDirectly_.reset();
     QWidget::hideEvent(event);
 }
 
-void AuroraBackgroundView::paintAurora(QPainter& painter, const platform::Appearance& appearance) const {
-    if (drawsBaseColor_) painter.fillRect(rect(), auroraBaseColor().resolve(appearance));
-    if (values_.intensity <= 0) return;
+void AuroraBackgroundView::paintAurora(QPainter& painter, const Drawn& drawn) {
+    const QRect rect(QPoint(0, 0), drawn.size);
+    if (drawn.base) painter.fillRect(rect, auroraBaseColor().resolve(drawn.appearance));
+    if (drawn.intensity <= 0) return;
 
-    const auto geometry = auroraGeometry(size(), values_);
+    AuroraValues values;
+    values.leadingInset = drawn.inset;
+    values.intensity = drawn.intensity;
+    values.width = drawn.width;
+    values.height = drawn.height;
+    values.verticalOffset = drawn.offset;
+    values.feather = drawn.feather;
+    const auto geometry = auroraGeometry(QSizeF(drawn.size), values);
     if (geometry.radius <= 0) return;
-    const QColor glow = glowColor(appearance);
+    const QColor glow = glowColor(drawn.appearance);
     QRadialGradient shading(geometry.centre, geometry.radius);
-    shading.setStops(auroraMaskGradient(glow, QColor(glow.red(), glow.green(), glow.blue(), 0)).resolve(appearance));
+    shading.setStops(
+        auroraMaskGradient(glow, QColor(glow.red(), glow.green(), glow.blue(), 0)).resolve(drawn.appearance));
     painter.setRenderHint(QPainter::Antialiasing);
     // The desktop seen through a blur is mostly muted; the accent stands in for it at a fraction of its strength.
-    const double strength = appearance.dark ? 0.42 : 0.3;
-    painter.setOpacity(std::clamp(values_.intensity, 0.0, 1.0) * strength);
+    const double strength = drawn.appearance.dark ? 0.42 : 0.3;
+    painter.setOpacity(std::clamp(drawn.intensity, 0.0, 1.0) * strength);
     painter.setTransform(geometry.transform);
-    painter.fillRect(QRectF(0, -10, width(), height() + 20), shading);
-    // Specks only where the glow shows (inside 85 % of its radius), so no edge of them can be seen.
+    const QRectF area(0, -10, rect.width(), rect.height() + 20);
+    painter.fillRect(area, shading);
+    // Specks only where the glow shows (inside 85 % of its radius), so no edge of them can be seen; the pattern
+    // tiles from the area's corner.
     QPainterPath glowArea;
     glowArea.addEllipse(geometry.centre, geometry.radius * 0.85, geometry.radius * 0.85);
     painter.setClipPath(glowArea);
     painter.setOpacity(1);
-    painter.drawTiledPixmap(QRectF(0, -10, width(), height() + 20), ditherPattern());
+    QBrush specks(ditherPattern());
+    specks.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    painter.fillRect(area, specks);
 }
 
 }  // namespace korvel

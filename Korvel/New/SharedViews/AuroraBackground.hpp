@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <optional>
 
 #include <QImage>
@@ -48,10 +49,12 @@ brenlow::Gradient easedFade(const platform::DynamicColor& first, const platform:
 /// cannot be read here, so the glow is the accent colour, saturated and softened, seen through the mask. A
 /// change of the leading inset slides the glow over 0.2 s.
 ///
-/// The first paint after the view is shown or its look changed (size, appearance, inset) draws an opaque
-/// background straight onto the window; the picture kept for the later paints (the translucent content over it repaints pieces of it) is made
-/// by the next paint that finds the look unchanged. A start's first frame and each frame of the inset's slide
-/// thus draw the glow once, without a whole-window picture made and copied first.
+/// As the view is shown, the picture of its look is drawn on a worker while the window is made and mapped; the
+/// first paint copies it (waiting for it if it is not done) and keeps it for the later paints (the translucent
+/// content over it repaints pieces of it). A paint whose look changed (size, appearance, inset) draws an opaque
+/// background straight onto the window; the picture is then made by the next paint that finds the look
+/// unchanged. A start's first frame thus waits for no drawing of the glow, and each frame of the inset's slide
+/// draws it once, without a whole-window picture made and copied first.
 class AuroraBackgroundView : public QWidget {
 public:
     explicit AuroraBackgroundView(AuroraValues values = AuroraValues::mainWindow(), QWidget* parent = nullptr);
@@ -73,10 +76,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void paintAurora(QPainter& painter, const platform::Appearance& appearance) const;
 
     // What the kept picture was drawn for.
     struct Drawn {
@@ -88,11 +91,19 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     Drawn drawnNow() const;
-    // Draws the picture for `drawn` and keeps it.
+    static void paintAurora(QPainter& painter, const Drawn& drawn);
+    static QImage pictureOf(const Drawn& drawn);
+    // Keeps the picture for `drawn`: the one drawn ahead for it, else one drawn now.
     void keepPicture(const Drawn& drawn);
 
     QImage picture_;
     Drawn drawn_;
+    // The picture being drawn on a worker since the view was shown, and the look it is for.
+    struct Ahead {
+        Drawn drawn;
+        std::future<QImage> picture;
+    };
+    std::optional<Ahead> ahead_;
     // The look the last paint drew straight onto the window, if it did.
     std::optional<Drawn> drawnDirectly_;
     AuroraValues values_;

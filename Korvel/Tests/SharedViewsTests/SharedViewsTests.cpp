@@ -120,6 +120,55 @@ TEST(Aurora, ANewLookIsDrawnDirectlyAndKeptFromItsSecondPaint) {
     EXPECT_EQ(view.grab().toImage(), translucent);
 }
 
+// A view that is shown draws its look's picture on a worker while its window is made: its first paint copies
+// that picture and keeps it, and shows what a look drawn straight shows. A look that changed before the first
+// paint is drawn straight, as any new look.
+TEST(Aurora, AShownViewsFirstPaintCopiesThePictureDrawnAheadForItsLook) {
+    const platform::AppearanceScope scope(platform::Appearance::light());
+    AuroraBackgroundView straight;
+    straight.resize(300, 200);
+    const QImage expected = straight.grab().toImage();
+    ASSERT_FALSE(straight.keepsPicture());
+
+    AuroraBackgroundView view;
+    view.resize(300, 200);
+    view.show();
+    const QImage first = view.grab().toImage();
+    EXPECT_TRUE(view.keepsPicture());
+    EXPECT_EQ(first, expected);
+
+    struct Change {
+        const char* name;
+        std::function<void(AuroraBackgroundView&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"size", [](AuroraBackgroundView& v) { v.resize(320, 200); }},
+        {"inset", [](AuroraBackgroundView& v) { v.setLeadingInset(80, false); }},
+        {"appearance", [](AuroraBackgroundView&) {}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        AuroraBackgroundView changed, fresh;
+        changed.resize(300, 200);
+        changed.show();
+        change.apply(changed);
+        const bool dark = std::string(change.name) == "appearance";
+        const platform::AppearanceScope now(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
+        change.apply(fresh);
+        fresh.resize(changed.size());
+        EXPECT_EQ(changed.grab().toImage(), fresh.grab().toImage());
+        EXPECT_FALSE(changed.keepsPicture());
+    }
+
+    // Hidden before its first paint, the view draws its next look straight again.
+    AuroraBackgroundView hidden;
+    hidden.resize(300, 200);
+    hidden.show();
+    hidden.hide();
+    EXPECT_EQ(hidden.grab().toImage(), expected);
+    EXPECT_FALSE(hidden.keepsPicture());
+}
+
 TEST(Artwork, TemplateImagesAreKeptForTheirNameSizeScaleAndColour) {
     const ImageAsset clean{"clean"};
     const QImage red = clean.templateImage(QSizeF(40, 40), 2, Qt::red);
