@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <utility>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
@@ -78,8 +80,7 @@ MonitorWidgetDataProvider::MonitorWidgetDataProvider(std::shared_ptr<MonitorStat
 }
 
 MonitorWidgetDataProvider::~MonitorWidgetDataProvider() {
-    ++generation_;
-    task_.reset();  // cancels and waits: the body touches only what it copied
+    stopStatsSubscription();  // cancels and waits: the body touches only what it copied
 }
 
 std::int64_t MonitorWidgetDataProvider::coreCount() const {
@@ -116,14 +117,40 @@ void MonitorWidgetDataProvider::updateTrackedStatistics(const std::set<WidgetSta
     restartStatsSubscription();
 }
 
-void MonitorWidgetDataProvider::restartStatsSubscription() {
+// The stream of one subscription, kept by the provider from the moment the subscription's thread opened it: a
+// hand-over through the main queue would leave it open, and its thread at work on the daemon's client, when the
+// main queue turns no more (the program ends).
+struct MonitorWidgetDataProvider::OpenStream {
+    std::mutex mutex;
+    std::shared_ptr<StatsClient::Stream> stream;
+    bool closed = false;
+    void keep(std::shared_ptr<StatsClient::Stream> opened) {
+        std::unique_lock lock(mutex);
+        if (!closed) stream = std::move(opened);
+        lock.unlock();  // a stream opened after the close ends here, outside the lock
+    }
+    void close() {
+        std::unique_lock lock(mutex);
+        closed = true;
+        auto ending = std::move(stream);
+        lock.unlock();
+        ending.reset();
+    }
+};
+
+void MonitorWidgetDataProvider::stopStatsSubscription() {
     ++generation_;
     task_.reset();
-    stream_.reset();
+    if (open_) std::exchange(open_, nullptr)->close();
+}
+
+void MonitorWidgetDataProvider::restartStatsSubscription() {
+    stopStatsSubscription();
     if (tracked_.empty() || !feeding_) return;
     const auto generation = generation_;
     const auto statistics = tracked_;
     auto source = source_;
+    auto open = open_ = std::make_shared<OpenStream>();
     // The body never touches the provider: it only posts to the main queue, where a stale generation is dropped.
     std::weak_ptr<WidgetDataProvider> weak = weak_from_this();
     auto poster = [weak, main = main_, generation](std::function<void(MonitorWidgetDataProvider&)> work) {
@@ -132,7 +159,7 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
             if (self && self->generation_ == generation) work(*self);
         });
     };
-    task_ = std::make_unique<platform::Task>([source, statistics, poster](std::stop_token stop) {
+    task_ = std::make_unique<platform::Task>([source, statistics, poster, open](std::stop_token stop) {
         try {
             auto catalog = source->hardwareCatalog(stop);
             poster([catalog = std::move(catalog)](MonitorWidgetDataProvider& self) mutable {
@@ -156,8 +183,8 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
             brenlow::AppLogger::logErrorWithCategory(error, "monitor");
         }
         if (stop.stop_requested()) return;
-        // The batches are heard where the stream yields them and go to the main queue; the stream itself goes
-        // there too, where the provider keeps it (and drops it with the subscription). This thread ends here.
+        // The batches are heard where the stream yields them and go to the main queue; the provider keeps the
+        // stream (and closes it with the subscription). This thread ends here.
         auto stream = std::make_shared<StatsClient::Stream>(source->updates(statistics));
         stream->forEach([poster](StatsUpdateBatch batch) {
             poster([batch = std::move(batch)](MonitorWidgetDataProvider& self) {
@@ -166,7 +193,7 @@ void MonitorWidgetDataProvider::restartStatsSubscription() {
                 self.batchApplied_.send();
             });
         });
-        poster([stream = std::move(stream)](MonitorWidgetDataProvider& self) mutable { self.stream_ = std::move(stream); });
+        open->keep(std::move(stream));
     });
 }
 

@@ -61,6 +61,11 @@ public:
 
     void updateTrackedStatistics(const std::set<WidgetStatistic>& statistics);
     void restartStatsSubscription();
+    // Ends the running subscription at once and waits for its thread: the request at work is cancelled and the
+    // stream closed, so nothing goes on using the daemon's client; the data shown stay as they are. For the
+    // program's end, when the main queue may turn no more. A later restart (a new tracked set, a wake, feeding
+    // again) opens a new one.
+    void stopStatsSubscription();
     // Whether the subscription may run: yes unless told otherwise. Told no, the running one is cancelled and
     // every reading goes, leaving the data a fresh provider makes for the tracked set (titles and icons, no
     // readings); told yes, it starts for the tracked set. The tracked set follows its changes either way.
@@ -91,8 +96,9 @@ private:
     SystemInventorySnapshot systemInventory_;
     bool feeding_ = true;
     std::uint64_t generation_ = 0;  // results of an older subscription are dropped
-    std::unique_ptr<platform::Task> task_;             // asks for the catalogue and the inventory, opens the stream
-    std::shared_ptr<StatsClient::Stream> stream_;      // the subscription's batches, once open
+    struct OpenStream;
+    std::unique_ptr<platform::Task> task_;  // asks for the catalogue and the inventory, opens the stream
+    std::shared_ptr<OpenStream> open_;      // the subscription's batches, once its stream is open
     platform::PassthroughSubject<platform::Void> batchApplied_;
 };
 

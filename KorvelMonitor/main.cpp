@@ -76,6 +76,16 @@ int postQuit(QApplication& app) {
     return app.exec();
 }
 
+// What would go on using the daemon's client on other threads once the loop has ended: the live data's
+// subscription and the inventory request. Set while the loop runs, for the end also when Qt exits from inside it.
+korvel::MonitorWidgetDataProvider* liveData = nullptr;
+std::unique_ptr<platform::Task>* inventoryRequest = nullptr;
+
+void endLongRunningWork() {
+    if (inventoryRequest) inventoryRequest->reset();
+    if (liveData) liveData->stopStatsSubscription();
+}
+
 brenlow::CommandLineHelp commandLine() {
     return {"korvel-monitor",
             "Shows Korvel's monitor in the system tray of the desktop's panel (or in a strip at the top of the screen "
@@ -212,10 +222,16 @@ int main(int argc, char** argv) {
                  return korvelDefaults && korvelDefaults->value(korvel::KorvelTelemetryConfiguration::shareUsageAnalytics);
              }});
     });
+    liveData = provider.get();
+    inventoryRequest = &inventoryTask;
+    // Qt ends the program with exit() from inside the loop when the display goes away: the work ends first then too.
+    platform::finishBackgroundWorkOnExit(endLongRunningWork);
     const int status = app.exec();
     delegate.applicationWillTerminate();
-    inventoryTask.reset();
+    endLongRunningWork();
     // Background jobs end while what they use is still there.
     platform::finishBackgroundWork();
+    liveData = nullptr;
+    inventoryRequest = nullptr;
     return status;
 }

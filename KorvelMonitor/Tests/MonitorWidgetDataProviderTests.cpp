@@ -58,6 +58,25 @@ public:
         std::lock_guard lock(mutex);
         streams.back().yield(batch);
     }
+    // Waits, without the main queue, until `count` subscriptions were opened; generous, for a loaded machine.
+    bool waitForSubscriptions(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 60s, [&] { return subscriptions.size() >= count; });
+    }
+    bool isOpen(std::size_t subscription) {
+        std::lock_guard lock(mutex);
+        return streams.at(subscription).yield(cpuBatch(1)) != platform::YieldResult::terminated;
+    }
+    static StatsUpdateBatch cpuBatch(double value) {
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::cpu};
+        StatsValueSnapshot snapshot;
+        snapshot.statistic = WidgetStatistic::cpuUsage;
+        snapshot.value = value;
+        snapshot.fraction = value / 100;
+        batch.values.push_back(snapshot);
+        return batch;
+    }
 };
 
 // The main queue: work posted from any thread, run when the test turns it.
@@ -105,16 +124,7 @@ private:
     std::deque<std::function<void()>> work_;
 };
 
-StatsUpdateBatch cpuBatch(double value) {
-    StatsUpdateBatch batch;
-    batch.services = {DaemonService::cpu};
-    StatsValueSnapshot snapshot;
-    snapshot.statistic = WidgetStatistic::cpuUsage;
-    snapshot.value = value;
-    snapshot.fraction = value / 100;
-    batch.values.push_back(snapshot);
-    return batch;
-}
+StatsUpdateBatch cpuBatch(double value) { return FakeSource::cpuBatch(value); }
 
 class MonitorWidgetDataProviderTest : public testing::Test {
 protected:
@@ -235,6 +245,30 @@ TEST_F(MonitorWidgetDataProviderTest, AWakeRestartsTheSubscriptionOnlyWhenSometh
     ASSERT_TRUE(main.turnUntil([&] { return !value(WidgetStatistic::cpuUsage)->readings().empty(); }));
     main.drain();
     for (const auto& reading : value(WidgetStatistic::cpuUsage)->readings()) EXPECT_NE(reading.value, 99);
+}
+
+// As the program ends the main queue may turn no more (Qt exits from inside the loop when the display goes
+// away): stopping closes the stream the subscription's thread opened without any turn of it, so no thread goes on
+// using the daemon's client. What is shown stays, and a restart opens a new subscription.
+TEST_F(MonitorWidgetDataProviderTest, StoppingClosesTheOpenStreamWithoutTheMainQueue) {
+    provider->updateTrackedStatistics({WidgetStatistic::cpuUsage});
+    ASSERT_TRUE(main.turnUntil([&] { return source->subscriptionCount() == 1; }));
+    source->send(cpuBatch(42));
+    ASSERT_TRUE(main.turnUntil([&] { return !value(WidgetStatistic::cpuUsage)->readings().empty(); }));
+    provider->handleWake();  // a second subscription, its stream opened while the main queue stands still
+    ASSERT_TRUE(source->waitForSubscriptions(2));
+    EXPECT_FALSE(source->isOpen(0)) << "the replaced subscription";
+
+    provider->stopStatsSubscription();
+    EXPECT_FALSE(source->isOpen(1)) << "the stream opened since the main queue last turned";
+    EXPECT_FALSE(provider->isSubscribed());
+    main.drain();
+    ASSERT_NE(value(WidgetStatistic::cpuUsage), nullptr);
+    EXPECT_EQ(value(WidgetStatistic::cpuUsage)->readings().back().value, 42) << "what is shown stays";
+
+    provider->restartStatsSubscription();
+    ASSERT_TRUE(main.turnUntil([&] { return source->subscriptionCount() == 3; }));
+    EXPECT_TRUE(source->isOpen(2));
 }
 
 TEST_F(MonitorWidgetDataProviderTest, ProcessIconsComeFromTheApplicationOrTheExecutable) {
