@@ -199,4 +199,5 @@ for target in "${gone[@]}"; do
 done
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
 outside_listing | cmp -s - "$work/outside-before" || fail "a file outside the home was changed or deleted"
+e2e_end
 echo "hostile home end to end: passed"

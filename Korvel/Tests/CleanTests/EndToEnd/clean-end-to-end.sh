@@ -35,4 +35,5 @@ else
   [ -e "$home/Downloads/e2e-old-download.txt" ] || fail "a download the daemon refused is gone"
 fi
 [ -e "$home/Downloads/e2e-kept-download.txt" ] || fail "a download that was not chosen is gone"
+e2e_end
 echo "clean end to end: passed"

@@ -15,4 +15,5 @@ e2e_share "$daemon"
 e2e_bus
 e2e_user_daemon "$work/bin/korvel-daemon"
 e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" "$@"
+e2e_end
 echo "graphics end to end: passed"

@@ -45,4 +45,5 @@ for path in "${gone[@]}"; do
 done
 [ -e "$home/dotfiles/e2enotes/settings.json" ] || fail "the folder the settings link pointed to is gone"
 [ -e "$home/.cache/e2e-keep/blob" ] || fail "another application's cache is gone"
+e2e_end
 echo "uninstall end to end: passed"
