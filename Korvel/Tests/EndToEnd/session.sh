@@ -3,9 +3,8 @@
 #   source "$(dirname "$0")/../../EndToEnd/session.sh"
 #   e2e_begin dashboard "$tree"          # folders, environment, clean-up
 #   e2e_bus                              # a private session bus
-#   e2e_program korvel "$page"           # $work/bin/korvel, so the daemon accepts it as our program
-#   e2e_share "$daemon"                  # the build's data folder beside it
-#   e2e_user_daemon "$daemon"            # korvel-daemon --user, ready
+#   e2e_installed "$page" "$daemon"      # $work/bin/korvel and korvel-daemon, so the daemon accepts the page as ours
+#   e2e_user_daemon "$work/bin/korvel-daemon"  # korvel-daemon --user, ready
 #   e2e_run page "$work/bin/korvel" ...  # the program under test, to its end; its log is shown when the run fails
 #   ...                                  # the script's own checks
 #   e2e_end                              # every program ended in order, and how each ended checked
@@ -275,6 +274,14 @@ e2e_program() { ln "$2" "$work/bin/$1" 2>/dev/null || cp "$2" "$work/bin/$1"; }
 e2e_share() {
   mkdir -p "$work/share"
   ln -s "$(cd "$(dirname "$1")/../share/korvel" && pwd)" "$work/share/korvel"
+}
+
+# e2e_installed PROGRAM DAEMON: PROGRAM as $work/bin/korvel and DAEMON as $work/bin/korvel-daemon, with the build's
+# data folder beside them, as an installed pair has them.
+e2e_installed() {
+  e2e_program korvel "$1"
+  e2e_program korvel-daemon "$2"
+  e2e_share "$2"
 }
 
 # e2e_user_daemon DAEMON [OPTIONS...]: korvel-daemon in user mode that accepts $work/bin/korvel (and what the
