@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -33,6 +34,13 @@ void fail(const std::string& what) {
     std::fprintf(stderr, "FAILED: %s\n", what.c_str());
     std::fflush(stderr);
     std::exit(1);
+}
+
+int passed() {
+    finishKorvel();
+    std::printf("end to end: passed\n");
+    std::fflush(stdout);
+    return 0;
 }
 
 bool waitFor(const std::function<bool()>& done, int seconds) {
@@ -121,6 +129,36 @@ QStringList introButtonTitles(IntroViewController& intro) {
     for (auto* view : IntroViewController::arrangedSubviews(intro.actionStackView()))
         if (auto* button = dynamic_cast<KorvelButtonView*>(view)) titles << button->title().value_or(QString());
     return titles;
+}
+
+IntroViewController* openIntro(AppNavigationView& window, AppRoute route, const std::string& name) {
+    clickSidebarRow(window, route, name);
+    IntroViewController* intro = nullptr;
+    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) != nullptr; }))
+        fail("the " + name + " intro page did not open");
+    return intro;
+}
+
+GroupedResultsViewController* openResults(AppNavigationView& window, IntroViewController& intro, const QString& title) {
+    KorvelButtonView* button = nullptr;
+    if (!waitFor([&] { return (button = introButton(intro, title)) != nullptr; }))
+        fail("the intro offers " + introButtonTitles(intro).join(", ").toStdString() + ", no " + title.toStdString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    GroupedResultsViewController* browser = nullptr;
+    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) != nullptr; }))
+        fail("the results page did not open");
+    return browser;
+}
+
+void expectStoredResultsOffered(AppNavigationView& window, AppRoute route, const std::string& name, const QString& stored) {
+    Router::shared().navigate(AppRoute::dashboard);
+    clickSidebarRow(window, route, name);
+    IntroViewController* intro = nullptr;
+    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && introButtonTitles(*intro).size() == 2; }))
+        fail("the intro page does not offer the stored results");
+    const QStringList titles = introButtonTitles(*intro);
+    if (titles.at(0) != "New Scan" || !titles.at(1).startsWith(stored))
+        fail("the intro offers " + titles.join(", ").toStdString());
 }
 
 QString deleteTicked(GroupedResultsViewController& browser, const std::function<bool(const QString&)>& wanted,

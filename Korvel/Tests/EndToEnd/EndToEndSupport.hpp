@@ -39,6 +39,10 @@ inline constexpr int patienceSeconds = 120;
 
 [[noreturn]] void fail(const std::string& what);
 
+/// The page program's end on success: the background work finishes as when Korvel ends (before the statics
+/// go), then "end to end: passed". Gives the status 0, for main to return.
+int passed();
+
 /// Runs the event loop until `done` holds (true) or `seconds` have passed (false).
 bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds);
 
@@ -121,6 +125,17 @@ KorvelButtonView* introButton(IntroViewController& intro, const QString& title);
 
 /// The titles of the intro page's action buttons, in their order.
 QStringList introButtonTitles(IntroViewController& intro);
+
+/// Opens a maintenance tool's intro page by a click on its sidebar row (`name`); the run fails when it does not show.
+IntroViewController* openIntro(AppNavigationView& window, AppRoute route, const std::string& name);
+
+/// Presses the intro page's button titled `title` once it offers one, and gives the results page once it shows;
+/// the run fails otherwise.
+GroupedResultsViewController* openResults(AppNavigationView& window, IntroViewController& intro, const QString& title);
+
+/// Leaves for the dashboard and opens a maintenance tool again from its sidebar row (`name`): its intro page must
+/// offer "New Scan" and then its stored results (a button whose title begins with `stored`).
+void expectStoredResultsOffered(AppNavigationView& window, AppRoute route, const std::string& name, const QString& stored);
 
 /// Deletes what is ticked in `browser` as the user does: the delete sheet's button, then the button of the
 /// confirmation whose title `wanted` takes. The run fails where the sheet, the confirmation or the button does

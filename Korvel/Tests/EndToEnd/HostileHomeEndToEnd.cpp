@@ -15,7 +15,6 @@
 #include <set>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
@@ -30,9 +29,6 @@ namespace {
 using namespace korvel;
 namespace fs = std::filesystem;
 using endtoend::fail;
-using endtoend::introButton;
-using endtoend::introButtonTitles;
-using endtoend::shown;
 using endtoend::shownBox;
 using endtoend::waitFor;
 
@@ -58,14 +54,8 @@ std::set<std::string> deleteEverything(AppNavigationView& window, AppRoute route
                                        const std::function<std::shared_ptr<GroupedResultsState>()>& state,
                                        const char* tool) {
     const std::string name(tool);
-    endtoend::clickSidebarRow(window, route, name);
-    IntroViewController* intro = nullptr;
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && introButton(*intro, scanTitle); }))
-        fail("the " + name + " intro offers " + (intro ? introButtonTitles(*intro).join(", ").toStdString() : "nothing"));
-    QTest::mouseClick(introButton(*intro, scanTitle), Qt::LeftButton);
-    GroupedResultsViewController* browser = nullptr;
-    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) && state() && !state()->allGroups.empty(); }))
-        fail("the " + name + " scan listed nothing");
+    GroupedResultsViewController* browser = endtoend::openResults(window, *endtoend::openIntro(window, route, name), scanTitle);
+    if (!waitFor([&] { return state() && !state()->allGroups.empty(); })) fail("the " + name + " scan listed nothing");
     // The groups fill in as the scan ends: wait until the list holds still.
     std::set<std::string> offered = entryPaths(state());
     for (int still = 0; still < 10;) {
@@ -119,7 +109,5 @@ int main(int argc, char** argv) {
         list << path << '\0';
     list.close();
     if (!list) fail("the list of offered paths could not be written");
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

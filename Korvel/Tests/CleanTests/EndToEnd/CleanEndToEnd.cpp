@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -29,9 +28,7 @@ namespace {
 using namespace korvel;
 namespace fs = std::filesystem;
 using endtoend::fail;
-using endtoend::introButton;
 using endtoend::introButtonTitles;
-using endtoend::shown;
 using endtoend::shownBox;
 using endtoend::waitFor;
 
@@ -67,16 +64,10 @@ int main(int argc, char** argv) {
     AppNavigationView& window = *mainWindow;
 
     // The sidebar lists the cleaner; a click on its row opens the intro page.
-    endtoend::clickSidebarRow(window, AppRoute::clean, "Clean");
-    IntroViewController* intro = nullptr;
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) != nullptr; })) fail("the intro page did not open");
+    IntroViewController* intro = endtoend::openIntro(window, AppRoute::clean, "Clean");
     if (!waitFor([&] { return introButtonTitles(*intro) == QStringList{"View Items"}; }))
         fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
-    QTest::mouseClick(introButton(*intro, "View Items"), Qt::LeftButton);
-
-    GroupedResultsViewController* browser = nullptr;
-    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) != nullptr; }))
-        fail("the results page did not open");
+    GroupedResultsViewController* browser = endtoend::openResults(window, *intro, "View Items");
     if (!waitFor([&] { return CleanResultsProvider::sharedState() && findEntry(victim.string()); }))
         fail("the scan did not list the old download");
     std::printf("end to end: the scan listed %zu groups\n", CleanResultsProvider::sharedState()->allGroups.size());
@@ -94,8 +85,7 @@ int main(int argc, char** argv) {
             fail("the daemon's refusal was not reported");
         if (!fs::exists(victim) || !findEntry(victim.string())) fail("a refused download left the disk or the results");
         std::printf("end to end: the daemon's refusal was reported\n");
-        std::printf("end to end: passed\n");
-        return 0;
+        return endtoend::passed();
     }
     if (!waitFor([&] { return !fs::exists(victim); })) fail("the daemon did not delete the download");
     if (!waitFor([&] { return findEntry(victim.string()) == nullptr; })) fail("the deleted download is still listed");
@@ -103,13 +93,6 @@ int main(int argc, char** argv) {
     std::printf("end to end: the daemon deleted the chosen download\n");
 
     // Back on the intro page the stored results are offered.
-    Router::shared().navigate(AppRoute::dashboard);
-    endtoend::clickSidebarRow(window, AppRoute::clean, "Clean");
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && introButtonTitles(*intro).size() == 2; }))
-        fail("the intro page does not offer the stored results");
-    if (introButtonTitles(*intro).at(0) != "New Scan" || !introButtonTitles(*intro).at(1).startsWith("Show "))
-        fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    endtoend::expectStoredResultsOffered(window, AppRoute::clean, "Clean", "Show ");
+    return endtoend::passed();
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -123,7 +122,5 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);
         if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

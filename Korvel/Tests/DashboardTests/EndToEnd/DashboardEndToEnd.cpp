@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
@@ -104,7 +103,5 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);  // two more batches and the cards' fades
         if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

@@ -13,7 +13,6 @@
 #include "BrenlowProduct/Feedback/FeedbackManager.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTopicRow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
@@ -126,7 +125,5 @@ int main(int argc, char** argv) {
         view->openDetail(view->rows()[0]->topic());
         save(window, grabDetail);
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

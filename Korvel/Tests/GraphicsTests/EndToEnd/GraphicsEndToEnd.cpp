@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -182,7 +181,5 @@ int main(int argc, char** argv) {
         std::printf("end to end: display %s\n", displaypresentation::title(displayPage->display()).c_str());
         grab(window, prefix, "display");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

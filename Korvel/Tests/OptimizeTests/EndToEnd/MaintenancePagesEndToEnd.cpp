@@ -22,7 +22,6 @@
 #include <string>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
@@ -92,7 +91,7 @@ void pressIntroButton(AppNavigationView& window, Router& router, const QString& 
     if (!waitFor([&] { return router.path.get().size() == 1; })) fail("the intro's button opens nothing");
 }
 
-int runTrim(AppNavigationView& window, Router& router) {
+void runTrim(AppNavigationView& window, Router& router) {
     openFromSidebar(window, router, AppRoute::trim, "Trim");
     shoot(window, "trim-intro");
     pressIntroButton(window, router, QString::fromStdString(L::trimIntroShow()));
@@ -115,7 +114,7 @@ int runTrim(AppNavigationView& window, Router& router) {
             fail("without systemd the TRIM switch is on or usable");
         std::printf("end to end: systemd does not run here; TRIM is unavailable\n");
         shoot(window, "trim");
-        return 0;
+        return;
     }
     if (page->trimView()->switchButton()->isOn() != expected) fail("the switch does not show the daemon's state");
     std::printf("end to end: TRIM is %s (fstrim.timer)\n", expected ? "on" : "off");
@@ -146,7 +145,6 @@ int runTrim(AppNavigationView& window, Router& router) {
         if (!waitFor([&] { return page->state() == back; }, 40)) fail("TRIM could not be switched back");
         if (DaemonClient::shared()->getTrimStatus() != expected) fail("TRIM is not as it was");
     }
-    return 0;
 }
 
 SettingCardViewItem* settingCard(QWidget* page, const QString& title) {
@@ -155,7 +153,7 @@ SettingCardViewItem* settingCard(QWidget* page, const QString& title) {
     });
 }
 
-int runOptimizer(AppNavigationView& window, Router& router) {
+void runOptimizer(AppNavigationView& window, Router& router) {
     // This run's own configuration folder (the script gives every run fresh folders).
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (!config) fail("XDG_CONFIG_HOME is not set");
@@ -213,7 +211,6 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     if (!waitFor([&] { return settingCard(window.content()->currentPage(), QStringLiteral("Korvel Test Notes")) == nullptr; }, 20))
         fail("the removed item's card stays");
     shoot(window, "optimizer-removed");
-    return 0;
 }
 
 }  // namespace
@@ -236,8 +233,9 @@ int main(int argc, char** argv) {
     auto& router = Router::shared();
     const auto mainWindow = endtoend::openMainWindow({.size = {1180, 820}, .dark = dark, .defaults = appDefaults()});
     AppNavigationView& window = *mainWindow;
-    const int status = pageName == "trim" ? runTrim(window, router) : runOptimizer(window, router);
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return status;
+    if (pageName == "trim")
+        runTrim(window, router);
+    else
+        runOptimizer(window, router);
+    return endtoend::passed();
 }

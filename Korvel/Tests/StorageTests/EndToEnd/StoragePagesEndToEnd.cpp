@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
@@ -182,7 +181,5 @@ int main(int argc, char** argv) {
         shoot(window, "benchmark-result");
         std::printf("end to end: benchmark saved %zu reports\n", bench->reports().size());
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -30,9 +29,7 @@ namespace {
 using namespace korvel;
 namespace fs = std::filesystem;
 using endtoend::fail;
-using endtoend::introButton;
 using endtoend::introButtonTitles;
-using endtoend::shown;
 using endtoend::shownBox;
 using endtoend::waitFor;
 
@@ -65,16 +62,10 @@ int main(int argc, char** argv) {
     const auto mainWindow = endtoend::openMainWindow();
     AppNavigationView& window = *mainWindow;
 
-    endtoend::clickSidebarRow(window, AppRoute::uninstaller, "Uninstaller");
-    IntroViewController* intro = nullptr;
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) != nullptr; })) fail("the intro page did not open");
+    IntroViewController* intro = endtoend::openIntro(window, AppRoute::uninstaller, "Uninstaller");
     if (!waitFor([&] { return introButtonTitles(*intro) == QStringList{"Scan for Applications"}; }))
         fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
-    QTest::mouseClick(introButton(*intro, "Scan for Applications"), Qt::LeftButton);
-
-    GroupedResultsViewController* browser = nullptr;
-    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) != nullptr; }))
-        fail("the results page did not open");
+    GroupedResultsViewController* browser = endtoend::openResults(window, *intro, "Scan for Applications");
     if (!waitFor([&] { return findApplication("E2eNotes") && findApplication("E2eKeep"); }))
         fail("the scan did not list the test's applications");
     const auto notes = findApplication("E2eNotes");
@@ -94,8 +85,7 @@ int main(int argc, char** argv) {
             fail("the daemon's refusal was not reported");
         if (!fs::exists(appImage) || !findApplication("E2eNotes")) fail("a refused application left the disk or the list");
         std::printf("end to end: the daemon's refusal was reported\n");
-        std::printf("end to end: passed\n");
-        return 0;
+        return endtoend::passed();
     }
     if (!waitFor([&] { return !fs::exists(appImage) && !fs::is_symlink(settings); }))
         fail("the daemon did not delete the application's files");
@@ -103,13 +93,7 @@ int main(int argc, char** argv) {
     if (!findApplication("E2eKeep")) fail("the other application is gone from the list");
     std::printf("end to end: the daemon deleted the application and its support files\n");
 
-    Router::shared().navigate(AppRoute::dashboard);
-    endtoend::clickSidebarRow(window, AppRoute::uninstaller, "Uninstaller");
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && introButtonTitles(*intro).size() == 2; }))
-        fail("the intro page does not offer the stored results");
-    if (introButtonTitles(*intro).at(0) != "New Scan" || !introButtonTitles(*intro).at(1).startsWith("View "))
-        fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    // Back on the intro page the stored results are offered.
+    endtoend::expectStoredResultsOffered(window, AppRoute::uninstaller, "Uninstaller", "View ");
+    return endtoend::passed();
 }
