@@ -5,10 +5,7 @@
 // every application. Each deletion must be whole: no failure is reported and every ticked path leaves the disk.
 // The paths the pages offered are written to OFFERED-LIST, each ended by a NUL byte, for the script to show.
 //   korvel (this program) DAEMON-EXECUTABLE OFFERED-LIST
-#include <QApplication>
-#include <QBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -18,60 +15,22 @@
 #include <set>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
-#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
-#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
-#include "KorvelKit/Daemon/DaemonClient.hpp"
-#include "Platform/Core/Defaults/UserDefaults.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
 namespace fs = std::filesystem;
-constexpr int patienceSeconds = 120;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
-template <class T>
-T* shown(QWidget& root) {
-    for (auto* widget : root.findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<T*>(widget); found && widget->isVisible()) return found;
-    return nullptr;
-}
-
-QStringList buttonTitles(IntroViewController& intro) {
-    QStringList titles;
-    for (auto* view : IntroViewController::arrangedSubviews(intro.actionStackView()))
-        if (auto* b = dynamic_cast<KorvelButtonView*>(view)) titles << b->title().value_or(QString());
-    return titles;
-}
-
-KorvelButtonView* button(IntroViewController& intro, const QString& title) {
-    for (auto* view : IntroViewController::arrangedSubviews(intro.actionStackView()))
-        if (auto* b = dynamic_cast<KorvelButtonView*>(view); b && b->title() == title) return b;
-    return nullptr;
-}
-
-QMessageBox* shownBox(const std::function<bool(QMessageBox&)>& wanted) {
-    for (auto* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && wanted(*box)) return box;
-    return nullptr;
-}
+using endtoend::shownBox;
+using endtoend::waitFor;
 
 bool onDisk(const std::string& path) {
     std::error_code error;
@@ -95,16 +54,8 @@ std::set<std::string> deleteEverything(AppNavigationView& window, AppRoute route
                                        const std::function<std::shared_ptr<GroupedResultsState>()>& state,
                                        const char* tool) {
     const std::string name(tool);
-    SidebarItemView* row = nullptr;
-    if (!waitFor([&] { return (row = window.sidebar()->row(route)) != nullptr; }, 20)) fail("the sidebar has no " + name + " row");
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-    IntroViewController* intro = nullptr;
-    if (!waitFor([&] { return (intro = shown<IntroViewController>(window)) && button(*intro, scanTitle); }))
-        fail("the " + name + " intro offers " + (intro ? buttonTitles(*intro).join(", ").toStdString() : "nothing"));
-    QTest::mouseClick(button(*intro, scanTitle), Qt::LeftButton);
-    GroupedResultsViewController* browser = nullptr;
-    if (!waitFor([&] { return (browser = shown<GroupedResultsViewController>(window)) && state() && !state()->allGroups.empty(); }))
-        fail("the " + name + " scan listed nothing");
+    GroupedResultsViewController* browser = endtoend::openResults(window, *endtoend::openIntro(window, route, name), scanTitle);
+    if (!waitFor([&] { return state() && !state()->allGroups.empty(); })) fail("the " + name + " scan listed nothing");
     // The groups fill in as the scan ends: wait until the list holds still.
     std::set<std::string> offered = entryPaths(state());
     for (int still = 0; still < 10;) {
@@ -116,19 +67,8 @@ std::set<std::string> deleteEverything(AppNavigationView& window, AppRoute route
     std::printf("end to end: the %s offered %zu paths in %zu groups\n", tool, offered.size(), state()->allGroups.size());
     for (const auto& group : state()->allGroups) browser->setSelection(group, true);
 
-    LoginItemDeleteView* sheet = nullptr;
-    if (!waitFor([&] { return (sheet = browser->deleteView()) && sheet->isVisible() && browser->isSheetPresented(); }))
-        fail("the " + name + " delete sheet did not come up");
-    QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
-    QMessageBox* confirm = nullptr;
-    if (!waitFor([&] { return (confirm = shownBox([](QMessageBox&) { return true; })) != nullptr; }))
-        fail("the " + name + " asked no confirmation");
-    QPushButton* remove = nullptr;
-    for (auto* b : confirm->findChildren<QPushButton*>())
-        if (b->text().startsWith("Delete ")) remove = b;
-    if (!remove) fail("the " + name + " confirmation has no Delete button");
-    std::printf("end to end: %s confirms \"%s\"\n", tool, remove->text().toStdString().c_str());
-    QTest::mouseClick(remove, Qt::LeftButton);
+    const QString pressed = endtoend::deleteTicked(*browser, [](const QString& title) { return title.startsWith("Delete "); }, name);
+    std::printf("end to end: %s confirms \"%s\"\n", tool, pressed.toStdString().c_str());
 
     // Done when every ticked path is off the disk and off the list, or when a failure is reported.
     auto failure = [] { return shownBox([](QMessageBox& box) { return box.text().contains("could not be deleted"); }); };
@@ -153,23 +93,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DAEMON-EXECUTABLE OFFERED-LIST\n", argv[0]);
         return 2;
     }
-    QApplication::setStyle("Fusion");
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    QApplication::setPalette(KorvelThemeManager::palette(false));
-
-    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
-    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
-    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
-        fail("the daemon does not answer");
-
-    registerPages(PageFactory::shared());
-    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
-    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
-    window.resize(1280, 820);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    endtoend::PageProgram program(argc, argv);
+    endtoend::PageProgram::useAppearance(false);
+    auto client = endtoend::connectToDaemon(argv[1]);
+    const auto mainWindow = endtoend::openMainWindow();
+    AppNavigationView& window = *mainWindow;
 
     std::ofstream list(argv[2], std::ios::binary);
     for (const auto& path : deleteEverything(window, AppRoute::clean, "View Items", [] { return CleanResultsProvider::sharedState(); },
@@ -181,7 +109,5 @@ int main(int argc, char** argv) {
         list << path << '\0';
     list.close();
     if (!list) fail("the list of offered paths could not be written");
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

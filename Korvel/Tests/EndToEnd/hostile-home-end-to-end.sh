@@ -49,9 +49,7 @@ fi
 e2e_begin hostile "$tree" "$own"
 # The clean-up of session.sh removes the home; a bind mount inside it is the root part's to undo.
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || e2e_home_made=
-e2e_program korvel "$page"
-e2e_program korvel-daemon "$daemon"
-e2e_share "$daemon"
+e2e_installed "$page" "$daemon"
 # No application of this machine's own.
 mkdir -p "$work/system-data"
 export XDG_DATA_DIRS="$work/system-data"
@@ -199,4 +197,5 @@ for target in "${gone[@]}"; do
 done
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
 outside_listing | cmp -s - "$work/outside-before" || fail "a file outside the home was changed or deleted"
+e2e_end
 echo "hostile home end to end: passed"

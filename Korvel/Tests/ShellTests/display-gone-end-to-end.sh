@@ -19,20 +19,11 @@ waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
 e2e_bus
 
-e2e_log korvel "$work/korvel.log"
-"$korvel" >"$work/korvel.log" 2>&1 & program=$!
-pids+=($program)
+e2e_start korvel "$korvel"
 findwindow() { [ -n "$(xdotool search --onlyvisible --name '^Korvel$' | head -n 1)" ]; }
 waitfor $patience findwindow || fail "no Korvel window appeared"
 
 kill "$xserver"
-ended() { [ ! -e "/proc/$program" ] || grep -q '^[0-9]* (.*) Z' "/proc/$program/stat"; }  # a zombie has ended
-waitfor $patience ended || fail "korvel still runs $patience s after its display went away"
-status=0
-wait "$program" || status=$?
-if grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$work/korvel.log"; then
-  cat "$work/korvel.log"  # the whole report
-  fail "korvel used what had gone as it ended"
-fi
-[ "$status" -eq 1 ] || fail "korvel ended with status $status when its display went away, not Qt's 1"
+e2e_wait_end korvel 1 "after its display went away"
+e2e_end
 echo "display gone: korvel ended with status 1, its work finished first"

@@ -20,8 +20,7 @@ export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
 waitfor $patience xwininfo -root || fail "Xvfb does not answer"
 e2e_bus
 
-e2e_log korvel "$work/korvel.log"
-"$korvel" >"$work/korvel.log" 2>&1 & pids+=($!)
+e2e_start korvel "$korvel"
 window=""
 findwindow() { window=$(xdotool search --onlyvisible --name '^Korvel$' | head -n 1); [ -n "$window" ]; }
 waitfor $patience findwindow || fail "no Korvel window appeared"
@@ -33,4 +32,5 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 read -r min_w min_h <<<"$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p' <<<"$hints")"
 [ -n "$min_w" ] || fail "the window gives no minimum size: $hints"
 [ "$min_w" -le $screen_w ] && [ "$min_h" -le $screen_h ] || fail "the minimum size ${min_w}x$min_h exceeds the screen"
+e2e_end  # korvel quits on SIGTERM with status 0
 echo "small screen: window at $x,$y ${w}x$h, minimum ${min_w}x$min_h on ${screen_w}x$screen_h"

@@ -15,9 +15,7 @@ expect=""
 e2e_as_ordinary_user KORVEL_CLEAN_E2E_AS_USER "$@" || expect="--expect-refusal"
 own=$(e2e_home_in_own_home clean)
 e2e_begin clean "$tree" "$own"
-e2e_program korvel "$page"
-e2e_program korvel-daemon "$daemon"
-e2e_share "$daemon"
+e2e_installed "$page" "$daemon"
 
 # The home the cleaner scans: two downloads, a cache folder, a log.
 mkdir -p "$home/Downloads" "$home/.cache/e2e-cache" "$home/.local/state/log"
@@ -35,4 +33,5 @@ else
   [ -e "$home/Downloads/e2e-old-download.txt" ] || fail "a download the daemon refused is gone"
 fi
 [ -e "$home/Downloads/e2e-kept-download.txt" ] || fail "a download that was not chosen is gone"
+e2e_end
 echo "clean end to end: passed"

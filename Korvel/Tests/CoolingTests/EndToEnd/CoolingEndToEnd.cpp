@@ -3,52 +3,32 @@
 // keyboard (type-ahead) and by mouse, and the page shows what the daemon's catalogue lists: a card per fan and a
 // row per temperature sensor, or the empty state saying so where the machine reports neither.
 //   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png]
-#include <QApplication>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewSection.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Cooling/CoolingEntitiesProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
-#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
-#include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
-#include "Platform/Core/Defaults/UserDefaults.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
 namespace L = LocalizedString;
-constexpr int patienceSeconds = 60;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
 using endtoend::shownCount;
+using endtoend::waitFor;
 
 // The page on screen. dynamic_cast, not qobject_cast: a page that is being deleted is no longer one.
 std::shared_ptr<CoolingEntitiesProvider> cooling(QWidget& window) {
-    for (auto* widget : window.findChildren<QWidget*>())
-        if (auto* page = dynamic_cast<CollectionEntitiesViewController*>(widget); page && widget->isVisible())
-            if (auto provider = std::dynamic_pointer_cast<CoolingEntitiesProvider>(page->entitiesProvider())) return provider;
+    for (auto* page : endtoend::allShown<CollectionEntitiesViewController>(&window))
+        if (auto provider = std::dynamic_pointer_cast<CoolingEntitiesProvider>(page->entitiesProvider())) return provider;
     return nullptr;
 }
 
@@ -81,30 +61,15 @@ int main(int argc, char** argv) {
         if (arg == "--dark") dark = true;
         if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
     }
-    QApplication::setStyle("Fusion");
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    QApplication::setPalette(KorvelThemeManager::palette(dark));
-    auto source = std::make_unique<platform::FixedAppearanceSource>();
-    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
-    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
-
-    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
-    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
-    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
-        fail("the daemon does not answer");
+    endtoend::PageProgram program(argc, argv);
+    endtoend::PageProgram::useAppearance(dark);
+    auto client = endtoend::connectToDaemon(argv[1]);
     // What the page must show: the fans and sensors the daemon's catalogue lists.
     const auto catalog = StatsClient::shared()->hardwareCatalog();
     const std::size_t fans = catalog.fans.size(), sensors = catalog.temperatureSensors.size();
 
-    registerPages(PageFactory::shared());
-    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
-    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-    window.resize(1280, 900);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    const auto mainWindow = endtoend::openMainWindow({.size = {1280, 900}, .dark = dark});
+    AppNavigationView& window = *mainWindow;
 
     SidebarItemView* row = nullptr;
     SidebarItemView* settings = nullptr;
@@ -157,7 +122,5 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);
         if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

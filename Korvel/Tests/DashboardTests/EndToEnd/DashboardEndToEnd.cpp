@@ -5,50 +5,25 @@
 // Over the recorded laptop (run-with-laptop.sh) with --expect-battery, the battery card must show the charge and
 // there must be a card per graphics processor of the daemon's catalogue.
 //   korvel (this program) DAEMON-EXECUTABLE [--dark] [--grab OUT.png] [--expect-battery]
-#include <QApplication>
-#include <QLabel>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DeviceTileItems.hpp"
 #include "Korvel/Modules/Dashboard/DashboardProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
-#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
-#include "KorvelKit/Daemon/DaemonClient.hpp"
 #include "KorvelKit/Daemon/StatsClient.hpp"
-#include "Platform/Core/Defaults/UserDefaults.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
-constexpr int patienceSeconds = 120;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
-template <class T>
-T* shown(QWidget& root) {
-    for (auto* widget : root.findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<T*>(widget); found && widget->isVisible()) return found;
-    return nullptr;
-}
+using endtoend::shown;
+using endtoend::waitFor;
 
 std::shared_ptr<DashboardProvider> dashboard(QWidget& window) {
     auto* page = shown<CollectionEntitiesViewController>(window);
@@ -71,28 +46,11 @@ int main(int argc, char** argv) {
         if (arg == "--expect-battery") expectBattery = true;
         if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
     }
-    QApplication::setStyle("Fusion");
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    QApplication::setPalette(KorvelThemeManager::palette(dark));
-    auto source = std::make_unique<platform::FixedAppearanceSource>();
-    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
-    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
-
-    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
-    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
-    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
-        fail("the daemon does not answer");
-
-    registerPages(PageFactory::shared());
-    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
-    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
-    // The window's theme manager decides the appearance (the test's home is private, so storing it is harmless).
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-    window.resize(1280, 900);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    endtoend::PageProgram program(argc, argv);
+    endtoend::PageProgram::useAppearance(dark);
+    auto client = endtoend::connectToDaemon(argv[1]);
+    const auto mainWindow = endtoend::openMainWindow({.size = {1280, 900}, .dark = dark});
+    AppNavigationView& window = *mainWindow;
 
     // The window opens on the dashboard; leave it for another page, then come back by mouse.
     if (!waitFor([&] { return dashboard(window) != nullptr; }, 20)) fail("the window did not open on the dashboard");
@@ -145,7 +103,5 @@ int main(int argc, char** argv) {
         QTest::qWait(1500);  // two more batches and the cards' fades
         if (!window.grab().save(QString::fromStdString(grab))) fail("the screenshot could not be written");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

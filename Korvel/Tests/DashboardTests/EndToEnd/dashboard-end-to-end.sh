@@ -9,10 +9,9 @@ shift 3
 source "$(dirname "$0")/../../EndToEnd/session.sh"
 
 e2e_begin dashboard "$tree"
-e2e_program korvel "$page"
-e2e_program korvel-daemon "$daemon"
-e2e_share "$daemon"
+e2e_installed "$page" "$daemon"
 e2e_bus
 e2e_user_daemon "$work/bin/korvel-daemon"
 e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" "$@"
+e2e_end
 echo "dashboard end to end: passed"

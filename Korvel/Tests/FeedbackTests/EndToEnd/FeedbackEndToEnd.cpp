@@ -2,49 +2,33 @@
 // from the sidebar by mouse with no backend address set, it shows the empty state and nothing is sent; pointed at
 // a loopback backend this program starts and opened again by keyboard, it lists that backend's topics.
 //   korvel-feedback-e2e [--dark] [--grab-empty OUT.png] [--grab OUT.png] [--grab-detail OUT.png]
-#include <QApplication>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "BrenlowProduct/Backend/API.hpp"
 #include "BrenlowProduct/Feedback/FeedbackManager.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackTopicRow.hpp"
 #include "BrenlowProduct/FeedbackUI/FeedbackView.hpp"
-#include "Korvel/General/AppDelegate.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Modules/Feedback/AppFeedbackView.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
-#include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/Network/Tests/LoopbackHttpServer.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
-constexpr int patienceSeconds = 60;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
+using endtoend::waitFor;
 
 brenlow::FeedbackView* shownFeedback(QWidget& window) {
-    for (auto* widget : window.findChildren<QWidget*>())
-        if (auto* page = dynamic_cast<AppFeedbackView*>(widget); page && page->isVisible()) return page->feedbackView();
-    return nullptr;
+    auto* page = endtoend::shown<AppFeedbackView>(window);
+    return page ? page->feedbackView() : nullptr;
 }
 
 std::string topic(const std::string& id, const std::string& title, const std::string& status, int votes, int items,
@@ -74,14 +58,8 @@ int main(int argc, char** argv) {
         if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
         if (arg == "--grab-detail" && i + 1 < argc) grabDetail = argv[++i];
     }
-    QApplication::setStyle("Fusion");
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    QApplication::setPalette(KorvelThemeManager::palette(dark));
-    auto source = std::make_unique<platform::FixedAppearanceSource>();
-    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
-    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    endtoend::PageProgram program(argc, argv);
+    endtoend::PageProgram::useAppearance(dark);
 
     // The manager as the program configures it at start-up; no backend address is set yet.
     platform::testing::LoopbackHttpServer server;
@@ -92,14 +70,9 @@ int main(int argc, char** argv) {
     config.productId = "korvel";
     brenlow::FeedbackManager::shared()->configure(config);
 
-    registerPages(PageFactory::shared());
+    const auto mainWindow = endtoend::openMainWindow({.size = {1180, 820}, .dark = dark});
+    AppNavigationView& window = *mainWindow;
     if (!PageFactory::shared().hasPage(AppRoute::feedback)) fail("the feedback route has no page");
-    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
-    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-    window.resize(1180, 820);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
 
     SidebarItemView* feedbackRow = nullptr;
     SidebarItemView* settingsRow = nullptr;
@@ -152,7 +125,5 @@ int main(int argc, char** argv) {
         view->openDetail(view->rows()[0]->topic());
         save(window, grabDetail);
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

@@ -19,4 +19,5 @@ else
   export QT_QPA_PLATFORM=${caller_platform:-offscreen}
   e2e_run page "$page" "$@"
 fi
+e2e_end
 echo "feedback end to end: passed"

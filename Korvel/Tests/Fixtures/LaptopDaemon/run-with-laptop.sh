@@ -26,3 +26,4 @@ e2e_user_daemon "$work/bin/korvel-daemon"
 args=("$@")
 [ "${KORVEL_PASS_DAEMON:-0}" = 1 ] && args=("$work/bin/korvel-daemon" "${args[@]}")
 e2e_run program "$work/bin/korvel" "${args[@]}"
+e2e_end

@@ -7,18 +7,11 @@
 // With --laptop (against the recorded laptop of run-with-laptop.sh) the two processors, the two displays, the live
 // figures and the viewer's charts are required.
 //   korvel (this program) DAEMON-EXECUTABLE [--laptop] [--dark] [--grab PREFIX]   (PREFIX-graphics.png, -gpu, ...)
-#include <QApplication>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -30,46 +23,28 @@
 #include "Korvel/Modules/Graphics/GPUStatisticsProvider.hpp"
 #include "Korvel/Modules/Graphics/GraphicsEntitiesProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
+#include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
-#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
-#include "KorvelKit/Daemon/DaemonClient.hpp"
-#include "Platform/Core/Defaults/UserDefaults.hpp"
-#include "Platform/UI/Appearance/AppearanceService.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
 namespace L = LocalizedString;
-constexpr int patienceSeconds = 120;
-
+using endtoend::allShown;
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
-// The list controllers have no meta-object of their own: find them by their C++ type.
-template <class T>
-std::vector<T*> shown(QWidget& root) {
-    std::vector<T*> result;
-    for (auto* widget : root.findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<T*>(widget); found && widget->isVisible()) result.push_back(found);
-    return result;
-}
+using endtoend::waitFor;
 
 template <class Provider>
 std::shared_ptr<Provider> shownPage(QWidget& root) {
-    for (auto* page : shown<CollectionEntitiesViewController>(root))
+    for (auto* page : allShown<CollectionEntitiesViewController>(&root))
         if (auto provider = std::dynamic_pointer_cast<Provider>(page->entitiesProvider())) return provider;
     return nullptr;
 }
 
 CollectionEntitiesViewController* shownController(QWidget& root) {
-    const auto pages = shown<CollectionEntitiesViewController>(root);
+    const auto pages = allShown<CollectionEntitiesViewController>(&root);
     return pages.empty() ? nullptr : pages.back();
 }
 
@@ -107,27 +82,11 @@ int main(int argc, char** argv) {
         if (arg == "--laptop") laptop = true;
         if (arg == "--grab" && i + 1 < argc) prefix = argv[++i];
     }
-    QApplication::setStyle("Fusion");
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    QApplication::setPalette(KorvelThemeManager::palette(dark));
-    auto source = std::make_unique<platform::FixedAppearanceSource>();
-    source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
-    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
-
-    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(argv[1]));
-    auto client = DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
-    if (!waitFor([&] { try { return client->isCompatible(); } catch (...) { return false; } }, 60))
-        fail("the daemon does not answer");
-
-    registerPages(PageFactory::shared());
-    auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.e2e");
-    AppNavigationView window(Router::shared(), PageFactory::shared(), defaults);
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-    window.resize(1280, 900);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    endtoend::PageProgram program(argc, argv);
+    endtoend::PageProgram::useAppearance(dark);
+    auto client = endtoend::connectToDaemon(argv[1]);
+    const auto mainWindow = endtoend::openMainWindow({.size = {1280, 900}, .dark = dark});
+    AppNavigationView& window = *mainWindow;
 
     SidebarItemView* storage = nullptr;
     SidebarItemView* graphics = nullptr;
@@ -201,7 +160,7 @@ int main(int argc, char** argv) {
         Router::shared().push({SubRoute::Kind::gpuStatistics, gpus.front().identifier});
         StatisticsViewerViewController* viewer = nullptr;
         if (!waitFor([&] {
-                const auto viewers = shown<StatisticsViewerViewController>(window);
+                const auto viewers = allShown<StatisticsViewerViewController>(&window);
                 viewer = viewers.empty() ? nullptr : viewers.back();
                 return viewer != nullptr;
             }, 20))
@@ -222,7 +181,5 @@ int main(int argc, char** argv) {
         std::printf("end to end: display %s\n", displaypresentation::title(displayPage->display()).c_str());
         grab(window, prefix, "display");
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

@@ -4,18 +4,14 @@
 // panel's status row is saved, the monitor shows it after the configuration-changed signal, and Stop Monitor
 // ends it.
 //   korvel (this program) MONITOR-LOG-FILE
-#include <QApplication>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/New/MonitorBridge/MonitorAppController.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
@@ -25,20 +21,13 @@
 #include "KorvelUI/Editor/EditorSidebar.hpp"
 #include "KorvelUI/Editor/EditorViews.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
 using namespace korvel;
 using Item = MonitorPage::Item;
-constexpr int patienceSeconds = 90;
-
 using endtoend::fail;
-
-// Runs the event loop until `done` holds, at most `seconds`.
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
+using endtoend::waitFor;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -88,9 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string log = argv[1];
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
+    endtoend::PageProgram program(argc, argv);
 
     // Korvel's start-up: the coordinator exports the configuration, then the monitor is started.
     auto environment = MonitorAppController::programEnvironment();

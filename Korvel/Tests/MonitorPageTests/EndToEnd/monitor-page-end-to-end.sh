@@ -20,3 +20,4 @@ e2e_bus
 e2e_user_daemon "$daemon" --program-path "korvel-monitor=$work/bin/korvel-monitor"
 export KORVEL_MONITOR_LOG_FILE="$work/monitor.log"
 e2e_run page "$work/bin/korvel" "$work/monitor.log"
+e2e_end

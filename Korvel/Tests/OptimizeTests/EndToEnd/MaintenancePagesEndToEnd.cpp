@@ -15,20 +15,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
-#include "Korvel/General/ThemeManager.hpp"
-#include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingCardItems.hpp"
@@ -39,17 +33,10 @@
 #include "Korvel/Modules/Storage/Trim/TrimView.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "KorvelKit/Daemon/DaemonClient.hpp"
-#include "KorvelKit/Daemon/DaemonEndpoint.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
-
-namespace korvel {
-void registerPages(PageFactory& factory);
-}
 
 namespace {
 
@@ -58,23 +45,9 @@ namespace fs = std::filesystem;
 namespace L = LocalizedString;
 using State = TrimViewController::State;
 using items::SettingCardViewItem;
-constexpr int patienceSeconds = 90;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
-template <class T>
-T* visible(QWidget* root, const std::function<bool(T*)>& accept = {}) {
-    if (!root) return nullptr;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        T* child = dynamic_cast<T*>(widget);
-        if (child && child->isVisible() && (!accept || accept(child))) return child;
-    }
-    return nullptr;
-}
+using endtoend::shown;
+using endtoend::waitFor;
 
 QString shots;
 void shoot(QWidget& window, const char* name) {
@@ -109,8 +82,8 @@ void openFromSidebar(AppNavigationView& window, Router& router, AppRoute route, 
 void pressIntroButton(AppNavigationView& window, Router& router, const QString& title) {
     KorvelButtonView* button = nullptr;
     if (!waitFor([&] {
-            button = visible<KorvelButtonView>(window.content()->currentPage(),
-                                               [&](KorvelButtonView* b) { return b->title() == title; });
+            button = shown<KorvelButtonView>(window.content()->currentPage(),
+                                               [&](KorvelButtonView& b) { return b.title() == title; });
             return button != nullptr;
         }))
         fail("the intro shows no \"" + title.toStdString() + "\" button");
@@ -118,13 +91,7 @@ void pressIntroButton(AppNavigationView& window, Router& router, const QString& 
     if (!waitFor([&] { return router.path.get().size() == 1; })) fail("the intro's button opens nothing");
 }
 
-QMessageBox* shownAlert() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
-    return nullptr;
-}
-
-int runTrim(AppNavigationView& window, Router& router) {
+void runTrim(AppNavigationView& window, Router& router) {
     openFromSidebar(window, router, AppRoute::trim, "Trim");
     shoot(window, "trim-intro");
     pressIntroButton(window, router, QString::fromStdString(L::trimIntroShow()));
@@ -147,7 +114,7 @@ int runTrim(AppNavigationView& window, Router& router) {
             fail("without systemd the TRIM switch is on or usable");
         std::printf("end to end: systemd does not run here; TRIM is unavailable\n");
         shoot(window, "trim");
-        return 0;
+        return;
     }
     if (page->trimView()->switchButton()->isOn() != expected) fail("the switch does not show the daemon's state");
     std::printf("end to end: TRIM is %s (fstrim.timer)\n", expected ? "on" : "off");
@@ -160,8 +127,8 @@ int runTrim(AppNavigationView& window, Router& router) {
     if (page->state() != switching) fail("a click on the switch does not start a switch");
     if (!waitFor([&] { return !toggle->isEnabled(); }, 5)) fail("the switch stays usable while the daemon is asked");
     const State made = expected ? State::didDisable : State::didEnable;
-    if (!waitFor([&] { return shownAlert() || page->state() == made; }, 40)) fail("the switch got no outcome");
-    if (auto* alert = shownAlert()) {
+    if (!waitFor([&] { return endtoend::shownBox() || page->state() == made; }, 40)) fail("the switch got no outcome");
+    if (auto* alert = endtoend::shownBox()) {
         if (alert->informativeText() != QString::fromUtf8(TrimViewController::failureMessage))
             fail("the alert does not say what failed");
         std::printf("end to end: the daemon refused the switch: %s\n", alert->text().toStdString().c_str());
@@ -178,16 +145,15 @@ int runTrim(AppNavigationView& window, Router& router) {
         if (!waitFor([&] { return page->state() == back; }, 40)) fail("TRIM could not be switched back");
         if (DaemonClient::shared()->getTrimStatus() != expected) fail("TRIM is not as it was");
     }
-    return 0;
 }
 
 SettingCardViewItem* settingCard(QWidget* page, const QString& title) {
-    return visible<items::SettingCardViewItem>(page, [&](items::SettingCardViewItem* card) {
-        return card->textField()->text() == title;
+    return shown<items::SettingCardViewItem>(page, [&](items::SettingCardViewItem& card) {
+        return card.textField()->text() == title;
     });
 }
 
-int runOptimizer(AppNavigationView& window, Router& router) {
+void runOptimizer(AppNavigationView& window, Router& router) {
     // This run's own configuration folder (the script gives every run fresh folders).
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (!config) fail("XDG_CONFIG_HOME is not set");
@@ -223,7 +189,7 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     const bool before = toggle->isOn();
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     MessageOverlayView* message = nullptr;
-    if (!waitFor([&] { return (message = visible<MessageOverlayView>(window.content()->currentPage())) != nullptr; }, 40))
+    if (!waitFor([&] { return (message = shown<MessageOverlayView>(window.content()->currentPage())) != nullptr; }, 40))
         fail("flipping the unit's switch tells nothing");
     const std::string said = message->titleLabel()->text().toStdString();
     std::printf("end to end: the switch said \"%s\"\n", said.c_str());
@@ -236,7 +202,7 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     }
 
     // Remove the login item: its entry goes and so does its card.
-    if (!waitFor([&] { return visible<MessageOverlayView>(window.content()->currentPage()) == nullptr; }, 20))
+    if (!waitFor([&] { return shown<MessageOverlayView>(window.content()->currentPage()) == nullptr; }, 20))
         fail("the message does not go");
     notes = settingCard(window.content()->currentPage(), QStringLiteral("Korvel Test Notes"));
     if (!notes) fail("the login item's card went");
@@ -245,7 +211,6 @@ int runOptimizer(AppNavigationView& window, Router& router) {
     if (!waitFor([&] { return settingCard(window.content()->currentPage(), QStringLiteral("Korvel Test Notes")) == nullptr; }, 20))
         fail("the removed item's card stays");
     shoot(window, "optimizer-removed");
-    return 0;
 }
 
 }  // namespace
@@ -262,23 +227,15 @@ int main(int argc, char** argv) {
     }
     if (daemon.empty() || (pageName != "trim" && pageName != "optimizer"))
         fail("usage: korvel --daemon DAEMON-EXECUTABLE --page trim|optimizer [--shots FOLDER] [--dark]");
-    DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(daemon));
-    QApplication app(argc, argv);
     // The buttons in the style Korvel sets, so that the screenshots show what the user sees.
-    QApplication::setStyle(new brenlow::ControlStyle);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-    DaemonClient::makeShared(MonitorAppIdentity::daemonMachServiceIdentifier(MonitorAppIdentity::isDebugBuild()));
-
-    registerPages(PageFactory::shared());
+    endtoend::PageProgram program(argc, argv, [] { return new brenlow::ControlStyle; });
+    auto client = endtoend::connectToDaemon(daemon);
     auto& router = Router::shared();
-    AppNavigationView window(router, PageFactory::shared(), appDefaults());
-    window.resize(1180, 820);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
-    const int status = pageName == "trim" ? runTrim(window, router) : runOptimizer(window, router);
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return status;
+    const auto mainWindow = endtoend::openMainWindow({.size = {1180, 820}, .dark = dark, .defaults = appDefaults()});
+    AppNavigationView& window = *mainWindow;
+    if (pageName == "trim")
+        runTrim(window, router);
+    else
+        runOptimizer(window, router);
+    return endtoend::passed();
 }

@@ -15,3 +15,4 @@ mkdir -p "$work/out"
 e2e_bus
 e2e_user_daemon "$daemon"
 e2e_run report "$work/bin/korvel" "$work/out" "$daemon"
+e2e_end

@@ -12,16 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "BrenlowFoundation/Logging/AppLogger.hpp"
-#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
-#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
@@ -33,39 +28,18 @@
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
-#include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Korvel/Tests/EndToEnd/EndToEndSupport.hpp"
 #include "KorvelKit/Daemon/DaemonEndpoint.hpp"
-#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
-
-namespace korvel {
-void registerPages(PageFactory& factory);
-}
 
 namespace {
 
 using namespace korvel;
-constexpr int patienceSeconds = 90;
-
 using endtoend::fail;
-
-bool waitFor(const std::function<bool()>& done, int seconds = patienceSeconds) {
-    return endtoend::waitFor(done, seconds);
-}
-
-template <class T>
-T* visible(QWidget* root, const std::function<bool(T*)>& accept = {}) {
-    if (!root) return nullptr;
-    // Item classes have no meta-object of their own: found by their C++ type.
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        T* child = dynamic_cast<T*>(widget);
-        if (child && child->isVisible() && (!accept || accept(child))) return child;
-    }
-    return nullptr;
-}
+using endtoend::shown;
+using endtoend::waitFor;
 
 QString shots;
 void shoot(QWidget& window, const char* name) {
@@ -75,8 +49,8 @@ void shoot(QWidget& window, const char* name) {
 }
 
 void clickThumbnail(QWidget* page, const QString& title) {
-    auto* card = visible<items::LargeThumbnailViewItem>(page, [&](items::LargeThumbnailViewItem* item) {
-        for (auto* label : item->findChildren<QLabel*>())
+    auto* card = shown<items::LargeThumbnailViewItem>(page, [&](items::LargeThumbnailViewItem& item) {
+        for (auto* label : item.findChildren<QLabel*>())
             if (label->text() == title) return true;
         return false;
     });
@@ -99,17 +73,10 @@ int main(int argc, char** argv) {
     if (daemon.empty()) fail("usage: korvel --daemon DAEMON-EXECUTABLE [--shots FOLDER] [--dark] [--run-benchmark]");
     // The daemon of this test runs in the user session, as the one the program starts itself would.
     DaemonEndpoint::setCurrent(DaemonEndpoint::userSession(daemon));
-    QApplication app(argc, argv);
-    brenlow::AppLogger::configure("org.brenlow.Korvel", "app");
-    auto executor = platform::QtMainExecutor::install();
-    KorvelThemeManager::shared().setTheme(dark ? KorvelThemeManager::Theme::dark : KorvelThemeManager::Theme::light);
-
-    registerPages(PageFactory::shared());
+    endtoend::PageProgram program(argc, argv);
     auto& router = Router::shared();
-    AppNavigationView window(router, PageFactory::shared(), appDefaults());
-    window.resize(1180, 820);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) fail("the window was not shown");
+    const auto mainWindow = endtoend::openMainWindow({.size = {1180, 820}, .dark = dark, .defaults = appDefaults()});
+    AppNavigationView& window = *mainWindow;
     auto* sidebar = window.sidebar();
     if (!waitFor([&] { return sidebar->row(AppRoute::storage) != nullptr; })) fail("the sidebar lists no Storage row");
 
@@ -136,8 +103,8 @@ int main(int argc, char** argv) {
     if (drives.empty()) fail("the daemon's catalogue lists no physical drive");
     items::CardViewItem* card = nullptr;
     if (!waitFor([&] {
-            card = visible<items::CardViewItem>(window.content()->currentPage(), [&](items::CardViewItem* item) {
-                return item->titleLabel()->text() == QString::fromStdString(drives.front().name);
+            card = shown<items::CardViewItem>(window.content()->currentPage(), [&](items::CardViewItem& item) {
+                return item.titleLabel()->text() == QString::fromStdString(drives.front().name);
             });
             return card != nullptr;
         }))
@@ -149,7 +116,7 @@ int main(int argc, char** argv) {
     // The drive's detail page.
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
     if (!waitFor([&] { return router.path.get().size() == 1; })) fail("a click on the card opens no detail page");
-    if (!waitFor([&] { return visible<items::LargeEntityHeaderViewItem>(window.content()->currentPage()) != nullptr; }))
+    if (!waitFor([&] { return shown<items::LargeEntityHeaderViewItem>(window.content()->currentPage()) != nullptr; }))
         fail("the detail page shows no header");
     shoot(window, "detail");
 
@@ -160,7 +127,7 @@ int main(int argc, char** argv) {
     StatisticsViewerViewController* statisticsPage = nullptr;
     if (!waitFor([&] {
             statisticsPage = dynamic_cast<StatisticsViewerViewController*>(viewer);
-            if (!statisticsPage) statisticsPage = visible<StatisticsViewerViewController>(viewer);
+            if (!statisticsPage) statisticsPage = shown<StatisticsViewerViewController>(viewer);
             return statisticsPage && statisticsPage->provider() && !statisticsPage->provider()->statistics.empty();
         }))
         fail("the statistics page received no figures from the daemon");
@@ -175,11 +142,11 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return router.path.get().size() == 2; })) fail("the Health card opens nothing");
     if (!waitFor([&] {
             QWidget* page = window.content()->currentPage();
-            return visible<items::BadgeCardViewItem>(page) || visible<EmptyStateView>(page);
+            return shown<items::BadgeCardViewItem>(page) || shown<EmptyStateView>(page);
         }))
         fail("the health page shows neither a report nor its empty state");
     std::printf("end to end: health page shows %s\n",
-                visible<items::BadgeCardViewItem>(window.content()->currentPage()) ? "a report" : "its empty state");
+                shown<items::BadgeCardViewItem>(window.content()->currentPage()) ? "a report" : "its empty state");
     QTest::qWait(1000);
     shoot(window, "health");
     router.pop();
@@ -214,7 +181,5 @@ int main(int argc, char** argv) {
         shoot(window, "benchmark-result");
         std::printf("end to end: benchmark saved %zu reports\n", bench->reports().size());
     }
-    korvel::finishKorvel();  // as Korvel ends: the background work finishes before the statics go
-    std::printf("end to end: passed\n");
-    return 0;
+    return endtoend::passed();
 }

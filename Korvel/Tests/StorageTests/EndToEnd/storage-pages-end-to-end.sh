@@ -15,3 +15,4 @@ e2e_program korvel "$pages"
 e2e_bus
 e2e_user_daemon "$daemon"
 e2e_run pages "$work/bin/korvel" --daemon "$daemon" "$@"
+e2e_end

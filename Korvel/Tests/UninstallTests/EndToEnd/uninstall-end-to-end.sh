@@ -15,9 +15,7 @@ expect=""
 e2e_as_ordinary_user KORVEL_UNINSTALL_E2E_AS_USER "$@" || expect="--expect-refusal"
 own=$(e2e_home_in_own_home uninstall)
 e2e_begin uninstall "$tree" "$own"
-e2e_program korvel "$page"
-e2e_program korvel-daemon "$daemon"
-e2e_share "$daemon"
+e2e_installed "$page" "$daemon"
 
 mkdir -p "$home/Applications" "$home/.local/share/applications" "$home/.config" "$home/.cache/e2e-keep"
 mkdir -p "$home/dotfiles/e2enotes" "$home/.cache/e2enotes" "$home/.local/state"
@@ -45,4 +43,5 @@ for path in "${gone[@]}"; do
 done
 [ -e "$home/dotfiles/e2enotes/settings.json" ] || fail "the folder the settings link pointed to is gone"
 [ -e "$home/.cache/e2e-keep/blob" ] || fail "another application's cache is gone"
+e2e_end
 echo "uninstall end to end: passed"
