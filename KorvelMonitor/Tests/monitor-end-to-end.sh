@@ -13,56 +13,22 @@ wm=${KORVEL_E2E_WINDOW_MANAGER:-}
 for tool in Xvfb xdotool xwininfo xprop import compare dbus-daemon $wm; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
-patience=90
-
-work=$(mktemp -d /tmp/korvel-monitor-e2e.XXXXXX)
-pids=()
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ $status -ne 0 ]; then
-    echo "--- daemon log"; tail -n 30 "$work/daemon.log" 2>/dev/null || true
-    echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAILED: $*" >&2; exit 1; }
-# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds.
-waitfor() {
-  local limit=$(( $1 * 5 )); shift
-  for _ in $(seq "$limit"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-  return 1
-}
-
-# A private X server; it picks a free display itself, so runs side by side never share one. Never reset: a server
-# resets when its last client leaves, and a program that connects during the reset is refused (Qt then aborts).
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
-pids+=($xvfb_pid)
-waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
-display=":$(head -n 1 "$work/display")"
-waitfor $patience env DISPLAY="$display" xwininfo -root || fail "Xvfb does not answer"
-kill -0 "$xvfb_pid" || fail "Xvfb ended"
-export DISPLAY="$display"
+source "$(dirname "$0")/session.sh"
+session_begin monitor-e2e
+session_xvfb 1280x800
 
 if [ -n "$wm" ]; then
   "$wm" >"$work/wm.log" 2>&1 & pids+=($!)
   waitfor $patience bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "$wm did not start"
 fi
 
-# A private session bus.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)
-waitfor $patience test -s "$work/bus" || fail "dbus-daemon did not start"
+session_bus "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 
 # Our own folders: the daemon's sockets, no settings (the defaults) and an autostart folder of our own.
-mkdir -m 700 "$work/run" "$work/data" "$work/config"
-export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-
-"$daemon" --user --stderr >"$work/daemon.log" 2>&1 & pids+=($!)
-waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
+session_folders
+session_daemon "$daemon"
+session_log monitor "$work/monitor.log"
 
 QT_QPA_PLATFORM=xcb "$monitor" >"$work/monitor.log" 2>&1 & monitor_pid=$!
 pids+=($monitor_pid)

@@ -21,40 +21,15 @@ esac
 for tool in Xvfb xdotool xwininfo import compare dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
-patience=90
-
-work=$(mktemp -d /tmp/korvel-monitor-ends.XXXXXX)
-pids=()
-cleanup() {
-  local status=$?
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ $status -ne 0 ]; then
-    echo "--- daemon log"; tail -n 20 "$work/daemon.log" 2>/dev/null || true
-    echo "--- monitor log"; tail -n 40 "$work/monitor.log" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
+session_begin monitor-ends
 fail() { echo "FAILED ($ending${moment:+, $moment}): $*" >&2; exit 1; }
-# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds, for SECONDS of wall-clock time.
-waitfor() {
-  local deadline=$(( SECONDS + $1 )); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 & pids+=($!)
-waitfor $patience test -s "$work/bus" || fail "dbus-daemon did not start"
+session_bus "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-
-mkdir -m 700 "$work/run" "$work/data" "$work/config" "$work/home"
-export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-
-"$daemon" --user --stderr >"$work/daemon.log" 2>&1 & pids+=($!)
-waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
+session_folders
+session_daemon "$daemon"
+session_log monitor "$work/monitor.log"
 
 launched() { grep -qs "KorvelMonitor launched" "$work/monitor-copy.log"; }
 strip=""
@@ -68,14 +43,8 @@ changed() {
 ended() { [ ! -e "/proc/$program" ] || grep -q '^[0-9]* (.*) Z' "/proc/$program/stat"; }  # a zombie has ended
 
 for moment in $moments; do
-  # A private X server that picks a free display itself; never reset (a program connecting during a reset is
-  # refused).
-  rm -f "$work/display" "$work/monitor-copy.log" "$work"/sanitizer.*
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 & xserver=$!
-  pids+=($xserver)
-  waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  waitfor $patience xwininfo -root || fail "Xvfb does not answer"
+  rm -f "$work/monitor-copy.log" "$work"/sanitizer.*
+  session_xvfb 1280x800  # an X server of its own each time
 
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/sanitizer" QT_QPA_PLATFORM=xcb \
     KORVEL_MONITOR_LOG_FILE="$work/monitor-copy.log" "$monitor" >"$work/monitor.log" 2>&1 & program=$!

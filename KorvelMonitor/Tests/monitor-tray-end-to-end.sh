@@ -22,63 +22,24 @@ esac
 for tool in Xvfb xdotool xwininfo import compare convert dbus-daemon dbus-send python3 "$hostTool"; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
-patience=90
-
-work=$(mktemp -d /tmp/korvel-monitor-tray.XXXXXX)
-pids=()
-cleanup() {
-  local status=$?
-  for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[$i]}" 2>/dev/null || true; done
-  # A panel whose plugin hangs ignores the request: what is still there after a while is killed.
-  local pid
-  for pid in "${pids[@]}"; do
-    waitfor 30 bash -c "! kill -0 $pid" || kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ $status -ne 0 ]; then
-    echo "--- monitor log"; tail -n 30 "$work/monitor.log" 2>/dev/null || true
-    echo "--- host log"; tail -n 15 "${hostlog:-$work/host.log}" 2>/dev/null || true
-    echo "--- daemon log"; tail -n 10 "$work/daemon.log" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
+session_begin monitor-tray
 fail() { echo "FAILED ($host): $*" >&2; exit 1; }
 # Pipelines into grep -q would fail on the writer's SIGPIPE under pipefail: such greps read variables.
-# waitfor SECONDS COMMAND...: runs the command every 0.2 s until it succeeds, for SECONDS of wall-clock time (a
-# loaded machine makes each try slower, not the patience shorter or longer).
-waitfor() {
-  local deadline=$(( SECONDS + $1 )); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
 
 # Our own folders, set before any bus starts: the programs it starts on demand (the panel's settings
 # service) read them too. No accessibility bus.
-mkdir -m 700 "$work/run" "$work/data" "$work/config" "$work/home"
-export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+session_folders
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 
-# A private X server; it picks a free display itself, so runs side by side never share one. Never reset: a server
-# resets when its last client leaves, and a program that connects during the reset is refused (the panel says
-# "Cannot open display", Qt aborts). At scale 2 the screen is twice as large, so that the panel (about 590 points high) fits under the tray.
-Xvfb -displayfd 3 -screen 0 $(( 1280 * scale ))x$(( 800 * scale ))x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 & pids+=($!)
-waitfor $patience test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-waitfor $patience xwininfo -root || fail "Xvfb does not answer"
+# At scale 2 the screen is twice as large, so that the panel (about 590 points high) fits under the tray.
+session_xvfb $(( 1280 * scale ))x$(( 800 * scale ))
 
-# startbus FILE: a private session bus; its address in FILE.
-startbus() {
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$1" >/dev/null 2>&1 & pids+=($!)
-  waitfor $patience test -s "$1" || fail "dbus-daemon did not start"
-}
-startbus "$work/bus"
+session_bus "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 
-"$daemon" --user --stderr >"$work/daemon.log" 2>&1 & pids+=($!)
-waitfor $patience grep -q "Daemon ready" "$work/daemon.log" || fail "the daemon did not become ready"
+session_daemon "$daemon"
+session_log monitor "$work/monitor.log"
 
 # The host, in the look and at the scale asked.
 dark=false; [ "$look" = dark ] && dark=true
@@ -89,6 +50,7 @@ case $host in
     height=$(( 26 * scale )); [ "$host" = trayer-small ] && height=14
     trayer --edge top --align right --widthtype request --height $height --SetDockType true \
       --transparent true --alpha 0 --tint $tint >"$work/host.log" 2>&1 & pids+=($!)
+    session_log host "$work/host.log"
     findtray() { tray=$(xdotool search --class '^trayer$' | while read -r w; do
       xwininfo -id "$w" | grep 'Map State: IsViewable' >/dev/null && echo "$w"; done | head -n 1); [ -n "$tray" ]; }
     ;;
@@ -118,13 +80,14 @@ case $host in
 </channel>
 XML
     panelbus=$DBUS_SESSION_BUS_ADDRESS
-    if [ "$host" = xfce-xembed ]; then startbus "$work/panelbus"; panelbus=$(head -n 1 "$work/panelbus"); fi
+    if [ "$host" = xfce-xembed ]; then session_bus "$work/panelbus"; panelbus=$(head -n 1 "$work/panelbus"); fi
     # startpanel: the panel, its log in host.log, or host-N.log for its Nth start.
     starts=0
     startpanel() {
       starts=$(( starts + 1 )); hostlog=$work/host.log; [ $starts -eq 1 ] || hostlog=$work/host-$starts.log
       DBUS_SESSION_BUS_ADDRESS=$panelbus GDK_SCALE=$scale xfce4-panel --disable-wm-check >"$hostlog" 2>&1 &
       panel_pid=$!; pids+=($panel_pid)
+      session_log "host (start $starts)" "$hostlog"
     }
     startpanel
     # The status tray runs in a plugin process of its own, in a window of the panel.
