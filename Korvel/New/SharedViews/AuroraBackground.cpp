@@ -104,9 +104,7 @@ QColor AuroraBackgroundView::glowColor(const platform::Appearance& appearance) {
 }
 
 AuroraBackgroundView::Drawn AuroraBackgroundView::drawnNow() const {
-    return Drawn{size(),          devicePixelRatioF(), platform::Appearance::current(), drawsBaseColor_,
-                 values_.leadingInset, values_.intensity, values_.width, values_.height, values_.verticalOffset,
-                 values_.feather};
+    return Drawn{size(), devicePixelRatioF(), platform::Appearance::current(), drawsBaseColor_, values_};
 }
 
 void AuroraBackgroundView::paintEvent(QPaintEvent* event) {
@@ -183,16 +181,9 @@ void AuroraBackgroundView::hideEvent(QHideEvent* event) {
 void AuroraBackgroundView::paintAurora(QPainter& painter, const Drawn& drawn) {
     const QRect rect(QPoint(0, 0), drawn.size);
     if (drawn.base) painter.fillRect(rect, auroraBaseColor().resolve(drawn.appearance));
-    if (drawn.intensity <= 0) return;
+    if (drawn.values.intensity <= 0) return;
 
-    AuroraValues values;
-    values.leadingInset = drawn.inset;
-    values.intensity = drawn.intensity;
-    values.width = drawn.width;
-    values.height = drawn.height;
-    values.verticalOffset = drawn.offset;
-    values.feather = drawn.feather;
-    const auto geometry = auroraGeometry(QSizeF(drawn.size), values);
+    const auto geometry = auroraGeometry(QSizeF(drawn.size), drawn.values);
     if (geometry.radius <= 0) return;
     const QColor glow = glowColor(drawn.appearance);
     QRadialGradient shading(geometry.centre, geometry.radius);
@@ -201,7 +192,7 @@ void AuroraBackgroundView::paintAurora(QPainter& painter, const Drawn& drawn) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The desktop seen through a blur is mostly muted; the accent stands in for it at a fraction of its strength.
     const double strength = drawn.appearance.dark ? 0.42 : 0.3;
-    painter.setOpacity(std::clamp(drawn.intensity, 0.0, 1.0) * strength);
+    painter.setOpacity(std::clamp(drawn.values.intensity, 0.0, 1.0) * strength);
     painter.setTransform(geometry.transform);
     const QRectF area(0, -10, rect.width(), rect.height() + 20);
     painter.fillRect(area, shading);

@@ -28,6 +28,7 @@ struct AuroraValues {
 
     /// The main window's values: a band of light across the top.
     static AuroraValues mainWindow() { return {}; }
+    bool operator==(const AuroraValues&) const = default;
 };
 
 /// The glow's centre, its end radius before stretching, and the stretch about the centre.
@@ -87,7 +88,7 @@ private:
         double scale = 0;
         platform::Appearance appearance;
         bool base = false;
-        double inset = 0, intensity = 0, width = 0, height = 0, offset = 0, feather = 0;
+        AuroraValues values;
         bool operator==(const Drawn&) const = default;
     };
     Drawn drawnNow() const;
