@@ -5,12 +5,10 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QFocusEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -331,38 +329,19 @@ void MenuEditorInspector::rebuildPanelList() {
 }
 
 void MenuEditorInspector::askForCustomPanel() {
-    auto* dialog = new QDialog(window());
-    dialog->setObjectName(QStringLiteral("nameYourPanel"));
-    dialog->setWindowTitle(QStringLiteral("Name your Panel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
-    auto* message = new QLabel(QStringLiteral("Name your Panel"), dialog);
-    QFont bold = message->font();
-    bold.setBold(true);
-    message->setFont(bold);
-    layout->addWidget(message);
-    auto* field = new QLineEdit(dialog);
-    field->setPlaceholderText(QStringLiteral("Name"));
-    field->setMinimumWidth(140);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     std::weak_ptr<WidgetEditorState> weak = state_;
     QPointer<QWidget> owner = window();
-    QObject::connect(dialog, &QDialog::accepted, dialog, [weak, field, owner] {
-        auto state = weak.lock();
-        if (!state) return;
-        if (!state->addCustomPanel(field->text().toStdString())) {
-            brenlow::dialogs::inform(owner, QMessageBox::Warning, QStringLiteral("Unable to create panel"),
-                                     QStringLiteral("Panel names must be unique and contain 1-20 characters."));
-        }
-    });
-    field->setFocus();
-    dialog->open();  // window-modal; the event loop keeps running
+    auto* dialog = brenlow::dialogs::askText(
+        window(), QStringLiteral("Name your Panel"), QStringLiteral("Name"), QStringLiteral("Create"),
+        QStringLiteral("Cancel"), [weak, owner](std::optional<QString> name) {
+            auto state = weak.lock();
+            if (!name || !state) return;
+            if (!state->addCustomPanel(name->toStdString())) {
+                brenlow::dialogs::inform(owner, QMessageBox::Warning, QStringLiteral("Unable to create panel"),
+                                         QStringLiteral("Panel names must be unique and contain 1-20 characters."));
+            }
+        });
+    dialog->setObjectName(QStringLiteral("nameYourPanel"));
 }
 
 void MenuEditorInspector::rebuildSidebar() {

@@ -2,7 +2,11 @@
 
 #include <QAccessible>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -711,6 +715,55 @@ TEST_F(EditorViewTest, ThePanelListIsDrivenByKeysAndNamedForScreenReaders) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // shows that panel
     ASSERT_TRUE(state->selection().panel);
     EXPECT_EQ(QStringLiteral("sidebarRow:") + QString::fromStdString(state->selection().panel->title()), chosen);
+}
+
+TEST_F(EditorViewTest, AddPanelAsksForANameAndMakesACustomPanelOfIt) {
+    state->endEditing();
+    settle(1);
+    flushDeletes();
+    QApplication::processEvents();
+    auto customTitles = [&] {
+        std::vector<std::string> titles;
+        for (const auto& panel : state->model()->panelStore()->panelItems())
+            if (panel->kind() == PanelItemKind::custom) titles.push_back(panel->title());
+        return titles;
+    };
+    const auto before = customTitles();
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        bool warned;  // a name the store refuses is told of, not dropped silently
+    };
+    const Case cases[] = {{"Mine", Qt::Key_Return, false},
+                          {"Mine", Qt::Key_Return, true},
+                          {"Dropped", Qt::Key_Escape, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Escape ? " then Escape" : " then Return"));
+        auto* add = editor->inspector()->findChild<QAbstractButton*>(QStringLiteral("addCustomPanel"));
+        ASSERT_NE(add, nullptr);
+        add->click();
+        auto* dialog = window.findChild<QInputDialog*>(QStringLiteral("nameYourPanel"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->labelText(), "Name your Panel");
+        EXPECT_EQ(dialog->okButtonText(), "Create");
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->placeholderText(), "Name");
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        QTest::keyClick(field, c.key);
+        flushDeletes();
+        QMessageBox* warning = nullptr;
+        for (QMessageBox* box : window.findChildren<QMessageBox*>())
+            if (box->text() == "Unable to create panel") warning = box;
+        EXPECT_EQ(warning != nullptr, c.warned);
+        if (warning) {
+            warning->accept();
+            flushDeletes();
+        }
+    }
+    auto expected = before;
+    expected.push_back("Mine");
+    EXPECT_EQ(customTitles(), expected) << "one panel for the name taken; none for the name refused or dropped";
 }
 
 TEST_F(EditorViewTest, LibraryTilesAreNamedListItemsWhereTheyAreDrawn) {
