@@ -101,6 +101,8 @@ NoticeView::NoticeView(Notice notice, std::function<void()> onDismiss, std::func
         notNow_->setFlat(true);
         notNow_->setFont(sizedFont(this, 11, QFont::Normal));
         notNow_->setFocusPolicy(Qt::StrongFocus);
+        // Return presses the focused button, as in a dialog: outside one Qt gives it only to the default button.
+        notNow_->setAutoDefault(true);
         connect(notNow_, &QPushButton::clicked, this, [onDismiss] {
             if (onDismiss) onDismiss();
         });

@@ -124,6 +124,31 @@ TEST_F(NoticeOverlayTest, TheCardShowsOnlyThePartsTheNoticeHas) {
     EXPECT_GE(view.actionButton()->width(), NoticeView::cardWidth - 2 * NoticeView::padding - 1) << "full width";
 }
 
+TEST_F(NoticeOverlayTest, ReturnPressesTheFocusedButton) {
+    auto notice = makeNotice("keys");
+    notice.buttonTitle = "Read More";
+    struct Case {
+        const char* focused;
+        Qt::Key key;
+        int dismissed, acted;
+    };
+    for (const Case& c : {Case{"action", Qt::Key_Return, 0, 1}, Case{"Not Now", Qt::Key_Return, 1, 0},
+                          Case{"Not Now", Qt::Key_Enter, 1, 0}, Case{"Not Now", Qt::Key_Space, 1, 0}}) {
+        SCOPED_TRACE(c.focused);
+        int dismissed = 0, acted = 0;
+        NoticeView view(notice, [&] { ++dismissed; }, [&] { ++acted; });
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        QPushButton* button = std::string(c.focused) == "action" ? view.actionButton() : view.notNowButton();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QTest::keyClick(button, c.key);
+        EXPECT_EQ(dismissed, c.dismissed);
+        EXPECT_EQ(acted, c.acted);
+    }
+}
+
 TEST_F(NoticeOverlayTest, TextFromTheServerIsNeverMarkup) {
     auto notice = makeNotice("markup");
     notice.title = "<b>Bold</b> & <i>more</i>";
