@@ -87,10 +87,7 @@ int runKorvel(int argc, char** argv) {
     });
     // A logout's SIGTERM quits like the menu's Quit: what is pending is saved and the status is 0.
     platform::TerminationSignal termination;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-        if (auto* coordinator = MonitorCoordinator::sharedIfMade()) coordinator->savePendingChanges();
-        platform::UserDefaults::flushAll();
-    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { saveWhatIsPending(); });
     platform::FormattingBackend::install(std::make_shared<platform::QLocaleFormattingBackend>());
 
     std::vector<std::string> arguments(argv, argv + argc);
@@ -196,11 +193,23 @@ int runKorvel(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) AppCoordinator::shared().didBecomeActive();
     });
-    // Qt ends the program with exit() from inside the loop when the display goes away: the work ends first then too.
-    platform::finishBackgroundWorkOnExit(endLongRunningWork);
+    finishKorvelOnExit();
     const int code = QApplication::exec();
     finishKorvel();
     return code;
+}
+
+void saveWhatIsPending() {
+    if (auto* coordinator = MonitorCoordinator::sharedIfMade()) coordinator->savePendingChanges();
+    platform::UserDefaults::flushAll();
+}
+
+void finishKorvelOnExit() {
+    // Qt's exit() skips aboutToQuit: what it would have saved is saved here, before the work ends.
+    platform::finishBackgroundWorkOnExit([] {
+        saveWhatIsPending();
+        endLongRunningWork();
+    });
 }
 
 void finishKorvel() {

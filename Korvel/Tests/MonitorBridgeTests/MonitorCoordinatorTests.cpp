@@ -2,16 +2,21 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
+#include "KorvelKit/Daemon/StatsClient.hpp"
 #include "Korvel/Tests/ShellTests/FakeScheduler.hpp"
 #include "KorvelUI/Editor/EditorScheduler.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
 namespace {
@@ -245,6 +250,59 @@ TEST_F(MonitorCoordinatorTest, ADesktopsFirstLayoutHasNoBatteryAndNothingToReset
         editorScheduler->advance(60);  // past every delay of the editor
         EXPECT_FALSE(state.changeState()->hasChangedFromDefault()) << panel->title() << " offers Reset untouched";
     }
+}
+
+// Time whose every wait is over at once: the daemon's absence is found without the real waits of its retries.
+struct ImmediateClock final : platform::Clock {
+    WallTime now() const override { return std::chrono::system_clock::now(); }
+    MonotonicTime monotonicNow() const override { return std::chrono::steady_clock::now(); }
+    AlarmID scheduleAlarm(MonotonicTime, Duration, AlarmHandler handler) override {
+        handler(platform::AlarmDelivery::runToCompletion);
+        return ++alarms;
+    }
+    void cancelAlarm(AlarmID) override {}
+    std::atomic<AlarmID> alarms = 0;
+};
+
+// Qt ends the program with exit() from inside its loop when the display goes away, and quits nothing: an edit
+// within the save delay is saved then too, by what the program registers before its loop.
+TEST(MonitorCoordinatorExit, AnEditWithinTheDelayIsSavedWhenQtExitsFromInsideTheLoop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, with no exit handler registered yet
+    // The folders are the parent's: the child re-runs this body and finds them in its environment.
+    if (!std::getenv("KORVEL_EXIT_TEST_ROOT")) {
+        const auto made = fs::temp_directory_path() / ("korvel-coordinator-exit-" + std::to_string(::getpid()));
+        fs::remove_all(made);
+        fs::create_directories(made / "defaults");
+        ::setenv("KORVEL_EXIT_TEST_ROOT", made.c_str(), 1);
+    }
+    const fs::path root = std::getenv("KORVEL_EXIT_TEST_ROOT");
+    const auto storedLayout = [&] {
+        platform::UserDefaults defaults("org.brenlow.Korvel.tests", root / "defaults");
+        const auto value = defaults.object(std::string(MonitorSettingsStorage::defaultsKey));
+        return value && value->is_string() ? MonitorSettings::decode(JSON::parse(value->get<std::string>())) : nullptr;
+    };
+    EXPECT_EXIT(
+        {
+            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+                ::setenv(name, (root / name).c_str(), 1);
+            testsupport::ensureGuiApplication();
+            StatsClient::Options noWaits;  // no daemon runs for this folder
+            noWaits.clock = std::make_shared<ImmediateClock>();
+            StatsClient::setShared(std::make_shared<StatsClient>(std::nullopt, noWaits));
+            setAppDefaults(std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.tests", root / "defaults"));
+            auto& coordinator = MonitorCoordinator::shared();
+            finishKorvelOnExit();
+            const auto before = storedLayout();
+            if (!before || before->panelStore()->enabledIds().empty()) std::_Exit(3);  // the first start stored none
+            coordinator.editorState()->model()->panelStore()->setEnabledIds({});
+            std::exit(1);  // as Qt does, 0.1 s before the delayed save
+        },
+        ::testing::ExitedWithCode(1), "");
+    const auto saved = storedLayout();
+    ::unsetenv("KORVEL_EXIT_TEST_ROOT");
+    fs::remove_all(root);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->panelStore()->enabledIds().empty()) << "the edit was lost";
 }
 
 }  // namespace
