@@ -127,6 +127,12 @@ bool ControlStyle::wearsKeyboardRing(const QWidget* widget) {
     return combo && !combo->isEditable();
 }
 
+int ControlStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 void ControlStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (wearsKeyboardRing(widget)) platform::KeyboardFocusRing::attach(widget, cornerRadius);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +63,37 @@ TEST_F(ControlsTest, TheKnobSitsAtTheEndItsValueNames) {
     painter.end();
     EXPECT_LT(distance(image.pixelColor(8, 11), platform::Appearance::light().accent), 30) << "on: the track shows left";
     EXPECT_EQ(image.pixelColor(29, 11), QColor(Qt::white)) << "the knob on the right";
+}
+
+// A desktop's theme may ask for icons on a dialog's standard buttons (the input dialog's Ok and Cancel); under the
+// one style they carry their words only, as every message box's buttons do.
+TEST_F(ControlsTest, ADialogsStandardButtonsCarryNoIconsWhateverTheThemeAsks) {
+    struct IconsAsked final : QProxyStyle {
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+        QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::green);
+            return QIcon(pixmap);
+        }
+    };
+    const auto iconsOf = [](QStyle* style) {
+        QDialogButtonBox box;
+        box.setStyle(style);
+        box.setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        int icons = 0;
+        for (auto* button : box.buttons()) icons += button->icon().isNull() ? 0 : 1;
+        return icons;
+    };
+    IconsAsked asked(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_EQ(iconsOf(&asked), 2) << "the theme's wish is seen without the style";
+    ControlStyle style;
+    style.setBaseStyle(new IconsAsked(QStyleFactory::create(QStringLiteral("Fusion"))));
+    EXPECT_EQ(iconsOf(&style), 0);
 }
 
 TEST_F(ControlsTest, TheDefaultButtonIsFilledWithTheAccentAndOthersWithTheRaisedFace) {

@@ -1,11 +1,12 @@
 // The monitor editor on its own, for looking at it:
-//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty]
-// (--scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help.)
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name]
+// (--scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help.)
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QAbstractButton>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     } else if (scene == QStringLiteral("empty")) {
         state->addCustomPanel("My Panel");
         state->setEditorMode(true);
-    } else if (scene != QStringLiteral("list")) {
+    } else if (scene != QStringLiteral("list") && scene != QStringLiteral("name")) {
         state->setEditorMode(true);
     }
     QTimer::singleShot(300, &window, [&] {
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
             }
             if (arguments.contains(QStringLiteral("--scrolled")))
                 builderView->scrollBar()->setValue(builderView->scrollBar()->maximum() / 2);
+        }
+        if (scene == QStringLiteral("name")) {
+            if (auto* add = editor->inspector()->findChild<QAbstractButton*>(QStringLiteral("addCustomPanel"))) add->click();
         }
         if (scene == QStringLiteral("poof") && state->builder()) {
             // The puff a moment after a widget was dragged out over the side column, time held there.
