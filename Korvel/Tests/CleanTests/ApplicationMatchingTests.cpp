@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "Korvel/Modules/Clean/Procedures/ApplicationProcedures.hpp"
 #include "Korvel/Tests/CleanTests/CleanTestSupport.hpp"
@@ -62,6 +63,30 @@ TEST(BundleInfoTests, ReadsDesktopEntries) {
     EXPECT_FALSE(BundleInfo::read(folder.write("applications/notes.txt", "[Desktop Entry]\nType=Application\n")));
 }
 
+// The program an entry starts names it, never a launcher that many applications share.
+TEST(BundleInfoTests, ProgramNameIsNeverALaunchers) {
+    TemporaryFolder folder("korvel-bundle-launchers");
+    struct Case {
+        std::string exec;
+        std::string program;
+    };
+    for (const auto& c : {Case{"/usr/bin/ktool %f", "ktool"},
+                          Case{"env GDK_BACKEND=x11 -u LANG /usr/bin/gimp %U", "gimp"},
+                          Case{"env -i HOME=/tmp", ""},
+                          Case{"/usr/bin/flatpak run --branch=stable --command=gimp org.gimp.GIMP %U", ""},
+                          Case{"steam steam://rungameid/570", ""}, Case{"/usr/bin/python3.11 /opt/tool/main.py", ""},
+                          Case{"sh -c \"exec tool\"", ""}, Case{"bash /opt/run.sh", ""}, Case{"wine64 C:/x.exe", ""},
+                          Case{"gtk-launch org.x.App", ""}, Case{"xdg-open https://example.org", ""},
+                          Case{"snap run spotify", ""}, Case{"java -jar /opt/app.jar", ""},
+                          Case{"pythonista", "pythonista"}}) {
+        const auto entry = folder.write("applications/a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=" +
+                                                                      c.exec + "\n");
+        const auto info = BundleInfo::read(entry);
+        ASSERT_TRUE(info.has_value()) << c.exec;
+        EXPECT_EQ(info->executableName, c.program) << c.exec;
+    }
+}
+
 TEST(ApplicationMatchingTests, IdentifierThenNameThenProgram) {
     const auto byId = app("org.example.Viewer", "Viewer");
     const auto byName = app("org.other.Thing", "Cam");
@@ -95,6 +120,53 @@ TEST(ApplicationMatchingTests, EntriesBecomeItemsNamedAfterTheirApplication) {
     EXPECT_FALSE(items[0]->_icon.has_value());
     EXPECT_EQ(items[1]->name(), "Viewer Caches");
     EXPECT_EQ(items[1]->_icon, "icon-Viewer");
+}
+
+// ~/.cache/flatpak and ~/.cache/steam are the launchers' own, not the application's that they start; the
+// application's own cache is found by its identifier.
+TEST(ApplicationMatchingTests, SharedLaunchersCachesStayUnattributed) {
+    TemporaryFolder folder("korvel-matching-launchers");
+    const auto gimp = ApplicationBundle::make(folder.write(
+        "applications/org.gimp.GIMP.desktop",
+        "[Desktop Entry]\nType=Application\nName=GNU Image Manipulation Program\nExec=/usr/bin/flatpak run org.gimp.GIMP\n"));
+    const auto game = ApplicationBundle::make(folder.write(
+        "applications/steam_app_570.desktop", "[Desktop Entry]\nType=Application\nName=Dota 2\nExec=steam steam://rungameid/570\n"));
+    ASSERT_TRUE(gimp && game);
+    for (const char* name : {"flatpak", "steam", "org.gimp.GIMP"}) folder.write(std::string("cache/") + name + "/x", "1");
+    auto procedure = CleanMatchingScanProcedure::make((folder / "cache").string(), {gimp, game});
+    ASSERT_TRUE(runToEnd(procedure));
+    ASSERT_NE(procedure->output().value(), nullptr);
+    const auto items = *procedure->output().value();
+    std::map<std::string, std::string> names;
+    for (const auto& item : items) names[std::string(item->file->name())] = item->name().value_or("");
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"flatpak", "flatpak"},
+                                                          {"org.gimp.GIMP", "GNU Image Manipulation Program Caches"},
+                                                          {"steam", "steam"}}));
+}
+
+// An attributed file is named for its kind, and the rows of one application carry their paths below the folder.
+TEST(ApplicationMatchingTests, AttributedItemsAreNamedForTheirKindAndToldApart) {
+    TemporaryFolder folder("korvel-matching-kinds");
+    folder.write("logs/org.example.Viewer.log", "1");
+    folder.write("logs/Viewer/session.log", "1");
+    folder.write("logs/Player.log", "1");
+    folder.write("logs/other.log", "1");
+    const auto viewer = app("org.example.Viewer", "Viewer"), player = app("org.example.Player", "Player");
+    auto procedure = CleanMatchingScanProcedure::make(
+        {{(folder / "logs").string(), 1, {}, {}}, {(folder / "logs/Viewer").string(), 1, {},
+          [](const FileNode& node) { return std::filesystem::path(node.url()).parent_path().filename().string(); }}}, {viewer, player},
+        CleanMatchingScanProcedure::Kind::logs);
+    ASSERT_TRUE(runToEnd(procedure));
+    ASSERT_NE(procedure->output().value(), nullptr);
+    const auto items = *procedure->output().value();
+    std::map<std::string, std::string> names;
+    for (const auto& item : items)
+        names[item->file->url().substr(folder.path().string().size())] = item->name().value_or("");
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"/logs/org.example.Viewer.log", "Viewer Logs (org.example.Viewer.log)"},
+                                                          {"/logs/Viewer", "Viewer Logs (Viewer)"},
+                                                          {"/logs/Viewer/session.log", "Viewer Logs (session.log)"},
+                                                          {"/logs/Player.log", "Player Logs"},
+                                                          {"/logs/other.log", "other.log"}}));
 }
 
 TEST(ApplicationMatchingTests, ApplicationsComeFromDesktopEntries) {

@@ -1,6 +1,8 @@
 #include "Korvel/Modules/Clean/Procedures/ApplicationProcedures.hpp"
 
+#include <filesystem>
 #include <mutex>
+#include <unordered_map>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Clean/Procedures/ResultStep.hpp"
@@ -43,17 +45,23 @@ ApplicationBundlePtr CleanMatchingScanProcedure::match(const std::string& name,
 }
 
 std::shared_ptr<CleanMatchingScanProcedure> CleanMatchingScanProcedure::make(
-    std::string folder, std::vector<ApplicationBundlePtr> applications) {
-    return make(std::vector<Location>{Location{std::move(folder), 1, {}, {}}}, std::move(applications));
+    std::string folder, std::vector<ApplicationBundlePtr> applications, Kind kind) {
+    return make(std::vector<Location>{Location{std::move(folder), 1, {}, {}}}, std::move(applications), kind);
 }
 
 std::shared_ptr<CleanMatchingScanProcedure> CleanMatchingScanProcedure::make(
-    std::vector<Location> locations, std::vector<ApplicationBundlePtr> applications) {
+    std::vector<Location> locations, std::vector<ApplicationBundlePtr> applications, Kind kind) {
     auto group = std::make_shared<CleanMatchingScanProcedure>();
     group->setMaxConcurrent(1);
+    struct Attributed {
+        CleanScanItemPtr item;
+        ApplicationBundlePtr application;
+        std::string below;  // the entry's path below its location's folder
+    };
     struct Found {
         std::mutex mutex;
         std::vector<CleanScanItemPtr> items;
+        std::vector<Attributed> attributed;
     };
     auto found = std::make_shared<Found>();
     std::vector<std::shared_ptr<Procedure>> steps;
@@ -68,10 +76,9 @@ std::shared_ptr<CleanMatchingScanProcedure> CleanMatchingScanProcedure::make(
                     const std::string name =
                         location.attributionName ? location.attributionName(*node) : std::string(node->name());
                     auto item = CleanScanItem::make(node);
-                    if (auto app = match(name, applications)) {
-                        item->_name = LocalizedString::cleanGroupBundleCache(app->name());
-                        item->_icon = app->icon;
-                    }
+                    if (auto app = match(name, applications))
+                        found->attributed.push_back(
+                            {item, app, std::filesystem::path(node->url()).lexically_relative(location.folder).string()});
                     found->items.push_back(std::move(item));
                 }
             });
@@ -79,8 +86,17 @@ std::shared_ptr<CleanMatchingScanProcedure> CleanMatchingScanProcedure::make(
         group->addChild(step);
         steps.push_back(step);
     }
-    auto finish = makeOwnedStep<CleanMatchingScanProcedure>(group, [found](CleanMatchingScanProcedure& owner) {
+    auto finish = makeOwnedStep<CleanMatchingScanProcedure>(group, [found, kind](CleanMatchingScanProcedure& owner) {
         std::lock_guard lock(found->mutex);
+        std::unordered_map<std::string, std::size_t> rows;  // attributed items per application
+        for (const auto& entry : found->attributed) ++rows[entry.application->identifier()];
+        for (const auto& [item, app, below] : found->attributed) {
+            std::string name = kind == Kind::logs ? LocalizedString::cleanGroupBundleLogs(app->name())
+                                                  : LocalizedString::cleanGroupBundleCache(app->name());
+            if (rows[app->identifier()] > 1) name = LocalizedString::cleanGroupBundleEntry(name, below);
+            item->_name = std::move(name);
+            item->_icon = app->icon;
+        }
         owner.store(found->items);
     });
     for (const auto& step : steps) finish->addDependency(step);

@@ -25,9 +25,15 @@ public:
 /// Lists entries of one or more folders and turns each into a CleanScanItem, attributed to an application
 /// where the entry's name shows it: the first application whose identifier is contained in the name, else the
 /// first whose name is, else the first whose program name is (exact, case-sensitive containment; an empty text
-/// is contained in nothing). An attributed item is named "<application> Caches" with the application's icon.
+/// is contained in nothing; a launcher's name is no program name, see BundleInfo). An attributed item is named
+/// for the application and the kind of file ("<application> Caches", "<application> Logs") with the
+/// application's icon; when one application has several items, each name ends in the item's path below its
+/// folder ("Viewer Caches (org.example.Viewer)"), so that the rows are told apart.
 class CleanMatchingScanProcedure : public OutputGroupProcedure<std::vector<CleanScanItemPtr>> {
 public:
+    /// What the listed files are, for the names of attributed items.
+    enum class Kind { caches, logs };
+
     struct Location {
         std::string folder;
         int depthLimit = 1;
@@ -39,9 +45,11 @@ public:
 
     /// The entries directly inside `folder`, files and folders alike.
     static std::shared_ptr<CleanMatchingScanProcedure> make(std::string folder,
-                                                            std::vector<ApplicationBundlePtr> applications);
+                                                            std::vector<ApplicationBundlePtr> applications,
+                                                            Kind kind = Kind::caches);
     static std::shared_ptr<CleanMatchingScanProcedure> make(std::vector<Location> locations,
-                                                            std::vector<ApplicationBundlePtr> applications);
+                                                            std::vector<ApplicationBundlePtr> applications,
+                                                            Kind kind = Kind::caches);
     void store(std::vector<CleanScanItemPtr> items) { setOutput(std::move(items)); }
 
     /// The application an entry name is attributed to, or none.

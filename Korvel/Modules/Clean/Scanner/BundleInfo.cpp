@@ -81,6 +81,40 @@ std::string BundleInfo::vendorOf(const std::string& identifier) {
     return identifier.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
+bool BundleInfo::isLauncher(std::string_view programName) {
+    static constexpr std::string_view kLaunchers[] = {
+        "env",        "sh",          "bash",      "dash",       "zsh",       "ksh",      "fish",     "csh",
+        "tcsh",       "flatpak",     "snap",      "steam",      "wine",      "proton",   "mono",     "dotnet",
+        "java",       "python",      "perl",      "ruby",       "node",      "nodejs",   "gjs",      "lua",
+        "php",        "nohup",       "sudo",      "pkexec",     "xdg-open",  "gio",      "gtk-launch", "gtk4-launch",
+        "kioclient",  "kde-open",    "exo-open",  "dbus-launch", "systemd-run", "bwrap", "firejail"};
+    // Versioned interpreters: "python3", "python3.11", "perl5.36", "lua5.4", "php8.2", "ruby3.1".
+    std::string_view stem = programName;
+    while (!stem.empty() && ((stem.back() >= '0' && stem.back() <= '9') || stem.back() == '.')) stem.remove_suffix(1);
+    for (const std::string_view launcher : kLaunchers)
+        if (programName == launcher || (stem.size() < programName.size() && stem == launcher)) return true;
+    return false;
+}
+
+std::string BundleInfo::programName(const std::vector<std::string>& argv) {
+    auto name = [](const std::string& word) { return std::filesystem::path(word).filename().string(); };
+    auto word = argv.begin();
+    // env [-i] [-u NAME] [NAME=VALUE]... PROGRAM: the program is the application's.
+    if (word != argv.end() && name(*word) == "env") {
+        for (++word; word != argv.end(); ++word) {
+            if (*word == "-u" || *word == "--unset" || *word == "-C" || *word == "--chdir") {
+                if (++word == argv.end()) break;
+                continue;
+            }
+            if (word->starts_with("-") || word->find('=') != std::string::npos) continue;
+            break;
+        }
+    }
+    if (word == argv.end()) return {};
+    std::string program = name(*word);
+    return isLauncher(program) ? std::string() : program;
+}
+
 std::optional<BundleInfo> BundleInfo::read(const std::filesystem::path& url) {
     if (url.extension() != ".desktop") return std::nullopt;
     const auto entry = DesktopEntry::read(url);
@@ -99,7 +133,7 @@ std::optional<BundleInfo> BundleInfo::read(const std::filesystem::path& url) {
     std::string name = entry->name;
     if (name.empty()) name = identifier;
     BundleInfo info(std::move(name), std::move(identifier), BundleVersion());
-    if (!entry->argv.empty()) info.executableName = std::filesystem::path(entry->argv.front()).filename().string();
+    info.executableName = programName(entry->argv);
     info.icon = entry->icon;
     return info;
 }

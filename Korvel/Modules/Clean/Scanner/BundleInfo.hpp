@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "KorvelFoundation/Coding/KeyedCoding.hpp"
 
@@ -50,7 +52,9 @@ struct BundleInfo {
     std::string identifier;
     std::string vendor;
     BundleVersion version;
-    /// Not part of equality: the desktop entry's program name and icon, used for attribution and display.
+    /// Not part of equality: the desktop entry's program name and icon, used for attribution and display. The
+    /// program name is that of the program the entry starts (past `env` and its settings); empty when the entry
+    /// starts a launcher (see `isLauncher`), whose name says nothing of the application.
     std::string executableName;
     std::string icon;
 
@@ -63,6 +67,13 @@ struct BundleInfo {
     static std::optional<BundleInfo> read(const std::filesystem::path& url);
 
     static std::string vendorOf(const std::string& identifier);
+
+    /// Whether a program only starts another one (a shell, an interpreter, a sandbox or game launcher, an opener):
+    /// many applications share it, so it never names one.
+    static bool isLauncher(std::string_view programName);
+    /// The name of the program an Exec line's words start, past `env` with its options and settings; empty for
+    /// a launcher or no words.
+    static std::string programName(const std::vector<std::string>& argv);
 
     friend bool operator==(const BundleInfo& a, const BundleInfo& b) {
         return a.name == b.name && a.identifier == b.identifier && a.vendor == b.vendor && a.version == b.version;

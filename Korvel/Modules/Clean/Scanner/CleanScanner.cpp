@@ -446,7 +446,9 @@ void CleanScanner::makeProcedures() {
     };
     auto matchingStep = [&](std::vector<CleanMatchingScanProcedure::Location> locations, CleanScanGroup group,
                             CleanScanGroup next, double fraction) {
-        auto procedure = CleanMatchingScanProcedure::make(std::move(locations), applications);
+        const auto kind = group == CleanScanGroup::userCache ? CleanMatchingScanProcedure::Kind::caches
+                                                             : CleanMatchingScanProcedure::Kind::logs;
+        auto procedure = CleanMatchingScanProcedure::make(std::move(locations), applications, kind);
         auto step = makeResultStep<std::vector<CleanScanItemPtr>, CleanScanner>(
             procedure, self, [group, next, fraction](CleanScanner& owner, const std::vector<CleanScanItemPtr>& items) {
                 owner.replace(group, CleanScanItemSet(items.begin(), items.end()));
