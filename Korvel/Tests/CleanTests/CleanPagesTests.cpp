@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
@@ -161,14 +163,16 @@ TEST_F(CleanPagesTests, BatchesMergeAnswersAndStopAtAnError) {
     std::vector<std::string> paths;
     for (int i = 0; i < 450; ++i) paths.push_back("/p" + std::to_string(i));
     int calls = 0;
+    std::vector<std::size_t> answered;
     std::exception_ptr error;
     auto outcomes = ResultDeletion::deleteInBatches(paths, [&](const std::vector<std::string>& batch) {
         ++calls;
         if (calls == 2) return std::vector<Outcome>(batch.size() - 1, Outcome::deleted);  // one outcome short
         if (calls == 3) throw std::runtime_error("gone");
         return std::vector<Outcome>(batch.size(), Outcome::deleted);
-    }, error);
+    }, error, [&](std::size_t count) { answered.push_back(count); });
     EXPECT_EQ(calls, 3);
+    EXPECT_EQ(answered, (std::vector<std::size_t>{200, 400})) << "each answered request is told";
     EXPECT_TRUE(error);
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Outcome::deleted), 399);
     EXPECT_EQ(outcomes[399], Outcome::failed);
@@ -321,6 +325,57 @@ TEST_F(CleanPagesTests, TheListChangesOnlyAfterTheAlertIsDismissed) {
     EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr);
     EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
     EXPECT_TRUE(presentedOverlay(browser_.get()));
+}
+
+// From the press of Delete until the daemon's answer, another press sends nothing (neither through the provider
+// nor through the sheet's button), the sheet's buttons are off and the page says that it is deleting; a declined
+// confirmation ends that state at once.
+TEST_F(CleanPagesTests, WhileADeletionRunsDeleteSendsNothingMoreAndThePageSaysSo) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    bool accept = false;
+    environment_.confirm = [&](QWidget*, int count, std::function<void(bool)> answer) {
+        confirmed.push_back(count);
+        answer(accept);
+    };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/b.log", 2)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    ASSERT_TRUE(waitUntil([&] { return browser_->deleteView() && browser_->isSheetPresented(); }));
+    provider_->deleteAction();
+    EXPECT_FALSE(provider_->isDeleting()) << "a declined confirmation ends the deletion";
+    EXPECT_FALSE(browser_->deleteView()->isBusy());
+
+    accept = true;
+    browser_->deleteView()->deleteButton()->click();
+    ASSERT_EQ(confirmed, (std::vector<int>{2, 2}));
+    EXPECT_TRUE(provider_->isDeleting());
+    EXPECT_TRUE(browser_->deleteView()->isBusy());
+    EXPECT_FALSE(browser_->deleteView()->deleteButton()->isEnabled());
+    EXPECT_FALSE(browser_->deleteView()->cancelButton()->isEnabled());
+    EXPECT_EQ(browser_->deleteView()->deleteButton()->text(), "Deleting…");
+    OverlayViewController* overlay = presentedOverlay(browser_.get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, deletionProgressOverlay);
+    auto* progress = dynamic_cast<LoadingOverlayView*>(overlay->shownView());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->titleLabel()->text(), "Deleting…");
+    EXPECT_EQ(progress->messageLabel()->text(), "2 items");
+
+    provider_->deleteAction();
+    browser_->deleteView()->deleteButton()->click();
+    browser_->deleteView()->deletePress();
+    EXPECT_EQ(confirmed.size(), 2u) << "a second press asked again";
+    ASSERT_EQ(pending.size(), 1u) << "a second press sent a second request";
+
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return !provider_->isDeleting(); }));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(browser_->isDeleting());
+    EXPECT_FALSE(browser_->deleteView()->isBusy());
+    EXPECT_EQ(browser_->deleteView()->deleteButton()->text(), "Delete");
+    const auto* shown = presentedOverlay(browser_.get());
+    EXPECT_TRUE(!shown || shown->presentingOverlayIdentifier != deletionProgressOverlay) << "still deleting on screen";
+    EXPECT_EQ(group(CleanScanGroup::userLogs), nullptr);
 }
 
 TEST_F(CleanPagesTests, ADaemonErrorIsShownAndNothingLeaves) {

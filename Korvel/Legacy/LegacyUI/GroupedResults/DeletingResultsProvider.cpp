@@ -143,19 +143,33 @@ void DeletingResultsProvider::previewPress() {
 }
 
 void DeletingResultsProvider::deleteAction() {
-    if (!resultsViewController) return;
+    // One deletion at a time: a second press, also one while the confirmation is up, sends nothing.
+    if (!resultsViewController || deleting_) return;
     const auto paths = ResultDeletion::deletionPaths(chosenEntries());
     if (paths.empty()) return;
     const int count = static_cast<int>(paths.size());
     QPointer<GroupedResultsViewController> browser = resultsViewController;
     std::weak_ptr<DeletingResultsProvider> weak = self_;
+    setDeleting(true);
     environment_.confirm(browser, count, [weak, browser, paths](bool confirmed) {
         auto self = weak.lock();
-        if (!confirmed || !self || !browser) return;
+        if (!self) return;
+        if (!confirmed || !browser) {
+            self->setDeleting(false);
+            return;
+        }
+        self->showDeletionProgress(paths.size(), 0);
         auto deleter = self->environment_.deleteFiles;
         self->environment_.background([weak, browser, paths, deleter] {
             std::exception_ptr error;
-            const auto outcomes = ResultDeletion::deleteInBatches(paths, deleter, error);
+            const auto outcomes = ResultDeletion::deleteInBatches(
+                paths, deleter, error, [weak, browser, total = paths.size()](std::size_t answered) {
+                    if (answered >= total) return;  // the last answer ends the deletion instead
+                    QMetaObject::invokeMethod(browser, [weak, total, answered] {
+                        auto provider = weak.lock();
+                        if (provider && provider->deleting_) provider->showDeletionProgress(total, answered);
+                    }, Qt::QueuedConnection);
+                });
             QMetaObject::invokeMethod(browser, [weak, paths, outcomes, error] {
                 if (auto provider = weak.lock()) provider->finishDeletion(paths, outcomes, error);
             }, Qt::QueuedConnection);
@@ -163,9 +177,28 @@ void DeletingResultsProvider::deleteAction() {
     });
 }
 
+void DeletingResultsProvider::setDeleting(bool deleting) {
+    deleting_ = deleting;
+    if (resultsViewController) resultsViewController->setDeleting(deleting);
+    if (!deleting && resultsViewController) dismissOverlay(resultsViewController, deletionProgressOverlay);
+}
+
+void DeletingResultsProvider::showDeletionProgress(std::size_t total, std::size_t answered) {
+    if (!resultsViewController) return;
+    const auto count = static_cast<std::int64_t>(total);
+    // One request is answered at once: its progress is unknown until then. More show how many were answered.
+    std::optional<double> fraction;
+    if (total > ResultDeletion::kBatchLimit) fraction = static_cast<double>(answered) / static_cast<double>(total);
+    const LoadingOverlayView::Model model{QString::fromStdString(L::generalDeleting()),
+                                          QString::fromStdString(count == 1 ? L::groupedItemsOne() : L::groupedItems(count)),
+                                          std::nullopt, fraction};
+    presentOverlay(resultsViewController, DataSetupableViewModel::make<LoadingOverlayView>(deletionProgressOverlay, model));
+}
+
 void DeletingResultsProvider::finishDeletion(const std::vector<std::string>& paths,
                                              const std::vector<ResultDeletion::Outcome>& outcomes,
                                              std::exception_ptr error) {
+    setDeleting(false);
     const ResultDeletion::Summary summary = ResultDeletion::summarise(paths, outcomes);
     std::optional<std::pair<QString, QString>> alert;
     if (error) {

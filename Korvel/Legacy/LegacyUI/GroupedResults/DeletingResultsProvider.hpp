@@ -57,6 +57,11 @@ public:
     /// The entry the last menu or shortcut was for.
     const GroupedNodePtr& selectedNode() const { return selectedItem_; }
 
+    /// Whether a deletion is under way: from the press of Delete until the confirmation is declined or the
+    /// daemon's answer has come. Meanwhile a press of Delete sends nothing, the sheet's buttons are off and the
+    /// page shows the progress ("Deleting…", the overlay `deletionProgressOverlay`).
+    bool isDeleting() const { return deleting_; }
+
 protected:
     /// Called by the subclass's maker once the provider is owned, so that late answers find it (or not).
     void setSelf(std::weak_ptr<DeletingResultsProvider> self) { self_ = std::move(self); }
@@ -82,9 +87,16 @@ private:
     void finishDeletion(const std::vector<std::string>& paths, const std::vector<ResultDeletion::Outcome>& outcomes,
                         std::exception_ptr error);
     void removeDeleted(const ResultDeletion::Summary& summary);
+    /// Shows that `total` paths are being deleted, `answered` of them answered so far.
+    void showDeletionProgress(std::size_t total, std::size_t answered);
+    void setDeleting(bool deleting);
 
     std::weak_ptr<DeletingResultsProvider> self_;
     GroupedNodePtr selectedItem_;
+    bool deleting_ = false;
 };
+
+/// The identifier of the loading overlay of a deletion under way.
+inline constexpr const char* deletionProgressOverlay = "deletion progress";
 
 }  // namespace korvel

@@ -122,6 +122,7 @@ void GroupedResultsViewController::updateDeleteView() {
             self->deleteView_->callbacks.cancelAction = [self] {
                 if (self) self->cancelSelection();
             };
+            self->deleteView_->setBusy(self->deleting_);
         }
         self->deleteView_->setup(*model);
         if (self->sheet_->isPresented()) return;  // the shown sheet shows the refreshed view
@@ -160,6 +161,11 @@ void GroupedResultsViewController::cancelSelection() {
     updateSelectedTopItems();
     entries_->reloadGroup(false);
     list_->reloadData(true);
+}
+
+void GroupedResultsViewController::setDeleting(bool deleting) {
+    deleting_ = deleting;
+    if (deleteView_) deleteView_->setBusy(deleting);
 }
 
 std::optional<int> GroupedResultsViewController::highlightedIndexAfterRemoval(const GroupedResultsState& state,

@@ -45,6 +45,9 @@ public:
     void reload(bool fullReload);
     /// Clears every tick, in every group (also those a search hides), and closes the sheet.
     void cancelSelection();
+    /// While a deletion runs the delete sheet's buttons are off (its Delete reads "Deleting…").
+    void setDeleting(bool deleting);
+    bool isDeleting() const { return deleting_; }
 
     /// The highlighted row once `removed` groups leave the state's groups.
     static std::optional<int> highlightedIndexAfterRemoval(const GroupedResultsState& state, const NodeSet& removed);
@@ -76,6 +79,7 @@ private:
     // The sheet owns the delete view from its making on, shown or not.
     std::unique_ptr<SheetViewController> sheet_;
     QPointer<LoginItemDeleteView> deleteView_;
+    bool deleting_ = false;
 };
 
 }  // namespace korvel

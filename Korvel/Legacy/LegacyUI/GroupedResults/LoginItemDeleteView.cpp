@@ -35,11 +35,18 @@ LoginItemDeleteView::LoginItemDeleteView(QWidget* parent)
 }
 
 void LoginItemDeleteView::deletePress() {
-    if (callbacks.deleteAction) callbacks.deleteAction();
+    if (!busy_ && callbacks.deleteAction) callbacks.deleteAction();
 }
 
 void LoginItemDeleteView::cancelPress() {
-    if (callbacks.cancelAction) callbacks.cancelAction();
+    if (!busy_ && callbacks.cancelAction) callbacks.cancelAction();
+}
+
+void LoginItemDeleteView::setBusy(bool busy) {
+    busy_ = busy;
+    delete_->setEnabled(!busy);
+    cancel_->setEnabled(!busy);
+    delete_->setText(QString::fromStdString(busy ? LocalizedString::generalDeleting() : LocalizedString::generalActionDelete()));
 }
 
 QLabel* LoginItemDeleteView::exceedingLabel() {

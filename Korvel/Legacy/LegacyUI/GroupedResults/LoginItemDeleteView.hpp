@@ -46,6 +46,9 @@ public:
 
     void deletePress();
     void cancelPress();
+    /// While busy (a deletion runs) both buttons are off and Delete reads "Deleting…"; a press does nothing.
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
 
 private:
     QLabel* exceedingLabel();
@@ -56,6 +59,7 @@ private:
     QPushButton* delete_;
     QLabel* exceeding_ = nullptr;
     int iconCount_ = 0;
+    bool busy_ = false;
     std::optional<Model> model_;
 };
 

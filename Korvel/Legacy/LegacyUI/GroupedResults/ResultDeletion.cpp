@@ -36,7 +36,7 @@ std::vector<std::string> deletionPaths(const GroupedNodeList& entries) {
 }
 
 std::vector<Outcome> deleteInBatches(const std::vector<std::string>& paths, const Deleter& deleter,
-                                     std::exception_ptr& error) {
+                                     std::exception_ptr& error, const std::function<void(std::size_t)>& answered) {
     std::vector<Outcome> outcomes(paths.size(), Outcome::failed);
     for (std::size_t start = 0; start < paths.size(); start += kBatchLimit) {
         const auto end = std::min(paths.size(), start + kBatchLimit);
@@ -49,6 +49,7 @@ std::vector<Outcome> deleteInBatches(const std::vector<std::string>& paths, cons
             error = std::current_exception();
             break;
         }
+        if (answered) answered(end);
     }
     return outcomes;
 }

@@ -28,9 +28,11 @@ std::vector<std::string> deletionPaths(const GroupedNodeList& entries);
 
 /// Every path sent in requests of at most kBatchLimit, the answers merged in order. A request that throws ends the
 /// deletion: its paths and the later ones are `failed` and `error` holds what it threw. A reply with fewer
-/// outcomes than paths leaves the rest `failed`.
+/// outcomes than paths leaves the rest `failed`. `answered`, when given, hears after each request how many
+/// paths have had their answer.
 std::vector<Outcome> deleteInBatches(const std::vector<std::string>& paths, const Deleter& deleter,
-                                     std::exception_ptr& error);
+                                     std::exception_ptr& error,
+                                     const std::function<void(std::size_t answered)>& answered = {});
 
 /// What a finished deletion did.
 struct Summary {

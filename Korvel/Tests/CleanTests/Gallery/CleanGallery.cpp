@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
@@ -87,11 +89,14 @@ CleanScanner::Locations makeHome(const fs::path& root) {
     return at;
 }
 
-CleanResultsProvider::Environment galleryEnvironment() {
+// `deleting`: the confirmation says yes and the daemon never answers, so the page stays busy.
+CleanResultsProvider::Environment galleryEnvironment(bool deleting) {
     auto environment = CleanResultsProvider::programEnvironment();
-    environment.deleteFiles = [](const std::vector<std::string>& paths) {
+    environment.deleteFiles = [deleting](const std::vector<std::string>& paths) {
+        if (deleting) std::this_thread::sleep_for(std::chrono::hours(1));
         return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
     };
+    if (deleting) environment.confirm = [](QWidget*, int, std::function<void(bool)> answer) { answer(true); };
     return environment;
 }
 
@@ -101,7 +106,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "intro, scanning, results, delete, confirm or again", "page", "intro"});
+    parser.addOption({"page", "intro, scanning, results, delete, confirm, deleting or again", "page", "intro"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
 
     auto* browser = new GroupedResultsViewController;
     browser->setAutoFillBackground(true);
-    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment());
+    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment(page == "deleting"));
     if (page == "scanning") CleanResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
     browser->setResultsProvider(provider);
     window.reset(browser);
@@ -164,7 +169,8 @@ int main(int argc, char** argv) {
         if (page == "results") return;
         for (int row : {0, 2})
             if (auto* item = entries->entryRow(row)) item->checkButton()->click();
-        if (page == "confirm") QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
+        if (page == "confirm" || page == "deleting")
+            QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
     };
     QTimer::singleShot(300, browser, *arrange);
     return app.exec();

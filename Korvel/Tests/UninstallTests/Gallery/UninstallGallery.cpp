@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
@@ -83,11 +85,14 @@ UninstallLocations makeMachine(const fs::path& folder) {
     return at;
 }
 
-UninstallerResultsProvider::Environment galleryEnvironment() {
+// `deleting`: the confirmation says yes and the daemon never answers, so the page stays busy.
+UninstallerResultsProvider::Environment galleryEnvironment(bool deleting) {
     auto environment = UninstallerResultsProvider::programEnvironment();
-    environment.deleteFiles = [](const std::vector<std::string>& paths) {
+    environment.deleteFiles = [deleting](const std::vector<std::string>& paths) {
+        if (deleting) std::this_thread::sleep_for(std::chrono::hours(1));
         return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
     };
+    if (deleting) environment.confirm = [](QWidget*, int, std::function<void(bool)> answer) { answer(true); };
     return environment;
 }
 
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "intro, scanning, results, none (no application left) or again", "page", "intro"});
+    parser.addOption({"page", "intro, scanning, results, deleting, none (no application left) or again", "page", "intro"});
     parser.addOption({"application", "the application the results show", "name", "Notely"});
     parser.addHelpOption();
     parser.process(app);
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
     }
     auto* browser = new GroupedResultsViewController;
     browser->setAutoFillBackground(true);
-    auto provider = UninstallerResultsProvider::make(scanner, galleryEnvironment());
+    auto provider = UninstallerResultsProvider::make(scanner, galleryEnvironment(page == "deleting"));
     if (page == "scanning" || page == "none") UninstallerResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
     browser->setResultsProvider(provider);
     window.reset(browser);
@@ -146,7 +151,7 @@ int main(int argc, char** argv) {
     // Once the scan is in: the chosen application shown, one of Notely's categories ticked.
     const QString shownName = parser.value("application");
     auto arrange = std::make_shared<std::function<void()>>();
-    *arrange = [browser, arrange, shownName] {
+    *arrange = [browser, arrange, shownName, page] {
         auto state = UninstallerResultsProvider::sharedState();
         if (!state) {
             QTimer::singleShot(100, browser, *arrange);
@@ -161,6 +166,8 @@ int main(int argc, char** argv) {
                 state->highlightedGroupIndex = static_cast<int>(row) + 1;  // row 0 is the search row
         }
         browser->reload(true);
+        if (page == "deleting")
+            QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
     };
     QTimer::singleShot(100, browser, *arrange);
     return app.exec();
