@@ -191,7 +191,8 @@ void DeletingResultsProvider::showDeletionProgress(std::size_t total, std::size_
     if (total > ResultDeletion::kBatchLimit) fraction = static_cast<double>(answered) / static_cast<double>(total);
     const LoadingOverlayView::Model model{QString::fromStdString(L::generalDeleting()),
                                           QString::fromStdString(count == 1 ? L::groupedItemsOne() : L::groupedItems(count)),
-                                          std::nullopt, fraction};
+                                          answered == 0 ? std::optional(KorvelAnimationKind::rippleLoading) : std::nullopt,
+                                          fraction};
     presentOverlay(resultsViewController, DataSetupableViewModel::make<LoadingOverlayView>(deletionProgressOverlay, model));
 }
 
