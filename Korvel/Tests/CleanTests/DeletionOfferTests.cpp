@@ -68,5 +68,48 @@ TEST(DeletionOfferTests, SystemPlacesAreOfferedToAnAdministratorOnly) {
     EXPECT_FALSE(administrator.mayOffer((folder.path() / "elsewhere/x").string(), places));
 }
 
+// The daemon's removal neither takes a mount point away nor enters another mount (it stops there, "On another
+// file system"), so neither is offered, nor a folder holding one: it would be refused again at every scan.
+TEST(DeletionOfferTests, NothingThatIsOrHoldsAMountIsOffered) {
+    testsupport::TemporaryFolder folder("korvel-offer-mounts");
+    const fs::path home = folder.path() / "home";
+    folder.write("home/.cache/holder/own.bin", "o");
+    folder.write("home/.cache/holder/bound/theirs", "t");
+    folder.write("home/.cache/plain/x", "x");
+    folder.write("home/.cache/odd name/x", "x");
+    folder.write("home/.cache/odd/x", "x");
+    auto line = [](int id, std::string point) {
+        for (std::size_t at = point.find(' '); at != std::string::npos; at = point.find(' ', at)) point.replace(at, 1, "\\040");
+        return std::to_string(id) + " 1 8:1 / " + point + " rw,relatime - ext4 /dev/vda rw\n";
+    };
+    folder.write("root/proc/self/mountinfo", line(20, "/") + line(21, (home / ".cache/holder/bound").string()) +
+                                                 line(22, (home / ".cache/odd name").string()));
+    const DeletionOffer offer(home, false, folder.path() / "root");
+    struct Case {
+        std::string path;
+        bool offered;
+    };
+    for (const auto& c : {Case{".cache/holder", false}, Case{".cache/holder/bound", false},
+                          Case{".cache/holder/bound/theirs", true}, Case{".cache/holder/own.bin", true},
+                          Case{".cache", false}, Case{".cache/plain", true}, Case{".cache/odd name", false},
+                          Case{".cache/odd", true}}) {
+        EXPECT_EQ(offer.isDeletableInHome((home / c.path).string()), c.offered) << c.path;
+    }
+}
+
+// A secret folder is refused wherever its real folder lies, also in a system place an administrator is offered.
+TEST(DeletionOfferTests, ASecretFolderIsNotOfferedWhereItLeads) {
+    testsupport::TemporaryFolder folder("korvel-offer-secret-place");
+    const fs::path home = folder.path() / "home", logs = folder.path() / "logs";
+    folder.write("logs/keys/id_ed25519", "k");
+    folder.write("logs/app/old.log.1", "l");
+    folder.write("home/.cache/x", "x");
+    fs::create_directory_symlink(logs / "keys", home / ".ssh");
+    const DeletionOffer offer(home, true);
+    EXPECT_TRUE(offer.mayOffer((logs / "app/old.log.1").string(), {logs}));
+    for (const char* secret : {"keys", "keys/id_ed25519"})
+        EXPECT_FALSE(offer.mayOffer((logs / secret).string(), {logs})) << secret;
+}
+
 }  // namespace
 }  // namespace korvel

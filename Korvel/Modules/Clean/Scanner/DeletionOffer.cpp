@@ -6,9 +6,12 @@
 
 #include <algorithm>
 
+#include "Platform/Hardware/Storage/MountTable.hpp"
+
 namespace korvel {
 
 namespace fs = std::filesystem;
+using Reason = PrivilegedFileDeleteRequest::Reason;
 
 namespace {
 
@@ -18,41 +21,34 @@ bool holds(const std::string& folder, const std::string& inner) {
     return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 && inner[folder.size()] == '/';
 }
 
-// The path with its folders' links resolved, the last component as it is; empty when the folders do not resolve.
-std::string resolvedFolders(const std::string& path) {
-    const fs::path written = fs::path(path).lexically_normal();
-    if (!written.is_absolute() || !written.has_filename()) return {};
-    std::error_code error;
-    const fs::path folder = fs::canonical(written.parent_path(), error);
-    if (error) return {};
-    return (folder / written.filename()).string();
+// The daemon judges for the user it serves: this user, with `home` as the home.
+CallerAccount callerWithHome(const fs::path& home) {
+    CallerAccount caller;
+    caller.uid = ::geteuid();
+    caller.gid = ::getegid();
+    caller.home = home;
+    return caller;
 }
 
 }  // namespace
 
-DeletionOffer::DeletionOffer(const fs::path& home, bool administrator) : administrator_(administrator) {
-    std::error_code error;
-    const fs::path real = fs::canonical(home, error);
-    if (error || real == "/") return;
-    home_ = real.string();
-    for (const char* name : {".ssh", ".gnupg", ".pki", ".local/share/keyrings"}) {
-        for (const fs::path& base : {home.lexically_normal(), real}) {
-            const std::string written = (base / name).string();
-            secrets_.push_back(written);
-            const fs::path resolved = fs::weakly_canonical(written, error);
-            if (!error) secrets_.push_back(resolved.string());
-        }
-    }
+DeletionOffer::DeletionOffer(const fs::path& home, bool administrator, const fs::path& mountTableRoot)
+    : guard_("/", callerWithHome(home)), administrator_(administrator) {
+    for (const platform::MountEntry& mount : platform::readMountTable(mountTableRoot))
+        mountPoints_.push_back(mount.mountPoint);
+}
+
+bool DeletionOffer::meetsAnotherMount(const std::string& path) const {
+    return std::any_of(mountPoints_.begin(), mountPoints_.end(),
+                       [&](const std::string& mount) { return mount == path || holds(path, mount); });
 }
 
 bool DeletionOffer::isDeletableInHome(const std::string& path) const {
-    if (home_.empty()) return false;
-    const std::string real = resolvedFolders(path);
-    if (real.empty() || !holds(home_, real)) return false;
-    const std::string written = fs::path(path).lexically_normal().string();
-    for (const std::string& secret : secrets_)
-        for (const std::string* candidate : {&real, &written})
-            if (*candidate == secret || holds(secret, *candidate) || holds(*candidate, secret)) return false;
+    // The reasons agree inside the home: what lies there is judged alike for a clean-up and an uninstall.
+    const DeletionGuard::Judgement judgement = guard_.judge(path, Reason::userConfirmedCleanup);
+    if (!judgement.verdict || judgement.verdict->scope != DeletionGuard::Scope::callerHome) return false;
+    const std::string& real = judgement.verdict->path;
+    if (meetsAnotherMount(real)) return false;
     // The daemon removes home items as the user: the user must be able to remove the entry from its folder.
     const std::string folder = fs::path(real).parent_path().string();
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
@@ -69,7 +65,10 @@ bool DeletionOffer::isDeletableSystemPath(const std::string& path, const std::ve
     if (!administrator_) return false;
     const std::string written = fs::path(path).lexically_normal().string();
     // Never through a link in its folders: the guard judges the resolved path.
-    if (resolvedFolders(written) != written) return false;
+    if (guard_.normaliser().normalise(written) != written) return false;
+    if (!DeletionGuard::isPermittedPath(written) || guard_.protectedFolderHolding(written) ||
+        guard_.containedProtectedFolder(written) || meetsAnotherMount(written))
+        return false;
     return std::any_of(places.begin(), places.end(), [&](const fs::path& place) {
         return !place.empty() && holds(place.lexically_normal().string(), written);
     });

@@ -3,8 +3,8 @@
 // the intro page, "View Items" opens the results and starts the scan over the test's home, a download is ticked
 // and deleted through the delete sheet and the confirmation, the daemon removes it from the disk and it leaves
 // the results; back on the intro page the buttons offer a new scan and the stored results.
-// With --expect-refusal (root, whose home the daemon never deletes in) the daemon's refusal must be reported
-// and the download must stay, on the disk and in the results.
+// With --expect-refusal (root, whose home the daemon never deletes in) the download must not be offered at all,
+// as the daemon would refuse it, and it stays on the disk.
 //   korvel (this program) DAEMON-EXECUTABLE [--expect-refusal]
 #include <QMessageBox>
 #include <QTest>
@@ -29,7 +29,6 @@ using namespace korvel;
 namespace fs = std::filesystem;
 using endtoend::fail;
 using endtoend::introButtonTitles;
-using endtoend::shownBox;
 using endtoend::waitFor;
 
 
@@ -68,6 +67,13 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return introButtonTitles(*intro) == QStringList{"View Items"}; }))
         fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
     GroupedResultsViewController* browser = endtoend::openResults(window, *intro, "View Items");
+    if (expectRefusal) {
+        if (!waitFor([&] { return CleanResultsProvider::sharedState() != nullptr; })) fail("the scan did not finish");
+        if (findEntry(victim.string())) fail("a download the daemon refuses is offered");
+        if (!fs::exists(victim)) fail("a download that was not offered left the disk");
+        std::printf("end to end: what the daemon refuses is not offered\n");
+        return endtoend::passed();
+    }
     if (!waitFor([&] { return CleanResultsProvider::sharedState() && findEntry(victim.string()); }))
         fail("the scan did not list the old download");
     std::printf("end to end: the scan listed %zu groups\n", CleanResultsProvider::sharedState()->allGroups.size());
@@ -76,17 +82,6 @@ int main(int argc, char** argv) {
     browser->setSelection(findEntry(victim.string()), true);
     endtoend::deleteTicked(*browser, [](const QString& title) { return title == "Delete 1 item"; }, "cleaner");
 
-    if (expectRefusal) {
-        if (!waitFor([&] {
-                return shownBox([](QMessageBox& box) {
-                           return box.text() == "1 item could not be deleted.\n\nOutside your home folder: 1";
-                       }) != nullptr;
-            }))
-            fail("the daemon's refusal was not reported");
-        if (!fs::exists(victim) || !findEntry(victim.string())) fail("a refused download left the disk or the results");
-        std::printf("end to end: the daemon's refusal was reported\n");
-        return endtoend::passed();
-    }
     if (!waitFor([&] { return !fs::exists(victim); })) fail("the daemon did not delete the download");
     if (!waitFor([&] { return findEntry(victim.string()) == nullptr; })) fail("the deleted download is still listed");
     if (!fs::exists(keeper) || !findEntry(keeper.string())) fail("the download that was not chosen is gone");

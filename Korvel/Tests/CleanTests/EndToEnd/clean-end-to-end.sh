@@ -4,7 +4,7 @@
 # PAGE-PROGRAM is linked (or copied) as "korvel", so the daemon accepts it as our program. The daemon deletes for
 # the caller inside the caller's home (from the password database), so the test's home is a private folder
 # inside it, removed at the end. Root's home is never deleted in: run as root, the test runs as the first
-# ordinary user with a home of their own, or, without one, checks that the daemon's refusal is reported.
+# ordinary user with a home of their own, or, without one, checks that what the daemon refuses is not offered.
 # Exits 77 (skipped) without dbus-daemon.
 set -euo pipefail
 page=$1 daemon=$2 tree=$3

@@ -4,8 +4,8 @@
 // application is ticked whole and deleted through the delete sheet and the confirmation, the daemon removes its
 // files (its settings link as a link) and the application leaves the list; another one stays; back on the intro
 // page the buttons offer a new scan and the stored results.
-// With --expect-refusal (root, whose home the daemon never deletes in) the daemon's refusal must be reported
-// and the application must stay.
+// With --expect-refusal (root, whose home the daemon never deletes in) none of the application's files may be
+// offered, as the daemon would refuse them, and they stay on the disk.
 //   korvel (this program) DAEMON-EXECUTABLE [--expect-refusal]
 #include <QMessageBox>
 #include <QTest>
@@ -30,7 +30,6 @@ using namespace korvel;
 namespace fs = std::filesystem;
 using endtoend::fail;
 using endtoend::introButtonTitles;
-using endtoend::shownBox;
 using endtoend::waitFor;
 
 
@@ -66,6 +65,17 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return introButtonTitles(*intro) == QStringList{"Scan for Applications"}; }))
         fail("the intro offers " + introButtonTitles(*intro).join(", ").toStdString());
     GroupedResultsViewController* browser = endtoend::openResults(window, *intro, "Scan for Applications");
+    if (expectRefusal) {
+        if (!waitFor([&] { return UninstallerResultsProvider::sharedState() != nullptr; })) fail("the scan did not finish");
+        std::size_t offered = 0;
+        if (const auto notes = findApplication("E2eNotes"))
+            for (const auto& node : notes->descendants())
+                offered += dynamic_cast<ApplicationResultResourceItem*>(node.get()) ? 1 : 0;
+        if (offered > 0) fail(std::to_string(offered) + " files the daemon refuses are offered");
+        if (!fs::exists(appImage) || !fs::is_symlink(settings)) fail("files that were not offered left the disk");
+        std::printf("end to end: what the daemon refuses is not offered\n");
+        return endtoend::passed();
+    }
     if (!waitFor([&] { return findApplication("E2eNotes") && findApplication("E2eKeep"); }))
         fail("the scan did not list the test's applications");
     const auto notes = findApplication("E2eNotes");
@@ -78,15 +88,6 @@ int main(int argc, char** argv) {
     browser->setSelection(notes, true);
     endtoend::deleteTicked(*browser, [](const QString& title) { return title == "Delete 4 items"; }, "uninstaller");
 
-    if (expectRefusal) {
-        if (!waitFor([&] {
-                return shownBox([](QMessageBox& box) { return box.text() == "4 items could not be deleted."; }) != nullptr;
-            }))
-            fail("the daemon's refusal was not reported");
-        if (!fs::exists(appImage) || !findApplication("E2eNotes")) fail("a refused application left the disk or the list");
-        std::printf("end to end: the daemon's refusal was reported\n");
-        return endtoend::passed();
-    }
     if (!waitFor([&] { return !fs::exists(appImage) && !fs::is_symlink(settings); }))
         fail("the daemon did not delete the application's files");
     if (!waitFor([&] { return findApplication("E2eNotes") == nullptr; })) fail("the deleted application is still listed");
