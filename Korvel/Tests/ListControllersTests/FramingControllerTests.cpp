@@ -19,6 +19,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/OverlayViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/PresentationAnimators.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 
 using namespace korvel;
@@ -151,6 +152,32 @@ TEST_F(FramingControllers, LoadingOverlayShowsItsProgressAndKeepsItsAnimationAcr
     EXPECT_EQ(view.animationView()->playCount(), 2u);
     EXPECT_EQ(view.animationView()->animation(), KorvelAnimationKind::rippleLoading);
     EXPECT_DOUBLE_EQ(view.animationView()->progress(), 0.0);  // from the beginning
+}
+
+// A clock that moves on at every reading, as the program's own does between two statements.
+class RunningAnimationClock final : public platform::AnimationClock {
+public:
+    double now() const override { return now_ += 0.001; }
+    void setNeedsFrames(bool) override {}
+    void setFrameInterval(double) override {}
+
+private:
+    mutable double now_ = 1000;
+};
+
+// With animation switched off a repeating animation rests at its end picture, also when the clock moved on while
+// it started (it used to start over inside its own completion until the stack ran out).
+TEST_F(FramingControllers, ARepeatingOverlayAnimationRestsWithAnimationOff) {
+    platform::AnimationClock::setShared(std::make_shared<RunningAnimationClock>());
+    platform::MotionPreference::setShared(std::make_unique<platform::MotionPreference>(
+        std::make_unique<platform::FixedMotionSource>(), std::string_view("off")));
+    for (const auto kind : {KorvelAnimationKind::radar, KorvelAnimationKind::rippleLoading}) {
+        LoadingOverlayView view;
+        view.setup({"Deleting…", std::nullopt, kind, std::nullopt});
+        EXPECT_EQ(view.animationView()->playCount(), 1u);
+        EXPECT_DOUBLE_EQ(view.animationView()->progress(), 1.0);
+    }
+    platform::MotionPreference::setShared(nullptr);
 }
 
 TEST_F(FramingControllers, MessageOverlayHoldsOneAnimationAndEachSetupRunsItsOwnCompletion) {

@@ -15,6 +15,7 @@
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Animation/AnimationClock.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 
@@ -77,10 +78,11 @@ void OverlayAnimationView::runPlay(std::uint64_t play) {
     const double started = platform::AnimationClock::shared().now();
     progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_)), [this, play, started] {
         if (play != plays_ || !playing_) return;  // a later play or a stop took over
-        // A play that took no time ran with animation switched off: a repeating kind then rests at its end
-        // picture instead of starting over at once, again and again.
+        // With animation switched off a play ends in the turn it starts (the clock may still have moved on): a
+        // repeating kind then rests at its end picture instead of starting over at once, again and again.
         if (korvelanimationkind::repeats(*kind_)) {
-            if (platform::AnimationClock::shared().now() > started) runPlay(play);
+            if (platform::MotionPreference::animationsEnabled() && platform::AnimationClock::shared().now() > started)
+                runPlay(play);
         } else {
             end(true);
         }
