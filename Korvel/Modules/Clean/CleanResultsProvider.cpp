@@ -35,6 +35,7 @@ std::shared_ptr<GroupedResultsState>& CleanResultsProvider::sharedState() {
 }
 
 void CleanResultsProvider::viewWillAppear() {
+    showDeletionUnderWay();
     if (auto self = std::dynamic_pointer_cast<CleanResultsProvider>(this->self().lock())) scanner_->addListener(self);
     if (!scanner_->isRunning() && !sharedState()) scanner_->start();
 }

@@ -378,6 +378,38 @@ TEST_F(CleanPagesTests, WhileADeletionRunsDeleteSendsNothingMoreAndThePageSaysSo
     EXPECT_EQ(group(CleanScanGroup::userLogs), nullptr);
 }
 
+// The page left and opened again while a deletion runs is a new page: it shows the deletion, sends nothing on a
+// press of Delete, and takes the answer.
+TEST_F(CleanPagesTests, APageOpenedAgainWhileADeletionRunsShowsItAndTakesItsAnswer) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/b.log", 2)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_EQ(pending.size(), 1u);
+
+    browser_.reset();
+    provider_ = CleanResultsProvider::make(scanner_, environment_);
+    browser_ = std::make_unique<GroupedResultsViewController>();
+    browser_->resize(1100, 700);
+    browser_->setResultsProvider(provider_);
+    browser_->show();
+    EXPECT_TRUE(provider_->isDeleting());
+    const auto* overlay = presentedOverlay(browser_.get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->presentingOverlayIdentifier, deletionProgressOverlay);
+    ASSERT_TRUE(waitUntil([&] { return browser_->deleteView() && browser_->isSheetPresented(); }));
+    EXPECT_TRUE(browser_->deleteView()->isBusy());
+    provider_->deleteAction();
+    EXPECT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(pending.size(), 1u) << "the page opened again sent the paths again";
+
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return !provider_->isDeleting(); }));
+    EXPECT_EQ(group(CleanScanGroup::userLogs), nullptr) << "the answer did not reach the page opened again";
+    EXPECT_FALSE(browser_->isDeleting());
+}
+
 TEST_F(CleanPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
     environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");

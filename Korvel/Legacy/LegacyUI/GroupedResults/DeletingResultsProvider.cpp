@@ -1,7 +1,9 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/DeletingResultsProvider.hpp"
 
+#include <map>
 #include <set>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -142,45 +144,100 @@ void DeletingResultsProvider::previewPress() {
     if (resultsViewController) resultsViewController->togglePreview();
 }
 
+namespace {
+
+// A deletion under way: how many paths, how many answered so far.
+struct DeletionUnderWay {
+    std::size_t total = 0;
+    std::size_t answered = 0;
+};
+
+// One deletion at a time for each tool (by its pages' identifier), whichever of its pages started it: a page left
+// and opened again while it runs is a new page, and must neither send the paths again nor lose the answer.
+std::map<std::string, DeletionUnderWay>& deletionsUnderWay() {
+    static std::map<std::string, DeletionUnderWay> deletions;
+    return deletions;
+}
+
+// The provider of each tool's page made last: the one that shows a deletion's progress and takes its answer.
+std::map<std::string, std::weak_ptr<DeletingResultsProvider>>& currentProviders() {
+    static std::map<std::string, std::weak_ptr<DeletingResultsProvider>> providers;
+    return providers;
+}
+
+std::shared_ptr<DeletingResultsProvider> currentProvider(const std::string& tool) {
+    const auto found = currentProviders().find(tool);
+    return found == currentProviders().end() ? nullptr : found->second.lock();
+}
+
+// Work for the GUI thread, whichever page is shown then (or none).
+void onMainThread(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void DeletingResultsProvider::setSelf(std::weak_ptr<DeletingResultsProvider> self) {
+    self_ = std::move(self);
+    currentProviders()[tool()] = self_;
+}
+
+std::string DeletingResultsProvider::tool() const { return identifier.value_or(std::string()); }
+
+bool DeletingResultsProvider::isDeleting() const { return deletionsUnderWay().contains(tool()); }
+
+void DeletingResultsProvider::showDeletionUnderWay() {
+    const auto found = deletionsUnderWay().find(tool());
+    if (found == deletionsUnderWay().end()) return;
+    setDeleting(true);
+    showDeletionProgress(found->second.total, found->second.answered);
+}
+
 void DeletingResultsProvider::deleteAction() {
-    // One deletion at a time: a second press, also one while the confirmation is up, sends nothing.
-    if (!resultsViewController || deleting_) return;
+    // One deletion at a time: a second press, also one while the confirmation is up or on the page opened again,
+    // sends nothing.
+    if (!resultsViewController || isDeleting()) return;
     const auto paths = ResultDeletion::deletionPaths(chosenEntries());
     if (paths.empty()) return;
     const int count = static_cast<int>(paths.size());
     QPointer<GroupedResultsViewController> browser = resultsViewController;
     std::weak_ptr<DeletingResultsProvider> weak = self_;
+    const std::string tool = this->tool();
+    deletionsUnderWay()[tool] = {paths.size(), 0};
     setDeleting(true);
-    environment_.confirm(browser, count, [weak, browser, paths](bool confirmed) {
+    environment_.confirm(browser, count, [weak, browser, paths, tool](bool confirmed) {
         auto self = weak.lock();
-        if (!self) return;
-        if (!confirmed || !browser) {
-            self->setDeleting(false);
+        if (!confirmed || !self || !browser) {
+            deletionsUnderWay().erase(tool);
+            if (self) self->setDeleting(false);
             return;
         }
         self->showDeletionProgress(paths.size(), 0);
         auto deleter = self->environment_.deleteFiles;
-        self->environment_.background([weak, browser, paths, deleter] {
+        self->environment_.background([paths, deleter, tool] {
             std::exception_ptr error;
             const auto outcomes = ResultDeletion::deleteInBatches(
-                paths, deleter, error, [weak, browser, total = paths.size()](std::size_t answered) {
+                paths, deleter, error, [tool, total = paths.size()](std::size_t answered) {
                     if (answered >= total) return;  // the last answer ends the deletion instead
-                    QMetaObject::invokeMethod(browser, [weak, total, answered] {
-                        auto provider = weak.lock();
-                        if (provider && provider->deleting_) provider->showDeletionProgress(total, answered);
-                    }, Qt::QueuedConnection);
+                    onMainThread([tool, total, answered] {
+                        const auto found = deletionsUnderWay().find(tool);
+                        if (found == deletionsUnderWay().end()) return;
+                        found->second.answered = answered;
+                        if (auto provider = currentProvider(tool)) provider->showDeletionProgress(total, answered);
+                    });
                 });
-            QMetaObject::invokeMethod(browser, [weak, paths, outcomes, error] {
-                if (auto provider = weak.lock()) provider->finishDeletion(paths, outcomes, error);
-            }, Qt::QueuedConnection);
+            onMainThread([tool, paths, outcomes, error] {
+                deletionsUnderWay().erase(tool);
+                if (auto provider = currentProvider(tool)) provider->finishDeletion(paths, outcomes, error);
+            });
         });
     });
 }
 
 void DeletingResultsProvider::setDeleting(bool deleting) {
-    deleting_ = deleting;
-    if (resultsViewController) resultsViewController->setDeleting(deleting);
-    if (!deleting && resultsViewController) dismissOverlay(resultsViewController, deletionProgressOverlay);
+    if (!resultsViewController) return;
+    resultsViewController->setDeleting(deleting);
+    if (!deleting) dismissOverlay(resultsViewController, deletionProgressOverlay);
 }
 
 void DeletingResultsProvider::showDeletionProgress(std::size_t total, std::size_t answered) {

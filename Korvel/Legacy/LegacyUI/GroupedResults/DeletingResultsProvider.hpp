@@ -57,15 +57,21 @@ public:
     /// The entry the last menu or shortcut was for.
     const GroupedNodePtr& selectedNode() const { return selectedItem_; }
 
-    /// Whether a deletion is under way: from the press of Delete until the confirmation is declined or the
-    /// daemon's answer has come. Meanwhile a press of Delete sends nothing, the sheet's buttons are off and the
-    /// page shows the progress ("Deleting…", the overlay `deletionProgressOverlay`).
-    bool isDeleting() const { return deleting_; }
+    /// Whether a deletion of this tool (its pages' identifier) is under way: from the press of Delete until the
+    /// confirmation is declined or the daemon's answer has come, also when it was pressed on an earlier page of
+    /// the tool. Meanwhile a press of Delete sends nothing, the sheet's buttons are off and the page shows the
+    /// progress ("Deleting…", the overlay `deletionProgressOverlay`). The answer goes to the tool's page made
+    /// last, if it still exists.
+    bool isDeleting() const;
 
 protected:
-    /// Called by the subclass's maker once the provider is owned, so that late answers find it (or not).
-    void setSelf(std::weak_ptr<DeletingResultsProvider> self) { self_ = std::move(self); }
+    /// Called by the subclass's maker once the provider is owned, so that late answers find it (or not); it
+    /// becomes its tool's page that takes a deletion's answer.
+    void setSelf(std::weak_ptr<DeletingResultsProvider> self);
     const std::weak_ptr<DeletingResultsProvider>& self() const { return self_; }
+
+    /// When the page appears: shows a deletion of this tool that is still under way.
+    void showDeletionUnderWay();
 
     /// The entries the user chose, as a deletion takes them.
     virtual GroupedNodeList chosenEntries() = 0;
@@ -90,10 +96,10 @@ private:
     /// Shows that `total` paths are being deleted, `answered` of them answered so far.
     void showDeletionProgress(std::size_t total, std::size_t answered);
     void setDeleting(bool deleting);
+    std::string tool() const;
 
     std::weak_ptr<DeletingResultsProvider> self_;
     GroupedNodePtr selectedItem_;
-    bool deleting_ = false;
 };
 
 /// The identifier of the loading overlay of a deletion under way.

@@ -38,6 +38,7 @@ std::shared_ptr<GroupedResultsState>& UninstallerResultsProvider::sharedState() 
 }
 
 void UninstallerResultsProvider::viewWillAppear() {
+    showDeletionUnderWay();
     if (auto self = std::dynamic_pointer_cast<UninstallerResultsProvider>(this->self().lock()))
         scanner_->addListener(self);
     if (!scanner_->isRunning() && !sharedState()) scanner_->start();
