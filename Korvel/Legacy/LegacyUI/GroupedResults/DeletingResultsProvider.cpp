@@ -184,7 +184,7 @@ void DeletingResultsProvider::setSelf(std::weak_ptr<DeletingResultsProvider> sel
 
 std::string DeletingResultsProvider::tool() const { return identifier.value_or(std::string()); }
 
-bool DeletingResultsProvider::isDeleting() const { return deletionsUnderWay().contains(tool()); }
+bool DeletingResultsProvider::isDeleting() const { return confirming_ || deletionsUnderWay().contains(tool()); }
 
 void DeletingResultsProvider::showDeletionUnderWay() {
     const auto found = deletionsUnderWay().find(tool());
@@ -203,15 +203,17 @@ void DeletingResultsProvider::deleteAction() {
     QPointer<GroupedResultsViewController> browser = resultsViewController;
     std::weak_ptr<DeletingResultsProvider> weak = self_;
     const std::string tool = this->tool();
-    deletionsUnderWay()[tool] = {paths.size(), 0};
+    // The question is this page's (it goes with it); once answered yes the deletion is the tool's.
+    confirming_ = true;
     setDeleting(true);
     environment_.confirm(browser, count, [weak, browser, paths, tool](bool confirmed) {
         auto self = weak.lock();
+        if (self) self->confirming_ = false;
         if (!confirmed || !self || !browser) {
-            deletionsUnderWay().erase(tool);
             if (self) self->setDeleting(false);
             return;
         }
+        deletionsUnderWay()[tool] = {paths.size(), 0};
         self->showDeletionProgress(paths.size(), 0);
         auto deleter = self->environment_.deleteFiles;
         self->environment_.background([paths, deleter, tool] {

@@ -100,6 +100,7 @@ private:
 
     std::weak_ptr<DeletingResultsProvider> self_;
     GroupedNodePtr selectedItem_;
+    bool confirming_ = false;  // the confirmation of a deletion is up
 };
 
 /// The identifier of the loading overlay of a deletion under way.
