@@ -301,7 +301,10 @@ TEST_F(SystemReportPDF, ALongGraphicsNameIsWrappedNotCut) {
     name += std::string(90, 'W');  // a word longer than a line is broken too
     report.processor.gpu.resize(1);
     report.processor.gpu[0].name = name;
-    generator.generatePDF(report);
+    const auto pdf = generator.generatePDF(report);
+    ASSERT_TRUE(pdf);
+    if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT"))  // kept there to be looked at
+        std::ofstream(std::string(out) + "/long-name.pdf", std::ios::binary).write(pdf->constData(), pdf->size());
     const auto& layout = generator.layout();
     const auto shown = texts(layout, name);
     ASSERT_EQ(shown.size(), 1u) << "the name is not drawn whole";

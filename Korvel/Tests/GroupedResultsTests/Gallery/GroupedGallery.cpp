@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
         owner->setResultsProvider(std::make_shared<FixtureProvider>(makeFixture(12, 40)));
         owner->show();
         EntryPreviewWindow* preview = new EntryPreviewWindow(owner);
-        preview->placeOver(owner);
         QString path = dir.filePath("notes.txt");
         if (state == "preview-image") {
             path = dir.filePath("gradient.png");
@@ -66,7 +65,11 @@ int main(int argc, char** argv) {
             path = dir.filePath("gone.cache");
         }
         preview->showURL(QUrl::fromLocalFile(path));
-        preview->show();
+        // Once a window manager has placed the results window.
+        QTimer::singleShot(500, preview, [preview, owner] {
+            preview->placeOver(owner);
+            preview->show();
+        });
         return app.exec();
     }
     auto groups = makeFixture(40, 125);
