@@ -211,8 +211,8 @@ double SystemReportPDFGenerator::boxWidth(double x, double maxWidth) {
     return std::max(0.0, std::min({textBoxWidth, maxWidth, textRightEdge - x}));
 }
 
-int SystemReportPDFGenerator::lineCount(const std::string& text, Font font, double width) const {
-    QTextLayout layout(QString::fromStdString(text), qtFont(font), writer_);
+int SystemReportPDFGenerator::lineCount(const QString& text, Font font, double width) const {
+    QTextLayout layout(text, qtFont(font), writer_);
     layout.setTextOption(wrappingOption());
     layout.beginLayout();
     int lines = 0;
@@ -224,6 +224,25 @@ int SystemReportPDFGenerator::lineCount(const std::string& text, Font font, doub
     return std::max(lines, 1);
 }
 
+QString SystemReportPDFGenerator::shownText(const std::string& text, Font font, double width, bool wrap) const {
+    const QFontMetricsF metrics(qtFont(font), writer_);
+    const QString whole = QString::fromStdString(text);
+    if (!wrap) return metrics.elidedText(whole, Qt::ElideRight, width);
+    // At most what a page holds: the line that would pass it ends in an ellipsis.
+    const int most = static_cast<int>(pageRoom / lineHeight);
+    QTextLayout layout(whole, qtFont(font), writer_);
+    layout.setTextOption(wrappingOption());
+    layout.beginLayout();
+    int lines = 0, lastStart = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == most) lastStart = line.textStart();
+    }
+    layout.endLayout();
+    if (lines <= most) return whole;
+    return whole.left(lastStart) + metrics.elidedText(whole.mid(lastStart), Qt::ElideRight, width);
+}
+
 int SystemReportPDFGenerator::drawText(const std::string& text, double x, Font font, const QColor& color,
                                        double maxWidth, bool wrap) {
     const double size = font.size;
@@ -232,8 +251,7 @@ int SystemReportPDFGenerator::drawText(const std::string& text, double x, Font f
     const QFontMetricsF metrics(qfont, writer_);
     // One line unless asked to wrap: a text wider than its box ends in an ellipsis instead of running under the
     // next row.
-    const QString shown = wrap ? QString::fromStdString(text)
-                               : metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, width);
+    const QString shown = shownText(text, font, width, wrap);
     QTextLayout layout(shown, qfont, writer_);
     layout.setTextOption(wrappingOption());
     layout.beginLayout();
@@ -286,7 +304,8 @@ void SystemReportPDFGenerator::drawRow(const std::string& label, const std::opti
     if (!value || value->empty()) return;
     const Font font{11, QFont::Normal};
     const double valueX = valueColumn(label + ":", margin + indent, 150 + indent);
-    const int lines = wrap ? lineCount(*value, font, boxWidth(valueX, textBoxWidth)) : 1;
+    const double width = boxWidth(valueX, textBoxWidth);
+    const int lines = wrap ? lineCount(shownText(*value, font, width, true), font, width) : 1;
     // A wrapped value stays on one page with its label, as far as a page holds it.
     breakPageIfNeeded(std::min(lineHeight * lines, pageRoom));
     drawText(label + ":", margin + indent, font, labelColor_, valueX - 8 - margin - indent);

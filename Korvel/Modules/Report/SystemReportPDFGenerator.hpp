@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRectF>
+#include <QString>
 
 #include "Korvel/Modules/Report/SystemReport.hpp"
 
@@ -71,7 +72,9 @@ private:
     /// The box's width for a text at `x`: within `maxWidth`, the text column and the right margin.
     static double boxWidth(double x, double maxWidth);
     /// The lines `text` takes in a box of `width`, broken between words (anywhere in a word longer than a line).
-    int lineCount(const std::string& text, Font font, double width) const;
+    int lineCount(const QString& text, Font font, double width) const;
+    /// `text` as a box of `width` shows it: on one line ending in an ellipsis, or wrapped, at most a page of lines.
+    QString shownText(const std::string& text, Font font, double width, bool wrap) const;
     /// Draws `text` from the cursor: on one line ending in an ellipsis where it does not fit, or, with `wrap`, on as
     /// many lines as it takes, one row's height apart. Returns the lines drawn.
     int drawText(const std::string& text, double x, Font font, const QColor& color, double maxWidth = textBoxWidth,

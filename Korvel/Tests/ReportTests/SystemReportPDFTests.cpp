@@ -315,6 +315,19 @@ TEST_F(SystemReportPDF, ALongGraphicsNameIsWrappedNotCut) {
     ASSERT_FALSE(vendor.empty());
     EXPECT_EQ(vendor[0]->page, value.page);
     EXPECT_LE(vendor[0]->box.y() + vendor[0]->box.height(), value.box.y() + 10.5) << "the next row overlaps the name";
+
+    // A name longer than a page holds (a broken driver's) fills the page and ends in an ellipsis, never past it.
+    report.processor.gpu[0].name = std::string(20000, 'Q');
+    generator.generatePDF(report);
+    bool found = false;
+    for (const auto& item : generator.layout()) {
+        if (item.text.rfind("QQQQ", 0) != 0) continue;
+        found = true;
+        EXPECT_GE(item.box.y(), 90 - 5);
+        EXPECT_LE(item.box.y() + item.box.height(), 727.0);
+        EXPECT_TRUE(item.text.ends_with("…"));
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(SystemReportPDF, NoSectionTitleEndsAPageAlone) {
