@@ -50,6 +50,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString applicationName() { return q(brenlow::Bundle::main().bundleName().value_or("App")); }
 
+
 /// The toolbar's menu button: three short rounded lines, with the strip buttons' hover and press fill.
 class MenuButton final : public QAbstractButton {
 public:
@@ -117,11 +118,12 @@ QMenu* AppMenu::buildMainMenu(QWidget* window, QWidget* parent) {
     const bool fullScreen = target && target->isFullScreen();
     windows->addAction(fullScreen ? "Leave Full Screen" : "Full Screen", [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
-    })->setShortcut(QKeySequence::FullScreen);
+    })->setShortcuts(fullScreenKeys());
 
     QMenu* help = menu->addMenu("Help");
     help->addAction(q(L::appMenuOpenWebsite()), [] { openWebsite(); });
     help->addAction(q(L::appMenuReportProblem()), [target] { reportAProblem(target); });
+    help->addSeparator();
     help->addAction(q(L::appMenuExportSystemReport()), [target] { exportSystemReport(target); })
         ->setShortcut(QKeySequence("Ctrl+Shift+R"));
     return menu;
@@ -141,22 +143,29 @@ QAbstractButton* AppMenu::makeMenuButton(QWidget* window) {
 
 void AppMenu::installShortcuts(QWidget* window) {
     QPointer<QWidget> target = window;
-    auto add = [window](const QKeySequence& keys, std::function<void()> action) {
-        auto* shortcut = new QShortcut(keys, window);
+    auto add = [window](const QList<QKeySequence>& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(window);
+        shortcut->setKeys(keys);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));
     };
-    add(QKeySequence("Ctrl+,"), [] { showSettings(); });
-    add(QKeySequence::Quit, [] { quit(); });
-    add(QKeySequence("Ctrl+W"), [target] { close(target); });
-    add(QKeySequence("Ctrl+M"), [target] {
+    add({QKeySequence("Ctrl+,")}, [] { showSettings(); });
+    add(QKeySequence::keyBindings(QKeySequence::Quit), [] { quit(); });
+    add({QKeySequence("Ctrl+W")}, [target] { close(target); });
+    add({QKeySequence("Ctrl+M")}, [target] {
         if (target) target->showMinimized();
     });
-    add(QKeySequence(hideShortcut), [target] { hide(target); });
-    add(QKeySequence("Ctrl+Shift+R"), [target] { exportSystemReport(target); });
-    add(QKeySequence::FullScreen, [target] {
+    add({QKeySequence(hideShortcut)}, [target] { hide(target); });
+    add({QKeySequence("Ctrl+Shift+R")}, [target] { exportSystemReport(target); });
+    add(fullScreenKeys(), [target] {
         if (target) target->isFullScreen() ? target->showNormal() : target->showFullScreen();
     });
+}
+
+QList<QKeySequence> AppMenu::fullScreenKeys(QList<QKeySequence> desktopKeys) {
+    desktopKeys.removeAll(QKeySequence(Qt::Key_F11));
+    desktopKeys.prepend(QKeySequence(Qt::Key_F11));
+    return desktopKeys;
 }
 
 void AppMenu::showAbout() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +36,9 @@ public:
     /// "Hide Korvel" (Ctrl+H): the window is minimised, as hiding a program means on this desktop.
     static void hide(QWidget* window);
     static constexpr const char* hideShortcut = "Ctrl+H";
+    /// Full Screen's keys: F11 first (what the menu shows), then the desktop's own (`desktopKeys`, which Qt leaves
+    /// empty under a bare X11 session).
+    static QList<QKeySequence> fullScreenKeys(QList<QKeySequence> desktopKeys = QKeySequence::keyBindings(QKeySequence::FullScreen));
     static void quit();
     static void close(QWidget* window);
     static void openWebsite();

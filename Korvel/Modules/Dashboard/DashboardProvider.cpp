@@ -297,10 +297,9 @@ InfoTableView::Model DashboardProvider::infoTableModel() const {
         return value && !value->empty() ? q(*value) : unknown;
     };
     const auto& machine = inventory.machine;
-    const auto model = presentation::modelNameFromTable(inventory, {});
     const auto memory = inventory.memory.totalBytes;
     InfoTableView::Column first{{
-        {q(L::dashboardInfoModel()), orUnknown(model ? model : machine.modelName ? machine.modelName : machine.modelIdentifier)},
+        {q(L::dashboardInfoModel()), orUnknown(presentation::modelName(inventory))},
         {q(L::dashboardInfoSerial()), orUnknown(machine.serialNumber)},
         {q(L::dashboardInfoReleaseDate()), q(presentation::releaseDateDescription(inventory))},
     }};
@@ -513,8 +512,10 @@ RAMOverviewViewItem::Model::ValueEntry DashboardProvider::ramValueEntry(MemoryKi
     const Kind info = [&]() -> Kind {
         switch (kind) {
             case MemoryKind::wired: return {WidgetStatistic::ramWired, L::memoryWired(), blueTowardTeal()};
+            // The daemon's "active" figure is the memory programs hold (anonymous and shared pages, whichever
+            // list they are on), not the kernel's Active list: the row is named for what it counts.
             case MemoryKind::active:
-                return {WidgetStatistic::ramActive, L::memoryActive(), systemColor(platform::SystemColor::systemPink)};
+                return {WidgetStatistic::ramActive, L::memoryAppMemory(), systemColor(platform::SystemColor::systemPink)};
             case MemoryKind::compressed:
                 return {WidgetStatistic::ramCompressed, L::memoryCompressed(),
                         systemColor(platform::SystemColor::systemOrange)};
@@ -523,8 +524,10 @@ RAMOverviewViewItem::Model::ValueEntry DashboardProvider::ramValueEntry(MemoryKi
         return {WidgetStatistic::ramAvailable, L::memoryAvailable(), items::selectionHighlight().resolve()};
     }();
     const auto* snapshot = store.value(info.statistic);
+    const double fraction =
+        snapshot && snapshot->fraction && std::isfinite(*snapshot->fraction) ? std::clamp(*snapshot->fraction, 0.0, 1.0) : 0.0;
     return {q(info.title), store.percent(info.statistic).value_or(0),
-            snapshot && snapshot->value ? q(memoryBytes(*snapshot->value)) : QString(missing), info.color};
+            snapshot && snapshot->value ? q(memoryBytes(*snapshot->value)) : QString(missing), info.color, fraction};
 }
 
 std::optional<RAMOverviewViewItem::Model> DashboardProvider::ramModel() const {

@@ -342,7 +342,8 @@ SystemReport SystemReportCollector::buildReport(Date generatedAt, const std::opt
     report.metadata = {generatedAt, "1.0", std::nullopt};
 
     const auto& machine = inventory.machine;
-    report.identification.modelName = inventorypresentation::productName(inventory);
+    // The model as the dashboard's Model row gives it: the computer's own name (the host name) is none.
+    report.identification.modelName = inventorypresentation::modelName(inventory).value_or(L::generalUnknown());
     report.identification.modelIdentifier = machine.modelIdentifier;
     report.identification.serialNumber = machine.serialNumber;
     report.identification.hardwareUUID = machine.hardwareUUID;

@@ -46,12 +46,14 @@ SystemReportManager::Environment SystemReportManager::Environment::program() {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return std::filesystem::path(dialog.selectedFiles().front().toStdString());
     };
-    environment.showErrorAlert = [](QWidget* window, const std::string& title, const std::string& message) {
-        // The message names files and folders: the dialogs show it as plain text.
-        brenlow::dialogs::inform(window, QMessageBox::Critical, q(title), q(message));
+    // The messages name files and folders: the dialogs show them as plain text.
+    environment.showErrorAlert = [](QWidget* window, const std::string& title, const std::string& message,
+                                    std::function<void()> dismissed) {
+        brenlow::dialogs::inform(window, QMessageBox::Critical, q(title), q(message), {}, std::move(dismissed));
     };
-    environment.showNoticeAlert = [](QWidget* window, const std::string& title, const std::string& message) {
-        brenlow::dialogs::inform(window, QMessageBox::Information, q(title), q(message));
+    environment.showNoticeAlert = [](QWidget* window, const std::string& title, const std::string& message,
+                                     std::function<void()> dismissed) {
+        brenlow::dialogs::inform(window, QMessageBox::Information, q(title), q(message), {}, std::move(dismissed));
     };
     environment.askAfterGenerated = [](QWidget* window, std::function<void(GeneratedAnswer)> answered) {
         brenlow::dialogs::ask(window,
@@ -84,7 +86,16 @@ std::string SystemReportManager::defaultFileName(const std::optional<std::string
     std::string model = modelIdentifier && !modelIdentifier->empty() ? *modelIdentifier : "Computer";
     std::replace(model.begin(), model.end(), ',', '-');
     model = brenlow::fileNameComponent(std::move(model));
-    return "SystemReport_" + model + "_" + now.toString("yyyy-MM-dd_HHmmss").toStdString() + ".pdf";
+    const std::string moment = now.toString("yyyy-MM-dd_HHmmss").toStdString();
+    const std::string prefix = "SystemReport_", suffix = ".pdf";
+    // A file name has at most 255 bytes: a longer model is cut where a character begins.
+    const std::size_t room = fileNameLimit - prefix.size() - 1 - moment.size() - suffix.size();
+    if (model.size() > room) {
+        std::size_t end = room;
+        while (end > 0 && (static_cast<unsigned char>(model[end]) & 0xC0) == 0x80) --end;
+        model.resize(end);
+    }
+    return prefix + model + "_" + moment + suffix;
 }
 
 std::string SystemReportManager::notShownMessage(const std::filesystem::path& file) {
@@ -150,18 +161,21 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
         [this, outcome, progress, target] {
             if (progress) progress->close();
             if (!outcome->failure.empty()) {
-                environment_.showErrorAlert(target, L::systemReportExportFailedTitle(), outcome->failure);
+                environment_.showErrorAlert(target, L::systemReportExportFailedTitle(), outcome->failure, {});
                 return;
             }
+            // The report is saved whatever the desktop can do with it: a missing viewer is news, not a failure.
             environment_.askAfterGenerated(target, [this, outcome, target](GeneratedAnswer answer) {
                 switch (answer) {
                 case GeneratedAnswer::openReport:
                     if (!environment_.desktop.open(outcome->file))
-                        environment_.showErrorAlert(target, L::systemReportOpenFailedTitle(), notShownMessage(outcome->file));
+                        environment_.showNoticeAlert(target, L::systemReportOpenFailedTitle(),
+                                                     notShownMessage(outcome->file), {});
                     break;
                 case GeneratedAnswer::showInFileManager:
                     if (!environment_.desktop.reveal(outcome->file))
-                        environment_.showErrorAlert(target, L::systemReportRevealFailedTitle(), notShownMessage(outcome->file));
+                        environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
+                                                     notShownMessage(outcome->file), {});
                     break;
                 case GeneratedAnswer::done: break;
                 }
@@ -170,13 +184,19 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
 }
 
 void SystemReportManager::exportReport(QWidget* window) {
+    // One export at a time, as with the logs: a second press of the menu item or its keys meanwhile does nothing.
+    if (exporting_) return;
+    exporting_ = true;
     QPointer<QWidget> target = window;
     auto report = std::make_shared<SystemReport>();
     environment_.scheduler.background([this, report] { *report = collector_->collectReport(); },
                                       [this, report, target] {
         const auto chosen = environment_.chooseDestination(target, L::systemReportSaveTitle(),
                                                            L::systemReportSaveMessage(), defaultFileName());
-        if (!chosen || chosen->empty()) return;
+        if (!chosen || chosen->empty()) {
+            exporting_ = false;
+            return;
+        }
         const std::filesystem::path destination = *chosen;
         auto failure = std::make_shared<std::string>();
         environment_.scheduler.background(
@@ -189,18 +209,28 @@ void SystemReportManager::exportReport(QWidget* window) {
                 }
             },
             [this, destination, failure, target] {
+                exporting_ = false;
                 if (!failure->empty()) {
                     environment_.showErrorAlert(target, L::systemReportExportFailedTitle(),
-                                                L::systemReportExportFailedMessage(*failure));
+                                                L::systemReportExportFailedMessage(*failure), {});
                     return;
                 }
                 const std::string title = L::systemReportExportedTitle();
                 const std::string message = L::systemReportExportedMessage(destination.filename().string());
-                // Without a notification server the window itself confirms it.
-                if (!environment_.desktop.notify(title, message) && environment_.showNoticeAlert)
-                    environment_.showNoticeAlert(target, title, message);
-                if (!environment_.desktop.reveal(destination))
-                    environment_.showErrorAlert(target, L::systemReportRevealFailedTitle(), notShownMessage(destination));
+                const bool announced = environment_.desktop.notify(title, message);
+                const bool revealed = environment_.desktop.reveal(destination);
+                // What the desktop could not do the window says, one box after the other: two window-modal boxes
+                // over one window hold each other up, and neither would answer the keys.
+                std::function<void()> tellNotShown;
+                if (!revealed)
+                    tellNotShown = [this, target, destination] {
+                        environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
+                                                     notShownMessage(destination), {});
+                    };
+                if (!announced)
+                    environment_.showNoticeAlert(target, title, message, std::move(tellNotShown));
+                else if (tellNotShown)
+                    tellNotShown();
             });
     });
 }

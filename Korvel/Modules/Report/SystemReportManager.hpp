@@ -44,10 +44,14 @@ public:
         std::function<std::optional<std::filesystem::path>(QWidget* window, const std::string& title,
                                                            const std::string& message, const std::string& fileName)>
             chooseDestination;
-        /// A window-modal alert with one "OK" button, not waited on.
-        std::function<void(QWidget* window, const std::string& title, const std::string& message)> showErrorAlert;
-        /// The same for good news: the confirmation of an export where no notification server took the notice.
-        std::function<void(QWidget* window, const std::string& title, const std::string& message)> showNoticeAlert;
+        /// A window-modal alert with one "OK" button, not waited on; `dismissed` (when given) runs once it closed.
+        using Alert = std::function<void(QWidget* window, const std::string& title, const std::string& message,
+                                         std::function<void()> dismissed)>;
+        /// Something went wrong: the critical alert.
+        Alert showErrorAlert;
+        /// The same for news that is not a failure: the confirmation of an export where no notification server took
+        /// the notice, and a saved report that the desktop cannot show.
+        Alert showNoticeAlert;
         /// The "Report Generated" question with its three buttons, not waited on: `answered` runs once.
         std::function<void(QWidget* window, std::function<void(GeneratedAnswer)> answered)> askAfterGenerated;
         /// The machine's model identifier for the file name (the inventory store's); none before it loaded.
@@ -66,9 +70,11 @@ public:
     std::optional<QByteArray> generateReportData();
     /// Collects, renders and writes to `destination`; throws SystemReportRenderError or platform::AtomicFileError.
     void saveReport(const std::filesystem::path& destination);
-    /// The menu command: collect, ask where, render, write, then the notice or the alert. GUI thread; returns at
-    /// once, the work goes on in the scheduler's background.
+    /// The menu command: collect, ask where, render, write, then the notice or the alert, one box at a time. GUI
+    /// thread; returns at once, the work goes on in the scheduler's background. Refused while an export runs.
     void exportReport(QWidget* window);
+    /// An export is collecting, asking where or writing.
+    bool isExporting() const { return exporting_; }
     /// A report written into the temporary folder under the default name; throws like saveReport.
     std::filesystem::path generateTemporaryReport();
     /// The temporary report behind a small progress window, then the "Report Generated" alert (open the file,
@@ -76,7 +82,9 @@ public:
     void generateReportWithProgress(QWidget* window = nullptr);
 
     /// "SystemReport_<model>_<yyyy-MM-dd_HHmmss>.pdf"; "," in the model becomes "-", and characters that cannot
-    /// stand in a file name become "-" too. "Computer" without a model.
+    /// stand in a file name become "-" too. "Computer" without a model. A model too long for a file name is cut
+    /// (at a character's boundary) so that the whole name keeps within `fileNameLimit` bytes.
+    static constexpr std::size_t fileNameLimit = 255;
     static std::string defaultFileName(const std::optional<std::string>& modelIdentifier, const QDateTime& now);
 
     /// The message of the alerts when the desktop cannot show the report, naming the file (the texts are the
@@ -93,6 +101,7 @@ private:
     SystemReportPDFGenerator generator_;
     std::mutex renderLock_;  // one generation at a time on the shared generator
     Environment environment_;
+    bool exporting_ = false;  // GUI thread only
 };
 
 }  // namespace korvel

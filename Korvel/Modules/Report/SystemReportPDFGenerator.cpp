@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTimeZone>
 
 #include "Korvel/Modules/Report/SystemReportCollector.hpp"
@@ -22,7 +23,6 @@ namespace korvel {
 
 namespace {
 
-constexpr double kGigabyte = 1073741824.0;
 constexpr double kSmartSubheadingX = 70;
 
 // The document's own colours: a printed page, not the desktop theme.
@@ -45,13 +45,21 @@ std::string format(const char* pattern, auto... values) {
     return QString::asprintf(pattern, values...).toStdString();
 }
 
-std::string gigabytes(std::int64_t bytes, const char* pattern = "%.1f GB") {
-    return format(pattern, static_cast<double>(bytes) / kGigabyte);
-}
-
+// Sizes as Korvel's pages write them: storage in decimal units ("270.55 GB"), memory in binary ones ("15.5 GiB").
 std::string byteText(std::int64_t bytes) {
     return byteCountString(std::max<std::int64_t>(bytes, 0), platform::ByteCountFormatter::useAll,
                            platform::ByteCountFormatter::CountStyle::file, false);
+}
+
+std::string memoryText(std::int64_t bytes) {
+    return byteCountString(std::max<std::int64_t>(bytes, 0), platform::ByteCountFormatter::useAll,
+                           platform::ByteCountFormatter::CountStyle::memory, false);
+}
+
+QTextOption wrappingOption() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
 }
 
 std::string formattedDate(const Date& date, QLocale::FormatType dateStyle, bool withSeconds) {
@@ -199,24 +207,68 @@ double SystemReportPDFGenerator::valueColumn(const std::string& label, double la
                       std::max(valueX, widest));
 }
 
-void SystemReportPDFGenerator::drawText(const std::string& text, double x, Font font, const QColor& color,
-                                        double maxWidth) {
-    const double size = font.size;
-    // The box: from 5 points above the cursor down to size + 5 below it, and never past the right margin.
-    const double width = std::max(0.0, std::min({textBoxWidth, maxWidth, textRightEdge - x}));
-    const QRectF box(x, currentY_ - size - 5, width, size + 10);
-    const QFont qfont = qtFont(font);
-    // One line only: a text wider than its box ends in an ellipsis instead of running under the next row.
-    const QFontMetricsF metrics(qfont, writer_);
-    const QString shown = metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, width);
-    QTextLayout layout(shown, qfont, writer_);
+double SystemReportPDFGenerator::boxWidth(double x, double maxWidth) {
+    return std::max(0.0, std::min({textBoxWidth, maxWidth, textRightEdge - x}));
+}
+
+int SystemReportPDFGenerator::lineCount(const QString& text, Font font, double width) const {
+    QTextLayout layout(text, qtFont(font), writer_);
+    layout.setTextOption(wrappingOption());
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, 0));
+        ++lines;
     }
     layout.endLayout();
+    return std::max(lines, 1);
+}
+
+QString SystemReportPDFGenerator::shownText(const std::string& text, Font font, double width, bool wrap) const {
+    const QFontMetricsF metrics(qtFont(font), writer_);
+    const QString whole = QString::fromStdString(text);
+    if (!wrap) return metrics.elidedText(whole, Qt::ElideRight, width);
+    // At most what a page holds: the line that would pass it ends in an ellipsis.
+    const int most = static_cast<int>(pageRoom / lineHeight);
+    QTextLayout layout(whole, qtFont(font), writer_);
+    layout.setTextOption(wrappingOption());
+    layout.beginLayout();
+    int lines = 0, lastStart = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == most) lastStart = line.textStart();
+    }
+    layout.endLayout();
+    if (lines <= most) return whole;
+    return whole.left(lastStart) + metrics.elidedText(whole.mid(lastStart), Qt::ElideRight, width);
+}
+
+int SystemReportPDFGenerator::drawText(const std::string& text, double x, Font font, const QColor& color,
+                                       double maxWidth, bool wrap) {
+    const double size = font.size;
+    const double width = boxWidth(x, maxWidth);
+    const QFont qfont = qtFont(font);
+    const QFontMetricsF metrics(qfont, writer_);
+    // One line unless asked to wrap: a text wider than its box ends in an ellipsis instead of running under the
+    // next row.
+    const QString shown = shownText(text, font, width, wrap);
+    QTextLayout layout(shown, qfont, writer_);
+    layout.setTextOption(wrappingOption());
+    layout.beginLayout();
+    int lines = 0;
+    double firstLineHeight = metrics.height();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, lines * lineHeight));
+        if (lines == 0) firstLineHeight = line.height();
+        ++lines;
+        if (!wrap) break;
+    }
+    layout.endLayout();
+    lines = std::max(lines, 1);
+    // The box: from 5 points above the cursor down to size + 5 below its last line, never past the right margin.
+    const double below = (lines - 1) * lineHeight;
+    const QRectF box(x, currentY_ - size - 5 - below, width, size + 10 + below);
     const double top = pageHeight - box.y() - box.height();  // Qt's y grows downward
     painter_->save();
     painter_->setClipRect(QRectF(box.x(), top, box.width(), box.height()));
@@ -224,7 +276,8 @@ void SystemReportPDFGenerator::drawText(const std::string& text, double x, Font 
     layout.draw(painter_, QPointF(x, top));
     painter_->restore();
     layout_.push_back({ReportLayoutItem::Kind::text, pageNumber_ - 2, box, shown.toStdString(), size,
-                       font.weight >= QFont::Bold, color, line.isValid() ? line.height() : metrics.height()});
+                       font.weight >= QFont::Bold, color, firstLineHeight});
+    return lines;
 }
 
 void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, double following) {
@@ -247,13 +300,17 @@ void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, doubl
 }
 
 void SystemReportPDFGenerator::drawRow(const std::string& label, const std::optional<std::string>& value,
-                                       double indent) {
+                                       double indent, bool wrap) {
     if (!value || value->empty()) return;
-    breakPageIfNeeded(lineHeight);
+    const Font font{11, QFont::Normal};
     const double valueX = valueColumn(label + ":", margin + indent, 150 + indent);
-    drawText(label + ":", margin + indent, {11, QFont::Normal}, labelColor_, valueX - 8 - margin - indent);
-    drawText(*value, valueX, {11, QFont::Normal}, valueColor_);
-    currentY_ -= lineHeight;
+    const double width = boxWidth(valueX, textBoxWidth);
+    const int lines = wrap ? lineCount(shownText(*value, font, width, true), font, width) : 1;
+    // A wrapped value stays on one page with its label, as far as a page holds it.
+    breakPageIfNeeded(std::min(lineHeight * lines, pageRoom));
+    drawText(label + ":", margin + indent, font, labelColor_, valueX - 8 - margin - indent);
+    const int drawn = drawText(*value, valueX, font, valueColor_, textBoxWidth, wrap);
+    currentY_ -= lineHeight * drawn;
 }
 
 void SystemReportPDFGenerator::drawSubheading(const std::string& text, double size) {
@@ -304,7 +361,7 @@ void SystemReportPDFGenerator::drawHeader(const SystemReport& report) {
 
 void SystemReportPDFGenerator::drawSystemIdentification(const SystemReport::MacIdentification& identification) {
     drawSectionHeader("System Identification");
-    drawRow("Model", identification.modelName);
+    drawRow("Model", identification.modelName, 0, true);
     drawRow("Model Identifier", identification.modelIdentifier);
     drawRow("Serial Number", identification.serialNumber);
     drawRow("Hardware UUID", identification.hardwareUUID);
@@ -319,7 +376,7 @@ void SystemReportPDFGenerator::drawProcessorInformation(const SystemReport::Proc
     drawSectionHeader("Processor Information", 20 + lineHeight);
     drawSubheading("CPU", 13);
     const auto& cpu = processor.cpu;
-    drawRow("Processor", cpu.name, 20);
+    drawRow("Processor", cpu.name, 20, true);
     drawRow("Architecture", cpu.architecture, 20);
     drawRow("Cores",
             std::to_string(cpu.physicalCores) + " Physical, " + std::to_string(cpu.logicalCores) + " Logical", 20);
@@ -333,9 +390,9 @@ void SystemReportPDFGenerator::drawProcessorInformation(const SystemReport::Proc
         currentY_ -= 15;
         drawSubheading("Graphics", 13);
         for (const auto& gpu : processor.gpu) {
-            drawRow("GPU", gpu.name, 20);
+            drawRow("GPU", gpu.name, 20, true);
             drawRow("Vendor", gpu.vendor, 20);
-            if (gpu.vram) drawRow("VRAM", std::to_string(*gpu.vram / 1048576) + " MB", 20);
+            if (gpu.vram) drawRow("VRAM", memoryText(*gpu.vram), 20);
         }
     }
     endSection();
@@ -361,69 +418,94 @@ void SystemReportPDFGenerator::drawBatteryInformation(const SystemReport::Batter
 
 void SystemReportPDFGenerator::drawMemoryInformation(const SystemReport::MemoryInfo& memory) {
     drawSectionHeader("Memory Information");
-    drawRow("Total Memory", gigabytes(memory.totalSize, "%.0f GB"));
+    // Memory in binary units named so ("15.5 GiB"), as the dashboard and the panels write it.
+    drawRow("Total Memory", memoryText(memory.totalSize));
     if (memory.pressure) {
         const auto& pressure = *memory.pressure;
         currentY_ -= 10;
         // Without a total there is no share to show, only the amount.
-        const double used = static_cast<double>(pressure.used) / kGigabyte;
-        drawRow("Memory Used", memory.totalSize > 0
-                                   ? format("%.1f GB (%.1f%%)", used,
-                                            static_cast<double>(pressure.used) / static_cast<double>(memory.totalSize) * 100)
-                                   : format("%.1f GB", used));
-        drawRow("Kernel Memory", gigabytes(pressure.wired));
+        drawRow("Memory Used",
+                memory.totalSize > 0
+                    ? memoryText(pressure.used) +
+                          format(" (%.1f%%)", static_cast<double>(pressure.used) / static_cast<double>(memory.totalSize) * 100)
+                    : memoryText(pressure.used));
+        drawRow("Kernel Memory", memoryText(pressure.wired));
         // Pages are compressed only into zswap's pool or onto a zram device: without either there is no row.
-        if (pressure.compressed > 0) drawRow("Compressed", gigabytes(pressure.compressed));
-        drawRow("Memory Free", gigabytes(pressure.free));
+        if (pressure.compressed > 0) drawRow("Compressed", memoryText(pressure.compressed));
+        drawRow("Memory Free", memoryText(pressure.free));
     }
     endSection();
 }
 
-void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport::StorageInfo::StorageDevice>& devices) {
+std::vector<std::pair<double, std::function<void()>>> SystemReportPDFGenerator::driveBlock(
+    const SystemReport::StorageInfo::StorageDevice& device) {
     static const char* const keywords[] = {"Reallocated Sectors Count", "Wear Leveling Count",
                                            "Media Wearout Indicator",   "Available Reserved Space",
                                            "Program Fail Count",        "Erase Fail Count"};
-    // A drive keeps its name and its first three rows together; the rest follows row by row, page breaks included.
-    constexpr double driveStart = 20 + 3 * lineHeight;
-    drawSectionHeader("Storage Devices", devices.empty() ? 0 : driveStart);
-    for (const auto& device : devices) {
-        breakPageIfNeeded(driveStart);
-        drawSubheading(device.name, 12);
-        // Sizes as Korvel's pages write them (decimal units), so that the report and the window agree.
-        drawRow("Capacity", byteText(device.capacity), 20);
-        drawRow("Used",
-                device.usagePercent && std::isfinite(*device.usagePercent)
-                    ? byteText(device.used) + format(" (%.1f%%)", *device.usagePercent)
-                    : byteText(device.used),
-                20);
-        drawRow("Available", byteText(device.available), 20);
-        drawRow("File System", device.fileSystem, 20);
-        drawRow("Mount Point", device.mountPoint, 20);
-        if (device.smart) {
-            const auto& smart = *device.smart;
-            currentY_ -= 10;
-            drawSmartSubheading();
-            drawColouredPair("Health Status:", 90, smart.status, 240, {11, QFont::Bold},
-                             toneColor(reporttext::driveStatusTone(smart.status), valueColor_));
-            if (smart.temperature)
-                drawColouredPair("Temperature:", 90, std::to_string(*smart.temperature) + "°C", 240,
-                                 {11, QFont::Normal},
-                                 toneColor(reporttext::driveTemperatureTone(*smart.temperature), valueColor_));
-            if (smart.powerOnHours) drawRow("Power On Time", reporttext::powerOnTimeText(*smart.powerOnHours), 40);
-            if (smart.powerCycles) drawRow("Power Cycles", std::to_string(*smart.powerCycles), 40);
-            if (smart.attributes && !smart.attributes->empty()) {
-                currentY_ -= 5;
-                int shown = 0;
-                for (const auto& [name, value] : *smart.attributes) {
-                    if (shown == 3) break;
-                    const bool matches = std::any_of(std::begin(keywords), std::end(keywords),
-                                                     [&](const char* keyword) { return name.find(keyword) != std::string::npos; });
-                    if (!matches) continue;
-                    drawRow(name, value, 40);
-                    ++shown;
-                }
+    std::vector<std::pair<double, std::function<void()>>> block;
+    const auto row = [&](std::string label, std::optional<std::string> value, double indent) {
+        if (!value || value->empty()) return;
+        block.push_back({lineHeight, [this, label = std::move(label), value = std::move(value), indent] {
+                             drawRow(label, value, indent);
+                         }});
+    };
+    const auto pair = [&](std::string label, std::string value, Font font, QColor color) {
+        block.push_back({lineHeight, [this, label = std::move(label), value = std::move(value), font, color] {
+                             drawColouredPair(label, 90, value, 240, font, color);
+                         }});
+    };
+    const auto gap = [&](double height) { block.push_back({height, [this, height] { currentY_ -= height; }}); };
+
+    block.push_back({20, [this, name = device.name] { drawSubheading(name, 12); }});
+    // Sizes as Korvel's pages write them (decimal units), so that the report and the window agree.
+    row("Capacity", byteText(device.capacity), 20);
+    row("Used",
+        device.usagePercent && std::isfinite(*device.usagePercent)
+            ? byteText(device.used) + format(" (%.1f%%)", *device.usagePercent)
+            : byteText(device.used),
+        20);
+    row("Available", byteText(device.available), 20);
+    row("File System", device.fileSystem, 20);
+    row("Mount Point", device.mountPoint, 20);
+    if (device.smart) {
+        const auto& smart = *device.smart;
+        gap(10);
+        block.push_back({lineHeight, [this] { drawSmartSubheading(); }});
+        pair("Health Status:", smart.status, {11, QFont::Bold}, toneColor(reporttext::driveStatusTone(smart.status), valueColor_));
+        if (smart.temperature)
+            pair("Temperature:", std::to_string(*smart.temperature) + "°C", {11, QFont::Normal},
+                 toneColor(reporttext::driveTemperatureTone(*smart.temperature), valueColor_));
+        if (smart.powerOnHours) row("Power On Time", reporttext::powerOnTimeText(*smart.powerOnHours), 40);
+        if (smart.powerCycles) row("Power Cycles", std::to_string(*smart.powerCycles), 40);
+        if (smart.attributes && !smart.attributes->empty()) {
+            gap(5);
+            int shown = 0;
+            for (const auto& [name, value] : *smart.attributes) {
+                if (shown == 3) break;
+                const bool matches = std::any_of(std::begin(keywords), std::end(keywords),
+                                                 [&](const char* keyword) { return name.find(keyword) != std::string::npos; });
+                if (!matches) continue;
+                row(name, value, 40);
+                ++shown;
             }
         }
+    }
+    return block;
+}
+
+void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport::StorageInfo::StorageDevice>& devices) {
+    // A drive's block stays on one page (a block longer than a page breaks row by row); the section's title keeps
+    // room for the first block under it.
+    const auto heightOf = [](const auto& block) {
+        double height = 0;
+        for (const auto& [part, draw] : block) height += part;
+        return std::min(height, pageRoom);
+    };
+    drawSectionHeader("Storage Devices", devices.empty() ? 0 : std::min(heightOf(driveBlock(devices.front())), pageRoom - 40));
+    for (const auto& device : devices) {
+        const auto block = driveBlock(device);
+        breakPageIfNeeded(heightOf(block));
+        for (const auto& [part, draw] : block) draw();
         currentY_ -= 15;
     }
     endSection();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRectF>
+#include <QString>
 
 #include "Korvel/Modules/Report/SystemReport.hpp"
 
@@ -67,9 +69,26 @@ private:
     double valueColumn(const std::string& label, double labelX, double valueX) const;
     void startNewPage();
     void breakPageIfNeeded(double needed);
-    void drawText(const std::string& text, double x, Font font, const QColor& color, double maxWidth = textBoxWidth);
+    /// The box's width for a text at `x`: within `maxWidth`, the text column and the right margin.
+    static double boxWidth(double x, double maxWidth);
+    /// The lines `text` takes in a box of `width`, broken between words (anywhere in a word longer than a line).
+    int lineCount(const QString& text, Font font, double width) const;
+    /// `text` as a box of `width` shows it: on one line ending in an ellipsis, or wrapped, at most a page of lines.
+    QString shownText(const std::string& text, Font font, double width, bool wrap) const;
+    /// Draws `text` from the cursor: on one line ending in an ellipsis where it does not fit, or, with `wrap`, on as
+    /// many lines as it takes, one row's height apart. Returns the lines drawn.
+    int drawText(const std::string& text, double x, Font font, const QColor& color, double maxWidth = textBoxWidth,
+                 bool wrap = false);
     void drawSectionHeader(const std::string& title, double following = 0);
-    void drawRow(const std::string& label, const std::optional<std::string>& value, double indent = 0);
+    /// A label and its value on one row; with `wrap` a value too long for the row goes on under itself, so that a
+    /// long name stays readable whole.
+    void drawRow(const std::string& label, const std::optional<std::string>& value, double indent = 0,
+                 bool wrap = false);
+    /// What a drive's block draws, each with the height it takes: measured first, so that a block is kept on one
+    /// page.
+    std::vector<std::pair<double, std::function<void()>>> driveBlock(const SystemReport::StorageInfo::StorageDevice& device);
+    /// The most a section or block may ask to keep together: a page's room.
+    static constexpr double pageRoom = firstLineY - lowestCursor;
     void drawSubheading(const std::string& text, double size);
     void drawSmartSubheading();
     void drawColouredPair(const std::string& label, double labelX, const std::string& value, double valueX,

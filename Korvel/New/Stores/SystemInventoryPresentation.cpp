@@ -89,6 +89,12 @@ std::optional<std::string> modelNameFromTable(const SystemInventorySnapshot& sna
     return found->second;
 }
 
+std::optional<std::string> modelName(const SystemInventorySnapshot& snapshot, const InventoryTables& tables) {
+    for (auto name : {modelNameFromTable(snapshot, tables), snapshot.machine.modelName, snapshot.machine.modelIdentifier})
+        if (name && !name->empty()) return name;
+    return std::nullopt;
+}
+
 std::string productName(const SystemInventorySnapshot& snapshot, const InventoryTables& tables) {
     // The other platform's profiler cache has no Linux counterpart, so that step never gives a name here.
     if (snapshot.machine.appleProductName) return *snapshot.machine.appleProductName;

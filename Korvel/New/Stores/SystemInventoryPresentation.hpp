@@ -26,6 +26,9 @@ std::string productName(const SystemInventorySnapshot& snapshot, const Inventory
 /// The processor's name without trademark marks and "CPU ", with "2.30 GHz" spacing.
 std::string processorName(const SystemInventorySnapshot& snapshot);
 std::optional<std::string> modelNameFromTable(const SystemInventorySnapshot& snapshot, const InventoryTables& tables);
+/// The machine's model as the hardware names it: the models table, the firmware's model name, the model
+/// identifier; none without one (the computer's own name is no model).
+std::optional<std::string> modelName(const SystemInventorySnapshot& snapshot, const InventoryTables& tables = {});
 std::optional<QDate> releaseDate(const SystemInventorySnapshot& snapshot, const InventoryTables& tables);
 std::string releaseDateDescription(const SystemInventorySnapshot& snapshot, const InventoryTables& tables = {},
                                    const QLocale& locale = QLocale());

@@ -125,10 +125,10 @@ inline GPUOverviewViewItem::Model gpu() {
 inline RAMOverviewViewItem::Model ram() {
     RAMOverviewViewItem::Model m;
     m.barEntries = {{"Used", 62, "9.9 GB", QColor(0, 122, 255)}, {"Swap", 8, "0.6 GB", QColor(255, 149, 0)}};
-    m.usageEntries = {{"App", 30, "4.8 GB", QColor(0, 122, 255)},
-                      {"Wired", 20, "3.2 GB", QColor(255, 149, 0)},
-                      {"Compressed", 10, "1.6 GB", QColor(175, 82, 222)}};
-    m.freeEntry = {"Free", 40, "6.4 GB", QColor(142, 142, 147)};
+    m.usageEntries = {{"App", 30, "4.8 GB", QColor(0, 122, 255), 0.3},
+                      {"Wired", 20, "3.2 GB", QColor(255, 149, 0), 0.2},
+                      {"Compressed", 10, "1.6 GB", QColor(175, 82, 222), 0.1}};
+    m.freeEntry = {"Free", 40, "6.4 GB", QColor(142, 142, 147), 0.4};
     m.appEntries = {{"Browser", icon(QColor(52, 199, 89), 1), "2.1 GB"}, {"Editor", icon(QColor(255, 59, 48), 0), "820 MB"}};
     return m;
 }

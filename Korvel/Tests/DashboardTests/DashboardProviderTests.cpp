@@ -383,8 +383,34 @@ TEST(DashboardProvider, MemoryCardShowsCompressedOnlyWhereMemoryIsCompressed) {
         f.store->apply(batch);
         const auto model = *f.provider()->ramModel();
         ASSERT_EQ(model.usageEntries.size(), c.rows);
-        EXPECT_EQ(model.usageEntries.back().title, c.rows == 3 ? "Compressed" : "Active");
+        EXPECT_EQ(model.usageEntries.back().title, c.rows == 3 ? "Compressed" : "App Memory");
     }
+}
+
+// The card's figures agree: the ring is the share its rows add up to, cut to a whole percent once (not each row's
+// cut share added), each row is named for what it counts, and memory is written in binary units named so.
+TEST(DashboardProvider, MemoryCardRingIsWhatItsRowsAddUpTo) {
+    const double total = 25'266'000'000.0;  // 23.53 GiB
+    Fixture f;
+    f.inventory.memory.totalBytes = static_cast<std::uint64_t>(total);
+    StatsUpdateBatch batch;
+    batch.values = {value(WidgetStatistic::memoryPressure, 0.04), value(WidgetStatistic::ramWired, 0.016, 0.016 * total),
+                    value(WidgetStatistic::ramActive, 0.015, 0.015 * total),
+                    value(WidgetStatistic::ramAvailable, 0.969, 0.969 * total)};
+    f.store->apply(batch);
+    const auto model = *f.provider()->ramModel();
+    ASSERT_EQ(model.usageEntries.size(), 2u);
+    EXPECT_EQ(model.usageEntries[0].title, "Kernel");
+    EXPECT_EQ(model.usageEntries[1].title, "App Memory") << "the figure is what programs hold, not the kernel's Active list";
+    EXPECT_EQ(model.usageEntries[1].formattedValue, "361.4 MiB");
+    EXPECT_EQ(model.freeEntry.formattedValue, "22.8 GiB");
+    const auto card = model.deviceModel();
+    EXPECT_EQ(card.circularBarData.value, QString("3\u2008%")) << "1.6 % and 1.5 % make 3 %, not 1 % and 1 %";
+    ASSERT_EQ(card.circularBarData.entries.size(), 2u);
+    EXPECT_DOUBLE_EQ(card.circularBarData.entries[0].fraction, 0.016);
+    EXPECT_DOUBLE_EQ(card.circularBarData.entries[1].fraction, 0.015);
+    const auto table = f.provider()->infoTableModel();
+    EXPECT_EQ(table.columns[1].entries[3].value, "23.53 GiB");
 }
 
 TEST(DashboardProvider, AGraphicsRowWithoutTemperatureShowsUnknownAndClocksInPercent) {

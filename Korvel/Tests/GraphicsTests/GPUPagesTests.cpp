@@ -110,7 +110,7 @@ TEST(GPUPage, TheHeaderShowsTheVideoMemoryOnlyWhenKnown) {
     EXPECT_EQ(header.title, QStringLiteral("AMD Radeon Pro 5500M"));
     EXPECT_EQ(header.subtitle, QStringLiteral("Internal GPU"));
     EXPECT_EQ(header.detail, QStringLiteral("Advanced Micro Devices, Inc. [AMD/ATI]"));
-    EXPECT_EQ(header.sizeTitle, QStringLiteral("8 GB"));
+    EXPECT_EQ(header.sizeTitle, QStringLiteral("8 GiB"));
     EXPECT_EQ(header.sizeDetailTitle, QStringLiteral("VRAM"));
     EXPECT_FALSE(header.image->isNull());
 

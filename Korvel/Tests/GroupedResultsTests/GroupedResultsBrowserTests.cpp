@@ -432,6 +432,72 @@ TEST_F(GroupedResultsBrowser, SpaceOpensAndClosesThePreviewAndArrowsMoveThroughE
     EXPECT_FALSE(preview->isVisible());
 }
 
+// Space opens the preview over the window it came from, for the row the keys are on even before one is selected,
+// and what Qt's own readers can read is shown: an image by its content, text by its type or by its content. A
+// script is shown as text, never run.
+TEST_F(GroupedResultsBrowser, ThePreviewOpensOverItsWindowAndShowsWhatQtCanRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name).toStdString();
+    };
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir.filePath("thumbnail"), "PNG"));  // no suffix: known by its content
+    const std::string marker = dir.filePath("ran").toStdString();
+    struct Case {
+        std::string name, path;
+        EntryPreviewWindow::Kind kind;
+    };
+    const std::vector<Case> cases{
+        {"thumbnail", dir.filePath("thumbnail").toStdString(), EntryPreviewWindow::Kind::image},
+        {"settings.json", write("settings.json", R"({"volume": 3})"), EntryPreviewWindow::Kind::text},
+        {"session", write("session", "last=2026-12-29\nwindow=main\n"), EntryPreviewWindow::Kind::text},
+        {"clean.sh", write("clean.sh", QByteArray("#!/bin/sh\ntouch ") + marker.c_str() + "\n"),
+         EntryPreviewWindow::Kind::text},
+        {"cache.bin", write("cache.bin", QByteArray("\x00\x01\x02\xff\x00", 5)), EntryPreviewWindow::Kind::facts},
+    };
+    QFile::setPermissions(QString::fromStdString(cases[3].path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto group = std::make_shared<IconGroup>("Files");
+    for (const auto& c : cases) group->appendChild(std::make_shared<IconEntry>(c.name, c.path));
+    settle(group);
+    open({group});
+    browser->resize(720, 540);  // the preview fits over it on the test screen
+    browser->move(30, 20);
+    highlight(1);
+
+    auto* outline = entries().listView();
+    outline->setCurrentItem({0, 0});
+    ASSERT_FALSE(entries().selectedRow()) << "the row is meant to be current, not selected";
+    QTest::keyClick(outline, Qt::Key_Space);
+    auto* preview = entries().previewWindow();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_LE((preview->geometry().center() - browser->window()->geometry().center()).manhattanLength(), 4)
+        << "not over its window";
+    EXPECT_TRUE(preview->isWindow());
+    ASSERT_NE(preview->parentWidget(), nullptr) << "a window of no window: not kept above the one it came from";
+    EXPECT_EQ(preview->parentWidget()->window(), browser->window());
+    ASSERT_TRUE(waitUntil([&] { return preview->kind() == EntryPreviewWindow::Kind::image; })) << "the current row";
+
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(cases[row].name);
+        entries().selectRow(static_cast<int>(row));
+        EXPECT_TRUE(waitUntil([&] {
+            return preview->url().toLocalFile().toStdString() == cases[row].path &&
+                   preview->kind() != EntryPreviewWindow::Kind::loading;
+        }));
+        EXPECT_EQ(preview->kind(), cases[row].kind);
+    }
+    entries().selectRow(3);
+    ASSERT_TRUE(waitUntil([&] { return preview->kind() == EntryPreviewWindow::Kind::text; }));
+    EXPECT_TRUE(preview->textView()->toPlainText().startsWith("#!/bin/sh"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(marker))) << "the script ran";
+}
+
 TEST_F(GroupedResultsBrowser, TheEntriesAreHeadedByTheGroupHeaderView) {
     auto group = std::make_shared<IconGroup>("Caches", QString("word ").repeated(200).toStdString());
     group->appendChild(std::make_shared<IconEntry>("file"));

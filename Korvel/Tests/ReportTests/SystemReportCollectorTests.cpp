@@ -122,6 +122,28 @@ TEST(SystemReportCollector, FailedSourcesLeaveTheirSectionsEmpty) {
     EXPECT_TRUE(report.storage.devices.empty());
 }
 
+// The Model row names the model as the dashboard does; a virtual machine whose firmware names none is "Unknown",
+// never the computer's host name.
+TEST(SystemReportCollector, TheModelIsNeverTheHostName) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> modelName, modelIdentifier;
+        std::string expected;
+    };
+    for (const auto& c : {Case{"no model", std::nullopt, std::nullopt, "Unknown"},
+                          Case{"empty model", std::string(), std::nullopt, "Unknown"},
+                          Case{"identifier only", std::nullopt, std::string("KVM-1"), "KVM-1"},
+                          Case{"firmware name", std::string("Standard PC"), std::string("KVM-1"), "Standard PC"}}) {
+        SCOPED_TRACE(c.name);
+        auto collector = laptopCollector();
+        collector.inventory.machine.modelName = c.modelName;
+        collector.inventory.machine.modelIdentifier = c.modelIdentifier;
+        collector.inventory.operatingSystem.computerName = "vm";
+        collector.inventory.operatingSystem.hostName = "vm";
+        EXPECT_EQ(collector.collectReport().identification.modelName, c.expected);
+    }
+}
+
 TEST(SystemReportCollector, DriveSizesWithoutVolume) {
     struct Case {
         std::optional<std::uint64_t> size, free, used;

@@ -75,8 +75,11 @@ struct Recorder {
             if (viewer) opened.push_back(file);
             return viewer;
         };
-        environment.showNoticeAlert = [this](QWidget*, const std::string& title, const std::string& message) {
+        // A box closes at once: whatever was to follow it comes next.
+        environment.showNoticeAlert = [this](QWidget*, const std::string& title, const std::string& message,
+                                             std::function<void()> dismissed) {
             noticeAlerts.push_back(title + " | " + message);
+            if (dismissed) dismissed();
         };
         environment.askAfterGenerated = [this](QWidget*, std::function<void(SystemReportManager::GeneratedAnswer)> answered) {
             ++generatedAlerts;
@@ -87,8 +90,10 @@ struct Recorder {
             dialogs.push_back(title + " | " + message + " | " + fileName);
             return destination;
         };
-        environment.showErrorAlert = [this](QWidget*, const std::string& title, const std::string& message) {
+        environment.showErrorAlert = [this](QWidget*, const std::string& title, const std::string& message,
+                                            std::function<void()> dismissed) {
             alerts.push_back(title + " | " + message);
+            if (dismissed) dismissed();
         };
         environment.modelIdentifier = [this] { return model; };
         environment.temporaryFolder = temporary;
@@ -130,6 +135,34 @@ TEST(SystemReportFileName, ModelAndMoment) {
               "SystemReport_-.-..-etc-x-_2025-01-31_142530.pdf");
 }
 
+// A model name longer than a file name may be is cut, at a character's start, so that the whole name keeps to
+// 255 bytes and still ends in the moment and ".pdf".
+TEST(SystemReportFileName, KeepsTo255BytesCutBetweenCharacters) {
+    const QDateTime moment(QDate(2025, 1, 31), QTime(14, 25, 30));
+    const std::string ending = "_2025-01-31_142530.pdf";
+    struct Case {
+        const char* name;
+        std::string model;
+    };
+    std::string multibyte;
+    for (int i = 0; i < 150; ++i) multibyte += "\u00e9";  // two bytes each
+    std::string fourByte;
+    for (int i = 0; i < 70; ++i) fourByte += "\U0001F4BB";
+    for (const auto& c : {Case{"ASCII", std::string(300, 'M')}, Case{"two-byte", multibyte},
+                          Case{"four-byte", "x" + fourByte}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = SystemReportManager::defaultFileName(c.model, moment);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_GE(name.size(), 252u) << "cut shorter than needed";
+        EXPECT_EQ(name.rfind("SystemReport_", 0), 0u);
+        EXPECT_TRUE(name.ends_with(ending)) << name;
+        EXPECT_EQ(QString::fromUtf8(name.data(), qsizetype(name.size())).count(QChar::ReplacementCharacter), 0)
+            << "a character was cut in two";
+    }
+    const std::string fits(255 - std::string("SystemReport__2025-01-31_142530.pdf").size(), 'M');
+    EXPECT_EQ(SystemReportManager::defaultFileName(fits, moment), "SystemReport_" + fits + ending);
+}
+
 TEST_F(SystemReportExport, SavesThePDFAndAnnouncesIt) {
     recorder.destination = folder.path() / "report.pdf";
     auto exporter = manager();
@@ -153,24 +186,108 @@ TEST_F(SystemReportExport, WhatTheDesktopCannotShowTheWindowSays) {
     recorder.fileManager = false;
     auto exporter = manager();
     exporter.exportReport(nullptr);
+    // The report was saved: that the desktop cannot show it is news, not a failure, and comes after the first box.
     EXPECT_EQ(recorder.noticeAlerts,
-              std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf"});
-    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"Unable to Show the Report | The desktop has no program that "
-                                                        "can show it. The report is saved as " +
-                                                        (folder.path() / "report.pdf").string() + "."});
+              (std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf",
+                                        "Unable to Show the Report | The desktop has no program that can show it. "
+                                        "The report is saved as " +
+                                            (folder.path() / "report.pdf").string() + "."}));
+    EXPECT_TRUE(recorder.alerts.empty());
 
     using Answer = SystemReportManager::GeneratedAnswer;
     for (const auto& [answer, title] : {std::pair{Answer::openReport, "Unable to Open the Report"},
                                         std::pair{Answer::showInFileManager, "Unable to Show the Report"}}) {
-        recorder.alerts.clear();
+        recorder.noticeAlerts.clear();
         recorder.answer = answer;
         recorder.viewer = false;
         exporter.generateReportWithProgress(nullptr);
         QApplication::processEvents();
-        ASSERT_EQ(recorder.alerts.size(), 1u) << title;
-        EXPECT_EQ(recorder.alerts[0].rfind(std::string(title) + " | The desktop has no program that can show it.", 0), 0u)
-            << recorder.alerts[0];
+        EXPECT_TRUE(recorder.alerts.empty()) << title;
+        ASSERT_EQ(recorder.noticeAlerts.size(), 1u) << title;
+        EXPECT_EQ(recorder.noticeAlerts[0].rfind(std::string(title) + " | The desktop has no program that can show it.", 0), 0u)
+            << recorder.noticeAlerts[0];
     }
+}
+
+// The program's own boxes, with neither a notification server nor a file manager: the confirmation first, then
+// what the desktop could not do, never both at once; each box answers the keys.
+TEST_F(SystemReportExport, TheBoxesAfterAnExportComeOneAtATimeAndAnswerTheKeys) {
+    const auto program = SystemReportManager::Environment::program();
+    QWidget window;
+    window.resize(500, 400);
+    window.show();
+    const auto shownBoxes = [&] {
+        std::vector<QMessageBox*> boxes;
+        for (auto* box : window.findChildren<QMessageBox*>())
+            if (box->isVisible()) boxes.push_back(box);
+        return boxes;
+    };
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        const bool dark = key == Qt::Key_Escape;  // one round in each appearance
+        QApplication::setPalette(platform::applicationPalette(dark));
+        recorder.destination = folder.path() / "report.pdf";
+        recorder.notificationServer = false;
+        recorder.fileManager = false;
+        auto environment = recorder.environment();
+        environment.showErrorAlert = program.showErrorAlert;
+        environment.showNoticeAlert = program.showNoticeAlert;
+        SystemReportManager exporter(std::make_unique<LaptopCollector>(), std::move(environment));
+        exporter.exportReport(&window);
+        for (const auto& [title, icon] : {std::pair{"Report Exported", QMessageBox::Information},
+                                          std::pair{"Unable to Show the Report", QMessageBox::Information}}) {
+            const auto boxes = shownBoxes();
+            ASSERT_EQ(boxes.size(), 1u) << "expected " << title << " alone";
+            EXPECT_EQ(boxes[0]->text(), title);
+            EXPECT_EQ(boxes[0]->icon(), icon) << title;
+            // KORVEL_REPORT_PDF_OUT=<folder> keeps the boxes' pictures there too, to be looked at.
+            if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT"); out && (key == Qt::Key_Return || dark))
+                boxes[0]->grab().save(QString("%1/%2-%3.png").arg(out, QString(title).replace(' ', '-').toLower(),
+                                                                   dark ? "dark" : "light"));
+            QWidget* focus = boxes[0]->focusWidget() ? boxes[0]->focusWidget() : boxes[0];
+            QTest::keyClick(focus, key);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(shownBoxes().empty());
+    }
+    QApplication::setPalette(platform::applicationPalette(false));
+}
+
+// A second export asked for while one runs (the menu item or its keys pressed again) is refused; once the first
+// is done the next one runs.
+TEST_F(SystemReportExport, ASecondExportWhileOneRunsIsRefused) {
+    std::vector<std::function<void()>> pending;
+    recorder.destination = folder.path() / "report.pdf";
+    auto environment = recorder.environment();
+    environment.scheduler.background = [&pending](std::function<void()> work, std::function<void()> done) {
+        pending.push_back([work = std::move(work), done = std::move(done)] {
+            work();
+            done();
+        });
+    };
+    SystemReportManager exporter(std::make_unique<LaptopCollector>(), std::move(environment));
+    const auto runPending = [&] {
+        while (!pending.empty()) {
+            auto next = std::move(pending.front());
+            pending.erase(pending.begin());
+            next();
+        }
+    };
+    exporter.exportReport(nullptr);
+    EXPECT_TRUE(exporter.isExporting());
+    exporter.exportReport(nullptr);
+    runPending();
+    EXPECT_EQ(recorder.dialogs.size(), 1u);
+    EXPECT_EQ(recorder.notices.size(), 1u);
+    EXPECT_FALSE(exporter.isExporting());
+    // Cancelled or done, the export ends: the next one asks again.
+    recorder.destination.reset();
+    exporter.exportReport(nullptr);
+    runPending();
+    EXPECT_FALSE(exporter.isExporting());
+    exporter.exportReport(nullptr);
+    runPending();
+    EXPECT_EQ(recorder.dialogs.size(), 3u);
 }
 
 TEST_F(SystemReportExport, CancelledDialogWritesAndShowsNothing) {
@@ -293,7 +410,7 @@ TEST_F(SystemReportExport, TheProgramsAlertsAreWindowModalAndAnswerOnceWithoutWa
     }
 
     EXPECT_TRUE(testsupport::returnsWithoutWaiting(
-        [&] { program.showErrorAlert(&window, "Export Failed", "Cannot write <b>/x</b>"); }));
+        [&] { program.showErrorAlert(&window, "Export Failed", "Cannot write <b>/x</b>", {}); }));
     auto* alert = window.findChild<QMessageBox*>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);

@@ -107,14 +107,17 @@ TEST_F(SystemReportPDF, ValuesAreFormattedWithoutTheLocale) {
     const auto& layout = generator.layout();
     EXPECT_EQ(texts(layout, "87.5%").size(), 1u);
     EXPECT_EQ(texts(layout, "3500 / 4000 mAh").size(), 1u);
-    EXPECT_EQ(texts(layout, "16 GB").size(), 1u);
-    EXPECT_EQ(texts(layout, "10.0 GB (62.5%)").size(), 1u);
+    // Memory in binary units under their own names, as the dashboard writes it.
+    EXPECT_EQ(texts(layout, "16 GiB").size(), 1u);
+    EXPECT_EQ(texts(layout, "10 GiB (62.5%)").size(), 1u);
     EXPECT_EQ(texts(layout, "1 days, 2 hours").size(), 0u);
     EXPECT_EQ(texts(layout, "51 days, 10 hours").size(), 1u);  // 1234 power-on hours
     EXPECT_EQ(texts(layout, "1 day, 2 hours, 3 minutes").size(), 1u);  // 93,784 s
     EXPECT_EQ(texts(layout, "0.52, 0.61, 0.70").size(), 1u);
     EXPECT_EQ(texts(layout, "-55 dBm (Good)").size(), 1u);
-    EXPECT_EQ(texts(layout, "2048 MB").size(), 1u);
+    const auto vram = texts(layout, "VRAM:");
+    ASSERT_EQ(vram.size(), 1u);
+    EXPECT_EQ((vram[0] + 1)->text, "2 GiB");  // a row draws its label, then its value
     EXPECT_EQ(texts(layout, "2900 RPM").size(), 1u);
     EXPECT_EQ(texts(layout, "3 devices connected").size(), 1u);
 }
@@ -130,7 +133,7 @@ TEST_F(SystemReportPDF, NoPercentageWithoutATotal) {
         EXPECT_EQ(item.text.find("nan"), std::string::npos) << item.text;
         EXPECT_EQ(item.text.find("inf"), std::string::npos) << item.text;
     }
-    EXPECT_EQ(texts(layout, "10.0 GB").size(), 1u);
+    EXPECT_EQ(texts(layout, "10 GiB").size(), 1u);
 }
 
 // Memory in Linux's words: the kernel's share, and compressed memory only where zswap or zram holds pages.
@@ -260,6 +263,71 @@ TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
         const auto laptop = generator.generatePDF(laptopReport());
         std::ofstream(std::string(out) + "/laptop.pdf", std::ios::binary).write(laptop->constData(), laptop->size());
     }
+}
+
+// A drive's block (its name, sizes, mount point and health) is never split between two pages, wherever the page
+// ends: the rows before the drives are shifted by one graphics card at a time.
+TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePage) {
+    int breaksBeforeADrive = 0;
+    for (int cards = 0; cards <= 6; ++cards) {
+        SCOPED_TRACE(cards);
+        auto report = longReport();
+        const auto card = report.processor.gpu.front();
+        report.processor.gpu.assign(cards, card);
+        generator.generatePDF(report);
+        const auto& layout = generator.layout();
+        std::optional<int> page;
+        for (const auto& item : layout) {
+            if (item.kind == Item::Kind::band) page.reset();
+            if (item.kind != Item::Kind::text) continue;
+            if (item.text.rfind("Drive ", 0) == 0 && item.fontSize == 12) {
+                if (page && *page != item.page) ++breaksBeforeADrive;
+                page = item.page;
+            } else if (page) {
+                EXPECT_EQ(item.page, *page) << "\"" << item.text << "\" left its drive's page";
+            }
+            if (item.text == "Storage Devices") page.reset();
+        }
+    }
+    EXPECT_GT(breaksBeforeADrive, 0) << "no page ended among the drives: the test shows nothing";
+}
+
+// A name longer than its row is wrapped onto the lines under it, whole and inside the margins, and the next row
+// comes after its last line.
+TEST_F(SystemReportPDF, ALongGraphicsNameIsWrappedNotCut) {
+    auto report = laptopReport();
+    std::string name;
+    for (int i = 0; name.size() < 400; ++i) name += "Adapter" + std::to_string(i) + " ";
+    name += std::string(90, 'W');  // a word longer than a line is broken too
+    report.processor.gpu.resize(1);
+    report.processor.gpu[0].name = name;
+    const auto pdf = generator.generatePDF(report);
+    ASSERT_TRUE(pdf);
+    if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT"))  // kept there to be looked at
+        std::ofstream(std::string(out) + "/long-name.pdf", std::ios::binary).write(pdf->constData(), pdf->size());
+    const auto& layout = generator.layout();
+    const auto shown = texts(layout, name);
+    ASSERT_EQ(shown.size(), 1u) << "the name is not drawn whole";
+    const Item& value = *shown[0];
+    EXPECT_LE(value.box.x() + value.box.width(), 562.0);
+    EXPECT_GE(value.box.height(), 11 + 10 + 3 * 18) << "not wrapped over several lines";
+    const auto vendor = texts(layout, "Vendor:");
+    ASSERT_FALSE(vendor.empty());
+    EXPECT_EQ(vendor[0]->page, value.page);
+    EXPECT_LE(vendor[0]->box.y() + vendor[0]->box.height(), value.box.y() + 10.5) << "the next row overlaps the name";
+
+    // A name longer than a page holds (a broken driver's) fills the page and ends in an ellipsis, never past it.
+    report.processor.gpu[0].name = std::string(20000, 'Q');
+    generator.generatePDF(report);
+    bool found = false;
+    for (const auto& item : generator.layout()) {
+        if (item.text.rfind("QQQQ", 0) != 0) continue;
+        found = true;
+        EXPECT_GE(item.box.y(), 90 - 5);
+        EXPECT_LE(item.box.y() + item.box.height(), 727.0);
+        EXPECT_TRUE(item.text.ends_with("…"));
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(SystemReportPDF, NoSectionTitleEndsAPageAlone) {

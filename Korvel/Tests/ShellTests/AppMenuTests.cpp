@@ -103,6 +103,49 @@ TEST(AppMenuTest, HelpOffersTheSystemReportExport) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(titles(*help), (QStringList{"Open Website", "Report a Problem", "Export System Report…"}));
     EXPECT_EQ(help->actions().back()->shortcut(), QKeySequence("Ctrl+Shift+R"));
+    // The export stands apart from the two ways to reach us.
+    QStringList shape;
+    for (const QAction* action : help->actions()) shape << (action->isSeparator() ? "-" : "item");
+    EXPECT_EQ(shape, (QStringList{"item", "item", "-", "item"}));
+}
+
+// F11 enters and leaves full screen whatever the desktop's own keys are (Qt knows none under a bare X11 session);
+// a desktop's own keys still work beside it.
+TEST(AppMenuTest, FullScreenIsF11BesideTheDesktopsOwnKeys) {
+    const QKeySequence f11(Qt::Key_F11);
+    struct Case {
+        const char* desktop;
+        QList<QKeySequence> own, expected;
+    };
+    for (const auto& c : {Case{"bare X11", {}, {f11}},
+                          Case{"one with F11", {QKeySequence("Ctrl+Shift+F"), f11}, {f11, QKeySequence("Ctrl+Shift+F")}},
+                          Case{"one with another key", {QKeySequence("Ctrl+F11")}, {f11, QKeySequence("Ctrl+F11")}}}) {
+        SCOPED_TRACE(c.desktop);
+        EXPECT_EQ(AppMenu::fullScreenKeys(c.own), c.expected);
+    }
+}
+
+TEST(AppMenuTest, FullScreenAnswersF11FromTheMenuAndTheWindow) {
+    QWidget window;
+    window.resize(400, 300);
+    std::unique_ptr<QMenu> menu(AppMenu::buildMainMenu(&window));
+    const auto* windows = submenu(*menu, "Window");
+    ASSERT_NE(windows, nullptr);
+    const QAction* fullScreen = nullptr;
+    for (const QAction* action : windows->actions())
+        if (action->text() == "Full Screen") fullScreen = action;
+    ASSERT_NE(fullScreen, nullptr);
+    EXPECT_TRUE(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11))) << fullScreen->shortcut().toString().toStdString();
+    EXPECT_EQ(fullScreen->shortcut(), QKeySequence(Qt::Key_F11)) << "the menu shows F11";
+
+    AppMenu::installShortcuts(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F11);
+    EXPECT_TRUE(window.isFullScreen());
+    QTest::keyClick(&window, Qt::Key_F11);
+    EXPECT_FALSE(window.isFullScreen());
 }
 
 TEST(AppMenuTest, ReportingAProblemAsksOverTheWindowWithoutWaiting) {

@@ -11,12 +11,15 @@ namespace platform {
 
 namespace {
 constexpr std::array<std::string_view, 7> kUnitNames{"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+// Units of 1024 carry their own names, as Linux's tools write memory: the figure and its unit agree.
+constexpr std::array<std::string_view, 7> kBinaryUnitNames{"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
 constexpr std::array<int, 7> kFractionDigits{0, 0, 1, 2, 2, 2, 2};
 }  // namespace
 
 std::string ByteCountFormatter::string(std::int64_t byteCount) const {
     const std::uint32_t allowed = (allowedUnits & 0x7Fu) == 0 ? 0x7Fu : (allowedUnits & 0x7Fu);
-    const double base = (countStyle == CountStyle::memory || countStyle == CountStyle::binary) ? 1024.0 : 1000.0;
+    const bool binary = countStyle == CountStyle::memory || countStyle == CountStyle::binary;
+    const double base = binary ? 1024.0 : 1000.0;
     const double magnitude = std::fabs(static_cast<double>(byteCount));
 
     int unit = -1;
@@ -42,7 +45,7 @@ std::string ByteCountFormatter::string(std::int64_t byteCount) const {
     const auto backend = FormattingBackend::current();
     std::string text = backend->localizeNumber(plain, true);
     if (unit == 0) return text + (plain == "1" || plain == "-1" ? " byte" : " bytes");
-    return text + " " + std::string(kUnitNames[unit]);
+    return text + " " + std::string((binary ? kBinaryUnitNames : kUnitNames)[unit]);
 }
 
 }  // namespace platform

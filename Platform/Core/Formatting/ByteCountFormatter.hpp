@@ -5,9 +5,10 @@
 
 namespace platform {
 
-/// Byte counts as text ("500 bytes", "1.6 MB", "1.07 GB").
+/// Byte counts as text ("500 bytes", "1.6 MB", "1.07 GB", "15.5 GiB").
 ///
-/// The file and decimal styles count in units of 1000, the memory and binary styles in units of 1024. The unit is
+/// The file and decimal styles count in units of 1000 (KB, MB, GB), the memory and binary styles in units of 1024,
+/// named as such (KiB, MiB, GiB), so that a figure and its unit agree. The unit is
 /// the largest allowed one that the count reaches (the smallest allowed one below that); kilobytes show no
 /// fraction digits, megabytes one and larger units two, trailing zeros dropped, in the installed locale's
 /// number conventions.

@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/GroupedResults/EntryPreviewWindow.hpp"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStringDecoder>
@@ -36,6 +39,15 @@ struct EntryPreviewWindow::Loaded {
 
 namespace {
 
+// Text of any kind: plain text and what is written as text (JSON, XML, scripts, desktop entries).
+bool isTextType(const QMimeType& mime) {
+    if (mime.inherits(QStringLiteral("text/plain"))) return true;
+    for (const char* name : {"application/json", "application/xml", "application/x-shellscript",
+                             "application/x-desktop", "application/toml", "application/x-yaml"})
+        if (mime.inherits(QLatin1String(name))) return true;
+    return false;
+}
+
 EntryPreviewWindow::Loaded load(const QString& path) {
     EntryPreviewWindow::Loaded result;
     const QFileInfo info(path);
@@ -48,21 +60,28 @@ EntryPreviewWindow::Loaded load(const QString& path) {
         if (info.isFile()) facts << resultSizeText(static_cast<std::uint64_t>(info.size()));
         facts << QLocale().toString(info.lastModified(), QLocale::LongFormat).toHtmlEscaped();
         facts << info.absoluteFilePath().toHtmlEscaped();
-        if (info.isFile() && mime.name().startsWith("image/")) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
+        // Only Qt's own readers look at the file: an image format Qt reads, whatever the file's name says, or
+        // text. Nothing in the file is run or handed to another program.
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        if (info.isFile() && reader.canRead()) {
             QImage image = reader.read();
             if (!image.isNull()) {
                 result.kind = EntryPreviewWindow::Kind::image;
                 result.image = std::move(image);
             }
-        } else if (info.isFile() && mime.inherits("text/plain")) {
+        }
+        if (result.kind != EntryPreviewWindow::Kind::image && info.isFile()) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = file.read(EntryPreviewWindow::textLimit);
                 auto decoder = QStringDecoder(QStringDecoder::Utf8);
                 QString text = decoder(bytes);
-                if (!decoder.hasError() || bytes.size() == EntryPreviewWindow::textLimit) {
+                // A text type shows even with a stray byte; a file of no known type shows when it reads as text
+                // (UTF-8 without NUL bytes), as a log or a configuration file without a suffix does.
+                const bool cutShort = bytes.size() == EntryPreviewWindow::textLimit;
+                const bool readsAsText = !bytes.isEmpty() && (!decoder.hasError() || cutShort);
+                if (!bytes.contains('\0') && (isTextType(mime) || readsAsText)) {
                     result.kind = EntryPreviewWindow::Kind::text;
                     result.text = std::move(text);
                 }
@@ -111,6 +130,22 @@ EntryPreviewWindow::EntryPreviewWindow(QWidget* parent)
         if (url_.isLocalFile()) QDesktopServices::openUrl(url_);
     });
     showNothing();
+}
+
+void EntryPreviewWindow::placeOver(const QWidget* window) {
+    if (!window) return;
+    const QRect over = window->window()->geometry();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(over.center());
+    // Kept on the window's screen, its top-left corner first.
+    if (const QScreen* screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+    }
+    move(placed.topLeft());
 }
 
 void EntryPreviewWindow::showNothing() {

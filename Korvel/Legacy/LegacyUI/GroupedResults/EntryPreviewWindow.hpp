@@ -13,8 +13,8 @@ class QStackedWidget;
 
 namespace korvel {
 
-/// A window that previews one file: an image scaled to fit, the beginning of a text file, or otherwise the
-/// file's icon and facts, with a button that opens it in the desktop's default application. Files are read on
+/// A window that previews one file: an image in a format Qt reads, scaled to fit, the beginning of a text file
+/// (by its type, or by its content where the type says nothing), or otherwise the file's icon and facts, with a button that opens it in the desktop's default application. Files are read on
 /// a worker thread; only the latest request is shown. Arrow keys are handed to the owner (the outline moves).
 class EntryPreviewWindow : public QWidget {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     explicit EntryPreviewWindow(QWidget* parent = nullptr);
     void showURL(const QUrl& url);
     void showNothing();
+    /// Centres the window over `window`'s window, inside that window's screen.
+    void placeOver(const QWidget* window);
 
     Kind kind() const { return kind_; }
     const QUrl& url() const { return url_; }

@@ -301,6 +301,9 @@ void GroupedResultsEntriesViewController::selectionChanged() {
 GroupedNodePtr GroupedResultsEntriesViewController::previewItem() const {
     auto node = previewItemOverride_.lock();
     if (!node) node = selectedRow() ? nodeAt(*selectedRow()) : nullptr;
+    // Without a selection, the row the keys act on.
+    if (!node)
+        if (const auto current = list_->currentIndexPath()) node = nodeAt(current->item);
     auto* previewable = dynamic_cast<Previewable*>(node.get());
     return previewable && previewable->previewURL() ? node : nullptr;
 }
@@ -314,11 +317,15 @@ void GroupedResultsEntriesViewController::updatePreview() {
 
 void GroupedResultsEntriesViewController::togglePreview() {
     if (!preview_) {
-        preview_ = new EntryPreviewWindow(nullptr);
+        // A window of its own that belongs to this one: kept above it, and gone with it.
+        preview_ = new EntryPreviewWindow(this);
         preview_->onArrowKey = [this](int step) { moveSelection(step); };
     }
     list_->setFocus();
-    if (!preview_->isVisible()) preview_->show();
+    if (!preview_->isVisible()) {
+        preview_->placeOver(this);
+        preview_->show();
+    }
     preview_->raise();
     updatePreview();
 }

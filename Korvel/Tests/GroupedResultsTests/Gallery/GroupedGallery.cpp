@@ -39,7 +39,13 @@ int main(int argc, char** argv) {
     const QString state = parser.value("state");
     if (state.startsWith("preview")) {
         static QTemporaryDir dir;
-        EntryPreviewWindow* preview = new EntryPreviewWindow;
+        // Over the results window it belongs to, as Space opens it.
+        auto* owner = new GroupedResultsViewController;  // kept to the end, as the application runs
+        owner->setAutoFillBackground(true);
+        owner->resize(1180, 760);
+        owner->setResultsProvider(std::make_shared<FixtureProvider>(makeFixture(12, 40)));
+        owner->show();
+        EntryPreviewWindow* preview = new EntryPreviewWindow(owner);
         QString path = dir.filePath("notes.txt");
         if (state == "preview-image") {
             path = dir.filePath("gradient.png");
@@ -59,7 +65,11 @@ int main(int argc, char** argv) {
             path = dir.filePath("gone.cache");
         }
         preview->showURL(QUrl::fromLocalFile(path));
-        preview->show();
+        // Once a window manager has placed the results window.
+        QTimer::singleShot(500, preview, [preview, owner] {
+            preview->placeOver(owner);
+            preview->show();
+        });
         return app.exec();
     }
     auto groups = makeFixture(40, 125);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return true;
     };
     environment.desktop.reveal = [](const std::filesystem::path&) { return true; };
-    environment.showErrorAlert = [&](QWidget*, const std::string&, const std::string& message) {
+    environment.showErrorAlert = [&](QWidget*, const std::string&, const std::string& message, std::function<void()>) {
         alerts.push_back(message);
         app.quit();
     };

@@ -1,5 +1,5 @@
 // Shows Korvel's about window (and, with --acknowledgements, its acknowledgements window) as the menu item does;
-// with --menu, the main menu's application menu as it opens instead.
+// with --menu, the main menu's application menu as it opens instead (--menu --submenu Window or Help: that one).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMenu>
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"acknowledgements", "open the acknowledgements window too"});
     parser.addOption({"menu", "open the application menu instead of the about window"});
+    parser.addOption({"submenu", "with --menu: the main menu's menu of this title (Window, Help)", "title"});
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
     auto source = std::make_unique<platform::FixedAppearanceSource>();
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
         window.resize(420, 320);
         window.show();
         QMenu* menu = korvel::AppMenu::buildMainMenu(&window, &window);
-        menu->actions().front()->menu()->popup(window.mapToGlobal(QPoint(40, 40)));
+        QMenu* shown = menu->actions().front()->menu();
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text() == parser.value("submenu")) shown = action->menu();
+        shown->popup(window.mapToGlobal(QPoint(40, 40)));
         return app.exec();
     }
     korvel::AppMenu::showAbout();

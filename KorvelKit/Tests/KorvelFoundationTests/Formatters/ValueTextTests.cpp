@@ -103,10 +103,10 @@ TEST(ValueText, WholeMebibyteTruncation) {
 
 TEST(ValueText, ByteCountTextsGoThroughThePreparedCount) {
     using Style = platform::ByteCountFormatter::CountStyle;
-    // 1,572,864 is 1.5 MiB: unprepared it shows as 1.5 MB, prepared (cut to 1 MiB) as 1 MB.
-    EXPECT_EQ(byteCountString(std::int64_t{1'572'864}, 0xFFFF, Style::memory, false), "1.5 MB");
-    EXPECT_EQ(byteCountString(std::int64_t{1'572'864}, 0xFFFF, Style::memory, true), "1 MB");
-    EXPECT_EQ(decimalByteCountString(1'572'864.0), "1 MB");
+    // 1,572,864 is 1.5 MiB: unprepared it shows as 1.5 MiB, prepared (cut to 1 MiB) as 1 MiB.
+    EXPECT_EQ(byteCountString(std::int64_t{1'572'864}, 0xFFFF, Style::memory, false), "1.5 MiB");
+    EXPECT_EQ(byteCountString(std::int64_t{1'572'864}, 0xFFFF, Style::memory, true), "1 MiB");
+    EXPECT_EQ(decimalByteCountString(1'572'864.0), "1 MiB");
     EXPECT_EQ(fileByteCountString(1'572'864.0), "1 MB");  // 1,048,576 bytes in units of 1000
     EXPECT_EQ(decimalByteCountString(500.9), "500 bytes");
     EXPECT_EQ(decimalMegabytes(999'999), 0);

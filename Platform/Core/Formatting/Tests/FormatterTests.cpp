@@ -86,6 +86,7 @@ TEST(NumberFormatter, FollowsTheInstalledBackend) {
     EXPECT_DOUBLE_EQ(*make(NumberFormatter::Style::decimal).number("1.234,5"), 1234.5);
 }
 
+// Sizes of files in units of 1000, memory in units of 1024 named so: a figure never wears the other's unit.
 TEST(ByteCountFormatter, FileAndMemoryStyles) {
     ByteCountFormatter file;
     ByteCountFormatter memory;
@@ -99,10 +100,11 @@ TEST(ByteCountFormatter, FileAndMemoryStyles) {
         {1, "1 byte", "1 byte"},
         {999, "999 bytes", "999 bytes"},
         {1'000, "1 KB", "1,000 bytes"},
-        {1'572'864, "1.6 MB", "1.5 MB"},
-        {999'999, "1 MB", "977 KB"},
-        {1'073'741'824, "1.07 GB", "1 GB"},
-        {-2'000'000, "-2 MB", "-1.9 MB"},
+        {1'572'864, "1.6 MB", "1.5 MiB"},
+        {999'999, "1 MB", "977 KiB"},
+        {1'073'741'824, "1.07 GB", "1 GiB"},
+        {25'266'000'000, "25.27 GB", "23.53 GiB"},
+        {-2'000'000, "-2 MB", "-1.9 MiB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(file.string(c.bytes), c.fileText) << c.bytes;

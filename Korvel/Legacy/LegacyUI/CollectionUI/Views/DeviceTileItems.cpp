@@ -91,13 +91,13 @@ DeviceOverviewView::Model RAMOverviewViewItem::Model::deviceModel() const {
     card.title = QStringLiteral("RAM");
     // The artwork is a black template: in the label colour it reads on dark cards too.
     card.icon = items::tinted(items::artwork("ram-icon"), platform::systemcolor::resolve(SystemColor::label));
-    std::uint64_t used = 0;
+    double used = 0;
     for (const ValueEntry& entry : usageEntries) {
-        card.circularBarData.entries.push_back({entry.percent / 100.0, entry.color});
-        used += entry.percent;
+        card.circularBarData.entries.push_back({entry.fraction, entry.color});
+        used += entry.fraction;
     }
     card.circularBarData.title = QStringLiteral("RAM");
-    card.circularBarData.value = percentText(used);
+    card.circularBarData.value = QString::fromStdString(percentString(used));
     for (const ValueEntry& entry : barEntries)
         card.widgetViewModels.push_back(DataSetupableViewModel::make<DeviceBarWidgetView>(
             entry.title.toStdString(), DeviceBarWidgetView::Model{entry.title, entry.formattedValue, entry.percent / 100.0}));

@@ -124,8 +124,11 @@ public:
             unsigned percent = 0;
             QString formattedValue;
             QColor color;
+            /// The exact share of the memory (0 to 1): the ring's arc. The ring's figure is the sum of the shares,
+            /// cut to a whole percent once, so that it is what its rows add up to.
+            double fraction = 0;
             bool operator==(const ValueEntry&) const = default;
-            std::size_t hashValue() const { return items::hashFields(title, percent, formattedValue, color); }
+            std::size_t hashValue() const { return items::hashFields(title, percent, formattedValue, color, fraction); }
         };
         using AppEntry = CPUOverviewViewItem::Model::AppEntry;
         std::vector<ValueEntry> barEntries;
