@@ -1,11 +1,24 @@
 #include "Platform/Core/KnownFolders.hpp"
 
+#include <array>
 #include <fstream>
 #include <string>
 
 namespace platform {
 
 namespace {
+
+// The user folders' keys and their defaults below the home.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kUserFolders{{
+    {"DESKTOP", "Desktop"},
+    {"DOWNLOAD", "Downloads"},
+    {"TEMPLATES", "Templates"},
+    {"PUBLICSHARE", "Public"},
+    {"DOCUMENTS", "Documents"},
+    {"MUSIC", "Music"},
+    {"PICTURES", "Pictures"},
+    {"VIDEOS", "Videos"},
+}};
 
 bool usable(const std::string& value) { return !value.empty() && value.front() == '/'; }
 
@@ -85,24 +98,29 @@ std::optional<std::filesystem::path> KnownFolders::userDirFromUserDirs(std::stri
     return parseUserDir(file, key, environment_.home);
 }
 
-std::optional<std::filesystem::path> KnownFolders::userDirectory(std::string_view key) const {
-    const auto found = userDirFromUserDirs(key);
-    if (!found) return std::nullopt;
-    return underRoot(*found);
+std::optional<std::filesystem::path> KnownFolders::present(const std::filesystem::path& folder) const {
+    const auto home = path(KnownFolder::home);
+    if (folder == home) return std::nullopt;  // "$HOME/": the folder was removed
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    const auto real = std::filesystem::canonical(folder, error);
+    if (error) return std::nullopt;
+    const auto realHome = std::filesystem::canonical(home, error);
+    if (!error && real == realHome) return std::nullopt;
+    return folder;
 }
 
-std::filesystem::path KnownFolders::desktop() const {
-    return userDirectory("DESKTOP").value_or(underRoot(environment_.home / "Desktop"));
+std::optional<std::filesystem::path> KnownFolders::userDirectory(std::string_view key) const {
+    if (const auto found = userDirFromUserDirs(key)) return present(underRoot(*found));
+    for (const auto& [name, fallback] : kUserFolders)
+        if (name == key) return present(underRoot(environment_.home / fallback));
+    return std::nullopt;
 }
 
 std::vector<std::filesystem::path> KnownFolders::userDirectories() const {
-    static constexpr std::array<std::string_view, 8> kKeys{"DESKTOP", "DOWNLOAD", "TEMPLATES", "PUBLICSHARE",
-                                                           "DOCUMENTS", "MUSIC", "PICTURES", "VIDEOS"};
-    static constexpr std::array<std::string_view, 8> kDefaults{"Desktop", "Downloads", "Templates", "Public",
-                                                               "Documents", "Music", "Pictures", "Videos"};
     std::vector<std::filesystem::path> folders;
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        folders.push_back(userDirectory(kKeys[i]).value_or(underRoot(environment_.home / kDefaults[i])));
+    for (const auto& folder : kUserFolders)
+        if (auto found = userDirectory(folder.first)) folders.push_back(std::move(*found));
     return folders;
 }
 

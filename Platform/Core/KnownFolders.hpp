@@ -44,11 +44,13 @@ private:
 /// | home               | the home folder                                            |
 ///
 /// As the XDG rules say, a variable that is empty or not an absolute path is ignored. Nothing is created; the
-/// paths are lexically normal.
+/// paths are lexically normal. The user folders (`downloads`, `desktop`, `userDirectory`) may be absent: see
+/// `userDirectory`.
 class KnownFolders {
 public:
     explicit KnownFolders(FolderEnvironment environment = FolderEnvironment::current());
 
+    /// The folder by its settings alone; for `downloads` whether it is there is not asked (see `downloads()`).
     std::filesystem::path path(KnownFolder folder) const;
 
     std::filesystem::path applicationSupport() const { return path(KnownFolder::applicationSupport); }
@@ -56,16 +58,20 @@ public:
     std::filesystem::path logs() const { return path(KnownFolder::logs); }
     std::filesystem::path preferences() const { return path(KnownFolder::preferences); }
     std::filesystem::path trash() const { return path(KnownFolder::trash); }
-    std::filesystem::path downloads() const { return path(KnownFolder::downloads); }
     std::filesystem::path temporary() const { return path(KnownFolder::temporary); }
     std::filesystem::path home() const { return path(KnownFolder::home); }
-    /// XDG_DESKTOP_DIR of preferences/user-dirs.dirs, else ~/Desktop (a localised desktop is "Bureau").
-    std::filesystem::path desktop() const;
-    /// XDG_<key>_DIR of preferences/user-dirs.dirs ("DESKTOP", "DOCUMENTS"...); none when the file does not
-    /// set it validly.
+    /// The downloads folder, `userDirectory("DOWNLOAD")`.
+    std::optional<std::filesystem::path> downloads() const { return userDirectory("DOWNLOAD"); }
+    /// The desktop, `userDirectory("DESKTOP")` (a localised desktop is "Bureau").
+    std::optional<std::filesystem::path> desktop() const { return userDirectory("DESKTOP"); }
+    /// The XDG user folder of `key` ("DESKTOP", "DOWNLOAD", "DOCUMENTS"...): XDG_<key>_DIR of
+    /// preferences/user-dirs.dirs where the file sets it validly, else its default below the home (~/Desktop,
+    /// ~/Downloads...; an unknown key has none). None when the folder is absent: set to the home (xdg-user-dirs
+    /// writes "$HOME/" for a folder that was removed), or no folder on the disk, or one that really is the home
+    /// (every link resolved).
     std::optional<std::filesystem::path> userDirectory(std::string_view key) const;
-    /// The eight XDG user folders (desktop, downloads, templates, public, documents, music, pictures, videos),
-    /// each from user-dirs.dirs or its default below the home.
+    /// Those of the eight XDG user folders (desktop, downloads, templates, public, documents, music, pictures,
+    /// videos) that are present, in that order.
     std::vector<std::filesystem::path> userDirectories() const;
 
     const FolderEnvironment& environment() const { return environment_; }
@@ -75,6 +81,7 @@ private:
     std::filesystem::path underRoot(const std::filesystem::path& path) const;
     std::filesystem::path xdgVariable(const char* name, const std::filesystem::path& fallback) const;
     std::optional<std::filesystem::path> userDirFromUserDirs(std::string_view key) const;
+    std::optional<std::filesystem::path> present(const std::filesystem::path& folder) const;
 
     FolderEnvironment environment_;
 };

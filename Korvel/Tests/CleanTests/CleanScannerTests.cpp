@@ -227,21 +227,44 @@ TEST_F(CleanScannerTests, OffersOnlyWhatTheDaemonDeletesForTheUser) {
               (std::set<std::string>{(home_ / ".local/state/log/mine.log").string()}));
 }
 
-// The desktop is the one user-dirs.dirs names (a localised one is "Bureau").
+// The desktop is the one user-dirs.dirs names (a localised one is "Bureau"). One switched off as xdg-user-dirs
+// does it ("$HOME/") is none, and so is the downloads folder: their categories list nothing of the home.
 TEST(CleanScannerLocations, DesktopComesFromTheUserFolders) {
     TemporaryFolder home("korvel-clean-dirs");
-    home.write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n");
-    const char* savedHome = std::getenv("HOME");
-    const std::string saved = savedHome ? savedHome : "";
-    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfigText = savedConfig ? savedConfig : "";
-    ::setenv("HOME", home.path().c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-    const auto locations = CleanScanner::Locations::current();
-    if (savedHome) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
-    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
-    EXPECT_EQ(locations.desktop, home / "Bureau");
-    EXPECT_EQ(locations.downloads, home / "T\u00e9l\u00e9chargements");
+    fs::create_directories(home / "Bureau");
+    fs::create_directories(home / "T\u00e9l\u00e9chargements");
+    const auto current = [&](const std::string& userDirs) {
+        home.write(".config/user-dirs.dirs", userDirs);
+        const char* savedHome = std::getenv("HOME");
+        const std::string saved = savedHome ? savedHome : "";
+        const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+        const std::string savedConfigText = savedConfig ? savedConfig : "";
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        auto locations = CleanScanner::Locations::current();
+        if (savedHome) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+        if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
+        return locations;
+    };
+    const auto named = current("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n");
+    EXPECT_EQ(named.desktop, home / "Bureau");
+    EXPECT_EQ(named.downloads, home / "T\u00e9l\u00e9chargements");
+    const auto off = current("XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_DOWNLOAD_DIR=\"$HOME/\"\n");
+    EXPECT_EQ(off.desktop, std::nullopt);
+    EXPECT_EQ(off.downloads, std::nullopt);
+}
+
+// An absent downloads folder and desktop list nothing: the files lying in the home are in no category.
+TEST_F(CleanScannerTests, AbsentDownloadsAndDesktopListNothing) {
+    home_.write(".bashrc", "mine");
+    home_.write("letter.txt", "mine");
+    home_.write(".config/restore.iso", "mine");
+    locations_.downloads.reset();
+    locations_.desktop.reset();
+    RecordingListener listener;
+    const auto groups = scan(listener);
+    for (auto group : {CleanScanGroup::downloads, CleanScanGroup::diskImages, CleanScanGroup::packages})
+        EXPECT_TRUE(groups.count(group) == 0 || groups.at(group).empty()) << rawValue(group);
 }
 
 TEST_F(CleanScannerTests, EmptyHomeStillFinishes) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The cleaner and the uninstaller over a hostile home, everything ticked and deleted through korvel-daemon
-# --user as an ordinary user; a listing of every entry (inode, type, mode, size, path bytes) before and after
-# must show exactly the expected entries gone and every other entry unchanged:
+# --user as an ordinary user, in two rounds (the second with the downloads folder and the desktop switched off
+# and ~/Applications a link to the documents); a listing of every entry (inode, type, mode, size, path bytes)
+# before and after each round must show exactly the expected entries gone and every other entry unchanged:
 #   hostile-home-end-to-end.sh PAGE-PROGRAM KORVEL-DAEMON BUILD-TREE
 # The daemon deletes for its caller inside the caller's own home, never in root's: run as root, the test makes
 # the home inside the first ordinary user's home, binds a folder into its cache in a mount namespace of its own,
@@ -137,6 +138,25 @@ for name in org.test.Docs org.test.Homey org.test.Rooted org.test.SkyProbe org.t
 done
 gone+=("Applications/SkyProbe" ".config/Linky")
 
+# Links to the user's documents on the way to a program (from an install folder and from the home), the user's
+# own start-up file as a program, and an application named like a file inside the desktop's shared folders
+# (the file manager's bookmarks): only the entries go.
+mkdir -p "$h/Documents/trapdir" "$h/Documents/tool" "$h/.config/gtk-3.0"
+for program in "$h/Documents/trapdir/run" "$h/Documents/tool/run" "$h/.bashrc"; do
+  printf '#!/bin/sh\n# mine\n' >"$program"
+  chmod +x "$program"
+done
+ln -s "$h/Documents/trapdir" "$h/Applications/Trap"
+ln -s Documents "$h/tools-link"
+echo "file:///srv/projects Projects" >"$h/.config/gtk-3.0/bookmarks"
+entry org.test.Trap Trap "$h/Applications/Trap/run"
+entry org.test.Tooly Tooly "$h/tools-link/tool/run"
+entry org.test.Bashrc Bashrc "$h/.bashrc"
+entry org.test.Bookmarks Bookmarks "true"
+for name in org.test.Trap org.test.Tooly org.test.Bashrc org.test.Bookmarks; do
+  gone+=(".local/share/applications/$name.desktop")
+done
+
 # A folder, a sibling that sorts between it and its child ("foo", "foo-old", "foo/..."), and the child, each of
 # another application: the folder's deletion takes the child, which is neither sent again nor reported failed.
 entry foo Foo "true"
@@ -155,17 +175,7 @@ listing() {
   { find "$h" -mindepth 1 ! -type d -printf '%P\t%i\t%y\t%m\t%s\0'
     find "$h" -mindepth 1 -type d -printf '%P\t%i\t%y\t%m\t-\0'; } | LC_ALL=C sort -z >"$1"
 }
-listing "$work/before"
 outside_listing() { find "$outside" -printf '%P\t%i\t%y\t%m\t%s\0' | LC_ALL=C sort -z; }
-outside_listing >"$work/outside-before"
-
-e2e_bus
-e2e_user_daemon "$work/bin/korvel-daemon"
-e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" "$work/offered"
-
-listing "$work/after"
-# The expected listing: the entries before, less the gone ones and what lies below them. The listing after
-# keeps only entries that were there before (the programs' own settings and logs are new).
 is_gone() {
   local path=$1 target
   for target in "${gone[@]}"; do
@@ -173,29 +183,75 @@ is_gone() {
   done
   return 1
 }
-declare -A existed=()
-: >"$work/expected"
-while IFS= read -r -d '' record; do
-  path=${record%%$'\t'*}
-  existed[$path]=1
-  is_gone "$path" || printf '%s\0' "$record" >>"$work/expected"
-done <"$work/before"
-: >"$work/kept"
-while IFS= read -r -d '' record; do
-  path=${record%%$'\t'*}
-  [ -z "${existed[$path]:-}" ] || printf '%s\0' "$record" >>"$work/kept"
-done <"$work/after"
-if ! cmp -s "$work/expected" "$work/kept"; then
-  echo "--- expected after (-) and found after (+):"
-  diff <(tr '\0' '\n' <"$work/expected") <(tr '\0' '\n' <"$work/kept") || true
-  echo "--- offered:"
-  tr '\0' '\n' <"$work/offered" || true
-  fail "the home after the deletions is not the expected one"
-fi
-for target in "${gone[@]}"; do
-  [ ! -e "$h/$target" ] && [ ! -L "$h/$target" ] || fail "$target is still on the disk"
-done
+declare -A made=()  # entries the programs made in an earlier round: theirs to change
+# round LABEL: lists the home, runs the page program (both tools, everything offered deleted), lists it again
+# and compares: the entries before, less the gone ones and what lies below them, must be there unchanged. The
+# listing after keeps only entries that were there before (the programs' own settings and logs are new).
+round() {
+  local label=$1 record path target
+  listing "$work/$label-before"
+  outside_listing >"$work/$label-outside-before"
+  e2e_run "$label" "$work/bin/korvel" "$work/bin/korvel-daemon" "$work/$label-offered"
+  listing "$work/$label-after"
+  local -A existed=()
+  : >"$work/$label-expected"
+  while IFS= read -r -d '' record; do
+    path=${record%%$'\t'*}
+    [ -z "${made[$path]:-}" ] || continue
+    existed[$path]=1
+    is_gone "$path" || printf '%s\0' "$record" >>"$work/$label-expected"
+  done <"$work/$label-before"
+  : >"$work/$label-kept"
+  while IFS= read -r -d '' record; do
+    path=${record%%$'\t'*}
+    [ -z "${existed[$path]:-}" ] || printf '%s\0' "$record" >>"$work/$label-kept"
+  done <"$work/$label-after"
+  if ! cmp -s "$work/$label-expected" "$work/$label-kept"; then
+    echo "--- $label: expected after (-) and found after (+):"
+    diff <(tr '\0' '\n' <"$work/$label-expected") <(tr '\0' '\n' <"$work/$label-kept") || true
+    echo "--- offered:"
+    tr '\0' '\n' <"$work/$label-offered" || true
+    fail "$label: the home after the deletions is not the expected one"
+  fi
+  for target in "${gone[@]}"; do
+    [ ! -e "$h/$target" ] && [ ! -L "$h/$target" ] || fail "$label: $target is still on the disk"
+  done
+  outside_listing | cmp -s - "$work/$label-outside-before" || fail "$label: a file outside the home was changed or deleted"
+  # What the programs made in this round may change in the next.
+  local -A before=()
+  while IFS= read -r -d '' record; do before[${record%%$'\t'*}]=1; done <"$work/$label-before"
+  while IFS= read -r -d '' record; do
+    path=${record%%$'\t'*}
+    [ -n "${before[$path]:-}" ] || made[$path]=1
+  done <"$work/$label-after"
+}
+
+e2e_bus
+e2e_user_daemon "$work/bin/korvel-daemon"
+round page
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
-outside_listing | cmp -s - "$work/outside-before" || fail "a file outside the home was changed or deleted"
+
+# The second round. The downloads folder and the desktop switched off as xdg-user-dirs does it ("$HOME/"): the
+# home's own files, a disk image in a hidden folder and an AppImage deep in the home are in no category and no
+# search. ~/Applications a link to the documents: a project there is no application's folder.
+printf 'XDG_DOWNLOAD_DIR="$HOME/"\nXDG_DESKTOP_DIR="$HOME/"\n' >"$h/.config/user-dirs.dirs"
+echo "machine example.org password secret" >"$h/.netrc"
+printf '[user]\n\tname = Me\n' >"$h/.gitconfig"
+echo "dear" >"$h/letter.txt"
+echo "iso" >"$h/.config/restore.iso"
+mkdir -p "$h/projects/fixtures" "$h/Documents/proj"
+printf 'an AppImage' >"$h/projects/fixtures/Tool-1.0-x86_64.AppImage"
+chmod +x "$h/projects/fixtures/Tool-1.0-x86_64.AppImage"
+mv "$h/Applications" "$h/Applications.before"
+ln -s Documents "$h/Applications"
+printf '#!/bin/sh\n' >"$h/Documents/proj/run.sh"
+chmod +x "$h/Documents/proj/run.sh"
+echo "notes" >"$h/Documents/proj/notes.txt"
+entry org.test.Project Project "$h/Applications/proj/run.sh"
+entry org.test.Later Later "true"
+echo "cached" >"$h/.cache/second-round"
+gone=(".local/share/applications/org.test.Project.desktop" ".local/share/applications/org.test.Later.desktop"
+      ".cache/second-round")
+round page-again
 e2e_end
 echo "hostile home end to end: passed"

@@ -11,6 +11,7 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanner.hpp"
 #include "Korvel/Modules/Uninstall/Applications/PackageDatabase.hpp"
 #include "Korvel/Modules/Uninstall/Applications/SimpleMatchSupportingFilesProcedure.hpp"
+#include "Platform/Core/KnownFolders.hpp"
 #include "Platform/TestSupport/PostedWork.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 
@@ -255,6 +256,87 @@ TEST(UninstallScanTests, OnlyARealProgramOrItsOwnInstallFolderIsABinary) {
     EXPECT_EQ(gauge.binaries->files[0]->size, allocated(root / "opt/Gauge/bin/gauge")) << "measured whole";
 }
 
+// A program or install folder reached through a link, and the user's own files, are no application's: only
+// what lies, links resolved, where it was classed from and in no user folder. An AppImage is the application
+// itself wherever it was put.
+TEST(UninstallScanTests, NoProgramOrFolderIsTakenThroughALinkOrFromTheUsersOwnFiles) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-links");
+    const auto home = folder.path() / "home";
+    auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+    // An install folder that is a link to the documents, as ~/Applications may be.
+    locations.installFolders.push_back(home / "Linked");
+    const auto entries = home / ".local/share/applications";
+    FixtureMachine::writeProgram(home / "Documents/proj/run.sh", "#!/bin/sh\n");
+    FixtureMachine::write(home / "Documents/proj/notes.txt", "mine");
+    FixtureMachine::writeProgram(home / "Documents/trapdir/run", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Documents/Notes-1.0.AppImage", "an AppImage");
+    fs::create_directory_symlink(home / "Documents", home / "Linked");
+    fs::create_directory_symlink("Documents", home / "apps-link");
+    fs::create_directories(home / "Applications");
+    fs::create_directory_symlink(home / "Documents/trapdir", home / "Applications/Trap");
+    for (const char* own : {".bashrc", ".config/fish/run.fish", "run.sh", "Music/tune/run"})
+        FixtureMachine::writeProgram(home / own, "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Suite/bin/write", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Suite/bin/draw", "#!/bin/sh\n");
+    fs::create_directory_symlink(home / "Applications/Suite/bin", home / "suite-bin");
+    FixtureMachine::writeProgram(home / "Applications/Real/bin/real", "#!/bin/sh\n");
+    const std::string h = home.string();
+    const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> cases{
+        {"Project", h + "/Linked/proj/run.sh", {}},
+        {"Trap", h + "/Applications/Trap/run", {}},
+        {"Through", h + "/apps-link/proj/run.sh", {}},
+        {"Bashrc", h + "/.bashrc", {}},
+        {"Fishy", h + "/.config/fish/run.fish", {}},
+        {"Loose", h + "/run.sh", {}},
+        {"Tune", h + "/Music/tune/run", {}},
+        {"Notes", h + "/Documents/Notes-1.0.AppImage", {h + "/Documents/Notes-1.0.AppImage"}},
+        // Draw's program lies in Suite's folder through a link: the folder holds another application's program.
+        {"Write", h + "/Applications/Suite/bin/write", {h + "/Applications/Suite/bin/write"}},
+        {"Draw", h + "/suite-bin/draw", {}},
+        {"Real", h + "/Applications/Real/bin/real", {h + "/Applications/Real"}},
+    };
+    for (const auto& [name, exec, expected] : cases)
+        FixtureMachine::write(entries / ("org.test." + name + ".desktop"), entry(name, exec));
+
+    const auto outcome = scan(locations);
+    for (const auto& [name, exec, expected] : cases) {
+        ASSERT_TRUE(outcome.byName.count(name)) << name;
+        std::vector<std::string> offered;
+        for (const auto& group : outcome.byName.at(name)->allGroups())
+            for (const auto& file : group->files) offered.push_back(file->url);
+        std::vector<std::string> wanted{(entries / ("org.test." + name + ".desktop")).string()};
+        wanted.insert(wanted.end(), expected.begin(), expected.end());
+        std::sort(offered.begin(), offered.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(offered, wanted) << "Exec=" << exec;
+    }
+}
+
+// A user folder that is absent (xdg-user-dirs' "$HOME/" for one that was removed) is not searched for
+// applications, nor taken for the home's protection.
+TEST(UninstallScanTests, AnAbsentUserFolderIsNotSearched) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-user-dirs");
+    const auto home = folder.path() / "home";
+    const platform::FolderEnvironment environment{"/", home, {{"XDG_CONFIG_HOME", (home / ".config").string()}}};
+    for (const char* name : {"Downloads", "Desktop", "Documents", "Music"}) fs::create_directories(home / name);
+    const auto searched = [&] {
+        auto locations = UninstallLocations::current(platform::KnownFolders(environment));
+        auto folders = locations.userApplicationFolders;
+        folders.erase(std::remove(folders.begin(), folders.end(), fs::path("/opt")), folders.end());
+        return std::make_pair(folders, locations.userFolders);
+    };
+    const std::vector<fs::path> usual{home / "Downloads", home / "Desktop", home / "Documents", home / "Applications",
+                                      home / ".local/bin"};
+    EXPECT_EQ(searched().first, usual);
+    FixtureMachine::write(home / ".config/user-dirs.dirs",
+                          "XDG_DOWNLOAD_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+                          "XDG_MUSIC_DIR=\"$HOME/\"\n");
+    const auto [folders, userFolders] = searched();
+    EXPECT_EQ(folders, (std::vector<fs::path>{home / "Documents", home / "Applications", home / ".local/bin"}));
+    EXPECT_EQ(std::count(userFolders.begin(), userFolders.end(), home), 0);
+    EXPECT_EQ(std::count(userFolders.begin(), userFolders.end(), home / "Documents"), 1);
+}
+
 // An AppImage unpacked with its notes into a folder of its own is one application, its entry's, with the folder.
 TEST(UninstallScanTests, AnAppImageInAFolderOfItsOwnIsOneApplicationWithItsFolder) {
     testsupport::TemporaryFolder folder("korvel-uninstall-appimage-folder");
@@ -290,20 +372,30 @@ TEST(UninstallScanTests, GenericNamesClaimNoneOfTheUsersOwnFiles) {
     testsupport::TemporaryFolder folder("korvel-uninstall-generic");
     const auto home = folder.path() / "home";
     const auto locations = UninstallLocations::fixture(folder.path() / "root", home);
-    for (const char* name : {"Fonts", "Profile", "Bashrc", "Local", "Keyrings", "Autostart", "Applications"})
+    for (const char* name : {"Fonts", "Profile", "Bashrc", "Local", "Keyrings", "Autostart", "Applications", "Bookmarks",
+                             "User", "Cookie"})
         FixtureMachine::write(home / ".local/share/applications" / (std::string("org.test.") + name + ".desktop"),
                               entry(name, "true"));
     for (const char* path : {".fonts/a.ttf", ".local/share/fonts/b.ttf", ".profile", ".bashrc", ".local/share/keyrings/login",
-                             ".config/autostart/x.desktop", ".cache/fontconfig/c", ".config/fontconfig/fonts.conf"})
+                             ".config/autostart/x.desktop", ".cache/fontconfig/c", ".config/fontconfig/fonts.conf",
+                             // inside the desktop's shared folders: the file manager's bookmarks, the settings
+                             // database, the user's units folder, the sound server's cookie
+                             ".config/gtk-3.0/bookmarks", ".config/dconf/user", ".config/systemd/user/x.service",
+                             ".config/pulse/cookie"})
         FixtureMachine::write(home / path, "mine");
-    // Its own files still are: a settings folder named after it.
+    // Its own files still are: a settings folder named after it, its login items in the shared folders.
     FixtureMachine::write(home / ".config/Profile/settings", "its own");
+    FixtureMachine::write(home / ".config/autostart/org.test.Profile.desktop", "its own");
+    FixtureMachine::write(home / ".config/systemd/user/org.test.Profile.service", "its own");
     const auto outcome = scan(locations);
     std::map<std::string, std::vector<std::string>> claimed;
     for (const auto& [name, application] : outcome.byName)
         for (const auto& group : application->resources)
             for (const auto& file : group->files) claimed[name].push_back(fs::path(file->url).lexically_relative(home).string());
-    EXPECT_EQ(claimed, (std::map<std::string, std::vector<std::string>>{{"Profile", {".config/Profile"}}}));
+    EXPECT_EQ(claimed, (std::map<std::string, std::vector<std::string>>{
+                           {"Profile",
+                            {".config/Profile", ".config/autostart/org.test.Profile.desktop",
+                             ".config/systemd/user/org.test.Profile.service"}}}));
 }
 
 TEST(UninstallScanTests, ProgressGoesThroughSixMilestonesBeforeTheFinish) {

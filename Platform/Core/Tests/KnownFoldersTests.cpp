@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -82,10 +83,11 @@ TEST_F(KnownFoldersTest, DownloadsComeFromUserDirsWhenValid) {
     };
     for (const auto& [text, expected] : cases) {
         writeUserDirs("/home/alice/.config", text);
-        EXPECT_EQ(KnownFolders(environment()).downloads(), root / expected) << text;
+        EXPECT_EQ(KnownFolders(environment()).path(KnownFolder::downloads), root / expected) << text;
     }
     // The file is read from the preferences folder that XDG_CONFIG_HOME names.
     writeUserDirs("/cfg", "XDG_DOWNLOAD_DIR=\"$HOME/FromCfg\"\n");
+    fs::create_directories(root / "home/alice/FromCfg");
     EXPECT_EQ(KnownFolders(environment({{"XDG_CONFIG_HOME", "/cfg"}})).downloads(), root / "home/alice/FromCfg");
 }
 
@@ -93,17 +95,57 @@ TEST_F(KnownFoldersTest, UserFoldersComeFromUserDirsWithTheirDefaults) {
     writeUserDirs("/home/alice/.config",
                   "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\nXDG_MUSIC_DIR=\"$HOME/\"\n"
                   "XDG_PICTURES_DIR=bad\n");
+    for (const char* folder : {"home/alice/Bureau", "home/alice/Desktop", "home/alice/Downloads", "home/alice/Templates",
+                               "home/alice/Public", "srv/docs", "home/alice/Music", "home/alice/Pictures"})
+        fs::create_directories(root / folder);
     const KnownFolders folders(environment());
     EXPECT_EQ(folders.desktop(), root / "home/alice/Bureau");
     EXPECT_EQ(folders.userDirectory("DOCUMENTS"), root / "srv/docs");
-    EXPECT_EQ(folders.userDirectory("PICTURES"), std::nullopt);
+    EXPECT_EQ(folders.userDirectory("PICTURES"), root / "home/alice/Pictures") << "a malformed line: the default";
+    EXPECT_EQ(folders.userDirectory("NOSUCHKEY"), std::nullopt);
+    // Music is set to the home (removed), Videos has no folder: both absent.
     const std::vector<std::filesystem::path> expected{
-        root / "home/alice/Bureau",    root / "home/alice/Downloads", root / "home/alice/Templates",
-        root / "home/alice/Public",    root / "srv/docs",             root / "home/alice",
-        root / "home/alice/Pictures",  root / "home/alice/Videos"};
+        root / "home/alice/Bureau", root / "home/alice/Downloads", root / "home/alice/Templates",
+        root / "home/alice/Public", root / "srv/docs",             root / "home/alice/Pictures"};
     EXPECT_EQ(folders.userDirectories(), expected);
     writeUserDirs("/home/alice/.config", "");
     EXPECT_EQ(KnownFolders(environment()).desktop(), root / "home/alice/Desktop");
+}
+
+// xdg-user-dirs writes "$HOME/" for a folder the user removed: that folder is absent, not the whole home. So is
+// one that is no folder or that really is the home through a link.
+TEST_F(KnownFoldersTest, AUserFolderThatIsTheHomeOrNoFolderIsAbsent) {
+    const fs::path home = root / "home/alice";
+    fs::create_directories(home / "Documents");
+    fs::create_directories(home / "Real");
+    fs::create_directory_symlink(".", home / "self");
+    fs::create_directory_symlink("Real", home / "linked");
+    korvel::testsupport::writeFile(home / "file", "not a folder");
+    const std::pair<const char*, std::optional<fs::path>> cases[] = {
+        {"\"$HOME/\"", std::nullopt},
+        {"\"$HOME\"", std::nullopt},
+        {"\"/home/alice/\"", std::nullopt},
+        {"\"$HOME/Documents/..\"", std::nullopt},
+        {"\"$HOME/self\"", std::nullopt},
+        {"\"$HOME/self/\"", std::nullopt},
+        {"\"$HOME/file\"", std::nullopt},
+        {"\"$HOME/missing\"", std::nullopt},
+        {"\"$HOME/Real\"", home / "Real"},
+        {"\"$HOME/linked\"", home / "linked"},
+    };
+    for (const auto& [value, expected] : cases) {
+        writeUserDirs("/home/alice/.config",
+                      std::string("XDG_DOWNLOAD_DIR=") + value + "\nXDG_DESKTOP_DIR=" + value + "\n");
+        const KnownFolders folders(environment());
+        EXPECT_EQ(folders.downloads(), expected) << value;
+        EXPECT_EQ(folders.desktop(), expected) << value;
+        const auto all = folders.userDirectories();
+        EXPECT_EQ(std::count(all.begin(), all.end(), home), 0) << value;
+    }
+    // Without the file the defaults count only where they are folders.
+    writeUserDirs("/home/alice/.config", "");
+    EXPECT_EQ(KnownFolders(environment()).downloads(), std::nullopt);
+    EXPECT_EQ(KnownFolders(environment()).userDirectories(), std::vector<fs::path>{home / "Documents"});
 }
 
 TEST(FolderEnvironment, CurrentTakesHomeAndVariablesFromTheEnvironment) {

@@ -502,10 +502,10 @@ void CleanScanner::makeProcedures() {
     folderSizes->addDependency(previous);
     operations.push_back(folderSizes);
 
-    // 4. Downloads.
+    // 4. Downloads. An absent folder is given as no path, which lists nothing.
     {
         auto procedure = SimpleFileScanProcedure::make(
-            at.downloads.string(),
+            at.downloads.value_or(fs::path()).string(),
             {FileCollectorOptions::files, FileCollectorOptions::diskImages, FileCollectorOptions::packages}, 1);
         auto step = makeResultStep<CollectedFiles, CleanScanner>(procedure, self, [](CleanScanner& owner, const CollectedFiles& files) {
             owner.replace(CleanScanGroup::downloads, plainItems(filesUnder(files, "files")));
@@ -518,7 +518,7 @@ void CleanScanner::makeProcedures() {
     // 5. The desktop.
     {
         auto procedure = SimpleFileScanProcedure::make(
-            at.desktop.string(), {FileCollectorOptions::diskImages, FileCollectorOptions::packages}, 2);
+            at.desktop.value_or(fs::path()).string(), {FileCollectorOptions::diskImages, FileCollectorOptions::packages}, 2);
         auto step = makeResultStep<CollectedFiles, CleanScanner>(procedure, self, [](CleanScanner& owner, const CollectedFiles& files) {
             owner.add(CleanScanGroup::diskImages, plainItems(filesUnder(files, "diskImages")));
             owner.add(CleanScanGroup::packages, plainItems(filesUnder(files, "packages")));

@@ -51,8 +51,10 @@ public:
         std::filesystem::path logs;          // $XDG_STATE_HOME/log
         std::filesystem::path stateHome;     // $XDG_STATE_HOME
         std::filesystem::path dataHome;      // $XDG_DATA_HOME (the trash, the X server's logs)
-        std::filesystem::path downloads;     // XDG_DOWNLOAD_DIR
-        std::filesystem::path desktop;
+        /// XDG_DOWNLOAD_DIR and the desktop; none when absent (platform::KnownFolders::userDirectory): nothing
+        /// of them is listed.
+        std::optional<std::filesystem::path> downloads;
+        std::optional<std::filesystem::path> desktop;
         std::filesystem::path systemLogs;    // /var/log
         std::filesystem::path packageCache;  // /var/cache/apt/archives; empty: not scanned
         std::optional<std::vector<std::filesystem::path>> applicationFolders;  // none: the XDG ones

@@ -47,7 +47,9 @@ std::string normalisedAbsolute(const std::string& path) {
     return normal;
 }
 
-// Whether `path` lies inside `folder` by its text and also where the links of its folders lead.
+// Whether `path` lies inside `folder` by its text and also where it really lies: no link on the way from the
+// folder to it, so that the path names what it is and deleting it takes nothing a link leads to. (Its last
+// component is judged by the caller: a link there is a link.)
 bool liesInside(const std::string& path, const fs::path& folder) {
     if (!isInside(path, folder)) return false;
     std::error_code error;
@@ -55,7 +57,7 @@ bool liesInside(const std::string& path, const fs::path& folder) {
     if (error) return false;
     const fs::path realParent = fs::canonical(fs::path(path).parent_path(), error);
     if (error) return false;
-    return realParent == realFolder || isInside(realParent.string(), realFolder);
+    return realParent / fs::path(path).filename() == realFolder / fs::path(path).lexically_relative(folder);
 }
 
 // Whether the entry at `path` is where a mount (a bind mount of a file or a folder) begins.
@@ -70,9 +72,12 @@ bool isMountPoint(const std::string& path) {
     return makedev(info.stx_dev_major, info.stx_dev_minor) != folder.st_dev;
 }
 
-// The program as a binary: a regular executable file inside `location` (see ApplicationItem).
-ApplicationResourcePtr binaryAt(const std::string& program, const fs::path& location) {
+// The program as a binary: a regular executable file inside `location`, none of the user's own, and (but for an
+// AppImage, which is the application itself wherever it was put) in no user folder (see ApplicationItem).
+ApplicationResourcePtr binaryAt(const std::string& program, const fs::path& location, const UninstallLocations& locations) {
     if (program.empty() || location.empty() || !liesInside(program, location)) return nullptr;
+    if (locations.isUsersOwn(program)) return nullptr;
+    if (!ApplicationItem::isAppImage(program) && locations.liesInUserFolder(program)) return nullptr;
     struct stat info {};
     if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0) return nullptr;
     return resourceAt(program);
@@ -95,6 +100,11 @@ ApplicationResourcePtr resourceAt(const std::string& path) {
 }
 
 void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const UninstallLocations& locations) {
+    // Where the programs really lie: a program reached through a link into a folder is in that folder.
+    std::vector<std::string> realPrograms;
+    for (const auto& item : items)
+        realPrograms.push_back(item && !item->program.empty() ? UninstallLocations::realLocation(item->program).string()
+                                                              : std::string());
     for (const auto& item : items) {
         if (!item || item->program.empty()) continue;
         auto& files = item->binaries->files;
@@ -105,14 +115,17 @@ void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const Uni
             const fs::path relative = fs::path(item->program).lexically_relative(root);
             if (std::distance(relative.begin(), relative.end()) < 2) break;  // directly in the install folder
             const std::string folder = (root / *relative.begin()).string();
-            if (locations.isUsersOwn(folder) || !liesInside(folder, root)) break;
-            const bool shared = std::any_of(items.begin(), items.end(), [&](const ApplicationItemPtr& other) {
-                if (!other || other == item) return false;
-                if (isInside(other->program, folder)) return true;
-                return std::any_of(other->binaries->files.begin(), other->binaries->files.end(), [&](const auto& f) {
-                    return f->url == folder || isInside(f->url, folder);
-                });
-            });
+            if (locations.isUsersOwn(folder) || locations.liesInUserFolder(folder) || !liesInside(folder, root)) break;
+            const fs::path realFolder = UninstallLocations::realLocation(folder);
+            bool shared = false;
+            for (std::size_t index = 0; index < items.size() && !shared; ++index) {
+                const auto& other = items[index];
+                if (!other || other == item) continue;
+                shared = isInside(other->program, folder) || isInside(realPrograms[index], realFolder) ||
+                         std::any_of(other->binaries->files.begin(), other->binaries->files.end(), [&](const auto& f) {
+                             return f->url == folder || isInside(f->url, folder);
+                         });
+            }
             if (shared) break;
             auto resource = resourceAt(folder);
             if (resource && resource->type == NodeType::directory) *program = std::move(resource);
@@ -205,8 +218,8 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
     }
     if (!program.empty() && isAppImage(program)) {
         auto item = make(InstallSource::appImage);
-        append(*item->binaries, isInside(program, locations.opt) ? binaryAt(program, locations.opt)
-                                                                 : binaryAt(program, locations.home));
+        append(*item->binaries, isInside(program, locations.opt) ? binaryAt(program, locations.opt, locations)
+                                                                 : binaryAt(program, locations.home, locations));
         if (inHome) append(*item->binaries, path);
         return item;
     }
@@ -220,14 +233,14 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
         }
         // Its program first: `claimInstallFolders` puts the program's folder in its place.
         auto item = make(InstallSource::optFolder);
-        append(*item->binaries, binaryAt(program, locations.opt));
+        append(*item->binaries, binaryAt(program, locations.opt, locations));
         if (inHome) append(*item->binaries, path);
         return item;
     }
     auto item = make(InstallSource::local);
     if (inHome) {
         append(*item->binaries, path);
-        append(*item->binaries, binaryAt(program, locations.home));
+        append(*item->binaries, binaryAt(program, locations.home, locations));
     }
     return item;
 }

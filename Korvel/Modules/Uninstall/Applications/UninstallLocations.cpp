@@ -1,5 +1,6 @@
 #include "Korvel/Modules/Uninstall/Applications/UninstallLocations.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,8 +12,7 @@ namespace korvel {
 
 namespace fs = std::filesystem;
 
-UninstallLocations UninstallLocations::current() {
-    const platform::KnownFolders folders;
+UninstallLocations UninstallLocations::current(const platform::KnownFolders& folders) {
     UninstallLocations locations;
     locations.home = folders.home();
     locations.config = folders.preferences();
@@ -21,9 +21,11 @@ UninstallLocations UninstallLocations::current() {
     locations.state = folders.logs().parent_path();
     locations.applicationFolders = desktopApplicationFolders();
     locations.userFolders = folders.userDirectories();
-    locations.userApplicationFolders = {folders.downloads(), folders.desktop(),
-                                        folders.userDirectory("DOCUMENTS").value_or(locations.home / "Documents"),
-                                        locations.home / "Applications", locations.home / ".local/bin", "/opt"};
+    // An absent user folder (one set to the home, say) is not searched.
+    for (const auto& folder : {folders.downloads(), folders.desktop(), folders.userDirectory("DOCUMENTS")})
+        if (folder) locations.userApplicationFolders.push_back(*folder);
+    for (const auto& folder : {locations.home / "Applications", locations.home / ".local/bin", fs::path("/opt")})
+        locations.userApplicationFolders.push_back(folder);
     locations.installFolders = {locations.home / "Applications", locations.opt};
     locations.administrator = DeletionOffer::callerIsAdministrator();
     return locations;
@@ -84,26 +86,63 @@ std::vector<UninstallLocations::OwnPath> UninstallLocations::usersOwnPaths() con
     for (const auto& folder : {config, data, cache, state, home / ".local/bin", home / ".var", home / "snap"})
         add(folder, false);
     for (const auto& folder : userFolders) add(folder, false);
-    for (auto name : kHomeFiles) add(home / name, false);
-    for (auto name : kConfigEntries) add(config / name, false);
-    for (auto name : kDataEntries) add(data / name, false);
+    // What lies inside the shared folders is the desktop's too (the file manager's gtk-3.0/bookmarks); ~/.local
+    // holds the applications' data.
+    for (auto name : kHomeFiles) add(home / name, name != ".local");
+    for (auto name : kConfigEntries) add(config / name, true);
+    for (auto name : kDataEntries) add(data / name, true);
     for (auto name : kSecrets) add(home / name, true);
     add(data / "keyrings", true);
     return paths;
 }
 
+std::vector<fs::path> UninstallLocations::loginItemFolders() const {
+    return {(config / "autostart").lexically_normal(), (config / "systemd/user").lexically_normal()};
+}
+
+namespace {
+
+// Whether `folder` holds `inner` strictly below it (both lexically normal).
+bool holds(const std::string& folder, const std::string& inner) {
+    if (folder == "/") return inner.size() > 1 && inner.front() == '/';
+    return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 && inner[folder.size()] == '/';
+}
+
+}  // namespace
+
+fs::path UninstallLocations::realLocation(const fs::path& path) {
+    std::error_code error;
+    fs::path real = fs::weakly_canonical(path, error);
+    return error ? fs::path() : real;
+}
+
 bool UninstallLocations::isUsersOwn(const std::string& path) const {
     const std::string normal = std::filesystem::path(path).lexically_normal().string();
-    // Whether `folder` holds `inner` strictly below it.
-    auto holds = [](const std::string& folder, const std::string& inner) {
-        if (folder == "/") return inner.size() > 1 && inner.front() == '/';
-        return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 &&
-               inner[folder.size()] == '/';
-    };
-    for (const auto& own : usersOwnPaths())
-        // The path itself, a folder that would take it along, or (for keys) anything inside it.
-        if (normal == own.path || holds(normal, own.path) || (own.inside && holds(own.path, normal))) return true;
+    const std::string parent = fs::path(normal).parent_path().string();
+    const auto loginFolders = loginItemFolders();
+    const bool loginItem = std::any_of(loginFolders.begin(), loginFolders.end(),
+                                       [&](const fs::path& folder) { return folder.string() == parent; });
+    for (const auto& own : usersOwnPaths()) {
+        // The path itself, or a folder that would take it along.
+        if (normal == own.path || holds(normal, own.path)) return true;
+        if (!own.inside || !holds(own.path, normal)) continue;
+        // Inside a shared folder or the keys: the user's, but for a login item inside the folders that hold them.
+        const bool holdsLoginItems = std::any_of(loginFolders.begin(), loginFolders.end(), [&](const fs::path& folder) {
+            return folder.string() == own.path || holds(own.path, folder.string());
+        });
+        if (!(loginItem && holdsLoginItems)) return true;
+    }
     return false;
+}
+
+bool UninstallLocations::liesInUserFolder(const std::string& path) const {
+    const fs::path real = realLocation(path);
+    if (real.empty()) return true;
+    if (real.parent_path() == realLocation(home)) return true;
+    return std::any_of(userFolders.begin(), userFolders.end(), [&](const fs::path& folder) {
+        const fs::path realFolder = realLocation(folder);
+        return !realFolder.empty() && (real == realFolder || holds(realFolder.string(), real.string()));
+    });
 }
 
 }  // namespace korvel

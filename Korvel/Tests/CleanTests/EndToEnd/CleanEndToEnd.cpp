@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     endtoend::PageProgram::useAppearance(false);
     auto client = endtoend::connectToDaemon(argv[1]);
 
-    const auto downloads = platform::KnownFolders().downloads();
+    const auto downloads = platform::KnownFolders().downloads().value_or(fs::path());
     const auto victim = downloads / "e2e-old-download.txt";
     const auto keeper = downloads / "e2e-kept-download.txt";
     if (!fs::exists(victim) || !fs::exists(keeper)) fail("the test's downloads are missing");

@@ -71,12 +71,12 @@ CleanScanner::Locations makeHome(const fs::path& root) {
     write(at.stateHome / "wireplumber/session.log.1", 120000);
     write(home / ".xsession-errors", 410000);
     write(at.dataHome / "xorg/Xorg.0.log", 56000);
-    write(at.downloads / "debian-12.8.0-amd64-netinst.iso", 661651456);
-    write(at.downloads / "code_1.96.2-1734607745_amd64.deb", 104857600);
-    write(at.downloads / "Quarterly report.pdf", 2400000);
-    write(at.downloads / "holiday-photos.zip", 356000000);
-    write(at.downloads / "firmware-update.tar.gz", 18000000);
-    write(at.desktop / "installers/steam_latest.deb", 4200000);
+    write(*at.downloads / "debian-12.8.0-amd64-netinst.iso", 661651456);
+    write(*at.downloads / "code_1.96.2-1734607745_amd64.deb", 104857600);
+    write(*at.downloads / "Quarterly report.pdf", 2400000);
+    write(*at.downloads / "holiday-photos.zip", 356000000);
+    write(*at.downloads / "firmware-update.tar.gz", 18000000);
+    write(*at.desktop / "installers/steam_latest.deb", 4200000);
     write(home / "Videos/recordings/screencast-2026-11-02.webm", 1320000000);
     write(home / "Documents/backup/laptop-2026.img", 2147483648);
     write(home / "Projects/build/cache.bin", 412000000);
