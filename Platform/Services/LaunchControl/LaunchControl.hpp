@@ -40,9 +40,11 @@ struct LaunchControlResult {
 /// The launch-control tool of this system: systemd's systemctl, run by absolute path with an argument list,
 /// its output drained and a time limit applied.
 ///
-/// A user domain's command goes to that user's own manager (`systemctl --user`). When the daemon runs as root
-/// for another user, the tool runs as that user (setpriv with the user's ids and groups) with the user's runtime
-/// folder and session bus in its environment, so it can do nothing the user could not.
+/// A user domain's command goes to that user's own manager (`systemctl --user`). Run by that user, the tool gets
+/// this process's environment (the session's runtime folder and bus, the XDG folders; the standard runtime folder
+/// and bus of the user where they are missing), so it asks the manager this session has. When the daemon runs as
+/// root for another user, the tool runs as that user (setpriv with the user's ids and groups) with the user's
+/// standard runtime folder and session bus and nothing else of ours, so it can do nothing the user could not.
 class LaunchControl {
 public:
     struct Options {
