@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "KorvelDaemon/Privileged/DaemonRouteValidationError.hpp"
@@ -118,6 +120,26 @@ void switchAutostart(bool enabled, const LaunchItem& item, const CallerAccount& 
     writeText(override, platform::AutostartEntry::switched(*system, enabled));
 }
 
+// Asks the manager for the unit's state after a switch: "enable" and "disable" of a unit the manager does not
+// know, or of one without a switch of its own (static, indirect, generated), succeed and change nothing.
+void confirmState(const platform::LaunchControl& control, const LaunchDomain& domain, const std::string& unit,
+                  bool enabled) {
+    static const std::vector<std::string_view> kOn{"enabled", "enabled-runtime", "linked", "linked-runtime"};
+    static const std::vector<std::string_view> kOff{"disabled", "masked", "masked-runtime"};
+    const platform::LaunchControlResult result = control.run(domain, {"is-enabled", unit});
+    std::string state;
+    std::istringstream(result.output) >> state;
+    const auto& wanted = enabled ? kOn : kOff;
+    if (!result.timedOut && std::find(wanted.begin(), wanted.end(), state) != wanted.end()) return;
+    std::string reason;
+    if (result.timedOut) reason = "systemd did not say its state in time";
+    else if (state == "not-found" || result.output.find("No such file") != std::string::npos)
+        reason = "systemd does not know " + unit;
+    else if (!state.empty() && state.find(':') == std::string::npos) reason = "systemd lists " + unit + " as " + state;
+    else reason = "systemd says: " + result.output.substr(0, result.output.find_last_not_of(" \n") + 1);
+    throw Error::unchanged(result.command, (enabled ? "enable " : "disable ") + unit + " changed nothing: " + reason);
+}
+
 bool restorePropertyList(const fs::path& file) {
     std::optional<PropertyListDictionary> plist = PropertyList::read(file);
     if (!plist) return false;
@@ -204,6 +226,7 @@ void setEnabled(bool enabled, const LaunchItem& item, const std::optional<Caller
     const std::string& unit = target->serviceTarget;
     if (enabled) {
         run(environment.control, target->domain, {"enable", unit});
+        confirmState(environment.control, target->domain, unit, true);
         for (const std::vector<std::string>& followUp :
              {std::vector<std::string>{"daemon-reload"}, std::vector<std::string>{"restart", unit}}) {
             try {
@@ -214,6 +237,7 @@ void setEnabled(bool enabled, const LaunchItem& item, const std::optional<Caller
         }
     } else {
         run(environment.control, target->domain, {"disable", unit});
+        confirmState(environment.control, target->domain, unit, false);
         try {
             run(environment.control, target->domain, {"stop", unit});
         } catch (const std::exception&) {
@@ -252,6 +276,12 @@ Error Error::processFailed(std::vector<std::string> arguments, int exitCode, std
     error.arguments_ = std::move(arguments);
     error.exitCode_ = exitCode;
     error.output_ = std::move(output);
+    return error;
+}
+
+Error Error::unchanged(std::vector<std::string> arguments, const std::string& description) {
+    Error error(ErrorCode::unchanged, "systemctl " + description);
+    error.arguments_ = std::move(arguments);
     return error;
 }
 
