@@ -52,6 +52,7 @@ LaunchControlResult LaunchControl::run(const LaunchDomain& domain, const std::ve
         std::map<std::string, std::string> variables;
         if (sameUser) variables = ownEnvironment();
         else variables = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}, {"LANG", "C.UTF-8"}};
+        if (domain.configHome) variables["XDG_CONFIG_HOME"] = *domain.configHome;
         variables.try_emplace("XDG_RUNTIME_DIR", runtime);
         variables.try_emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
         request.environment = std::move(variables);

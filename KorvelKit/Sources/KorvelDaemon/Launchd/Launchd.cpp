@@ -205,7 +205,13 @@ std::optional<LaunchTarget> serviceTarget(const LaunchItem& item, const std::opt
         const std::optional<std::string> text = readText(file);
         if (!text || !platform::AutostartEntry::isDesktopEntry(*text)) return std::nullopt;
     }
-    return LaunchTarget{LaunchDomain::user(caller->uid, caller->gid), name};
+    // The caller's own configuration folder, where its XDG_CONFIG_HOME names one: where it listed its units, and
+    // where systemctl is to look for them.
+    std::optional<std::string> configHome;
+    if (caller->configHome)
+        if (const platform::UserConfigFolder folder = configFolder(*caller, normaliser); !folder.path.empty())
+            configHome = folder.path.string();
+    return LaunchTarget{LaunchDomain::user(caller->uid, caller->gid, std::move(configHome)), name};
 }
 
 void setEnabled(bool enabled, const LaunchItem& item, const std::optional<CallerAccount>& caller,

@@ -245,6 +245,15 @@ TEST_F(LaunchdTest, TheCallersConfigurationFolderIsItsOwnOnlyWhenNobodyElseCanCh
     switchItem("/etc/xdg/autostart/clock.desktop", false);
     EXPECT_EQ(root.read("/srv/conf/autostart/clock.desktop"), "[Desktop Entry]\nHidden=true\nName=Clock\nExec=clock\n");
     EXPECT_FALSE(root.exists("/home/alice/.config/autostart/clock.desktop"));
+    // systemctl looks for the caller's units in that folder, not in the home's.
+    const auto target = Launchd::serviceTarget({"/srv/conf/systemd/user/work.service", ItemKind::userUnit}, alice,
+                                               environment());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->domain.configHome, "/srv/conf");
+    EXPECT_EQ(Launchd::serviceTarget({"/etc/systemd/user/sync.service", ItemKind::userUnit},
+                                     testing::account(::geteuid(), "alice", "/home/alice"), environment())
+                  ->domain.configHome,
+              std::nullopt);
 
     // A folder that others can change is not the caller's: none of its items pass, and an override is refused
     // with the reason, not written where the desktop would not read it.

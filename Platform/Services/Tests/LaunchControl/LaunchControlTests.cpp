@@ -104,10 +104,16 @@ TEST_F(LaunchControlTest, OurOwnUsersToolRunsInOurEnvironmentAnotherUsersInNoneO
     ScopedVariable config("XDG_CONFIG_HOME", "/srv/conf");
     control(1000).run(LaunchDomain::user(1000, 1000), {"list-unit-files"});
     control(0).run(LaunchDomain::user(1000, 1000), {"list-unit-files"});
+    // The user's own configuration folder, where the daemon has taken it, is the tool's in either case.
+    control(1000).run(LaunchDomain::user(1000, 1000, "/home/u/conf"), {"list-unit-files"});
+    control(0).run(LaunchDomain::user(1000, 1000, "/home/u/conf"), {"list-unit-files"});
     const std::string tool = (folder / "systemctl").string();
-    EXPECT_EQ(calls(), "systemctl --user list-unit-files\nruntime=/tmp/session-runtime\nconfig=/srv/conf\n"
-                       "setpriv --reuid=1000 --regid=1000 --init-groups -- " + tool + " --user list-unit-files\n"
-                       "systemctl --user list-unit-files\nruntime=/run/user/1000\nconfig=\n");
+    const std::string asThatUser = "setpriv --reuid=1000 --regid=1000 --init-groups -- " + tool +
+                                   " --user list-unit-files\nsystemctl --user list-unit-files\nruntime=/run/user/1000\n";
+    EXPECT_EQ(calls(), "systemctl --user list-unit-files\nruntime=/tmp/session-runtime\nconfig=/srv/conf\n" +
+                           asThatUser + "config=\n"
+                           "systemctl --user list-unit-files\nruntime=/tmp/session-runtime\nconfig=/home/u/conf\n" +
+                           asThatUser + "config=/home/u/conf\n");
 }
 
 TEST_F(LaunchControlTest, FailuresAndTimeLimitsAreResultsAndAMissingToolThrows) {
