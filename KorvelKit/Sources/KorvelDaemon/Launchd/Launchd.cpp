@@ -131,12 +131,18 @@ void confirmState(const platform::LaunchControl& control, const LaunchDomain& do
     std::istringstream(result.output) >> state;
     const auto& wanted = enabled ? kOn : kOff;
     if (!result.timedOut && std::find(wanted.begin(), wanted.end(), state) != wanted.end()) return;
+    // A state is one word of small letters and dashes ("static", "indirect"); anything else is a message.
+    const bool isStateWord = !state.empty() && std::all_of(state.begin(), state.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '-';
+    });
+    const auto end = result.output.find_last_not_of(" \t\r\n");
     std::string reason;
     if (result.timedOut) reason = "systemd did not say its state in time";
     else if (state == "not-found" || result.output.find("No such file") != std::string::npos)
         reason = "systemd does not know " + unit;
-    else if (!state.empty() && state.find(':') == std::string::npos) reason = "systemd lists " + unit + " as " + state;
-    else reason = "systemd says: " + result.output.substr(0, result.output.find_last_not_of(" \n") + 1);
+    else if (isStateWord) reason = "systemd lists " + unit + " as " + state;
+    else if (end == std::string::npos) reason = "systemd said nothing of it";
+    else reason = "systemd says: " + result.output.substr(0, end + 1);
     throw Error::unchanged(result.command, (enabled ? "enable " : "disable ") + unit + " changed nothing: " + reason);
 }
 

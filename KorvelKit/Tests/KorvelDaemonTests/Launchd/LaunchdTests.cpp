@@ -35,8 +35,8 @@ protected:
         root.file("/home/bob/.config/autostart/bob.desktop", "[Desktop Entry]\nName=Bob\n");
         root.link("/home/alice/units", "/etc/systemd/system");
         root.link("/home/alice/elsewhere", "/tmp");
-        // A manager that knows the units with a state file (a static one keeps its state) and answers is-enabled
-        // as systemctl does.
+        // A manager that knows the units with a state file (only one that is enabled or disabled can be switched)
+        // and answers is-enabled as systemctl does.
         const std::string tools = root.at("/tools").string();
         tool = root.script("/tools/systemctl",
                            "echo \"$*\" >> '" + tools + "/calls'\n"
@@ -44,7 +44,7 @@ protected:
                            "[ \"$1\" = --user ] && shift\n"
                            "state='" + tools + "/state-'\"$2\"\n"
                            "case \"$1\" in\n"
-                           "enable|disable) [ -e \"$state\" ] && [ \"$(cat \"$state\")\" != static ] && echo \"$1d\" > \"$state\" ;;\n"
+                           "enable|disable) case \"$(cat \"$state\" 2>/dev/null)\" in enabled|disabled) echo \"$1d\" > \"$state\" ;; esac ;;\n"
                            "is-enabled) [ -e \"$state\" ] || { echo \"Failed to get unit file state for $2: No such file or directory\" >&2; exit 1; }\n"
                            "  cat \"$state\"; [ \"$(cat \"$state\")\" = enabled ] || exit 1 ;;\n"
                            "esac\n"
@@ -164,6 +164,11 @@ TEST_F(LaunchdTest, ASwitchThatChangedNothingFailsWithItsReason) {
          "systemctl enable backup.service changed nothing: systemd lists backup.service as static"},
         {"/etc/systemd/user/sync.service", nullptr, true,
          "systemctl enable sync.service changed nothing: systemd does not know sync.service"},
+        {"/etc/systemd/system/backup.service", "Failed to get unit file state: Connection refused\n", false,
+         "systemctl disable backup.service changed nothing: systemd says: Failed to get unit file state: "
+         "Connection refused"},
+        {"/etc/systemd/system/backup.service", "\n", true,
+         "systemctl enable backup.service changed nothing: systemd said nothing of it"},
     };
     for (const Row& row : rows) {
         const std::string unit = fs::path(row.path).filename().string();
