@@ -51,7 +51,10 @@ LaunchControlResult LaunchControl::run(const LaunchDomain& domain, const std::ve
         // standard runtime folder and bus and nothing of ours.
         std::map<std::string, std::string> variables;
         if (sameUser) variables = ownEnvironment();
-        else variables = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}, {"LANG", "C.UTF-8"}};
+        else variables = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
+        // Its messages untranslated, as they are read.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) variables.erase(name);
+        variables["LANG"] = "C.UTF-8";
         if (domain.configHome) variables["XDG_CONFIG_HOME"] = *domain.configHome;
         variables.try_emplace("XDG_RUNTIME_DIR", runtime);
         variables.try_emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
