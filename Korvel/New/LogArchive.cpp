@@ -25,8 +25,11 @@ class PrivateFolder {
 public:
     explicit PrivateFolder(const fs::path& root) {
         std::string pattern = (root / "korvel-logs-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))  // 0700, a fresh name: nobody else can have made or linked it
-            throw LogArchiveError("Could not create a temporary folder in " + root.string() + ": " + std::strerror(errno));
+        if (!mkdtemp(pattern.data())) {  // 0700, a fresh name: nobody else can have made or linked it
+            const int reason = errno;
+            throw LogArchiveError("Could not create a temporary folder in " + root.string() + ": " +
+                                  std::strerror(reason));
+        }
         path_ = pattern;
     }
     ~PrivateFolder() {
@@ -121,8 +124,9 @@ void LogArchive::exportTo(const fs::path& destination, const Tools& tools) {
     const fs::path folder = work.path() / "KorvelLogs";
     const fs::path archive = work.path() / archiveName;
     std::error_code error;
-    if (!fs::create_directory(folder, error) || error)
-        throw LogArchiveError("Could not create " + folder.string() + ": " + error.message());
+    if (!fs::create_directory(folder, error))
+        throw LogArchiveError("Could not create " + folder.string() + ": " +
+                              (error ? error.message() : std::string("it exists already")));
 
     std::vector<std::string> lines;
     try {
@@ -151,19 +155,16 @@ void LogArchive::exportTo(const fs::path& destination, const Tools& tools) {
     if (!fs::is_regular_file(archive, error) || fs::file_size(archive, error) == 0 || error)
         throw LogArchiveError("The archive was not made.");
 
-    // Copy beside the destination, then rename over it: an existing file is replaced only by a whole archive.
-    const fs::path partial = destination.parent_path() / ("." + destination.filename().string() + ".partial");
-    fs::remove(partial, error);
-    if (!fs::copy_file(archive, partial, fs::copy_options::overwrite_existing, error) || error) {
-        fs::remove(partial, error);
-        throw LogArchiveError("Could not copy the archive to " + destination.parent_path().string() + ": " +
-                              error.message());
-    }
-    fs::rename(partial, destination, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        throw LogArchiveError("Could not save " + destination.string() + ": " + error.message());
+    // Through the one atomic file: a temporary file of a fresh name made in the destination's folder (never
+    // through a link found there), renamed over the destination, so that an existing file, or a link someone left
+    // there, is replaced only by a whole archive and nothing the destination points to is written.
+    std::ifstream in(archive, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in || in.bad()) throw LogArchiveError("Could not read the archive " + archive.string());
+    try {
+        platform::AtomicFile::write(destination, bytes);
+    } catch (const platform::AtomicFileError& failure) {
+        throw LogArchiveError(std::string("Could not save the archive: ") + failure.what());
     }
 }
 

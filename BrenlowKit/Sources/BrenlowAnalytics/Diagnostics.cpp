@@ -1,6 +1,7 @@
 #include "BrenlowAnalytics/Diagnostics.hpp"
 
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <typeinfo>
 
@@ -8,26 +9,66 @@ namespace brenlow::Diagnostics {
 
 namespace {
 
-std::mutex& backendMutex() {
-    static std::mutex mutex;
-    return mutex;
+struct State {
+    std::mutex mutex;
+    std::shared_ptr<CrashReporterBackend> backend;
+    std::function<bool()> sharingAllowed;
+    std::optional<CrashReporterOptions> startOptions;  // from the last start
+    bool started = false;                              // the installed reporter runs
+    bool startAgain = false;                           // a start came since it was started
+};
+
+State& state() {
+    static State shared;
+    return shared;
 }
 
-std::shared_ptr<CrashReporterBackend>& backendSlot() {
-    static std::shared_ptr<CrashReporterBackend> backend;
-    return backend;
+// The reporter to hand a call to: none without a reporter or without the user's consent. Starts it once consent
+// is given and stops it once consent is withdrawn.
+std::shared_ptr<CrashReporterBackend> engaged() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.backend) return nullptr;
+    const bool allowed = s.sharingAllowed && s.sharingAllowed();
+    if (!allowed) {
+        if (s.started) s.backend->stop();
+        s.started = false;
+        return nullptr;
+    }
+    if ((!s.started || s.startAgain) && s.startOptions) {
+        s.backend->start(*s.startOptions);
+        s.started = true;
+        s.startAgain = false;
+    }
+    return s.backend;
 }
 
 }  // namespace
 
 void installBackend(std::shared_ptr<CrashReporterBackend> backend) {
-    std::lock_guard lock(backendMutex());
-    backendSlot() = std::move(backend);
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.started && s.backend != backend) s.backend->stop();
+    if (s.backend != backend) s.started = false;
+    s.backend = std::move(backend);
 }
 
 std::shared_ptr<CrashReporterBackend> installedBackend() {
-    std::lock_guard lock(backendMutex());
-    return backendSlot();
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.backend;
+}
+
+void setSharingAllowed(std::function<bool()> allowed) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sharingAllowed = std::move(allowed);
+}
+
+bool sharingAllowed() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.sharingAllowed && s.sharingAllowed();
 }
 
 CrashReporterOptions options(const std::string& dsn, bool debug) {
@@ -44,31 +85,37 @@ CrashReporterOptions options(const std::string& dsn, bool debug) {
 }
 
 void start(const std::string& dsn, bool debug) {
-    if (auto backend = installedBackend()) backend->start(options(dsn, debug));
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        s.startOptions = options(dsn, debug);
+        s.startAgain = true;
+    }
+    engaged();
 }
 
 void captureError(const CrashReporterError& error) {
-    if (auto backend = installedBackend()) backend->captureError(error);
+    if (auto backend = engaged()) backend->captureError(error);
 }
 
 void captureError(const std::exception& error) { captureError(CrashReporterError{typeid(error).name(), error.what()}); }
 
 void captureMessage(const std::string& message) {
-    if (auto backend = installedBackend()) backend->captureMessage(message);
+    if (auto backend = engaged()) backend->captureMessage(message);
 }
 
 void addBreadcrumb(const std::string& message, const std::string& category) {
-    if (auto backend = installedBackend()) backend->addBreadcrumb({2, category, message});
+    if (auto backend = engaged()) backend->addBreadcrumb({2, category, message});
 }
 
 void setUser(std::optional<std::string> userId, std::optional<std::string> email,
              std::optional<std::string> username) {
-    if (auto backend = installedBackend())
+    if (auto backend = engaged())
         backend->setUser(CrashReporterUser{std::move(userId), std::move(email), std::move(username)});
 }
 
 void clearUser() {
-    if (auto backend = installedBackend()) backend->setUser(std::nullopt);
+    if (auto backend = engaged()) backend->setUser(std::nullopt);
 }
 
 }  // namespace brenlow::Diagnostics

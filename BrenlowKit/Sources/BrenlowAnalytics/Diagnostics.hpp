@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,11 +41,14 @@ struct CrashReporterError {
 };
 
 /// A crash and error reporter. The program has none unless one is installed, and then every operation of
-/// Diagnostics does nothing.
+/// Diagnostics does nothing. It is started only once the user agrees to share, and stopped when they no longer
+/// do; a reporter that keeps reports for later asks Diagnostics::sharingAllowed() before it sends them.
 class CrashReporterBackend {
 public:
     virtual ~CrashReporterBackend() = default;
     virtual void start(const CrashReporterOptions& options) = 0;
+    /// Stops capturing and drops what it has not sent.
+    virtual void stop() = 0;
     virtual void captureError(const CrashReporterError& error) = 0;
     virtual void captureMessage(const std::string& message) = 0;
     virtual void addBreadcrumb(const CrashReporterBreadcrumb& breadcrumb) = 0;
@@ -52,8 +56,11 @@ public:
     virtual void setUser(const std::optional<CrashReporterUser>& user) = 0;
 };
 
-/// The crash-reporting wrapper: it keeps no state of its own and reports no failure. Each call looks up the
-/// installed reporter afresh; without one it returns without effect.
+/// The crash-reporting wrapper: it reports no failure. Each call looks up the installed reporter afresh; without
+/// one it returns without effect. Nothing reaches the reporter unless the user agrees to share: the consent is
+/// asked before every call; while it is given, the reporter is started (with the options of the last `start`)
+/// and handed what the call carries; once it is withdrawn, the next call stops a started reporter and hands it
+/// nothing.
 namespace Diagnostics {
 
 /// Installs the reporter (none removes it). No reporter is installed by default.
@@ -64,6 +71,11 @@ std::shared_ptr<CrashReporterBackend> installedBackend();
 /// (with debug output and diagnostic level 2), else 0.2.
 CrashReporterOptions options(const std::string& dsn, bool debug);
 
+/// The user's consent, asked before each use; none (the default) is no consent.
+void setSharingAllowed(std::function<bool()> allowed);
+bool sharingAllowed();
+
+/// Remembers the options and starts the reporter once sharing is allowed (now, or at a later call).
 void start(const std::string& dsn, bool debug);
 void captureError(const CrashReporterError& error);
 void captureError(const std::exception& error);

@@ -22,6 +22,8 @@ AnalyticsClientConfiguration clientConfiguration(const Settings& settings) {
 }
 
 void start(const Settings& settings) {
+    // The crash reporter asks the same consent as the analytics: it starts only once the user agrees.
+    Diagnostics::setSharingAllowed(settings.sharingAllowed);
     Diagnostics::start(settings.crashReportingDSN, false);
     Analytics::setup(clientConfiguration(settings));
     Analytics::trackEvent(AnalyticsEvent::appLaunched);

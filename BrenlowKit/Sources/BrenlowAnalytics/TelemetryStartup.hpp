@@ -19,8 +19,8 @@ struct Settings {
 /// usage periods split by a 5-minute gap and nothing else captured automatically.
 AnalyticsClientConfiguration clientConfiguration(const Settings& settings);
 
-/// The start-up telemetry of both programs, in order: the crash reporter's start (not debugging), the analytics
-/// setup, then "app_launched".
+/// The start-up telemetry of both programs, in order: the crash reporter's start (not debugging; it waits for the
+/// user's consent, `sharingAllowed`, like the analytics), the analytics setup, then "app_launched".
 void start(const Settings& settings);
 
 }  // namespace brenlow::TelemetryStartup

@@ -15,6 +15,8 @@ struct RecordingBackend final : CrashReporterBackend {
     std::vector<CrashReporterBreadcrumb> breadcrumbs;
     std::vector<std::optional<CrashReporterUser>> users;
     void start(const CrashReporterOptions& options) override { starts.push_back(options); }
+    void stop() override { ++stops; }
+    int stops = 0;
     void captureError(const CrashReporterError& error) override { errors.push_back(error); }
     void captureMessage(const std::string& message) override { messages.push_back(message); }
     void addBreadcrumb(const CrashReporterBreadcrumb& breadcrumb) override { breadcrumbs.push_back(breadcrumb); }
@@ -23,8 +25,15 @@ struct RecordingBackend final : CrashReporterBackend {
 
 class DiagnosticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Diagnostics::installBackend(backend); }
-    void TearDown() override { Diagnostics::installBackend(nullptr); }
+    void SetUp() override {
+        Diagnostics::installBackend(backend);
+        Diagnostics::setSharingAllowed([this] { return sharing; });
+    }
+    void TearDown() override {
+        Diagnostics::installBackend(nullptr);
+        Diagnostics::setSharingAllowed(nullptr);
+    }
+    bool sharing = true;
     std::shared_ptr<RecordingBackend> backend = std::make_shared<RecordingBackend>();
 };
 
@@ -37,6 +46,40 @@ TEST(DiagnosticsWithoutReporterTest, EveryOperationReturnsWithoutEffect) {
     Diagnostics::setUser(std::nullopt, std::nullopt, std::nullopt);
     Diagnostics::clearUser();
     EXPECT_EQ(Diagnostics::installedBackend(), nullptr);
+}
+
+// The user's word comes first: nothing starts or is handed over before they agree, and withdrawing it stops the
+// reporter at the next call.
+TEST_F(DiagnosticsTest, NothingReachesTheReporterWithoutTheUsersConsent) {
+    sharing = false;
+    Diagnostics::start("dsn", false);
+    Diagnostics::captureMessage("before consent");
+    Diagnostics::captureError(std::runtime_error("before consent"));
+    Diagnostics::addBreadcrumb("before consent", "c");
+    Diagnostics::setUser("u", std::nullopt, std::nullopt);
+    EXPECT_TRUE(backend->starts.empty());
+    EXPECT_TRUE(backend->messages.empty());
+    EXPECT_TRUE(backend->errors.empty());
+    EXPECT_TRUE(backend->breadcrumbs.empty());
+    EXPECT_TRUE(backend->users.empty());
+    EXPECT_FALSE(Diagnostics::sharingAllowed());
+
+    sharing = true;  // the user turns sharing on
+    Diagnostics::captureMessage("agreed");
+    EXPECT_EQ(backend->starts, std::vector<CrashReporterOptions>{Diagnostics::options("dsn", false)});
+    EXPECT_EQ(backend->messages, std::vector<std::string>{"agreed"});
+
+    sharing = false;  // and off again
+    Diagnostics::captureMessage("withdrawn");
+    EXPECT_EQ(backend->stops, 1);
+    EXPECT_EQ(backend->messages, std::vector<std::string>{"agreed"});
+    Diagnostics::captureMessage("still withdrawn");
+    EXPECT_EQ(backend->stops, 1) << "stopped once";
+
+    // Without any word from the program there is no consent.
+    Diagnostics::setSharingAllowed(nullptr);
+    Diagnostics::captureMessage("nobody asked");
+    EXPECT_EQ(backend->messages, std::vector<std::string>{"agreed"});
 }
 
 TEST_F(DiagnosticsTest, StartOptionsFollowTheDebugFlag) {

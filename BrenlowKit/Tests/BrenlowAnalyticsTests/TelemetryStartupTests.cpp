@@ -17,8 +17,9 @@ struct OrderBackend final : CrashReporterBackend {
         order.push_back("crash reporter");
         options = o;
     }
+    void stop() override { order.push_back("crash reporter stopped"); }
     void captureError(const CrashReporterError&) override {}
-    void captureMessage(const std::string&) override {}
+    void captureMessage(const std::string& message) override { order.push_back("captured " + message); }
     void addBreadcrumb(const CrashReporterBreadcrumb&) override {}
     void setUser(const std::optional<CrashReporterUser>&) override {}
 };
@@ -61,9 +62,38 @@ TEST(TelemetryStartupTest, StartsTheReporterThenSetsUpAnalyticsThenTracksTheLaun
     EXPECT_EQ(log.events, (std::vector<AnalyticsClientEvent>{{"app_launched", std::nullopt}}));
 
     Diagnostics::installBackend(nullptr);
+    Diagnostics::setSharingAllowed(nullptr);
     Analytics::reset();
     Analytics::setClientFactory(nullptr);
     Analytics::setBundleIdentifierSource(nullptr);
+}
+
+// With sharing off at start the reporter is not started and is handed nothing; it starts when the user turns
+// sharing on and stops when they turn it off.
+TEST(TelemetryStartupTest, TheReporterWaitsForTheUsersConsent) {
+    std::vector<std::string> order;
+    auto backend = std::make_shared<OrderBackend>(order);
+    Diagnostics::installBackend(backend);
+    Analytics::setClientFactory([&](const AnalyticsClientConfiguration&) { return nullptr; });
+    bool sharing = false;
+    TelemetryStartup::start({.crashReportingDSN = "dsn",
+                             .analyticsKey = "key",
+                             .analyticsServerUrl = "https://ingest.example/batch",
+                             .sharingAllowed = [&] { return sharing; }});
+    Diagnostics::captureMessage("one");
+    EXPECT_TRUE(order.empty()) << ::testing::PrintToString(order);
+
+    sharing = true;
+    Diagnostics::captureMessage("two");
+    sharing = false;
+    Diagnostics::captureMessage("three");
+    EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "captured two", "crash reporter stopped"}));
+    EXPECT_EQ(backend->options, Diagnostics::options("dsn", false));
+
+    Diagnostics::installBackend(nullptr);
+    Diagnostics::setSharingAllowed(nullptr);
+    Analytics::reset();
+    Analytics::setClientFactory(nullptr);
 }
 
 }  // namespace

@@ -116,35 +116,31 @@ std::string LaunchItem::Program::simplifiedName(std::string_view name) {
 }
 
 std::map<std::string, bool> parseUnitFileStates(std::string_view output) {
-    static const std::map<std::string, bool> kStates{
-        {"enabled", true},   {"enabled-runtime", true}, {"linked", true},         {"linked-runtime", true},
-        {"disabled", false}, {"masked", false},         {"masked-runtime", false},
-    };
+    static const std::vector<std::string_view> kOff{"disabled", "masked", "masked-runtime", "bad"};
     std::map<std::string, bool> states;
     std::stringstream lines{std::string(output)};
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string unit, state;
         if (!(words >> unit >> state)) continue;
-        const auto found = kStates.find(state);
-        if (found != kStates.end()) states[unit] = found->second;
+        states[unit] = std::find(kOff.begin(), kOff.end(), state) == kOff.end();
     }
     return states;
 }
 
-std::map<std::string, bool> unitFileStates(const platform::LaunchControl& control,
-                                           const platform::LaunchDomain& domain) {
+std::optional<std::map<std::string, bool>> unitFileStates(const platform::LaunchControl& control,
+                                                          const platform::LaunchDomain& domain) {
     try {
         const auto result = control.run(domain, {"list-unit-files", "--no-legend", "--no-pager"});
         if (!result.succeeded()) {
             brenlow::AppLogger::warning("Unable to read the unit file states of " + domain.text() + ": " +
                                         result.output);
-            return {};
+            return std::nullopt;
         }
         return parseUnitFileStates(result.output);
     } catch (const platform::ProcessError& error) {
         brenlow::AppLogger::warning("Unable to read the unit file states of " + domain.text() + ": " + error.what());
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -232,22 +228,27 @@ std::optional<LaunchItem> LaunchAgentsManager::item(const fs::path& file, std::o
     item.startsAutomatically = isActivator(suffix) || hasValue(*keys, "Install.WantedBy") ||
                                hasValue(*keys, "Install.RequiredBy") || hasValue(*keys, "Install.UpheldBy") ||
                                lastValue(*keys, "Service.Restart") == "always" || hasValue(*keys, "Service.BusName");
-    // A unit file has no mark of its own that switches it off; without the manager's word it counts as on.
-    item.isEnabled = state.value_or(true);
+    // A unit the manager does not know (or that cannot be asked) never starts: it is not shown as on.
+    item.isEnabled = state.value_or(false);
     return item;
 }
 
 std::vector<LaunchItem> LaunchAgentsManager::readItems(const fs::path& folder,
-                                                       const std::map<std::string, bool>& states) const {
+                                                       const std::optional<std::map<std::string, bool>>& states) const {
     std::vector<LaunchItem> items;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return items;
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
-        const auto state = states.find(name);
-        auto item = this->item(entry.path(), state == states.end() ? std::nullopt : std::optional(state->second));
-        if (item) items.push_back(std::move(*item));
+        std::optional<bool> state;
+        if (states)
+            if (const auto found = states->find(name); found != states->end()) state = found->second;
+        auto item = this->item(entry.path(), state);
+        if (!item) continue;
+        // The manager was asked and does not know it: it looks for units elsewhere, so a switch cannot reach it.
+        if (states && !state) item->notSwitchable = "systemd does not know " + name + ", so it does not start it";
+        items.push_back(std::move(*item));
     }
     return items;
 }
@@ -257,7 +258,8 @@ void LaunchAgentsManager::loadItems() {
     const auto userStates = options_.states(options_.userDomain);
     std::vector<LaunchItem> collected = readItems(userFolder(), userStates);
     const std::string refusal = userFolderRefusal();
-    for (auto& item : collected) item.notSwitchable = refusal;
+    if (!refusal.empty())
+        for (auto& item : collected) item.notSwitchable = refusal;
     for (auto& item : readItems(underRoot("/etc/systemd/user"), userStates)) collected.push_back(std::move(item));
     for (auto& item : readItems(underRoot("/etc/systemd/system"), systemStates)) collected.push_back(std::move(item));
 

@@ -45,17 +45,17 @@ struct LaunchItem {
     std::filesystem::path url;  // the unit file as the system sees it: what the daemon is given to switch
     /// What the user is shown: the unit's Description=, else its file name ("backup.timer").
     std::string title;
-    /// Why the daemon will not switch it (a user's unit in a configuration folder that is not the user's alone);
-    /// empty when it will.
+    /// Why it cannot be switched (a user's unit in a configuration folder that is not the user's alone, a unit its
+    /// manager does not know); empty when it can.
     std::string notSwitchable;
 
     bool operator==(const LaunchItem& other) const { return url == other.url; }
 };
 
-/// The states systemctl lists for unit files ("list-unit-files --no-legend --plain": a name, a state and maybe a
-/// preset per line): enabled, enabled-runtime, linked and linked-runtime are on; disabled, masked and
-/// masked-runtime are off; other states (static, indirect, generated, transient, alias) say nothing. A later
-/// line for the same unit replaces an earlier one.
+/// The units systemctl lists ("list-unit-files --no-legend": a name, a state and maybe a preset per line), each
+/// with whether it counts as on: disabled, masked, masked-runtime and bad are off; every other state is on
+/// (enabled, linked and their runtime forms, and static, indirect, generated, transient and alias, which have no
+/// switch of their own). A later line for the same unit replaces an earlier one.
 std::map<std::string, bool> parseUnitFileStates(std::string_view output);
 
 /// Reads and switches nothing: the unit folders' files and the managers' states.
@@ -65,8 +65,8 @@ public:
         /// The user's folders: the home from the user database (never built from the login name), the XDG
         /// variables from the environment.
         platform::FolderEnvironment environment;
-        /// The managers' unit-file states, by domain; an empty map when they cannot be read.
-        std::function<std::map<std::string, bool>(const platform::LaunchDomain&)> states;
+        /// The units each manager knows, with their states, by domain; none when the manager cannot be asked.
+        std::function<std::optional<std::map<std::string, bool>>(const platform::LaunchDomain&)> states;
         platform::LaunchDomain userDomain;
 
         /// This process's user: the password database's home, systemctl for the states.
@@ -90,11 +90,12 @@ public:
     std::string userFolderRefusal() const;
 
     /// The item of one unit file; none for a file that is no unit of a known type, has no program, or lies in
-    /// none of the three folders. `state` is the manager's, when it has one.
+    /// none of the three folders. `state` is the manager's, when it knows the unit; a unit it does not know is off.
     std::optional<LaunchItem> item(const std::filesystem::path& file, std::optional<bool> state) const;
 
 private:
-    std::vector<LaunchItem> readItems(const std::filesystem::path& folder, const std::map<std::string, bool>& states) const;
+    std::vector<LaunchItem> readItems(const std::filesystem::path& folder,
+                                      const std::optional<std::map<std::string, bool>>& states) const;
     std::filesystem::path underRoot(const std::filesystem::path& path) const;
     std::filesystem::path asSeen(const std::filesystem::path& path) const;
 
@@ -103,7 +104,8 @@ private:
     std::vector<LaunchItem> items_;
 };
 
-/// The unit-file states of one manager by systemctl; an empty map (and a warning) when it cannot be run or fails.
-std::map<std::string, bool> unitFileStates(const platform::LaunchControl& control, const platform::LaunchDomain& domain);
+/// The units one manager knows and their states, by systemctl; none (and a warning) when it cannot be run or fails.
+std::optional<std::map<std::string, bool>> unitFileStates(const platform::LaunchControl& control,
+                                                          const platform::LaunchDomain& domain);
 
 }  // namespace korvel

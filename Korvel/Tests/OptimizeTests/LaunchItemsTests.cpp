@@ -16,7 +16,7 @@ using korvel::LaunchAgentsManager;
 using korvel::LaunchItem;
 using korvel::testsupport::TemporaryFolder;
 
-TEST(UnitFileStates, ReadsOnAndOffAndIgnoresTheRest) {
+TEST(UnitFileStates, ReadsEveryListedUnitOnOrOff) {
     const auto states = korvel::parseUnitFileStates(
         "backup.timer enabled enabled\n"
         "sync.service disabled enabled\n"
@@ -25,12 +25,15 @@ TEST(UnitFileStates, ReadsOnAndOffAndIgnoresTheRest) {
         "runtime.service enabled-runtime\n"
         "dbus.service static -\n"
         "alias.service alias -\n"
+        "broken.service bad -\n"
         "sync.service enabled enabled\n"  // a later line wins
         "loneword\n"
         "\n");
+    // Static, alias and the like have no switch of their own: systemd knows them and starts them when asked.
     const std::map<std::string, bool> expected{{"backup.timer", true},   {"sync.service", true},
                                                {"hidden.service", false}, {"linked.service", true},
-                                               {"runtime.service", true}};
+                                               {"runtime.service", true}, {"dbus.service", true},
+                                               {"alias.service", true},   {"broken.service", false}};
     EXPECT_EQ(states, expected);
 }
 
@@ -61,7 +64,8 @@ TEST(LaunchItemProgram, AProgramWithoutExtensionGetsTheToolIcon) {
 class LaunchItemsFixture : public testing::Test {
 protected:
     TemporaryFolder root{"korvel-launch-items"};
-    std::map<std::string, bool> userStates, systemStates;
+    std::optional<std::map<std::string, bool>> userStates = std::map<std::string, bool>{},
+                                               systemStates = std::map<std::string, bool>{};
     std::vector<std::string> domainsAsked;
 
     LaunchAgentsManager::Options options(std::map<std::string, std::string> variables = {}) {
@@ -102,8 +106,8 @@ TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) 
     unit("etc/systemd/system/broken.service", "ExecStart=/usr/bin/x\n");     // no section at all
     unit("usr/lib/systemd/user/vendor.service", kWanted);                   // vendor units are not ours to list
     fs::create_symlink("/dev/null", root / "etc/systemd/system/masked.service");
-    userStates = {{"sync.service", false}};
-    systemStates = {{"backup.timer", true}};
+    userStates = {{{"sync.service", false}, {"keep.service", true}}};
+    systemStates = {{{"backup.timer", true}}};
 
     LaunchAgentsManager manager(options());
     EXPECT_TRUE(manager.items().empty());
@@ -127,11 +131,15 @@ TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) 
     const LaunchItem* keep = find(items, "keep.service");
     ASSERT_NE(keep, nullptr);
     EXPECT_EQ(keep->program.url, fs::path("/opt/My Tool/keeper"));
-    EXPECT_TRUE(keep->isEnabled);  // no word from the manager
+    EXPECT_TRUE(keep->isEnabled);
+    EXPECT_EQ(keep->notSwitchable, "");
 
     const LaunchItem* agent = find(items, "com.example.agent-tool.service");
     ASSERT_NE(agent, nullptr);
     EXPECT_EQ(agent->type, LaunchItem::JobType::agent);
+    // systemd does not list it: it never starts it, and no switch can reach it.
+    EXPECT_FALSE(agent->isEnabled);
+    EXPECT_EQ(agent->notSwitchable, "systemd does not know com.example.agent-tool.service, so it does not start it");
 
     const LaunchItem* timer = find(items, "backup.timer");
     ASSERT_NE(timer, nullptr);
@@ -205,6 +213,35 @@ TEST_F(LaunchItemsFixture, TheUsersUnitsFollowXdgConfigHome) {
     ASSERT_EQ(manager.items().size(), 1u);
     EXPECT_EQ(manager.items()[0].url, fs::path("/srv/conf/systemd/user/sync.service"));
     EXPECT_EQ(manager.items()[0].type, LaunchItem::JobType::userAgent);
+}
+
+// XDG_CONFIG_HOME set elsewhere than the manager's: the units there are ones it does not know. Not on, and off
+// limits, whatever their files say; where the manager cannot be asked at all they are off but may be tried.
+TEST_F(LaunchItemsFixture, AUnitTheManagerDoesNotKnowIsNotShownAsOn) {
+    unit("srv/conf/systemd/user/notes.service", "[Unit]\nDescription=Back up notes\n" + std::string(kWanted));
+    struct Case {
+        std::optional<std::map<std::string, bool>> states;
+        bool isEnabled;
+        const char* notSwitchable;
+    };
+    const Case cases[] = {
+        {std::map<std::string, bool>{{"other.service", true}}, false,
+         "systemd does not know notes.service, so it does not start it"},
+        {std::nullopt, false, ""},
+        {std::map<std::string, bool>{{"notes.service", true}}, true, ""},
+        {std::map<std::string, bool>{{"notes.service", false}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        userStates = c.states;
+        auto ours = options({{"XDG_CONFIG_HOME", "/srv/conf"}});
+        ours.userDomain = platform::LaunchDomain::user(::getuid(), ::getgid());  // the folder is the user's own
+        LaunchAgentsManager manager(std::move(ours));
+        manager.loadItems();
+        ASSERT_EQ(manager.items().size(), 1u);
+        const LaunchItem notes = manager.items()[0];
+        EXPECT_EQ(notes.isEnabled, c.isEnabled) << testing::PrintToString(c.states);
+        EXPECT_EQ(notes.notSwitchable, c.notSwitchable) << testing::PrintToString(c.states);
+    }
 }
 
 TEST_F(LaunchItemsFixture, AFileOutsideTheThreeFoldersIsNoItem) {

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
@@ -100,8 +101,13 @@ protected:
         LaunchAgentsManager::Options launches;
         launches.environment = {root.path(), "/home/someone", variables};
         launches.userDomain = platform::LaunchDomain::user(::getuid(), ::getgid());
+        // A manager that knows every unit file of the fixture (as on) but those it is told it does not know.
         launches.states = [this](const platform::LaunchDomain& domain) {
-            return domain.kind == platform::LaunchDomain::Kind::system ? systemStates : userStates;
+            auto states = domain.kind == platform::LaunchDomain::Kind::system ? systemStates : userStates;
+            for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+                if (const std::string name = entry.path().filename().string(); !unknownToManager.contains(name))
+                    states.try_emplace(name, true);
+            return std::optional(states);
         };
         OptimizerProvider::Dependencies dependencies;
         dependencies.loginItems = std::make_shared<LoginItemsManager>(std::move(logins));
@@ -152,6 +158,7 @@ protected:
 
     TemporaryFolder root{"korvel-optimizer-pages"};
     std::map<std::string, bool> userStates, systemStates;
+    std::set<std::string> unknownToManager;
     std::map<std::string, std::string> variables;
     std::shared_ptr<platform::ManualClock> timerClock = std::make_shared<platform::ManualClock>();
     std::shared_ptr<platform::TestAnimationClock> animationClock = std::make_shared<platform::TestAnimationClock>();
@@ -272,6 +279,19 @@ TEST_F(OptimizerPage, ASwitchShowsWhatTheManagerSaysEvenWhenTheFileSaysNothing) 
     EXPECT_TRUE(card("on.service")->switchButton()->isOn());
     EXPECT_TRUE(card("on.service")->switchButton()->isVisibleTo(card("on.service")));
     EXPECT_FALSE(card("on.service")->actionButton()->isVisibleTo(card("on.service")));
+}
+
+TEST_F(OptimizerPage, AUnitTheManagerDoesNotKnowIsOffAndSaysWhy) {
+    unit("home/someone/.config/systemd/user/notes.service", "[Unit]\nDescription=Back up notes\n" +
+                                                             service("/usr/bin/notes"));
+    unknownToManager = {"notes.service"};
+    make();
+    show();
+    auto* notes = card("Back up notes");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_FALSE(notes->switchButton()->isOn());
+    EXPECT_FALSE(notes->switchButton()->isEnabled());
+    EXPECT_EQ(notes->data()->subtitle, QString("systemd does not know notes.service, so it does not start it"));
 }
 
 TEST_F(OptimizerPage, AFailedSwitchComesBackAndSaysSoWithoutReloading) {

@@ -2,8 +2,12 @@
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 #include <zip.h>
@@ -117,6 +121,73 @@ TEST_F(LogArchiveTest, AMissingDestinationFolderFailsWithoutLeftovers) {
     EXPECT_THROW(LogArchive::exportTo(root_ / "nowhere" / "KorvelLogs.zip", tools_), LogArchiveError);
     EXPECT_TRUE(temporaryRootEmpty());
     EXPECT_THROW(LogArchive::exportTo({}, tools_), LogArchiveError);
+}
+
+TEST_F(LogArchiveTest, ARefusalSaysItsRealReason) {
+    struct Case {
+        fs::path destination;
+        std::function<void()> prepare;
+        int reason;
+    };
+    const Case cases[] = {
+        {root_ / "nowhere" / "KorvelLogs.zip", [] {}, ENOENT},
+        {root_ / "Desktop" / "taken" / "KorvelLogs.zip",
+         [this] { std::ofstream(root_ / "Desktop" / "taken") << "a file, not a folder"; }, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        try {
+            LogArchive::exportTo(c.destination, tools_);
+            ADD_FAILURE() << c.destination << ": the export reported success";
+        } catch (const LogArchiveError& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.ends_with(std::strerror(c.reason))) << text;
+            EXPECT_EQ(text.find("Success"), std::string::npos) << text;
+        }
+    }
+}
+
+// A folder others can write: a link left at the name the export once used for its copy, or at the destination,
+// is never written through; the planted link is not ours to remove, the destination becomes the archive itself.
+TEST_F(LogArchiveTest, LinksPlantedBesideTheDestinationAreNeverFollowed) {
+    const fs::path victim = root_ / "victim";
+    const fs::path destination = root_ / "Desktop" / "KorvelLogs.zip";
+    const fs::path planted = root_ / "Desktop" / ".KorvelLogs.zip.partial";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, planted);
+    fs::create_symlink(victim, destination);
+    LogArchive::exportTo(destination, tools_);
+    EXPECT_EQ(readAll(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_EQ(fs::read_symlink(planted), victim);
+    EXPECT_FALSE(fs::is_symlink(destination));
+    EXPECT_EQ(entry(destination, "KorvelLogs/KorvelLogs.log"), "first line\nsecond line");
+    EXPECT_TRUE(temporaryRootEmpty());
+}
+
+// The same link made again and again while exports run (as another user would in a shared folder).
+TEST_F(LogArchiveTest, ALinkRemadeDuringTheExportIsNeverFollowed) {
+    const fs::path victim = root_ / "victim";
+    const fs::path destination = root_ / "Desktop" / "KorvelLogs.zip";
+    const fs::path planted = root_ / "Desktop" / ".KorvelLogs.zip.partial";
+    std::ofstream(victim) << "precious";
+    std::atomic<bool> done{false};
+    std::thread planter([&] {
+        while (!done) {
+            std::error_code ignored;
+            fs::create_symlink(victim, planted, ignored);
+        }
+    });
+    for (int i = 0; i < 60 && readAll(victim) == "precious"; ++i) {
+        try {
+            LogArchive::exportTo(destination, tools_);
+        } catch (const LogArchiveError&) {
+        }
+    }
+    done = true;
+    planter.join();
+    EXPECT_EQ(readAll(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(destination));
 }
 
 TEST(LogArchiveSourcesTest, NamesTheThreeProgramsOfTheJournal) {

@@ -2,11 +2,30 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "Platform/Core/ProcessRunner.hpp"
 
+extern "C" char** environ;
+
 namespace platform {
+namespace {
+
+// This process's environment, for a tool that runs as the user this process already is.
+std::map<std::string, std::string> ownEnvironment() {
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const auto equals = text.find('=');
+        if (equals != std::string_view::npos && equals > 0)
+            variables.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+    return variables;
+}
+
+}  // namespace
 
 std::string LaunchDomain::text() const {
     return kind == Kind::system ? std::string("system") : "user/" + std::to_string(uid);
@@ -26,12 +45,20 @@ LaunchControlResult LaunchControl::run(const LaunchDomain& domain, const std::ve
     const uid_t us = options_.effectiveUser.value_or(::geteuid());
     if (domain.kind == LaunchDomain::Kind::user) {
         const std::string runtime = "/run/user/" + std::to_string(domain.uid);
-        request.environment = std::map<std::string, std::string>{
-            {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
-            {"XDG_RUNTIME_DIR", runtime},
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus"},
-            {"LANG", "C.UTF-8"},
-        };
+        const bool sameUser = us == domain.uid;
+        // Our own user's tool runs in the user's environment (its session's runtime folder and bus, its XDG
+        // folders), so that it reaches and asks the manager this session has; another user's gets that user's
+        // standard runtime folder and bus and nothing of ours.
+        std::map<std::string, std::string> variables;
+        if (sameUser) variables = ownEnvironment();
+        else variables = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
+        // Its messages untranslated, as they are read.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) variables.erase(name);
+        variables["LANG"] = "C.UTF-8";
+        if (domain.configHome) variables["XDG_CONFIG_HOME"] = *domain.configHome;
+        variables.try_emplace("XDG_RUNTIME_DIR", runtime);
+        variables.try_emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
+        request.environment = std::move(variables);
         if (us == 0 && domain.uid != 0) {
             request.executable = options_.setpriv.string();
             request.arguments = {"--reuid=" + std::to_string(domain.uid), "--regid=" + std::to_string(domain.gid),

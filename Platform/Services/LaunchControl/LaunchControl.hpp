@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -17,9 +18,14 @@ struct LaunchDomain {
     Kind kind = Kind::system;
     uid_t uid = 0;  // for user
     gid_t gid = 0;  // for user
+    /// For user: the user's configuration folder where it is not the default (its XDG_CONFIG_HOME, once the
+    /// daemon has taken it as the user's own), given to the tool so that it looks for the user's units there.
+    std::optional<std::string> configHome;
 
     static LaunchDomain system() { return {}; }
-    static LaunchDomain user(uid_t uid, gid_t gid) { return {Kind::user, uid, gid}; }
+    static LaunchDomain user(uid_t uid, gid_t gid, std::optional<std::string> configHome = std::nullopt) {
+        return {Kind::user, uid, gid, std::move(configHome)};
+    }
     /// "system", or "user/<uid>".
     std::string text() const;
 
@@ -40,9 +46,12 @@ struct LaunchControlResult {
 /// The launch-control tool of this system: systemd's systemctl, run by absolute path with an argument list,
 /// its output drained and a time limit applied.
 ///
-/// A user domain's command goes to that user's own manager (`systemctl --user`). When the daemon runs as root
-/// for another user, the tool runs as that user (setpriv with the user's ids and groups) with the user's runtime
-/// folder and session bus in its environment, so it can do nothing the user could not.
+/// A user domain's command goes to that user's own manager (`systemctl --user`). Run by that user, the tool gets
+/// this process's environment (the session's runtime folder and bus, the XDG folders; the standard runtime folder
+/// and bus of the user where they are missing), so it asks the manager this session has. When the daemon runs as
+/// root for another user, the tool runs as that user (setpriv with the user's ids and groups) with the user's
+/// standard runtime folder and session bus and nothing else of ours, so it can do nothing the user could not. A
+/// domain's `configHome` is the tool's XDG_CONFIG_HOME in either case.
 class LaunchControl {
 public:
     struct Options {

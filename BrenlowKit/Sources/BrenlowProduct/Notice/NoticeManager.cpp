@@ -9,6 +9,7 @@
 
 #include "BrenlowFoundation/Bundle/Bundle.hpp"
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
+#include "BrenlowFoundation/Logging/LogText.hpp"
 #include "BrenlowProduct/Backend/JSONReader.hpp"
 #include "BrenlowProduct/Updates/Updater.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
@@ -34,7 +35,7 @@ NoticeManager& NoticeManager::shared() {
 void NoticeManager::fetchAndShowNotice(API api, const std::string& productId, std::optional<std::string> appVersion,
                                        std::function<void()> done) {
     const auto fail = [](const std::string& description) {
-        AppLogger::warning("Failed to fetch remote notices: " + description);
+        AppLogger::warning("Failed to fetch remote notices: " + AppLogger::escaped(description));
     };
     platform::HttpRequest request;
     try {
@@ -71,7 +72,9 @@ void NoticeManager::received(const std::string& body) {
         if (!isEligible(notice)) continue;
         currentNotice = notice;
         showNotice = true;
-        AppLogger::info("Showing remote notice: " + notice.id + " - " + notice.title);
+        // The notice's texts come from the server: escaped, so that they cannot forge or break up a line.
+        AppLogger::info("Showing remote notice: " + AppLogger::escaped(notice.id) + " - " +
+                        AppLogger::escaped(notice.title));
         return;
     }
 }
@@ -100,7 +103,7 @@ bool NoticeManager::offerFirstEligible(const std::optional<std::string>& skippin
         if (!isEligible(notice)) continue;
         currentNotice = notice;
         showNotice = true;
-        AppLogger::info(logPrefix + notice.id);
+        AppLogger::info(logPrefix + AppLogger::escaped(notice.id));
         return true;
     }
     return false;
@@ -111,7 +114,7 @@ void NoticeManager::dismissCurrentNotice() {
     const Notice dismissed = *currentNotice.get();
     if (dismissed.persistent) {
         sessionDismissedIds_.insert(dismissed.id);
-        AppLogger::info("Dismissed persistent notice for session: " + dismissed.id);
+        AppLogger::info("Dismissed persistent notice for session: " + AppLogger::escaped(dismissed.id));
     } else {
         auto ids = storedDismissedIds();
         ids.insert(dismissed.id);
@@ -121,7 +124,7 @@ void NoticeManager::dismissCurrentNotice() {
             // The notice still goes away now; it may come back at the next launch.
             AppLogger::warning(std::string("Could not store the dismissed notice: ") + error.what());
         }
-        AppLogger::info("Permanently dismissed notice: " + dismissed.id);
+        AppLogger::info("Permanently dismissed notice: " + AppLogger::escaped(dismissed.id));
     }
     // Hidden first, so observers see the overlay go before the next notice comes.
     showNotice = false;
@@ -141,9 +144,10 @@ void NoticeManager::handleAction() {
         // another scheme's handler.
         if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
             dependencies_.openUrl(url);
-            AppLogger::info("Opened notice action URL: " + *notice.buttonUrl);
+            AppLogger::info("Opened notice action URL: " + AppLogger::escaped(*notice.buttonUrl));
         } else if (url.isValid() && !url.isEmpty()) {
-            AppLogger::warning("Ignored a notice action URL that is not an https address: " + *notice.buttonUrl);
+            AppLogger::warning("Ignored a notice action URL that is not an https address: " +
+                               AppLogger::escaped(*notice.buttonUrl));
         }
     }
     dismissCurrentNotice();

@@ -154,6 +154,23 @@ TEST_F(NoticeManagerTest, ABadReplyLosesNothing) {
     EXPECT_EQ(currentId(*manager), "full");
 }
 
+// A notice's id and title come from the server: a line break would forge a journal line, ESC a terminal
+// sequence, U+202E reorder what follows. Every line that quotes them quotes them escaped.
+TEST_F(NoticeManagerTest, ANoticesTextsReachTheLogEscaped) {
+    auto manager = make();
+    nlohmann::json hostile = notice("x", 9);
+    hostile["id"] = "evil\nkorvel[1]: Forged line";
+    hostile["title"] = "Title \x1b[31mred\xe2\x80\xae";
+    nlohmann::json next = notice("next\rline", 1);
+    fetch(*manager, {200, reply({hostile, next})});
+    manager->dismissCurrentNotice();
+    EXPECT_TRUE(logged("Showing remote notice: evil\\nkorvel[1]: Forged line - Title \\x1b[31mred\\u{202e}"));
+    EXPECT_TRUE(logged("Permanently dismissed notice: evil\\nkorvel[1]: Forged line"));
+    EXPECT_TRUE(logged("Showing next notice: next\\rline"));
+    for (const std::string& message : messages())
+        EXPECT_EQ(message.find_first_of("\n\r\x1b"), std::string::npos) << message;
+}
+
 TEST_F(NoticeManagerTest, AnOrdinaryDismissalLastsAcrossLaunchesUntilCleared) {
     const auto answer = Reply{200, reply({notice("first", 2), notice("second", 1)})};
     auto manager = make();

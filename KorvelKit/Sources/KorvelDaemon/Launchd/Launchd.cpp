@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "KorvelDaemon/Privileged/DaemonRouteValidationError.hpp"
@@ -118,6 +120,32 @@ void switchAutostart(bool enabled, const LaunchItem& item, const CallerAccount& 
     writeText(override, platform::AutostartEntry::switched(*system, enabled));
 }
 
+// Asks the manager for the unit's state after a switch: "enable" and "disable" of a unit the manager does not
+// know, or of one without a switch of its own (static, indirect, generated), succeed and change nothing.
+void confirmState(const platform::LaunchControl& control, const LaunchDomain& domain, const std::string& unit,
+                  bool enabled) {
+    static const std::vector<std::string_view> kOn{"enabled", "enabled-runtime", "linked", "linked-runtime"};
+    static const std::vector<std::string_view> kOff{"disabled", "masked", "masked-runtime"};
+    const platform::LaunchControlResult result = control.run(domain, {"is-enabled", unit});
+    std::string state;
+    std::istringstream(result.output) >> state;
+    const auto& wanted = enabled ? kOn : kOff;
+    if (!result.timedOut && std::find(wanted.begin(), wanted.end(), state) != wanted.end()) return;
+    // A state is one word of small letters and dashes ("static", "indirect"); anything else is a message.
+    const bool isStateWord = !state.empty() && std::all_of(state.begin(), state.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '-';
+    });
+    const auto end = result.output.find_last_not_of(" \t\r\n");
+    std::string reason;
+    if (result.timedOut) reason = "systemd did not say its state in time";
+    else if (state == "not-found" || result.output.find("No such file") != std::string::npos)
+        reason = "systemd does not know " + unit;
+    else if (isStateWord) reason = "systemd lists " + unit + " as " + state;
+    else if (end == std::string::npos) reason = "systemd said nothing of it";
+    else reason = "systemd says: " + result.output.substr(0, end + 1);
+    throw Error::unchanged(result.command, (enabled ? "enable " : "disable ") + unit + " changed nothing: " + reason);
+}
+
 bool restorePropertyList(const fs::path& file) {
     std::optional<PropertyListDictionary> plist = PropertyList::read(file);
     if (!plist) return false;
@@ -183,7 +211,13 @@ std::optional<LaunchTarget> serviceTarget(const LaunchItem& item, const std::opt
         const std::optional<std::string> text = readText(file);
         if (!text || !platform::AutostartEntry::isDesktopEntry(*text)) return std::nullopt;
     }
-    return LaunchTarget{LaunchDomain::user(caller->uid, caller->gid), name};
+    // The caller's own configuration folder, where its XDG_CONFIG_HOME names one: where it listed its units, and
+    // where systemctl is to look for them.
+    std::optional<std::string> configHome;
+    if (caller->configHome)
+        if (const platform::UserConfigFolder folder = configFolder(*caller, normaliser); !folder.path.empty())
+            configHome = folder.path.string();
+    return LaunchTarget{LaunchDomain::user(caller->uid, caller->gid, std::move(configHome)), name};
 }
 
 void setEnabled(bool enabled, const LaunchItem& item, const std::optional<CallerAccount>& caller,
@@ -204,6 +238,7 @@ void setEnabled(bool enabled, const LaunchItem& item, const std::optional<Caller
     const std::string& unit = target->serviceTarget;
     if (enabled) {
         run(environment.control, target->domain, {"enable", unit});
+        confirmState(environment.control, target->domain, unit, true);
         for (const std::vector<std::string>& followUp :
              {std::vector<std::string>{"daemon-reload"}, std::vector<std::string>{"restart", unit}}) {
             try {
@@ -214,6 +249,7 @@ void setEnabled(bool enabled, const LaunchItem& item, const std::optional<Caller
         }
     } else {
         run(environment.control, target->domain, {"disable", unit});
+        confirmState(environment.control, target->domain, unit, false);
         try {
             run(environment.control, target->domain, {"stop", unit});
         } catch (const std::exception&) {
@@ -252,6 +288,12 @@ Error Error::processFailed(std::vector<std::string> arguments, int exitCode, std
     error.arguments_ = std::move(arguments);
     error.exitCode_ = exitCode;
     error.output_ = std::move(output);
+    return error;
+}
+
+Error Error::unchanged(std::vector<std::string> arguments, const std::string& description) {
+    Error error(ErrorCode::unchanged, "systemctl " + description);
+    error.arguments_ = std::move(arguments);
     return error;
 }
 

@@ -61,8 +61,10 @@ std::optional<LaunchTarget> serviceTarget(const LaunchItem& item, const std::opt
                                           const Environment& environment);
 
 /// Switches the item. Units: when switching on, "enable" (which decides), then "daemon-reload" and "restart"
-/// (failures ignored); when switching off, "disable" (which decides), then "stop" (failure ignored). Autostart
-/// entries: their marks are written (the write decides). Throws Error, or the file's error.
+/// (failures ignored); when switching off, "disable" (which decides), then "stop" (failure ignored). Between the
+/// two, "is-enabled" reads the state back: a switch that left the unit as it was (a unit the manager does not
+/// know, one without a switch of its own) throws Error::unchanged with the reason, and nothing more runs.
+/// Autostart entries: their marks are written (the write decides). Throws Error, or the file's error.
 void setEnabled(bool enabled, const LaunchItem& item, const std::optional<CallerAccount>& caller,
                 const Environment& environment);
 

@@ -10,12 +10,13 @@
 
 namespace korvel::Launchd {
 
-enum class ErrorCode { invalidURL, processFailed, missingConsoleUser };
+enum class ErrorCode { invalidURL, processFailed, missingConsoleUser, unchanged };
 
-inline constexpr std::array<std::pair<ErrorCode, std::string_view>, 3> kErrorCodeTable{{
+inline constexpr std::array<std::pair<ErrorCode, std::string_view>, 4> kErrorCodeTable{{
     {ErrorCode::invalidURL, "invalidURL"},
     {ErrorCode::processFailed, "processFailed"},
     {ErrorCode::missingConsoleUser, "missingConsoleUser"},
+    {ErrorCode::unchanged, "unchanged"},
 }};
 
 inline constexpr std::string_view rawValue(ErrorCode code) {
@@ -39,6 +40,9 @@ public:
     static Error processFailed(std::vector<std::string> arguments, int exitCode, std::string output);
     /// "No active console user is available for this launch agent."
     static Error missingConsoleUser();
+    /// "systemctl <description>": a switch the tool reported as made that the manager's state, read back, does not
+    /// show ("disable x.service changed nothing: systemd lists x.service as static"). `arguments` are the reading's.
+    static Error unchanged(std::vector<std::string> arguments, const std::string& description);
 
     ErrorCode code() const { return code_; }
     const std::vector<std::string>& arguments() const { return arguments_; }

@@ -35,10 +35,22 @@ protected:
         root.file("/home/bob/.config/autostart/bob.desktop", "[Desktop Entry]\nName=Bob\n");
         root.link("/home/alice/units", "/etc/systemd/system");
         root.link("/home/alice/elsewhere", "/tmp");
+        // A manager that knows the units with a state file (only one that is enabled or disabled can be switched)
+        // and answers is-enabled as systemctl does.
+        const std::string tools = root.at("/tools").string();
         tool = root.script("/tools/systemctl",
-                           "echo \"$*\" >> '" + root.at("/tools/calls").string() + "'\n"
-                           "[ -e '" + root.at("/tools/fail-" ).string() + "'\"$1\" ] && { echo \"cannot $1\"; exit 3; }\n"
+                           "echo \"$*\" >> '" + tools + "/calls'\n"
+                           "[ -e '" + tools + "/fail-'\"$1\" ] && { echo \"cannot $1\"; exit 3; }\n"
+                           "[ \"$1\" = --user ] && shift\n"
+                           "state='" + tools + "/state-'\"$2\"\n"
+                           "case \"$1\" in\n"
+                           "enable|disable) case \"$(cat \"$state\" 2>/dev/null)\" in enabled|disabled) echo \"$1d\" > \"$state\" ;; esac ;;\n"
+                           "is-enabled) [ -e \"$state\" ] || { echo \"Failed to get unit file state for $2: No such file or directory\" >&2; exit 1; }\n"
+                           "  cat \"$state\"; [ \"$(cat \"$state\")\" = enabled ] || exit 1 ;;\n"
+                           "esac\n"
                            "exit 0\n");
+        for (const char* unit : {"backup.service", "sync.service", "mine.timer"})
+            root.file(std::string("/tools/state-") + unit, "enabled\n");
     }
     Launchd::Environment environment() {
         return {root.path(), platform::LaunchControl({tool, "/nonexistent/setpriv", 5s, ::geteuid()}), false};
@@ -94,10 +106,10 @@ TEST_F(LaunchdTest, OnlyItemsDirectlyInTheLaunchItemFoldersPass) {
 
 TEST_F(LaunchdTest, SwitchesASystemUnitWithTheToolInOrder) {
     switchItem("/etc/systemd/system/backup.service", false);
-    EXPECT_EQ(calls(), "disable backup.service\nstop backup.service\n");
+    EXPECT_EQ(calls(), "disable backup.service\nis-enabled backup.service\nstop backup.service\n");
     root.file("/tools/calls", "");
     switchItem("/etc/systemd/system/backup.service", true);
-    EXPECT_EQ(calls(), "enable backup.service\ndaemon-reload\nrestart backup.service\n");
+    EXPECT_EQ(calls(), "enable backup.service\nis-enabled backup.service\ndaemon-reload\nrestart backup.service\n");
 }
 
 TEST_F(LaunchdTest, ASystemUnitNeedsAnAdministrator) {
@@ -111,7 +123,7 @@ TEST_F(LaunchdTest, ASystemUnitNeedsAnAdministrator) {
     // The caller's own units need no administrator.
     switchItem("/etc/systemd/user/sync.service", false, false);
     EXPECT_EQ(authority->asked, 0);
-    EXPECT_EQ(calls(), "--user disable sync.service\n--user stop sync.service\n");
+    EXPECT_EQ(calls(), "--user disable sync.service\n--user is-enabled sync.service\n--user stop sync.service\n");
 }
 
 TEST_F(LaunchdTest, TheDecidingRunFailsTheSwitchWithTheToolsOutputAndLaterRunsAreSkipped) {
@@ -131,7 +143,48 @@ TEST_F(LaunchdTest, TheDecidingRunFailsTheSwitchWithTheToolsOutputAndLaterRunsAr
     std::filesystem::remove(root.at("/tools/fail-enable"));
     root.file("/tools/fail-stop", "");
     EXPECT_NO_THROW(switchItem("/etc/systemd/system/backup.service", false));
-    EXPECT_EQ(calls(), "disable backup.service\nstop backup.service\n");
+    EXPECT_EQ(calls(), "disable backup.service\nis-enabled backup.service\nstop backup.service\n");
+}
+
+// "disable" of a unit the manager does not know exits 0, as does a switch of a static unit: the state read back
+// decides, and the failure says why.
+TEST_F(LaunchdTest, ASwitchThatChangedNothingFailsWithItsReason) {
+    struct Row {
+        const char* path;
+        const char* state;  // none: the manager does not know the unit
+        bool enabled;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"/home/alice/.config/systemd/user/mine.timer", nullptr, false,
+         "systemctl disable mine.timer changed nothing: systemd does not know mine.timer"},
+        {"/etc/systemd/system/backup.service", "static\n", false,
+         "systemctl disable backup.service changed nothing: systemd lists backup.service as static"},
+        {"/etc/systemd/system/backup.service", "static\n", true,
+         "systemctl enable backup.service changed nothing: systemd lists backup.service as static"},
+        {"/etc/systemd/user/sync.service", nullptr, true,
+         "systemctl enable sync.service changed nothing: systemd does not know sync.service"},
+        {"/etc/systemd/system/backup.service", "Failed to get unit file state: Connection refused\n", false,
+         "systemctl disable backup.service changed nothing: systemd says: Failed to get unit file state: "
+         "Connection refused"},
+        {"/etc/systemd/system/backup.service", "\n", true,
+         "systemctl enable backup.service changed nothing: systemd said nothing of it"},
+    };
+    for (const Row& row : rows) {
+        const std::string unit = fs::path(row.path).filename().string();
+        if (row.state) root.file("/tools/state-" + unit, row.state);
+        else fs::remove(root.at("/tools/state-" + unit));
+        root.file("/tools/calls", "");
+        try {
+            switchItem(row.path, row.enabled);
+            ADD_FAILURE() << row.path << ": a switch that changed nothing reported success";
+        } catch (const Launchd::Error& error) {
+            EXPECT_EQ(error.code(), Launchd::ErrorCode::unchanged) << row.path;
+            EXPECT_STREQ(error.what(), row.error);
+        }
+        // Nothing runs after the reading: no restart nor stop of a unit that was not switched.
+        EXPECT_TRUE(calls().ends_with("is-enabled " + unit + "\n")) << calls();
+    }
 }
 
 TEST_F(LaunchdTest, RefusedAndMissingItemsRunNothing) {
@@ -197,6 +250,15 @@ TEST_F(LaunchdTest, TheCallersConfigurationFolderIsItsOwnOnlyWhenNobodyElseCanCh
     switchItem("/etc/xdg/autostart/clock.desktop", false);
     EXPECT_EQ(root.read("/srv/conf/autostart/clock.desktop"), "[Desktop Entry]\nHidden=true\nName=Clock\nExec=clock\n");
     EXPECT_FALSE(root.exists("/home/alice/.config/autostart/clock.desktop"));
+    // systemctl looks for the caller's units in that folder, not in the home's.
+    const auto target = Launchd::serviceTarget({"/srv/conf/systemd/user/work.service", ItemKind::userUnit}, alice,
+                                               environment());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->domain.configHome, "/srv/conf");
+    EXPECT_EQ(Launchd::serviceTarget({"/etc/systemd/user/sync.service", ItemKind::userUnit},
+                                     testing::account(::geteuid(), "alice", "/home/alice"), environment())
+                  ->domain.configHome,
+              std::nullopt);
 
     // A folder that others can change is not the caller's: none of its items pass, and an override is refused
     // with the reason, not written where the desktop would not read it.

@@ -23,6 +23,24 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
+// Sets a variable (none: unsets it) for the scope of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* previous = ::getenv(name)) previous_ = previous;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
 // Stand-ins for systemctl and setpriv that record how they were called.
 class LaunchControlTest : public testing::Test {
 protected:
@@ -30,6 +48,7 @@ protected:
         writeScript(folder / "systemctl",
                     "echo \"systemctl $*\" >> '" + (folder / "calls").string() + "'\n"
                     "echo \"runtime=$XDG_RUNTIME_DIR\" >> '" + (folder / "calls").string() + "'\n"
+                    "[ \"$2\" = list-unit-files ] && echo \"config=$XDG_CONFIG_HOME\" >> '" + (folder / "calls").string() + "'\n"
                     "echo out; echo err >&2\n"
                     "[ \"$2\" = fail ] && exit 3\n"
                     "[ \"$2\" = hang ] && exec sleep 30\n"
@@ -71,10 +90,30 @@ TEST_F(LaunchControlTest, AUserCommandRunsAsThatUserWhenWeAreRoot) {
 }
 
 TEST_F(LaunchControlTest, AUserCommandOfOurOwnUserNeedsNoChangeOfIds) {
+    ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
     control(1000).run(LaunchDomain::user(1000, 1000), {"start", "a.service"});
     control(0).run(LaunchDomain::user(0, 0), {"start", "b.service"});
     EXPECT_EQ(calls(), "systemctl --user start a.service\nruntime=/run/user/1000\n"
                        "systemctl --user start b.service\nruntime=/run/user/0\n");
+}
+
+// The user's own tool asks the manager of the user's session, with the user's folders; another user's tool gets
+// none of ours.
+TEST_F(LaunchControlTest, OurOwnUsersToolRunsInOurEnvironmentAnotherUsersInNoneOfIt) {
+    ScopedVariable runtime("XDG_RUNTIME_DIR", "/tmp/session-runtime");
+    ScopedVariable config("XDG_CONFIG_HOME", "/srv/conf");
+    control(1000).run(LaunchDomain::user(1000, 1000), {"list-unit-files"});
+    control(0).run(LaunchDomain::user(1000, 1000), {"list-unit-files"});
+    // The user's own configuration folder, where the daemon has taken it, is the tool's in either case.
+    control(1000).run(LaunchDomain::user(1000, 1000, "/home/u/conf"), {"list-unit-files"});
+    control(0).run(LaunchDomain::user(1000, 1000, "/home/u/conf"), {"list-unit-files"});
+    const std::string tool = (folder / "systemctl").string();
+    const std::string asThatUser = "setpriv --reuid=1000 --regid=1000 --init-groups -- " + tool +
+                                   " --user list-unit-files\nsystemctl --user list-unit-files\nruntime=/run/user/1000\n";
+    EXPECT_EQ(calls(), "systemctl --user list-unit-files\nruntime=/tmp/session-runtime\nconfig=/srv/conf\n" +
+                           asThatUser + "config=\n"
+                           "systemctl --user list-unit-files\nruntime=/tmp/session-runtime\nconfig=/home/u/conf\n" +
+                           asThatUser + "config=/home/u/conf\n");
 }
 
 TEST_F(LaunchControlTest, FailuresAndTimeLimitsAreResultsAndAMissingToolThrows) {
