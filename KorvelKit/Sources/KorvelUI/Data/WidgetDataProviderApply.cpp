@@ -1,4 +1,5 @@
 // How one update batch from the daemon becomes live widget data.
+#include <algorithm>
 #include <unordered_map>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -81,6 +82,10 @@ void WidgetDataProvider::apply(const StatsUpdateBatch& batch, const std::set<Wid
     applyStorageVolumes(batch, services, mapper);
     applyNetworkServices(batch, services, trackedStatistics);
     applyNetworkInterfaces(batch, services, trackedStatistics);
+    for (const auto statistic : trackedStatistics) {
+        int& asked = batchesAsking_[statistic];
+        asked = std::min(asked + 1, 2);
+    }
     refused = nullptr;
 }
 

@@ -207,6 +207,20 @@ TEST_F(StatusIconFaceTest, WithoutDataAnIconSaysSoAndKindsWithoutAStatusFormHave
     EXPECT_EQ(face->words.find(MissingDataLabel::text()), std::string::npos);
     EXPECT_FALSE(face->caption.empty()) << "the caption says which widget lacks its data";
 
+    // Once two batches asked for the widget's statistics and brought none, the tooltip says why after the dash,
+    // as the panel's card does.
+    const auto widget = status(WidgetKind::temperatureSensor);
+    std::set<WidgetStatistic> asked;
+    for (const auto& [statistic, indices] : widget->statistics().entries) asked.insert(statistic);
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::sensors};
+    for (int i = 0; i < 2; ++i) empty->apply(batch, asked, HardwareCatalogSnapshot{});
+    const WidgetView known(widget, empty);
+    ASSERT_TRUE(known.statusIconFace());
+    EXPECT_EQ(known.statusIconFace()->figure, StatusIconFace::missingFigure());
+    EXPECT_EQ(known.statusIconFace()->words,
+              known.spokenTitle() + " " + StatusIconFace::missingFigure() + " No such sensors on this computer");
+
     for (const auto kind : {WidgetKind::shortcuts, WidgetKind::uptime}) {
         EXPECT_FALSE(WidgetView(status(kind), fixture.provider).statusIconFace()) << rawValue(kind);
     }
