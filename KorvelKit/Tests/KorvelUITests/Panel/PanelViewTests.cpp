@@ -515,9 +515,12 @@ TEST_F(PanelViewTest, APanelWidgetWithoutDataSaysWhyInTheMonitorAsInTheEditor) {
         for (const auto& [statistic, indices] : widget->statistics().entries) asked.insert(statistic);
         StatsUpdateBatch batch;
         batch.services = {DaemonService::sensors};  // a sensors service that lists nothing
+        int announced = 0;  // the panels draw again when the provider announces a change
+        auto subscription = provider->objectWillChange().publisher().sink([&](platform::Void) { ++announced; });
         for (int batches = 0; batches <= 2; ++batches) {
             SCOPED_TRACE(batches);
             if (batches > 0) provider->apply(batch, asked, HardwareCatalogSnapshot::empty());
+            EXPECT_EQ(announced, batches < 2 ? 0 : 1) << "what became known is announced, once";
             const std::string words = batches < 2 ? waiting : c.absent;
             EXPECT_EQ(WidgetView::missingDataWords(*widget, *provider), words);
             std::vector<QImage> drawn;
