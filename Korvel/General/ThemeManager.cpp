@@ -47,6 +47,8 @@ KorvelThemeManager::KorvelThemeManager(std::shared_ptr<platform::UserDefaults> d
     applyTheme();
 }
 
+KorvelThemeManager::~KorvelThemeManager() { lifetime_.end(); }
+
 KorvelThemeManager& KorvelThemeManager::shared() {
     static KorvelThemeManager* manager = [] {
         auto source = std::make_unique<ThemedAppearanceSource>(std::make_unique<platform::PortalAppearanceSource>());
@@ -74,7 +76,16 @@ std::optional<std::string> KorvelThemeManager::setTheme(Theme theme) {
         failure = error.what();
     }
     applyTheme();
-    if (notifier_) notifier_();
+    if (notifier_) {
+        // KorvelMonitor reads the file when told: told before a write made in the background lands, it would
+        // read the theme of before.
+        notices_.async([this, alive = lifetime_.watch(), defaults = defaults_] {
+            defaults->flush();
+            platform::DispatchQueue::main().async([this, alive] {
+                if (alive.alive() && notifier_) notifier_();
+            });
+        });
+    }
     return failure;
 }
 

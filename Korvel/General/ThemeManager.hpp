@@ -10,6 +10,8 @@
 #include <QPalette>
 
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/Lifetime.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
 
 namespace korvel {
@@ -31,6 +33,8 @@ public:
     /// Reads the stored theme and applies it. `source` is the source the appearance service was made with (none:
     /// the palette alone is changed).
     KorvelThemeManager(std::shared_ptr<platform::UserDefaults> defaults, ThemedAppearanceSource* source);
+    /// Changes whose notice is still on its way are told to nobody.
+    ~KorvelThemeManager();
 
     /// The program's manager: installs a themed appearance service over the desktop's on first use.
     static KorvelThemeManager& shared();
@@ -39,7 +43,9 @@ public:
     /// Stores the raw value and applies it (also when it cannot be stored: then the reason is given back).
     std::optional<std::string> setTheme(Theme theme);
     void applyTheme();
-    /// Called after each change of the theme, so that KorvelMonitor can follow it.
+    /// Called on the GUI thread after each change of the theme, once the change is in the settings file (the
+    /// defaults may write it on a queue of their own), so that KorvelMonitor, which reads that file when told,
+    /// reads the new theme. One call per change, in the order made.
     void setChangeNotifier(std::function<void()> notifier) { notifier_ = std::move(notifier); }
 
     /// The palette the widgets draw with for a dark or light appearance.
@@ -50,6 +56,9 @@ private:
     ThemedAppearanceSource* source_;
     Theme theme_ = Theme::system;
     std::function<void()> notifier_;
+    platform::Lifetime lifetime_;
+    // Waits for the defaults' writes off the GUI thread, then hands the notice to the GUI thread.
+    platform::DispatchQueue notices_{"org.brenlow.Korvel.ThemeManager.notices"};
 };
 
 }  // namespace korvel

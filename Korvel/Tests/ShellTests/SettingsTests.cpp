@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 
 #include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/General/SaveFailureAlert.hpp"
@@ -120,15 +121,22 @@ TEST_F(SettingsFixture, StoredDarkIsAppliedBeforeAnyWindowAndSystemFollowsTheDes
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
 }
 
-// KorvelMonitor reads the same key again when told: every change of the theme tells it, after it is stored.
+// KorvelMonitor reads the same key again when told: every change of the theme tells it once, after it is
+// stored, on the GUI thread.
 TEST_F(SettingsFixture, EveryThemeChangeIsStoredThenToldToTheMonitor) {
     KorvelThemeManager themes(defaults_, source_);
     std::vector<std::string> told;
-    themes.setChangeNotifier([&] { told.push_back(defaults_->value(SettingsKeys::settingsTheme)); });
-    themes.setTheme(KorvelThemeManager::Theme::dark);
-    themes.setTheme(KorvelThemeManager::Theme::light);
-    themes.setTheme(KorvelThemeManager::Theme::system);
-    EXPECT_EQ(told, (std::vector<std::string>{"dark", "light", "system"}));
+    themes.setChangeNotifier([&] {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        told.push_back(defaults_->value(SettingsKeys::settingsTheme));
+    });
+    const std::vector<std::string> made{"dark", "light", "system"};
+    for (const auto& raw : made) {
+        themes.setTheme(KorvelThemeManager::themeFromStored(raw));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.empty() && told.back() == raw; }, 10000)) << raw;
+    }
+    QTest::qWait(50);  // no notice more than one per change
+    EXPECT_EQ(told, made);
 }
 
 std::vector<SettingViewItem*> rows(QWidget& page) {

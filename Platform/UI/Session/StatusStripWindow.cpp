@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -124,9 +125,19 @@ void StatusStripWindow::relayout() {
     const QRect available = StripLayout::areaWithout(area, reserved_);
     layout_ = StripLayout::compute(available, sizes);
     if (items_.empty()) {
+        // Hidden once this turn is over: a layout made anew takes every item away and sets the new ones in the
+        // same turn, and a window unmapped and mapped again at once may stay unmapped. A window manager that
+        // reads the unmap only after the new map (openbox) ignores that map, the window being still its own,
+        // and then takes the unmap for the window's withdrawal.
         // The reservation is kept: the window manager takes it out of the work area only some time after the
         // strip is gone, and items that come back before then go where the strip was, not under its old room.
-        hide();
+        if (!hidePending_) {
+            hidePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                hidePending_ = false;
+                if (items_.empty()) hide();
+            });
+        }
         return;
     }
     setGeometry(layout_.window);

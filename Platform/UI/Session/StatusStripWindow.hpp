@@ -14,8 +14,9 @@ namespace platform::session {
 /// at the top of the primary screen (StripLayout), showing the items' images side by side. On X11 it is a dock
 /// (_NET_WM_WINDOW_TYPE_DOCK) that reserves its room at the top of the screen (StripStrut), so a maximised
 /// window keeps its title bar and buttons clear of it. It takes no focus,
-/// shows in no task bar, follows the primary screen and its geometry, and hides while it has no items. Pressing
-/// an item reports it with its rectangle on screen.
+/// shows in no task bar, follows the primary screen and its geometry, and hides while it has no items (at the end
+/// of the turn, so items replaced in one turn keep it on screen). Pressing an item reports it with its rectangle
+/// on screen.
 class StatusStripWindow final : public QWidget, public StatusItemHost {
 public:
     /// The free area of the primary screen (its available geometry), where the window manager's work area
@@ -65,6 +66,7 @@ private:
     AvailableArea availableArea_;
     ClickHandler clickHandler_;
     int hovered_ = -1;
+    bool hidePending_ = false;
 };
 
 }  // namespace platform::session

@@ -496,12 +496,32 @@ void PanelLargeValueLabel::paint(QPainter& painter, const QRectF& frame, const W
 
 const std::string& MissingDataLabel::text() { return LocalizedText::text("missing_data", "Missing data"); }
 
-double MissingDataLabel::width() const { return std::ceil(PanelText::width(text(), font(12, QFont::Normal))) + 2; }
+double MissingDataLabel::width() const { return std::ceil(PanelText::width(words, font(12, QFont::Normal))) + 2; }
+
+int MissingDataLabel::lines() const { return panel && width() > lineWidth ? 2 : 1; }
 
 void MissingDataLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
-    const QRectF line = panel ? QRectF(frame.left(), frame.top() + 12, frame.width(), 16) : frame;
     const QColor color = panel ? PanelText::secondary(context) : context.foreground;
-    drawText(painter, line, text(), font(12, QFont::Normal), color, panel ? Qt::AlignHCenter : Qt::AlignLeft);
+    if (!panel || lines() == 1) {
+        const QRectF line = panel ? QRectF(frame.left(), frame.top() + 12, frame.width(), 16) : frame;
+        drawText(painter, line, words, font(12, QFont::Normal), color, panel ? Qt::AlignHCenter : Qt::AlignLeft);
+        return;
+    }
+    // Broken between words where the longer line is shortest, so that neither line is left with a word alone;
+    // what still does not fit ends in an ellipsis.
+    const QFont face = font(12, QFont::Normal);
+    const QFontMetricsF metrics(face);
+    const QString all = QString::fromStdString(words);
+    qsizetype cut = all.size();
+    double longest = metrics.horizontalAdvance(all);
+    for (qsizetype space = all.indexOf(' '); space > 0; space = all.indexOf(' ', space + 1)) {
+        const double longer = std::max(metrics.horizontalAdvance(all.left(space)), metrics.horizontalAdvance(all.mid(space + 1)));
+        if (longer < longest) longest = longer, cut = space;
+    }
+    drawText(painter, QRectF(frame.left(), frame.top() + 12, frame.width(), 16), all.left(cut).toStdString(), face,
+             color, Qt::AlignHCenter);
+    drawText(painter, QRectF(frame.left(), frame.top() + 28, frame.width(), 16), all.mid(cut).trimmed().toStdString(),
+             face, color, Qt::AlignHCenter);
 }
 
 }  // namespace korvel

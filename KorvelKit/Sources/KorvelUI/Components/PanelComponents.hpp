@@ -147,13 +147,17 @@ struct PanelLargeValueLabel {
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
 };
 
-// "Missing data": what a widget without data shows in the editor's previews. In a panel it has 12 points above
-// and below and the whole width; in a status item it is as wide as its text.
+// What a widget without data says in its place: in a panel, why (WidgetView::missingDataWords), with 12 points
+// above and below, centred across the whole width, on a second line where one is too narrow for the words; in a
+// status item as wide as its words. "Missing data" unless words are given.
 struct MissingDataLabel {
     bool panel = true;
+    std::string words = text();
+    double lineWidth = 234;  // the width the panel gives it: the standard panel's content less the padding
 
     static const std::string& text();
-    double height() const { return panel ? 40 : 16; }
+    int lines() const;
+    double height() const { return panel ? 24 + 16 * lines() : 16; }
     double width() const;
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
 };

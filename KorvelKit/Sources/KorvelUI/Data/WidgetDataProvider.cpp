@@ -170,8 +170,18 @@ void WidgetDataProvider::removeData(const std::set<WidgetStatistic>& statistics)
     for (const auto statistic : statistics) {
         objectWillChange().send();
         data_.erase(statistic);
+        batchesAsking_.erase(statistic);
     }
     pruneCaches(statistics);
+}
+
+bool WidgetDataProvider::isKnownAbsent(const WidgetStatisticsSet& statistics) const {
+    if (statistics.entries.empty()) return false;
+    for (const auto& [statistic, indices] : statistics.entries) {
+        const auto asked = batchesAsking_.find(statistic);
+        if (asked == batchesAsking_.end() || asked->second < 2) return false;
+    }
+    return !dataList(statistics);
 }
 
 void WidgetDataProvider::pruneCaches(const std::set<WidgetStatistic>& statistics) {

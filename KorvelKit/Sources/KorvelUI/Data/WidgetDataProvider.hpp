@@ -64,6 +64,10 @@ public:
     // Drops every cached answer whose question names one of the statistics; holders keep what they have.
     void pruneCaches(const std::set<WidgetStatistic>& statistics);
     std::size_t dataCount(WidgetStatistic statistic) const;
+    // Whether this computer is known to have none of the statistics: every one of them was asked for in at
+    // least two of the batches applied (a sampler's first batch may come before its second reading) and none
+    // brought any data for them. False while that is not known yet; dropping a statistic's data forgets it.
+    bool isKnownAbsent(const WidgetStatisticsSet& statistics) const;
 
     // The title a widget shows: the custom title when it overrides, in a panel the model's or the kind's
     // title, in a status item the short title of its first data object.
@@ -127,6 +131,7 @@ private:
     std::map<StatisticsKey, std::shared_ptr<TimestampedObservableArray<WidgetDataGroup>>> groupedDataCollectionCache_;
     std::map<StatisticsKey, std::map<std::int64_t, std::shared_ptr<WidgetDataGroup>>> groupedDataItemCache_;
     std::map<StatisticsKey, std::shared_ptr<WidgetDataGroup>> singleGroupCache_;
+    std::map<WidgetStatistic, int> batchesAsking_;  // batches applied that asked for each statistic (up to 2)
 };
 
 template <class T>

@@ -1,4 +1,5 @@
 // How one update batch from the daemon becomes live widget data.
+#include <algorithm>
 #include <unordered_map>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -81,6 +82,13 @@ void WidgetDataProvider::apply(const StatsUpdateBatch& batch, const std::set<Wid
     applyStorageVolumes(batch, services, mapper);
     applyNetworkServices(batch, services, trackedStatistics);
     applyNetworkInterfaces(batch, services, trackedStatistics);
+    bool learnt = false;  // a statistic now known to be absent: the views say so from now on
+    for (const auto statistic : trackedStatistics) {
+        int& asked = batchesAsking_[statistic];
+        if (asked == 1 && dataCount(statistic) == 0) learnt = true;
+        asked = std::min(asked + 1, 2);
+    }
+    if (learnt) objectWillChange().send();
     refused = nullptr;
 }
 

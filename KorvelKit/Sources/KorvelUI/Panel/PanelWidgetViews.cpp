@@ -93,10 +93,10 @@ WidgetPainting generic(const BaseWidget& widget, WidgetDataProvider& provider, c
             for (const auto& url : shortcuts->urls) rows.emplace_back(applicationName(url.path), std::string());
     }
     if (rows.empty()) {
-        // Data for this widget has not arrived (or the system has none): say so as the editor's preview does.
-        const MissingDataLabel label{true};
-        painting.extent = label.height();
-        painting.paint = [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); };
+        // Data for this widget has not arrived, or this computer has none: say which, as the editor's preview does.
+        auto stack = std::make_shared<PaintStack>(WidgetView::missingDataContent(widget, provider, context, width));
+        painting.extent = stack->height();
+        painting.paint = [stack](QPainter& painter, const QRectF& frame) { stack->paint(painter, frame); };
         return painting;
     }
     auto labels = std::make_shared<std::vector<ValueLabel>>();

@@ -66,7 +66,9 @@ std::optional<std::string> fullForm(WidgetDataFormat format, double value, bool 
     switch (format) {
     case WidgetDataFormat::percent:
         return compact ? NumberFormatter::percentWhole().string(value) : NumberFormatter::percentOneDigit().string(value);
-    case WidgetDataFormat::energyImpact: return NumberFormatter::decimalOneDigit().string(value * 100);
+    // The score is a fraction, one processor core kept busy for the whole interval counting 1: written as the
+    // percentage it is, as Linux's process tools write a process's share of a core.
+    case WidgetDataFormat::energyImpact: return NumberFormatter::percentOneDigit().string(value);
     case WidgetDataFormat::roundedPercent: return NumberFormatter::percentWhole().string(value);
     case WidgetDataFormat::integer: return NumberFormatter::wholeNumber().string(value);
     case WidgetDataFormat::temperature:
@@ -116,7 +118,7 @@ std::optional<std::string> format(WidgetDataFormat format, double value, bool co
                                   std::optional<platform::Clock::WallTime> now) {
     auto text = fullForm(format, value, compact, now.value_or(platform::Clock::WallTime::clock::now()));
     if (!text || !compact) return text;
-    if (format == WidgetDataFormat::percent) removeWhitespace(*text);
+    if (format == WidgetDataFormat::percent || format == WidgetDataFormat::energyImpact) removeWhitespace(*text);
     removeAll(*text, "\u00A0");
     if (format == WidgetDataFormat::temperature) std::erase_if(*text, [](char c) { return c == 'F' || c == 'C'; });
     return text;

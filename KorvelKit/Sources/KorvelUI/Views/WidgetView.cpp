@@ -7,6 +7,7 @@
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/StatusComponents.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/Presentation/LocalizedText.hpp"
 #include "KorvelUI/Views/NetworkViews.hpp"
 #include "KorvelUI/Views/ShortcutView.hpp"
 #include "KorvelUI/Views/StatusWidgetImage.hpp"
@@ -108,17 +109,34 @@ QMarginsF WidgetView::panelPadding(PanelTheme theme) {
     return theme == PanelTheme::minimal ? QMarginsF(12, 4, 12, 4) : QMarginsF(10, 7, 10, 7);
 }
 
-PaintStack WidgetView::panelContent(const WidgetPaintContext& context) const {
+std::string WidgetView::missingDataWords(const BaseWidget& widget, const WidgetDataProvider& provider) {
+    if (!provider.isKnownAbsent(widget.statistics()))
+        return LocalizedText::text("panel_missing_data_yet", "Waiting for readings");
+    switch (widget.kind()) {
+    case WidgetKind::gpuUsage:
+        return LocalizedText::text("panel_missing_graphics_statistics", "No graphics statistics on this computer");
+    case WidgetKind::fanSensor: return LocalizedText::text("panel_missing_fans", "No fans on this computer");
+    case WidgetKind::temperatureSensor:
+        return LocalizedText::text("panel_missing_sensors", "No such sensors on this computer");
+    default: break;
+    }
+    return LocalizedText::text("panel_missing_data_here", "Not available on this computer");
+}
+
+PaintStack WidgetView::missingDataContent(const BaseWidget& widget, const WidgetDataProvider& provider,
+                                          const WidgetPaintContext& context, double width) {
+    PaintStack stack;
+    const MissingDataLabel label{true, missingDataWords(widget, provider), width};
+    stack.add(label.height(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
+    return stack;
+}
+
+PaintStack WidgetView::panelContent(const WidgetPaintContext& context, double width) const {
     const BaseWidget& widget = *widget_;
     if (form() != WidgetContext::panel) return {};
     switch (content_) {
     case Content::nothing: return {};
-    case Content::missingData: {
-        PaintStack stack;
-        const MissingDataLabel label{true};
-        stack.add(label.height(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
-        return stack;
-    }
+    case Content::missingData: return missingDataContent(widget, *provider_, context, width);
     case Content::list: return PanelListWidgetView{widget, *list_}.panel(context);
     case Content::grouped: return PanelGroupedWidgetView{widget, *group_}.panel(context);
     case Content::groupedList: return PanelGroupedListWidgetView{widget, *groups_}.panel(context);
@@ -138,12 +156,12 @@ PaintStack WidgetView::panelContent(const WidgetPaintContext& context) const {
     return {};
 }
 
-PaintStack WidgetView::panel(const WidgetPaintContext& context) const {
-    auto content = std::make_shared<PaintStack>(panelContent(context));
+PaintStack WidgetView::panel(const WidgetPaintContext& context, double width) const {
+    const QMarginsF padding = panelPadding(context.theme);
+    auto content = std::make_shared<PaintStack>(panelContent(context, width - padding.left() - padding.right()));
     if (content->count() == 0) return {};
     std::optional<PanelTitleHeaderView> header;
     if (auto shown = shownTitle()) header = PanelTitleHeaderView{*shown, symbol(), context.titleAlignment};
-    const QMarginsF padding = panelPadding(context.theme);
     const double height = padding.top() + (header ? header->height() : 0) + content->height() + padding.bottom();
     PaintStack stack;
     stack.add(height, [content, header, padding, context](QPainter& painter, const QRectF& frame) {
@@ -164,12 +182,7 @@ PaintRow WidgetView::status(const WidgetPaintContext& context, double height) co
     case Content::nothing:
     case Content::plain:
     case Content::networkInterface: return {};
-    case Content::missingData: {
-        PaintRow row;
-        const MissingDataLabel label{false};
-        row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
-        return row;
-    }
+    case Content::missingData: return {};  // the status form's dash, as in a status item
     case Content::list: return StatusListWidgetView{widget, *list_}.status(context, height);
     case Content::grouped: return StatusGroupedWidgetView{widget, *group_}.status(context, height);
     case Content::groupedList: return StatusGroupedListWidgetView{widget, *groups_}.status(context, height);
@@ -190,17 +203,12 @@ PaintRow WidgetView::statusForm(const WidgetPaintContext& context, double height
     title = shownTitle();
     PaintRow row = status(context, height);
     if (row.width() > 0 || !title) return row;
-    // A title alone tells nothing: a widget whose figures are missing says so, the editor's preview in words,
-    // a status item with the dash its tray icon shows (a status item is read at a glance, and five "Missing
-    // data" in a row crowd out the figures that are there); a kind that never draws anything in a status item
+    // A title alone tells nothing: a widget whose figures are missing shows the dash its tray icon shows, in a
+    // status item and in the editor's preview of one alike (a status item is read at a glance, and five words in
+    // a row would crowd out the figures that are there); a kind that never draws anything in a status item
     // (shortcuts, uptime) draws nothing at all.
     if (!hasStatusForm(widget_->kind())) {
         title.reset();
-        return row;
-    }
-    if (previewMode_) {
-        const MissingDataLabel label{false};
-        row.add(label.width(), [label, context](QPainter& painter, const QRectF& frame) { label.paint(painter, frame, context); });
         return row;
     }
     const StatusValueLabel dash{StatusIconFace::missingFigure()};
@@ -370,6 +378,8 @@ std::optional<StatusIconFace> WidgetView::statusIconFace() const {
         if (const auto title = shownTitle()) face.caption = firstCharacters(*title, 3);
         face.figure = StatusIconFace::missingFigure();
         face.words = name + " " + StatusIconFace::missingFigure();
+        // The tooltip has room to say why, as the panel's card does, once that is known.
+        if (provider_->isKnownAbsent(widget_->statistics())) face.words += " " + missingDataWords(*widget_, *provider_);
     }
     return face;
 }
@@ -386,7 +396,7 @@ PanelWidgetViews::Maker WidgetView::panelMaker() {
         auto data = view.observedData();
         if (data) painting.sources.push_back(data);
         if (where == WidgetContext::panel) {
-            auto stack = std::make_shared<PaintStack>(view.panelContent(context));
+            auto stack = std::make_shared<PaintStack>(view.panelContent(context, width));
             painting.extent = stack->height();
             painting.paint = [stack, data](QPainter& painter, const QRectF& frame) { stack->paint(painter, frame); };
             // The icon row is the content's first row, so the painted frame is the row's frame.

@@ -20,9 +20,10 @@ namespace korvel {
 
 // The one view through which every widget is drawn (status items, panels, the editor). It looks up the live
 // data of the widget's statistics, picks by the kind's view family a container (or, for storage and network
-// kinds, the kind view itself) in the form of the widget's context, shows nothing or, in previews, "Missing
-// data" when the data is missing, and wraps the result: in a panel the title header above and the theme's
-// padding around it; in a status item the title label in front (StatusWidgetImage).
+// kinds, the kind view itself) in the form of the widget's context, shows what stands for missing data (in a
+// panel the words of missingDataWords, in a status item the dash after the title), and wraps the result: in a
+// panel the title header above and the theme's padding around it; in a status item the title label in front
+// (StatusWidgetImage).
 //
 // It keeps the answer of the provider alive (the kind views read it in place). Its host calls refresh() when
 // the widget or the provider announced a change (on a later turn, after the change is stored), and repaints
@@ -56,23 +57,33 @@ public:
     // The title when the widget shows one.
     std::optional<std::string> shownTitle() const;
 
-    // The panel form: title header, content, padding. Empty when nothing is drawn.
-    PaintStack panel(const WidgetPaintContext& context) const;
-    // The content alone, as the containers give it.
-    PaintStack panelContent(const WidgetPaintContext& context) const;
+    // The standard panel's content width (254 points).
+    static constexpr double panelWidth = 254;
+    // The panel form at a width: title header, content, padding. Empty when nothing is drawn.
+    PaintStack panel(const WidgetPaintContext& context, double width = panelWidth) const;
+    // The content alone at the width inside the padding, as the containers give it.
+    PaintStack panelContent(const WidgetPaintContext& context, double width = panelWidth - 20) const;
+    // What a panel card without data says: why, where the provider knows that this computer has none of the
+    // widget's statistics ("No fans on this computer"), else that its readings are still to come.
+    static std::string missingDataWords(const BaseWidget& widget, const WidgetDataProvider& provider);
+    // Those words as the card's content, at the content width.
+    static PaintStack missingDataContent(const BaseWidget& widget, const WidgetDataProvider& provider,
+                                         const WidgetPaintContext& context, double width);
     // The status form without the title (which StatusWidgetImage puts in front).
     PaintRow status(const WidgetPaintContext& context, double height) const;
     // The whole status form as the status items and the editor's status row draw it: the title label (when the
     // widget shows one) and the content, through StatusWidgetImage. A title is never drawn alone: while the
-    // content is empty a widget that reads data shows a dash after it in a status item (as its tray icon does)
-    // and "Missing data" in the editor's preview; a kind without a status form draws nothing. Without a title
-    // and content its extent is 0.
+    // content is empty a widget that reads data shows a dash after it, in a status item (as its tray icon does)
+    // and in the editor's preview alike; a kind without a status form draws nothing. Without a title and
+    // content its extent is 0.
     WidgetPainting statusPainting(const WidgetPaintContext& context, double height) const;
     // The status item's image of this widget, title included; null when it draws nothing.
     QImage statusImage(const WidgetPaintContext& context, double height, double scale) const;
 
     // The status form as one square tray icon, with its figures in words; none for a kind without a status
-    // form. While the data is missing: the caption and a dash, and "Missing data" in the words.
+    // form. While the data is missing: the caption and a dash, and in the words the dash, followed by why where
+    // the provider knows this computer has none of the statistics ("GPU – No graphics statistics on this
+    // computer").
     std::optional<StatusIconFace> statusIconFace() const;
     // The widget's name in words: the custom title, else the kind's with the model's after it ("RAM",
     // "Sensors CPU").

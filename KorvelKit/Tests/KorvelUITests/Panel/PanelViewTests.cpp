@@ -441,8 +441,8 @@ std::pair<int, int> paintedColumns(const QImage& image) {
 
 // A status widget without data (the temperatures of a machine without sensors): the menu bar's status item
 // and the editor's status row both draw it through the widget view's status form. A title is never drawn
-// alone: in the menu bar a dash follows it, as on its tray icon; in the editor's previews "Missing data".
-TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndADashOrMissingDataInTheEditor) {
+// alone: a dash follows it, as on its tray icon, in the menu bar and in the editor's previews alike.
+TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndADashInTheMonitorAsInTheEditor) {
     const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
     const auto widget = Widgets::fallback(WidgetKind::temperatureSensor);
     widget->setContext(WidgetContext::status);
@@ -465,7 +465,7 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndADashOrMissingData
         ASSERT_EQ(item.widgetFrames().size(), 1u);
         EXPECT_FALSE(item.showsMissingWidgets());
         const double extent = item.widgetFrames().front().width();
-        EXPECT_DOUBLE_EQ(extent, title + (preview ? MissingDataLabel{false}.width() : dash));
+        EXPECT_DOUBLE_EQ(extent, title + dash);
         const QImage image = item.render(2);
         const auto [first, last] = paintedColumns(image);
         EXPECT_GE(first, 2 * 8) << "nothing before the title";
@@ -491,31 +491,63 @@ TEST_F(PanelViewTest, AStatusWidgetWithoutDataShowsItsTitleAndADashOrMissingData
     EXPECT_EQ(paintedColumns(item.render(1)), (std::pair{0, 0}));
 }
 
-// A panel widget whose data has not arrived says so in the monitor's panel with the editor's words and room.
-TEST_F(PanelViewTest, APanelWidgetWithoutDataSaysMissingDataInTheMonitorAsInTheEditor) {
-    const auto empty = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
-    const auto widget = Widgets::fallback(WidgetKind::gpuUsage);
-    widget->setContext(WidgetContext::panel);
-    std::vector<QImage> drawn;
-    for (const bool preview : {false, true}) {
-        SCOPED_TRACE(preview ? "editor" : "monitor");
-        WidgetPaintContext context;
-        context.appearance = platform::Appearance::light();
-        context.previewMode = preview;
-        const auto painting = PanelWidgetViews::make(*widget, *empty, context, WidgetContext::panel, 260);
-        EXPECT_DOUBLE_EQ(painting.extent, MissingDataLabel{true}.height());
-        ASSERT_TRUE(painting.paint);
-        QImage image(260, static_cast<int>(painting.extent), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            platform::AppearanceScope scope(context.appearance);
-            painting.paint(painter, QRectF(0, 0, 260, painting.extent));
+// A panel card without data says in words why, in the monitor's panel as in the editor's preview, with the
+// same room: its readings are still to come until two batches have asked for its statistics and brought none;
+// then what this computer lacks. Dropping the readings (the previews' feed stopping) forgets it again.
+TEST_F(PanelViewTest, APanelWidgetWithoutDataSaysWhyInTheMonitorAsInTheEditor) {
+    const struct {
+        WidgetKind kind;
+        const char* absent;
+    } cases[] = {
+        {WidgetKind::gpuUsage, "No graphics statistics on this computer"},
+        {WidgetKind::fanSensor, "No fans on this computer"},
+        {WidgetKind::temperatureSensor, "No such sensors on this computer"},
+        {WidgetKind::batteryUsage, "Not available on this computer"},
+    };
+    const std::string waiting = "Waiting for readings";
+    const double width = 234;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.kind)));
+        const auto provider = std::make_shared<WidgetDataProvider>([](std::function<void()>) {});
+        const auto widget = Widgets::fallback(c.kind);
+        widget->setContext(WidgetContext::panel);
+        std::set<WidgetStatistic> asked;
+        for (const auto& [statistic, indices] : widget->statistics().entries) asked.insert(statistic);
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::sensors};  // a sensors service that lists nothing
+        int announced = 0;  // the panels draw again when the provider announces a change
+        auto subscription = provider->objectWillChange().publisher().sink([&](platform::Void) { ++announced; });
+        for (int batches = 0; batches <= 2; ++batches) {
+            SCOPED_TRACE(batches);
+            if (batches > 0) provider->apply(batch, asked, HardwareCatalogSnapshot::empty());
+            EXPECT_EQ(announced, batches < 2 ? 0 : 1) << "what became known is announced, once";
+            const std::string words = batches < 2 ? waiting : c.absent;
+            EXPECT_EQ(WidgetView::missingDataWords(*widget, *provider), words);
+            std::vector<QImage> drawn;
+            for (const bool preview : {false, true}) {
+                WidgetPaintContext context;
+                context.appearance = platform::Appearance::light();
+                context.previewMode = preview;
+                const auto painting = PanelWidgetViews::make(*widget, *provider, context, WidgetContext::panel, width);
+                EXPECT_DOUBLE_EQ(painting.extent, (MissingDataLabel{true, words, width}.height()));
+                ASSERT_TRUE(painting.paint);
+                QImage image(static_cast<int>(width), static_cast<int>(painting.extent), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    platform::AppearanceScope scope(context.appearance);
+                    painting.paint(painter, QRectF(0, 0, width, painting.extent));
+                }
+                drawn.push_back(image);
+            }
+            EXPECT_EQ(drawn[0], drawn[1]) << "one text in both hosts";
+            const auto [first, last] = paintedColumns(drawn[0]);
+            EXPECT_GT(first, 0) << "the words are drawn, centred";
+            EXPECT_LT(last, width) << "and within the card";
         }
-        drawn.push_back(image);
+        provider->removeData(asked);
+        EXPECT_EQ(WidgetView::missingDataWords(*widget, *provider), waiting);
     }
-    EXPECT_EQ(drawn[0], drawn[1]) << "one text in both hosts";
-    EXPECT_EQ(paintedColumns(drawn[0]).first > 0, true) << "the words are drawn";
 }
 
 TEST_F(PanelViewTest, StatusViewWithoutWidgetsSaysMissingWidgets) {

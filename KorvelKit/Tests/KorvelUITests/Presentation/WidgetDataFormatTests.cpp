@@ -35,8 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"PercentHalf", F::percent, 0.5, false, "50%"},
                     FormatCase{"PercentCompactRounds", F::percent, 0.256, true, "26%"},
                     FormatCase{"PercentCompactSmall", F::percent, 0.004, true, "0%"},
-                    FormatCase{"EnergyImpact", F::energyImpact, 0.1234, false, "12.3"},
-                    FormatCase{"EnergyImpactGrouped", F::energyImpact, 25, false, "2,500"},
+                    // The energy impact carries its unit, in the status item's short form too.
+                    FormatCase{"EnergyImpact", F::energyImpact, 0.1234, false, "12.3%"},
+                    FormatCase{"EnergyImpactGrouped", F::energyImpact, 25, false, "2,500%"},
+                    FormatCase{"EnergyImpactCompact", F::energyImpact, 8.355, true, "835.5%"},
                     FormatCase{"RoundedPercent", F::roundedPercent, 0.256, false, "26%"},
                     FormatCase{"Integer", F::integer, 1234.2, false, "1234"},
                     FormatCase{"Watt", F::watt, 12.5, false, "12.5 W"},

@@ -207,11 +207,60 @@ TEST_F(StatusIconFaceTest, WithoutDataAnIconSaysSoAndKindsWithoutAStatusFormHave
     EXPECT_EQ(face->words.find(MissingDataLabel::text()), std::string::npos);
     EXPECT_FALSE(face->caption.empty()) << "the caption says which widget lacks its data";
 
+    // Once two batches asked for the widget's statistics and brought none, the tooltip says why after the dash,
+    // as the panel's card does.
+    const auto widget = status(WidgetKind::temperatureSensor);
+    std::set<WidgetStatistic> asked;
+    for (const auto& [statistic, indices] : widget->statistics().entries) asked.insert(statistic);
+    StatsUpdateBatch batch;
+    batch.services = {DaemonService::sensors};
+    for (int i = 0; i < 2; ++i) empty->apply(batch, asked, HardwareCatalogSnapshot{});
+    const WidgetView known(widget, empty);
+    ASSERT_TRUE(known.statusIconFace());
+    EXPECT_EQ(known.statusIconFace()->figure, StatusIconFace::missingFigure());
+    EXPECT_EQ(known.statusIconFace()->words,
+              known.spokenTitle() + " " + StatusIconFace::missingFigure() + " No such sensors on this computer");
+
     for (const auto kind : {WidgetKind::shortcuts, WidgetKind::uptime}) {
         EXPECT_FALSE(WidgetView(status(kind), fixture.provider).statusIconFace()) << rawValue(kind);
     }
     auto panel = Widgets::fallback(WidgetKind::ramUsage);
     EXPECT_FALSE(WidgetView(panel, fixture.provider).statusIconFace()) << "a panel widget is no tray icon";
+}
+
+// The energy item (ENG): the top process's energy impact with its unit, in the square and in the words; the
+// dash, as every item without data shows, while no process has a figure.
+TEST_F(StatusIconFaceTest, TheEnergyItemShowsItsUnitAndTheDashWithoutAFigure) {
+    const auto widget = Widgets::make(UUID::random(), ProcessUsageWidget::make(ProcessUsageWidget::Kind::energy));
+    widget->setContext(WidgetContext::status);
+    struct Row {
+        const char* name;
+        std::optional<double> score;
+        std::string figure;
+    };
+    for (const Row& row : {Row{"figure", 0.1234, "12.3%"}, Row{"none", std::nullopt, StatusIconFace::missingFigure()}}) {
+        SCOPED_TRACE(row.name);
+        auto provider = std::make_shared<WidgetDataProvider>([](std::function<void()> work) { work(); });
+        StatsUpdateBatch batch;
+        batch.services = {DaemonService::processEnergyUsage};
+        if (row.score) {
+            StatsProcessUsageSnapshot top;
+            top.statistic = WidgetStatistic::processEnergyUsage;
+            top.index = 0;
+            top.identifier = "firefox";
+            top.name = "firefox";
+            top.value = *row.score;
+            top.fraction = *row.score;
+            top.updatedAt = Date::fromUnixTime(1'700'000'000);
+            batch.processUsages = {top};
+        }
+        provider->apply(batch, {WidgetStatistic::processEnergyUsage}, HardwareCatalogSnapshot{});
+        const WidgetView view(widget, provider);
+        const auto face = view.statusIconFace();
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->figure, row.figure);
+        EXPECT_TRUE(face->words.ends_with(" " + row.figure)) << face->words;
+    }
 }
 
 // The network icon: a wired link, which has no link quality, shows the wired symbol and its name in words (as

@@ -162,19 +162,19 @@ TEST_P(WithoutData, ShowsNothingOrMissingDataInPreviews) {
         if (c.context == WidgetContext::panel) {
             EXPECT_GT(paintedRows(view.panel(context), 260), 5);
         } else {
+            // The editor's preview of a status item draws what the status item draws: the title and a dash.
             ASSERT_FALSE(image.isNull());
-            EXPECT_GT(image.width(), titleWidth(view) + MissingDataLabel{false}.width() - 1);
+            EXPECT_EQ(image.width(), std::ceil(titleWidth(view) + StatusValueLabel{StatusIconFace::missingFigure()}.width()));
         }
     }
     if (c.expected == Content::nothing) {
         EXPECT_EQ(view.panel(context).count(), 0u);
-        // A status widget never shows its title alone: a dash follows it in a status item, "Missing data" in
-        // the editor's preview, unless the kind has no status form at all.
+        // A status widget never shows its title alone: a dash follows it, in a status item and in the editor's
+        // preview alike, unless the kind has no status form at all.
         const bool neverInStatus = c.kind == WidgetKind::shortcuts || c.kind == WidgetKind::uptime;
         if (c.context == WidgetContext::status && titleWidth(view) > 0 && !neverInStatus) {
             ASSERT_FALSE(image.isNull());
-            const double after = c.preview ? MissingDataLabel{false}.width()
-                                           : StatusValueLabel{StatusIconFace::missingFigure()}.width();
+            const double after = StatusValueLabel{StatusIconFace::missingFigure()}.width();
             EXPECT_EQ(image.width(), std::ceil(titleWidth(view) + after));
             EXPECT_GT(lastPaintedColumn(image), titleWidth(view) + 1) << "the dash or label is drawn, not only reserved";
         } else {

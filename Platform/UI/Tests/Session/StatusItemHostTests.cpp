@@ -153,9 +153,10 @@ TEST_F(StatusStripTest, TheStripStaysUnderItsOwnReservationWhileTheWorkAreaFollo
     EXPECT_EQ(strip.geometry().top(), 0);
     strip.setItem("combined", image({140, 22}, Qt::red));  // wider figures
     EXPECT_EQ(strip.geometry().top(), 0);
-    // The layout made again: the old item goes, the strip hides, the new item comes before the window manager
-    // has taken the old room back.
+    // The layout made again: the old item goes, the strip hides at the end of the turn, the new item comes
+    // before the window manager has taken the old room back.
     strip.removeItem("combined");
+    QApplication::processEvents();
     EXPECT_FALSE(strip.isVisible());
     strip.setItem("cpu", image({60, 22}, Qt::blue));
     EXPECT_EQ(strip.geometry().top(), 0);
@@ -179,8 +180,35 @@ TEST_F(StatusStripTest, NewImagesKeepTheOrderAndTheLastItemGoneHidesTheStrip) {
     EXPECT_EQ(strip.itemIDs(), std::vector<std::string>{"b"});
     EXPECT_TRUE(strip.isVisible());
     strip.removeItem("b");
+    EXPECT_TRUE(strip.isVisible()) << "hidden at the end of the turn, not at once";
+    QApplication::processEvents();
     EXPECT_FALSE(strip.isVisible());
     strip.removeItem("b");  // unknown: nothing
+}
+
+// A layout made anew takes every item away and sets the new ones in the same turn (the monitor's first layout,
+// replaced once the daemon has described the machine). The window is never unmapped for it: a window manager
+// that reads the unmap after the map that follows it ignores that map and withdraws the window, and the strip
+// stays unmapped (openbox did so in some starts).
+TEST_F(StatusStripTest, ItemsReplacedInOneTurnKeepTheStripMapped) {
+    StatusStripWindow strip;
+    strip.setItem("first", image({40, 22}, Qt::red));
+    ASSERT_TRUE(strip.isVisible());
+    struct HideCounter : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide) ++hides;
+            return false;
+        }
+    } counter;
+    strip.installEventFilter(&counter);
+    strip.removeItem("first");
+    strip.setItem("replacement", image({60, 22}, Qt::blue));
+    QApplication::processEvents();
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_EQ(counter.hides, 0) << "the window went away and came back";
+    EXPECT_EQ(strip.itemIDs(), std::vector<std::string>{"replacement"});
+    strip.removeEventFilter(&counter);
 }
 
 }  // namespace
