@@ -270,7 +270,7 @@ void CollectionView::focusInEvent(QFocusEvent* event) {
         case Qt::ActiveWindowFocusReason:
             break;
         default:
-            focusFromKeyboard_ = true;
+            focusFromKeyboard_ = platform::focusCameFromKeyboard(*event);
             break;
     }
     if (!currentIndexPath()) {
@@ -289,6 +289,7 @@ void CollectionView::focusInEvent(QFocusEvent* event) {
 
 void CollectionView::focusOutEvent(QFocusEvent* event) {
     AnimatingScrollView::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) platform::focusLeaves(this, focusFromKeyboard_);
     keyboardSearch_.clear();
     updateFocusRing();
 }
