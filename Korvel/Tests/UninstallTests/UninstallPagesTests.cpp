@@ -271,7 +271,8 @@ TEST_F(UninstallPagesTests, PartialAnswersLeaveTheRefusedFilesSelected) {
     ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/foo") == nullptr; }));
     EXPECT_EQ(confirmed, std::vector<int>{3});
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1\n\n"
+                         "They stay in the list. To see why, choose Show in File Manager from an item's menu.");
     EXPECT_EQ(entry("/h/log/foo.log"), nullptr);
     ASSERT_NE(entry("/h/.cache/locked"), nullptr);
     EXPECT_EQ(entry("/h/.cache/locked")->selectionState(), 1);
