@@ -181,7 +181,9 @@ public:
 
     // Scrolling.
     /// Programmatic scrolls may animate (0.3 s, ease in-out); each step lays out at once. A user's scroll or a new
-    /// programmatic one takes over from a running animation.
+    /// programmatic one takes over from a running animation. A list that has never had a size of its own (made,
+    /// not yet laid out or shown) scrolls to the item once it has one: a scroll made against its provisional
+    /// height would stay when the real one comes and leave the first rows under the top edge.
     void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest, bool animated = false);
     double scrollOffset() const;
     void setScrollOffset(double y, bool animated = false);
@@ -206,6 +208,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -267,6 +270,7 @@ private:
     void setCurrentKey(const std::optional<IndexPath>& path, bool moveAnchor);
     void updateFocusPolicy();
     void updateFocusRing();
+    void scrollToPendingItem();
     void updateTabOrder();
 
     std::unordered_map<std::string, ViewFactory> itemFactories_;
@@ -304,6 +308,8 @@ private:
     bool extendedSelection_ = false;
     Qt::KeyboardModifiers pressModifiers_;
     double bottomInset_ = 0;
+    // The item a scroll was asked for before the list had a size (canonical identifier), and where it goes.
+    std::optional<std::pair<std::string, ScrollPosition>> pendingScroll_;
     bool inRealisation_ = false;
     bool placingScrollBar_ = false;  // giving the as-needed scroll bar its place in this turn
     bool recycles_ = true;
