@@ -156,7 +156,9 @@ public:
     void setReselectionHandler(std::function<void(const IndexPath&)> handler) { reselectionHandler_ = std::move(handler); }
 
     // Keyboard. The current item is where the keys act; the anchor is where a Shift-extended selection starts.
-    // Both follow their item's identifier across applies and are dropped when it vanishes. Only items that could
+    // Both follow their item's identifier across applies and are dropped when it vanishes; while the list has the
+    // focus there is always a current item where the keys can reach one (the first chosen, else the first), so the
+    // first key acts on the row the ring marks. Only items that could
     // become selected (the delegate's should-select) are reached by the keys; a list without any takes no focus,
     // and Tab goes through the controls of its items in reading order instead.
     //
@@ -173,6 +175,9 @@ public:
     /// the current item and Return or Space acts on it.
     void setSelectionFollowsCurrentItem(bool follows) { selectionFollowsCurrent_ = follows; }
     bool selectionFollowsCurrentItem() const { return selectionFollowsCurrent_; }
+    /// A key that the list's owner handled for the current item (a filter that ticks it): the ring shows, as for
+    /// the list's own keys.
+    void keyboardUsed();
     /// Whether the keys can reach `path`.
     bool isNavigable(const IndexPath& path) const;
     /// The focus ring is drawn (the list has the focus, it came from the keyboard, the current item is shown).
@@ -271,6 +276,7 @@ private:
     void updateFocusPolicy();
     void updateFocusRing();
     void scrollToPendingItem();
+    std::optional<IndexPath> startingItem() const;
     void updateTabOrder();
 
     std::unordered_map<std::string, ViewFactory> itemFactories_;
