@@ -415,6 +415,23 @@ TEST_F(ItemTest, GroupRowReportsOnlyWhereAClickLeavesTheBox) {
     EXPECT_EQ(row.valueLabel()->text(), "");
 }
 
+// A name longer than its row ends in an ellipsis, the whole name in its tooltip; a short one shows whole.
+TEST_F(ItemTest, GroupRowEndsALongNameInAnEllipsis) {
+    for (const QString& name : {QStringLiteral("System Profiler and Benchmark Tool for Linux"), QStringLiteral("Chirp")}) {
+        SCOPED_TRACE(name.toStdString());
+        GroupResultViewItem row;
+        row.resize(240, 64);
+        row.setup({name, QStringLiteral("3 items"), QStringLiteral("12 KB"), std::nullopt, CheckState::off});
+        row.show();
+        QApplication::processEvents();
+        const QString shown = row.textField()->text();
+        const bool fits = row.textField()->fontMetrics().horizontalAdvance(name) <= row.textField()->width();
+        EXPECT_EQ(shown, fits ? name : row.textField()->fontMetrics().elidedText(name, Qt::ElideRight, row.textField()->width()));
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), !fits);
+        EXPECT_EQ(fits, name == "Chirp");
+    }
+}
+
 TEST_F(ItemTest, GroupRowShowsItsTileWhenSelectedOrHighlightedForSelection) {
     using H = CollectionViewItem::HighlightState;
     GroupResultViewItem row;
