@@ -87,11 +87,15 @@ CleanScanner::Locations makeHome(const fs::path& root) {
     return at;
 }
 
-CleanResultsProvider::Environment galleryEnvironment() {
+// The daemon refuses every path: "refused" also says yes to the question at once, to show the box that follows.
+CleanResultsProvider::Environment galleryEnvironment(bool answerYes) {
     auto environment = CleanResultsProvider::programEnvironment();
     environment.deleteFiles = [](const std::vector<std::string>& paths) {
-        return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
+        std::vector<PrivilegedFileDeleteOutcome> outcomes(paths.size(), PrivilegedFileDeleteOutcome::failed);
+        if (!outcomes.empty()) outcomes.front() = PrivilegedFileDeleteOutcome::noPermission;
+        return outcomes;
     };
+    if (answerYes) environment.confirm = [](QWidget*, int, std::function<void(bool)> answer) { answer(true); };
     return environment;
 }
 
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "intro, scanning, results, delete, confirm or again", "page", "intro"});
+    parser.addOption({"page", "intro, scanning, results, delete, confirm, refused or again", "page", "intro"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
 
     auto* browser = new GroupedResultsViewController;
     browser->setAutoFillBackground(true);
-    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment());
+    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment(page == "refused"));
     if (page == "scanning") CleanResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
     browser->setResultsProvider(provider);
     window.reset(browser);
@@ -164,7 +168,8 @@ int main(int argc, char** argv) {
         if (page == "results") return;
         for (int row : {0, 2})
             if (auto* item = entries->entryRow(row)) item->checkButton()->click();
-        if (page == "confirm") QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
+        if (page == "confirm" || page == "refused")
+            QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
     };
     QTimer::singleShot(300, browser, *arrange);
     return app.exec();
