@@ -140,12 +140,13 @@ LeavingFocus& leavingFocus() {
 }  // namespace
 
 void focusLeaves(QWidget* widget, bool fromKeyboard) {
-    static const bool watching = [] {
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QObject::connect(app, &QApplication::focusChanged, app, [] { leavingFocus() = {}; });
-        return true;
-    }();
-    (void)watching;
+    // The end of each focus change forgets what left in it (a program's tests may make another application).
+    static QPointer<QApplication> watched;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app && watched != app) {
+        QObject::connect(app, &QApplication::focusChanged, app, [] { leavingFocus() = {}; });
+        watched = app;
+    }
     leavingFocus() = {true, widget, fromKeyboard};
 }
 
