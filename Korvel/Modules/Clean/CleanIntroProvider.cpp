@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/EntityPages.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/Resources/Assets.hpp"
+#include "Platform/Core/DispatchQueue.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 
@@ -23,9 +25,17 @@ QImage featureImage(const QIcon& icon) { return icon.pixmap(48, 48).toImage(); }
 
 }  // namespace
 
-std::shared_ptr<CleanIntroProvider> CleanIntroProvider::make(std::function<void()> openResults) {
+std::shared_ptr<CleanIntroProvider> CleanIntroProvider::make(std::function<void()> openResults,
+                                                             std::optional<platform::Publisher<DaemonStatus>> daemon) {
     auto provider = std::make_shared<CleanIntroProvider>();
     provider->self_ = provider;
+    std::weak_ptr<CleanIntroProvider> weak = provider;
+    // Statuses come on the daemon manager's threads; the provider reads them on the GUI thread.
+    provider->daemonSubscription_ = (daemon ? *daemon : pages::daemonStatus()).sink([weak](const DaemonStatus& status) {
+        platform::DispatchQueue::main().async([weak, status] {
+            if (auto self = weak.lock()) self->daemonStatusChanged(status);
+        });
+    });
     provider->openResults_ = openResults ? std::move(openResults) : [] {
         Router::shared().push(SubRoute{SubRoute::Kind::cleanResults, {}});
     };
@@ -49,6 +59,20 @@ std::shared_ptr<CleanIntroProvider> CleanIntroProvider::make(std::function<void(
     provider->artworkView = std::make_shared<IntroArtworkView>(IntroArtworkView::Kind::asset, QStringLiteral("clean"),
                                                                QString::fromStdString(L::cleanTitle()));
     return provider;
+}
+
+void CleanIntroProvider::daemonStatusChanged(DaemonStatus status) {
+    const bool approved = daemonStatus_ == DaemonStatus::requiresApproval && status == DaemonStatus::connected;
+    daemonStatus_ = status;
+    if (approved) gotFullDiskAccess();
+}
+
+void CleanIntroProvider::gotFullDiskAccess() {
+    std::weak_ptr<CleanIntroProvider> weak = self_;
+    platform::DispatchQueue::main().async([weak] {
+        auto self = weak.lock();
+        if (self && self->introViewController) self->introViewController->updateActions();
+    });
 }
 
 void CleanIntroProvider::startMainActorTask(const std::weak_ptr<CleanIntroProvider>& provider, std::function<void()> work) {

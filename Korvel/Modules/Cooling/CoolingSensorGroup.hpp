@@ -61,7 +61,7 @@ inline constexpr std::array<Entry, 18> table{{
     {G::enclosure, "enclosure", "Enclosure", S::enclosureTemperatureSensor, S::enclosureGroupTemperatureSensor},
     {G::ambient, "ambient", "Ambient", S::ambientTemperatureSensor, S::ambientGroupTemperatureSensor},
     {G::screen, "screen", "Screen", S::screenTemperatureSensor, S::screenGroupTemperatureSensor},
-    {G::airport, "airport", "Airport Wireless", S::airportTemperatureSensor, S::airportGroupTemperatureSensor},
+    {G::airport, "airport", "Wi-Fi", S::airportTemperatureSensor, S::airportGroupTemperatureSensor},
     {G::opticalDrive, "opticalDrive", "Optical Drive", S::opticalDriveTemperatureSensor,
      S::opticalDriveGroupTemperatureSensor},
     {G::neuralEngine, "neuralEngine", "Neural Engine", S::neuralEngineTemperatureSensor,

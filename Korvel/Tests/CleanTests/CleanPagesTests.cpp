@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Resources/Assets.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -222,7 +224,8 @@ TEST_F(CleanPagesTests, RefusedEntriesStayAndAreCounted) {
     provider_->deleteAction();
     ASSERT_TRUE(waitUntil([&] { return entry(CleanScanGroup::userLogs, "/h/log/a.log") == nullptr; }));
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1\n\n"
+                         "They stay in the list. To see why, choose Show in File Manager from an item's menu.");
     EXPECT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
 }
 
@@ -268,7 +271,8 @@ TEST_F(CleanPagesTests, TheProgramsQuestionAndAlertAreWindowModalAndAnswerOnce) 
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_EQ(box->windowTitle(), "Unable to delete items");
-    EXPECT_EQ(box->text(), "1 item could not be deleted.");
+    EXPECT_EQ(box->text(), "Unable to delete items") << "the box says its title, which a title bar may cut";
+    EXPECT_EQ(box->informativeText(), "1 item could not be deleted.");
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(dismissed, 0);
     QTest::keyClick(box, Qt::Key_Return);
@@ -300,7 +304,8 @@ TEST_F(CleanPagesTests, TheAlertSaysWhyForEachKindOfRefusalAndWhatIsGoneLeaves) 
     ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
     EXPECT_EQ(alerts[0], "Unable to delete items: 7 items could not be deleted.\n\n"
                          "Outside your home folder: 2\nIn a protected folder: 1\nNo permission to delete: 1\n"
-                         "On another file system: 1\nStopped because the helper quit: 1\nOther errors: 1");
+                         "On another file system: 1\nStopped because the helper quit: 1\nOther errors: 1\n\n"
+                         "They stay in the list. To see why, choose Show in File Manager from an item's menu.");
     EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr);
     EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/b.log"), nullptr);
     for (char name = 'c'; name <= 'i'; ++name)
@@ -480,6 +485,47 @@ TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
     actions[0].didPerformCallback();
     EXPECT_FALSE(CleanResultsProvider::sharedState());
     ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
+}
+
+// When the daemon's approval arrives the intro sets its buttons up again on the next turn: results stored while it
+// was shown appear on them. Any other arrival of the connection leaves them, and a page gone by then is no matter.
+TEST_F(CleanPagesTests, TheDaemonsApprovalArrivingSetsTheIntroButtonsUpAgainOnTheNextTurn) {
+    struct Case {
+        const char* name;
+        DaemonStatus before;
+        bool pageStays;
+        std::vector<QString> buttons;  // the page's button titles after the connection and a turn
+    };
+    const Case cases[] = {
+        {"approval arrives", DaemonStatus::requiresApproval, true, {"New Scan", "Show 2 Items"}},
+        {"the first check ends connected", DaemonStatus::loading, true, {"View Items"}},
+        {"approval arrives after the page went", DaemonStatus::requiresApproval, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanResultsProvider::sharedState().reset();
+        const platform::CurrentValueSubject<DaemonStatus> daemon(c.before);
+        auto intro = CleanIntroProvider::make([] {}, daemon.publisher());
+        auto page = std::make_unique<IntroViewController>();
+        page->setIntroProvider(intro);
+        page->resize(900, 600);
+        page->show();
+        QApplication::processEvents();
+        const auto titles = [&] {
+            std::vector<QString> shown;
+            if (!page) return shown;
+            for (QWidget* button : IntroViewController::arrangedSubviews(page->actionStackView()))
+                if (auto* view = dynamic_cast<KorvelButtonView*>(button)) shown.push_back(view->title().value_or(QString()));
+            return shown;
+        };
+        ASSERT_EQ(titles(), std::vector<QString>{"View Items"});
+        show({{CleanScanGroup::downloads, set({file("/d/1", 1), file("/d/2", 1)})}});
+        if (!c.pageStays) page.reset();
+        daemon.send(DaemonStatus::connected);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(titles(), c.buttons);
+    }
 }
 
 // The artwork lies over the visual, whose frames repaint it wherever they pass under it: it is the cleaner's

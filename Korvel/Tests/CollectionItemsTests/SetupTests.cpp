@@ -415,6 +415,23 @@ TEST_F(ItemTest, GroupRowReportsOnlyWhereAClickLeavesTheBox) {
     EXPECT_EQ(row.valueLabel()->text(), "");
 }
 
+// A name longer than its row ends in an ellipsis, the whole name in its tooltip; a short one shows whole.
+TEST_F(ItemTest, GroupRowEndsALongNameInAnEllipsis) {
+    for (const QString& name : {QStringLiteral("System Profiler and Benchmark Tool for Linux"), QStringLiteral("Chirp")}) {
+        SCOPED_TRACE(name.toStdString());
+        GroupResultViewItem row;
+        row.resize(240, 64);
+        row.setup({name, QStringLiteral("3 items"), QStringLiteral("12 KB"), std::nullopt, CheckState::off});
+        row.show();
+        QApplication::processEvents();
+        const QString shown = row.textField()->text();
+        const bool fits = row.textField()->fontMetrics().horizontalAdvance(name) <= row.textField()->width();
+        EXPECT_EQ(shown, fits ? name : row.textField()->fontMetrics().elidedText(name, Qt::ElideRight, row.textField()->width()));
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), !fits);
+        EXPECT_EQ(fits, name == "Chirp");
+    }
+}
+
 TEST_F(ItemTest, GroupRowShowsItsTileWhenSelectedOrHighlightedForSelection) {
     using H = CollectionViewItem::HighlightState;
     GroupResultViewItem row;
@@ -553,20 +570,36 @@ TEST_F(ItemTest, SettingCardPlacesItsImageByTheCheckBoxAndMirrorsSelection) {
     EXPECT_EQ(reports, (std::vector<bool>{false}));
 }
 
-TEST_F(ItemTest, ASettingCardsLongSubtitleEndsInAnEllipsisAndKeepsItsWholeTextAsTooltip) {
-    SettingCardViewItem card;
-    const QString subtitle = "Background Item - org.example.a-rather-long-unit-name-for-a-card.service";
-    card.setup({"Unit", std::nullopt, false, subtitle, std::nullopt, std::nullopt});
-    card.resize(260, 70);
-    card.show();
-    QCoreApplication::processEvents();
-    const QString shown = card.subtitleLabel()->text();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(card.subtitleLabel()->fontMetrics().horizontalAdvance(shown), card.subtitleLabel()->width());
-    EXPECT_TRUE(card.subtitleLabel()->toolTip().contains("a-rather-long-unit-name"));
-    card.resize(2000, 70);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(card.subtitleLabel()->text(), subtitle) << "given the room, the whole text";
+// A long subtitle (a unit's file name) uses the card's room: below a title of one line it goes on to a second line,
+// below a title of two it keeps to one; the last line it has ends in an ellipsis, the whole text is the tooltip.
+TEST_F(ItemTest, ASettingCardsLongSubtitleTakesTheCardsRoomThenEndsInAnEllipsis) {
+    const QString subtitle = "Background Item - org.example.a-rather-long-unit-name-for-a-card-of-the-optimizer.service";
+    struct Case {
+        const char* name;
+        QString title;
+        int lines;
+    };
+    const Case cases[] = {{"a title of one line", "Unit", 2},
+                          {"a title of two lines", "A unit whose description is long enough for two lines", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingCardViewItem card;
+        card.setup({c.title, std::nullopt, false, subtitle, std::nullopt, std::nullopt});
+        card.resize(260, 70);
+        card.show();
+        QCoreApplication::processEvents();
+        const QStringList shown = card.subtitleLabel()->text().split('\n');
+        ASSERT_EQ(shown.size(), c.lines) << card.subtitleLabel()->text().toStdString();
+        EXPECT_TRUE(shown.back().endsWith(QChar(0x2026))) << shown.back().toStdString();
+        EXPECT_TRUE(shown.front().startsWith("Background It")) << shown.front().toStdString();
+        for (const QString& line : shown)
+            EXPECT_LE(card.subtitleLabel()->fontMetrics().horizontalAdvance(line), card.subtitleLabel()->width());
+        EXPECT_LE(card.subtitleLabel()->geometry().bottom(), card.height()) << "within the card";
+        EXPECT_TRUE(card.subtitleLabel()->toolTip().contains("a-rather-long-unit-name"));
+        card.resize(2000, 70);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card.subtitleLabel()->text(), subtitle) << "given the room, the whole text";
+    }
 }
 
 // A placeholder waiting in the pool stops its sweep, which repeats for ever: nothing animates for a card out of

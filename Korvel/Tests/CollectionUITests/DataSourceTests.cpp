@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <QTest>
 
 #include "CollectionTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/OutlineViewCellModel.hpp"
@@ -116,6 +118,44 @@ TEST_F(DataSourceTest, RealisesOnlyVisibleItemsAndReusesThemWhileScrolling) {
     ASSERT_NE(itemAt(0, 500), nullptr);
     EXPECT_EQ(itemAt(0, 500)->shown, "row500");
     EXPECT_EQ(view.item({0, 0}), nullptr);
+}
+
+// A list made and told to bring its chosen row into view before it is laid out (the results pages choose their
+// first group as they are built) scrolls once it has its own height: the scroll its provisional height asked for
+// would leave the first rows under the top edge.
+TEST(CollectionViewScroll, AnItemBroughtIntoViewBeforeTheListHasItsSizeIsBroughtThereAtItsSize) {
+    testing::ensureApplication();
+    struct Case {
+        const char* name;
+        int item;
+        CollectionView::ScrollPosition position;
+        double offset;  // once shown, 300 high, over rows of 56 (a group's row: higher than the provisional list)
+    };
+    const Case cases[] = {
+        {"the first row, nearest", 0, CollectionView::ScrollPosition::nearest, 0},
+        {"a row below the page, nearest", 20, CollectionView::ScrollPosition::nearest, 21 * 56 - 300},
+        {"a row to the top", 5, CollectionView::ScrollPosition::top, 5 * 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new CollectionView(&window);  // a child's provisional size: 100 by 30
+        CollectionViewDataSource dataSource;
+        dataSource.setup(*view);
+        std::vector<CellModelPtr> cells;
+        for (int i = 0; i < 40; ++i) cells.push_back(textCell("row" + std::to_string(i), {}, 56));
+        dataSource.applyNow({section("s", std::move(cells), testing::rows(56))});
+        layout->addWidget(view);
+        view->setCurrentItem({0, c.item});
+        view->scrollToItem({0, c.item}, c.position);
+        window.resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(view->viewport()->height(), 300);
+        EXPECT_EQ(view->scrollOffset(), c.offset);
+    }
 }
 
 TEST_F(DataSourceTest, AnimatedScrollsMoveStepByStepAndEndOnTheItem) {

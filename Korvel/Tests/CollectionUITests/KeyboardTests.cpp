@@ -318,9 +318,59 @@ TEST_F(KeyboardTest, CurrentAndAnchorFollowTheirIdentityAcrossApplies) {
     EXPECT_EQ(current(), "c");
     EXPECT_EQ(view.anchorIndexPath(), (IndexPath{0, 2}));
     ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("dba"))}));
-    EXPECT_EQ(view.currentIndexPath(), std::nullopt);
-    key(Qt::Key_Down);  // with no current item the keys start at the top
-    EXPECT_EQ(current(), "d");
+    // The current item went with its row: the keys start again from the chosen row that stays, marked at once, and
+    // Down moves on from it.
+    EXPECT_EQ(current(), "b");
+    key(Qt::Key_Down);
+    EXPECT_EQ(current(), "a");
+}
+
+// From the moment the list has the focus, the row the keys act on wears the ring, and each Down moves one row:
+// also where the rows come only after the focus (a results list filled when its scan ends), where the row the
+// keys were on goes, or where the list's owner handles a key itself (Space ticking a group).
+TEST_F(KeyboardTest, WhileTheListHasTheFocusTheRingMarksTheRowTheKeysActOnAndEachDownMovesOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;  // after the focus came from the keyboard
+        std::string marked;                           // the row with the ring, before any key
+        std::string afterDown;
+    };
+    const std::vector<Case> cases = {
+        {"rows come after the focus",
+         [this] { ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abc"))})); }, "a", "b"},
+        {"the marked row goes",
+         [this] {
+             ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abc"))}));
+             key(Qt::Key_Down);
+             ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("acd"))}));
+         },
+         "a", "c"},
+        {"the rows are built again under new names",
+         [this] {
+             ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("abc"))}));
+             ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("xyz"))}));
+         },
+         "x", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.clearFocus();
+        ASSERT_TRUE(applyAndWait(dataSource, {section("s", rows("-", "-"))}));  // a list whose keys reach nothing yet
+        view.setFocusPolicy(Qt::StrongFocus);
+        focus();
+        c.arrange();
+        EXPECT_EQ(current(), c.marked);
+        EXPECT_TRUE(view.isFocusRingVisible());
+        key(Qt::Key_Down);
+        EXPECT_EQ(current(), c.afterDown);
+    }
+    // A key the owner handles for the current row (it filters Space out) shows the ring on that row too.
+    view.clearFocus();
+    view.setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(view.isFocusRingVisible());
+    view.keyboardUsed();
+    EXPECT_TRUE(view.isFocusRingVisible());
+    EXPECT_EQ(view.focusRing()->geometry(), view.item(*view.currentIndexPath())->geometry());
 }
 
 TEST_F(KeyboardTest, TheFocusRingShowsTheCurrentItemInTheAccentWhileFocusedFromTheKeyboard) {

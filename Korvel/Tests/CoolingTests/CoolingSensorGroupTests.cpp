@@ -40,7 +40,7 @@ TEST(CoolingSensorGroup, StatisticsPairUpByNameNotByPosition) {
     EXPECT_EQ(forSensorStatistic(WidgetStatistic::cpuGroupTemperatureSensor), std::nullopt);
     EXPECT_EQ(forSensorStatistic(WidgetStatistic::fanSpeed), std::nullopt);
     EXPECT_EQ(title(G::psu), "Power Supply");
-    EXPECT_EQ(title(G::airport), "Airport Wireless");
+    EXPECT_EQ(title(G::airport), "Wi-Fi");
     // Every per-sensor statistic has exactly one group, and each group its own pair of statistics.
     for (auto group : coolingsensorgroup::allCases) {
         const auto sensor = coolingsensorgroup::entry(group).sensorStatistic;

@@ -24,6 +24,7 @@
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 using namespace korvel;
 using namespace korvel::testing;
@@ -680,6 +681,21 @@ TEST_F(GroupedResultsBrowser, TheKeysMoveTheHighlightTickAGroupAndOpenAndCloseEn
         EXPECT_EQ(entries().rowCount(), move.rows);
     }
     EXPECT_FALSE(dynamic_cast<GroupedResultsItem*>(entries().nodeAt(0).get())->isExpanded());
+}
+
+// Space ticks the group that the ring marks: with the focus from the window, where no key has shown the ring yet,
+// the key shows it on the group it ticks.
+TEST_F(GroupedResultsBrowser, SpaceTicksTheGroupTheRingMarks) {
+    open(makeFixture(3, 2));
+    highlight(2);
+    CollectionView* groups = list().collectionView();
+    groups->setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(groups->isFocusRingVisible());
+    QTest::keyClick(groups, Qt::Key_Space);
+    EXPECT_EQ(groups_[1]->selectionState(), 1);
+    EXPECT_EQ(groups_[0]->selectionState(), 0);
+    ASSERT_TRUE(groups->isFocusRingVisible());
+    EXPECT_EQ(groups->focusRing()->geometry(), groups->item({0, 1})->geometry());
 }
 
 // Screen readers hear two named lists whose rows are list items named by the group or the entry they show.

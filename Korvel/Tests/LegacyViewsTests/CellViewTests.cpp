@@ -4,16 +4,22 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Legacy/LegacyKit/Extensions/LayerHelpers.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ChartInfoView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/ListCellViews.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
 namespace {
@@ -142,6 +148,49 @@ TEST_F(CellViewTest, ASelectedRowIsATileAndLosesItAtOnce) {
 }
 
 // Names from the daemon and the disk are shown as written wherever a view shows them.
+// In the dark the box's edge is drawn light where the style's own fades, and nothing else: an unticked box, on a
+// plain row or on the chosen row's tile, holds no second ring inside its edge that reads as a mark.
+TEST_F(CellViewTest, InTheDarkAnUntickedBoxIsALightEdgeWithNothingInside) {
+    const QPalette saved = QApplication::palette();
+    auto dark = std::make_unique<platform::FixedAppearanceSource>();
+    dark->set(platform::ColorSchemePreference::dark);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(dark)));
+    QApplication::setPalette(KorvelThemeManager::palette(true));
+    for (const auto color : {platform::SystemColor::textBackground,
+                             platform::SystemColor::unemphasizedSelectedContentBackground}) {
+        SCOPED_TRACE(static_cast<int>(color));
+        const QColor row = platform::systemcolor::resolve(color);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette fill = host.palette();
+        fill.setColor(QPalette::Window, row);
+        host.setPalette(fill);
+        auto* box = new TriStateCheckBox(&host);
+        box->setState(CheckState::off);
+        box->move(4, 4);
+        host.resize(box->sizeHint() + QSize(8, 8));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        const QImage shot = host.grab().toImage();
+        const auto lightness = [&](int x, int y) { return shot.pixelColor(x, y).lightness(); };
+        EXPECT_GT(lightness(indicator.left(), indicator.center().y()), row.lightness() + 30) << "a light edge";
+        // Just inside the edge, halfway along its sides, and everywhere further in: the box's fill alone.
+        const QPoint centre = indicator.center();
+        const int inside = lightness(centre.x(), centre.y());
+        for (const QPoint at : {QPoint(indicator.left() + 1, centre.y()), QPoint(indicator.right() - 1, centre.y())})
+            EXPECT_LT(std::abs(lightness(at.x(), at.y()) - inside), 20) << "a ring inside the edge at " << at.x();
+        for (int y = indicator.top() + 3; y <= indicator.bottom() - 3; ++y)
+            for (int x = indicator.left() + 3; x <= indicator.right() - 3; ++x)
+                ASSERT_LT(std::abs(lightness(x, y) - inside), 20) << "a mark inside the box at " << x << "," << y;
+    }
+    QApplication::setPalette(saved);
+    auto light = std::make_unique<platform::FixedAppearanceSource>();
+    light->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(light)));
+}
+
 TEST_F(CellViewTest, NamesThatLookLikeMarkupShowAsWritten) {
     const QString name = "<font size=7 color=red>x</font>";
     ChartInfoView chart;

@@ -21,6 +21,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
@@ -445,6 +446,24 @@ TEST_F(DiskBenchmarkScreen, KeepsEveryRunOfADriveInOneReportShownNewestFirst) {
     const auto first = stored->at("Item sda true unknown_serial").results;
     EXPECT_EQ(modelOf<items::DiskBenchmarkResultViewItem>(rows[0]).readResult,
               first[1].date > first[0].date ? 600'000'000u : 500'000'000u);
+}
+
+// The speedometer shows the history row's speed to the nearest whole megabyte: 593.96 MB/s, which the row writes
+// "594 MB/s", is 594 on the gauge too, not 593.
+TEST(DiskBenchmarkScreenSpeeds, TheGaugeAndTheHistoryRowShowOneRounding) {
+    const struct {
+        std::uint64_t bytesPerSecond;
+        const char* gauge;
+        const char* row;
+    } cases[] = {
+        {593'960'000, "594", "594 MB/s"},   {593'600'000, "594", "593.6 MB/s"}, {593'400'000, "593", "593.4 MB/s"},
+        {999'960'000, "1000", "1 GB/s"},    {450'999'999, "451", "451 MB/s"},   {0, "0", "0 bytes/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytesPerSecond);
+        EXPECT_EQ(Speedometer::speedText(DiskBenchmarkViewController::gaugeSpeed(c.bytesPerSecond)).toStdString(), c.gauge);
+        EXPECT_EQ(items::DiskBenchmarkResultViewItem::speedText(c.bytesPerSecond).toStdString(), c.row);
+    }
 }
 
 TEST_F(DiskBenchmarkScreen, WhileNoResultIsSavedAnEmptyStateStandsInForTheList) {

@@ -124,8 +124,8 @@ TEST(UninstallerResultTreeTests, APackagedApplicationSaysHowToRemoveThePackage) 
         << "where it is installed";
 }
 
-// Where the icon theme has no generic application icon, an application without an icon shows our symbol: in the
-// accent colour on the list, and in the selection's text colour on a selected row, never blue on blue.
+// Where the icon theme has no generic application icon, an application without an icon shows our application
+// window: in the accent colour on the list, and in the selection's text colour on a selected row, never blue on blue.
 TEST(UninstallerResultTreeTests, AnApplicationsFallbackIconStaysVisibleOnTheSelection) {
     ensureApplication();
     const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
@@ -154,6 +154,12 @@ TEST(UninstallerResultTreeTests, AnApplicationsFallbackIconStaysVisibleOnTheSele
               40)
         << onSelection.name().toStdString();
     EXPECT_NE(ink(QIcon::Normal).rgb(), onSelection.rgb());
+    // An application's window, not a bare outline: there is ink in its middle (its title bar and lines).
+    const QImage drawn = icon->pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    int inkInside = 0;
+    for (int y = 9; y < 23; ++y)
+        for (int x = 9; x < 23; ++x) inkInside += qAlpha(drawn.pixel(x * drawn.width() / 32, y * drawn.height() / 32)) > 128;
+    EXPECT_GT(inkInside, 10);
 }
 
 // An application's own icon is drawn as itself on a selected row, not tinted with the selection's blue.
@@ -271,7 +277,8 @@ TEST_F(UninstallPagesTests, PartialAnswersLeaveTheRefusedFilesSelected) {
     ASSERT_TRUE(waitUntil([&] { return entry("/h/.cache/foo") == nullptr; }));
     EXPECT_EQ(confirmed, std::vector<int>{3});
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1");
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1\n\n"
+                         "They stay in the list. To see why, choose Show in File Manager from an item's menu.");
     EXPECT_EQ(entry("/h/log/foo.log"), nullptr);
     ASSERT_NE(entry("/h/.cache/locked"), nullptr);
     EXPECT_EQ(entry("/h/.cache/locked")->selectionState(), 1);

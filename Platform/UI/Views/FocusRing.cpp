@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -121,6 +122,52 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The focus that leaves in the focus change under way: which widget, and whether it was the keyboard's. Qt sends
+// the focus-out before the focus-in of one change and tells of the change as a whole afterwards, which ends it.
+struct LeavingFocus {
+    bool known = false;
+    QPointer<QWidget> widget;
+    bool fromKeyboard = false;
+};
+
+LeavingFocus& leavingFocus() {
+    static LeavingFocus leaving;
+    return leaving;
+}
+
+}  // namespace
+
+void focusLeaves(QWidget* widget, bool fromKeyboard) {
+    // The end of each focus change forgets what left in it (a program's tests may make another application).
+    static QPointer<QApplication> watched;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app && watched != app) {
+        QObject::connect(app, &QApplication::focusChanged, app, [] { leavingFocus() = {}; });
+        watched = app;
+    }
+    leavingFocus() = {true, widget, fromKeyboard};
+}
+
+bool focusCameFromKeyboard(const QFocusEvent& event) {
+    switch (event.reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return false;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason: {
+        // A control that can no longer hold the focus passes it on; a key never leaves one of those.
+        const LeavingFocus& leaving = leavingFocus();
+        const bool passedOn = leaving.known && (!leaving.widget || !leaving.widget->isEnabled() || !leaving.widget->isVisible());
+        return passedOn ? leaving.fromKeyboard : true;
+    }
+    default:
+        return true;
+    }
+}
+
 void onNextPointerPress(QObject* context, std::function<void()> handler) {
     if (context) PointerPressWatch::shared().arm(context, std::move(handler));
 }
@@ -161,17 +208,17 @@ void KeyboardFocusRing::keyboardUsed() {
 bool KeyboardFocusRing::eventFilter(QObject* watched, QEvent* event) {
     if (watched != target_) return false;
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    case QEvent::FocusIn:
         // The focus a window hands back (or gives its first control) when it becomes active is no keyboard move.
-        fromKeyboard_ = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
-                        reason != Qt::ActiveWindowFocusReason;
+        fromKeyboard_ = focusCameFromKeyboard(*static_cast<QFocusEvent*>(event));
         update();
         break;
-    }
     case QEvent::FocusOut:
         // A pop-up taking the focus for a moment leaves the ring as it was.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) fromKeyboard_ = false;
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            focusLeaves(target_, fromKeyboard_);
+            fromKeyboard_ = false;
+        }
         update();
         break;
     case QEvent::KeyPress: {

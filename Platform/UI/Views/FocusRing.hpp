@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QFocusEvent;
+
 namespace platform {
 
 /// The keyboard focus ring: a 2-point line in the appearance's accent colour around a rounded rectangle, drawn
@@ -36,6 +38,15 @@ void onNextPointerPress(QObject* context, std::function<void()> handler);
 void forgetPointerPress(QObject* context);
 /// Whether a handler waits for the next press (the program's events pass through the watch).
 bool pointerPressWatched();
+
+/// Whether the focus that `event` brings came from the keyboard: Tab, Backtab, a shortcut or the program's own
+/// move do; the mouse, a pop-up and the window becoming active do not. Qt also moves the focus on with a Tab reason
+/// from a control it disables or hides (a button that turns itself off when pressed, a card that goes): that focus
+/// is the keyboard's only when the focus leaving was (`focusLeaves`), since no key moved it.
+bool focusCameFromKeyboard(const QFocusEvent& event);
+/// Tells `focusCameFromKeyboard` whether the focus `widget` loses now was the keyboard's; the owners of a ring call
+/// it as their focus goes. It holds for the focus change under way only.
+void focusLeaves(QWidget* widget, bool fromKeyboard);
 
 /// The ring of a painted control: shows a `FocusRing` around the whole of `target` while it has the focus from
 /// the keyboard (Tab, Backtab, a shortcut), never for focus from the mouse, a pop-up or the window becoming active;

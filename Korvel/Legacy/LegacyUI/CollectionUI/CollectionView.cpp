@@ -536,6 +536,13 @@ void CollectionView::clickItem(const IndexPath& path, bool extend) {
 void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position, bool animated) {
     auto frame = frameForItem(path);
     if (!frame) return;
+    // Neither laid out nor resized yet: the height is a default one, not the list's.
+    if (!isVisible() && !testAttribute(Qt::WA_Resized)) {
+        const CellModelPtr* model = snapshot_ ? snapshot_->item(path) : nullptr;
+        if (model) pendingScroll_.emplace(keyOf((*model)->identifier), position);
+        return;
+    }
+    pendingScroll_.reset();
     const double page = viewport()->height();
     const double current = verticalScrollBar()->value();
     double target = current;
@@ -555,6 +562,7 @@ void CollectionView::scrollToItem(const IndexPath& path, ScrollPosition position
 double CollectionView::scrollOffset() const { return verticalScrollBar()->value(); }
 
 void CollectionView::setScrollOffset(double y, bool animated) {
+    pendingScroll_.reset();
     updateScrollRange();
     const QScrollBar* bar = verticalScrollBar();
     const double target = std::clamp(y, 0.0, static_cast<double>(bar->maximum()));
@@ -575,6 +583,18 @@ void CollectionView::setBottomContentInset(double inset) {
 void CollectionView::resizeEvent(QResizeEvent* event) {
     AnimatingScrollView::resizeEvent(event);
     layoutNow();
+    scrollToPendingItem();
+}
+
+void CollectionView::showEvent(QShowEvent* event) {
+    AnimatingScrollView::showEvent(event);
+    scrollToPendingItem();
+}
+
+void CollectionView::scrollToPendingItem() {
+    if (!pendingScroll_ || !(isVisible() || testAttribute(Qt::WA_Resized))) return;
+    const auto [key, position] = *std::exchange(pendingScroll_, std::nullopt);
+    if (const auto path = snapshot_ ? snapshot_->indexPath(key) : std::nullopt) scrollToItem(*path, position);
 }
 
 void CollectionView::scrollContentsBy(int, int) { updateRealisation(); }

@@ -156,7 +156,9 @@ public:
     void setReselectionHandler(std::function<void(const IndexPath&)> handler) { reselectionHandler_ = std::move(handler); }
 
     // Keyboard. The current item is where the keys act; the anchor is where a Shift-extended selection starts.
-    // Both follow their item's identifier across applies and are dropped when it vanishes. Only items that could
+    // Both follow their item's identifier across applies and are dropped when it vanishes; while the list has the
+    // focus there is always a current item where the keys can reach one (the first chosen, else the first), so the
+    // first key acts on the row the ring marks. Only items that could
     // become selected (the delegate's should-select) are reached by the keys; a list without any takes no focus,
     // and Tab goes through the controls of its items in reading order instead.
     //
@@ -173,6 +175,9 @@ public:
     /// the current item and Return or Space acts on it.
     void setSelectionFollowsCurrentItem(bool follows) { selectionFollowsCurrent_ = follows; }
     bool selectionFollowsCurrentItem() const { return selectionFollowsCurrent_; }
+    /// A key that the list's owner handled for the current item (a filter that ticks it): the ring shows, as for
+    /// the list's own keys.
+    void keyboardUsed();
     /// Whether the keys can reach `path`.
     bool isNavigable(const IndexPath& path) const;
     /// The focus ring is drawn (the list has the focus, it came from the keyboard, the current item is shown).
@@ -181,7 +186,9 @@ public:
 
     // Scrolling.
     /// Programmatic scrolls may animate (0.3 s, ease in-out); each step lays out at once. A user's scroll or a new
-    /// programmatic one takes over from a running animation.
+    /// programmatic one takes over from a running animation. A list that has never had a size of its own (made,
+    /// not yet laid out or shown) scrolls to the item once it has one: a scroll made against its provisional
+    /// height would stay when the real one comes and leave the first rows under the top edge.
     void scrollToItem(const IndexPath& path, ScrollPosition position = ScrollPosition::nearest, bool animated = false);
     double scrollOffset() const;
     void setScrollOffset(double y, bool animated = false);
@@ -206,6 +213,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -267,6 +275,8 @@ private:
     void setCurrentKey(const std::optional<IndexPath>& path, bool moveAnchor);
     void updateFocusPolicy();
     void updateFocusRing();
+    void scrollToPendingItem();
+    std::optional<IndexPath> startingItem() const;
     void updateTabOrder();
 
     std::unordered_map<std::string, ViewFactory> itemFactories_;
@@ -304,6 +314,8 @@ private:
     bool extendedSelection_ = false;
     Qt::KeyboardModifiers pressModifiers_;
     double bottomInset_ = 0;
+    // The item a scroll was asked for before the list had a size (canonical identifier), and where it goes.
+    std::optional<std::pair<std::string, ScrollPosition>> pendingScroll_;
     bool inRealisation_ = false;
     bool placingScrollBar_ = false;  // giving the as-needed scroll bar its place in this turn
     bool recycles_ = true;

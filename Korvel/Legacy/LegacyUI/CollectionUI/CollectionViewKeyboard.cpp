@@ -270,25 +270,28 @@ void CollectionView::focusInEvent(QFocusEvent* event) {
         case Qt::ActiveWindowFocusReason:
             break;
         default:
-            focusFromKeyboard_ = true;
+            focusFromKeyboard_ = platform::focusCameFromKeyboard(*event);
             break;
     }
-    if (!currentIndexPath()) {
-        // The keys start from the selection, else from the first item they can reach.
-        std::optional<IndexPath> start;
-        for (const IndexPath& path : selectionIndexPaths())
-            if (isNavigable(path)) {
-                start = path;
-                break;
-            }
-        if (!start) start = firstNavigable(false);
-        if (start) setCurrentKey(start, true);
-    }
+    updateFocusRing();
+}
+
+std::optional<IndexPath> CollectionView::startingItem() const {
+    // The keys start from the selection, else from the first item they can reach.
+    for (const IndexPath& path : selectionIndexPaths())
+        if (isNavigable(path)) return path;
+    return firstNavigable(false);
+}
+
+void CollectionView::keyboardUsed() {
+    if (!hasFocus()) return;
+    focusFromKeyboard_ = true;
     updateFocusRing();
 }
 
 void CollectionView::focusOutEvent(QFocusEvent* event) {
     AnimatingScrollView::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) platform::focusLeaves(this, focusFromKeyboard_);
     keyboardSearch_.clear();
     updateFocusRing();
 }
@@ -308,7 +311,10 @@ void CollectionView::updateFocusRing() {
     } else {
         platform::forgetPointerPress(this);
     }
-    const auto path = currentIndexPath();
+    auto path = currentIndexPath();
+    // A list with the focus always has a place for the keys: the one given when the focus came, or, where that
+    // vanished or the rows came after the focus, the start again.
+    if (!path && hasFocus() && (path = startingItem())) setCurrentKey(path, true);
     CollectionViewItem* shown = path ? item(*path) : nullptr;
     if (!shown || !shown->isVisible() || !hasFocus() || !focusFromKeyboard_) {
         focusRing_->hide();

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -27,30 +27,6 @@ QFont fontOf(const QWidget* w, int pixelSize, QFont::Weight weight) {
     return f;
 }
 
-// Lays `text` out in lines of `width`; with a limit, the last line carries the rest elided.
-struct Lines {
-    std::vector<QString> texts;
-};
-Lines breakLines(const QString& text, const QFont& font, double width, int maxLines) {
-    Lines out;
-    if (text.isEmpty() || width <= 0) return out;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        if (maxLines > 0 && static_cast<int>(out.texts.size()) == maxLines - 1) {
-            QString rest = text.mid(line.textStart());
-            out.texts.push_back(QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width));
-            break;
-        }
-        out.texts.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return out;
-}
-
 }  // namespace
 
 // Headers and footers title sections by what they list (disks, applications, folders).
@@ -62,7 +38,7 @@ void SystemLabel::setMaximumNumberOfLines(int lines) {
 }
 
 int SystemLabel::displayedLineCount() const {
-    return static_cast<int>(breakLines(text(), font(), width(), maxLines_).texts.size());
+    return static_cast<int>(items::breakLines(text(), font(), width(), maxLines_).size());
 }
 
 QSize SystemLabel::sizeHint() const {
@@ -75,16 +51,16 @@ void SystemLabel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(platform::systemcolor::resolve(secondary_ ? SystemColor::secondaryLabel : SystemColor::label));
     p.setFont(font());
-    const Lines lines = breakLines(text(), font(), width(), wordWrap() ? maxLines_ : 1);
+    const QStringList lines = items::breakLines(text(), font(), width(), wordWrap() ? maxLines_ : 1);
     const QFontMetricsF m(font());
-    const double total = m.height() * static_cast<double>(lines.texts.size());
+    const double total = m.height() * static_cast<double>(lines.size());
     double y = (alignment() & Qt::AlignBottom) ? height() - total
                : (alignment() & Qt::AlignTop)  ? 0
                                                : (height() - total) / 2;
     // Each line where the label's alignment puts it: left, centred or right (mirrored for right-to-left).
     Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
     if (!(horizontal & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter))) horizontal = Qt::AlignLeft;
-    for (const QString& line : lines.texts) {
+    for (const QString& line : lines) {
         p.drawText(QRectF(0, y, width(), m.height()), static_cast<int>(horizontal | Qt::AlignVCenter), line);
         y += m.height();
     }

@@ -37,7 +37,8 @@ DeletingResultsProvider::Environment DeletingResultsProvider::Environment::progr
     };
     environment.alert = [](QWidget* parent, const QString& title, const QString& message,
                            std::function<void()> dismissed) {
-        brenlow::dialogs::inform(parent, {QMessageBox::Warning, message, {}, title}, {}, std::move(dismissed));
+        // The title is the box's own first line too: a window manager may cut a title bar's text.
+        brenlow::dialogs::inform(parent, {QMessageBox::Warning, title, message, title}, {}, std::move(dismissed));
     };
     environment.background = [](std::function<void()> work) {
         static auto* queue = new platform::DispatchQueue("org.brenlow.Korvel.resultDeletion");

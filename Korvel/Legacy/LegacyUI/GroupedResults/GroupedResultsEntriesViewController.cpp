@@ -349,6 +349,8 @@ bool GroupedResultsEntriesViewController::eventFilter(QObject* watched, QEvent* 
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // The keys handled here act on the row the ring marks, as the list's own do.
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Right || key->key() == Qt::Key_Left) list_->keyboardUsed();
         if (key->key() == Qt::Key_Space && modifiers == Qt::NoModifier) {
             togglePreviewPanel();
             return true;

@@ -212,6 +212,7 @@ bool GroupedResultsListViewController::eventFilter(QObject* watched, QEvent* eve
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            list_->keyboardUsed();
             if (auto path = list_->currentIndexPath())
                 if (auto group = groupAt(path->item)) tick(group);
             return true;

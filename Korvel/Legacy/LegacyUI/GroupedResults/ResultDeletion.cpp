@@ -77,7 +77,8 @@ Summary summarise(const std::vector<std::string>& paths, const std::vector<Outco
 std::string refusalMessage(const Summary& summary) {
     const auto count = static_cast<std::int64_t>(summary.refused);
     std::string text = count == 1 ? L::cleanDeleteFailMessageOne() : L::cleanDeleteFailMessage(count);
-    if (summary.refusals.size() == 1 && summary.refusals.front().first == Outcome::failed) return text;
+    if (summary.refusals.size() == 1 && summary.refusals.front().first == Outcome::failed)
+        return text + "\n\n" + L::cleanDeleteFailNextStep();
     text += "\n";
     for (const auto& [outcome, number] : summary.refusals) {
         const auto n = static_cast<std::int64_t>(number);
@@ -91,7 +92,7 @@ std::string refusalMessage(const Summary& summary) {
             default: text += L::cleanDeleteRefusedOther(n); break;
         }
     }
-    return text;
+    return text + "\n\n" + L::cleanDeleteFailNextStep();
 }
 
 GroupedNodeList entriesAt(const GroupedNodeList& groups, const std::vector<std::string>& paths) {

@@ -45,7 +45,7 @@ struct Summary {
 Summary summarise(const std::vector<std::string>& paths, const std::vector<Outcome>& outcomes);
 
 /// The alert's text for what stayed: how many, then how many for each reason ("Outside your home folder: 2"),
-/// unless every one failed for no reason the daemon named.
+/// unless every one failed for no reason the daemon named; last, what the user can do about them.
 std::string refusalMessage(const Summary& summary);
 
 /// The file entries of `groups` that are one of `paths` or lie inside one of them.

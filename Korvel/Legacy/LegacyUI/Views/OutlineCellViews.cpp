@@ -1,17 +1,14 @@
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QStyleOptionButton>
 
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 
-TriStateCheckBox::TriStateCheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(true); }
+TriStateCheckBox::TriStateCheckBox(QWidget* parent) : items::OutlinedCheckBox(parent) { setTristate(true); }
 
 CheckState TriStateCheckBox::state() const {
     switch (checkState()) {
@@ -26,19 +23,6 @@ void TriStateCheckBox::setState(CheckState state) {
 }
 
 void TriStateCheckBox::nextCheckState() { setState(OnOffMixedButtonCell::nextState(state())); }
-
-void TriStateCheckBox::paintEvent(QPaintEvent* event) {
-    QCheckBox::paintEvent(event);
-    if (!platform::Appearance::current().dark) return;
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Text).darker(170), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
-}
 
 OutlineRowCellView::OutlineRowCellView(bool hasImage, bool hasDisclosure, QWidget* parent)
     : QWidget(parent), checkButton_(new TriStateCheckBox(this)), textField_(new QLabel(this)), sizeLabel_(new QLabel(this)) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ItemSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/DisclosureButton.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 
@@ -21,8 +22,9 @@ public:
     virtual void setHovered(bool hovered) = 0;
 };
 
-/// A check box showing on, off or mixed; a click leads only to on or off (mixed and on go off, off goes on).
-class TriStateCheckBox : public QCheckBox {
+/// A check box showing on, off or mixed; a click leads only to on or off (mixed and on go off, off goes on). In the
+/// dark its edge is drawn light, as every box of the lists is: the style's own fades into a list on the base colour.
+class TriStateCheckBox : public items::OutlinedCheckBox {
     Q_OBJECT
 public:
     explicit TriStateCheckBox(QWidget* parent = nullptr);
@@ -31,9 +33,6 @@ public:
 
 protected:
     void nextCheckState() override;
-    /// In the dark the style's box, filled with the base colour, vanishes into a list drawn on that base: a
-    /// light outline keeps it in sight.
-    void paintEvent(QPaintEvent* event) override;
 };
 
 /// The parts the outline rows share: check box, optional icon, title, size text and optional "Show"/"Hide"

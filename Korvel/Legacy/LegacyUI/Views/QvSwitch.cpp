@@ -189,13 +189,14 @@ void QvSwitch::keyPressEvent(QKeyEvent* event) {
 }
 
 void QvSwitch::focusInEvent(QFocusEvent* event) {
-    focusFromKeyboard_ = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason;
+    focusFromKeyboard_ = event->reason() == Qt::ActiveWindowFocusReason || platform::focusCameFromKeyboard(*event);
     updateFocusRing();
     QWidget::focusInEvent(event);
 }
 
 void QvSwitch::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) platform::focusLeaves(this, focusFromKeyboard_);
     updateFocusRing();
 }
 

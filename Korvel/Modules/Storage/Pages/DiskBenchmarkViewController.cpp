@@ -314,12 +314,16 @@ void DiskBenchmarkViewController::showError(const DiskBenchmarkFailure& failure)
     updateRunButton();
 }
 
+double DiskBenchmarkViewController::gaugeSpeed(std::uint64_t bytesPerSecond) {
+    return static_cast<double>(bytesPerSecond / 1'000'000 + (bytesPerSecond % 1'000'000 >= 500'000 ? 1 : 0));
+}
+
 void DiskBenchmarkViewController::benchmarkDidMeasureWrite(std::uint64_t speed) {
-    speedometer_->rightSpeedometer()->setSpeed(static_cast<double>(speed / 1'000'000));
+    speedometer_->rightSpeedometer()->setSpeed(gaugeSpeed(speed));
 }
 
 void DiskBenchmarkViewController::benchmarkDidMeasureRead(std::uint64_t speed) {
-    speedometer_->leftSpeedometer()->setSpeed(static_cast<double>(speed / 1'000'000));
+    speedometer_->leftSpeedometer()->setSpeed(gaugeSpeed(speed));
 }
 
 void DiskBenchmarkViewController::benchmarkDidStop(const std::optional<DiskBenchmarkFailure>&) {
@@ -332,8 +336,8 @@ void DiskBenchmarkViewController::benchmarkCleanupDidFail(const DiskBenchmarkFai
 void DiskBenchmarkViewController::benchmarkDidFinish(const std::optional<HardwareDiskCatalogItem>& drive,
                                                      const BenchResult& result) {
     speedometer_->setState(BenchmarkSpeedometer::State::finished);
-    speedometer_->leftSpeedometer()->animateBar(static_cast<double>(result.readBytesPerSecond / 1'000'000));
-    speedometer_->rightSpeedometer()->animateBar(static_cast<double>(result.writeBytesPerSecond / 1'000'000));
+    speedometer_->leftSpeedometer()->animateBar(gaugeSpeed(result.readBytesPerSecond));
+    speedometer_->rightSpeedometer()->animateBar(gaugeSpeed(result.writeBytesPerSecond));
     if (drive) {
         reports_ = benchmarkhistory::adding(std::move(reports_), *drive, result,
                                             platform::Clock::system()->referenceSeconds());

@@ -64,7 +64,9 @@ public:
     void runBenchmark();
     std::vector<SectionPtr> makeSections() const;
     void showError(const DiskBenchmarkFailure& failure);
-
+    /// What a speedometer shows for a speed: whole megabytes per second, to the nearest, as the history's rows
+    /// round the same speed (593.96 MB/s is 594 on both, not 593 beside "594 MB/s").
+    static double gaugeSpeed(std::uint64_t bytesPerSecond);
 
     BenchmarkSpeedometer* speedometerView() const { return speedometer_; }
     KorvelButtonView* runBenchmarkButton() const { return runButton_; }

@@ -83,9 +83,10 @@ std::optional<QIcon> ApplicationResultGroup::image() const {
     if (draws(icon)) {
         icon = untinted(icon);
     } else {
-        // Our symbol in the accent colour, and in the selection's text colour on a selected row.
-        icon = QIcon(QPixmap::fromImage(platform::SymbolImage::image("app", {32, 32}, accent, 2)));
-        icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image("app", {32, 32}, selected, 2)), QIcon::Selected);
+        // Our application window in the accent colour, and in the selection's text colour on a selected row.
+        icon = QIcon(QPixmap::fromImage(platform::SymbolImage::image("app.window", {32, 32}, accent, 2)));
+        icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image("app.window", {32, 32}, selected, 2)),
+                       QIcon::Selected);
     }
     cache.emplace(key, icon);
     return icon;

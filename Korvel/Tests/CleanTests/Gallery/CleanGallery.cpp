@@ -89,14 +89,19 @@ CleanScanner::Locations makeHome(const fs::path& root) {
     return at;
 }
 
-// `deleting`: the confirmation says yes and the daemon never answers, so the page stays busy.
-CleanResultsProvider::Environment galleryEnvironment(bool deleting) {
+// `deleting`: the confirmation says yes and the daemon never answers, so the page stays busy. `refused`: the daemon
+// refuses every path and the question is answered yes at once, to show the box that follows.
+CleanResultsProvider::Environment galleryEnvironment(const QString& page) {
+    const bool deleting = page == "deleting";
     auto environment = CleanResultsProvider::programEnvironment();
     environment.deleteFiles = [deleting](const std::vector<std::string>& paths) {
         if (deleting) std::this_thread::sleep_for(std::chrono::hours(1));
-        return std::vector<PrivilegedFileDeleteOutcome>(paths.size(), PrivilegedFileDeleteOutcome::failed);
+        std::vector<PrivilegedFileDeleteOutcome> outcomes(paths.size(), PrivilegedFileDeleteOutcome::failed);
+        if (!outcomes.empty()) outcomes.front() = PrivilegedFileDeleteOutcome::noPermission;
+        return outcomes;
     };
-    if (deleting) environment.confirm = [](QWidget*, int, std::function<void(bool)> answer) { answer(true); };
+    if (deleting || page == "refused")
+        environment.confirm = [](QWidget*, int, std::function<void(bool)> answer) { answer(true); };
     return environment;
 }
 
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "intro, scanning, results, delete, confirm, deleting or again", "page", "intro"});
+    parser.addOption({"page", "intro, scanning, results, delete, confirm, deleting, refused or again", "page", "intro"});
     parser.addHelpOption();
     parser.process(app);
     const bool dark = parser.value("appearance") == "dark";
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
 
     auto* browser = new GroupedResultsViewController;
     browser->setAutoFillBackground(true);
-    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment(page == "deleting"));
+    auto provider = CleanResultsProvider::make(scanner, galleryEnvironment(page));
     if (page == "scanning") CleanResultsProvider::sharedState() = std::make_shared<GroupedResultsState>();
     browser->setResultsProvider(provider);
     window.reset(browser);
@@ -169,7 +174,7 @@ int main(int argc, char** argv) {
         if (page == "results") return;
         for (int row : {0, 2})
             if (auto* item = entries->entryRow(row)) item->checkButton()->click();
-        if (page == "confirm" || page == "deleting")
+        if (page == "confirm" || page == "deleting" || page == "refused")
             QTimer::singleShot(600, browser, [browser] { browser->resultsProvider()->deleteAction(); });
     };
     QTimer::singleShot(300, browser, *arrange);

@@ -82,6 +82,12 @@ UninstallLocations makeMachine(const fs::path& folder) {
           "accessories-calculator");
     write(home / ".local/bin/calc", 420000);
     write(home / ".calc_history", 1200);
+
+    // A long name, and no icon of its own.
+    entry(home / ".local/share/applications/sysprofiler.desktop", "System Profiler and Benchmark Suite (Community Edition)",
+          (home / ".local/bin/sysprofiler").string(), "");
+    write(home / ".local/bin/sysprofiler", 2400000);
+    write(home / ".config/sysprofiler/results.json", 96000);
     return at;
 }
 

@@ -33,7 +33,7 @@ constexpr std::array<KindRow, 13> kKindRows{{
 
 constexpr std::array<std::string_view, 15> kSensorGroupTexts{
     "CPU",     "GPU",          "SoC",     "Logic Board", "Storage", "Memory",           "Battery",      "Palm Rest",
-    "Thunderbolt", "Power Supply", "Enclosure", "Ambient", "Screen", "Airport Wireless", "Optical Drive",
+    "Thunderbolt", "Power Supply", "Enclosure", "Ambient", "Screen", "Wi-Fi", "Optical Drive",
 };
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {

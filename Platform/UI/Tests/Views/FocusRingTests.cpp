@@ -104,6 +104,53 @@ TEST_F(FocusRingTest, ThePointerIsWatchedOnlyWhileARingFromTheKeyboardMayShow) {
     }
 }
 
+// Qt moves the focus on with a Tab reason from a control it disables or hides: the control after it wears the ring
+// only when the focus that left was the keyboard's, since no key moved it. A press of Run Benchmark turns the
+// button off; a press of Remove takes its card away, and the next card's button slides under the pointer.
+TEST_F(FocusRingTest, FocusQtPassesOnFromAControlItTakesAwayIsTheKeyboardsOnlyWhenTheLeavingFocusWas) {
+    struct Case {
+        const char* name;
+        bool byKeyboard;  // the first control got its focus and its press from the keyboard
+        std::function<void(QWidget&)> takeAway;
+        bool ringShown;
+    };
+    const std::vector<Case> cases = {
+        {"clicked, then turned off", false, [](QWidget& w) { w.setEnabled(false); }, false},
+        {"clicked, then hidden", false, [](QWidget& w) { w.hide(); }, false},
+        {"pressed with Space, then turned off", true, [](QWidget& w) { w.setEnabled(false); }, true},
+        {"pressed with Space, then hidden", true, [](QWidget& w) { w.hide(); }, true},
+        {"clicked, then Tab", false, [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Tab); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        QWidget* controls[2];
+        for (QWidget*& control : controls) {
+            control = new QWidget(&window);
+            control->setFocusPolicy(Qt::StrongFocus);
+            control->setMinimumSize(80, 28);
+            KeyboardFocusRing::attach(control, 6);
+            row->addWidget(control);
+        }
+        window.resize(200, 60);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (c.byKeyboard) {
+            controls[0]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(controls[0], Qt::Key_Space);
+        } else {
+            QTest::mouseClick(controls[0], Qt::LeftButton, {}, QPoint(10, 10));
+        }
+        ASSERT_TRUE(controls[0]->hasFocus());
+        ASSERT_EQ(KeyboardFocusRing::of(controls[0])->isShown(), c.byKeyboard);
+        c.takeAway(*controls[0]);
+        ASSERT_TRUE(controls[1]->hasFocus());
+        EXPECT_EQ(KeyboardFocusRing::of(controls[1])->isShown(), c.ringShown);
+    }
+}
+
 // In a window whose only control is the one with the ring, Tab brings the focus back to it without a focus event:
 // the key still moved the focus, and the ring shows where it is.
 TEST_F(FocusRingTest, TabOnTheWindowsOnlyControlShowsItsRing) {

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -151,6 +152,26 @@ void setElidedText(QLabel* label, const QString& text) {
 }
 
 QString elidedLabelText(const QLabel* label) { return label->property(wholeTextProperty).toString(); }
+
+QStringList breakLines(const QString& text, const QFont& font, double width, int maxLines) {
+    QStringList lines;
+    if (text.isEmpty() || width <= 0) return lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        if (maxLines > 0 && static_cast<int>(lines.size()) == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            lines.push_back(QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
 
 void setMaximumLines(QLabel* label, int lines) {
     label->setWordWrap(lines > 1);

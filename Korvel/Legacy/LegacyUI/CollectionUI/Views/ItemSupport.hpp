@@ -8,9 +8,11 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/AnyEquatable.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/DataSetupableViewModel.hpp"
@@ -83,6 +85,10 @@ void makeElidable(QLabel* label);
 void setElidedText(QLabel* label, const QString& text);
 /// The whole text given to an elidable label.
 QString elidedLabelText(const QLabel* label);
+
+/// `text` laid out in lines of `width` in `font`; with a limit (`maxLines` above 0), the last line carries the rest,
+/// ended in an ellipsis where it does not fit. None for an empty text or no width.
+QStringList breakLines(const QString& text, const QFont& font, double width, int maxLines);
 
 /// A word-wrapped label cut to `lines` lines (elided at its end by its height).
 void setMaximumLines(QLabel* label, int lines);

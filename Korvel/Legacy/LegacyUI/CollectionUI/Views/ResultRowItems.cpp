@@ -158,6 +158,8 @@ GroupResultViewItem::GroupResultViewItem() {
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     textField_ = items::makeLabel(backgroundView_, 0, QFont::DemiBold);
+    // A long name ends in an ellipsis rather than at the row's edge.
+    items::makeElidable(textField_);
     subtitleLabel_ = items::makeLabel(backgroundView_, 10, QFont::Normal, SystemColor::secondaryLabel);
     column->addStretch();
     column->addWidget(textField_);
@@ -176,7 +178,7 @@ GroupResultViewItem::GroupResultViewItem() {
 
 void GroupResultViewItem::setup(const Model& model) {
     data_ = model;
-    textField_->setText(model.title);
+    items::setElidedText(textField_, model.title);
     items::showText(subtitleLabel_, model.subtitle);
     subtitleLabel_->setHidden(!model.subtitle);
     items::showText(valueLabel_, model.value);

@@ -92,7 +92,13 @@ bool SettingCardViewItem::eventFilter(QObject* watched, QEvent* event) {
 void SettingCardViewItem::elideSubtitle() {
     const QString full = data_ ? data_->subtitle.value_or(QString()) : QString();
     const int room = subtitleLabel_->width();
-    const QString shown = room > 0 ? subtitleLabel_->fontMetrics().elidedText(full, Qt::ElideRight, room) : full;
+    QString shown = full;
+    if (room > 0) {
+        // The card has room for three lines of text: below a title of one line a long subtitle (a unit's file name)
+        // goes on to a second line before it ends in an ellipsis.
+        const auto titleLines = items::breakLines(textField_->text(), textField_->font(), room, 2).size();
+        shown = items::breakLines(full, subtitleLabel_->font(), room, titleLines > 1 ? 1 : 2).join('\n');
+    }
     if (subtitleLabel_->text() != shown) subtitleLabel_->setText(shown);
 }
 
