@@ -34,6 +34,7 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
@@ -118,7 +119,7 @@ std::unique_ptr<IntroViewController> makePage(const QString& name) {
 }
 
 // The page's frames, each saved when there is a folder to save them in.
-void runFrames(platform::TestAnimationClock& clock, Host& host, int frames, double step, const QString& saveAs) {
+[[gnu::noinline]] void runFrames(platform::TestAnimationClock& clock, Host& host, int frames, double step, const QString& saveAs) {
     for (int frame = 0; frame < frames; ++frame) {
         clock.advance(step);
         QApplication::sendPostedEvents();
@@ -164,11 +165,15 @@ int writeFrames(const QCommandLineParser& parser) {
         while (!(host.windowHandle() && host.windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        auto* visual = page->backgroundView()->findChild<VisualView*>();
+        const std::uint64_t pixels = visual ? visual->pixelsDrawn() : 0;
         runFrames(*clock, host, frames, step,
                   output.isEmpty() ? QString() : QString("%1/%2-%3-%4.png").arg(output, name, appearance));
+        const double drawn = visual ? double(visual->pixelsDrawn() - pixels) / frames : 0.0;
         page.reset();
         platform::AnimationClock::setShared(nullptr);
-        std::printf("%s %s: %d frames\n", qPrintable(name), qPrintable(appearance), frames);
+        std::printf("%s %s: %d frames, the visual drew %.0f pixels a frame\n", qPrintable(name), qPrintable(appearance),
+                    frames, drawn);
     }
     return 0;
 }
