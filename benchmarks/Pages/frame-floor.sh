@@ -4,12 +4,12 @@
 # page's frame rate, each under its own private Xvfb and session bus with fresh settings, and reads the processor
 # time of all their threads, and of the X server, from schedstat (nanoseconds), with the voluntary switches of
 # Korvel's main thread and of Qt's X event reader. Rounds alternate the two so that a loaded machine weighs on both;
-# medians. Per page:
-#   Clean: Korvel 4.10 ms/s at 10 frames/s (410 us a frame; wakeups a frame: main 1.8, X reader 1.4), its X server
-#   1.10 ms/s; the bare window 3.20 ms/s (320 us a frame), its X server 0.90 ms/s: 1.28 of the bare window, 1.27
-#   with the X servers (load 6.1)
-# and the last line, each page's cost a frame over the bare window's (the X servers' time counted):
-#   intro pages to the bare window: Clean 1.28 (1.27), Optimize 1.30 (1.29), Uninstaller 1.41 (1.40), ...
+# medians. Per page, as on the development machine (a loaded virtual one):
+#   Clean: Korvel 9.08 ms/s at 10 frames/s (908 us a frame; wakeups a frame: main 1.6, X reader 1.5), its X server
+#   3.29 ms/s; the bare window 2.63 ms/s (263 us a frame), its X server 1.03 ms/s: 3.46 of the bare window, 3.38 with
+#   the X servers (load 15.91)
+# and the last line, each page's cost a frame over the bare window's (the X servers' time counted in brackets):
+#   intro pages to the bare window (with the X servers): Clean 3.46 (3.38), Optimize 2.92 (2.78), ...
 #
 #   benchmarks/Pages/frame-floor.sh [build folder (build/bench)]
 #   KORVEL_BENCH_ROUNDS (3), KORVEL_BENCH_SAMPLE (10 s), KORVEL_BENCH_PAGES ("Clean Optimize Uninstaller Trim Feedback")
