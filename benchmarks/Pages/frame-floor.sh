@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# What share of an animated page's processor time is Qt's own path at every frame. Each round runs Korvel on an
-# animated page beside `korvel-daemon --user` and then KorvelFrameFloor (a bare window repainting a 64-point square)
-# at the page's frame rate, each under its own private Xvfb and session bus with fresh settings, and reads the
-# processor time of all their threads from schedstat (nanoseconds), with the voluntary switches of Korvel's main
-# thread and of Qt's X event reader. Rounds alternate the two so that a loaded machine weighs on both; medians.
-# Per page:
-#   Clean: Korvel 9.70 ms/s at 10 frames/s (970 us a frame; wakeups a frame: main 1.8, X reader 1.4); the bare
-#   window 3.90 ms/s (390 us a frame): 0.40 of the page
-# and the last line:
-#   frame floor share Clean 0.40, Optimize 0.41, Uninstaller 0.44, Trim 0.45
+# What an animated page's frame costs beside Qt's own path at every frame. Each round runs Korvel on an animated
+# page beside `korvel-daemon --user` and then KorvelFrameFloor (a bare window repainting a 64-point square) at the
+# page's frame rate, each under its own private Xvfb and session bus with fresh settings, and reads the processor
+# time of all their threads, and of the X server, from schedstat (nanoseconds), with the voluntary switches of
+# Korvel's main thread and of Qt's X event reader. Rounds alternate the two so that a loaded machine weighs on both;
+# medians. Per page, as on the development machine (a loaded virtual one):
+#   Clean: Korvel 9.08 ms/s at 10 frames/s (908 us a frame; wakeups a frame: main 1.6, X reader 1.5), its X server
+#   3.29 ms/s; the bare window 2.63 ms/s (263 us a frame), its X server 1.03 ms/s: 3.46 of the bare window, 3.38 with
+#   the X servers (load 15.91)
+# and the last line, each page's cost a frame over the bare window's (the X servers' time counted in brackets):
+#   intro pages to the bare window (with the X servers): Clean 3.46 (3.38), Optimize 2.92 (2.78), ...
 #
 #   benchmarks/Pages/frame-floor.sh [build folder (build/bench)]
-#   KORVEL_BENCH_ROUNDS (3), KORVEL_BENCH_SAMPLE (10 s), KORVEL_BENCH_PAGES ("Clean Optimize Uninstaller Trim")
+#   KORVEL_BENCH_ROUNDS (3), KORVEL_BENCH_SAMPLE (10 s), KORVEL_BENCH_PAGES ("Clean Optimize Uninstaller Trim Feedback")
 #
-# The rates are the pages' own (the prism's 10 steps a second, the icon grid's 20 frames, the Trim blocks' 7.5);
-# the main thread's wakeups a frame show them held: one for the clock's timer and one for the X round trip Qt
-# makes before it paints where it has just put pixels through shared memory.
+# The rates are the pages' own (the prism's 10 steps a second, the icon grid's 20 frames, the Trim blocks' 7.5, the
+# feedback glow's 5); the main thread's wakeups a frame show them held: one for the clock's timer and one for the X
+# round trip Qt makes before it paints where it has just put pixels through shared memory.
 # Needs Xvfb, xdotool and dbus-daemon (scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/bench}" && pwd)
 rounds=${KORVEL_BENCH_ROUNDS:-3}
 sample=${KORVEL_BENCH_SAMPLE:-10}
-wanted=${KORVEL_BENCH_PAGES:-Clean Optimize Uninstaller Trim}
+wanted=${KORVEL_BENCH_PAGES:-Clean Optimize Uninstaller Trim Feedback}
 . "$root/benchmarks/Pages/session.sh"
 floor=$build/benchmarks/KorvelFrameFloor
 for program in "$build/bin/korvel" "$build/bin/korvel-daemon" "$floor"; do
@@ -36,8 +37,8 @@ cleanup() { stop_session; rm -rf "$work"; }
 trap cleanup EXIT
 
 # Page: sidebar row in the window's coordinates (it opens at its default size at the top left), frames a second.
-declare -A row=([Clean]=267 [Optimize]=188 [Uninstaller]=227 [Trim]=308)
-declare -A rate=([Clean]=10 [Optimize]=10 [Uninstaller]=20 [Trim]=7.5)
+declare -A row=([Clean]=267 [Optimize]=188 [Uninstaller]=227 [Trim]=308 [Feedback]=541)
+declare -A rate=([Clean]=10 [Optimize]=10 [Uninstaller]=20 [Trim]=7.5 [Feedback]=5)
 
 # Processor time of all threads of $1 in nanoseconds; a thread that ends between the list and its read counts 0.
 ns() { local s=0 a t; for t in /proc/$1/task/*/schedstat; do a=0; read -r a _ < "$t" 2>/dev/null || true; s=$((s + a)); done; echo $s; }
@@ -45,29 +46,30 @@ ns() { local s=0 a t; for t in /proc/$1/task/*/schedstat; do a=0; read -r a _ < 
 switches() { local t; for t in /proc/$1/task/*; do
   [ "$(cat "$t/comm" 2>/dev/null)" = "$2" ] && { awk '/^voluntary/ { print $2 }' "$t/status"; return; }; done; echo 0; }
 
-# One sample of Korvel on page $1: "ms/s main-switches/s reader-switches/s".
+# One sample of Korvel on page $1: "ms/s main-switches/s reader-switches/s X-server-ms/s".
 korvel_round() {
-  local n=korvel-$1-$RANDOM a b m0 m1 r0 r1
+  local n=korvel-$1-$RANDOM a b m0 m1 r0 r1 x0 x1
   start_session "$n"; start_daemon "$n"; start_program "$n" "$build/bin/korvel"
   sleep 1
   local window; window=$(xdotool search --onlyvisible --pid "$ppid_" | head -n 1)
   xdotool mousemove --window "$window" 70 "${row[$1]}" click 1 mousemove 1590 990
   sleep 4
-  a=$(ns "$ppid_"); m0=$(switches "$ppid_" korvel); r0=$(switches "$ppid_" QXcbEventQueue)
+  a=$(ns "$ppid_"); x0=$(ns "$xpid"); m0=$(switches "$ppid_" korvel); r0=$(switches "$ppid_" QXcbEventQueue)
   sleep "$sample"
-  b=$(ns "$ppid_"); m1=$(switches "$ppid_" korvel); r1=$(switches "$ppid_" QXcbEventQueue)
+  b=$(ns "$ppid_"); x1=$(ns "$xpid"); m1=$(switches "$ppid_" korvel); r1=$(switches "$ppid_" QXcbEventQueue)
   stop_session
-  awk -v d=$((b - a)) -v s="$sample" -v m=$((m1 - m0)) -v r=$((r1 - r0)) 'BEGIN { printf "%.3f %.2f %.2f\n", d / s / 1e6, m / s, r / s }'
+  awk -v d=$((b - a)) -v x=$((x1 - x0)) -v s="$sample" -v m=$((m1 - m0)) -v r=$((r1 - r0)) \
+    'BEGIN { printf "%.3f %.2f %.2f %.3f\n", d / s / 1e6, m / s, r / s, x / s / 1e6 }'
 }
 
-# One sample of the bare window at $1 frames a second: ms/s.
+# One sample of the bare window at $1 frames a second: "ms/s X-server-ms/s".
 floor_round() {
-  local n=floor-$RANDOM a b
+  local n=floor-$RANDOM a b x0 x1
   start_session "$n"; start_program "$n" "$floor" "$1"
   sleep 3
-  a=$(ns "$ppid_"); sleep "$sample"; b=$(ns "$ppid_")
+  a=$(ns "$ppid_"); x0=$(ns "$xpid"); sleep "$sample"; b=$(ns "$ppid_"); x1=$(ns "$xpid")
   stop_session
-  awk -v d=$((b - a)) -v s="$sample" 'BEGIN { printf "%.3f\n", d / s / 1e6 }'
+  awk -v d=$((b - a)) -v x=$((x1 - x0)) -v s="$sample" 'BEGIN { printf "%.3f %.3f\n", d / s / 1e6, x / s / 1e6 }'
 }
 
 summary=""
@@ -79,10 +81,15 @@ for page in $wanted; do
     floor_round "${rate[$page]}" >>"$work/$page.f"
   done
   own=$(cut -d' ' -f1 "$work/$page.k" | median); main=$(cut -d' ' -f2 "$work/$page.k" | median)
-  reader=$(cut -d' ' -f3 "$work/$page.k" | median); bare=$(median <"$work/$page.f")
-  awk -v p="$page" -v o="$own" -v f="${rate[$page]}" -v m="$main" -v r="$reader" -v b="$bare" -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
-    printf "%s: Korvel %.2f ms/s at %s frames/s (%.0f us a frame; wakeups a frame: main %.1f, X reader %.1f); the bare window %.2f ms/s (%.0f us a frame): %.2f of the page (load %s)\n",
-      p, o, f, o * 1000 / f, m / f, r / f, b, b * 1000 / f, (o > 0 ? b / o : 0), l }'
-  summary="$summary${summary:+, }$page $(awk -v o="$own" -v b="$bare" 'BEGIN { printf "%.2f", (o > 0 ? b / o : 0) }')"
+  reader=$(cut -d' ' -f3 "$work/$page.k" | median); ownx=$(cut -d' ' -f4 "$work/$page.k" | median)
+  bare=$(cut -d' ' -f1 "$work/$page.f" | median); barex=$(cut -d' ' -f2 "$work/$page.f" | median)
+  # Medians of the sums, not sums of the medians: a round's program and X server were loaded alike.
+  both=$(awk '{ print $1 + $4 }' "$work/$page.k" | median); bareboth=$(awk '{ print $1 + $2 }' "$work/$page.f" | median)
+  awk -v p="$page" -v o="$own" -v f="${rate[$page]}" -v m="$main" -v r="$reader" -v ox="$ownx" -v b="$bare" -v bx="$barex" \
+      -v t="$both" -v bt="$bareboth" -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    printf "%s: Korvel %.2f ms/s at %s frames/s (%.0f us a frame; wakeups a frame: main %.1f, X reader %.1f), its X server %.2f ms/s; the bare window %.2f ms/s (%.0f us a frame), its X server %.2f ms/s: %.2f of the bare window, %.2f with the X servers (load %s)\n",
+      p, o, f, o * 1000 / f, m / f, r / f, ox, b, b * 1000 / f, bx, (b > 0 ? o / b : 0), (bt > 0 ? t / bt : 0), l }'
+  summary="$summary${summary:+, }$page $(awk -v o="$own" -v b="$bare" -v t="$both" -v bt="$bareboth" \
+    'BEGIN { printf "%.2f (%.2f)", (b > 0 ? o / b : 0), (bt > 0 ? t / bt : 0) }')"
 done
-echo "frame floor share $summary"
+echo "intro pages to the bare window (with the X servers): $summary"

@@ -67,6 +67,11 @@ public:
     /// Runs the refresh (each appearance of the view does; a resize does not, so the colours hold still while
     /// the window is resized).
     void refresh();
+    /// The palette's shuffles are drawn from this seed from the next refresh on (tools and tests fix it).
+    void setRandomSeed(std::uint32_t seed) {
+        random_.seed(seed);
+        refresh();
+    }
     /// Tells the blocks that `card` (a widget of the same window, laid over this view; none: no card) lets
     /// `showsThrough` (0 to 1) of them through inside its corners of `cornerRadius`: a block under it waits for a
     /// change as large on the screen as one in the open, so the card is not repainted for changes it hides.

@@ -604,35 +604,50 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
                 // the steps' rounding adds up to a sixteenth of a level), eight pixels at a time: a pixel's value
                 // is that at the band's first pixel plus its steps from there, however far the loop went.
                 auto narrow = [](std::int32_t value) { return static_cast<std::uint16_t>(value >> 8); };
+                const auto offset = static_cast<std::uint16_t>(span.offset);
+                int drawn = 0;
+#if defined(__SSE2__)
+                {
+                    // The three components' values and steps narrowed at once (each in the low half of its 32-bit
+                    // lane, as `narrow` takes them), then each spread over eight lanes: the same 16-bit sums as one
+                    // component at a time, for a few instructions where a span's row begins.
+                    const __m128i value = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span.value)), 8);
+                    const __m128i step = _mm_srai_epi32(
+                        _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span.step)), _mm_set1_epi32(0x80)), 8);
+                    const __m128i first = _mm_add_epi16(value, _mm_mullo_epi16(step, _mm_set1_epi16(static_cast<short>(offset))));
+                    const auto spread = [](__m128i lanes, int component) {
+                        switch (component) {
+                        case 0: return _mm_unpacklo_epi64(_mm_shufflelo_epi16(lanes, 0x00), _mm_shufflelo_epi16(lanes, 0x00));
+                        case 1: return _mm_unpacklo_epi64(_mm_shufflelo_epi16(lanes, 0xaa), _mm_shufflelo_epi16(lanes, 0xaa));
+                        default: return _mm_unpackhi_epi64(_mm_shufflehi_epi16(lanes, 0x00), _mm_shufflehi_epi16(lanes, 0x00));
+                        }
+                    };
+                    const __m128i order = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+                    const __m128i sr = spread(step, 0), sg = spread(step, 1), sb = spread(step, 2);
+                    __m128i rs = _mm_add_epi16(spread(first, 0), _mm_mullo_epi16(sr, order));
+                    __m128i gs = _mm_add_epi16(spread(first, 1), _mm_mullo_epi16(sg, order));
+                    __m128i bs = _mm_add_epi16(spread(first, 2), _mm_mullo_epi16(sb, order));
+                    const __m128i r8 = _mm_slli_epi16(sr, 3), g8 = _mm_slli_epi16(sg, 3), b8 = _mm_slli_epi16(sb, 3);
+                    const __m128i high = _mm_set1_epi16(static_cast<short>(0xff00));
+                    for (; x + 8 <= end; x += 8, drawn += 8) {
+                        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrowTerms + (x & 255)));
+                        // Blue in the low byte and green in the high one; red in the low byte, the opaque alpha above.
+                        const __m128i blueGreen = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(bs, n), 8),
+                                                               _mm_and_si128(_mm_add_epi16(gs, n), high));
+                        const __m128i redAlpha = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(rs, n), 8), high);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+                        rs = _mm_add_epi16(rs, r8), gs = _mm_add_epi16(gs, g8), bs = _mm_add_epi16(bs, b8);
+                    }
+                }
+                if (x >= end) continue;
+#endif
+                // The rest one pixel at a time, from the same values and steps.
                 const std::uint16_t sr = narrow(span.step[0] + 0x80), sg = narrow(span.step[1] + 0x80),
                                     sb = narrow(span.step[2] + 0x80);
-                const auto offset = static_cast<std::uint16_t>(span.offset);
-                std::uint16_t r = narrow(span.value[0]) + offset * sr, g = narrow(span.value[1]) + offset * sg,
-                              b = narrow(span.value[2]) + offset * sb;
-#if defined(__SSE2__)
-                const __m128i order = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-                auto lanes = [&](std::uint16_t value, std::uint16_t step) {
-                    return _mm_add_epi16(_mm_set1_epi16(static_cast<short>(value)),
-                                         _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(step)), order));
-                };
-                __m128i rs = lanes(r, sr), gs = lanes(g, sg), bs = lanes(b, sb);
-                const __m128i r8 = _mm_set1_epi16(static_cast<short>(sr * 8)), g8 = _mm_set1_epi16(static_cast<short>(sg * 8)),
-                              b8 = _mm_set1_epi16(static_cast<short>(sb * 8));
-                const __m128i high = _mm_set1_epi16(static_cast<short>(0xff00));
-                int drawn = 0;
-                for (; x + 8 <= end; x += 8, drawn += 8) {
-                    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(narrowTerms + (x & 255)));
-                    // Blue in the low byte and green in the high one; red in the low byte, the opaque alpha above.
-                    const __m128i blueGreen = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(bs, n), 8),
-                                                           _mm_and_si128(_mm_add_epi16(gs, n), high));
-                    const __m128i redAlpha = _mm_or_si128(_mm_srli_epi16(_mm_add_epi16(rs, n), 8), high);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
-                    rs = _mm_add_epi16(rs, r8), gs = _mm_add_epi16(gs, g8), bs = _mm_add_epi16(bs, b8);
-                }
-                r += static_cast<std::uint16_t>(drawn * sr), g += static_cast<std::uint16_t>(drawn * sg);
-                b += static_cast<std::uint16_t>(drawn * sb);
-#endif
+                const auto from = static_cast<std::uint16_t>(offset + drawn);
+                std::uint16_t r = narrow(span.value[0]) + from * sr, g = narrow(span.value[1]) + from * sg,
+                              b = narrow(span.value[2]) + from * sb;
                 for (; x < end; ++x, r += sr, g += sg, b += sb) {
                     const std::uint16_t n = narrowTerms[x & 255];
                     out[x] = 0xff000000u | std::uint32_t(std::uint16_t(r + n) >> 8) << 16 |
