@@ -5,7 +5,6 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "KorvelUI/Data/DesktopEntry.hpp"
@@ -21,14 +20,6 @@ bool isInside(const std::string& path, const fs::path& folder) {
     if (prefix.empty()) return false;
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
            (prefix.back() == '/' || path[prefix.size()] == '/');
-}
-
-// Programs that only start another one: their names say nothing of the application.
-bool isLauncher(const std::string& name) {
-    static constexpr std::array<std::string_view, 14> kLaunchers{
-        "env", "sh", "bash", "dash", "flatpak", "snap", "python", "python3", "perl", "java", "gjs", "mono", "wine",
-        "xdg-open"};
-    return std::find(kLaunchers.begin(), kLaunchers.end(), name) != kLaunchers.end();
 }
 
 void append(ApplicationResourceGroup& group, const std::string& path) {
@@ -187,7 +178,6 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
     if (!entry || entry->noDisplay) return nullptr;
     auto info = BundleInfo::read(entryPath);
     if (!info) return nullptr;
-    if (isLauncher(info->executableName)) info->executableName.clear();
     const std::string path = entryPath.string();
     const std::string program = normalisedAbsolute(entry->argv.empty() ? std::string() : entry->argv.front());
     const bool inHome = isInside(path, locations.home);
