@@ -8,11 +8,11 @@ constexpr int maxRounds = 8;
 int rounds = 0;
 }  // namespace
 
-void runCompletions(std::vector<std::function<void()>> completions) {
+void runCompletions(std::vector<std::function<void()>> completions, std::weak_ptr<const void> owner) {
     if (completions.empty()) return;
     if (rounds >= maxRounds) {
-        AnimationEngine::shared().add([completions = std::move(completions)](double) {
-            runCompletions(completions);
+        AnimationEngine::shared().add([completions = std::move(completions), owner](double) {
+            if (!owner.expired()) runCompletions(completions, owner);
             return false;
         });
         return;

@@ -17,8 +17,9 @@ namespace platform {
 namespace animatedvalue {
 /// Runs the completions of a value's change. A completion that changes a value again at once (with animation
 /// off, the next run of something that repeats) comes back here inside the first: past a few rounds the rest
-/// waits for the next frame of the clock, so such a chain cannot run the stack out. Main thread only.
-void runCompletions(std::vector<std::function<void()>> completions);
+/// waits for the next frame of the clock, so such a chain cannot run the stack out; they are dropped if their
+/// value (`owner`) is gone by then, as a running animation's are. Main thread only.
+void runCompletions(std::vector<std::function<void()>> completions, std::weak_ptr<const void> owner);
 }  // namespace animatedvalue
 
 /// A piece of view state with a model value (the target) and a presented value that follows it under a
@@ -64,7 +65,7 @@ public:
             s.animation.reset();
             if (s.ticker) AnimationEngine::shared().remove(std::exchange(s.ticker, 0));
             if (s.onChange) s.onChange();
-            animatedvalue::runCompletions(std::move(interrupted));
+            animatedvalue::runCompletions(std::move(interrupted), state_);
             finish(state_);
             return;
         }
@@ -84,7 +85,7 @@ public:
                 return false;
             });
         }
-        animatedvalue::runCompletions(std::move(interrupted));
+        animatedvalue::runCompletions(std::move(interrupted), state_);
     }
 
 private:
@@ -106,7 +107,7 @@ private:
     static void finish(const std::shared_ptr<State>& state) {
         auto completions = std::move(state->completions);
         state->completions.clear();
-        animatedvalue::runCompletions(std::move(completions));
+        animatedvalue::runCompletions(std::move(completions), state);
     }
 
     std::shared_ptr<State> state_;

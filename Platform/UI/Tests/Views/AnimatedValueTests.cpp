@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
@@ -82,6 +84,19 @@ TEST_F(AnimatedValueTest, WithAnimationOffACompletionThatStartsTheNextRunCannotR
     clock->frame();
     EXPECT_EQ(runs, wanted);
     EXPECT_FALSE(clock->needsFrames());
+
+    // A value gone before that frame takes the completions that wait for it along, as it does a running one's.
+    auto gone = std::make_unique<AnimatedValue<double>>(0.0);
+    int goneRuns = 0;
+    std::function<void()> again = [&] {
+        ++goneRuns;
+        gone->set(1.0, ViewAnimation::linear(1), again);
+    };
+    again();
+    const int beforeTheFrame = goneRuns;
+    gone.reset();
+    clock->frame();
+    EXPECT_EQ(goneRuns, beforeTheFrame);
 }
 
 TEST(ViewAnimation, DelayAndSpeedStretchTheTimeLine) {
