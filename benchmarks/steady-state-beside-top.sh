@@ -52,8 +52,9 @@ if [ "$wanted_processes" -gt 0 ]; then
 fi
 
 one_round() {
-  # The benchmark serves window + 5 batches: room for start-up and the end of the window.
-  KORVEL_STEADY_BATCHES=$((window + 5)) "$bench" --benchmark_counters_tabular=true >"$log" 2>&1 &
+  # The benchmark serves far more batches than the window holds (the daemon's start, the subscription, the wait
+  # for htop and a slow round all come before the window's end) and is stopped once the window is measured.
+  KORVEL_STEADY_BATCHES=$((2 * window + 60)) "$bench" --benchmark_counters_tabular=true >"$log" 2>&1 &
   local bench_pid=$!
   children=("$bench_pid")
   daemon=""
@@ -84,6 +85,7 @@ one_round() {
 
   local daemon_start; daemon_start=$(cpu_ticks "$daemon")
   sleep "$window"
+  kill -0 "$daemon" 2>/dev/null || { echo "korvel-daemon ended inside the window:" >&2; cat "$log" >&2; exit 1; }
   local daemon_used=$(( $(cpu_ticks "$daemon") - daemon_start ))
   local top_used; top_used=$(cpu_ticks "$top_pid")
   local htop_used; htop_used=$(cpu_ticks "$htop_pid")
@@ -92,7 +94,8 @@ one_round() {
   processes=$(process_count)
   load=$(cut -d' ' -f1 /proc/loadavg)
   kill "$top_pid" "$script_pid" 2>/dev/null || true
-  # The benchmark ends its daemon and removes its runtime folder once its batches are served.
+  # On SIGTERM the benchmark ends its daemon and removes its runtime folder, as after its last batch.
+  kill -TERM "$bench_pid" 2>/dev/null || true
   wait "$bench_pid" || { echo "the benchmark failed:" >&2; cat "$log" >&2; }
   wait "$top_pid" "$script_pid" 2>/dev/null || true
   children=()

@@ -17,6 +17,12 @@
 #     (the build tree's data folder, for platform::setDataFolderOverride) are defined; fixtures live under the
 #     test folder. QT runs the tests with QT_QPA_PLATFORM=offscreen. Each run has a fresh home and empty system
 #     XDG folders (cmake/hermetic-test.sh): a test that wants desktop entries or icons writes its own fixtures.
+#
+#   korvel_add_end_to_end_test(<name> [WITHOUT_ANIMATION_TOO] [TIMEOUT <seconds>] COMMAND ...)
+#     An end-to-end script (docs/end-to-end.md) registered with CTest, skipped with status 77. With
+#     WITHOUT_ANIMATION_TOO it is registered a second time as <name>.WithoutAnimation, run with
+#     KORVEL_ANIMATIONS=off: for the scripts whose pages animate on their way, since with reduced motion every
+#     animation ends in the turn it starts and the pages take other paths.
 
 add_library(korvel_options INTERFACE)
 target_compile_features(korvel_options INTERFACE cxx_std_20)
@@ -150,6 +156,20 @@ function(korvel_add_tests name)
   endif()
   # Cases are named by their name generators; the printed parameter value stays out of the test name.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
+endfunction()
+
+function(korvel_add_end_to_end_test name)
+  cmake_parse_arguments(T "WITHOUT_ANIMATION_TOO" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT})
+  if(T_WITHOUT_ANIMATION_TOO)
+    add_test(NAME ${name}.WithoutAnimation COMMAND ${T_COMMAND})
+    set_tests_properties(${name}.WithoutAnimation PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT}
+                         ENVIRONMENT KORVEL_ANIMATIONS=off)
+  endif()
 endfunction()
 
 function(korvel_add_subfolders)

@@ -1,6 +1,7 @@
 // Reads a folder tree with the cleaner's parallel directory scanner, building the tree with folder sizes summed,
 // and prints one line: "entries <n> bytes <b> seconds <s> peak_kb <p> unreadable <u> other_mounts <m>".
-// bytes is the sum of the files' sizes (st_size) as the root's size; links and special files are not entries.
+// bytes is the root's size: what its files take on disk (allocated blocks, a file of several names once); links
+// and special files are not entries.
 //
 //   korvel-scan-tree <folder>
 

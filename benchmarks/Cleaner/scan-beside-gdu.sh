@@ -2,8 +2,9 @@
 # The cleaner beside gdu over the same tree, run in turn (ours, gdu, ours, ...): first the bare directory scanner,
 # then the cleaner's results page as a user opens it ("View Items": the clean scan, its result tree and the rows
 # drawn, headless), with a warm cache and, as root, a cold one (the kernel's caches dropped before each run).
-# The scanner and gdu read the whole tree and sum file sizes (gdu with apparent sizes); neither crosses into
-# other file systems here. Prints the median wall time of each, their ratio, the entries each counted (gdu's
+# The scanner and gdu read the whole tree and sum what the files take on disk (allocated blocks, a file of
+# several names counted once; gdu's default, not its apparent sizes); neither crosses into other file systems
+# here. Prints the median wall time of each, their ratio, the entries each counted (gdu's
 # without its links and special files, which are not entries for the scanner), the byte totals, and the drivers'
 # peak memory; the page's ratios are the LAST line.
 #
@@ -50,8 +51,9 @@ if [ -z "$tree" ]; then
 fi
 
 # Entries and bytes as gdu saw them: every folder below the root and every regular file (hard links included,
-# as the scanner lists each), from its JSON export.
-gdu -n -p -a -o "$work/gdu.json" "$tree" >/dev/null
+# as the scanner lists each), from its JSON export; the bytes are the files' disk usage, a file of several
+# names counted once.
+gdu -n -p -o "$work/gdu.json" "$tree" >/dev/null
 read -r gdu_entries gdu_bytes < <(python3 - "$work/gdu.json" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
@@ -66,7 +68,8 @@ def walk(node, top):
             walk(child, False)
     elif not node.get("notreg"):
         entries += 1
-        size += node.get("asize", 0)
+        if not node.get("hlnkc"):  # gdu marks the names of a file after the one it counted
+            size += node.get("dsize", 0)
 walk(data[3], True)
 print(entries, size)
 PY
@@ -77,13 +80,13 @@ ours=()
 theirs=()
 peak_kb=0
 line=""
-for _ in $(seq 2); do "$driver" "$tree" >/dev/null; gdu -n -p -a -s "$tree" >/dev/null; done  # warm the caches
+for _ in $(seq 2); do "$driver" "$tree" >/dev/null; gdu -n -p -s "$tree" >/dev/null; done  # warm the caches
 for _ in $(seq "$runs"); do
   t0=$(now); line=$("$driver" "$tree"); t1=$(now)
   ours+=($((t1 - t0)))
   kb=$(echo "$line" | awk '{ print $8 }')
   [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
-  t0=$(now); gdu -n -p -a -s "$tree" >/dev/null; t1=$(now)
+  t0=$(now); gdu -n -p -s "$tree" >/dev/null; t1=$(now)
   theirs+=($((t1 - t0)))
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -109,7 +112,7 @@ page_run() {
   echo "$line" >>"$work/page.txt"
   echo "$line" | awk '{ printf "%d\n", $8 * 1e9 }'
 }
-gdu_run() { local t0 t1; t0=$(now); gdu -n -p -a -s "$home" >/dev/null; t1=$(now); echo $((t1 - t0)); }
+gdu_run() { local t0 t1; t0=$(now); gdu -n -p -s "$home" >/dev/null; t1=$(now); echo $((t1 - t0)); }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 page_warm=(); gdu_warm=(); page_cold=(); gdu_cold=()
 for _ in $(seq 2); do page_run >/dev/null; gdu_run >/dev/null; done  # warm the caches

@@ -4,7 +4,9 @@
 // benchmarks/steady-state-beside-top.sh runs it and measures top and htop in the same window.
 //
 // Runs in real time against the real daemon, so it takes about half a minute. KORVEL_STEADY_BATCHES sets the
-// number of batches (30).
+// number of batches (30). SIGTERM ends the run after the batch in hand, its daemon stopped and its folder
+// removed as at its end: a script that measures a window of its own serves more batches than it needs and
+// stops the benchmark when its window is over, so the daemon never runs dry inside it.
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -36,6 +38,9 @@ namespace {
 
 using S = korvel::WidgetStatistic;
 
+volatile sig_atomic_t stopAsked = 0;
+void askToStop(int) { stopAsked = 1; }
+
 long residentKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -62,6 +67,10 @@ double processorSeconds(pid_t pid) {
 }
 
 void DaemonSteadyState(benchmark::State& state) {
+    struct sigaction stop {};
+    stop.sa_handler = askToStop;
+    stop.sa_flags = SA_RESTART;  // the batch awaited comes within a second
+    ::sigaction(SIGTERM, &stop, nullptr);
     char folderPattern[] = "/tmp/korvel-steady-XXXXXX";
     if (::mkdtemp(folderPattern) == nullptr) return state.SkipWithError("mkdtemp failed");
     const std::string runtime = folderPattern;
@@ -106,9 +115,12 @@ void DaemonSteadyState(benchmark::State& state) {
     stream->next();  // settle: one regular tick
     const double startSeconds = processorSeconds(daemon);
     std::int64_t batches = 0;
+    bool serving = true;
     for (auto _ : state) {
-        if (!stream->next()) break;
-        ++batches;
+        // Asked to stop, the remaining iterations pass without waiting (leaving the loop early is an error).
+        if (!serving || stopAsked) continue;
+        serving = static_cast<bool>(stream->next());
+        if (serving) ++batches;
     }
     const double usedSeconds = processorSeconds(daemon) - startSeconds;
     state.counters["batches"] = static_cast<double>(batches);

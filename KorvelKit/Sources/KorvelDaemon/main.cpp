@@ -56,9 +56,13 @@ void reserveDescriptorTable(rlim_t slots) {
 }
 
 // The daemon's threads mostly wait; one malloc arena keeps the few kilobytes each of them allocates in one heap
-// instead of a separate mapping per thread that is never given back. Called before any thread starts.
+// instead of a separate mapping per thread that is never given back. Blocks of 128 KiB and more (the process
+// sampler's lists at a thousand processes) are mappings of their own, given back when freed: glibc would
+// otherwise raise that threshold past the first one freed and keep the next ones in the heap. Called before any
+// thread starts.
 void settleMemoryAndLimits() {
     ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
     if (files.rlim_cur < kOpenFileLimit) {

@@ -14,6 +14,14 @@
 
 namespace platform {
 
+namespace animatedvalue {
+/// Runs the completions of a value's change. A completion that changes a value again at once (with animation
+/// off, the next run of something that repeats) comes back here inside the first: past a few rounds the rest
+/// waits for the next frame of the clock, so such a chain cannot run the stack out; they are dropped if their
+/// value (`owner`) is gone by then, as a running animation's are. Main thread only.
+void runCompletions(std::vector<std::function<void()>> completions, std::weak_ptr<const void> owner);
+}  // namespace animatedvalue
+
 /// A piece of view state with a model value (the target) and a presented value that follows it under a
 /// ViewAnimation, driven by the shared animation clock. A new target interrupts a running animation and starts
 /// from what is presented. `onChange` runs on every frame of the animation and on every immediate change, so a
@@ -41,7 +49,9 @@ public:
     /// Sets the target with the animation of the current ViewTransaction (none: at once).
     void set(T target) { set(std::move(target), ViewTransaction::current()); }
     /// Sets the target with `animation` (none, or animation switched off: at once). `completion` runs once the
-    /// value has arrived (at once without animation), also when a later change interrupts this one.
+    /// value has arrived (at once without animation), also when a later change interrupts this one. A
+    /// completion that has this or another value arrive at once again, round after round, is followed a few
+    /// rounds deep; the rest comes at the next frame (see animatedvalue::runCompletions).
     void set(T target, std::optional<ViewAnimation> animation, std::function<void()> completion = {}) {
         auto& s = *state_;
         const double now = AnimationClock::shared().now();
@@ -55,7 +65,7 @@ public:
             s.animation.reset();
             if (s.ticker) AnimationEngine::shared().remove(std::exchange(s.ticker, 0));
             if (s.onChange) s.onChange();
-            for (auto& done : interrupted) done();
+            animatedvalue::runCompletions(std::move(interrupted), state_);
             finish(state_);
             return;
         }
@@ -75,7 +85,7 @@ public:
                 return false;
             });
         }
-        for (auto& done : interrupted) done();
+        animatedvalue::runCompletions(std::move(interrupted), state_);
     }
 
 private:
@@ -97,7 +107,7 @@ private:
     static void finish(const std::shared_ptr<State>& state) {
         auto completions = std::move(state->completions);
         state->completions.clear();
-        for (auto& done : completions) done();
+        animatedvalue::runCompletions(std::move(completions), state);
     }
 
     std::shared_ptr<State> state_;

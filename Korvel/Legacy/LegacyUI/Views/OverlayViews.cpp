@@ -14,8 +14,6 @@
 
 #include "BrenlowFoundation/Extensions/MainQueueDelay.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
-#include "Platform/UI/Animation/AnimationClock.hpp"
-#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 
@@ -75,18 +73,18 @@ void OverlayAnimationView::play(KorvelAnimationKind kind, Completion completion)
 
 void OverlayAnimationView::runPlay(std::uint64_t play) {
     progress_.set(0.0, std::nullopt);
-    const double started = platform::AnimationClock::shared().now();
-    progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_)), [this, play, started] {
+    starting_ = true;
+    progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_)), [this, play] {
         if (play != plays_ || !playing_) return;  // a later play or a stop took over
-        // With animation switched off a play ends in the turn it starts (the clock may still have moved on): a
-        // repeating kind then rests at its end picture instead of starting over at once, again and again.
-        if (korvelanimationkind::repeats(*kind_)) {
-            if (platform::MotionPreference::animationsEnabled() && platform::AnimationClock::shared().now() > started)
-                runPlay(play);
-        } else {
+        if (!korvelanimationkind::repeats(*kind_)) {
             end(true);
+        } else if (!starting_) {
+            runPlay(play);
         }
+        // A play that ends while it is being started took no time (animation switched off): a repeating kind
+        // then rests at its end picture instead of starting over at once, again and again.
     });
+    starting_ = false;
 }
 
 void OverlayAnimationView::stop() {

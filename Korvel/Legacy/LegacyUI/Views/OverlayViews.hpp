@@ -31,8 +31,8 @@ double duration(KorvelAnimationKind kind);
 
 /// Plays one of the program's animations, drawn in the accent colour (the error cross in red) and scaled to
 /// fit the view with its aspect ratio kept. A play ends after its duration, or is interrupted by the next play
-/// or by stop(); its completion is told which. Repeating kinds end only by interruption. Time comes from the
-/// animation clock.
+/// or by stop(); its completion is told which. Repeating kinds end only by interruption; with animation off
+/// they rest at their end picture. Time comes from the animation clock.
 class OverlayAnimationView final : public QWidget {
 public:
     using Completion = std::function<void(bool finished)>;
@@ -60,6 +60,7 @@ private:
     std::optional<KorvelAnimationKind> kind_;
     Completion completion_;
     bool playing_ = false;
+    bool starting_ = false;  // inside runPlay's change of the progress
     std::uint64_t plays_ = 0;
     platform::AnimatedValue<double> progress_{0.0};
 };

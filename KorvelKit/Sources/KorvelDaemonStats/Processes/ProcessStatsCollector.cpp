@@ -98,6 +98,7 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
 
     CurrentReadings& current = currentBuffer_;
     current.clear();
+    current.reserve(lastReadings_.size() + lastReadings_.size() / 8 + 16);  // room for the processes started since
     const auto swappedBytesBound = currentReadings(current);
     // The last readings stay where they are until this collection's take their place.
     const Readings& previous = lastReadings_;
@@ -109,6 +110,7 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
     Readings& previousDetailed = previousDetailed_;
     previousDetailed.swap(lastDetailedReadings_);
     lastDetailedReadings_.clear();
+    lastDetailedReadings_.reserve(current.size());
     const bool hadDetails = !previousDetailed.empty();
     stale_.assign(current.size(), staleRead);
     detailed_.assign(current.size(), 0);
@@ -210,7 +212,11 @@ std::vector<StatsProcessUsageSnapshot> ProcessStatsCollector::processUsageSnapsh
         appendRankedSnapshots(WidgetStatistic::processEnergyUsage, candidates_, now, result);
     }
     current_ = nullptr;
-    lastReadings_.swap(current);  // the buffer of the readings before is filled again at the next collection
+    lastReadings_.swap(current);
+    // Between collections only the last readings and details are kept: the buffers that now hold the ones before
+    // them go (at 1,250 processes two of 230 KB) and are made again, at their size, by the next collection.
+    CurrentReadings().swap(currentBuffer_);
+    Readings().swap(previousDetailed_);
     return result;
 }
 

@@ -168,10 +168,12 @@ private:
     std::unordered_map<std::string, std::uint32_t> nameNumbers_;
     bool rusageFailureLogged_ = false;
 
-    // Working storage kept from one collection to the next, so that a steady state allocates nothing per process.
-    CurrentReadings currentBuffer_;  // this collection's readings; between collections the ones before the last
+    // Working storage kept from one collection to the next, so that a steady state allocates nothing per process
+    // (the two lists of readings below, as large as the process list, are made once a collection and let go
+    // after it).
+    CurrentReadings currentBuffer_;  // this collection's readings
     ProcessUsageListing listing_;     // the failures and swap bound of the source's listing
-    Readings previousDetailed_;
+    Readings previousDetailed_;       // during a collection, the details of the last one
     std::vector<char> stale_;     // by position in the current readings
     std::vector<char> detailed_;  // by position: its dearer counters were read in this collection
     std::vector<std::int32_t> processIDs_;

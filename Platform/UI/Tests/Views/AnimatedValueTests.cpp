@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
 
@@ -55,6 +58,45 @@ TEST_F(AnimatedValueTest, WithAnimationSuppliesTheAnimationAndWithoutOneChangesA
     EXPECT_LT(offset.value().x(), 10);
     clock->advance(ViewAnimation::springAnimation(0.5, 0.8).totalDuration());
     EXPECT_NEAR(offset.value().x(), 0, 1e-9);
+}
+
+TEST_F(AnimatedValueTest, WithAnimationOffACompletionThatStartsTheNextRunCannotRunTheStackOut) {
+    ScopedMotionPreference off(false);
+    AnimatedValue<double> progress(0.0);
+    AnimatedValue<double> other(0.0);
+    int runs = 0;
+    int wanted = 1000000;  // a run that would start the next one for ever
+    std::function<void()> run = [&] {
+        if (++runs >= wanted) return;
+        progress.set(0.0, std::nullopt);
+        // Two values by turns: the guard is not one value's own.
+        (runs % 2 ? progress : other).set(1.0, ViewAnimation::linear(1), run);
+    };
+    run();
+    EXPECT_GT(runs, 2) << "the first rounds arrive in the same turn";
+    EXPECT_LT(runs, 20);
+    EXPECT_TRUE(clock->needsFrames()) << "the rest waits for the next frame";
+    const int firstTurn = runs;
+    clock->frame();
+    EXPECT_GT(runs, firstTurn);
+    EXPECT_LT(runs, 2 * firstTurn + 2);
+    wanted = runs + 1;
+    clock->frame();
+    EXPECT_EQ(runs, wanted);
+    EXPECT_FALSE(clock->needsFrames());
+
+    // A value gone before that frame takes the completions that wait for it along, as it does a running one's.
+    auto gone = std::make_unique<AnimatedValue<double>>(0.0);
+    int goneRuns = 0;
+    std::function<void()> again = [&] {
+        ++goneRuns;
+        gone->set(1.0, ViewAnimation::linear(1), again);
+    };
+    again();
+    const int beforeTheFrame = goneRuns;
+    gone.reset();
+    clock->frame();
+    EXPECT_EQ(goneRuns, beforeTheFrame);
 }
 
 TEST(ViewAnimation, DelayAndSpeedStretchTheTimeLine) {
