@@ -42,7 +42,7 @@ TEST_F(SymbolImageTest, EveryNameTheViewsUseHasArtwork) {
         "plus", "plus.circle.fill", "plus.square.fill", "xmark", "play.fill", "stop.fill", "arrow.clockwise",
         "arrow.up.circle.fill", "arrowtriangle.up.fill", "doc", "doc.text.magnifyingglass", "paperclip",
         "text.bubble", "bubble.left.and.bubble.right", "dot.radiowaves.left.and.right", "bolt.shield.fill",
-        "checkmark.shield.fill", "shippingbox", "terminal",
+        "checkmark.shield.fill", "shippingbox", "terminal", "app.window",
     };
     for (const char* name : used) {
         EXPECT_TRUE(SymbolImage::exists(name)) << name;
