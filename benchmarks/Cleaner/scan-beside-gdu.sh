@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The cleaner beside gdu over the same tree, run in turn (ours, gdu, ours, ...): first the bare directory scanner,
-# then the cleaner's results page as a user opens it ("View Items": the clean scan, its result tree and the rows
-# drawn, headless), with a warm cache and, as root, a cold one (the kernel's caches dropped before each run).
+# then the cleaner as a user meets it: Korvel's main window, the click on "View Items" on the Clean intro page to
+# the results at rest (the scan, its result tree, the overlay's fade-out over the results and their drawing), and
+# beside it the results page alone (shown to drawn, headless), with a warm cache and, as root, a cold one (the
+# kernel's caches dropped before each run).
 # The scanner and gdu read the whole tree and sum what the files take on disk (allocated blocks, a file of
 # several names counted once; gdu's default, not its apparent sizes); neither crosses into other file systems
 # here. Prints the median wall time of each, their ratio, the entries each counted (gdu's
 # without its links and special files, which are not entries for the scanner), the byte totals, and the drivers'
-# peak memory; the page's ratios are the LAST line.
+# peak memory; the window's ratios are the LAST line.
 #
 #   benchmarks/Cleaner/scan-beside-gdu.sh [build folder (build/bench)] [tree (a fresh copy of /usr)] [runs (7)]
 #
@@ -17,7 +19,7 @@
 #   KORVEL_SCAN_COLD_RUNS   cold runs of the page and of gdu (5; 0: none; only as root)
 #
 # Build the drivers first:
-#   cmake --preset bench && cmake --build --preset bench --target korvel-scan-tree korvel-clean-page
+#   cmake --preset bench && cmake --build --preset bench --target korvel-scan-tree korvel-clean-page korvel-clean-window
 set -euo pipefail
 
 build=${1:-build/bench}
@@ -26,8 +28,9 @@ runs=${3:-7}
 cold_runs=${KORVEL_SCAN_COLD_RUNS:-5}
 driver="$build/benchmarks/korvel-scan-tree"
 page="$build/benchmarks/korvel-clean-page"
-for program in "$driver" "$page"; do
-  [ -x "$program" ] || { echo "no $program: cmake --build --preset bench --target korvel-scan-tree korvel-clean-page" >&2; exit 1; }
+window="$build/benchmarks/korvel-clean-window"
+for program in "$driver" "$page" "$window"; do
+  [ -x "$program" ] || { echo "no $program: cmake --build --preset bench --target korvel-scan-tree korvel-clean-page korvel-clean-window" >&2; exit 1; }
 done
 [ "$(id -u)" = 0 ] || cold_runs=0
 if ! command -v gdu >/dev/null; then
@@ -99,40 +102,48 @@ awk -v t="$m_ours" -v g="$m_theirs" -v n="$entries" -v ng="$gdu_entries" -v p="$
   printf "scan %.3f s, gdu %.3f s, ratio %.2f, entries %d (gdu %d), peak %.1f MB\n", t / 1e9, g / 1e9, t / g, n, ng, p / 1024
 }'
 
-# The results page over the home. What is compared is the page's own time, from shown to its results drawn: in
-# the program the page opens in a window that is already up, so the driver's own start and end are left out
-# (gdu's wall time keeps its start, a few milliseconds).
+# The cleaner over the home, in the window and alone. What is compared is the time the user waits, from the click
+# on "View Items" to the results at rest: the window is already up, so its own start and end are left out (gdu's
+# wall time keeps its start, a few milliseconds). The page alone times from shown to drawn.
 home="$tree"
 if $own_copy; then
   mv "$tree/share" "$tree/.cache"
 fi
-# page_run prints the page's own time in ns; its line goes to $work/page.txt, one per run.
-page_run() {
-  local line; line=$("$page" "$home")
-  echo "$line" >>"$work/page.txt"
+# timed_run DRIVER NAME prints the driver's own time in ns; its line goes to $work/NAME.txt, one per run.
+timed_run() {
+  local line; line=$("$1" "$home" 2>/dev/null)
+  echo "$line" >>"$work/$2.txt"
   echo "$line" | awk '{ printf "%d\n", $8 * 1e9 }'
 }
 gdu_run() { local t0 t1; t0=$(now); gdu -n -p -s "$home" >/dev/null; t1=$(now); echo $((t1 - t0)); }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
-page_warm=(); gdu_warm=(); page_cold=(); gdu_cold=()
-for _ in $(seq 2); do page_run >/dev/null; gdu_run >/dev/null; done  # warm the caches
-for _ in $(seq "$runs"); do
-  page_warm+=("$(page_run)")
+page_warm=(); window_warm=(); gdu_warm=(); window_cold=(); gdu_cold=()
+for _ in $(seq 2); do timed_run "$window" window >/dev/null; gdu_run >/dev/null; done  # warm the caches
+rm -f "$work/window.txt"
+for _ in $(seq "$runs"); do  # in turn: the window, gdu, the page alone
+  window_warm+=("$(timed_run "$window" window)")
   gdu_warm+=("$(gdu_run)")
+  page_warm+=("$(timed_run "$page" page)")
 done
 for _ in $(seq "$cold_runs"); do
-  drop_caches; page_cold+=("$(page_run)")
+  drop_caches; window_cold+=("$(timed_run "$window" window)")
   drop_caches; gdu_cold+=("$(gdu_run)")
 done
-page_peak_kb=$(awk '{ if ($10 > p) p = $10 } END { print p + 0 }' "$work/page.txt")
-echo "page: $(tail -n 1 "$work/page.txt" | cut -d' ' -f1-8)"
-m_page=$(median "${page_warm[@]}")
+peak() { awk '{ if ($10 > p) p = $10 } END { printf "%.1f", (p + 0) / 1024 }' "$work/$1.txt"; }
+# The window's milestones, medians over its warm runs: when its page was on screen, the scan ended, the overlay went.
+milestones=$(head -n "$runs" "$work/window.txt" | awk '{ s[NR] = $12; c[NR] = $14; o[NR] = $16 }
+  function med(a, n,   i, j, t) { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return a[int((n + 1) / 2)] }
+  END { printf "shown %.3f s, scan ended %.3f s, overlay gone %.3f s", med(s, NR), med(c, NR), med(o, NR) }')
+echo "window: $(tail -n 1 "$work/window.txt" | cut -d' ' -f1-6); after the click: $milestones"
+echo "page alone: warm $(median "${page_warm[@]}" | awk '{ printf "%.3f", $1 / 1e9 }') s, peak $(peak page) MB"
+m_window=$(median "${window_warm[@]}")
 m_gdu=$(median "${gdu_warm[@]}")
 cold="no cold runs (root only)"
 if [ "$cold_runs" -gt 0 ]; then
-  cold=$(awk -v t="$(median "${page_cold[@]}")" -v g="$(median "${gdu_cold[@]}")" 'BEGIN {
+  cold=$(awk -v t="$(median "${window_cold[@]}")" -v g="$(median "${gdu_cold[@]}")" 'BEGIN {
     printf "cold %.3f s, gdu %.3f s, ratio %.2f", t / 1e9, g / 1e9, t / g }')
 fi
-awk -v t="$m_page" -v g="$m_gdu" -v c="$cold" -v p="$page_peak_kb" 'BEGIN {
-  printf "page warm %.3f s, gdu %.3f s, ratio %.2f; %s; peak %.1f MB\n", t / 1e9, g / 1e9, t / g, c, p / 1024
+awk -v t="$m_window" -v g="$m_gdu" -v c="$cold" -v p="$(peak window)" 'BEGIN {
+  printf "window warm %.3f s, gdu %.3f s, ratio %.2f; %s; peak %.1f MB\n", t / 1e9, g / 1e9, t / g, c, p
 }'
