@@ -272,6 +272,10 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
     }
     painter.end();
     stack->setContentsScale(scale);
+    // Drawn at its own size in the middle of the stack, in the kept picture as where it is laid straight into the
+    // window: stretched in one and not in the other (a stack wider than its picture), the part between was not
+    // repainted, a trail of icons.
+    stack->setContentsGravity(platform::ContentsGravity::center);
     stack->setContents(picture);
     addSublayer(stack);
     if (sublayers().size() > 2) sublayers().front()->removeFromSuperlayer();
