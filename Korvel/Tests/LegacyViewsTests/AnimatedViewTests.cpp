@@ -514,6 +514,44 @@ TEST_F(AnimatedViewTest, GridStacksTravelAndFollowEachOther) {
     EXPECT_FALSE(middle->isAnimating);
 }
 
+// A grid larger than the one its items are drawn for enlarges them with its width (up to twice) and stacks more of them
+// in a taller one, so that each first stack runs through its height; a running grid is set up again at a new size,
+// its stacks' pictures as wide as their columns (whole points, so that they are laid at whole pixels).
+TEST_F(AnimatedViewTest, GridItemsAndStacksGrowWithItsSize) {
+    const struct {
+        QSize from, to;
+        double scale;
+        int outer, middle;  // images a stack
+    } cases[] = {{{240, 240}, {240, 240}, 1, 10, 10},
+                 {{240, 240}, {241, 508}, 241 / 240.0, 15, 10},
+                 {{240, 240}, {814, 908}, 2, 13, 10},
+                 {{600, 300}, {1774, 1348}, 2, 20, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.to.width()) + "x" + std::to_string(c.to.height()));
+        AnimatingGridView grid;
+        grid.resize(c.from);
+        grid.show();
+        grid.setupLayers(icons(30));
+        grid.resize(c.to);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.setupPending(); }, 5000));
+        EXPECT_DOUBLE_EQ(grid.itemScale(), c.scale);
+        const auto columns = grid.columns();
+        ASSERT_EQ(columns.size(), 3u);
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const auto& column = columns[k];
+            EXPECT_EQ(column->stackSize, k == 1 ? c.middle : c.outer) << k;
+            EXPECT_DOUBLE_EQ(column->itemHeight, (k == 1 ? 120 : 70) * c.scale) << k;
+            EXPECT_GE(column->stackSize * column->itemHeight / 2, c.to.height()) << "the first stack covers the grid";
+            EXPECT_EQ(column->frame().width(), std::round(column->frame().width())) << k;
+            EXPECT_EQ(column->frame().x(), std::round(column->frame().x())) << k;
+            const QImage picture = column->stacks().front()->contents();
+            EXPECT_EQ(picture.width(), column->frame().width()) << k;
+            EXPECT_EQ(picture.height(), std::lround(column->stackSize * column->itemHeight)) << k;
+        }
+        EXPECT_GT(grid.imageStack().size(), static_cast<std::size_t>(c.outer)) << "the queue fills the largest stack";
+    }
+}
+
 TEST_F(AnimatedViewTest, GridSetUpBeforeItIsShownPaintsItsIcons) {
     AnimatingGridView grid;
     grid.setFixedSize(240, 240);

@@ -774,3 +774,47 @@ TEST_F(IntroPage, TheIconWallShowsItsColumnsWholeWithEvenMargins) {
         EXPECT_LE(whole.right(), page.width() - 1) << "inside the page";
     }
 }
+
+// The wall of icons takes the whole room beside the texts at every size of the page (the pages of windows of
+// 1024 x 600, 1600 x 1000 and 2560 x 1440, beside the sidebar and under the toolbar): its three columns are spread
+// across that room and their icons run through its height, as far as the fade lets them show.
+TEST_F(IntroPage, TheIconWallFillsTheRoomBesideTheTexts) {
+    FixtureWallIcons icons;
+    for (const QSize size : {QSize(824, 548), QSize(1400, 948), QSize(2360, 1388)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        IntroViewController page;
+        auto provider = UninstallerIntroProvider::make([] {}, std::vector<std::filesystem::path>{});
+        page.setIntroProvider(provider);
+        AnimatingGridView* grid = provider->animatingGridView();
+        page.resize(size);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->setupPending() && grid->columns().size() == 3; }, 5000));
+        const auto pictures = grid->pictureCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->pictureCount() > pictures; }, 5000)) << "a frame with the stacks";
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->isVisibleTo(&page));
+        const QWidget* room = grid->parentWidget();
+        EXPECT_EQ(grid->geometry(), room->rect()) << "the grid takes the room beside the texts";
+        EXPECT_EQ(page.findChild<AnimatingGridView*>(), grid);
+        EXPECT_GE(room->height(), size.height() - 60) << "the room runs down the page";
+        const QRect whole(grid->mapTo(&page, QPoint(0, 0)), grid->size());
+        const QImage shot = page.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // Rows and columns of the grid where the icons' own colour is drawn (the fade leaves the middle whole).
+        int top = shot.height(), bottom = -1;
+        std::vector<bool> across(static_cast<std::size_t>(whole.width()));
+        for (int y = whole.top(); y <= whole.bottom(); ++y)
+            for (int x = whole.left(); x <= whole.right(); ++x)
+                if ((shot.pixel(x, y) | 0xff000000u) == FixtureWallIcons::colour) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    across[static_cast<std::size_t>(x - whole.left())] = true;
+                }
+        ASSERT_GE(bottom, top) << "the icons are drawn";
+        EXPECT_LE(top - whole.top(), whole.height() * 3 / 10) << "from the fade at the top";
+        EXPECT_GE(bottom - whole.top(), whole.height() * 7 / 10) << "to the fade at the bottom";
+        for (int third = 0; third < 3; ++third) {
+            const auto from = across.begin() + whole.width() * third / 3, to = across.begin() + whole.width() * (third + 1) / 3;
+            EXPECT_NE(std::find(from, to, true), to) << "a column of icons in each third of the room";
+        }
+    }
+}

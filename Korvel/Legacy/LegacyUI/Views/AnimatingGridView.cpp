@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QWindow>
 
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
@@ -227,26 +228,29 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
     platform::Transaction::setDisableActions(true);
     const double h = itemHeight;
     const double d = animationDuration;
+    // n slots of h; the icon stands `inset` inside its slot, `inset` short of its height at either end.
+    const int n = std::max(1, static_cast<int>(stackSize));
+    const double inset = itemInset;
     const double w = bounds().width();
     const bool first = sublayers().empty();
 
     auto stack = platform::Layer::make();
     stack->disableImplicitActions();
     QTransform shift;
-    shift.translate(0, (hackOffset ? -10 * h : 0) + (offset ? h / 2 : 0));
+    shift.translate(0, (hackOffset ? -n * h : 0) + (offset ? h / 2 : 0));
     stack->setTransform(shift);
-    stack->setFrame(QRectF(0, first ? 0 : -5 * h, w, 10 * h));
-    // The ten icons are drawn once, at the screen's scale, into the stack's own picture, which the frames then
+    stack->setFrame(QRectF(0, first ? 0 : -n * h / 2, w, n * h));
+    // The stack's icons are drawn once, at the screen's scale, into the stack's own picture, which the frames then
     // only move: drawing sixty scaled icons on every frame cost most of the page's time. The slots stay as the
     // record of what the stack shows, hidden.
     const double scale = contentsScale() > 0 ? contentsScale() : 1;
-    QImage picture((QSizeF(w, 10 * h) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture((QSizeF(w, n * h) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF area(w, std::max(0.0, h - 20));
-    for (int k = 0; k < 10; ++k) {
+    const QSizeF area(w, std::max(0.0, h - 2 * inset));
+    for (int k = 0; k < n; ++k) {
         auto slot = platform::Layer::make();
         slot->disableImplicitActions();
         slot->setFrame(QRectF(0, k * h, w, h));
@@ -262,12 +266,16 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
             const double top = (flipped ? k : 9 - k) * h + 10;
             painter.drawImage(QRectF(QPointF(0, top), area), image->contents());
         }
-        image->setFrame(QRectF(QPointF(0, 10), area));
+        image->setFrame(QRectF(QPointF(0, inset), area));
         slot->addSublayer(image);
         stack->addSublayer(slot);
     }
     painter.end();
     stack->setContentsScale(scale);
+    // Drawn at its own size in the middle of the stack, in the kept picture as where it is laid straight into the
+    // window: stretched in one and not in the other (a stack wider than its picture), the part between was not
+    // repainted, a trail of icons.
+    stack->setContentsGravity(platform::ContentsGravity::center);
     stack->setContents(picture);
     addSublayer(stack);
     if (sublayers().size() > 2) sublayers().front()->removeFromSuperlayer();
@@ -280,13 +288,15 @@ void AnimatingGridColumnLayer::animate(const std::vector<QImage>& images) {
         if (auto self = std::static_pointer_cast<AnimatingGridColumnLayer>(weak.lock())) self->animationCompletion();
     });
     std::shared_ptr<platform::BasicAnimation> travel;
+    const double half = n * h / 2;
     if (first) {
-        travel = hackOffset ? positionY(5 * h, 10 * h, 0.5 * d) : positionY(stack->frame().y(), 5 * h, 0.5 * d);
+        travel = hackOffset ? positionY(half, 2 * half, 0.5 * d) : positionY(stack->frame().y(), half, 0.5 * d);
     } else {
-        travel = hackOffset ? positionY(0, 10 * h, d) : positionY(-5 * h, 5 * h, d);
+        travel = hackOffset ? positionY(0, 2 * half, d) : positionY(-half, half, d);
     }
     const auto& previous = sublayers().front();
-    if (previous != stack) previous->addAnimation(hackOffset ? positionY(10 * h, 20 * h, d) : positionY(5 * h, 15 * h, d), positionKey);
+    if (previous != stack)
+        previous->addAnimation(hackOffset ? positionY(2 * half, 4 * half, d) : positionY(half, 3 * half, d), positionKey);
     stack->addAnimation(travel, positionKey);
 }
 
@@ -415,6 +425,11 @@ void AnimatingGridView::resizeEvent(QResizeEvent* event) {
     shownValid_ = frameValid_ = false;
     backdropStale_ = rect();
     LayerView::resizeEvent(event);
+    // The stacks' pictures and their items are made for the size they were set up at: running columns are set up
+    // again at the new one (stopped ones are when the page shows again).
+    const auto running = columns();
+    if (event->oldSize() != event->size() && std::any_of(running.begin(), running.end(), [](const auto& c) { return c->isAnimating; }))
+        setupLayersAfterNextPaint(images_);
 }
 
 // ---- backdrop ----------------------------------------------------------------------------------------------------
@@ -750,7 +765,13 @@ QRegion AnimatingGridView::changedPart() {
     // The screen's scale as the last paint had it (asked of the widget at every frame, it was 1 % of the page): a
     // stack's picture made for another one is not placed, and all of the grid is repainted at it.
     const double ratio = ratio_;
-    if (!showsBackdrop() || !isVisible() || !placeStacks(frame_, ratio)) return rect();
+    if (!showsBackdrop() || !isVisible()) return rect();
+    if (!placeStacks(frame_, ratio)) {
+        // Stacks the layers cannot lay at whole pixels: the paint places them anew and, failing again, draws them
+        // in the kept picture, not where the window showed them last.
+        shownValid_ = false;
+        return rect();
+    }
     frameValid_ = true;
     // All of it while what the window holds beneath it is not known (from a move or a resize on).
     if (!shownValid_ || (!laidValid_ && windowKeeps_)) return rect();
@@ -784,11 +805,11 @@ std::vector<std::shared_ptr<AnimatingGridColumnLayer>> AnimatingGridView::column
     return result;
 }
 
-std::vector<QImage> AnimatingGridView::nextImages() {
-    if (imageStack_.size() < 11) return {};
+std::vector<QImage> AnimatingGridView::nextImages(int count) {
     std::lock_guard lock(imageStackLock_);
-    std::vector<QImage> taken(imageStack_.begin(), imageStack_.begin() + stackSize);
-    imageStack_.erase(imageStack_.begin(), imageStack_.begin() + stackSize);
+    if (count <= 0 || imageStack_.size() <= static_cast<std::size_t>(count)) return {};
+    std::vector<QImage> taken(imageStack_.begin(), imageStack_.begin() + count);
+    imageStack_.erase(imageStack_.begin(), imageStack_.begin() + count);
     std::shuffle(imageStack_.begin(), imageStack_.end(), random_);
     std::vector<QImage> back = taken;
     std::shuffle(back.begin(), back.end(), random_);
@@ -796,24 +817,44 @@ std::vector<QImage> AnimatingGridView::nextImages() {
     return taken;
 }
 
+double AnimatingGridView::itemScale() const { return std::clamp(width() / designSide, 1.0, maximumItemScale); }
+
+int AnimatingGridView::stackSizeOf(int column) const {
+    // The first stack starts with half of itself in the column: it alone runs through the grid's height.
+    const double item = columnTable[std::clamp(column, 0, 2)].itemHeight * itemScale();
+    return std::max(stackSize, static_cast<int>(std::ceil(2 * height() / item)));
+}
+
 void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
     pending_.reset();
+    images_ = images;
+    const int largest = std::max({stackSizeOf(0), stackSizeOf(1), stackSizeOf(2)});
     {
         std::lock_guard lock(imageStackLock_);
         imageStack_ = images;
+        // A wall that fills stacks of ten fills the larger stacks of a larger grid too: its images come round again.
+        for (std::size_t i = 0; images.size() > static_cast<std::size_t>(stackSize) && imageStack_.size() <= static_cast<std::size_t>(largest); ++i)
+            imageStack_.push_back(images[i % images.size()]);
     }
     stopAnimations();
     content_->setSublayers({});
+    // What the window shows are the stacks before: the next paint places the new ones over all of the grid.
+    shownValid_ = frameValid_ = laidValid_ = false;
     // The stacks take the columns' widths when they are made: the layers must have the view's size now, also
     // before the view is first shown.
     layoutViewLayers();
     startSize_ = height();
     QPointer<AnimatingGridView> self(this);
+    const double scale = itemScale();
+    int index = 0;
     for (const Column& entry : columnTable) {
         auto column = AnimatingGridColumnLayer::make();
-        column->itemHeight = entry.itemHeight;
-        column->animationDuration = entry.duration;
-        column->stackSize = stackSize;
+        const int count = stackSizeOf(index++);
+        column->itemHeight = entry.itemHeight * scale;
+        column->itemInset = 10 * scale;
+        // A larger stack travels at the same pace, its height in a longer time.
+        column->animationDuration = entry.duration * count / stackSize;
+        column->stackSize = count;
         column->flipped = entry.flipped;
         column->hackOffset = entry.flipped;
         column->offset = entry.offset;
@@ -822,14 +863,14 @@ void AnimatingGridView::setupLayers(const std::vector<QImage>& images) {
         column->setContentsScale(devicePixelRatioF());
         column->frameInterval = 1.0 / framesPerSecond;
         column->disableImplicitActions();
-        column->imageDelegate = [self] { return self ? self->nextImages() : std::vector<QImage>{}; };
+        column->imageDelegate = [self, count] { return self ? self->nextImages(count) : std::vector<QImage>{}; };
         column->schedule = [self](std::function<void()> work) {
             if (self) QMetaObject::invokeMethod(self.data(), std::move(work), Qt::QueuedConnection);
         };
         content_->addSublayer(column);
     }
     placeColumns();
-    for (const auto& column : columns()) column->animate(nextImages());
+    for (const auto& column : columns()) column->animate(nextImages(static_cast<int>(column->stackSize)));
 }
 
 void AnimatingGridView::placeColumns() {
@@ -838,15 +879,19 @@ void AnimatingGridView::placeColumns() {
     const double w = content_->bounds().width();
     const double contentHeight = content_->bounds().height();
     for (const auto& column : columns()) {
-        const double h = 10 * column->itemHeight;
+        const double h = column->stackSize * column->itemHeight;
         // The middle column stands on the bottom edge and its stacks rise through the view. The outer columns'
-        // geometry is flipped and their stacks run downward from above their top: they stand with their top on
-        // the view's top, so that what they carry passes through the view.
-        const double y = column->flipped ? contentHeight - h : 0;
+        // geometry is flipped and their stacks run downward from above their top, the first one from wholly above it
+        // to its upper half: they stand with their top half their height below the view's top, so that the first
+        // stack covers the view from the start and those after it pass through all of it.
+        const double y = column->flipped ? contentHeight - 1.5 * h : 0;
+        // At whole points, so that the stacks' pictures lie on whole device pixels (a fraction of a point left them
+        // to the kept picture).
         const QString name = column->name();
-        if (name == "Column 0") column->setFrame(QRectF(sideMargin, y, 0.35 * w, h));
-        else if (name == "Column 1") column->setFrame(QRectF((w - 0.3 * w) / 2, y, 0.3 * w, h));
-        else column->setFrame(QRectF(w - sideMargin - 0.35 * w, y, 0.35 * w, h));
+        const double outer = std::round(0.35 * w), middle = std::round(0.3 * w);
+        if (name == "Column 0") column->setFrame(QRectF(sideMargin, y, outer, h));
+        else if (name == "Column 1") column->setFrame(QRectF(std::round((w - middle) / 2), y, middle, h));
+        else column->setFrame(QRectF(w - sideMargin - outer, y, outer, h));
     }
 }
 

@@ -31,9 +31,9 @@ namespace korvel {
 class VisualView;
 struct PaintedPixels;
 
-/// One column of the icon grid: stacks of ten image slots that scroll by endlessly, one stack following the
-/// other without a gap (each travels ten item heights in the column's duration; the first one half of that in
-/// half the time). A stack is drawn as one picture, its contents, made when it is added; its slots (hidden) keep
+/// One column of the icon grid: stacks of `stackSize` image slots that scroll by endlessly, one stack following
+/// the other without a gap (each travels its height in the column's duration; the first one half of that in half
+/// the time). A stack is drawn as one picture, its contents, made when it is added; its slots (hidden) keep
 /// the icons it shows.
 class AnimatingGridColumnLayer : public platform::Layer {
 public:
@@ -45,6 +45,8 @@ public:
     bool offset = false;
     double stackSize = 10;
     double itemHeight = 0;
+    /// How far an icon stands inside its slot, at its top and bottom (points).
+    double itemInset = 10;
     bool hackOffset = false;
     bool isAnimating = false;
     /// The stacks' motion needs a frame at most this often (seconds; 0: at every frame of the screen): their
@@ -67,6 +69,7 @@ private:
 /// Application icons drifting slowly and endlessly in three columns, the middle one with larger icons moving
 /// the other way, faded out toward the top and bottom edges.
 class AnimatingGridView : public LayerView {
+    Q_OBJECT
 public:
     struct Model {
         std::vector<QImage> images;
@@ -79,6 +82,14 @@ public:
     static constexpr double hSpacing = 20;
     /// The clear band left and right of the outer columns (points): a page may lay its own margin over it.
     static constexpr double sideMargin = 10;
+    /// The grid's side its columns' items are drawn for (points): a wider grid enlarges them with its width, up to
+    /// `maximumItemScale` times, and a taller one puts more of them in a stack, so that the columns run through it
+    /// from top to bottom from the first frame on.
+    static constexpr double designSide = 240;
+    static constexpr double maximumItemScale = 2;
+    /// How much the columns' items are enlarged at this size, and the images a stack of the column holds.
+    double itemScale() const;
+    int stackSizeOf(int column) const;
 
     explicit AnimatingGridView(QWidget* parent = nullptr);
     ~AnimatingGridView() override;
@@ -91,9 +102,9 @@ public:
     /// Whether a set-up waits for the next frame.
     bool setupPending() const { return pending_.has_value(); }
     void stopAnimations();
-    /// The next ten images of the queue (none when fewer than eleven are queued); the ten go back to the end of
-    /// the queue, and the rest is shuffled.
-    std::vector<QImage> nextImages();
+    /// The next `count` images of the queue (none when no more than `count` are queued); they go back to the end
+    /// of the queue, and the rest is shuffled.
+    std::vector<QImage> nextImages(int count = stackSize);
 
     /// The order of the shuffles is drawn from this seed (tests fix it).
     void setRandomSeed(std::uint32_t seed) { random_.seed(seed); }
@@ -182,6 +193,8 @@ private:
     std::mt19937 random_{std::random_device{}()};
     double startSize_ = 0;
     std::optional<std::vector<QImage>> pending_;
+    /// The images of the last set-up: a new size sets the columns up again with them.
+    std::vector<QImage> images_;
 
     QPointer<VisualView> visual_;
     QMetaObject::Connection visualChanged_;

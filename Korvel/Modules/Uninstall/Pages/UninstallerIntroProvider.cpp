@@ -102,7 +102,8 @@ std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
     visualization->setVisualization(VisualizationViewController::Visualization::prism);
     provider->backgroundViewController = visualization;
     auto grid = std::make_shared<AnimatingGridView>();
-    grid->setFixedSize(240, 240);
+    // The wall takes the room beside the texts: the side its items are drawn for at least, larger ones as it grows.
+    grid->setMinimumSize(static_cast<int>(AnimatingGridView::designSide), static_cast<int>(AnimatingGridView::designSide));
     grid->setAccessibleName(QString::fromStdString(L::uninstallerTitle()));
     // The prism shows through the grid's clear parts: the grid keeps its pixels as a backdrop, so that the grid's
     // frames between the prism's steps repaint nothing beneath it.
