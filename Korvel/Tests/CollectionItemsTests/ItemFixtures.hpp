@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/ReusableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
@@ -123,13 +124,17 @@ inline GPUOverviewViewItem::Model gpu() {
 }
 
 inline RAMOverviewViewItem::Model ram() {
+    using platform::SystemColor;
+    const auto color = [](SystemColor c) { return platform::systemcolor::resolve(c); };
     RAMOverviewViewItem::Model m;
-    m.barEntries = {{"Used", 62, "9.9 GB", QColor(0, 122, 255)}, {"Swap", 8, "0.6 GB", QColor(255, 149, 0)}};
-    m.usageEntries = {{"App", 30, "4.8 GB", QColor(0, 122, 255), 0.3},
-                      {"Wired", 20, "3.2 GB", QColor(255, 149, 0), 0.2},
-                      {"Compressed", 10, "1.6 GB", QColor(175, 82, 222), 0.1}};
-    m.freeEntry = {"Free", 40, "6.4 GB", QColor(142, 142, 147), 0.4};
-    m.appEntries = {{"Browser", icon(QColor(52, 199, 89), 1), "2.1 GB"}, {"Editor", icon(QColor(255, 59, 48), 0), "820 MB"}};
+    m.barEntries = {{"Used", 62, "9.9 GiB", color(SystemColor::systemBlue)},
+                    {"Swap", 8, "0.6 GiB", color(SystemColor::systemOrange)}};
+    m.usageEntries = {{"App", 30, "4.8 GiB", color(SystemColor::systemBlue), 0.3},
+                      {"Wired", 20, "3.2 GiB", color(SystemColor::systemOrange), 0.2},
+                      {"Compressed", 10, "1.6 GiB", color(SystemColor::systemPurple), 0.1}};
+    m.freeEntry = {"Free", 40, "6.4 GiB", color(SystemColor::systemGray), 0.4};
+    m.appEntries = {{"Browser", icon(color(SystemColor::systemGreen), 1), "2.1 GiB"},
+                    {"Editor", icon(color(SystemColor::systemRed), 0), "820 MiB"}};
     return m;
 }
 
