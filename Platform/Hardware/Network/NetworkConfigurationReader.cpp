@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Platform/Hardware/Network/Nl80211WirelessLinkSource.hpp"
 #include "Platform/Hardware/Network/ProcNetTables.hpp"
 #include "Platform/Hardware/Proc/ProcFile.hpp"
 
@@ -81,8 +82,15 @@ std::optional<bool> linkActive(std::optional<std::string_view> operstate, std::o
     return std::nullopt;
 }
 
-NetworkConfigurationReader::NetworkConfigurationReader(fs::path root, InterfaceAddressProvider addresses)
-    : root_(std::move(root)), addresses_(std::move(addresses)) {}
+std::shared_ptr<WirelessLinkSource> systemWirelessLinkSource() { return std::make_shared<Nl80211WirelessLinkSource>(); }
+
+NetworkConfigurationReader::NetworkConfigurationReader(fs::path root, InterfaceAddressProvider addresses,
+                                                       std::shared_ptr<WirelessLinkSource> wireless)
+    : root_(std::move(root)), addresses_(std::move(addresses)), wireless_(std::move(wireless)) {}
+
+NetworkConfigurationReader NetworkConfigurationReader::thisMachine() {
+    return NetworkConfigurationReader("/", systemInterfaceAddresses, systemWirelessLinkSource());
+}
 
 std::optional<NetworkConfiguration> NetworkConfigurationReader::read() const {
     const std::string listPath = (root_ / "sys/class/net").string();
@@ -146,6 +154,13 @@ std::optional<NetworkConfiguration> NetworkConfigurationReader::read() const {
             if (line != wireless.end()) {
                 radio.rssi = line->signalLevel.value_or(0);
                 radio.noise = line->noiseLevel.value_or(0);
+            }
+            if (const auto association = wireless_ ? wireless_->link(name) : std::nullopt) {
+                radio.ssid = association->ssid;
+                radio.bssid = association->bssid;
+                radio.channel = association->channel;
+                radio.phyMode = static_cast<std::int64_t>(association->phyMode);
+                radio.transmitRate = association->transmitRate;
             }
             configuration.wifiByInterface[name] = radio;
         }

@@ -39,7 +39,7 @@ StatsCollectorFactory systemStatsCollectorFactory(std::shared_ptr<platform::Cloc
     };
     factory.makeNetworkCollector = [clock]() -> std::unique_ptr<NetworkStatsCollecting> {
         return std::make_unique<NetworkStatsCollector>(
-            std::make_unique<SystemNetworkConfigurationSource>(platform::NetworkConfigurationReader(),
+            std::make_unique<SystemNetworkConfigurationSource>(platform::NetworkConfigurationReader::thisMachine(),
                                                                std::make_unique<RoutingMessageChangeSignal>()),
             clock);
     };

@@ -42,7 +42,7 @@ private:
 // there is such an interface everything is read at every collection. Without a signal, at every collection.
 class SystemNetworkConfigurationSource final : public NetworkConfigurationSource {
 public:
-    explicit SystemNetworkConfigurationSource(platform::NetworkConfigurationReader reader = platform::NetworkConfigurationReader(),
+    explicit SystemNetworkConfigurationSource(platform::NetworkConfigurationReader reader = platform::NetworkConfigurationReader::thisMachine(),
                                               std::unique_ptr<NetworkChangeSignal> changes = nullptr)
         : reader_(std::move(reader)), changes_(std::move(changes)) {}
 

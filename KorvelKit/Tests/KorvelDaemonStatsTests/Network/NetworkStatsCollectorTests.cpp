@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -226,6 +228,33 @@ TEST_F(NetworkStatsCollectorTest, FixtureWithTwoInterfacesAndWiFi) {
     EXPECT_FALSE(wifi.noise);
     EXPECT_FALSE(wifi.signalNoiseRatio);
     EXPECT_EQ(wifi.linkQuality, 54.0f);
+}
+
+// The kernel's association of a Wi-Fi interface reaches the records: its channel in decimal, its mode by name.
+TEST_F(NetworkStatsCollectorTest, FixtureWithAConnectedWiFiInterface) {
+    const auto root = std::filesystem::path(KORVEL_SOURCE_DIR) / "Platform/Hardware/Tests/Network/fixtures/two-interfaces";
+    platform::WirelessLink link;
+    link.ssid = "Upstairs";
+    link.bssid = "9c:53:22:0a:bb:01";
+    link.frequency = 5955;
+    link.channel = 1;
+    link.phyMode = platform::WirelessLink::PhyMode::he;
+    link.transmitRate = 1200.9;
+    NetworkStatsCollector fixture(std::make_unique<korvel::SystemNetworkConfigurationSource>(platform::NetworkConfigurationReader(
+                                      root, {},
+                                      std::make_shared<platform::FakeWirelessLinkSource>(
+                                          std::map<std::string, platform::WirelessLink>{{"wlp2s0", link}}))),
+                                  clock);
+    const auto collection = fixture.snapshot(both);
+    ASSERT_EQ(reportedNames(collection), (std::vector<std::string>{"enp3s0", "wlp2s0"}));
+    EXPECT_EQ(collection.services[1].ssid, "Upstairs");
+    EXPECT_EQ(collection.services[1].mode, "Wi-Fi 6");
+    const auto& wifi = collection.interfaces[1];
+    EXPECT_EQ(wifi.channel, "1");
+    EXPECT_EQ(wifi.bssid, "9c:53:22:0a:bb:01");
+    EXPECT_EQ(wifi.transmitRate, 1200.9);
+    EXPECT_FALSE(collection.interfaces[0].bssid);
+    EXPECT_FALSE(collection.interfaces[0].channel);
 }
 
 class ScriptedChanges final : public korvel::NetworkChangeSignal {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -114,6 +116,48 @@ TEST(NetworkConfigurationReader, TwoInterfacesWithWiFi) {
     EXPECT_EQ(radio.rssi, -56);
     EXPECT_EQ(radio.noise, 0);  // the driver has no noise figure
     EXPECT_FALSE(radio.transmitRate);
+}
+
+// A Wi-Fi interface's association comes from the wireless source, asked about Wi-Fi interfaces alone; what it
+// does not know stays absent. A reader of a folder other than this machine's asks no one.
+TEST(NetworkConfigurationReader, WiFiAssociationFromTheWirelessSource) {
+    platform::WirelessLink link;
+    link.ssid = "Upstairs";
+    link.bssid = "9c:53:22:0a:bb:01";
+    link.frequency = 5180;
+    link.channel = 36;
+    link.phyMode = platform::WirelessLink::PhyMode::vht;
+    link.transmitRate = 866.7;
+    const auto wireless = std::make_shared<platform::FakeWirelessLinkSource>(
+        std::map<std::string, platform::WirelessLink>{{"wlp2s0", link}, {"enp3s0", link}});
+    const NetworkConfigurationReader reader(fixtures / "two-interfaces", {}, wireless);
+    const auto configuration = reader.read();
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(wireless->questions(), 1);
+    ASSERT_EQ(configuration->wifiByInterface.size(), 1u);
+    const auto& radio = configuration->wifiByInterface.at("wlp2s0");
+    EXPECT_EQ(radio.ssid, "Upstairs");
+    EXPECT_EQ(radio.bssid, "9c:53:22:0a:bb:01");
+    EXPECT_EQ(radio.channel, 36);
+    EXPECT_EQ(radio.phyMode, 5);
+    EXPECT_EQ(radio.transmitRate, 866.7);
+    EXPECT_EQ(radio.rssi, -56);  // still from the kernel's wireless table
+
+    const auto disconnected = std::make_shared<platform::FakeWirelessLinkSource>(
+        std::map<std::string, platform::WirelessLink>{{"wlp2s0", platform::WirelessLink{}}});
+    for (const auto& source : {std::shared_ptr<platform::WirelessLinkSource>(disconnected),
+                               std::shared_ptr<platform::WirelessLinkSource>(
+                                   std::make_shared<platform::FakeWirelessLinkSource>()),
+                               std::shared_ptr<platform::WirelessLinkSource>()}) {
+        const auto without = NetworkConfigurationReader(fixtures / "two-interfaces", {}, source).read();
+        ASSERT_TRUE(without);
+        const auto& figures = without->wifiByInterface.at("wlp2s0");
+        EXPECT_FALSE(figures.ssid);
+        EXPECT_FALSE(figures.bssid);
+        EXPECT_FALSE(figures.channel);
+        EXPECT_EQ(figures.phyMode, 0);
+        EXPECT_FALSE(figures.transmitRate);
+    }
 }
 
 // What an interface is comes from its first reading while its folder stays; its address and link state from
