@@ -52,9 +52,11 @@ const QImage& keptFor(std::map<double, QImage>& kept, double scale, Make make) {
 }  // namespace
 
 brenlow::Gradient onboardingbackground::gradient() {
-    return brenlow::Gradient::interpolated(platform::DynamicColor(QColor(0, 0, 0, 0)),
-                                           platform::DynamicColor(SystemColor::controlBackground).withAlpha(0.8),
-                                           brenlow::CubicBezierCurve::easeInOut(), 16);
+    // From the control background at no opacity rather than from transparent black: the blend is not
+    // premultiplied, so the black would show half way down as a grey band over the light appearance.
+    const platform::DynamicColor end(SystemColor::controlBackground);
+    return brenlow::Gradient::interpolated(end.withAlpha(0), end.withAlpha(0.8), brenlow::CubicBezierCurve::easeInOut(),
+                                           16);
 }
 
 void onboardingbackground::paint(QPainter& painter, const QRectF& bounds) {

@@ -189,6 +189,8 @@ TEST(OnboardingBackground, TheFadeIsEasedInSixteenStops) {
     // A straight fade would be at 0.8 * 4/15 = 0.21 there; eased in and out it is well below.
     EXPECT_LT(stops[4].second.alphaF(), 0.15);
     EXPECT_GT(stops[11].second.alphaF(), 0.65);
+    for (const auto& stop : stops)
+        EXPECT_LT(distance(stop.second, end), 6) << "no grey half way: only the opacity changes";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace {
 
@@ -46,6 +47,8 @@ private:
 int main(int argc, char** argv) {
     QApplication::setStyle(new brenlow::ControlStyle);
     QApplication app(argc, argv);
+    // The main queue runs on the application's event loop.
+    static auto executor = platform::QtMainExecutor::install();
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
     parser.addOption({"daemon", "needsInstall, error, awaitingApproval or completed", "phase"});
@@ -71,7 +74,6 @@ int main(int argc, char** argv) {
         window.reset(view);
         view->show();
         if (phase == "awaitingApproval" || phase == "error") view->actionButton()->click();
-        clock->advance(1);  // the change of phase has settled; the artwork of the phase starts now
     } else {
         static auto defaults = std::make_shared<platform::UserDefaults>(
             "org.brenlow.Korvel-gallery", (QDir::tempPath() + "/korvel-onboarding-gallery").toStdString());
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
         flow->show();
         flow->startOnboarding({provider});
     }
-    QTimer::singleShot(500, [clock, at] { clock->advance(at); });
+    // After the registration of the error phase has answered and its button is enabled again (half a second).
+    QTimer::singleShot(1500, [clock, at] { clock->advance(at); });
     return app.exec();
 }
