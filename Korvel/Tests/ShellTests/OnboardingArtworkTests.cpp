@@ -169,6 +169,7 @@ TEST_F(LoginItemPreviewFrames, WithAnimationOffItRestsOnItsFirstPicture) {
 TEST_F(LoginItemPreviewFrames, TheMocksSwitchTakesNoClicks) {
     showAndAdvanceTo(0.2);
     const QPoint onSwitch = preview_->mapTo(host_.get(), loginitemcell::switchRect().center().toPoint());
+    EXPECT_NE(host_->childAt(onSwitch), preview_) << "the mock is not hit";
     QTest::mouseClick(host_->windowHandle(), Qt::LeftButton, {}, onSwitch);
     EXPECT_EQ(host_->presses, 1) << "the click goes to what lies beneath";
     EXPECT_EQ(preview_->frame(), LoginItemPreview::frameAt(0.2));
