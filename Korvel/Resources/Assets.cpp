@@ -143,6 +143,12 @@ QString resourcePath(std::string_view fileName) {
     return QStringLiteral(":/korvel/animations/%1.json").arg(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
 }
 
+std::optional<KorvelAnimation> named(std::string_view name) {
+    for (const KorvelAnimation animation : allCases)
+        if (fileName(animation) == name) return animation;
+    return std::nullopt;
+}
+
 bool exists(std::string_view fileName) { return QFile::exists(resourcePath(fileName)); }
 
 std::optional<KorvelAnimationFile> parse(const QByteArray& text) {

@@ -74,7 +74,7 @@ private:
 /// The program's own animations. Each is the JSON file of its name under :/korvel/animations, compiled in: our
 /// own small format holding what the overlay views draw by (`OverlayAnimationView` paints the pictures in code):
 /// {"name": file name, "duration": seconds of one play (positive), "loops": whether it plays on until replaced}.
-enum class KorvelAnimation { success, error, rippleLoading, radar, heart };
+enum class KorvelAnimation { success, error, rippleLoading, radar, heart, envelope, checkStripes };
 
 /// One animation file, as loaded.
 struct KorvelAnimationFile {
@@ -86,9 +86,10 @@ struct KorvelAnimationFile {
 
 namespace korvelanimation {
 
-inline constexpr std::array<KorvelAnimation, 5> allCases{KorvelAnimation::success, KorvelAnimation::error,
+inline constexpr std::array<KorvelAnimation, 7> allCases{KorvelAnimation::success,       KorvelAnimation::error,
                                                          KorvelAnimation::rippleLoading, KorvelAnimation::radar,
-                                                         KorvelAnimation::heart};
+                                                         KorvelAnimation::heart,         KorvelAnimation::envelope,
+                                                         KorvelAnimation::checkStripes};
 
 constexpr std::string_view fileName(KorvelAnimation animation) {
     switch (animation) {
@@ -97,12 +98,16 @@ constexpr std::string_view fileName(KorvelAnimation animation) {
     case KorvelAnimation::rippleLoading: return "rippleLoading";
     case KorvelAnimation::radar: return "radar";
     case KorvelAnimation::heart: return "heart";
+    case KorvelAnimation::envelope: return "envelope";
+    case KorvelAnimation::checkStripes: return "checkStripes";
     }
     return {};
 }
 
 /// The resource path of an animation file name.
 QString resourcePath(std::string_view fileName);
+/// The animation of a file name ("envelope"); none for a name the program has no animation of.
+std::optional<KorvelAnimation> named(std::string_view fileName);
 /// Whether the program holds an animation file of that name.
 bool exists(std::string_view fileName);
 /// The file's text read as an animation; none when it is not one (not JSON, a field missing or of the wrong

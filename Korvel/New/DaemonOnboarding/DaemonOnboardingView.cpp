@@ -1,158 +1,112 @@
-#include "BrenlowCore/Controls/SwitchStyle.hpp"
 #include "Korvel/New/DaemonOnboarding/DaemonOnboardingView.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include <QEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "Korvel/LocalizedText/TextLookup.hpp"
-#include "Platform/UI/Appearance/Appearance.hpp"
+#include "Korvel/New/DaemonOnboarding/OnboardingArtwork.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
-#include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
-#include "Platform/UI/Views/ViewAnimation.hpp"
-#include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
+#include "Platform/UI/Views/ViewAnimation.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 
 namespace korvel {
 
 namespace {
+
+using Kind = DaemonOnboardingPhase::Kind;
+using platform::PaletteColor;
+using platform::ViewAnimation;
+using platform::ViewFade;
 
 // The screen's texts are looked up by their English text, which is also their key.
 QString text(std::string_view english) {
     return QString::fromStdString(LocalizedString::lookup(english, english, {}));
 }
 
-using platform::PaletteColor;
+QString errorLine(const std::string& message) {
+    return QString::fromStdString(LocalizedString::lookup("Error: %@", "Error: %@", {message}));
+}
 
 QColor named(PaletteColor color) { return platform::palettecolor::resolve(color); }
 
+// The room between the texts, the error line and the button.
+constexpr int gap = 16;
+
+// The artwork of a phase, made anew at each entry into it (the preview and the completion start over).
+QWidget* makeArtwork(Kind kind, QWidget* parent) {
+    switch (kind) {
+    case Kind::needsInstall: {
+        auto* shield = new SymbolArtwork("bolt.shield.fill", parent);
+        shield->setObjectName("needsInstall artwork");
+        return shield;
+    }
+    case Kind::awaitingApproval: {
+        auto* holder = new QWidget(parent);
+        holder->setObjectName("awaitingApproval artwork");
+        holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new LoginItemPreview(holder), 0, Qt::AlignCenter);
+        return holder;
+    }
+    case Kind::completed: {
+        auto* completion = new CompletionArtwork(parent);
+        completion->setObjectName("completed artwork");
+        return completion;
+    }
+    }
+    return nullptr;
+}
+
 }  // namespace
-
-OnboardingArtwork::OnboardingArtwork(QWidget* parent) : QWidget(parent) { setMinimumHeight(130); }
-
-void OnboardingArtwork::setPhase(DaemonOnboardingPhase::Kind kind) {
-    if (kind == kind_) return;
-    kind_ = kind;
-    if (kind == DaemonOnboardingPhase::Kind::completed) {
-        boltOut_.set(0.0, std::nullopt);
-        checkIn_.set(0.0, std::nullopt);
-        boltOut_.set(1.0, platform::ViewAnimation::easeInOut(0.4).delayed(1.0));
-        checkIn_.set(1.0, platform::ViewAnimation::springAnimation(0.5, 0.6).delayed(1.0));
-    }
-    update();
-}
-
-void OnboardingArtwork::paintShield(QPainter& p, const char* symbol, const QRectF& box, const QColor& color,
-                                    double opacity) {
-    if (opacity <= 0.001) return;
-    p.save();
-    p.setOpacity(opacity);
-    {
-        // A soft shadow: the symbol's shape in black, blurred (radius 10), 35 % opaque, 2 lower.
-        const double scale = devicePixelRatioF();
-        const double margin = 24;
-        QImage shadow((box.size() + QSizeF(2 * margin, 2 * margin)).toSize() * scale, QImage::Format_ARGB32_Premultiplied);
-        shadow.setDevicePixelRatio(scale);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter sp(&shadow);
-            sp.setRenderHint(QPainter::Antialiasing);
-            platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), Qt::black);
-        }
-        platform::blurImage(shadow, 10 * scale);
-        p.setOpacity(0.35 * opacity);
-        p.drawImage(box.topLeft() - QPointF(margin, margin - 2), shadow);
-    }
-    p.setOpacity(opacity);
-    platform::SymbolImage::paint(p, symbol, box, color);
-    p.restore();
-}
-
-void OnboardingArtwork::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = rect().center();
-    if (kind_ == DaemonOnboardingPhase::Kind::awaitingApproval) {
-        // A row of a login-items list: the program's icon, its name and a switch.
-        const QRectF row(c.x() - 180, c.y() - 35, 360, 70);
-        QPainterPath shape;
-        shape.addRoundedRect(row, 10, 10);
-        p.fillPath(shape, named(PaletteColor::cardFill));
-        p.setPen(QPen(named(PaletteColor::hairline), 1));
-        p.drawPath(shape);
-        QLinearGradient icon(row.left() + 14, row.top() + 14, row.left() + 14, row.top() + 56);
-        icon.setColorAt(0, named(PaletteColor::brand));
-        icon.setColorAt(1, named(PaletteColor::brandDeep));
-        QPainterPath iconShape;
-        iconShape.addRoundedRect(QRectF(row.left() + 14, row.top() + 14, 42, 42), 10, 10);
-        p.fillPath(iconShape, icon);
-        platform::SymbolImage::paint(p, "bolt.shield.fill", QRectF(row.left() + 23, row.top() + 23, 24, 24), Qt::white);
-        QFont f = font();
-        f.setPixelSize(13);
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRectF(row.left() + 68, row.top() + 16, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   text("Korvel"));
-        f.setPixelSize(11);
-        f.setWeight(QFont::Normal);
-        p.setFont(f);
-        QColor secondary = palette().color(QPalette::WindowText);
-        secondary.setAlphaF(0.6);
-        p.setPen(secondary);
-        p.drawText(QRectF(row.left() + 68, row.top() + 36, 220, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   text("1 item: 1 item affects all users"));
-        brenlow::SwitchStyle::paint(p, QRectF(row.right() - 56, c.y() - 11, 40, 22), 0, true);
-        return;
-    }
-    const QRectF box(c.x() - 60, c.y() - 60, 120, 120);
-    auto scaled = [&](double factor) {
-        return QRectF(c.x() - 60 * factor, c.y() - 60 * factor, 120 * factor, 120 * factor);
-    };
-    if (kind_ == DaemonOnboardingPhase::Kind::completed) {
-        const double b = std::clamp(boltOut_.value(), 0.0, 1.0);
-        const double k = checkIn_.value();
-        const QColor bolt = named(b > 0 ? PaletteColor::success : PaletteColor::brandSymbol);
-        paintShield(p, "bolt.shield.fill", scaled(1 + 0.5 * b), bolt, 1 - b);
-        paintShield(p, "checkmark.shield.fill", scaled(0.7 + 0.3 * k), named(PaletteColor::success), std::clamp(k, 0.0, 1.0));
-        return;
-    }
-    paintShield(p, "bolt.shield.fill", box, named(PaletteColor::brandSymbol), 1);
-}
 
 DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manager, std::function<void()> onComplete,
                                            ShellScheduler scheduler, QWidget* parent)
     : QWidget(parent),
       model_(std::make_shared<DaemonOnboardingModel>(std::move(manager), std::move(onComplete), std::move(scheduler))),
-      artwork_(new OnboardingArtwork(this)), title_(new QLabel(this)), message_(new QLabel(this)),
-      error_(new QLabel(this)), button_(new QPushButton(this)) {
+      artworkArea_(new QWidget(this)), artworkStack_(new QStackedLayout(artworkArea_)), textBlock_(new QWidget(this)),
+      title_(new QLabel(textBlock_)), message_(new QLabel(textBlock_)), errorSlot_(new QWidget(this)),
+      buttonSlot_(new QWidget(this)), error_(new QLabel(this)), button_(new QPushButton(this)) {
     setFixedSize(500, 380);
     // The error is the service manager's or the authorisation agent's own words.
     for (QLabel* label : {title_, message_, error_}) platform::showAsPlainText(*label);
+    artworkStack_->setStackingMode(QStackedLayout::StackAll);
+    artworkArea_->setMinimumHeight(130);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 32);
-    layout->setSpacing(16);
-    layout->addWidget(artwork_, 1);
-    auto* texts = new QVBoxLayout;
+    layout->setSpacing(0);
+    layout->addWidget(artworkArea_, 1);
+    layout->addSpacing(gap);
+    auto* texts = new QVBoxLayout(textBlock_);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(8);
     texts->addWidget(title_);
     texts->addWidget(message_);
     texts->addStretch(1);
-    auto* textBlock = new QWidget(this);
-    textBlock->setLayout(texts);
     // At least the room of a title and two lines, and more when the text needs it: a fixed height cut the
     // second line's descenders.
-    textBlock->setMinimumHeight(80);
-    layout->addWidget(textBlock);
-    layout->addWidget(error_);
-    layout->addWidget(button_, 0, Qt::AlignHCenter);
+    textBlock_->setMinimumHeight(80);
+    layout->addWidget(textBlock_);
+    layout->addWidget(errorSlot_);
+    layout->addWidget(buttonSlot_);
+    for (QWidget* slot : {errorSlot_, buttonSlot_}) {
+        slot->setFixedHeight(0);
+        slot->installEventFilter(this);
+    }
+    errorHeight_.setOnChange([this] { errorSlot_->setFixedHeight(static_cast<int>(std::lround(errorHeight_.value()))); });
+    buttonHeight_.setOnChange(
+        [this] { buttonSlot_->setFixedHeight(static_cast<int>(std::lround(buttonHeight_.value()))); });
     for (QLabel* label : {title_, message_, error_}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
@@ -160,10 +114,14 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     }
     message_->setObjectName("message");
     error_->setObjectName("error");
+    error_->hide();
     QFont titleFont = title_->font();
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
     title_->setFont(titleFont);
+    QFont messageFont = message_->font();
+    messageFont.setPixelSize(13);
+    message_->setFont(messageFont);
     QFont errorFont = error_->font();
     errorFont.setPixelSize(12);
     error_->setFont(errorFont);
@@ -180,7 +138,7 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
     button_->setAutoDefault(false);
     button_->setDefault(true);
     connect(button_, &QPushButton::clicked, this, [this] {
-        if (model_->phase().kind == DaemonOnboardingPhase::Kind::awaitingApproval)
+        if (model_->phase().kind == Kind::awaitingApproval)
             model_->approve();
         else
             model_->enableNow();
@@ -191,6 +149,7 @@ DaemonOnboardingView::DaemonOnboardingView(std::shared_ptr<DaemonManaging> manag
 
 DaemonOnboardingView::~DaemonOnboardingView() {
     model_->onChange = nullptr;
+    for (QWidget* slot : {errorSlot_, buttonSlot_}) slot->removeEventFilter(this);
     if (appeared_) model_->disappear();
 }
 
@@ -207,46 +166,136 @@ void DaemonOnboardingView::hideEvent(QHideEvent*) {
     model_->disappear();
 }
 
-void DaemonOnboardingView::refresh() {
-    using K = DaemonOnboardingPhase::Kind;
-    const auto& phase = model_->phase();
-    artwork_->setPhase(phase.kind);
+bool DaemonOnboardingView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == errorSlot_ || watched == buttonSlot_) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeOverSlots();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DaemonOnboardingView::placeOverSlots() {
+    // Each lies on its slot's lower edge, so it stays in place while the slot grows or shrinks and what lies
+    // above moves.
+    const QRect errorSlot = errorSlot_->geometry();
+    const int errorHeight = error_->heightForWidth(errorSlot.width());
+    error_->setGeometry(errorSlot.x(), errorSlot.bottom() + 1 - errorHeight, errorSlot.width(), errorHeight);
+    const QRect buttonSlot = buttonSlot_->geometry();
+    const QSize button = button_->sizeHint().expandedTo(button_->minimumSize());
+    button_->setGeometry(buttonSlot.x() + (buttonSlot.width() - button.width()) / 2,
+                         buttonSlot.bottom() + 1 - button.height(), button.width(), button.height());
+}
+
+void DaemonOnboardingView::setTexts(Kind kind) {
     QColor secondary = palette().color(QPalette::WindowText);
     secondary.setAlphaF(0.65);
     QPalette messagePalette = message_->palette();
     messagePalette.setColor(QPalette::WindowText, secondary);
     message_->setPalette(messagePalette);
+    switch (kind) {
+    case Kind::needsInstall:
+        title_->setText(text("Enable Korvel Background Item"));
+        message_->setText(text("Korvel needs to enable a background service to provide realtime system "
+                               "performance statistics while the app is running."));
+        button_->setText(text("Enable Now"));
+        break;
+    case Kind::awaitingApproval:
+        title_->setText(text("Approve Background Item"));
+        message_->setText(text("An administrator needs to allow the Korvel background service. Choose Approve "
+                               "and authenticate to enable it."));
+        button_->setText(text("Approve"));
+        break;
+    case Kind::completed:
+        title_->setText(text("All done!"));
+        message_->setText(text("Korvel is now monitoring performance in real-time."));
+        break;
+    }
+}
+
+void DaemonOnboardingView::fadeOutPicture(QWidget* widget, const char* name) {
+    if (!widget->isVisibleTo(this) || !platform::MotionPreference::animationsEnabled()) return;
+    auto* picture = new QLabel(this);
+    picture->setObjectName(name);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(widget->grab());
+    picture->setGeometry(QRect(widget->mapTo(this, QPoint(0, 0)), widget->size()));
+    picture->show();
+    picture->raise();
+    ViewFade::fade(picture, 0, ViewAnimation::easeInOut(fadeDuration), [picture](bool) { picture->deleteLater(); });
+}
+
+void DaemonOnboardingView::changeArtwork(Kind kind, bool animated) {
+    QPointer<QWidget> old = artwork_;
+    QWidget* next = makeArtwork(kind, artworkArea_);
+    artworkStack_->addWidget(next);
+    next->show();
+    artwork_ = next;
+    if (!old) return;
+    if (!animated) {
+        delete old.data();
+        return;
+    }
+    ViewFade::set(next, 0);
+    ViewFade::fade(next, 1, ViewAnimation::easeInOut(fadeDuration));
+    ViewFade::fade(old, 0, ViewAnimation::easeInOut(fadeDuration), [old](bool) {
+        if (old) old->deleteLater();
+    });
+}
+
+void DaemonOnboardingView::refresh() {
+    const auto& phase = model_->phase();
+    const bool animated = shownKind_.has_value();
+    const auto fade = animated ? std::optional(ViewAnimation::easeInOut(fadeDuration)) : std::nullopt;
+    const auto move = animated ? std::optional(ViewAnimation::easeInOut(moveDuration)) : std::nullopt;
+    const int width = 500 - 40;
+    if (phase.kind != shownKind_) {
+        // The texts, the artwork and the button of the old phase fade out where they are as the new ones fade in.
+        const bool hadButton = shownKind_ && *shownKind_ != Kind::completed;
+        const bool hasButton = phase.kind != Kind::completed;
+        if (animated) fadeOutPicture(textBlock_, "outgoing texts");
+        if (animated && hadButton && hasButton) fadeOutPicture(button_, "outgoing button");
+        setTexts(phase.kind);
+        if (animated) {
+            ViewFade::set(textBlock_, 0);
+            ViewFade::fade(textBlock_, 1, fade);
+        }
+        changeArtwork(phase.kind, animated);
+        if (hasButton) {
+            button_->setVisible(true);
+            if (animated) ViewFade::set(button_, 0);
+            ViewFade::fade(button_, 1, fade);
+        } else if (hadButton) {
+            ViewFade::fade(button_, 0, fade, [this](bool finished) {
+                if (finished && model_->phase().kind == Kind::completed) button_->setVisible(false);
+            });
+        } else {
+            button_->setVisible(false);
+        }
+        const int buttonHeight = button_->sizeHint().expandedTo(button_->minimumSize()).height();
+        buttonHeight_.set(hasButton ? gap + buttonHeight : 0, move);
+        shownKind_ = phase.kind;
+    }
+    if (phase.kind != Kind::completed) setButtonEnabled(!model_->isInstalling());
+
     QPalette errorPalette = error_->palette();
     errorPalette.setColor(QPalette::WindowText, named(PaletteColor::failure));
     error_->setPalette(errorPalette);
-    QFont messageFont = message_->font();
-    messageFont.setPixelSize(13);
-    message_->setFont(messageFont);
-    switch (phase.kind) {
-        case K::needsInstall:
-            title_->setText(text("Enable Korvel Background Item"));
-            message_->setText(text("Korvel needs to enable a background service to provide realtime system "
-                                   "performance statistics while the app is running."));
-            button_->setText(text("Enable Now"));
-            button_->setVisible(true);
-            setButtonEnabled(!model_->isInstalling());
-            break;
-        case K::awaitingApproval:
-            title_->setText(text("Approve Background Item"));
-            message_->setText(text("An administrator needs to allow the Korvel background service. Choose Approve "
-                                   "and authenticate to enable it."));
-            button_->setText(text("Approve"));
-            button_->setVisible(true);
-            setButtonEnabled(!model_->isInstalling());
-            break;
-        case K::completed:
-            title_->setText(text("All done!"));
-            message_->setText(text("Korvel is now monitoring performance in real-time."));
-            button_->setVisible(false);
-            break;
+    const bool errorShown = phase.kind == Kind::needsInstall && phase.message.has_value();
+    if (errorShown) error_->setText(errorLine(*phase.message));
+    if (errorShown) errorHeight_.set(gap + error_->heightForWidth(width), errorShown_ ? std::nullopt : move);
+    if (errorShown != errorShown_) {
+        errorShown_ = errorShown;
+        if (errorShown) {
+            error_->setVisible(true);
+            ViewFade::set(error_, 0);
+            ViewFade::fade(error_, 1, fade);
+        } else {
+            errorHeight_.set(0, move);
+            ViewFade::fade(error_, 0, fade, [this](bool finished) {
+                if (finished && !errorShown_) error_->setVisible(false);
+            });
+        }
     }
-    error_->setVisible(phase.kind == K::needsInstall && phase.message.has_value());
-    if (phase.message) error_->setText(QString::fromStdString(*phase.message));
+    placeOverSlots();
     update();
 }
 
@@ -269,12 +318,7 @@ void DaemonOnboardingView::setButtonEnabled(bool enabled) {
 
 void DaemonOnboardingView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const bool dark = platform::Appearance::current().dark;
-    QLinearGradient background(0, 0, 0, height());
-    const QColor base = palette().color(QPalette::Window);
-    background.setColorAt(0, dark ? base.lighter(118) : base.lighter(104));
-    background.setColorAt(1, base);
-    p.fillRect(rect(), background);
+    onboardingbackground::paint(p, rect());
 }
 
 }  // namespace korvel

@@ -1,6 +1,9 @@
 #include "Korvel/New/Onboarding/LegacyOnboarding.hpp"
 
+#include <utility>
+
 #include <QDir>
+#include <QFileIconProvider>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +13,15 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "BrenlowCore/Backgrounds/BackgroundView.hpp"
+#include "Korvel/General/MainWindowController.hpp"
 #include "Korvel/General/SettingsKeys.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OverlayViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
-#include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 #include "Platform/UI/Views/ViewAnimationContext.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
@@ -42,6 +49,32 @@ QPushButton* actionButton(const std::string& title, QWidget* parent = nullptr) {
     return button;
 }
 
+// The step's image, fitted into the view with its proportions kept.
+class StepImageView final : public QWidget {
+public:
+    StepImageView(QIcon icon, QWidget* parent) : QWidget(parent), icon_(std::move(icon)) {
+        setObjectName("step image");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        icon_.paint(&p, rect(), Qt::AlignCenter);
+    }
+
+private:
+    QIcon icon_;
+};
+
+// The icon of the user's home folder as the desktop's icon theme draws it, else the plain folder's.
+QIcon homeFolderIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("user-home"));
+    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("folder"));
+    if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::Folder);
+    return icon;
+}
+
 }  // namespace
 
 void OnboardingStepProvider::attach(OnboardingStepViewController& stepPage) { page = &stepPage; }
@@ -53,10 +86,13 @@ void OnboardingStepProvider::complete() {
 
 OnboardingStepViewController::OnboardingStepViewController(QWidget* parent)
     : QWidget(parent), title_(new QLabel(this)), description_(new QLabel(this)), footnote_(new QLabel(this)),
-      controls_(new QHBoxLayout), next_(new QPushButton(">", this)) {
+      controls_(new QHBoxLayout), next_(new QPushButton(">", this)), artworkContainer_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 170, 40, 28);
+    layout->setContentsMargins(40, 24, 40, 28);
     layout->setSpacing(10);
+    artworkContainer_->setFixedSize(artworkSide, artworkSide);
+    layout->addWidget(artworkContainer_, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
     for (QLabel* label : {title_, description_, footnote_}) {
         platform::showAsPlainText(*label);  // the texts name folders and places
         label->setAlignment(Qt::AlignHCenter);
@@ -85,7 +121,36 @@ void OnboardingStepViewController::configure(const std::shared_ptr<OnboardingSte
     footnote_->setText(q(provider->footnote.value_or("")));
     footnote_->setVisible(provider->footnote.has_value());
     for (QWidget* view : provider->makeSupplementaryViews()) controls_->insertWidget(controls_->count() - 1, view);
-    update();
+    delete std::exchange(animationView_, nullptr);
+    delete std::exchange(imageView_, nullptr);
+    if (provider->animation) {
+        // The animation takes the place of an image the step may also have.
+        animationView_ = new OverlayAnimationView(artworkContainer_);
+        animationView_->setGeometry(artworkContainer_->rect());
+        animationView_->show();
+        fadeIn(animationView_, artworkFadeDuration);
+        playAnimation(*provider->animation);
+    } else if (provider->image) {
+        imageView_ = new StepImageView(*provider->image, artworkContainer_);
+        imageView_->setGeometry(artworkContainer_->rect());
+        imageView_->show();
+        fadeIn(imageView_, artworkFadeDuration);
+    }
+}
+
+void OnboardingStepViewController::playAnimation(const std::string& name) {
+    if (!animationView_) return;
+    const auto animation = korvelanimation::named(name);
+    animationView_->setVisible(animation.has_value());
+    if (animation) animationView_->play(*animation);
+}
+
+void OnboardingStepViewController::showEvent(QShowEvent*) {
+    if (animationView_) animationView_->resume();
+}
+
+void OnboardingStepViewController::hideEvent(QHideEvent*) {
+    if (animationView_) animationView_->stop();
 }
 
 void OnboardingStepViewController::revealNextButton() {
@@ -103,17 +168,27 @@ void OnboardingStepViewController::removeNextButton() {
     next_ = nullptr;
 }
 
-void OnboardingStepViewController::paintEvent(QPaintEvent*) {
-    if (!provider_ || !provider_->symbol) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(width() / 2.0 - 60, 30, 120, 120);
-    platform::SymbolImage::paint(p, q(*provider_->symbol), box, palette().color(QPalette::Highlight));
+OnboardingViewController::OnboardingViewController(QWidget* parent)
+    : QWidget(parent),
+      effect_(new brenlow::VisualEffectView(brenlow::VisualEffectMaterial::sidebar,
+                                            brenlow::VisualEffectBlendingMode::behindWindow,
+                                            brenlow::VisualEffectState::followsWindowActiveState, false, this)),
+      background_(new brenlow::BackgroundView(this)), visual_(new VisualizationViewController(this)),
+      content_(new QWidget(this)) {
+    setMinimumSize(540, 400);
+    // From the bottom up: the material, the control background, the prism, the pages.
+    background_->setBackgroundColorProvider(
+        [] { return platform::systemcolor::resolve(platform::SystemColor::controlBackground); });
+    visual_->setVisualization(VisualizationViewController::Visualization::prism);
+    content_->setFixedSize(540, 400);
+    content_->raise();
 }
 
-OnboardingViewController::OnboardingViewController(QWidget* parent) : QWidget(parent), content_(new QWidget(this)) {
-    setMinimumSize(540, 400);
-    content_->setFixedSize(540, 400);
+void OnboardingViewController::resizeEvent(QResizeEvent*) {
+    for (QWidget* layer : {static_cast<QWidget*>(effect_), static_cast<QWidget*>(background_),
+                           static_cast<QWidget*>(visual_)})
+        layer->setGeometry(rect());
+    content_->move((width() - content_->width()) / 2, (height() - content_->height()) / 2);
 }
 
 void OnboardingViewController::startOnboarding(const std::vector<std::shared_ptr<OnboardingStepProvider>>& providers) {
@@ -199,7 +274,7 @@ void FolderAccessOnboardingProcedure::execute() {
 WelcomeOnboardingProvider::WelcomeOnboardingProvider() {
     title = L::onboardingWelcomeTitle();
     description = L::onboardingWelcomeDescription();
-    symbol = "bolt.shield.fill";
+    image = QIcon(QString::fromLatin1(MainWindowController::iconPath));
 }
 
 void WelcomeOnboardingProvider::attach(OnboardingStepViewController& stepPage) {
@@ -218,7 +293,7 @@ DiskAccessOnboardingProvider::DiskAccessOnboardingProvider(std::shared_ptr<platf
     : defaults_(std::move(defaults)), folders_(std::move(folders)), alert_(std::move(alert)) {
     title = L::onboardingDiskAccessTitle();
     description = L::onboardingDiskAccessDescription();
-    symbol = "internaldrive";
+    image = homeFolderIcon();
     if (!alert_)
         alert_ = [this](const std::string& heading, const std::string& message) {
             brenlow::dialogs::inform(page, QMessageBox::Information, q(heading), q(message));
@@ -272,7 +347,7 @@ NewsletterOnboardingProvider::NewsletterOnboardingProvider(std::shared_ptr<platf
     : defaults_(std::move(defaults)) {
     title = L::onboardingWelcomeTitle();
     description = L::onboardingWelcomeDescription();
-    symbol = "paperclip";
+    animation = std::string(korvelanimation::fileName(KorvelAnimation::envelope));
 }
 
 bool NewsletterOnboardingProvider::fulfilled() const {
@@ -298,7 +373,7 @@ std::vector<QWidget*> NewsletterOnboardingProvider::makeSupplementaryViews() {
 FinishOnboardingProvider::FinishOnboardingProvider() {
     title = L::onboardingFinishedTitle();
     description = L::onboardingFinishedDescription();
-    symbol = "checkmark.shield.fill";
+    animation = std::string(korvelanimation::fileName(KorvelAnimation::checkStripes));
 }
 
 void FinishOnboardingProvider::attach(OnboardingStepViewController& stepPage) {

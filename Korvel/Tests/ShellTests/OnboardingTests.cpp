@@ -23,7 +23,10 @@
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "KorvelKit/Daemon/DaemonInstallTask.hpp"
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
@@ -427,6 +430,120 @@ TEST_F(DaemonOnboardingSheetTest, TabShowsTheKeyboardRingAroundTheButton) {
     EXPECT_LT(distance(drawnAt(0), accent()), 40) << "the ring along the edge";
     EXPECT_GT(distance(drawnAt(2), accent()), 120) << "a gap between the ring and the face";
     EXPECT_LT(distance(drawnAt(8), accent()), 30) << "the face inside it";
+}
+
+// A change of phase at fixed times of the animation clock: the old phase's texts, artwork and button fade out
+// where they are while the new ones fade in; a button that goes fades out and what lies above it moves down.
+class DaemonOnboardingTransitionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::AnimationClock::setShared(animation_);
+        daemon_->set(DaemonStatus::requiresApproval);
+        view_ = std::make_unique<DaemonOnboardingView>(daemon_, [] {}, clock_.make());
+        view_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        clock_.advance(1);
+        animation_->advance(1);
+    }
+    void TearDown() override {
+        view_.reset();
+        platform::AnimationClock::setShared(nullptr);
+    }
+    void settle() {
+        animation_->advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QWidget* named(const char* name) const { return view_->findChild<QWidget*>(name); }
+    static double shown(const QWidget* w) { return platform::ViewFade::shown(w); }
+
+    platform::ScopedMotionPreference motion_{true};
+    std::shared_ptr<platform::TestAnimationClock> animation_ = std::make_shared<platform::TestAnimationClock>();
+    test::FakeScheduler clock_;
+    std::shared_ptr<FakeDaemon> daemon_ = std::make_shared<FakeDaemon>();
+    std::unique_ptr<DaemonOnboardingView> view_;
+};
+
+TEST_F(DaemonOnboardingTransitionTest, TheTextsArtworkAndButtonFadeOverToTheNextPhase) {
+    QWidget* shield = view_->artwork();
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->objectName(), "needsInstall artwork");
+    view_->actionButton()->click();  // approval already pending: straight to the approval step
+    ASSERT_EQ(view_->model().phase().kind, Kind::awaitingApproval);
+    EXPECT_EQ(view_->artwork()->objectName(), "awaitingApproval artwork");
+    QWidget* oldTexts = named("outgoing texts");
+    QWidget* oldButton = named("outgoing button");
+    ASSERT_NE(oldTexts, nullptr);
+    ASSERT_NE(oldButton, nullptr);
+    EXPECT_EQ(oldTexts->geometry(), QRect(view_->textBlock()->mapTo(view_.get(), QPoint()), view_->textBlock()->size()))
+        << "the old texts fade where they were";
+    EXPECT_NEAR(shown(oldTexts), 1, 0.01);
+    EXPECT_NEAR(shown(view_->textBlock()), 0, 0.01);
+    EXPECT_NEAR(shown(view_->artwork()), 0, 0.01);
+    EXPECT_NEAR(shown(shield), 1, 0.01);
+    animation_->advance(DaemonOnboardingView::fadeDuration / 2);
+    for (const QWidget* w : {oldTexts, oldButton, view_->textBlock(), view_->artwork(),
+                             static_cast<QWidget*>(view_->actionButton()), shield}) {
+        EXPECT_GT(shown(w), 0.2) << w->objectName().toStdString();
+        EXPECT_LT(shown(w), 0.8) << w->objectName().toStdString();
+    }
+    settle();
+    EXPECT_EQ(named("outgoing texts"), nullptr);
+    EXPECT_EQ(named("outgoing button"), nullptr);
+    EXPECT_EQ(named("needsInstall artwork"), nullptr);
+    EXPECT_DOUBLE_EQ(shown(view_->textBlock()), 1);
+    EXPECT_DOUBLE_EQ(shown(view_->artwork()), 1);
+    EXPECT_DOUBLE_EQ(shown(view_->actionButton()), 1);
+    EXPECT_EQ(view_->actionButton()->text().toStdString(), "Approve");
+}
+
+TEST_F(DaemonOnboardingTransitionTest, AButtonThatGoesFadesOutAndTheRestMovesDown) {
+    view_->actionButton()->click();
+    settle();
+    QCoreApplication::processEvents();
+    const int textsBefore = view_->textBlock()->y();
+    daemon_->set(DaemonStatus::connected);
+    clock_.advance(0.6);
+    ASSERT_EQ(view_->model().phase().kind, Kind::completed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view_->textBlock()->y(), textsBefore) << "nothing jumps";
+    animation_->advance(DaemonOnboardingView::moveDuration / 2);
+    QCoreApplication::processEvents();  // lays the screen out as it is now
+    EXPECT_GT(view_->textBlock()->y(), textsBefore + 5);
+    EXPECT_GT(shown(view_->actionButton()), 0.2);
+    EXPECT_LT(shown(view_->actionButton()), 0.8);
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view_->actionButton()->isVisible());
+    EXPECT_EQ(view_->textBlock()->y(), textsBefore + 16 + view_->actionButton()->height());
+}
+
+TEST_F(DaemonOnboardingTransitionTest, TheErrorLineSaysErrorAndFadesIn) {
+    daemon_->set(DaemonStatus::notRegistered);
+    daemon_->failInstall = true;
+    clock_.advance(1);
+    view_ = std::make_unique<DaemonOnboardingView>(daemon_, [] {}, clock_.make());
+    view_->show();
+    view_->actionButton()->click();
+    ASSERT_TRUE(view_->model().phase().message.has_value());
+    EXPECT_EQ(view_->errorLabel()->text().toStdString(), "Error: " + *view_->model().phase().message);
+    EXPECT_NEAR(shown(view_->errorLabel()), 0, 0.01);
+    EXPECT_EQ(named("outgoing texts"), nullptr) << "the same texts do not fade over themselves";
+    settle();
+    EXPECT_TRUE(view_->errorLabel()->isVisible());
+    EXPECT_DOUBLE_EQ(shown(view_->errorLabel()), 1);
+}
+
+TEST_F(DaemonOnboardingTransitionTest, WithAnimationOffTheNextPhaseShowsAtOnce) {
+    platform::ScopedMotionPreference off(false);
+    view_->actionButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(named("outgoing texts"), nullptr);
+    EXPECT_EQ(named("needsInstall artwork"), nullptr);
+    EXPECT_DOUBLE_EQ(shown(view_->textBlock()), 1);
+    EXPECT_DOUBLE_EQ(shown(view_->artwork()), 1);
+    daemon_->set(DaemonStatus::connected);
+    clock_.advance(0.6);
+    EXPECT_FALSE(view_->actionButton()->isVisible());
 }
 
 TEST(DaemonOnboardingPhaseTest, AMessageMakesADifferentPhase) {

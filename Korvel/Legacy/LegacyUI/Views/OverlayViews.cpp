@@ -87,6 +87,25 @@ void OverlayAnimationView::runPlay(std::uint64_t play) {
     starting_ = false;
 }
 
+void OverlayAnimationView::resume() {
+    if (!kind_ || playing_) return;
+    const double from = progress_.value();
+    if (from >= 1) {
+        play(*kind_);
+        return;
+    }
+    playing_ = true;
+    const std::uint64_t play = ++plays_;
+    progress_.set(1.0, platform::ViewAnimation::linear(korvelanimationkind::duration(*kind_) * (1 - from)),
+                  [this, play] {
+                      if (play != plays_ || !playing_) return;
+                      if (korvelanimationkind::repeats(*kind_))
+                          runPlay(play);
+                      else
+                          end(true);
+                  });
+}
+
 void OverlayAnimationView::stop() {
     if (playing_) end(false);
 }
@@ -184,6 +203,68 @@ void OverlayAnimationView::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(QPointF(50, 50), 4, 4);
+        break;
+    }
+    case KorvelAnimationKind::envelope: {
+        // The envelope grows in, its flap folds down over it, and three strokes behind it send it off.
+        const double grow = easeOut(phase(t, 0, 0.3));
+        painter.translate(50, 54);
+        painter.scale(0.85 + 0.15 * grow, 0.85 + 0.15 * grow);
+        painter.translate(-50, -54);
+        painter.setOpacity(grow);
+        const QRectF body(18, 32, 64, 44);
+        QColor fill = color;
+        fill.setAlphaF(0.16);
+        painter.setPen(QPen(color, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(body, 6, 6);
+        // The flap's tip goes from above the envelope (open) to its middle (closed).
+        const double fold = easeOut(phase(t, 0.3, 0.65));
+        const double tipY = 14 + (58 - 14) * fold;
+        QPainterPath flap;
+        flap.moveTo(body.left() + 2, body.top() + 2);
+        flap.lineTo(50, tipY);
+        flap.lineTo(body.right() - 2, body.top() + 2);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(flap);
+        const double send = phase(t, 0.65, 1.0);
+        for (int i = 0; i < 3; ++i) {
+            const double line = easeOut(clamp01(send * 1.6 - i * 0.3));
+            if (line <= 0) continue;
+            QColor c = color;
+            c.setAlphaF(0.8 * line);
+            painter.setPen(QPen(c, 4, Qt::SolidLine, Qt::RoundCap));
+            const double y = 44 + i * 10;
+            painter.drawLine(QPointF(12 - 10 * line, y), QPointF(12, y));
+        }
+        break;
+    }
+    case KorvelAnimationKind::checkStripes: {
+        // A disc grows in with light stripes running across it, and a white check mark is drawn over it.
+        const double grow = easeOut(phase(t, 0, 0.3));
+        const double radius = 42 * (0.6 + 0.4 * grow);
+        QPainterPath disc;
+        disc.addEllipse(QPointF(50, 50), radius, radius);
+        painter.setOpacity(grow);
+        painter.fillPath(disc, color);
+        painter.save();
+        painter.setClipPath(disc);
+        painter.setPen(QPen(QColor(255, 255, 255, 46), 8));
+        const double offset = 32 * easeOut(phase(t, 0, 0.8));
+        for (double x = -100 + offset; x < 200; x += 16) painter.drawLine(QPointF(x, 0), QPointF(x - 100, 100));
+        painter.restore();
+        QPainterPath mark;
+        mark.moveTo(31, 51);
+        mark.lineTo(44, 64);
+        mark.lineTo(70, 37);
+        const double drawn = easeOut(phase(t, 0.35, 0.8));
+        if (drawn > 0) {
+            const double length = mark.length();
+            QPen markPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            markPen.setDashPattern({drawn * length / 8, length / 8 + 1});
+            painter.setPen(markPen);
+            painter.drawPath(mark);
+        }
         break;
     }
     case KorvelAnimationKind::heart: {

@@ -41,6 +41,9 @@ public:
 
     void play(KorvelAnimationKind kind, Completion completion = {});
     void stop();
+    /// Plays on from where a stop left the animation (from the start again when it had ended); nothing when it
+    /// is playing or holds no animation.
+    void resume();
     std::optional<KorvelAnimationKind> animation() const { return kind_; }
     bool isPlaying() const { return playing_; }
     /// How far the current play is, 0 to 1.
