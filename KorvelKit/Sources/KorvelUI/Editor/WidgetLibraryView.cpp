@@ -113,6 +113,12 @@ void WidgetLibraryView::layoutNow() {
     update();
 }
 
+bool WidgetLibraryView::event(QEvent* event) {
+    // The tiles' background follows the window's active state.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) update();
+    return QWidget::event(event);
+}
+
 void WidgetLibraryView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -127,6 +133,7 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         painter.drawText(header.frame.adjusted(25, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(libraryGroupTitle(header.group)));
     }
+    const bool active = isActiveWindow();
     for (const auto& [item, frame] : coordinator_.itemFrames) {
         const auto found = tiles_.find(item);
         const double hover = found == tiles_.end() ? 0 : std::clamp(found->second->hover.value(), 0.0, 1.0);
@@ -149,7 +156,8 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
             tilt.translate(-frame.center().x(), -frame.center().y());
             painter.setTransform(tilt, true);
         }
-        painter.fillPath(shape, named(platform::PaletteColor::raisedFill, dark_));
+        // The overlay background, which follows the window's active state.
+        painter.fillPath(shape, overlayBackgroundColor(dark_, active));
         if (hovered) {
             painter.setPen(QPen(named(platform::PaletteColor::strongHairline, dark_, hover), 1));
             painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
