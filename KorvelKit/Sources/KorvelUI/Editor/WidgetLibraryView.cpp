@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -142,12 +143,17 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         painter.save();
         const double magnitude = std::hypot(p.x(), p.y());
         const QPainterPath shape = panelShape(frame, 8);
-        // Shadow below (flat: clipping under a perspective transform is not exact), then the tilted tile.
+        // Shadow below (flat: clipping under a perspective transform is not exact), then the tilted tile. The
+        // tile's background is translucent: the shadow falls around it, never through it.
+        QPainterPath around;
+        around.addRect(frame.adjusted(-8, -8, 8, 10));
+        painter.setClipPath(around.subtracted(shape), Qt::IntersectClip);
         for (int i = 4; i >= 1; --i) {
             QColor shadow(0, 0, 0);
             shadow.setAlphaF((dark_ ? 0.25 : 0.2) / 4);
             painter.fillPath(panelShape(frame.adjusted(-i, -i + 2, i, i + 2), 8 + i), shadow);
         }
+        painter.setClipping(false);
         if (hovered && magnitude > 0) {
             QTransform tilt;
             tilt.translate(frame.center().x(), frame.center().y());

@@ -292,13 +292,15 @@ TEST_F(SettingsTest, ASectionsBackgroundFollowsTheWindowsActiveState) {
         section->setGeometry(0, 0, 240, 80);
         PaintCounter counter;
         section->installEventFilter(&counter);
-        window.resize(240, 80);
+        window.resize(260, 80);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         // In the side padding beside the header: nothing but the background.
         const QPoint inside(4, 16);
         const QColor active = section->grab().toImage().pixelColor(inside);
+        // What the section is laid over: the window's own background beside it.
+        const QColor below = window.grab().toImage().pixelColor(250, 16);
 
         QWidget other;
         other.resize(40, 40);
@@ -312,10 +314,10 @@ TEST_F(SettingsTest, ASectionsBackgroundFollowsTheWindowsActiveState) {
         const QColor inactive = section->grab().toImage().pixelColor(inside);
 
         for (const auto& [shown, isActive] : {std::pair{active, true}, std::pair{inactive, false}}) {
-            const QColor wanted = overlayBackgroundColor(dark, isActive);
-            EXPECT_NEAR(shown.alphaF(), wanted.alphaF(), 0.01) << dark << isActive;
-            EXPECT_NEAR(shown.redF(), wanted.redF(), 0.02) << dark << isActive;
-            EXPECT_NEAR(shown.blueF(), wanted.blueF(), 0.02) << dark << isActive;
+            const QColor fill = overlayBackgroundColor(dark, isActive);
+            const auto over = [&](double top, double under) { return top * fill.alphaF() + under * (1 - fill.alphaF()); };
+            EXPECT_NEAR(shown.redF(), over(fill.redF(), below.redF()), 0.01) << dark << isActive;
+            EXPECT_NEAR(shown.blueF(), over(fill.blueF(), below.blueF()), 0.01) << dark << isActive;
         }
     }
 }
