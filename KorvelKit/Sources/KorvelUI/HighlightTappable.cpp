@@ -74,6 +74,7 @@ void HighlightTappable::setPressed(bool pressed) {
     if (pressed_ == pressed) return;
     pressed_ = pressed;
     if (target_ && target_->graphicsEffect() == effect_) effect_->setEnabled(pressed && enabled_);
+    if (onPressedChanged_) onPressedChanged_(pressed && enabled_);
 }
 
 void HighlightTappable::cancelAlarm() {

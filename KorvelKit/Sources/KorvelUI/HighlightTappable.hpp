@@ -50,6 +50,9 @@ public:
     bool isPressed() const { return pressed_; }
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
     void setOnLongPress(std::function<void()> onLongPress) { onLongPress_ = std::move(onLongPress); }
+    // Told whenever the pressed state changes, for an owner that draws the darkened content itself (the target
+    // is then a hit area over what the owner paints).
+    void setOnPressedChanged(std::function<void(bool)> changed) { onPressedChanged_ = std::move(changed); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +68,7 @@ private:
     PressedDarkeningEffect* effect_ = nullptr;
     std::function<void()> onTap_;
     std::function<void()> onLongPress_;
+    std::function<void(bool)> onPressedChanged_;
     std::shared_ptr<platform::Clock> clock_;
     bool enabled_ = true;
     bool pressed_ = false;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <QStyle>
 #include <QStyleFactory>
@@ -21,6 +22,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/DashboardLayout.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Layouts/SectionLayouts.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/MenuViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/StatisticsViewerViewController.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AboutViewController.hpp"
@@ -363,6 +365,72 @@ private:
     StatisticsViewerViewController* viewer_;
 };
 
+QImage menuIcon(const char* symbol) { return platform::SymbolImage::image(symbol, {20, 20}, Qt::black, 3); }
+
+// The menu controller over the sidebar material: upper sections under their headers (one row loading, one not
+// enabled), a bottom section without one at the foot, the third row chosen; what was chosen is written beside it.
+// Choosing "Uninstaller" is refused by its handler, so the chosen item stays what it was.
+class MenuPage : public QWidget {
+public:
+    MenuPage() {
+        setAutoFillBackground(true);
+        sidebar_ = new brenlow::VisualEffectView(brenlow::VisualEffectMaterial::sidebar,
+                                                 brenlow::VisualEffectBlendingMode::behindWindow,
+                                                 brenlow::VisualEffectState::followsWindowActiveState, false, this);
+        separator_ = new brenlow::BackgroundView(this);
+        separator_->setBackgroundColorProvider([] { return sc::resolve(SystemColor::separator); });
+        menu_ = new MenuViewController(this);
+        chosen_ = new QLabel(this);
+        chosen_->setTextFormat(Qt::PlainText);
+        chosen_->setAlignment(Qt::AlignCenter);
+
+        auto item = [](const char* title, const char* symbol, bool enabled = true, bool loading = false) {
+            return MenuItem({.title = title, .state = loading ? MenuItem::State::loading : MenuItem::State::normal,
+                             .icon = menuIcon(symbol), .isEnabled = enabled});
+        };
+        MenuItem refused = item("Uninstaller", "xmark");
+        refused.selectionHandler = [](const std::optional<MenuItem>&, const MenuItem&) { return false; };
+        MenuViewController::State state;
+        state.menuSections = {
+            MenuSection({.title = "Hardware",
+                         .menuItems = {item("Overview", "chart.bar.xaxis"), item("Processor", "cpu"),
+                                       item("Graphics", "gpu"), item("Memory", "memorychip"),
+                                       item("Storage", "internaldrive", true, true),
+                                       item("Battery", "battery.100.bolt", false)}}),
+            MenuSection({.title = "Maintenance", .menuItems = {item("Disk Cleaner", "tray"), refused}}),
+        };
+        state.bottomSections = {MenuSection({.title = "Settings",
+                                             .menuItems = {item("Help", "questionmark"), item("Settings", "gear")},
+                                             .showsHeader = false})};
+        menu_->callbacks.stateDidChange = [this](const MenuViewController::State& s) {
+            chosen_->setText(s.selectedMenuItem ? "Chosen: " + s.selectedMenuItem->title : QString("Nothing chosen"));
+        };
+        menu_->callbacks.dataSourceDidUpdate = [this] {
+            if (std::exchange(selectedOnce_, true)) return;
+            menu_->selectItem(2);
+            menu_->updateState([](MenuViewController::State& s) { s.selectedMenuItem = s.menuSections[0].menuItems[2]; });
+        };
+        menu_->show();
+        menu_->setState(std::move(state));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        constexpr int side = 230;
+        sidebar_->setGeometry(0, 0, side, height());
+        menu_->setGeometry(0, 0, side, height());
+        separator_->setGeometry(side, 0, 1, height());
+        chosen_->setGeometry(side + 1, 0, width() - side - 1, height());
+    }
+
+private:
+    brenlow::VisualEffectView* sidebar_;
+    brenlow::BackgroundView* separator_;
+    MenuViewController* menu_;
+    QLabel* chosen_;
+    bool selectedOnce_ = false;
+};
+
 QPalette paletteFor(bool dark) { return platform::applicationPalette(dark); }
 
 }  // namespace
@@ -371,7 +439,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({"appearance", "light or dark", "appearance", "light"});
-    parser.addOption({"page", "layouts, empty, failed, about, sheet or controllers", "page", "layouts"});
+    parser.addOption({"page", "layouts, empty, failed, about, sheet, controllers or menu", "page", "layouts"});
     parser.addOption({"rows", "controllers page: the statistics rows to select (0,2)", "rows"});
     parser.addOption({"height", "window height", "points", "760"});
     parser.addOption({"output", "write a screenshot of the window (PNG) and quit", "file"});
@@ -405,6 +473,9 @@ int main(int argc, char** argv) {
         auto* raw = controller.get();
         QTimer::singleShot(300, raw, [raw] { raw->showSheet(sheetContent()); });
         window = std::move(controller);
+    } else if (page == "menu") {
+        window = std::make_unique<MenuPage>();
+        window->resize(700, parser.value("height").toInt());
     } else if (page == "controllers") {
         window = std::make_unique<ControllersPage>(parser.value("rows"));
         window->resize(1100, parser.value("height").toInt());

@@ -318,6 +318,20 @@ void PanelLargeBarIndicator::paint(QPainter& painter, const QRectF& frame, const
     }
 }
 
+QRectF ValueLabel::titleFrame(const QRectF& frame, const WidgetPaintContext& context) const {
+    if (!value) return {};
+    const QRectF row(frame.left(), frame.top(), frame.width(), 16);
+    const double left = row.left() + (symbol || image || keepsImageSlot ? 20 : 0);
+    const double valueWidth = std::min(row.right() - left, PanelText::width(*value, PanelText::valueFont(context)));
+    return QRectF(left, row.top(), std::max(0.0, row.right() - valueWidth - left), row.height());
+}
+
+std::optional<std::string> ValueLabel::helpAt(const QRectF& frame, const QPointF& point,
+                                              const WidgetPaintContext& context) const {
+    if (context.previewMode || title.empty() || !titleFrame(frame, context).contains(point)) return std::nullopt;
+    return title;
+}
+
 void ValueLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
     if (!value) return;
     const QRectF row(frame.left(), frame.top(), frame.width(), 16);

@@ -108,6 +108,10 @@ struct ValueLabel {
 
     double height() const { return value ? 16 : 0; }
     void paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const;
+    // Over the title (all the row but the value and the icon), outside previews: the title, as hover help.
+    std::optional<std::string> helpAt(const QRectF& frame, const QPointF& point, const WidgetPaintContext& context) const;
+    // Where the title is written.
+    QRectF titleFrame(const QRectF& frame, const WidgetPaintContext& context) const;
 };
 
 // The history strip above the CPU usage rows: one thin bar per reading, newest at the trailing edge, over a

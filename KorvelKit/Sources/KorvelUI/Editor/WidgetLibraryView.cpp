@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -113,6 +114,12 @@ void WidgetLibraryView::layoutNow() {
     update();
 }
 
+bool WidgetLibraryView::event(QEvent* event) {
+    // The tiles' background follows the window's active state.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) update();
+    return QWidget::event(event);
+}
+
 void WidgetLibraryView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -127,6 +134,7 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         painter.drawText(header.frame.adjusted(25, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(libraryGroupTitle(header.group)));
     }
+    const bool active = isActiveWindow();
     for (const auto& [item, frame] : coordinator_.itemFrames) {
         const auto found = tiles_.find(item);
         const double hover = found == tiles_.end() ? 0 : std::clamp(found->second->hover.value(), 0.0, 1.0);
@@ -135,12 +143,17 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
         painter.save();
         const double magnitude = std::hypot(p.x(), p.y());
         const QPainterPath shape = panelShape(frame, 8);
-        // Shadow below (flat: clipping under a perspective transform is not exact), then the tilted tile.
+        // Shadow below (flat: clipping under a perspective transform is not exact), then the tilted tile. The
+        // tile's background is translucent: the shadow falls around it, never through it.
+        QPainterPath around;
+        around.addRect(frame.adjusted(-8, -8, 8, 10));
+        painter.setClipPath(around.subtracted(shape), Qt::IntersectClip);
         for (int i = 4; i >= 1; --i) {
             QColor shadow(0, 0, 0);
             shadow.setAlphaF((dark_ ? 0.25 : 0.2) / 4);
             painter.fillPath(panelShape(frame.adjusted(-i, -i + 2, i, i + 2), 8 + i), shadow);
         }
+        painter.setClipping(false);
         if (hovered && magnitude > 0) {
             QTransform tilt;
             tilt.translate(frame.center().x(), frame.center().y());
@@ -149,7 +162,8 @@ void WidgetLibraryView::paintEvent(QPaintEvent*) {
             tilt.translate(-frame.center().x(), -frame.center().y());
             painter.setTransform(tilt, true);
         }
-        painter.fillPath(shape, named(platform::PaletteColor::raisedFill, dark_));
+        // The overlay background, which follows the window's active state.
+        painter.fillPath(shape, overlayBackgroundColor(dark_, active));
         if (hovered) {
             painter.setPen(QPen(named(platform::PaletteColor::strongHairline, dark_, hover), 1));
             painter.drawPath(panelShape(frame.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));

@@ -5,15 +5,22 @@
 #include <QPointer>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QThreadPool>
+#include <QToolTip>
 #include <QTimer>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/HighlightTappable.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "KorvelUI/Views/ShortcutView.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
@@ -27,6 +34,29 @@ PanelTitleAlignment alignmentOf(PanelStyle::TitleAlignment alignment) {
     }
     return PanelTitleAlignment::leading;
 }
+
+// Answers the panel's help requests: over an application shortcut its file name, over a value row its title.
+class PanelHelp final : public QObject {
+public:
+    explicit PanelHelp(PanelView* view) : QObject(view), view_(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != view_ || event->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto text = view_->helpAt(help->pos());
+        if (!text) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), platform::plainToolTip(QString::fromStdString(*text)), view_);
+        return true;
+    }
+
+private:
+    PanelView* view_;
+};
 
 }  // namespace
 
@@ -54,12 +84,17 @@ PanelView::PanelView(std::shared_ptr<PanelViewModel> model, HoverCallback hoverC
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Movement is followed only for a host that listens; entering and leaving always are.
     setMouseTracking(static_cast<bool>(hoverCallback_));
+    installEventFilter(new PanelHelp(this));
     const auto& appearance = platform::Appearance::current();
     environment_.appearance = {appearance.dark, appearance.highContrast, appearance.reduceTransparency};
     layoutNow();
 }
 
-PanelView::~PanelView() = default;
+PanelView::~PanelView() {
+    // The hit areas go first: their last events must not reach a view whose members are gone.
+    for (auto& button : shortcutButtons_) delete button.area;
+    shortcutButtons_.clear();
+}
 
 void PanelView::setEnvironment(PanelDrawingEnvironment environment) {
     environment_ = environment;
@@ -161,6 +196,7 @@ void PanelView::layoutNow() {
     if (animating_ != style.animate()) animations_->clear();
     animating_ = style.animate();
     double y = padding.top;
+    std::vector<std::tuple<std::string, QRectF, ShortcutWidget>> icons;
     if (const auto& panel = model_->panel()) {
         auto& provider = *model_->dataProvider();
         bool first = true;
@@ -179,12 +215,23 @@ void PanelView::layoutNow() {
             for (const auto& source : row.widget.painting.sources)
                 dataSubscriptions_.push_back(
                     source->objectWillChange().publisher().sink([this](platform::Void) { scheduleLayout(false); }));
+            // Each shortcut icon gets a hit area of its own outside previews.
+            if (const auto* shortcuts = modelOf<ShortcutWidget>(*widget); shortcuts && !environment_.previewMode) {
+                const auto frames = PanelShortcutView{*shortcuts}.iconFrames(row.content);
+                for (std::size_t i = 0; i < frames.size() && i < shortcuts->urls.size(); ++i) {
+                    ShortcutWidget one = *shortcuts;
+                    one.urls = {shortcuts->urls[i]};
+                    one.center = false;
+                    icons.emplace_back(shortcuts->urls[i].path, frames[i], std::move(one));
+                }
+            }
             rows_.push_back(std::move(row));
         }
     } else {
         y += loadingInset + QFontMetricsF(PanelText::titleFont(context)).height() + loadingInset;
     }
     containerHeight_ = y + padding.bottom;
+    placeShortcutButtons(icons);
 
     frames_.clear();
     for (const auto& row : rows_) frames_.emplace_back(row.id, row.tile);
@@ -218,6 +265,94 @@ std::optional<std::string> PanelView::shortcutAt(const QPointF& point) const {
     for (const auto& row : rows_)
         if (row.tile.contains(point) && row.widget.painting.shortcutAt)
             return row.widget.painting.shortcutAt(row.content, point);
+    return std::nullopt;
+}
+
+void PanelView::setShortcutClock(std::shared_ptr<platform::Clock> clock) {
+    shortcutClock_ = std::move(clock);
+    // Hit areas made from now on time their holds on it.
+    for (auto& button : shortcutButtons_) delete button.area;
+    shortcutButtons_.clear();
+    layoutNow();
+}
+
+std::vector<QWidget*> PanelView::shortcutButtons() const {
+    std::vector<QWidget*> areas;
+    for (const auto& button : shortcutButtons_) areas.push_back(button.area);
+    return areas;
+}
+
+void PanelView::placeShortcutButtons(const std::vector<std::tuple<std::string, QRectF, ShortcutWidget>>& icons) {
+    while (shortcutButtons_.size() > icons.size()) {
+        delete shortcutButtons_.back().area;
+        shortcutButtons_.pop_back();
+    }
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const auto& [path, icon, one] = icons[i];
+        if (i == shortcutButtons_.size()) {
+            ShortcutButton button;
+            button.area = new QWidget(this);
+            // A hit area only: the view draws the icon beneath it.
+            button.area->setAttribute(Qt::WA_NoSystemBackground);
+            button.area->setAttribute(Qt::WA_TranslucentBackground);
+            button.area->setCursor(Qt::PointingHandCursor);
+            const std::size_t index = i;
+            QPointer<PanelView> self(this);
+            button.tappable = new HighlightTappable(
+                button.area,
+                [self, index] {
+                    if (!self || index >= self->shortcutButtons_.size() || !self->shortcutLauncher_) return;
+                    self->shortcutLauncher_(self->shortcutButtons_[index].path);
+                },
+                {}, shortcutClock_);
+            button.tappable->setOnPressedChanged([self, index](bool pressed) {
+                if (!self || index >= self->shortcutButtons_.size()) return;
+                auto& shown = self->shortcutButtons_[index];
+                if (shown.pressed == pressed) return;
+                shown.pressed = pressed;
+                self->update(shown.icon.toAlignedRect().adjusted(-1, -1, 1, 1));
+            });
+            shortcutButtons_.push_back(std::move(button));
+        }
+        auto& button = shortcutButtons_[i];
+        button.path = path;
+        button.icon = icon;
+        button.model = one;
+        const QString help = QString::fromStdString(PanelShortcutView::helpText(ShortcutWidget::URLOption{.path = path}));
+        button.area->setToolTip(platform::plainToolTip(help));
+        button.area->setAccessibleName(help);
+        button.area->setGeometry(icon.adjusted(-4, -4, 4, 4).toAlignedRect());
+        button.area->show();
+    }
+}
+
+void PanelView::paintPressedShortcuts(QPainter& painter, const WidgetPaintContext& context) {
+    for (const auto& button : shortcutButtons_) {
+        if (!button.pressed) continue;
+        // The icon alone, as its row draws it, darkened by the pressed brightness step.
+        const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+        QImage image((button.icon.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter iconPainter(&image);
+            iconPainter.setRenderHint(QPainter::Antialiasing);
+            iconPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            // The row puts its icon one point below its top.
+            PanelShortcutView{button.model}.panel(context).paint(
+                iconPainter, QRectF(0, -1, button.icon.width(), button.icon.height() + 2));
+        }
+        PressedDarkeningEffect::darken(image, -HighlightTappable::kPressedBrightness);
+        painter.drawImage(button.icon.topLeft(), image);
+    }
+}
+
+std::optional<std::string> PanelView::helpAt(const QPointF& point) const {
+    if (const auto path = shortcutAt(point))
+        return PanelShortcutView::helpText(ShortcutWidget::URLOption{.path = *path});
+    for (const auto& row : rows_)
+        if (row.content.contains(point) && row.widget.painting.helpAt)
+            return row.widget.painting.helpAt(row.content, point);
     return std::nullopt;
 }
 
@@ -266,7 +401,21 @@ void PanelView::paintContents(QPainter& painter, const WidgetPaintContext& conte
         painter.setPen(PanelText::secondary(context));
         painter.drawText(panelRect, Qt::AlignCenter, QStringLiteral("Loading Monitor..."));
     }
-    for (const auto& row : rows_) row.widget.paintContent(painter, row.tile.topLeft());
+    {
+        // A held shortcut's icon is drawn again, darkened, in its place: the rows leave that place to it.
+        painter.save();
+        QPainterPath shown = panelShape(panelRect, style.panelCornerRadius());
+        for (const auto& button : shortcutButtons_) {
+            if (!button.pressed) continue;
+            QPainterPath hole;
+            hole.addRect(button.icon);
+            shown = shown.subtracted(hole);
+        }
+        painter.setClipPath(shown);
+        for (const auto& row : rows_) row.widget.paintContent(painter, row.tile.topLeft());
+        painter.restore();
+    }
+    paintPressedShortcuts(painter, context);
     painter.restore();
     animations_->sweep();
 }

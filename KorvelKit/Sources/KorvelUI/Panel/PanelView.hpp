@@ -20,11 +20,15 @@
 #include "KorvelUI/Panel/PanelBackgrounds.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "KorvelUI/Core/WidgetModels.hpp"
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
+#include "Platform/Core/Clock.hpp"
 #include "Platform/Core/Publishers/ObservableObject.hpp"
 #include "Platform/Core/Publishers/Published.hpp"
 
 namespace korvel {
+
+class HighlightTappable;
 
 // What the host of a panel view keeps and changes: the panel shown (none while it has none), its style, the
 // hovered widget (the host decides it from the reported point and frames) and the live data. Every change
@@ -98,9 +102,17 @@ public:
     std::optional<UUID> widgetAt(const QPointF& point) const;
     // The application shortcut under a point (none in previews, or between and around the icons).
     std::optional<std::string> shortcutAt(const QPointF& point) const;
+    // The hover help under a point: a shortcut's file name, or the title of a value row (none in previews).
+    std::optional<std::string> helpAt(const QPointF& point) const;
     // A click (press and release on the same shortcut) opens it through the launcher; by default
     // `launchShortcut` runs on a worker thread.
     void setShortcutLauncher(ShortcutLauncher launcher) { shortcutLauncher_ = std::move(launcher); }
+    // Outside previews each shortcut icon has a hit area of its own (the icon grown by 4 points) that is drawn
+    // 0.1 darker while held and opens the shortcut when tapped; a hold of 2 s (within 10 points) opens nothing.
+    // The hold is timed on `clock` (none: the system clock); tests step it.
+    void setShortcutClock(std::shared_ptr<platform::Clock> clock);
+    // The hit areas, in the order of the icons (none in previews).
+    std::vector<QWidget*> shortcutButtons() const;
 
     // Lays out now instead of on the next turn of the event loop (tests and renders).
     void layoutNow();
@@ -158,6 +170,19 @@ private:
     FramesCallback framesCallback_;
     ShortcutLauncher shortcutLauncher_;
     std::optional<std::string> pressedShortcut_;
+    struct ShortcutButton {
+        QWidget* area = nullptr;
+        HighlightTappable* tappable = nullptr;
+        std::string path;
+        QRectF icon;  // in the view's coordinates
+        ShortcutWidget model;  // the one shortcut, for drawing its icon darkened
+        bool pressed = false;
+    };
+    // Keeps one hit area per shortcut icon, reused across layouts so that a press outlives new readings.
+    void placeShortcutButtons(const std::vector<std::tuple<std::string, QRectF, ShortcutWidget>>& icons);
+    void paintPressedShortcuts(QPainter& painter, const WidgetPaintContext& context);
+    std::vector<ShortcutButton> shortcutButtons_;
+    std::shared_ptr<platform::Clock> shortcutClock_;
     PanelDrawingEnvironment environment_;
     std::vector<Row> rows_;
     std::vector<std::pair<UUID, QRectF>> frames_;

@@ -26,6 +26,8 @@ struct WidgetPainting {
     std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
     // For a widget of application shortcuts: the shortcut's path under a point of the frame it was painted in.
     std::function<std::optional<std::string>(const QRectF& frame, const QPointF& point)> shortcutAt;
+    // The hover help under a point of the frame it was painted in (a value row's title).
+    std::function<std::optional<std::string>(const QRectF& frame, const QPointF& point)> helpAt;
 };
 
 // How the panel and status views draw a widget: the widget view of its kind, or, while its data is not there

@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
@@ -154,14 +156,20 @@ bool WidgetSettingsSection::hasVisibleRows() const {
     return false;
 }
 
+bool WidgetSettingsSection::event(QEvent* event) {
+    // The background follows the window's active state.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) update();
+    return QWidget::event(event);
+}
+
 void WidgetSettingsSection::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
-    // The overlay background: a translucent wash that reads on the sidebar in both appearances.
+    // The overlay background: lighter and fainter while the window is active, denser while it is not.
     const bool dark = appearance().dark;
-    painter.fillPath(shape, platform::palettecolor::resolve(platform::PaletteColor::subtleWash, dark));
+    painter.fillPath(shape, overlayBackgroundColor(dark, isActiveWindow()));
     painter.setPen(QPen(platform::palettecolor::resolve(platform::PaletteColor::faintHairline, dark), 1));
     painter.drawPath(shape);
     // Dividers reach the edges: draw them here across the full width.

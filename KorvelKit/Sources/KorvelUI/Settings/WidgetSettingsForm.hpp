@@ -73,7 +73,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// A titled group of rows on a rounded translucent background, with a divider between visible rows.
+// A titled group of rows on a rounded overlay background (which follows the window's active state), with a divider between visible rows.
 class WidgetSettingsSection : public QWidget {
 public:
     explicit WidgetSettingsSection(WidgetSettingsSectionKind kind, QWidget* parent = nullptr);
@@ -92,6 +92,7 @@ public:
     bool hasVisibleRows() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
 private:

@@ -15,9 +15,13 @@ namespace korvel::rows {
 template <class Component>
 void add(PaintStack& stack, Component component, const WidgetPaintContext& context) {
     const double height = component.height();
-    stack.add(height, [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-        component.paint(painter, frame, context);
-    });
+    auto help = helpOf(component, context);
+    stack.add(
+        height,
+        [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
+            component.paint(painter, frame, context);
+        },
+        std::move(help));
 }
 
 // `field` is the component's optional reading that the bar draws (a fraction, or a temperature). While the

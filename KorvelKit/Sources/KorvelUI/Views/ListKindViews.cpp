@@ -15,9 +15,13 @@ namespace {
 template <class Component>
 void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context) {
     const double height = component.height();
-    stack.add(height, [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-        component.paint(painter, frame, context);
-    });
+    auto help = helpOf(component, context);
+    stack.add(
+        height,
+        [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
+            component.paint(painter, frame, context);
+        },
+        std::move(help));
 }
 
 // The colour moves toward `to`; its own opacity stays.

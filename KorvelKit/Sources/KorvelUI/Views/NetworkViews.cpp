@@ -12,9 +12,13 @@ namespace {
 template <class Component>
 void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context) {
     const double height = component.height();
-    stack.add(height, [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-        component.paint(painter, frame, context);
-    });
+    auto help = helpOf(component, context);
+    stack.add(
+        height,
+        [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
+            component.paint(painter, frame, context);
+        },
+        std::move(help));
 }
 
 void addGap(PaintStack& stack, double height) {

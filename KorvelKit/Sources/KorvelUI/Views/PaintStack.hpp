@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QPainter>
@@ -12,9 +14,20 @@ namespace korvel {
 class PaintStack {
 public:
     using Paint = std::function<void(QPainter&, const QRectF&)>;
+    // The hover help of a row at a point of the frame it was painted in, if it has one there.
+    using Help = std::function<std::optional<std::string>(const QRectF& frame, const QPointF& point)>;
 
-    void add(double height, Paint paint) {
-        if (height > 0) rows_.push_back({height, std::move(paint)});
+    void add(double height, Paint paint, Help help = {}) {
+        if (height > 0) rows_.push_back({height, std::move(paint), std::move(help)});
+    }
+    std::optional<std::string> helpAt(const QRectF& frame, const QPointF& point) const {
+        double y = frame.top();
+        for (const auto& row : rows_) {
+            const QRectF at(frame.left(), y, frame.width(), row.height);
+            if (at.contains(point)) return row.help ? row.help(at, point) : std::nullopt;
+            y += row.height;
+        }
+        return std::nullopt;
     }
     double height() const {
         double total = 0;
@@ -34,9 +47,22 @@ private:
     struct Row {
         double height;
         Paint paint;
+        Help help;
     };
     std::vector<Row> rows_;
 };
+
+// The help of a component that offers one (`helpAt(frame, point, context)`), for `PaintStack::add`.
+template <class Component, class Context>
+PaintStack::Help helpOf(const Component& component, const Context& context) {
+    if constexpr (requires { component.helpAt(QRectF(), QPointF(), context); }) {
+        return [component, context](const QRectF& frame, const QPointF& point) {
+            return component.helpAt(frame, point, context);
+        };
+    } else {
+        return {};
+    }
+}
 
 // A horizontal row of parts of known width, left to right (spacing 0). A part added with `addInOwnColours`
 // (an application icon) keeps its colours where the row is tinted into one colour.

@@ -13,9 +13,17 @@ namespace {
 template <class Component>
 void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context, double indent = 0) {
     const double height = component.height();
-    stack.add(height, [component = std::move(component), context, indent](QPainter& painter, const QRectF& frame) {
-        component.paint(painter, frame.adjusted(indent, 0, 0, 0), context);
-    });
+    PaintStack::Help help;
+    if (auto inner = helpOf(component, context))
+        help = [inner, indent](const QRectF& frame, const QPointF& point) {
+            return inner(frame.adjusted(indent, 0, 0, 0), point);
+        };
+    stack.add(
+        height,
+        [component = std::move(component), context, indent](QPainter& painter, const QRectF& frame) {
+            component.paint(painter, frame.adjusted(indent, 0, 0, 0), context);
+        },
+        std::move(help));
 }
 
 // An icon that draws something, or none (an empty one would only leave a gap before the title).

@@ -399,6 +399,7 @@ PanelWidgetViews::Maker WidgetView::panelMaker() {
             auto stack = std::make_shared<PaintStack>(view.panelContent(context, width));
             painting.extent = stack->height();
             painting.paint = [stack, data](QPainter& painter, const QRectF& frame) { stack->paint(painter, frame); };
+            painting.helpAt = [stack](const QRectF& frame, const QPointF& point) { return stack->helpAt(frame, point); };
             // The icon row is the content's first row, so the painted frame is the row's frame.
             if (const auto* shortcuts = modelOf<ShortcutWidget>(widget)) {
                 painting.shortcutAt = [model = *shortcuts, preview = context.previewMode](

@@ -1,6 +1,8 @@
 // The monitor editor on its own, for looking at it:
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name]
-// (--scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help.)
+// (--scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
+#include <memory>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -102,6 +104,16 @@ int main(int argc, char** argv) {
     toolbar->setGeometry(0, 0, window.width(), static_cast<int>(editor->toolbarHeight()));
     toolbar->raise();
     window.show();
+    window.activateWindow();
+    // Another window takes the activation: the editor is drawn as in a window in the background.
+    std::unique_ptr<QWidget> other;
+    if (arguments.contains(QStringLiteral("--inactive")))
+        QTimer::singleShot(600, &window, [&other] {
+            other = std::make_unique<QWidget>();
+            other->setGeometry(1200, 900, 40, 40);
+            other->show();
+            other->activateWindow();
+        });
 
     if (scene == QStringLiteral("settings")) {
         state->setSelection(WidgetEditorState::Selection::settings());

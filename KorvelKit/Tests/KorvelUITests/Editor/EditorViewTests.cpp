@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAccessible>
 
 #include <QAbstractButton>
@@ -784,6 +786,41 @@ TEST_F(EditorViewTest, LibraryTilesAreNamedListItemsWhereTheyAreDrawn) {
     EXPECT_EQ(tile->rect().center(), library()->mapToGlobal(first->second.toAlignedRect().center()));
     EXPECT_EQ(tile->parent(), list);
     EXPECT_EQ(list->indexOfChild(tile), 0);
+}
+
+TEST_F(EditorViewTest, LibraryTilesWearTheOverlayBackgroundOfTheWindowsActiveState) {
+    // Dark, where the two states differ most over the column's background.
+    editor->setDark(true);
+    relayout();
+    const auto& frames = library()->coordinator().itemFrames;
+    ASSERT_FALSE(frames.empty());
+    const QRectF tile = frames.begin()->second;
+    // Above the symbol, inside the tile: its background over what the library is drawn on, which shows bare in the
+    // gap above the tile (past its shadow, which falls only around it, and below the group's header).
+    const QPoint inside(static_cast<int>(tile.left()) + 12, static_cast<int>(tile.top()) + 4);
+    const QPoint open(static_cast<int>(tile.left()) + 12, static_cast<int>(tile.top()) - 6);
+    const auto expected = [](bool active, const QColor& below) {
+        const QColor fill = overlayBackgroundColor(true, active);
+        return fill.redF() * fill.alphaF() + below.redF() * (1 - fill.alphaF());
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    PaintCounter counter;
+    library()->installEventFilter(&counter);
+    const QImage active = library()->grab().toImage();
+
+    QWidget other;
+    other.resize(40, 40);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "the tiles repaint when the window is no longer active";
+    const QImage inactive = library()->grab().toImage();
+
+    EXPECT_NEAR(active.pixelColor(inside).redF(), expected(true, active.pixelColor(open)), 0.01);
+    EXPECT_NEAR(inactive.pixelColor(inside).redF(), expected(false, inactive.pixelColor(open)), 0.01);
+    EXPECT_NE(active.pixelColor(inside), inactive.pixelColor(inside));
 }
 
 TEST_F(EditorViewTest, StatusRowFollowsTheEditorsAppearance) {

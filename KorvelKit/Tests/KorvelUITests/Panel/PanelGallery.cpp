@@ -2,9 +2,12 @@
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-panel-gallery [--dark] [--panel combined]
 //       [--theme macOS|minimal] [--contrast] [--reduce] [--rectangular] [--animate] [--live]
 //       [--frames STRIP.png]  (the fixture's next batch animating, five frames side by side, then exits)
+//       [--hold-shortcut]  (a row of shortcuts at the foot of the panel, its first icon held down from the second second on, for
+//       two seconds: shoot with --wait 3)
 // With --live the data comes from a korvel-daemon --user that the gallery starts in a runtime folder of its own;
 // otherwise from the fixture's batches.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -25,6 +28,8 @@
 #include "KorvelUI/Panel/MonitorSettings.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
+#include "KorvelUI/Core/MonitorWidget.hpp"
+#include "KorvelUI/Panel/WidgetStore.hpp"
 #include "Platform/Services/ServiceManager/UserSessionServiceRegistrar.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
@@ -101,6 +106,11 @@ int main(int argc, char** argv) {
     const auto kind = kindNamed(option("--panel", "combined"));
     for (const auto& item : settings->panelStore()->panelItems())
         if (item->kind() == kind) panel = item;
+    const bool holdShortcut = arguments.contains("--hold-shortcut");
+    if (holdShortcut && panel)
+        panel->widgetStore()->panelWidgets()->modifyItems([](auto& items) {
+            items.push_back(Widgets::make(UUID::random(), ShortcutWidget::make(ShortcutWidget::defaultURLs())));
+        });
 
     std::shared_ptr<WidgetDataProvider> provider;
     std::optional<testing_support::WidgetFixture> fixture;
@@ -197,6 +207,16 @@ int main(int argc, char** argv) {
         return strip.save(frames) ? 0 : 1;
     }
     window.show();
+    if (holdShortcut)
+        QTimer::singleShot(2000, view, [view] {
+            const auto buttons = view->shortcutButtons();
+            if (buttons.empty()) return;
+            QWidget* held = buttons.front();
+            const QPointF at = QRectF(held->rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, held->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(held, &press);
+        });
     const int code = app.exec();
     if (reader.joinable()) reader.request_stop();
     if (daemon) daemon->unregisterService();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <set>
 
 #include <QApplication>
 #include <QImage>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "../Views/WidgetFixture.hpp"
 #include "KorvelUI/Components/PanelComponents.hpp"
@@ -24,6 +28,8 @@
 #include "KorvelUI/Panel/WidgetStore.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
 #include "KorvelUI/MouseTrackingView.hpp"
+#include "Platform/Core/ManualClock.hpp"
+#include "Platform/UI/Views/PlainText.hpp"
 
 namespace korvel {
 namespace {
@@ -370,6 +376,120 @@ TEST_F(PanelViewTest, AClickOnAShortcutIconLaunchesThatShortcutOnly) {
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, betaIcon.center().toPoint());
     EXPECT_TRUE(launched.empty());
     EXPECT_FALSE(view.shortcutAt(betaIcon.center()));
+}
+
+TEST_F(PanelViewTest, AShortcutsHelpIsItsFileNameAndTheGapsBetweenIconsHaveNone) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string kBetaEntry = betaEntry(folder);
+    PanelView view(modelFor(shortcutPanel({kAlphaEntry, kBetaEntry})));
+    view.layoutNow();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PanelView alphaOnly(modelFor(shortcutPanel({kAlphaEntry})));
+    const QRectF betaIcon = differingArea(view.render(), alphaOnly.render());
+    ASSERT_FALSE(betaIcon.isEmpty());
+
+    auto help = [&](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, view.mapToGlobal(at));
+        QApplication::sendEvent(&view, &event);
+        return std::pair(event.isAccepted(), QToolTip::isVisible() ? QToolTip::text() : QString());
+    };
+    const auto [overNothing, none] = help(QPoint(1, 1));
+    EXPECT_FALSE(overNothing);
+    EXPECT_TRUE(none.isEmpty());
+    const auto [overIcon, text] = help(betaIcon.center().toPoint());
+    EXPECT_TRUE(overIcon);
+    EXPECT_EQ(text, platform::plainToolTip(QStringLiteral("beta-korvel-test.desktop")));
+    QToolTip::hideText();
+}
+
+TEST_F(PanelViewTest, AValueRowsTitleIsItsHelpOutsidePreviews) {
+    PanelView view(modelFor(PanelItem::defaultItem(PanelItemKind::memory, {})));
+    view.layoutNow();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto helps = [&] {
+        std::set<std::string> found;
+        for (double y = 0; y < view.height(); y += 2)
+            for (double x = 0; x < view.width(); x += 4)
+                if (auto help = view.helpAt(QPointF(x, y))) found.insert(*help);
+        return found;
+    };
+    const auto shown = helps();
+    ASSERT_FALSE(shown.empty());
+    // Each is a title the panel writes, and a help event over it shows it as plain text.
+    for (const auto& title : shown) EXPECT_FALSE(title.empty());
+    std::optional<QPoint> over;
+    for (int y = 0; y < view.height() && !over; y += 2)
+        for (int x = 0; x < view.width() && !over; x += 4)
+            if (view.helpAt(QPointF(x, y))) over = QPoint(x, y);
+    ASSERT_TRUE(over);
+    QHelpEvent event(QEvent::ToolTip, *over, view.mapToGlobal(*over));
+    QApplication::sendEvent(&view, &event);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), platform::plainToolTip(QString::fromStdString(*view.helpAt(QPointF(*over)))));
+    QToolTip::hideText();
+
+    view.setEnvironment({{}, true});
+    view.layoutNow();
+    EXPECT_TRUE(helps().empty()) << "previews show no help";
+}
+
+TEST_F(PanelViewTest, AHeldShortcutIsDrawnDarkerATapOpensItAndALongPressOpensNothing) {
+    using namespace std::chrono_literals;
+    std::vector<std::string> launched;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string kBetaEntry = betaEntry(folder);
+    auto clock = std::make_shared<platform::ManualClock>();
+    PanelView view(modelFor(shortcutPanel({kAlphaEntry, kBetaEntry})));
+    view.setShortcutLauncher([&launched](const std::string& path) { launched.push_back(path); });
+    view.setShortcutClock(clock);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PanelView alphaOnly(modelFor(shortcutPanel({kAlphaEntry})));
+    const QImage atRest = view.render();
+    const QRectF betaIcon = differingArea(atRest, alphaOnly.render());
+    ASSERT_FALSE(betaIcon.isEmpty());
+
+    const auto buttons = view.shortcutButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    QWidget* beta = buttons[1];
+    EXPECT_TRUE(beta->geometry().contains(betaIcon.center().toPoint()));
+    EXPECT_EQ(beta->toolTip(), platform::plainToolTip(QStringLiteral("beta-korvel-test.desktop")));
+    const QPoint middle = betaIcon.center().toPoint();
+    const QPoint beside(static_cast<int>(betaIcon.left()) - 3, middle.y());  // in the hit area, off the icon
+    const QPoint inButton = beta->mapFrom(&view, middle);
+
+    QTest::mousePress(beta, Qt::LeftButton, {}, inButton);
+    const QImage held = view.render();
+    const QColor rest = atRest.pixelColor(middle), pressed = held.pixelColor(middle);
+    EXPECT_NEAR(pressed.red(), rest.red() - 25.5, 1.5) << "0.1 darker while held";
+    EXPECT_EQ(held.pixelColor(beside), atRest.pixelColor(beside)) << "only the icon darkens";
+    EXPECT_EQ(held.pixelColor(buttons[0]->geometry().center()), atRest.pixelColor(buttons[0]->geometry().center()));
+    QTest::mouseRelease(beta, Qt::LeftButton, {}, inButton);
+    EXPECT_EQ(launched, std::vector<std::string>{kBetaEntry});
+    EXPECT_EQ(view.render(), atRest);
+
+    // Held for 2 s: a long press, which opens nothing, and the icon is itself again.
+    launched.clear();
+    QTest::mousePress(beta, Qt::LeftButton, {}, inButton);
+    clock->advance(2s);
+    EXPECT_EQ(view.render(), atRest);
+    QTest::mouseRelease(beta, Qt::LeftButton, {}, inButton);
+    EXPECT_TRUE(launched.empty());
+
+    // A new reading lays the panel out again without ending a press.
+    QTest::mousePress(beta, Qt::LeftButton, {}, inButton);
+    view.layoutNow();
+    QTest::mouseRelease(beta, Qt::LeftButton, {}, inButton);
+    EXPECT_EQ(launched, std::vector<std::string>{kBetaEntry});
+
+    // Previews have no hit areas: a click there opens nothing.
+    view.setEnvironment({{}, true});
+    view.layoutNow();
+    EXPECT_TRUE(view.shortcutButtons().empty());
 }
 
 TEST_F(PanelViewTest, OnlyTheShortcutTileAnswersAShortcut) {

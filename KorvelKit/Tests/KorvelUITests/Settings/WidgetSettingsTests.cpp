@@ -10,7 +10,10 @@
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "KorvelUI/Panel/WidgetStore.hpp"
 #include "KorvelUI/Settings/WidgetSettingsSections.hpp"
+#include "KorvelUI/Settings/WidgetSettingsForm.hpp"
 #include "KorvelUI/Settings/WidgetSettingsView.hpp"
+#include "KorvelUI/SharedViews.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 
 namespace korvel {
 namespace {
@@ -261,6 +264,62 @@ TEST_F(SettingsTest, ShortcutListAddsRemovesAndReplaces) {
     EXPECT_NE(widget->model().urls[1].id, third.id);
     EXPECT_EQ(widget->model().urls[0].id, keep.id);
     (void)second;
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(SettingsTest, ASectionsBackgroundFollowsTheWindowsActiveState) {
+    for (const bool dark : {false, true}) {
+        platform::AppearanceScope scope(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
+        QWidget window;
+        auto* section = new WidgetSettingsSection(WidgetSettingsSectionKind::appearance, &window);
+        section->setGeometry(0, 0, 240, 80);
+        PaintCounter counter;
+        section->installEventFilter(&counter);
+        window.resize(260, 80);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // In the side padding beside the header: nothing but the background.
+        const QPoint inside(4, 16);
+        const QColor active = section->grab().toImage().pixelColor(inside);
+        // What the section is laid over: the window's own background beside it.
+        const QColor below = window.grab().toImage().pixelColor(250, 16);
+
+        QWidget other;
+        other.resize(40, 40);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_FALSE(section->isActiveWindow());
+        const int paintsBefore = counter.paints;
+        QApplication::processEvents();
+        EXPECT_GT(counter.paints, paintsBefore) << "the section repaints when its window is no longer active";
+        const QColor inactive = section->grab().toImage().pixelColor(inside);
+
+        for (const auto& [shown, isActive] : {std::pair{active, true}, std::pair{inactive, false}}) {
+            const QColor fill = overlayBackgroundColor(dark, isActive);
+            const auto over = [&](double top, double under) { return top * fill.alphaF() + under * (1 - fill.alphaF()); };
+            EXPECT_NEAR(shown.redF(), over(fill.redF(), below.redF()), 0.01) << dark << isActive;
+            EXPECT_NEAR(shown.blueF(), over(fill.blueF(), below.blueF()), 0.01) << dark << isActive;
+        }
+    }
 }
 
 }  // namespace
