@@ -313,38 +313,54 @@ TEST(UninstallScanTests, NoProgramOrFolderIsTakenThroughALinkOrFromTheUsersOwnFi
 }
 
 // A mount on the way from where a program was found to it (a folder bound where ~/Applications, a folder of
-// it or ~/.local/bin is) counts like a link: the program is no binary, its folder no install folder; the entry
-// alone goes. The mount table names the mounts here, as it names the bind mounts an old kernel cannot tell.
+// it or ~/.local/bin is) counts like a link: the program is no binary, its folder no install folder, and a file
+// of a bound ~/.local/bin no helper tool; the entry alone goes. The mount table names the mounts here, as it names the bind mounts an old kernel cannot tell.
 TEST(UninstallScanTests, AMountOnTheWayToAProgramCountsLikeALink) {
     testsupport::TemporaryFolder folder("korvel-uninstall-mounts");
     const auto home = folder.path() / "home";
-    auto locations = UninstallLocations::fixture(folder.path() / "root", home);
-    locations.installFolders.push_back(home / "Bound");
-    locations.mountPoints = {(home / "Bound").string(), (home / "Applications/Trap").string(),
-                             (home / ".local/bin").string()};
     const auto entries = home / ".local/share/applications";
     FixtureMachine::writeProgram(home / "Bound/proj/run.sh", "#!/bin/sh\n");
     FixtureMachine::write(home / "Bound/proj/notes.txt", "mine");
     FixtureMachine::writeProgram(home / "Applications/Trap/run", "#!/bin/sh\n");
     FixtureMachine::writeProgram(home / ".local/bin/tool", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / ".local/bin/helper", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Helper/bin/helper-window", "#!/bin/sh\n");
     FixtureMachine::writeProgram(home / "Applications/Real/bin/real", "#!/bin/sh\n");
     const std::string h = home.string();
-    const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> cases{
-        {"Project", h + "/Bound/proj/run.sh", {}},
-        {"Trap", h + "/Applications/Trap/run", {}},
-        {"Tool", h + "/.local/bin/tool", {}},
-        {"Real", h + "/Applications/Real/bin/real", {h + "/Applications/Real"}},
+    struct Case {
+        std::string name, exec;
+        std::vector<std::string> unbound, bound;  // offered beside the entry without the mounts and with them
     };
-    for (const auto& [name, exec, expected] : cases)
-        FixtureMachine::write(entries / ("org.test." + name + ".desktop"), entry(name, exec));
+    const std::vector<Case> cases{
+        {"Project", h + "/Bound/proj/run.sh", {h + "/Bound/proj"}, {}},
+        {"Trap", h + "/Applications/Trap/run", {h + "/Applications/Trap"}, {}},
+        {"Tool", h + "/.local/bin/tool", {h + "/.local/bin/tool"}, {}},
+        {"Helper", h + "/Applications/Helper/bin/helper-window", {h + "/.local/bin/helper", h + "/Applications/Helper"},
+         {h + "/Applications/Helper"}},
+        {"Real", h + "/Applications/Real/bin/real", {h + "/Applications/Real"}, {h + "/Applications/Real"}},
+    };
+    for (const auto& test : cases)
+        FixtureMachine::write(entries / ("org.test." + test.name + ".desktop"), entry(test.name, test.exec));
 
-    const auto outcome = scan(locations);
-    for (const auto& [name, exec, expected] : cases) {
-        ASSERT_TRUE(outcome.byName.count(name)) << name;
-        std::vector<std::string> wanted{(entries / ("org.test." + name + ".desktop")).string()};
-        wanted.insert(wanted.end(), expected.begin(), expected.end());
-        std::sort(wanted.begin(), wanted.end());
-        EXPECT_EQ(paths(*outcome.byName.at(name)->binaries), wanted) << "Exec=" << exec;
+    for (const bool bound : {false, true}) {
+        auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+        locations.installFolders.push_back(home / "Bound");
+        if (bound)
+            locations.mountPoints = {(home / "Bound").string(), (home / "Applications/Trap").string(),
+                                     (home / ".local/bin").string()};
+        const auto outcome = scan(locations);
+        for (const auto& test : cases) {
+            ASSERT_TRUE(outcome.byName.count(test.name)) << test.name;
+            std::vector<std::string> wanted{(entries / ("org.test." + test.name + ".desktop")).string()};
+            const auto& beside = bound ? test.bound : test.unbound;
+            wanted.insert(wanted.end(), beside.begin(), beside.end());
+            std::sort(wanted.begin(), wanted.end());
+            std::vector<std::string> offered;
+            for (const auto& group : outcome.byName.at(test.name)->allGroups())
+                for (const auto& file : group->files) offered.push_back(file->url);
+            std::sort(offered.begin(), offered.end());
+            EXPECT_EQ(offered, wanted) << "Exec=" << test.exec << (bound ? " with the mounts" : " without them");
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "Korvel/Procedures/GroupProcedure.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/PathCrossing.hpp"
 
 namespace korvel {
 
@@ -200,11 +201,18 @@ void ApplicationScanner::matchSupportFiles() {
     }
     // The package manager's own files (an install folder in /opt, a log folder) stay its business; the user's
     // own files and the desktop's shared folders are no application's, whatever it is called.
+    // A helper tool reached through a link or a mount (~/.local/bin bound to a folder of the documents) is where
+    // it leads, never a program of an application's.
     if (files)
-        for (const auto& list : files->lists)
-            for (const auto& node : list)
-                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()))
+        for (std::size_t list = 0; list < files->lists.size(); ++list)
+            for (const auto& node : files->lists[list]) {
+                const bool helperTool = list < files->categories.size() &&
+                                        files->categories[list] == Category::helperTools;
+                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()) ||
+                    (helperTool && platform::crossesLinkOrMount(locations_.home.lexically_normal(), fs::path(node->url()),
+                                                                locations_.mountPoints)))
                     excluded->insert(node->url());
+            }
     // A login item that starts an application's program is that application's, whatever it is called.
     auto loginItemOwners = std::make_shared<std::unordered_map<std::string, std::size_t>>();
     if (files) {
