@@ -314,7 +314,8 @@ TEST(UninstallScanTests, NoProgramOrFolderIsTakenThroughALinkOrFromTheUsersOwnFi
 
 // A mount on the way from where a program was found to it (a folder bound where ~/Applications, a folder of
 // it or ~/.local/bin is) counts like a link: the program is no binary, its folder no install folder, and a file
-// of a bound ~/.local/bin no helper tool; the entry alone goes. The mount table names the mounts here, as it names the bind mounts an old kernel cannot tell.
+// of a bound ~/.local/bin no helper tool; the entry alone goes. The mount table names the mounts here, as it
+// names the bind mounts an old kernel cannot tell apart.
 TEST(UninstallScanTests, AMountOnTheWayToAProgramCountsLikeALink) {
     testsupport::TemporaryFolder folder("korvel-uninstall-mounts");
     const auto home = folder.path() / "home";
