@@ -5,9 +5,10 @@
 # before and after each round must show exactly the expected entries gone and every other entry unchanged:
 #   hostile-home-end-to-end.sh PAGE-PROGRAM KORVEL-DAEMON BUILD-TREE
 # The daemon deletes for its caller inside the caller's own home, never in root's: run as root, the test makes
-# the home inside the first ordinary user's home, binds a folder into its cache in a mount namespace of its own,
-# and runs the rest as that user; without such a user it is skipped (77). Run as an ordinary user it cannot
-# make a bind mount and says so. Skipped (77) without dbus-daemon.
+# the home inside the first ordinary user's home, binds folders of its documents into its cache, into
+# ~/Applications and at ~/.local/bin in a mount namespace of its own (undone on exit), and runs the rest as that
+# user; without such a user it is skipped (77). Run as an ordinary user it cannot make a bind mount and says so.
+# Skipped (77) without dbus-daemon.
 set -euo pipefail
 page=$1 daemon=$2 tree=$3
 command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
