@@ -1,8 +1,10 @@
 #include "Platform/Core/KnownFolders.hpp"
 
 #include <array>
-#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "Platform/Core/ConfigurationFile.hpp"
 
 namespace platform {
 
@@ -22,7 +24,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kUserFold
 
 bool usable(const std::string& value) { return !value.empty() && value.front() == '/'; }
 
-/// The value of XDG_<key>_DIR in a user-dirs.dirs text: "$HOME/relative" or "/absolute", in double quotes.
+/// The value of XDG_<key>_DIR in a user-dirs.dirs text: "$HOME/relative" or "/absolute", in double quotes. As in
+/// the shell that sources the file, separators after "$HOME" add nothing: "$HOME//" is the home and
+/// "$HOME//Downloads" ~/Downloads.
 std::optional<std::filesystem::path> parseUserDir(std::istream& input, std::string_view key,
                                                   const std::filesystem::path& home) {
     std::optional<std::filesystem::path> found;
@@ -36,10 +40,9 @@ std::optional<std::filesystem::path> parseUserDir(std::istream& input, std::stri
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
         if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
         value = value.substr(1, value.size() - 2);
-        if (value == "$HOME" || value == "$HOME/") {
-            found = home;
-        } else if (value.rfind("$HOME/", 0) == 0) {
-            found = home / value.substr(6);
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+            const auto relative = value.find_first_not_of('/', 5);
+            found = relative == std::string::npos ? home : home / value.substr(relative);
         } else if (usable(value)) {
             found = std::filesystem::path(value);
         }  // anything else is malformed: ignored, as the tools that write the file do
@@ -93,9 +96,11 @@ std::filesystem::path KnownFolders::underRoot(const std::filesystem::path& path)
 }
 
 std::optional<std::filesystem::path> KnownFolders::userDirFromUserDirs(std::string_view key) const {
-    std::ifstream file(underRoot(userView(KnownFolder::preferences) / "user-dirs.dirs"));
-    if (!file) return std::nullopt;
-    return parseUserDir(file, key, environment_.home);
+    // Read on the GUI thread too: only a small regular file, never waiting (a FIFO, a link to a device).
+    const auto text = readConfigurationFile(underRoot(userView(KnownFolder::preferences) / "user-dirs.dirs"));
+    if (!text) return std::nullopt;
+    std::istringstream lines(*text);
+    return parseUserDir(lines, key, environment_.home);
 }
 
 std::optional<std::filesystem::path> KnownFolders::present(const std::filesystem::path& folder) const {

@@ -5,9 +5,10 @@
 # before and after each round must show exactly the expected entries gone and every other entry unchanged:
 #   hostile-home-end-to-end.sh PAGE-PROGRAM KORVEL-DAEMON BUILD-TREE
 # The daemon deletes for its caller inside the caller's own home, never in root's: run as root, the test makes
-# the home inside the first ordinary user's home, binds a folder into its cache in a mount namespace of its own,
-# and runs the rest as that user; without such a user it is skipped (77). Run as an ordinary user it cannot
-# make a bind mount and says so. Skipped (77) without dbus-daemon.
+# the home inside the first ordinary user's home, binds folders of its documents into its cache, into
+# ~/Applications and at ~/.local/bin in a mount namespace of its own (undone on exit), and runs the rest as that
+# user; without such a user it is skipped (77). Run as an ordinary user it cannot make a bind mount and says so.
+# Skipped (77) without dbus-daemon.
 set -euo pipefail
 page=$1 daemon=$2 tree=$3
 command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is missing (scripts/setup installs it)"; exit 77; }
@@ -27,17 +28,31 @@ if [ "$(id -u)" = 0 ] && [ -z "${KORVEL_HOSTILE_E2E_AS_USER:-}" ]; then
   done < <(getent passwd)
   [ -n "$user" ] || { echo "skipped: no ordinary user with a home of their own to delete as"; exit 77; }
   own=$(runuser -u "$user" -- mktemp -d "$user_home/.korvel-hostile-e2e.XXXXXX")
+  # Every mount below the home, deepest first, then the home: also when the run fails or is stopped.
+  unmount_and_remove() {
+    local target
+    while IFS= read -r target; do umount "$target" || umount -l "$target" || true
+    done < <(awk -v own="$own/" 'index($5, own) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
+    rm -rf --one-file-system "$own"
+  }
+  trap unmount_and_remove EXIT
   bound=""
   if [ -n "${KORVEL_HOSTILE_E2E_NAMESPACE:-}" ]; then
-    runuser -u "$user" -- mkdir -p "$own/.cache/bound" "$own/Documents/bind-source"
-    runuser -u "$user" -- sh -c "echo 'seen through a bind mount' >'$own/Documents/bind-source/inside'"
-    mount --bind "$own/Documents/bind-source" "$own/.cache/bound" && bound=1
+    # The documents' folders bound into the cache, into ~/Applications (a project that is no application's
+    # folder) and at ~/.local/bin (a tool that is no program of an application's).
+    runuser -u "$user" -- mkdir -p "$own/.cache/bound" "$own/Documents/bind-source" "$own/Applications/Bound" \
+      "$own/Documents/bound-project" "$own/.local/bin" "$own/Documents/bound-bin"
+    runuser -u "$user" -- sh -c "echo 'seen through a bind mount' >'$own/Documents/bind-source/inside' &&
+      printf '#!/bin/sh\n' >'$own/Documents/bound-project/run.sh' && echo notes >'$own/Documents/bound-project/notes.txt' &&
+      printf '#!/bin/sh\n' >'$own/Documents/bound-bin/tool' &&
+      chmod +x '$own/Documents/bound-project/run.sh' '$own/Documents/bound-bin/tool'"
+    mount --bind "$own/Documents/bind-source" "$own/.cache/bound" &&
+      mount --bind "$own/Documents/bound-project" "$own/Applications/Bound" &&
+      mount --bind "$own/Documents/bound-bin" "$own/.local/bin" && bound=1
   fi
   status=0
   runuser -u "$user" -- env KORVEL_HOSTILE_E2E_AS_USER=1 KORVEL_HOSTILE_E2E_HOME="$own" \
     KORVEL_HOSTILE_E2E_BOUND="$bound" PATH="$PATH" bash "$0" "$@" || status=$?
-  [ -z "$bound" ] || umount "$own/.cache/bound" || true
-  rm -rf --one-file-system "$own"
   exit $status
 fi
 
@@ -46,7 +61,8 @@ if [ -n "${KORVEL_HOSTILE_E2E_HOME:-}" ]; then
 else
   own=$(e2e_home_in_own_home hostile)
 fi
-[ -n "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || echo "note: the bind mount case is skipped: making one needs root"
+[ -n "${KORVEL_HOSTILE_E2E_BOUND:-}" ] ||
+  echo "note: the bind mount cases are skipped: making a bind mount needs root and a mount namespace of its own"
 e2e_begin hostile "$tree" "$own"
 # The clean-up of session.sh removes the home; a bind mount inside it is the root part's to undo.
 [ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || e2e_home_made=
@@ -157,6 +173,25 @@ for name in org.test.Trap org.test.Tooly org.test.Bashrc org.test.Bookmarks; do
   gone+=(".local/share/applications/$name.desktop")
 done
 
+# Bind mounts of the documents' folders on the way to a program (made by the root part): in ~/Applications and
+# at ~/.local/bin. A mount counts like a link: only the entries go, the project and the tool stay.
+if [ -n "${KORVEL_HOSTILE_E2E_BOUND:-}" ]; then
+  entry org.test.BoundProject BoundProject "$h/Applications/Bound/run.sh"
+  entry org.test.BoundTool BoundTool "$h/.local/bin/tool"
+  gone+=(".local/share/applications/org.test.BoundProject.desktop" ".local/share/applications/org.test.BoundTool.desktop")
+fi
+
+# An AppImage its entry starts through env, and a login item of another name that starts it the same way: one
+# application, whose deletion takes the AppImage, the entry and the login item.
+mkdir -p "$h/.config/autostart"
+printf 'an AppImage' >"$h/Applications/Gadget-1.0-x86_64.AppImage"
+chmod +x "$h/Applications/Gadget-1.0-x86_64.AppImage"
+entry org.test.Gadget Gadget "env GDK_BACKEND=x11 $h/Applications/Gadget-1.0-x86_64.AppImage %U"
+printf '[Desktop Entry]\nType=Application\nName=Start at login\nExec=env -u DISPLAY %s --tray\n' \
+  "$h/Applications/Gadget-1.0-x86_64.AppImage" >"$h/.config/autostart/start-at-login.desktop"
+gone+=(".local/share/applications/org.test.Gadget.desktop" "Applications/Gadget-1.0-x86_64.AppImage"
+       ".config/autostart/start-at-login.desktop")
+
 # A folder, a sibling that sorts between it and its child ("foo", "foo-old", "foo/..."), and the child, each of
 # another application: the folder's deletion takes the child, which is neither sent again nor reported failed.
 entry foo Foo "true"
@@ -229,7 +264,11 @@ round() {
 e2e_bus
 e2e_user_daemon "$work/bin/korvel-daemon"
 round page
-[ -z "${KORVEL_HOSTILE_E2E_BOUND:-}" ] || [ -e "$h/.cache/bound/inside" ] || fail "the bind mount's file is gone"
+if [ -n "${KORVEL_HOSTILE_E2E_BOUND:-}" ]; then
+  for kept in .cache/bound/inside Documents/bound-project/run.sh Documents/bound-project/notes.txt Documents/bound-bin/tool; do
+    [ -e "$h/$kept" ] || fail "$kept, seen through a bind mount, is gone"
+  done
+fi
 
 # The second round. The downloads folder and the desktop switched off as xdg-user-dirs does it ("$HOME/"): the
 # home's own files, a disk image in a hidden folder and an AppImage deep in the home are in no category and no

@@ -312,6 +312,86 @@ TEST(UninstallScanTests, NoProgramOrFolderIsTakenThroughALinkOrFromTheUsersOwnFi
     }
 }
 
+// A mount on the way from where a program was found to it (a folder bound where ~/Applications, a folder of
+// it or ~/.local/bin is) counts like a link: the program is no binary, its folder no install folder, and a file
+// of a bound ~/.local/bin no helper tool; the entry alone goes. The mount table names the mounts here, as it
+// names the bind mounts an old kernel cannot tell apart.
+TEST(UninstallScanTests, AMountOnTheWayToAProgramCountsLikeALink) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-mounts");
+    const auto home = folder.path() / "home";
+    const auto entries = home / ".local/share/applications";
+    FixtureMachine::writeProgram(home / "Bound/proj/run.sh", "#!/bin/sh\n");
+    FixtureMachine::write(home / "Bound/proj/notes.txt", "mine");
+    FixtureMachine::writeProgram(home / "Applications/Trap/run", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / ".local/bin/tool", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / ".local/bin/helper", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Helper/bin/helper-window", "#!/bin/sh\n");
+    FixtureMachine::writeProgram(home / "Applications/Real/bin/real", "#!/bin/sh\n");
+    const std::string h = home.string();
+    struct Case {
+        std::string name, exec;
+        std::vector<std::string> unbound, bound;  // offered beside the entry without the mounts and with them
+    };
+    const std::vector<Case> cases{
+        {"Project", h + "/Bound/proj/run.sh", {h + "/Bound/proj"}, {}},
+        {"Trap", h + "/Applications/Trap/run", {h + "/Applications/Trap"}, {}},
+        {"Tool", h + "/.local/bin/tool", {h + "/.local/bin/tool"}, {}},
+        {"Helper", h + "/Applications/Helper/bin/helper-window", {h + "/.local/bin/helper", h + "/Applications/Helper"},
+         {h + "/Applications/Helper"}},
+        {"Real", h + "/Applications/Real/bin/real", {h + "/Applications/Real"}, {h + "/Applications/Real"}},
+    };
+    for (const auto& test : cases)
+        FixtureMachine::write(entries / ("org.test." + test.name + ".desktop"), entry(test.name, test.exec));
+
+    for (const bool bound : {false, true}) {
+        auto locations = UninstallLocations::fixture(folder.path() / "root", home);
+        locations.installFolders.push_back(home / "Bound");
+        if (bound)
+            locations.mountPoints = {(home / "Bound").string(), (home / "Applications/Trap").string(),
+                                     (home / ".local/bin").string()};
+        const auto outcome = scan(locations);
+        for (const auto& test : cases) {
+            ASSERT_TRUE(outcome.byName.count(test.name)) << test.name;
+            std::vector<std::string> wanted{(entries / ("org.test." + test.name + ".desktop")).string()};
+            const auto& beside = bound ? test.bound : test.unbound;
+            wanted.insert(wanted.end(), beside.begin(), beside.end());
+            std::sort(wanted.begin(), wanted.end());
+            std::vector<std::string> offered;
+            for (const auto& group : outcome.byName.at(test.name)->allGroups())
+                for (const auto& file : group->files) offered.push_back(file->url);
+            std::sort(offered.begin(), offered.end());
+            EXPECT_EQ(offered, wanted) << "Exec=" << test.exec << (bound ? " with the mounts" : " without them");
+        }
+    }
+}
+
+// An entry that starts its AppImage through env ("env VAR=1 PROGRAM") is one application with the AppImage, and
+// a login item that starts the same program is its, whatever the login item is called.
+TEST(UninstallScanTests, AProgramStartedThroughEnvIsOneApplicationWithItsLoginItems) {
+    testsupport::TemporaryFolder folder("korvel-uninstall-env");
+    const auto home = folder.path() / "home";
+    const auto program = home / "Applications/Gadget-1.0-x86_64.AppImage";
+    FixtureMachine::writeProgram(program, "an AppImage");
+    const auto entryPath = home / ".local/share/applications/org.test.Gadget.desktop";
+    FixtureMachine::write(entryPath, entry("Gadget", "env GDK_BACKEND=x11 " + program.string() + " %U"));
+    const auto autostart = home / ".config/autostart";
+    FixtureMachine::write(autostart / "start-at-login.desktop", entry("Start at login", "env -u DISPLAY FOO=1 " +
+                                                                                            program.string() + " --tray"));
+    FixtureMachine::write(autostart / "through-a-dot.desktop", entry("Again", (home / "Applications/./Gadget-1.0-x86_64.AppImage").string()));
+    FixtureMachine::write(autostart / "elsewhere.desktop", entry("Elsewhere", "env A=1 /usr/bin/elsewhere"));
+    const auto outcome = scan(UninstallLocations::fixture(folder.path() / "root", home));
+    ASSERT_EQ(outcome.byName.size(), 1u);
+    ASSERT_TRUE(outcome.byName.count("Gadget"));
+    const auto& gadget = *outcome.byName.at("Gadget");
+    std::vector<std::string> binaries;  // the AppImage first, then the entry
+    for (const auto& file : gadget.binaries->files) binaries.push_back(file->url);
+    EXPECT_EQ(binaries, (std::vector<std::string>{program.string(), entryPath.string()}));
+    const auto loginItems = groupOf(gadget, Category::loginItems);
+    ASSERT_TRUE(loginItems);
+    EXPECT_EQ(paths(*loginItems), (std::vector<std::string>{(autostart / "start-at-login.desktop").string(),
+                                                            (autostart / "through-a-dot.desktop").string()}));
+}
+
 // A user folder that is absent (xdg-user-dirs' "$HOME/" for one that was removed) is not searched for
 // applications, nor taken for the home's protection.
 TEST(UninstallScanTests, AnAbsentUserFolderIsNotSearched) {

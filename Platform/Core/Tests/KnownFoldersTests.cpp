@@ -1,13 +1,16 @@
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/TestSupport/WaitingReader.hpp"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using platform::FolderEnvironment;
@@ -76,6 +79,11 @@ TEST_F(KnownFoldersTest, DownloadsComeFromUserDirsWhenValid) {
          "home/alice/Telechargements"},
         {"XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n", "srv/downloads"},
         {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", "home/alice"},
+        // To a shell "$HOME//" is the home and "$HOME//Downloads" ~/Downloads, never the root or /Downloads.
+        {"XDG_DOWNLOAD_DIR=\"$HOME//\"\n", "home/alice"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME///\"\n", "home/alice"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME//Telechargements\"\n", "home/alice/Telechargements"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME//a//b/\"\n", "home/alice/a/b"},
         {"  XDG_DOWNLOAD_DIR=\"$HOME/first\"\nXDG_DOWNLOAD_DIR=\"$HOME/second\"\r\n", "home/alice/second"},
         {"XDG_DOWNLOAD_DIR=relative\nXDG_DOWNLOAD_DIR=\"elsewhere\"\n", "home/alice/Downloads"},
         {"XDG_DOWNLOAD_DIR=\"$HOME/unterminated\n", "home/alice/Downloads"},
@@ -123,6 +131,8 @@ TEST_F(KnownFoldersTest, AUserFolderThatIsTheHomeOrNoFolderIsAbsent) {
     korvel::testsupport::writeFile(home / "file", "not a folder");
     const std::pair<const char*, std::optional<fs::path>> cases[] = {
         {"\"$HOME/\"", std::nullopt},
+        {"\"$HOME//\"", std::nullopt},
+        {"\"$HOME//Documents/..\"", std::nullopt},
         {"\"$HOME\"", std::nullopt},
         {"\"/home/alice/\"", std::nullopt},
         {"\"$HOME/Documents/..\"", std::nullopt},
@@ -146,6 +156,31 @@ TEST_F(KnownFoldersTest, AUserFolderThatIsTheHomeOrNoFolderIsAbsent) {
     writeUserDirs("/home/alice/.config", "");
     EXPECT_EQ(KnownFolders(environment()).downloads(), std::nullopt);
     EXPECT_EQ(KnownFolders(environment()).userDirectories(), std::vector<fs::path>{home / "Documents"});
+}
+
+// A user-dirs.dirs that is no regular file (a FIFO nothing writes to, a link to /dev/zero, a folder, one far too
+// large for the small file it is) is not read: the defaults hold, and nothing waits.
+TEST_F(KnownFoldersTest, AUserDirsThatIsNoSmallRegularFileIsNotReadAndNothingWaits) {
+    const fs::path config = root / "home/alice/.config";
+    fs::create_directories(config);
+    fs::create_directories(root / "home/alice/Downloads");
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    std::vector<std::function<void()>> makers{
+        [&] { ASSERT_EQ(::mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0); },
+        [&] { fs::create_symlink(root / "fifo", config / "user-dirs.dirs"); },
+        [&] { fs::create_symlink("/dev/zero", config / "user-dirs.dirs"); },
+        [&] { fs::create_directory(config / "user-dirs.dirs"); },
+        [&] { writeUserDirs("/home/alice/.config", "XDG_DOWNLOAD_DIR=\"$HOME/Big\"\n" + std::string(1 << 20, '#')); },
+    };
+    for (std::size_t index = 0; index < makers.size(); ++index) {
+        fs::remove_all(config / "user-dirs.dirs");
+        makers[index]();
+        std::optional<fs::path> downloads;
+        const fs::path fifo = fs::is_fifo(config / "user-dirs.dirs") ? config / "user-dirs.dirs" : root / "fifo";
+        EXPECT_TRUE(korvel::testsupport::finishesWithoutAWriter(fifo, [&] { downloads = KnownFolders(environment()).downloads(); }))
+            << "case " << index;
+        EXPECT_EQ(downloads, root / "home/alice/Downloads") << "case " << index;
+    }
 }
 
 TEST(FolderEnvironment, CurrentTakesHomeAndVariablesFromTheEnvironment) {

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/ConfigurationFile.hpp"
 #include "Platform/Core/KnownFolders.hpp"
 #include "Platform/Services/LaunchControl/AutostartEntry.hpp"
 #include "Platform/Services/LoginItem/DesktopEntryExec.hpp"
@@ -15,14 +15,6 @@
 namespace platform {
 
 namespace {
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The Exec value of the [Desktop Entry] group, as written (escapes kept).
 std::optional<std::string> execValue(const std::string& text) {
@@ -70,7 +62,7 @@ std::string AutostartLoginItem::entryText() const {
 ServiceStatus AutostartLoginItem::status() {
     if (::access(options_.executable.c_str(), X_OK) != 0 || !std::filesystem::is_regular_file(options_.executable))
         return ServiceStatus::notFound;
-    const auto text = readFile(entryPath());
+    const auto text = readConfigurationFile(entryPath());
     if (!text || !AutostartEntry::isDesktopEntry(*text) || !AutostartEntry::isEnabled(*text))
         return ServiceStatus::notRegistered;
     std::string wanted;

@@ -96,11 +96,10 @@ bool BundleInfo::isLauncher(std::string_view programName) {
     return false;
 }
 
-std::string BundleInfo::programName(const std::vector<std::string>& argv) {
-    auto name = [](const std::string& word) { return std::filesystem::path(word).filename().string(); };
+std::string BundleInfo::programWord(const std::vector<std::string>& argv) {
     auto word = argv.begin();
     // env [-i] [-u NAME] [NAME=VALUE]... PROGRAM: the program is the application's.
-    if (word != argv.end() && name(*word) == "env") {
+    if (word != argv.end() && std::filesystem::path(*word).filename() == "env") {
         for (++word; word != argv.end(); ++word) {
             if (*word == "-u" || *word == "--unset" || *word == "-C" || *word == "--chdir") {
                 if (++word == argv.end()) break;
@@ -110,8 +109,11 @@ std::string BundleInfo::programName(const std::vector<std::string>& argv) {
             break;
         }
     }
-    if (word == argv.end()) return {};
-    std::string program = name(*word);
+    return word == argv.end() ? std::string() : *word;
+}
+
+std::string BundleInfo::programName(const std::vector<std::string>& argv) {
+    const std::string program = std::filesystem::path(programWord(argv)).filename().string();
     return isLauncher(program) ? std::string() : program;
 }
 

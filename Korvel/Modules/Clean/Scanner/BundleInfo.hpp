@@ -74,6 +74,9 @@ struct BundleInfo {
     /// The name of the program an Exec line's words start, past `env` with its options and settings; empty for
     /// a launcher or no words.
     static std::string programName(const std::vector<std::string>& argv);
+    /// The word of an Exec line's words that names the program they start, as written, past `env` with its
+    /// options and settings ("env VAR=1 /opt/x/run" starts "/opt/x/run"); empty for no such word.
+    static std::string programWord(const std::vector<std::string>& argv);
 
     friend bool operator==(const BundleInfo& a, const BundleInfo& b) {
         return a.name == b.name && a.identifier == b.identifier && a.vendor == b.vendor && a.version == b.version;

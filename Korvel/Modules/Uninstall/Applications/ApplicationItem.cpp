@@ -1,13 +1,12 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationItem.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "KorvelUI/Data/DesktopEntry.hpp"
+#include "Platform/Core/PathCrossing.hpp"
 
 namespace korvel {
 
@@ -38,35 +37,19 @@ std::string normalisedAbsolute(const std::string& path) {
     return normal;
 }
 
-// Whether `path` lies inside `folder` by its text and also where it really lies: no link on the way from the
-// folder to it, so that the path names what it is and deleting it takes nothing a link leads to. (Its last
-// component is judged by the caller: a link there is a link.)
-bool liesInside(const std::string& path, const fs::path& folder) {
-    if (!isInside(path, folder)) return false;
-    std::error_code error;
-    const fs::path realFolder = fs::canonical(folder, error);
-    if (error) return false;
-    const fs::path realParent = fs::canonical(fs::path(path).parent_path(), error);
-    if (error) return false;
-    return realParent / fs::path(path).filename() == realFolder / fs::path(path).lexically_relative(folder);
-}
-
-// Whether the entry at `path` is where a mount (a bind mount of a file or a folder) begins.
-bool isMountPoint(const std::string& path) {
-    struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &info) != 0)
-        return false;
-    if (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    // Kernels before 5.8: only another file system can be told apart.
-    struct stat folder {};
-    if (::stat(fs::path(path).parent_path().c_str(), &folder) != 0) return false;
-    return makedev(info.stx_dev_major, info.stx_dev_minor) != folder.st_dev;
+// Whether `path` lies inside `folder` by its text and also where it really lies: no link and no mount on the way
+// from the folder to it (a bind mount of the documents at ~/Applications puts them at ~/Applications/...), so
+// that the path names what it is and deleting it takes nothing a link or a mount leads to. (Its last component
+// is judged by the caller: a link there is a link, a mount point is no resource.)
+bool liesInside(const std::string& path, const fs::path& folder, const UninstallLocations& locations) {
+    return isInside(path, folder) &&
+           !platform::crossesLinkOrMount(folder.lexically_normal(), fs::path(path), locations.mountPoints);
 }
 
 // The program as a binary: a regular executable file inside `location`, none of the user's own, and (but for an
 // AppImage, which is the application itself wherever it was put) in no user folder (see ApplicationItem).
 ApplicationResourcePtr binaryAt(const std::string& program, const fs::path& location, const UninstallLocations& locations) {
-    if (program.empty() || location.empty() || !liesInside(program, location)) return nullptr;
+    if (program.empty() || location.empty() || !liesInside(program, location, locations)) return nullptr;
     if (locations.isUsersOwn(program)) return nullptr;
     if (!ApplicationItem::isAppImage(program) && locations.liesInUserFolder(program)) return nullptr;
     struct stat info {};
@@ -84,7 +67,7 @@ ApplicationResourcePtr resourceAt(const std::string& path) {
     else if (S_ISLNK(info.st_mode)) type = NodeType::link;
     else if (!S_ISREG(info.st_mode)) return nullptr;
     // Another file system or a bind mount: never deleted through it.
-    if (type != NodeType::link && isMountPoint(path)) return nullptr;
+    if (type != NodeType::link && platform::isMountRoot(path)) return nullptr;
     // Folders are measured by the scan; their own entry size says nothing. A file counts what it takes on disk.
     const std::int64_t size = type == NodeType::directory ? 0 : static_cast<std::int64_t>(info.st_blocks) * 512;
     return std::make_shared<ApplicationResource>(path, size, type);
@@ -106,7 +89,7 @@ void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const Uni
             const fs::path relative = fs::path(item->program).lexically_relative(root);
             if (std::distance(relative.begin(), relative.end()) < 2) break;  // directly in the install folder
             const std::string folder = (root / *relative.begin()).string();
-            if (locations.isUsersOwn(folder) || locations.liesInUserFolder(folder) || !liesInside(folder, root)) break;
+            if (locations.isUsersOwn(folder) || locations.liesInUserFolder(folder) || !liesInside(folder, root, locations)) break;
             const fs::path realFolder = UninstallLocations::realLocation(folder);
             bool shared = false;
             for (std::size_t index = 0; index < items.size() && !shared; ++index) {
@@ -179,7 +162,8 @@ std::shared_ptr<ApplicationItem> ApplicationItem::fromDesktopEntry(const fs::pat
     auto info = BundleInfo::read(entryPath);
     if (!info) return nullptr;
     const std::string path = entryPath.string();
-    const std::string program = normalisedAbsolute(entry->argv.empty() ? std::string() : entry->argv.front());
+    // "env VAR=1 PROGRAM" starts PROGRAM: the application is PROGRAM's, as its name is.
+    const std::string program = normalisedAbsolute(BundleInfo::programWord(entry->argv));
     const bool inHome = isInside(path, locations.home);
     auto make = [&](InstallSource source) {
         auto item = std::make_shared<ApplicationItem>(path, source, std::move(*info));

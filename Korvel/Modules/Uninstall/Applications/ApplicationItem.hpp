@@ -42,8 +42,8 @@ constexpr const auto& rawValueTable(InstallSource) { return kInstallSourceRawVal
 ///
 /// A program is a binary only when it is a regular executable file (by lstat: never a link, a folder or a
 /// mount point), its path normalised by text (no "." or ".."), lying inside the place it was classed from (the
-/// home, /opt) with no link on the way there (so the path names what it is), none of the user's own
-/// (`UninstallLocations::isUsersOwn`) and, but for an AppImage, neither directly in the home nor in a user folder
+/// home, /opt) with no link and no mount on the way there (so the path names what it is), none of the user's
+/// own (`UninstallLocations::isUsersOwn`) and, but for an AppImage, neither directly in the home nor in a user folder
 /// where it really lies (`UninstallLocations::liesInUserFolder`). An application unpacked into a folder of its
 /// own in an install folder (~/Applications/SkyProbe/bin/skyprobe) has that folder in place of its program: see
 /// `claimInstallFolders`.
@@ -93,8 +93,9 @@ ApplicationResourcePtr resourceAt(const std::string& path);
 /// Gives each application unpacked into a folder of its own that folder in place of its program: the folder
 /// directly in one of `locations.installFolders` that holds the program (~/Applications/SkyProbe for
 /// ~/Applications/SkyProbe/bin/skyprobe, /opt/Name). The folder is the application's only when it is a real
-/// folder (no link on the way, no mount point), no folder of the user's own (`UninstallLocations::isUsersOwn`:
-/// the home, an XDG folder, one that holds a protected folder), in no user folder where it really lies, and holds
+/// folder (no link or mount on the way, no mount point), no folder of the user's own
+/// (`UninstallLocations::isUsersOwn`: the home, an XDG folder, one that holds a protected folder), in no user
+/// folder where it really lies, and holds
 /// no other application's program, as written or where it really lies. A program directly in an install folder
 /// stays the binary alone.
 void claimInstallFolders(const std::vector<ApplicationItemPtr>& items, const UninstallLocations& locations);

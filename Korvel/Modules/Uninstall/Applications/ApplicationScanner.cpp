@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
@@ -12,12 +13,15 @@
 #include "Korvel/Modules/Uninstall/Applications/ApplicationScanProcedures.hpp"
 #include "Korvel/Modules/Uninstall/Applications/SimpleMatchSupportingFilesProcedure.hpp"
 #include "Korvel/Procedures/AsyncProcedure.hpp"
+#include "KorvelUI/Data/DesktopEntry.hpp"
 #include "Korvel/Procedures/GroupProcedure.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
+#include "Platform/Core/PathCrossing.hpp"
 
 namespace korvel {
 
 using Category = ApplicationResourceGroup::Category;
+namespace fs = std::filesystem;
 
 const std::shared_ptr<ApplicationScanner>& ApplicationScanner::shared() {
     static const auto scanner = std::make_shared<ApplicationScanner>(UninstallLocations::current());
@@ -197,14 +201,46 @@ void ApplicationScanner::matchSupportFiles() {
     }
     // The package manager's own files (an install folder in /opt, a log folder) stay its business; the user's
     // own files and the desktop's shared folders are no application's, whatever it is called.
+    // A helper tool reached through a link or a mount (~/.local/bin bound to a folder of the documents) is where
+    // it leads, never a program of an application's.
     if (files)
-        for (const auto& list : files->lists)
-            for (const auto& node : list)
-                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()))
+        for (std::size_t list = 0; list < files->lists.size(); ++list)
+            for (const auto& node : files->lists[list]) {
+                const bool helperTool = list < files->categories.size() &&
+                                        files->categories[list] == Category::helperTools;
+                if ((packages && packages->owner(node->url())) || locations_.isUsersOwn(node->url()) ||
+                    (helperTool && platform::crossesLinkOrMount(locations_.home.lexically_normal(), fs::path(node->url()),
+                                                                locations_.mountPoints)))
                     excluded->insert(node->url());
+            }
+    // A login item that starts an application's program is that application's, whatever it is called.
+    auto loginItemOwners = std::make_shared<std::unordered_map<std::string, std::size_t>>();
+    if (files) {
+        std::unordered_map<std::string, std::size_t> byProgram;
+        for (std::size_t index = 0; index < applications.size(); ++index) {
+            const std::string& program = applications[index]->program;
+            if (program.empty()) continue;
+            byProgram.emplace(program, index);
+            byProgram.emplace(UninstallLocations::realLocation(program).string(), index);
+        }
+        for (const auto& node : files->candidates(Category::loginItems)) {
+            if (fs::path(node->url()).extension() != ".desktop") continue;
+            const auto entry = DesktopEntry::read(node->url());
+            if (!entry) continue;
+            const std::string program = BundleInfo::programWord(entry->argv);
+            if (program.empty() || program.front() != '/') continue;
+            const fs::path normal = fs::path(program).lexically_normal();
+            for (const auto& candidate : {normal.string(), UninstallLocations::realLocation(normal).string()})
+                if (const auto owner = byProgram.find(candidate); !candidate.empty() && owner != byProgram.end()) {
+                    loginItemOwners->emplace(node->url(), owner->second);
+                    break;
+                }
+        }
+    }
     auto group = std::make_shared<GroupProcedure>(std::vector<std::shared_ptr<Procedure>>{}, kMaxParallelSteps);
     for (std::size_t index = 0; index < applications.size(); ++index) {
-        auto match = std::make_shared<SimpleMatchSupportingFilesProcedure>(index, matcher, files, excluded);
+        auto match = std::make_shared<SimpleMatchSupportingFilesProcedure>(index, matcher, files, excluded,
+                                                                          loginItemOwners);
         auto step = makeResultStep<std::vector<ApplicationResourceGroupPtr>, ApplicationItem>(
             match, applications[index],
             [](ApplicationItem& item, const std::vector<ApplicationResourceGroupPtr>& groups) { item.resources = groups; });

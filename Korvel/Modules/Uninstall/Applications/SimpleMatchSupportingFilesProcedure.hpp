@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,14 +15,18 @@ namespace korvel {
 /// The support files of one application, by name: the candidates of each category that the matcher gives to
 /// application `index` (of all applications of the scan, so that a file goes to one of them only), as eleven
 /// groups in the order of `categoryOrder`, empty ones included. Paths in `excluded` (every application's own
-/// binaries) are never support files. Reads nothing from disk.
+/// binaries) are never support files. A login item in `loginItemOwners` (one that starts an application's
+/// program, by the index of that application) goes to that application only, whatever its name. Reads nothing
+/// from disk.
 class SimpleMatchSupportingFilesProcedure : public OutputProcedure<std::vector<ApplicationResourceGroupPtr>> {
 public:
     SimpleMatchSupportingFilesProcedure(std::size_t index, std::shared_ptr<const SupportFileMatcher> matcher,
                                         ApplicationSupportFilesPtr supportFiles,
-                                        std::shared_ptr<const std::unordered_set<std::string>> excluded)
+                                        std::shared_ptr<const std::unordered_set<std::string>> excluded,
+                                        std::shared_ptr<const std::unordered_map<std::string, std::size_t>>
+                                            loginItemOwners = nullptr)
         : index_(index), matcher_(std::move(matcher)), supportFiles_(std::move(supportFiles)),
-          excluded_(std::move(excluded)) {}
+          excluded_(std::move(excluded)), loginItemOwners_(std::move(loginItemOwners)) {}
 
     static const std::vector<ApplicationResourceGroup::Category>& categoryOrder();
 
@@ -36,6 +41,7 @@ private:
     std::shared_ptr<const SupportFileMatcher> matcher_;
     ApplicationSupportFilesPtr supportFiles_;
     std::shared_ptr<const std::unordered_set<std::string>> excluded_;
+    std::shared_ptr<const std::unordered_map<std::string, std::size_t>> loginItemOwners_;
 };
 
 }  // namespace korvel

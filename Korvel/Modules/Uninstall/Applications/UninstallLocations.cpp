@@ -7,6 +7,7 @@
 #include "Korvel/Modules/Clean/Scanner/DeletionOffer.hpp"
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "Platform/Core/KnownFolders.hpp"
+#include "Platform/Hardware/Storage/MountTable.hpp"
 
 namespace korvel {
 
@@ -28,6 +29,7 @@ UninstallLocations UninstallLocations::current(const platform::KnownFolders& fol
         locations.userApplicationFolders.push_back(folder);
     locations.installFolders = {locations.home / "Applications", locations.opt};
     locations.administrator = DeletionOffer::callerIsAdministrator();
+    for (const platform::MountEntry& mount : platform::readMountTable("/")) locations.mountPoints.push_back(mount.mountPoint);
     return locations;
 }
 

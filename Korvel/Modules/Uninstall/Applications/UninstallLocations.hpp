@@ -37,6 +37,10 @@ struct UninstallLocations {
     /// Whether the daemon deletes system places (/opt installs, the system logs) for this user; without it they
     /// are not offered.
     bool administrator = false;
+    /// The mount points of the mount table: a mount on the way from where a path was found to it (a bind mount
+    /// at ~/Applications) counts like a link. The kernel marks mount points itself since Linux 5.8; the table
+    /// also names the bind mounts of one file system that an older kernel cannot tell apart.
+    std::vector<std::string> mountPoints;
 
     /// Whether a path is the user's or the desktop's own and so never an application's program, support file or
     /// install folder: the home, the XDG base and user folders, the fonts, shell start-up and session files, the

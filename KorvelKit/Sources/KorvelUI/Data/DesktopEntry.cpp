@@ -1,7 +1,6 @@
 #include "KorvelUI/Data/DesktopEntry.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -10,6 +9,7 @@
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelFoundation/Identity/MonitorAppIdentity.hpp"
+#include "Platform/Core/ConfigurationFile.hpp"
 #include "Platform/Core/DataFolder.hpp"
 #include "Platform/Core/InstallLayout.hpp"
 
@@ -140,18 +140,10 @@ std::optional<DesktopEntry> DesktopEntry::parse(const std::string& contents, con
 }
 
 std::optional<DesktopEntry> DesktopEntry::read(const fs::path& path) {
-    std::ifstream file(path);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    // Entries are a few hundred bytes; anything huge is not one.
-    char buffer[4096];
-    std::size_t total = 0;
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        total += static_cast<std::size_t>(file.gcount());
-        if (total > 256 * 1024) return std::nullopt;
-        contents.write(buffer, file.gcount());
-    }
-    return parse(contents.str(), path);
+    // Entries are a few hundred bytes, read where a shortcut shows: only a small regular file, never waiting.
+    const auto contents = platform::readConfigurationFile(path);
+    if (!contents) return std::nullopt;
+    return parse(*contents, path);
 }
 
 bool DesktopEntry::isAcceptedShortcutPath(const fs::path& path) {

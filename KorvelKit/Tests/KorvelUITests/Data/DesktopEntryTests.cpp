@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "KorvelUI/Data/DesktopEntry.hpp"
@@ -17,6 +18,7 @@
 #include "KorvelUI/Core/AnyWidget.hpp"
 #include "../Core/LogCapture.hpp"
 #include "Platform/TestSupport/GuiApplication.hpp"
+#include "Platform/TestSupport/WaitingReader.hpp"
 
 namespace korvel {
 namespace {
@@ -107,6 +109,22 @@ TEST_F(DesktopEntryFiles, ReadsTheMainGroupOfAnApplication) {
     EXPECT_FALSE(DesktopEntry::read(write("link.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.com\n")));
     EXPECT_FALSE(DesktopEntry::read(write("hidden.desktop", "[Desktop Entry]\nType=Application\nHidden=true\nExec=x\n")));
     EXPECT_FALSE(DesktopEntry::read(folder / "missing.desktop"));
+}
+
+// Entries are read where a shortcut shows: an entry that is a FIFO nothing writes to, a link to one or to
+// /dev/zero is none, and holds nothing up.
+TEST_F(DesktopEntryFiles, AnEntryThatIsNoRegularFileIsNoneAndNothingWaits) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.desktop").c_str(), 0600), 0);
+    fs::create_symlink(folder / "fifo.desktop", folder / "fifo-link.desktop");
+    fs::create_symlink("/dev/zero", folder / "zero.desktop");
+    for (const char* name : {"fifo.desktop", "fifo-link.desktop", "zero.desktop"}) {
+        std::optional<DesktopEntry> entry{DesktopEntry{}};
+        EXPECT_TRUE(korvel::testsupport::finishesWithoutAWriter(folder / "fifo.desktop", [&] {
+            entry = DesktopEntry::read(folder / name);
+        })) << name;
+        EXPECT_FALSE(entry) << name;
+        EXPECT_FALSE(DesktopEntry::forShortcut(folder / name)) << name;
+    }
 }
 
 TEST_F(DesktopEntryFiles, AnAppImageMustBeAnExecutableFile) {

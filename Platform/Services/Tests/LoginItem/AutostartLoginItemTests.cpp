@@ -13,6 +13,7 @@
 #include "Platform/Services/LaunchControl/AutostartEntry.hpp"
 #include "Platform/Services/LoginItem/AutostartLoginItem.hpp"
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
+#include "Platform/TestSupport/WaitingReader.hpp"
 
 namespace platform {
 namespace {
@@ -95,6 +96,20 @@ TEST_F(AutostartLoginItemTest, AMissingProgramIsNotFound) {
     write(program, "data");
     ::chmod(program.c_str(), 0644);  // there, but not a program
     EXPECT_EQ(login.status(), ServiceStatus::notFound);
+}
+
+// The entry is read when the settings show the switch: one that is a FIFO nothing writes to, or a link to
+// /dev/zero, is no entry and holds nothing up.
+TEST_F(AutostartLoginItemTest, AnEntryThatIsNoRegularFileIsNotRegisteredAndNothingWaits) {
+    auto login = item();
+    fs::create_directories(login.entryPath().parent_path());
+    ASSERT_EQ(::mkfifo(login.entryPath().c_str(), 0600), 0);
+    std::optional<ServiceStatus> status;
+    EXPECT_TRUE(korvel::testsupport::finishesWithoutAWriter(login.entryPath(), [&] { status = login.status(); }));
+    EXPECT_EQ(status, ServiceStatus::notRegistered);
+    fs::remove(login.entryPath());
+    fs::create_symlink("/dev/zero", login.entryPath());
+    EXPECT_EQ(login.status(), ServiceStatus::notRegistered);
 }
 
 TEST(AutostartLoginItemFolder, FollowsXdgConfigHome) {
