@@ -266,10 +266,10 @@ TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     }
 }
 
-// A drive's block (its name, sizes, mount point and health) is never split between two pages, wherever the page
-// ends: the rows before the drives are shifted by one graphics card at a time.
-// A drive's block stays on one page where moving it leaves at most a third of a page empty; otherwise it starts
-// where it is, its name with its first three rows, and goes on over the page.
+// A drive's block (its name, sizes, mount point and health) stays on one page where moving it leaves at most a
+// third of a page empty; otherwise it starts where it is, its name with its first three rows, and goes on over the
+// page. Nor does the section move on from a page with room for its first rows. The rows before the drives are
+// shifted by one graphics card at a time, so that the page ends everywhere among them.
 TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePageUnlessThatLeavesAThirdEmpty) {
     constexpr double third = (722.0 - 90.0) / 3;
     int movedDrives = 0, partedDrives = 0;
@@ -287,7 +287,15 @@ TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePageUnlessThatLeavesAThirdEmpty) {
         int rowsWithName = 0;
         bool parted = false;
         for (const auto& item : layout) {
-            if (item.kind == Item::Kind::band) name = nullptr;
+            if (item.kind == Item::Kind::band) {
+                name = nullptr;
+                const bool first = std::none_of(layout.begin(), layout.end(), [&](const Item& other) {
+                    return other.page == item.page && &other < &item;
+                });
+                if (item.text == "Storage Devices" && first && item.page > 0) {
+                    EXPECT_LT(lowest[item.page - 1] - 90, third) << "the drives moved on from a page with room";
+                }
+            }
             if (item.kind != Item::Kind::text) continue;
             if (item.text.rfind("Drive ", 0) == 0 && item.fontSize == 12) {
                 name = &item;
