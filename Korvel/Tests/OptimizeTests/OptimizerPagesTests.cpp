@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -18,7 +19,10 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
+#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "KorvelFoundation/Timers/RepeatingTimer.hpp"
 #include "Platform/Core/ManualClock.hpp"
@@ -328,6 +332,20 @@ TEST_F(OptimizerPage, AUnitNoSwitchCanChangeShowsItsStateAndWhyWithoutASwitch) {
         EXPECT_EQ(found->accessibleDescription(), c.why);
         // The subtitle stays the kind of item and its unit, as on every card.
         EXPECT_TRUE(found->data()->subtitle->contains("Background Item - ")) << found->data()->subtitle->toStdString();
+    }
+    // Kept there to be looked at, in both appearances.
+    if (const char* out = std::getenv("KORVEL_OPTIMIZER_SHOTS")) {
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(KorvelThemeManager::palette(dark));
+            auto source = std::make_unique<platform::FixedAppearanceSource>();
+            source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+            platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+            controller->updateViewsForCurrentState(false);
+            QTest::qWait(300);
+            controller->grab().save(QString::fromUtf8(out) + (dark ? "/optimizer-fixed-dark.png" : "/optimizer-fixed-light.png"));
+        }
+        QApplication::setPalette(KorvelThemeManager::palette(false));
+        platform::AppearanceService::setShared(nullptr);
     }
 }
 
