@@ -212,15 +212,17 @@ int main(int argc, char** argv) {
     auto wake = brenlow::SystemPublisher::didWake().sink([&provider](platform::Void) { provider->handleWake(); });
     delegate.applicationDidFinishLaunching();
     // Crash reporting and analytics, with the user's choice read from Korvel's settings, once the loop runs.
-    QTimer::singleShot(0, &app, [korvelDefaults] {
-        brenlow::TelemetryStartup::start(
+    std::shared_ptr<void> sharingWatch;  // the user's turning sharing off in Korvel stops the crash reporter
+    QTimer::singleShot(0, &app, [korvelDefaults, &sharingWatch] {
+        sharingWatch = brenlow::TelemetryStartup::start(
             {.crashReportingDSN = std::string(korvel::KorvelTelemetryConfiguration::crashReportingDSN),
              .analyticsKey = std::string(korvel::KorvelTelemetryConfiguration::analyticsAPIKey),
              .analyticsServerUrl = std::string(korvel::KorvelTelemetryConfiguration::analyticsServerURL),
              // Without Korvel's settings nothing is shared.
              .sharingAllowed = [korvelDefaults] {
                  return korvelDefaults && korvelDefaults->value(korvel::KorvelTelemetryConfiguration::shareUsageAnalytics);
-             }});
+             },
+             .watchSharing = korvel::KorvelTelemetryConfiguration::sharingWatch(korvelDefaults)});
     });
     liveData = provider.get();
     inventoryRequest = &inventoryTask;

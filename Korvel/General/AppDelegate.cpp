@@ -180,11 +180,14 @@ int runKorvel(int argc, char** argv) {
 
     // Crash reporting and analytics start after the window's first frame, and after the page it shows is filled.
     afterFirstFrameAndWhatItQueued(&AppCoordinator::mainCoordinator().windowController(), [] {
-        brenlow::TelemetryStartup::start(
+        // Held for the program's life: the Privacy switch stops a running crash reporter at once.
+        static std::shared_ptr<void> sharingWatch;
+        sharingWatch = brenlow::TelemetryStartup::start(
             {.crashReportingDSN = std::string(KorvelTelemetryConfiguration::crashReportingDSN),
              .analyticsKey = std::string(KorvelTelemetryConfiguration::analyticsAPIKey),
              .analyticsServerUrl = std::string(KorvelTelemetryConfiguration::analyticsServerURL),
-             .sharingAllowed = [defaults = appDefaults()] { return defaults->value(SettingsKeys::shareUsageAnalytics); }});
+             .sharingAllowed = [defaults = appDefaults()] { return defaults->value(SettingsKeys::shareUsageAnalytics); },
+             .watchSharing = KorvelTelemetryConfiguration::sharingWatch(appDefaults())});
         FeedbackStartup::start(*appDefaults());
         // The last step of the start: automatic update checks begin.
         brenlow::Updater::start();

@@ -46,11 +46,19 @@ private:
 /// leaves one of the two.
 struct AtomicFile {
     /// Writes `bytes` to a new temporary file in the target's folder, fsyncs it, renames it over `path`, then
-    /// fsyncs the folder. An existing regular file keeps its permission bits (and, where we may set them, its
+    /// fsyncs the folder. The temporary file is made without a name (O_TMPFILE) and linked under a short name of
+    /// fixed length once written; where the file system cannot (or /proc is missing) it is made under such a
+    /// name at once, never through a link. So a target name of any length a folder takes can be written. An existing regular file keeps its permission bits (and, where we may set them, its
     /// owner and group); a new file gets 0666 less the umask. A symbolic link at `path` is replaced by the file,
     /// never followed. The folder must exist. On failure it throws AtomicFileError, the old file is untouched and
     /// no temporary file is left behind.
     static void write(const std::filesystem::path& path, std::string_view bytes);
 };
+
+namespace atomicfile {
+/// AtomicFile::write, with the unnamed temporary file tried first or not at all: the second is the way taken on
+/// file systems without unnamed files, which tests cannot choose otherwise.
+void write(const std::filesystem::path& path, std::string_view bytes, bool unnamedFirst);
+}  // namespace atomicfile
 
 }  // namespace platform

@@ -88,11 +88,21 @@ void start(const std::string& dsn, bool debug) {
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
+        if (dsn.empty()) {
+            // No address, no crash reporting: nothing to start, and nothing may run on.
+            if (s.started && s.backend) s.backend->stop();
+            s.started = false;
+            s.startOptions.reset();
+            s.startAgain = false;
+            return;
+        }
         s.startOptions = options(dsn, debug);
         s.startAgain = true;
     }
     engaged();
 }
+
+void sharingChanged() { engaged(); }
 
 void captureError(const CrashReporterError& error) {
     if (auto backend = engaged()) backend->captureError(error);

@@ -59,8 +59,8 @@ public:
 /// The crash-reporting wrapper: it reports no failure. Each call looks up the installed reporter afresh; without
 /// one it returns without effect. Nothing reaches the reporter unless the user agrees to share: the consent is
 /// asked before every call; while it is given, the reporter is started (with the options of the last `start`)
-/// and handed what the call carries; once it is withdrawn, the next call stops a started reporter and hands it
-/// nothing.
+/// and handed what the call carries; once it is withdrawn, sharingChanged() (or the next call) stops a started
+/// reporter, and it is handed nothing.
 namespace Diagnostics {
 
 /// Installs the reporter (none removes it). No reporter is installed by default.
@@ -75,8 +75,12 @@ CrashReporterOptions options(const std::string& dsn, bool debug);
 void setSharingAllowed(std::function<bool()> allowed);
 bool sharingAllowed();
 
-/// Remembers the options and starts the reporter once sharing is allowed (now, or at a later call).
+/// Remembers the options and starts the reporter once sharing is allowed (now, or at a later call). An empty
+/// address is no crash reporting: nothing is started, and a reporter started before is stopped.
 void start(const std::string& dsn, bool debug);
+/// The user's choice changed: a running reporter is stopped now when sharing is no longer allowed, and a
+/// reporter is started now when it is (and start was called with an address).
+void sharingChanged();
 void captureError(const CrashReporterError& error);
 void captureError(const std::exception& error);
 void captureMessage(const std::string& message);

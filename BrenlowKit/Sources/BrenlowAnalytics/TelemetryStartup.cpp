@@ -21,12 +21,16 @@ AnalyticsClientConfiguration clientConfiguration(const Settings& settings) {
     return configuration;
 }
 
-void start(const Settings& settings) {
-    // The crash reporter asks the same consent as the analytics: it starts only once the user agrees.
+std::shared_ptr<void> start(const Settings& settings) {
+    // The crash reporter asks the same consent as the analytics: it starts only once the user agrees, and stops
+    // as soon as they withdraw it (a running reporter may not wait for a next call, which may never come).
     Diagnostics::setSharingAllowed(settings.sharingAllowed);
+    std::shared_ptr<void> watch;
+    if (settings.watchSharing) watch = settings.watchSharing([] { Diagnostics::sharingChanged(); });
     Diagnostics::start(settings.crashReportingDSN, false);
     Analytics::setup(clientConfiguration(settings));
     Analytics::trackEvent(AnalyticsEvent::appLaunched);
+    return watch;
 }
 
 }  // namespace brenlow::TelemetryStartup

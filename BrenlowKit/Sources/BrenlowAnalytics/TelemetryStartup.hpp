@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "BrenlowAnalytics/AnalyticsClient.hpp"
@@ -13,6 +14,9 @@ struct Settings {
     std::string analyticsKey;       // empty: no analytics
     std::string analyticsServerUrl;  // empty: no analytics
     std::function<bool()> sharingAllowed;  // the user's choice, asked before each use
+    /// Calls `changed` whenever the user's choice changes, for as long as the returned object is held; none
+    /// when the choice cannot be watched (it is then asked at each use only).
+    std::function<std::shared_ptr<void>(std::function<void()> changed)> watchSharing;
 };
 
 /// The client configuration both programs use: 30 events or 30 s per upload, 6 retries, flushed on quit,
@@ -20,7 +24,9 @@ struct Settings {
 AnalyticsClientConfiguration clientConfiguration(const Settings& settings);
 
 /// The start-up telemetry of both programs, in order: the crash reporter's start (not debugging; it waits for the
-/// user's consent, `sharingAllowed`, like the analytics), the analytics setup, then "app_launched".
-void start(const Settings& settings);
+/// user's consent, `sharingAllowed`, like the analytics), the analytics setup, then "app_launched". The program
+/// holds what it returns: while it does, the user's turning sharing off stops a running crash reporter at once
+/// (and turning it on starts one).
+[[nodiscard]] std::shared_ptr<void> start(const Settings& settings);
 
 }  // namespace brenlow::TelemetryStartup

@@ -38,7 +38,7 @@ TEST(TelemetryStartupTest, StartsTheReporterThenSetsUpAnalyticsThenTracksTheLaun
     });
 
     bool sharing = true;
-    TelemetryStartup::start({.crashReportingDSN = "dsn",
+    const auto watch = TelemetryStartup::start({.crashReportingDSN = "dsn",
                              .analyticsKey = "key",
                              .analyticsServerUrl = "https://ingest.example/batch",
                              .sharingAllowed = [&] { return sharing; }});
@@ -76,7 +76,7 @@ TEST(TelemetryStartupTest, TheReporterWaitsForTheUsersConsent) {
     Diagnostics::installBackend(backend);
     Analytics::setClientFactory([&](const AnalyticsClientConfiguration&) { return nullptr; });
     bool sharing = false;
-    TelemetryStartup::start({.crashReportingDSN = "dsn",
+    const auto watch = TelemetryStartup::start({.crashReportingDSN = "dsn",
                              .analyticsKey = "key",
                              .analyticsServerUrl = "https://ingest.example/batch",
                              .sharingAllowed = [&] { return sharing; }});
@@ -89,6 +89,67 @@ TEST(TelemetryStartupTest, TheReporterWaitsForTheUsersConsent) {
     Diagnostics::captureMessage("three");
     EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "captured two", "crash reporter stopped"}));
     EXPECT_EQ(backend->options, Diagnostics::options("dsn", false));
+
+    Diagnostics::installBackend(nullptr);
+    Diagnostics::setSharingAllowed(nullptr);
+    Analytics::reset();
+    Analytics::setClientFactory(nullptr);
+}
+
+// The user turning sharing off stops a running reporter at once, without waiting for a next call to the
+// reporter (after the start there may be none); turning it on again starts it. The watch lasts as long as the
+// program holds what the start returned.
+TEST(TelemetryStartupTest, TurningSharingOffStopsTheRunningReporterAtOnce) {
+    std::vector<std::string> order;
+    auto backend = std::make_shared<OrderBackend>(order);
+    Diagnostics::installBackend(backend);
+    Analytics::setClientFactory([&](const AnalyticsClientConfiguration&) { return nullptr; });
+    bool sharing = true;
+    std::function<void()> changed;
+    std::weak_ptr<void> watching;
+    auto held = TelemetryStartup::start({.crashReportingDSN = "dsn",
+                                         .sharingAllowed = [&] { return sharing; },
+                                         .watchSharing = [&](std::function<void()> told) {
+                                             changed = std::move(told);
+                                             auto watch = std::make_shared<int>(0);
+                                             watching = watch;
+                                             return std::shared_ptr<void>(watch);
+                                         }});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(order, std::vector<std::string>{"crash reporter"});
+
+    sharing = false;
+    changed();
+    EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "crash reporter stopped"}));
+    sharing = true;
+    changed();
+    EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "crash reporter stopped", "crash reporter"}));
+    EXPECT_FALSE(watching.expired());
+    held.reset();
+    EXPECT_TRUE(watching.expired()) << "the watch ends with what the program holds";
+
+    Diagnostics::installBackend(nullptr);
+    Diagnostics::setSharingAllowed(nullptr);
+    Analytics::reset();
+    Analytics::setClientFactory(nullptr);
+}
+
+// An empty address is no crash reporting: with the user's consent nothing is started, and an empty address
+// after a start stops the reporter.
+TEST(TelemetryStartupTest, AnEmptyAddressStartsNoReporter) {
+    std::vector<std::string> order;
+    auto backend = std::make_shared<OrderBackend>(order);
+    Diagnostics::installBackend(backend);
+    Analytics::setClientFactory([&](const AnalyticsClientConfiguration&) { return nullptr; });
+    bool sharing = true;
+    const auto held = TelemetryStartup::start({.crashReportingDSN = "", .sharingAllowed = [&] { return sharing; }});
+    Diagnostics::sharingChanged();
+    EXPECT_TRUE(order.empty()) << ::testing::PrintToString(order);
+
+    Diagnostics::start("dsn", false);
+    Diagnostics::start("", false);
+    Diagnostics::sharingChanged();
+    EXPECT_EQ(order, (std::vector<std::string>{"crash reporter", "crash reporter stopped"}));
 
     Diagnostics::installBackend(nullptr);
     Diagnostics::setSharingAllowed(nullptr);

@@ -526,8 +526,10 @@ RAMOverviewViewItem::Model::ValueEntry DashboardProvider::ramValueEntry(MemoryKi
     const auto* snapshot = store.value(info.statistic);
     const double fraction =
         snapshot && snapshot->fraction && std::isfinite(*snapshot->fraction) ? std::clamp(*snapshot->fraction, 0.0, 1.0) : 0.0;
+    // "Available" is the rest of the memory, not the kernel's MemAvailable: the row says so.
     return {q(info.title), store.percent(info.statistic).value_or(0),
-            snapshot && snapshot->value ? q(memoryBytes(*snapshot->value)) : QString(missing), info.color, fraction};
+            snapshot && snapshot->value ? q(memoryBytes(*snapshot->value)) : QString(missing), info.color, fraction,
+            kind == MemoryKind::available ? q(L::memoryAvailableHelp()) : QString()};
 }
 
 std::optional<RAMOverviewViewItem::Model> DashboardProvider::ramModel() const {

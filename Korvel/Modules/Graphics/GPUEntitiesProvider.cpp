@@ -1,5 +1,7 @@
 #include "Korvel/Modules/Graphics/GPUEntitiesProvider.hpp"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -110,7 +112,16 @@ StatisticsChartModel gpupresentation::chartModel(Kind kind, const CappedCollecti
     if (kind == Kind::coreClockMHz) model.description = "The share of the GPU core clock in use (%).";
     else if (kind == Kind::totalPower) model.description = "The total amount of power used by the GPU (W).";
     else model.description = QString();
-    model.formatter = LargeLineChartViewItem::ValueFormatter::wholeNumber();
+    if (kind == Kind::inUseSystemMemory || kind == Kind::inUseSysMemoryBytes) {
+        // Memory in units of 1024 under their own names, as every memory figure is written.
+        model.formatter = {[](double bytes) {
+                               if (!std::isfinite(bytes) || std::fabs(bytes) >= 9.2e18) return std::string("\u2013");
+                               return decimalByteCountString(bytes);
+                           },
+                           false};
+    } else {
+        model.formatter = LargeLineChartViewItem::ValueFormatter::wholeNumber();
+    }
     return {std::move(model), std::string(gpustatistic::rawValue(kind))};
 }
 

@@ -115,21 +115,38 @@ std::string LaunchItem::Program::simplifiedName(std::string_view name) {
     return text;
 }
 
-std::map<std::string, bool> parseUnitFileStates(std::string_view output) {
-    static const std::vector<std::string_view> kOff{"disabled", "masked", "masked-runtime", "bad"};
-    std::map<std::string, bool> states;
+UnitFileStates parseUnitFileStates(std::string_view output) {
+    UnitFileStates states;
     std::stringstream lines{std::string(output)};
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string unit, state;
         if (!(words >> unit >> state)) continue;
-        states[unit] = std::find(kOff.begin(), kOff.end(), state) == kOff.end();
+        states[unit] = state;
     }
     return states;
 }
 
-std::optional<std::map<std::string, bool>> unitFileStates(const platform::LaunchControl& control,
-                                                          const platform::LaunchDomain& domain) {
+bool unitFileStateIsOn(std::string_view state) {
+    static const std::vector<std::string_view> kOff{"disabled", "masked", "masked-runtime", "bad"};
+    return std::find(kOff.begin(), kOff.end(), state) == kOff.end();
+}
+
+std::string unitFileStateRefusal(std::string_view unit, std::string_view state) {
+    const std::string name(unit);
+    if (state == "static")
+        return name + " has no switch of its own: it has no [Install] section and starts when another unit needs it";
+    if (state == "indirect")
+        return name + " has no switch of its own: systemd switches it with the units its [Install] section names";
+    if (state == "generated")
+        return name + " is made by a systemd generator from other settings, and is switched there";
+    if (state == "transient") return name + " was made for this session only and has no switch";
+    if (state == "alias") return name + " is another name of a unit, which is switched under its own name";
+    return {};
+}
+
+std::optional<UnitFileStates> unitFileStates(const platform::LaunchControl& control,
+                                             const platform::LaunchDomain& domain) {
     try {
         const auto result = control.run(domain, {"list-unit-files", "--no-legend", "--no-pager"});
         if (!result.succeeded()) {
@@ -230,24 +247,31 @@ std::optional<LaunchItem> LaunchAgentsManager::item(const fs::path& file, std::o
                                lastValue(*keys, "Service.Restart") == "always" || hasValue(*keys, "Service.BusName");
     // A unit the manager does not know (or that cannot be asked) never starts: it is not shown as on.
     item.isEnabled = state.value_or(false);
+    // "name@.service": systemctl enables an instance, or the template's DefaultInstance=; the template alone never.
+    if (file.stem().string().ends_with('@') && !hasValue(*keys, "Install.DefaultInstance"))
+        item.notSwitchable = name + " is a template: systemd switches its instances (" + file.stem().string() +
+                             "name" + suffix + "), not the template itself";
     return item;
 }
 
 std::vector<LaunchItem> LaunchAgentsManager::readItems(const fs::path& folder,
-                                                       const std::optional<std::map<std::string, bool>>& states) const {
+                                                       const std::optional<UnitFileStates>& states) const {
     std::vector<LaunchItem> items;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return items;
     for (const auto& entry : entries) {
         const std::string name = entry.path().filename().string();
-        std::optional<bool> state;
+        std::optional<std::string> word;
         if (states)
-            if (const auto found = states->find(name); found != states->end()) state = found->second;
-        auto item = this->item(entry.path(), state);
+            if (const auto found = states->find(name); found != states->end()) word = found->second;
+        auto item = this->item(entry.path(), word ? std::optional(unitFileStateIsOn(*word)) : std::nullopt);
         if (!item) continue;
         // The manager was asked and does not know it: it looks for units elsewhere, so a switch cannot reach it.
-        if (states && !state) item->notSwitchable = "systemd does not know " + name + ", so it does not start it";
+        if (states && !word) item->notSwitchable = "systemd does not know " + name + ", so it does not start it";
+        // A state systemctl cannot change: each press could only fail.
+        if (word)
+            if (auto refusal = unitFileStateRefusal(name, *word); !refusal.empty()) item->notSwitchable = std::move(refusal);
         items.push_back(std::move(*item));
     }
     return items;

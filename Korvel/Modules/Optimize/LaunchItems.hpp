@@ -52,11 +52,20 @@ struct LaunchItem {
     bool operator==(const LaunchItem& other) const { return url == other.url; }
 };
 
+/// systemd's word for each unit it lists, by unit name ("enabled", "static", ...).
+using UnitFileStates = std::map<std::string, std::string>;
+
 /// The units systemctl lists ("list-unit-files --no-legend": a name, a state and maybe a preset per line), each
-/// with whether it counts as on: disabled, masked, masked-runtime and bad are off; every other state is on
-/// (enabled, linked and their runtime forms, and static, indirect, generated, transient and alias, which have no
-/// switch of their own). A later line for the same unit replaces an earlier one.
-std::map<std::string, bool> parseUnitFileStates(std::string_view output);
+/// with its state. A later line for the same unit replaces an earlier one.
+UnitFileStates parseUnitFileStates(std::string_view output);
+
+/// Whether a unit of this state counts as on: disabled, masked, masked-runtime and bad are off; every other state
+/// is on (enabled, linked and their runtime forms, and static, indirect, generated, transient and alias).
+bool unitFileStateIsOn(std::string_view state);
+
+/// Why `systemctl enable` / `disable` cannot change a unit of this state: static, indirect and generated units
+/// have no switch of their own (nor transient ones and aliases); empty for a state that can be switched.
+std::string unitFileStateRefusal(std::string_view unit, std::string_view state);
 
 /// Reads and switches nothing: the unit folders' files and the managers' states.
 class LaunchAgentsManager {
@@ -66,7 +75,7 @@ public:
         /// variables from the environment.
         platform::FolderEnvironment environment;
         /// The units each manager knows, with their states, by domain; none when the manager cannot be asked.
-        std::function<std::optional<std::map<std::string, bool>>(const platform::LaunchDomain&)> states;
+        std::function<std::optional<UnitFileStates>(const platform::LaunchDomain&)> states;
         platform::LaunchDomain userDomain;
 
         /// This process's user: the password database's home, systemctl for the states.
@@ -91,11 +100,12 @@ public:
 
     /// The item of one unit file; none for a file that is no unit of a known type, has no program, or lies in
     /// none of the three folders. `state` is the manager's, when it knows the unit; a unit it does not know is off.
+    /// A template ("name@.service") without DefaultInstance= cannot be switched: only its instances can.
     std::optional<LaunchItem> item(const std::filesystem::path& file, std::optional<bool> state) const;
 
 private:
     std::vector<LaunchItem> readItems(const std::filesystem::path& folder,
-                                      const std::optional<std::map<std::string, bool>>& states) const;
+                                      const std::optional<UnitFileStates>& states) const;
     std::filesystem::path underRoot(const std::filesystem::path& path) const;
     std::filesystem::path asSeen(const std::filesystem::path& path) const;
 
@@ -105,7 +115,7 @@ private:
 };
 
 /// The units one manager knows and their states, by systemctl; none (and a warning) when it cannot be run or fails.
-std::optional<std::map<std::string, bool>> unitFileStates(const platform::LaunchControl& control,
-                                                          const platform::LaunchDomain& domain);
+std::optional<UnitFileStates> unitFileStates(const platform::LaunchControl& control,
+                                             const platform::LaunchDomain& domain);
 
 }  // namespace korvel

@@ -299,24 +299,39 @@ void SystemReportPDFGenerator::drawSectionHeader(const std::string& title, doubl
     currentY_ = cursor - 40;
 }
 
+double SystemReportPDFGenerator::rowHeight(const std::string& label, const std::optional<std::string>& value,
+                                          double indent, bool wrap) const {
+    if (!value || value->empty()) return 0;
+    if (!wrap) return lineHeight;
+    const Font font{11, QFont::Normal};
+    const double valueX = valueColumn(label + ":", margin + indent, 150 + indent);
+    const double width = boxWidth(valueX, textBoxWidth);
+    return std::min(lineHeight * lineCount(shownText(*value, font, width, true), font, width), pageRoom);
+}
+
+double SystemReportPDFGenerator::subheadingHeight(const std::string& text, double size) const {
+    const Font font{size, QFont::Bold};
+    const double width = boxWidth(margin, textBoxWidth);
+    return 20 + lineHeight * (lineCount(shownText(text, font, width, true), font, width) - 1);
+}
+
 void SystemReportPDFGenerator::drawRow(const std::string& label, const std::optional<std::string>& value,
                                        double indent, bool wrap) {
     if (!value || value->empty()) return;
     const Font font{11, QFont::Normal};
     const double valueX = valueColumn(label + ":", margin + indent, 150 + indent);
-    const double width = boxWidth(valueX, textBoxWidth);
-    const int lines = wrap ? lineCount(shownText(*value, font, width, true), font, width) : 1;
     // A wrapped value stays on one page with its label, as far as a page holds it.
-    breakPageIfNeeded(std::min(lineHeight * lines, pageRoom));
+    breakPageIfNeeded(rowHeight(label, value, indent, wrap));
     drawText(label + ":", margin + indent, font, labelColor_, valueX - 8 - margin - indent);
     const int drawn = drawText(*value, valueX, font, valueColor_, textBoxWidth, wrap);
     currentY_ -= lineHeight * drawn;
 }
 
 void SystemReportPDFGenerator::drawSubheading(const std::string& text, double size) {
-    breakPageIfNeeded(20 + lineHeight);  // a subheading never ends a page without a row under it
-    drawText(text, margin, {size, QFont::Bold}, valueColor_);
-    currentY_ -= 20;
+    // A long name (a drive's) wraps as the model's does; it never ends a page without a row under it.
+    breakPageIfNeeded(subheadingHeight(text, size) + lineHeight);
+    const int lines = drawText(text, margin, {size, QFont::Bold}, valueColor_, textBoxWidth, true);
+    currentY_ -= 20 + lineHeight * (lines - 1);
 }
 
 void SystemReportPDFGenerator::drawSmartSubheading() {
@@ -443,10 +458,11 @@ std::vector<std::pair<double, std::function<void()>>> SystemReportPDFGenerator::
                                            "Media Wearout Indicator",   "Available Reserved Space",
                                            "Program Fail Count",        "Erase Fail Count"};
     std::vector<std::pair<double, std::function<void()>>> block;
-    const auto row = [&](std::string label, std::optional<std::string> value, double indent) {
+    const auto row = [&](std::string label, std::optional<std::string> value, double indent, bool wrap = false) {
         if (!value || value->empty()) return;
-        block.push_back({lineHeight, [this, label = std::move(label), value = std::move(value), indent] {
-                             drawRow(label, value, indent);
+        const double height = rowHeight(label, value, indent, wrap);
+        block.push_back({height, [this, label = std::move(label), value = std::move(value), indent, wrap] {
+                             drawRow(label, value, indent, wrap);
                          }});
     };
     const auto pair = [&](std::string label, std::string value, Font font, QColor color) {
@@ -456,7 +472,7 @@ std::vector<std::pair<double, std::function<void()>>> SystemReportPDFGenerator::
     };
     const auto gap = [&](double height) { block.push_back({height, [this, height] { currentY_ -= height; }}); };
 
-    block.push_back({20, [this, name = device.name] { drawSubheading(name, 12); }});
+    block.push_back({subheadingHeight(device.name, 12), [this, name = device.name] { drawSubheading(name, 12); }});
     // Sizes as Korvel's pages write them (decimal units), so that the report and the window agree.
     row("Capacity", byteText(device.capacity), 20);
     row("Used",
@@ -466,7 +482,7 @@ std::vector<std::pair<double, std::function<void()>>> SystemReportPDFGenerator::
         20);
     row("Available", byteText(device.available), 20);
     row("File System", device.fileSystem, 20);
-    row("Mount Point", device.mountPoint, 20);
+    row("Mount Point", device.mountPoint, 20, true);
     if (device.smart) {
         const auto& smart = *device.smart;
         gap(10);
@@ -501,10 +517,20 @@ void SystemReportPDFGenerator::drawStorageDevices(const std::vector<SystemReport
         for (const auto& [part, draw] : block) height += part;
         return std::min(height, pageRoom);
     };
-    drawSectionHeader("Storage Devices", devices.empty() ? 0 : std::min(heightOf(driveBlock(devices.front())), pageRoom - 40));
+    // The start of a block that may not be parted from its name: the name and its first three rows.
+    const auto headOf = [](const auto& block) {
+        double height = 0;
+        for (std::size_t part = 0; part < block.size() && part < 4; ++part) height += block[part].first;
+        return std::min(height, pageRoom);
+    };
+    drawSectionHeader("Storage Devices", devices.empty() ? 0 : std::min(headOf(driveBlock(devices.front())), pageRoom - 40));
     for (const auto& device : devices) {
         const auto block = driveBlock(device);
-        breakPageIfNeeded(heightOf(block));
+        // Kept whole when that leaves at most a third of the page empty; otherwise it starts here and goes on over
+        // the page, each row breaking as it must.
+        const double room = currentY_ - lowestCursor;
+        if (room >= heightOf(block) || room < pageRoom / 3) breakPageIfNeeded(heightOf(block));
+        else breakPageIfNeeded(headOf(block));
         for (const auto& [part, draw] : block) draw();
         currentY_ -= 15;
     }
@@ -558,8 +584,9 @@ void SystemReportPDFGenerator::drawUSBDevices(const std::vector<SystemReport::US
                  {11, QFont::Normal}, labelColor_);
         currentY_ -= 25;
         for (std::size_t i = 0; i < devices.size() && i < 10; ++i) {
-            breakPageIfNeeded(40);
-            drawRow("Device", devices[i].name);
+            // A long name wraps as the model's does, and stays on a page with its vendor.
+            breakPageIfNeeded(rowHeight("Device", devices[i].name, 0, true) + lineHeight);
+            drawRow("Device", devices[i].name, 0, true);
             drawRow("Vendor", devices[i].vendor, 20);
             currentY_ -= 10;
         }

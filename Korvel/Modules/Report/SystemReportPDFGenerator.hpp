@@ -84,8 +84,12 @@ private:
     /// long name stays readable whole.
     void drawRow(const std::string& label, const std::optional<std::string>& value, double indent = 0,
                  bool wrap = false);
+    /// The height drawRow takes for these (0 for no value).
+    double rowHeight(const std::string& label, const std::optional<std::string>& value, double indent, bool wrap) const;
+    /// The height drawSubheading takes for `text`: a long name wraps.
+    double subheadingHeight(const std::string& text, double size) const;
     /// What a drive's block draws, each with the height it takes: measured first, so that a block is kept on one
-    /// page.
+    /// page where that leaves less than a third of a page empty, and is otherwise broken after its first rows.
     std::vector<std::pair<double, std::function<void()>>> driveBlock(const SystemReport::StorageInfo::StorageDevice& device);
     /// The most a section or block may ask to keep together: a page's room.
     static constexpr double pageRoom = firstLineY - lowestCursor;

@@ -360,6 +360,10 @@ TEST(DashboardProvider, MemoryCardShowsKindsInOrderAndDashesForMissingValues) {
     EXPECT_EQ(model.usageEntries[0].percent, 10u);
     EXPECT_EQ(model.usageEntries[1].formattedValue, "-");
     EXPECT_EQ(model.freeEntry.title, "Available");
+    // It says what it counts: the rest of the memory, not the kernel's estimate that free(1) calls available.
+    EXPECT_TRUE(model.freeEntry.help.contains("the total less the rows above")) << model.freeEntry.help.toStdString();
+    EXPECT_TRUE(model.freeEntry.help.contains("not the kernel's own estimate"));
+    for (const auto& row : model.usageEntries) EXPECT_TRUE(row.help.isEmpty()) << row.title.toStdString();
     ASSERT_EQ(model.barEntries.size(), 2u);
     EXPECT_EQ(model.barEntries[0].title, "Memory Pressure");
     EXPECT_EQ(model.barEntries[0].formattedValue, QString("37\u2008%"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include <QAccessible>
@@ -219,6 +220,30 @@ TEST(GPUPage, StatisticsShowChartsInTheirOrderOnceValuesArrive) {
 
 // Every identity comes from the data (a chart's from its statistic), so a rebuild over the same readings is no
 // change, with or without firmware and charts.
+// The memory charts write their axis in memory units (1024, under the binary names); the others whole numbers.
+TEST(GPUPage, TheMemoryChartsWriteMemoryUnitsAndTheOthersWholeNumbers) {
+    using Kind = GPUStatisticKind;
+    const struct {
+        Kind kind;
+        double value;
+        const char* text;
+        bool wholeSteps;
+    } cases[] = {
+        {Kind::inUseSystemMemory, 2147483648.0, "2 GiB", false},
+        {Kind::inUseSysMemoryBytes, 1610612736.0, "1.5 GiB", false},
+        {Kind::inUseSysMemoryBytes, 524288.0, "512 KiB", false},
+        {Kind::inUseSystemMemory, std::nan(""), "\u2013", false},
+        {Kind::deviceUtilization, 42.7, "42", true},
+        {Kind::totalPower, 12.0, "12", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(gpustatistic::rawValue(c.kind)) + " " + c.text);
+        const auto chart = gpupresentation::chartModel(c.kind, nullptr);
+        EXPECT_EQ(chart.statisticsModel.formatter.text(c.value), c.text);
+        EXPECT_EQ(chart.statisticsModel.formatter.wholeNumbers, c.wholeSteps);
+    }
+}
+
 TEST(GPUPage, ARebuildOverTheSameReadingsIsAnEmptyDiff) {
     QuietCache quiet;
     GPUStatsSnapshot snapshot;

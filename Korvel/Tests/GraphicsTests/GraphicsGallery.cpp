@@ -1,10 +1,12 @@
 // The graphics pages over a laptop's fixture catalogues and three minutes of recorded GPU readings, without a
 // daemon, for looking at them:
-//   korvel-graphics-gallery [--dark] [--page graphics|gpu|viewer|display] --grab OUT.png
+//   korvel-graphics-gallery [--dark] [--page graphics|gpu|viewer|display] [--height POINTS] --grab OUT.png
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -58,11 +60,13 @@ GPUStatsSnapshot recordedReadings() {
 int main(int argc, char** argv) {
     bool dark = false;
     std::string grab, which = "graphics";
+    int height = 860;  // taller shows the viewer's last charts too
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dark") dark = true;
         if (arg == "--grab" && i + 1 < argc) grab = argv[++i];
         if (arg == "--page" && i + 1 < argc) which = argv[++i];
+        if (arg == "--height" && i + 1 < argc) height = std::atoi(argv[++i]);
     }
     QApplication::setStyle("Fusion");
     QApplication app(argc, argv);
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
         controller->setEntitiesProvider(provider);
         page.reset(controller);
     }
-    page->resize(1080, 860);
+    page->resize(1080, std::clamp(height, 200, 4000));
     page->show();
     if (!QTest::qWaitForWindowExposed(page.get())) return 1;
     QTest::qWait(1200);

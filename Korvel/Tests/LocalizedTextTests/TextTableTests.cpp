@@ -46,8 +46,8 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 497u);
-    EXPECT_EQ(statics, 453u);
+    EXPECT_EQ(texts.size(), 498u);
+    EXPECT_EQ(statics, 454u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
@@ -60,7 +60,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},   {"feedback", {33, 5}},
         {"general", {22, 4}},    {"gpu", {5, 2}},         {"graphics", {38, 2}},
         {"grouped", {4, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
-        {"memory", {7, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
+        {"memory", {8, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
         {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
         {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {39, 1}},
         {"system", {36, 3}},     {"trim", {13, 0}},       {"uninstaller", {12, 2}},
@@ -97,7 +97,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 497u);
+    EXPECT_EQ(names.size(), 498u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");

@@ -29,12 +29,19 @@ TEST(UnitFileStates, ReadsEveryListedUnitOnOrOff) {
         "sync.service enabled enabled\n"  // a later line wins
         "loneword\n"
         "\n");
-    // Static, alias and the like have no switch of their own: systemd knows them and starts them when asked.
-    const std::map<std::string, bool> expected{{"backup.timer", true},   {"sync.service", true},
-                                               {"hidden.service", false}, {"linked.service", true},
-                                               {"runtime.service", true}, {"dbus.service", true},
-                                               {"alias.service", true},   {"broken.service", false}};
+    const korvel::UnitFileStates expected{{"backup.timer", "enabled"},   {"sync.service", "enabled"},
+                                          {"hidden.service", "masked"},  {"linked.service", "linked"},
+                                          {"runtime.service", "enabled-runtime"}, {"dbus.service", "static"},
+                                          {"alias.service", "alias"},    {"broken.service", "bad"}};
     EXPECT_EQ(states, expected);
+    // Static, alias and the like have no switch of their own: systemd knows them and starts them when asked.
+    std::map<std::string, bool> on;
+    for (const auto& [unit, state] : states) on[unit] = korvel::unitFileStateIsOn(state);
+    const std::map<std::string, bool> expectedOn{{"backup.timer", true},   {"sync.service", true},
+                                                 {"hidden.service", false}, {"linked.service", true},
+                                                 {"runtime.service", true}, {"dbus.service", true},
+                                                 {"alias.service", true},   {"broken.service", false}};
+    EXPECT_EQ(on, expectedOn);
 }
 
 TEST(LaunchItemProgram, SimplifiesDottedNames) {
@@ -64,8 +71,8 @@ TEST(LaunchItemProgram, AProgramWithoutExtensionGetsTheToolIcon) {
 class LaunchItemsFixture : public testing::Test {
 protected:
     TemporaryFolder root{"korvel-launch-items"};
-    std::optional<std::map<std::string, bool>> userStates = std::map<std::string, bool>{},
-                                               systemStates = std::map<std::string, bool>{};
+    std::optional<korvel::UnitFileStates> userStates = korvel::UnitFileStates{},
+                                          systemStates = korvel::UnitFileStates{};
     std::vector<std::string> domainsAsked;
 
     LaunchAgentsManager::Options options(std::map<std::string, std::string> variables = {}) {
@@ -106,8 +113,8 @@ TEST_F(LaunchItemsFixture, ListsTheUnitsOfTheThreeFoldersThatStartByThemselves) 
     unit("etc/systemd/system/broken.service", "ExecStart=/usr/bin/x\n");     // no section at all
     unit("usr/lib/systemd/user/vendor.service", kWanted);                   // vendor units are not ours to list
     fs::create_symlink("/dev/null", root / "etc/systemd/system/masked.service");
-    userStates = {{{"sync.service", false}, {"keep.service", true}}};
-    systemStates = {{{"backup.timer", true}}};
+    userStates = {{{"sync.service", "disabled"}, {"keep.service", "enabled"}}};
+    systemStates = {{{"backup.timer", "enabled"}}};
 
     LaunchAgentsManager manager(options());
     EXPECT_TRUE(manager.items().empty());
@@ -220,16 +227,16 @@ TEST_F(LaunchItemsFixture, TheUsersUnitsFollowXdgConfigHome) {
 TEST_F(LaunchItemsFixture, AUnitTheManagerDoesNotKnowIsNotShownAsOn) {
     unit("srv/conf/systemd/user/notes.service", "[Unit]\nDescription=Back up notes\n" + std::string(kWanted));
     struct Case {
-        std::optional<std::map<std::string, bool>> states;
+        std::optional<korvel::UnitFileStates> states;
         bool isEnabled;
         const char* notSwitchable;
     };
     const Case cases[] = {
-        {std::map<std::string, bool>{{"other.service", true}}, false,
+        {korvel::UnitFileStates{{"other.service", "enabled"}}, false,
          "systemd does not know notes.service, so it does not start it"},
         {std::nullopt, false, ""},
-        {std::map<std::string, bool>{{"notes.service", true}}, true, ""},
-        {std::map<std::string, bool>{{"notes.service", false}}, false, ""},
+        {korvel::UnitFileStates{{"notes.service", "enabled"}}, true, ""},
+        {korvel::UnitFileStates{{"notes.service", "disabled"}}, false, ""},
     };
     for (const Case& c : cases) {
         userStates = c.states;
@@ -241,6 +248,44 @@ TEST_F(LaunchItemsFixture, AUnitTheManagerDoesNotKnowIsNotShownAsOn) {
         const LaunchItem notes = manager.items()[0];
         EXPECT_EQ(notes.isEnabled, c.isEnabled) << testing::PrintToString(c.states);
         EXPECT_EQ(notes.notSwitchable, c.notSwitchable) << testing::PrintToString(c.states);
+    }
+}
+
+// Units that systemctl cannot switch (no [Install] of their own, made by a generator, a template without a
+// default instance) keep their state and say why; the others can be switched.
+TEST_F(LaunchItemsFixture, AUnitWithoutASwitchOfItsOwnSaysWhy) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* state;
+        bool isEnabled;
+        const char* notSwitchable;
+    } cases[] = {
+        {"plain.service", kWanted, "enabled", true, ""},
+        {"plain.service", kWanted, "disabled", false, ""},
+        {"dbus.service", "[Service]\nExecStart=/usr/bin/dbusd\nBusName=org.example.Bus\n", "static", true,
+         "dbus.service has no switch of its own: it has no [Install] section and starts when another unit needs it"},
+        {"helper.service", kWanted, "indirect", true,
+         "helper.service has no switch of its own: systemd switches it with the units its [Install] section names"},
+        {"mount.service", kWanted, "generated", true,
+         "mount.service is made by a systemd generator from other settings, and is switched there"},
+        {"getty@.service", kWanted, "enabled", true,
+         "getty@.service is a template: systemd switches its instances (getty@name.service), not the template "
+         "itself"},
+        {"getty@.service", "[Service]\nExecStart=/usr/bin/tool\n[Install]\nWantedBy=default.target\n"
+                           "DefaultInstance=tty1\n",
+         "disabled", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.state);
+        fs::remove_all(root.path() / "etc");
+        unit(std::string("etc/systemd/system/") + c.file, c.text);
+        systemStates = korvel::UnitFileStates{{c.file, c.state}};
+        LaunchAgentsManager manager(options());
+        manager.loadItems();
+        ASSERT_EQ(manager.items().size(), 1u);
+        EXPECT_EQ(manager.items()[0].isEnabled, c.isEnabled);
+        EXPECT_EQ(manager.items()[0].notSwitchable, c.notSwitchable);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -18,7 +19,10 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/SettingCardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
+#include "Korvel/General/ThemeManager.hpp"
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "KorvelFoundation/Timers/RepeatingTimer.hpp"
 #include "Platform/Core/ManualClock.hpp"
@@ -106,7 +110,7 @@ protected:
             auto states = domain.kind == platform::LaunchDomain::Kind::system ? systemStates : userStates;
             for (const auto& entry : fs::recursive_directory_iterator(root.path()))
                 if (const std::string name = entry.path().filename().string(); !unknownToManager.contains(name))
-                    states.try_emplace(name, true);
+                    states.try_emplace(name, "enabled");
             return std::optional(states);
         };
         OptimizerProvider::Dependencies dependencies;
@@ -157,7 +161,7 @@ protected:
     }
 
     TemporaryFolder root{"korvel-optimizer-pages"};
-    std::map<std::string, bool> userStates, systemStates;
+    korvel::UnitFileStates userStates, systemStates;
     std::set<std::string> unknownToManager;
     std::map<std::string, std::string> variables;
     std::shared_ptr<platform::ManualClock> timerClock = std::make_shared<platform::ManualClock>();
@@ -270,7 +274,7 @@ TEST(OptimizerSubtitle, NamesTheKindAndTheLabel) {
 TEST_F(OptimizerPage, ASwitchShowsWhatTheManagerSaysEvenWhenTheFileSaysNothing) {
     unit("etc/systemd/system/off.service", service("/usr/sbin/offd"));
     unit("etc/systemd/system/on.service", service("/usr/sbin/ond"));
-    systemStates = {{"off.service", false}};
+    systemStates = {{"off.service", "disabled"}};
     make();
     show();
     ASSERT_NE(card("off.service"), nullptr);
@@ -281,17 +285,68 @@ TEST_F(OptimizerPage, ASwitchShowsWhatTheManagerSaysEvenWhenTheFileSaysNothing) 
     EXPECT_FALSE(card("on.service")->actionButton()->isVisibleTo(card("on.service")));
 }
 
-TEST_F(OptimizerPage, AUnitTheManagerDoesNotKnowIsOffAndSaysWhy) {
+// A unit no switch can change (one systemd does not know, one without an [Install] of its own, a generated one,
+// a template) shows its state in words in place of a switch, and why as the card's tooltip and description.
+TEST_F(OptimizerPage, AUnitNoSwitchCanChangeShowsItsStateAndWhyWithoutASwitch) {
     unit("home/someone/.config/systemd/user/notes.service", "[Unit]\nDescription=Back up notes\n" +
                                                              service("/usr/bin/notes"));
     unknownToManager = {"notes.service"};
+    unit("etc/systemd/system/dbus.service", "[Unit]\nDescription=Message bus\n[Service]\nExecStart=/usr/bin/busd\n"
+                                            "BusName=org.example.Bus\n");
+    unit("etc/systemd/system/helper.service", "[Unit]\nDescription=Helper\n" + service("/usr/bin/helper"));
+    unit("etc/systemd/system/mount.service", "[Unit]\nDescription=Mount\n" + service("/usr/bin/mounter"));
+    unit("etc/systemd/system/getty@.service", "[Unit]\nDescription=Getty\n" + service("/usr/bin/getty"));
+    unit("etc/systemd/system/backup.service", described);
+    systemStates = {{"dbus.service", "static"}, {"helper.service", "indirect"}, {"mount.service", "generated"},
+                    {"getty@.service", "disabled"}};
     make();
     show();
-    auto* notes = card("Back up notes");
-    ASSERT_NE(notes, nullptr);
-    EXPECT_FALSE(notes->switchButton()->isOn());
-    EXPECT_FALSE(notes->switchButton()->isEnabled());
-    EXPECT_EQ(notes->data()->subtitle, QString("systemd does not know notes.service, so it does not start it"));
+    const struct {
+        const char* title;
+        std::optional<QString> state;
+        QString why;
+    } cases[] = {
+        {"Back up notes", "Off", "systemd does not know notes.service, so it does not start it"},
+        {"Message bus", "On",
+         "dbus.service has no switch of its own: it has no [Install] section and starts when another unit needs it"},
+        {"Helper", "On",
+         "helper.service has no switch of its own: systemd switches it with the units its [Install] section names"},
+        {"Mount", "On", "mount.service is made by a systemd generator from other settings, and is switched there"},
+        {"Getty", "Off",
+         "getty@.service is a template: systemd switches its instances (getty@name.service), not the template itself"},
+        {"Back up the disks", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto* found = card(c.title);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->data()->stateText, c.state);
+        EXPECT_EQ(found->stateLabel()->isVisibleTo(found), c.state.has_value());
+        EXPECT_EQ(found->switchButton()->isVisibleTo(found), !c.state.has_value());
+        EXPECT_EQ(found->switchButton()->isEnabled(), !c.state.has_value());
+        if (c.state) {
+            EXPECT_EQ(found->stateLabel()->text(), *c.state);
+        }
+        EXPECT_EQ(found->toolTip().isEmpty(), c.why.isEmpty());
+        EXPECT_TRUE(found->toolTip().contains(c.why.toHtmlEscaped()) || c.why.isEmpty()) << found->toolTip().toStdString();
+        EXPECT_EQ(found->accessibleDescription(), c.why);
+        // The subtitle stays the kind of item and its unit, as on every card.
+        EXPECT_TRUE(found->data()->subtitle->contains("Background Item - ")) << found->data()->subtitle->toStdString();
+    }
+    // Kept there to be looked at, in both appearances.
+    if (const char* out = std::getenv("KORVEL_OPTIMIZER_SHOTS")) {
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(KorvelThemeManager::palette(dark));
+            auto source = std::make_unique<platform::FixedAppearanceSource>();
+            source->set(dark ? platform::ColorSchemePreference::dark : platform::ColorSchemePreference::light);
+            platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+            controller->updateViewsForCurrentState(false);
+            QTest::qWait(300);
+            controller->grab().save(QString::fromUtf8(out) + (dark ? "/optimizer-fixed-dark.png" : "/optimizer-fixed-light.png"));
+        }
+        QApplication::setPalette(KorvelThemeManager::palette(false));
+        platform::AppearanceService::setShared(nullptr);
+    }
 }
 
 TEST_F(OptimizerPage, AFailedSwitchComesBackAndSaysSoWithoutReloading) {
@@ -388,7 +443,7 @@ TEST_F(OptimizerPage, ItemsTheDaemonWillNotSwitchSayWhyAndCannotBeSwitched) {
         std::optional<QString> subtitle;
         bool usable;
     };
-    for (const Row& row : {Row{"Sync", why, false}, Row{"Tray", why, false}, Row{"Own", std::nullopt, true},
+    for (const Row& row : {Row{"Tray", why, false}, Row{"Own", std::nullopt, true},
                            Row{"Back up the disks", QString("Privileged Background Item - backup.service"), true}}) {
         auto* found = card(row.title);
         ASSERT_NE(found, nullptr) << row.title;
@@ -397,6 +452,12 @@ TEST_F(OptimizerPage, ItemsTheDaemonWillNotSwitchSayWhyAndCannotBeSwitched) {
                                                                      : found->actionButton();
         EXPECT_EQ(control->isEnabled(), row.usable) << row.title;
     }
+    // A unit there shows its state without a switch, and why as its help.
+    auto* sync = card("Sync");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_FALSE(sync->switchButton()->isVisibleTo(sync));
+    EXPECT_EQ(sync->data()->stateText, QString("On"));
+    EXPECT_EQ(sync->accessibleDescription(), why);
     // Once the folder is the user's alone, they can be switched.
     fs::permissions(root / "srv/conf", fs::perms::owner_all);
     load();

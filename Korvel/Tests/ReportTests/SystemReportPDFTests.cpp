@@ -1,3 +1,4 @@
+#include <map>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -265,10 +266,13 @@ TEST_F(SystemReportPDF, LongReportBreaksBeforeEveryRowThatWouldNotFit) {
     }
 }
 
-// A drive's block (its name, sizes, mount point and health) is never split between two pages, wherever the page
-// ends: the rows before the drives are shifted by one graphics card at a time.
-TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePage) {
-    int breaksBeforeADrive = 0;
+// A drive's block (its name, sizes, mount point and health) stays on one page where moving it leaves at most a
+// third of a page empty; otherwise it starts where it is, its name with its first three rows, and goes on over the
+// page. Nor does the section move on from a page with room for its first rows. The rows before the drives are
+// shifted by one graphics card at a time, so that the page ends everywhere among them.
+TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePageUnlessThatLeavesAThirdEmpty) {
+    constexpr double third = (722.0 - 90.0) / 3;
+    int movedDrives = 0, partedDrives = 0;
     for (int cards = 0; cards <= 6; ++cards) {
         SCOPED_TRACE(cards);
         auto report = longReport();
@@ -276,20 +280,81 @@ TEST_F(SystemReportPDF, ADrivesBlockStaysOnOnePage) {
         report.processor.gpu.assign(cards, card);
         generator.generatePDF(report);
         const auto& layout = generator.layout();
-        std::optional<int> page;
+        std::map<int, double> lowest;  // the lowest box bottom of each page
+        for (const auto& item : layout)
+            if (!lowest.contains(item.page) || item.box.y() < lowest[item.page]) lowest[item.page] = item.box.y();
+        const Item* name = nullptr;
+        int rowsWithName = 0;
+        bool parted = false;
         for (const auto& item : layout) {
-            if (item.kind == Item::Kind::band) page.reset();
+            if (item.kind == Item::Kind::band) {
+                name = nullptr;
+                const bool first = std::none_of(layout.begin(), layout.end(), [&](const Item& other) {
+                    return other.page == item.page && &other < &item;
+                });
+                if (item.text == "Storage Devices" && first && item.page > 0) {
+                    EXPECT_LT(lowest[item.page - 1] - 90, third) << "the drives moved on from a page with room";
+                }
+            }
             if (item.kind != Item::Kind::text) continue;
             if (item.text.rfind("Drive ", 0) == 0 && item.fontSize == 12) {
-                if (page && *page != item.page) ++breaksBeforeADrive;
-                page = item.page;
-            } else if (page) {
-                EXPECT_EQ(item.page, *page) << "\"" << item.text << "\" left its drive's page";
+                name = &item;
+                rowsWithName = 0;
+                parted = false;
+                // A drive first on its page: the page before had less than a third left.
+                const bool first = std::none_of(layout.begin(), layout.end(), [&](const Item& other) {
+                    return other.page == item.page && &other < &item && other.kind == Item::Kind::text;
+                });
+                if (first && item.page > 0) {
+                    ++movedDrives;
+                    EXPECT_LT(lowest[item.page - 1] - 90, third + 40) << item.text << " moved from a page with room";
+                }
+            } else if (name) {
+                if (item.page == name->page) {
+                    if (item.text.ends_with(":")) ++rowsWithName;
+                } else if (!parted) {
+                    parted = true;
+                    ++partedDrives;
+                    EXPECT_GE(rowsWithName, 3) << name->text << " parted from its first rows";
+                    EXPECT_GE(name->box.y() + name->box.height() - 95, third - 1) << name->text << " parted on a full page";
+                }
             }
-            if (item.text == "Storage Devices") page.reset();
+            if (item.text == "Storage Devices") name = nullptr;
         }
     }
-    EXPECT_GT(breaksBeforeADrive, 0) << "no page ended among the drives: the test shows nothing";
+    EXPECT_GT(movedDrives + partedDrives, 0) << "no page ended among the drives: the test shows nothing";
+}
+
+// Long drive names, mount points and USB device names wrap whole, as the model's and the processor's do.
+TEST_F(SystemReportPDF, LongDriveMountAndDeviceNamesAreWrappedNotCut) {
+    auto report = laptopReport();
+    std::string drive, mount = "/media/someone", device;
+    for (int i = 0; drive.size() < 160; ++i) drive += "Enclosure" + std::to_string(i) + " ";
+    for (int i = 0; mount.size() < 160; ++i) mount += "/folder-" + std::to_string(i);
+    for (int i = 0; device.size() < 160; ++i) device += "Controller" + std::to_string(i) + " ";
+    report.storage.devices.resize(1);
+    report.storage.devices[0].name = drive;
+    report.storage.devices[0].mountPoint = mount;
+    report.usb.devices = {{device, "Vendor"}};
+    const auto pdf = generator.generatePDF(report);
+    ASSERT_TRUE(pdf);
+    if (const char* out = std::getenv("KORVEL_REPORT_PDF_OUT"))  // kept there to be looked at
+        std::ofstream(std::string(out) + "/long-drive-names.pdf", std::ios::binary).write(pdf->constData(), pdf->size());
+    for (const auto& [text, next] : {std::pair{drive, std::string("Capacity:")}, std::pair{mount, std::string()},
+                                     std::pair{device, std::string("Vendor:")}}) {
+        SCOPED_TRACE(text);
+        const auto shown = texts(generator.layout(), text);
+        ASSERT_EQ(shown.size(), 1u) << "not drawn whole";
+        EXPECT_LE(shown[0]->box.x() + shown[0]->box.width(), 562.0);
+        EXPECT_GE(shown[0]->box.height(), 11 + 10 + 18) << "not wrapped";
+        if (next.empty()) continue;
+        const Item* below = nullptr;  // the row that follows the name
+        for (const Item* item : texts(generator.layout(), next))
+            if (item > shown[0] && !below) below = item;
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(below->page, shown[0]->page);
+        EXPECT_LE(below->box.y() + below->box.height(), shown[0]->box.y() + 10.5) << "the next row overlaps";
+    }
 }
 
 // A name longer than its row is wrapped onto the lines under it, whole and inside the margins, and the next row

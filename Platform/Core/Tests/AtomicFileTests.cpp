@@ -99,3 +99,39 @@ TEST_F(AtomicFileTest, FailureLeavesTheOldStateAndNoTemporaryFile) {
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"occupied"}));
 }
+
+// Both ways of making the temporary file keep every guarantee, for names up to the 255 bytes a folder takes: the
+// temporary name's length is its own, not the target's plus a suffix.
+TEST_F(AtomicFileTest, EitherTemporaryFileTakesNamesUpToTheLongestAFolderHolds) {
+    for (const bool unnamedFirst : {true, false}) {
+        SCOPED_TRACE(unnamedFirst ? "unnamed temporary file" : "named temporary file");
+        for (const std::size_t length : {1u, 241u, 242u, 250u, 255u}) {
+            SCOPED_TRACE(length);
+            const std::string name(length, 'r');
+            const auto path = folder / name;
+            platform::atomicfile::write(path, "first", unnamedFirst);
+            ::chmod(path.c_str(), 0604);
+            platform::atomicfile::write(path, "second", unnamedFirst);
+            EXPECT_EQ(read(path), "second");
+            EXPECT_EQ(modeOf(path), 0604u);
+            EXPECT_EQ(entries(), std::vector<std::string>{name});
+
+            // A link at the target is replaced, never written through.
+            fs::remove(path);
+            fs::create_symlink(folder / "elsewhere", path);
+            AtomicFile::write(folder / "elsewhere", "untouched");
+            platform::atomicfile::write(path, "replaced", unnamedFirst);
+            EXPECT_FALSE(fs::is_symlink(path));
+            EXPECT_EQ(read(path), "replaced");
+            EXPECT_EQ(read(folder / "elsewhere"), "untouched");
+            fs::remove(path);
+            fs::remove(folder / "elsewhere");
+        }
+
+        // A failed rename leaves no temporary file, named or not.
+        fs::create_directory(folder / "occupied");
+        EXPECT_THROW(platform::atomicfile::write(folder / "occupied", "data", unnamedFirst), AtomicFileError);
+        EXPECT_EQ(entries(), std::vector<std::string>{"occupied"});
+        fs::remove(folder / "occupied");
+    }
+}

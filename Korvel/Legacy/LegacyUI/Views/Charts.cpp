@@ -194,6 +194,8 @@ ChartEntriesEntryView::ChartEntriesEntryView(QWidget* parent) : QWidget(parent) 
 void ChartEntriesEntryView::setup(const Model& model) {
     titleLabel_->setText(model.title);
     valueLabel_->setText(model.value);
+    setToolTip(platform::plainToolTip(model.help));
+    setAccessibleDescription(model.help);
     // The swatch is drawn again only for another colour.
     if (shownColor_ != model.color) {
         shownColor_ = model.color;

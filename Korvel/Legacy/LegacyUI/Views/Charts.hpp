@@ -106,8 +106,10 @@ public:
         QString title;
         QString value;
         QColor color;
+        /// What the row counts: its tooltip and the description screen readers give; empty for none.
+        QString help;
         bool operator==(const Model&) const = default;
-        std::size_t hashValue() const { return items::hashFields(title, value, color); }
+        std::size_t hashValue() const { return items::hashFields(title, value, color, help); }
     };
     static inline double staticHeightValue = 16;
     static double staticHeight() { return staticHeightValue; }

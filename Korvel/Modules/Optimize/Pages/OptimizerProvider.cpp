@@ -308,9 +308,15 @@ CellModelPtr OptimizerProvider::cellModel(const LoginAppItem& item) {
 }
 
 CellModelPtr OptimizerProvider::cellModel(const LaunchItem& item) {
-    SettingCardViewItem::Model model(text(item.title), text(item.url.string()), false,
-                                     text(item.notSwitchable.empty() ? subtitle(item) : item.notSwitchable),
+    SettingCardViewItem::Model model(text(item.title), text(item.url.string()), false, text(subtitle(item)),
                                      programImage(item.program), std::nullopt);
+    // A unit no switch can change shows its state in words, and why as the card's help, in place of a switch
+    // whose every press could only fail.
+    const bool switchable = item.notSwitchable.empty();
+    if (!switchable) {
+        model.stateText = item.isEnabled ? QStringLiteral("On") : QStringLiteral("Off");
+        model.help = text(item.notSwitchable);
+    }
     std::weak_ptr<CollectionEntitiesProvider> weak = weak_from_this();
     return CollectionViewCellModel::make<SettingCardViewItem>(
         {.identifier = item.url.string(),
@@ -320,6 +326,14 @@ CellModelPtr OptimizerProvider::cellModel(const LaunchItem& item) {
              [weak, item](CollectionView&, SettingCardViewItem& card, CollectionViewCellModel&) {
                  auto self = std::static_pointer_cast<OptimizerProvider>(weak.lock());
                  card.callbacks.actionButtonPressed = nullptr;
+                 if (!item.notSwitchable.empty()) {
+                     card.checkButton()->hide();
+                     card.actionButton()->hide();
+                     card.switchButton()->hide();
+                     card.switchButton()->setEnabled(false);
+                     card.callbacks.switchSelectionChanged = nullptr;
+                     return;
+                 }
                  if (self && self->pendingSwitches_.contains(item.url)) {
                      // A call is under way: the switch keeps the user's position and stays off-limits.
                      card.checkButton()->hide();
@@ -328,10 +342,8 @@ CellModelPtr OptimizerProvider::cellModel(const LaunchItem& item) {
                      card.switchButton()->setEnabled(false);
                  } else {
                      configureSwitchCard(card, item.isEnabled);
-                     // A unit the daemon will not switch shows its state and why, and cannot be flipped.
-                     card.switchButton()->setEnabled(item.notSwitchable.empty());
                  }
-                 card.switchButton()->setAccessibleDescription(text(item.notSwitchable));
+                 card.switchButton()->setAccessibleDescription(QString());
                  QPointer<QWidget> cardPointer = &card;
                  card.callbacks.switchSelectionChanged = [weak, item, cardPointer](bool isOn) {
                      if (auto self = std::static_pointer_cast<OptimizerProvider>(weak.lock()))

@@ -84,6 +84,8 @@ void WidgetDataProvider::apply(const StatsUpdateBatch& batch, const std::set<Wid
     applyNetworkInterfaces(batch, services, trackedStatistics);
     bool learnt = false;  // a statistic now known to be absent: the views say so from now on
     for (const auto statistic : trackedStatistics) {
+        // Only a batch of the service that gives the statistic asked for it: another's says nothing of it.
+        if (!services.count(requiredService(statistic))) continue;
         int& asked = batchesAsking_[statistic];
         if (asked == 1 && dataCount(statistic) == 0) learnt = true;
         asked = std::min(asked + 1, 2);

@@ -61,8 +61,22 @@ std::optional<std::string> timeText(double secondsSince1970, platform::Clock::Wa
     return DateFormatter::minuteTimestamp().string(moment);
 }
 
+// What the number formats write for a value that is not finite, in place of the formatter's "NaN" and "∞".
+constexpr const char* kMissingFigure = "\u2013";
+
 std::optional<std::string> fullForm(WidgetDataFormat format, double value, bool compact,
                                     platform::Clock::WallTime now) {
+    switch (format) {
+    case WidgetDataFormat::percent:
+    case WidgetDataFormat::energyImpact:
+    case WidgetDataFormat::roundedPercent:
+    case WidgetDataFormat::integer:
+    case WidgetDataFormat::watt:
+    case WidgetDataFormat::hertz:
+        if (!std::isfinite(value)) return std::string(kMissingFigure);
+        break;
+    default: break;
+    }
     switch (format) {
     case WidgetDataFormat::percent:
         return compact ? NumberFormatter::percentWhole().string(value) : NumberFormatter::percentOneDigit().string(value);

@@ -33,7 +33,8 @@ enum class WidgetDataFormat {
 };
 
 // None only where a formatter gives no text; values that are not finite or do not fit a 64-bit count give none
-// for the whole-number and byte formats. `time` counts days up to `now` (the wall clock when absent).
+// for the whole-number and byte formats. The number formats (percentages, energy impact, integer, watt, hertz)
+// write a value that is not finite as the dash "–", never as "NaN" or "∞". `time` counts days up to `now` (the wall clock when absent).
 std::optional<std::string> format(WidgetDataFormat format, double value, bool compact,
                                   std::optional<platform::Clock::WallTime> now = std::nullopt);
 

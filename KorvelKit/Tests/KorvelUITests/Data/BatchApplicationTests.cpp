@@ -210,6 +210,29 @@ TEST_F(BatchApplicationTest, GPURowsNeedTheirSourceAndFansTheirMaximum) {
     EXPECT_EQ(at(S::fanSpeed, 1)->latestValue(), 900);
 }
 
+// A statistic is known to be absent only after two batches of its own service brought none: batches of other
+// services (the memory and processor ones that come between the sensors' readings) say nothing of the fans.
+TEST_F(BatchApplicationTest, OnlyBatchesOfItsOwnServiceTellThatAStatisticIsAbsent) {
+    const std::set<S> tracked{S::fanSpeed, S::ramWired};
+    const WidgetStatisticsSet fans(std::set<S>{S::fanSpeed});
+    const WidgetStatisticsSet ram(std::set<S>{S::ramWired});
+    StatsUpdateBatch others;
+    others.services = {D::ram, D::cpu};
+    StatsUpdateBatch sensors;
+    sensors.services = {D::sensors};
+
+    for (int batches = 0; batches < 3; ++batches) apply(others, tracked);
+    EXPECT_FALSE(provider->isKnownAbsent(fans)) << "no batch asked the sensors";
+    EXPECT_TRUE(provider->isKnownAbsent(ram)) << "the memory batches asked and brought nothing";
+
+    apply(sensors, tracked);
+    EXPECT_FALSE(provider->isKnownAbsent(fans)) << "one batch of the sensors may come before their readings";
+    apply(others, tracked);
+    EXPECT_FALSE(provider->isKnownAbsent(fans));
+    apply(sensors, tracked);
+    EXPECT_TRUE(provider->isKnownAbsent(fans));
+}
+
 TEST_F(BatchApplicationTest, TemperaturesAreTitledFromTheCatalogue) {
     catalog.temperatureSensors.push_back({S::cpuTemperatureSensor, 0, "k10temp:Tctl", "CPU Die"});
     StatsUpdateBatch batch;

@@ -634,7 +634,7 @@ TEST_F(PanelViewTest, APanelWidgetWithoutDataSaysWhyInTheMonitorAsInTheEditor) {
         std::set<WidgetStatistic> asked;
         for (const auto& [statistic, indices] : widget->statistics().entries) asked.insert(statistic);
         StatsUpdateBatch batch;
-        batch.services = {DaemonService::sensors};  // a sensors service that lists nothing
+        for (const auto statistic : asked) batch.services.push_back(requiredService(statistic));  // that list nothing
         int announced = 0;  // the panels draw again when the provider announces a change
         auto subscription = provider->objectWillChange().publisher().sink([&](platform::Void) { ++announced; });
         for (int batches = 0; batches <= 2; ++batches) {

@@ -28,6 +28,7 @@ TEST_P(WidgetDataFormatTest, FormatsInTheUsersLocale) {
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetDataFormatTest,
@@ -52,7 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"DecibelMilliWatt", F::decibelMilliWatt, -55.9, false, "-55 dBm"},
                     FormatCase{"MbpsHuge", F::mbps, 1e300, false, std::nullopt},
                     FormatCase{"StorageCompactIsAPercentage", F::storageBytes, 0.42, true, "42%"},
-                    FormatCase{"MemoryBytesHuge", F::memoryBytes, 1e300, false, std::nullopt}),
+                    FormatCase{"MemoryBytesHuge", F::memoryBytes, 1e300, false, std::nullopt},
+                    // A figure that is not finite is the dash, in both forms, never "NaN" or "∞%".
+                    FormatCase{"PercentNotANumber", F::percent, kNaN, false, "\u2013"},
+                    FormatCase{"PercentInfinite", F::percent, kInfinity, false, "\u2013"},
+                    FormatCase{"PercentCompactMinusInfinite", F::percent, -kInfinity, true, "\u2013"},
+                    FormatCase{"EnergyImpactNotANumber", F::energyImpact, kNaN, false, "\u2013"},
+                    FormatCase{"EnergyImpactCompactInfinite", F::energyImpact, kInfinity, true, "\u2013"},
+                    FormatCase{"RoundedPercentMinusInfinite", F::roundedPercent, -kInfinity, false, "\u2013"},
+                    FormatCase{"IntegerNotANumber", F::integer, kNaN, false, "\u2013"},
+                    FormatCase{"WattInfinite", F::watt, kInfinity, false, "\u2013"},
+                    FormatCase{"HertzNotANumber", F::hertz, kNaN, true, "\u2013"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(WidgetDataFormat, MemoryBytesAreCutToWholeMebibytesOnlyInsideTheBoundaries) {

@@ -107,7 +107,7 @@ DeviceOverviewView::Model RAMOverviewViewItem::Model::deviceModel() const {
     for (const ValueEntry& entry : rows)
         legend.entries.push_back(DataSetupableViewModel::make<ChartEntriesEntryView>(
             legendRow(entry.title),
-            ChartEntriesEntryView::Model{entry.title, entry.formattedValue, entry.color}));
+            ChartEntriesEntryView::Model{entry.title, entry.formattedValue, entry.color, entry.help}));
     card.widgetViewModels.push_back(DataSetupableViewModel::make<ChartEntriesWidgetView>(kLegend, legend));
     for (const AppEntry& app : appEntries) card.bottomWidgetModels.push_back(bottomEntry(app));
     return card;

@@ -127,8 +127,12 @@ public:
             /// The exact share of the memory (0 to 1): the ring's arc. The ring's figure is the sum of the shares,
             /// cut to a whole percent once, so that it is what its rows add up to.
             double fraction = 0;
+            /// What the row counts, as its tooltip; empty for none.
+            QString help = {};
             bool operator==(const ValueEntry&) const = default;
-            std::size_t hashValue() const { return items::hashFields(title, percent, formattedValue, color, fraction); }
+            std::size_t hashValue() const {
+                return items::hashFields(title, percent, formattedValue, color, fraction, help);
+            }
         };
         using AppEntry = CPUOverviewViewItem::Model::AppEntry;
         std::vector<ValueEntry> barEntries;

@@ -52,11 +52,14 @@ SettingCardViewItem::SettingCardViewItem() {
     column->addStretch();
     switchButton_ = new QvSwitch(backgroundView_);
     actionButton_ = new QPushButton(backgroundView_);
+    stateLabel_ = items::makeLabel(backgroundView_, 0, QFont::Normal, SystemColor::secondaryLabel);
+    stateLabel_->hide();
     layout_->addWidget(checkButton_);
     layout_->addWidget(imageView_);
     layout_->addLayout(column, 1);
     layout_->addWidget(actionButton_, 0, Qt::AlignVCenter);
     layout_->addWidget(switchButton_, 0, Qt::AlignVCenter);
+    layout_->addWidget(stateLabel_, 0, Qt::AlignVCenter);
     checkButton_->hide();
 
     QObject::connect(checkButton_, &QCheckBox::clicked, this, [this] {
@@ -81,6 +84,11 @@ void SettingCardViewItem::setup(const Model& model) {
     showIcon(imageView_, model.image);
     actionButton_->setText(model.actionButtonTitle.value_or(QString()));
     actionButton_->setHidden(!model.actionButtonTitle);
+    stateLabel_->setText(model.stateText.value_or(QString()));
+    stateLabel_->setHidden(!model.stateText);
+    if (model.stateText) switchButton_->hide();
+    setToolTip(platform::plainToolTip(model.help.value_or(QString())));
+    setAccessibleDescription(model.help.value_or(QString()));
     updateViewConstraints();
 }
 

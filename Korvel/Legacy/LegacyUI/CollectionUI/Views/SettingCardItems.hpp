@@ -21,8 +21,8 @@ class QvSwitch;
 
 namespace korvel::items {
 
-/// A card with an image, title, subtitle, an optional check box mirroring the selection, a switch and an
-/// optional action button.
+/// A card with an image, title, subtitle, an optional check box mirroring the selection, a switch (or a state
+/// in words where there is nothing to switch) and an optional action button.
 class SettingCardViewItem : public CollectionViewItem {
 public:
     static constexpr std::string_view reuseIdentifier = "SettingCardViewItem";
@@ -33,6 +33,10 @@ public:
         std::optional<QImage> image;
         bool hasCheckbox = false;
         std::optional<QString> actionButtonTitle;
+        /// A state that cannot be switched here ("On", "Off"): written in the switch's place.
+        std::optional<QString> stateText;
+        /// The card's help: its tooltip and the description screen readers give.
+        std::optional<QString> help;
         Model() = default;
         Model(QString title, std::optional<QString> titleTooltip, bool hasCheckbox, std::optional<QString> subtitle,
               std::optional<QImage> image, std::optional<QString> actionButtonTitle)
@@ -40,7 +44,8 @@ public:
               image(std::move(image)), hasCheckbox(hasCheckbox), actionButtonTitle(std::move(actionButtonTitle)) {}
         bool operator==(const Model&) const = default;
         std::size_t hashValue() const {
-            return items::hashFields(title, titleTooltip, subtitle, image, hasCheckbox, actionButtonTitle);
+            return items::hashFields(title, titleTooltip, subtitle, image, hasCheckbox, actionButtonTitle, stateText,
+                                     help);
         }
     };
     struct Callbacks {
@@ -61,6 +66,7 @@ public:
     QCheckBox* checkButton() const { return checkButton_; }
     QvSwitch* switchButton() const { return switchButton_; }
     QPushButton* actionButton() const { return actionButton_; }
+    QLabel* stateLabel() const { return stateLabel_; }
     QLabel* textField() const { return textField_; }
     QLabel* subtitleLabel() const { return subtitleLabel_; }
     QLabel* imageView() const { return imageView_; }
@@ -83,6 +89,7 @@ private:
     QLabel* subtitleLabel_;
     QvSwitch* switchButton_;
     QPushButton* actionButton_;
+    QLabel* stateLabel_;
     bool imageAfterCheck_ = false;
     std::optional<Model> data_;
 };
