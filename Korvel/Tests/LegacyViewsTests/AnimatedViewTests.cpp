@@ -971,8 +971,9 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheTilesTheirStacksDrawOn) {
                 for (int y = 0; y < scene.grid->height(); y += 16)
                     for (int x = 0; x < scene.grid->width(); x += 16) {
                         const QRect tile(x, y, 16, 16);
-                        if (region.intersects(tile))
+                        if (region.intersects(tile)) {
                             EXPECT_TRUE(drawn.intersects(tile)) << "the tile at " << x << ", " << y << " repainted in frame " << i;
+                        }
                     }
             }
         }
