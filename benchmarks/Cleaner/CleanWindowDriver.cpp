@@ -10,7 +10,9 @@
 //
 // The scan reads the home as cleanbench::homeLocations lays it out (the home only, as gdu does); the intro page
 // is the program's own over a daemon that answers, deleting is offered to no daemon, and the window keeps its
-// settings in a folder of its own. QT_QPA_PLATFORM is offscreen unless set.
+// settings in a folder of its own. The process is set up as the program sets up its own (the allocator's arenas and
+// thresholds, Qt's pool), and the window is shown on the display it is given (scan-beside-gdu.sh gives it a private
+// X server), so what it waits for is what the program's window waits for.
 
 #include <sys/resource.h>
 
@@ -37,6 +39,7 @@
 #include "Korvel/New/Sidebar.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
+#include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 using namespace korvel;
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: korvel-clean-window <home folder>\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::configureGuiProcess();
     std::error_code error;
     const auto home = fs::absolute(argv[1], error).lexically_normal();
     if (!fs::is_directory(home, error)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The cleaner beside gdu over the same tree, run in turn (ours, gdu, ours, ...): first the bare directory scanner,
 # then the cleaner as a user meets it: Korvel's main window, the click on "View Items" on the Clean intro page to
-# the results at rest (the scan, its result tree, the overlay's fade-out over the results and their drawing), and
+# the results at rest (the scan, its result tree, the overlay's fade-out over the results and their drawing; the
+# window shown on a private X server, as the program's is, in a process set up as the program's), and
 # beside it the results page alone (shown to drawn, headless), with a warm cache and, as root, a cold one (the
 # kernel's caches dropped before each run).
 # The scanner and gdu read the whole tree and sum what the files take on disk (allocated blocks, a file of
@@ -44,7 +45,11 @@ fi
 command -v python3 >/dev/null || { echo "python3 is missing (it reads gdu's export)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/korvel-scan-bench-XXXXXX)
-cleanup() { rm -rf "$work"; }
+. "$(cd "$(dirname "$0")/../.." && pwd)/benchmarks/Pages/session.sh"
+for tool in Xvfb dbus-daemon; do
+  command -v "$tool" >/dev/null || { echo "scan-beside-gdu: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+cleanup() { stop_session; rm -rf "$work"; }
 trap cleanup EXIT
 own_copy=false
 if [ -z "$tree" ]; then
@@ -111,13 +116,16 @@ if $own_copy; then
 fi
 # timed_run DRIVER NAME prints the driver's own time in ns; its line goes to $work/NAME.txt, one per run.
 timed_run() {
-  local line; line=$("$1" "$home" 2>/dev/null)
+  local line
+  if [ "$2" = window ]; then line=$(QT_QPA_PLATFORM=xcb "$1" "$home" 2>/dev/null)
+  else line=$(QT_QPA_PLATFORM=offscreen "$1" "$home" 2>/dev/null); fi
   echo "$line" >>"$work/$2.txt"
   echo "$line" | awk '{ printf "%d\n", $8 * 1e9 }'
 }
 gdu_run() { local t0 t1; t0=$(now); gdu -n -p -s "$home" >/dev/null; t1=$(now); echo $((t1 - t0)); }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 page_warm=(); window_warm=(); gdu_warm=(); window_cold=(); gdu_cold=()
+start_session window-display  # the window's X server and session bus, for all its runs
 for _ in $(seq 2); do timed_run "$window" window >/dev/null; gdu_run >/dev/null; done  # warm the caches
 rm -f "$work/window.txt"
 for _ in $(seq "$runs"); do  # in turn: the window, gdu, the page alone

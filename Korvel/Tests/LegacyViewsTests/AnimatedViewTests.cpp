@@ -881,8 +881,11 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
         EXPECT_GT(scene.grid->pixelsRepainted() - repainted, 0u);
         EXPECT_LE(scene.grid->pixelsRepainted() - repainted, frames * static_cast<std::uint64_t>(moving * 240))
             << "pixels repainted beyond the moving columns";
-        EXPECT_LE(scene.grid->backdropPixelsCopied() - copied, (scene.grid->pixelsRepainted() - repainted) * 3 / 4)
+        // Against the moving columns' whole heights: a frame repaints only where their stacks draw, and copies the
+        // backdrop back only where they lay or lie.
+        EXPECT_LE(scene.grid->backdropPixelsCopied() - copied, frames * static_cast<std::uint64_t>(moving * 240) * 3 / 4)
             << "the backdrop copied back beyond where the stacks lay";
+        EXPECT_LE(scene.grid->backdropPixelsCopied() - copied, scene.grid->pixelsRepainted() - repainted);
         scene.expectShown("after ten frames", {}, 0, 0);
         // A step of the visual under all of the grid is shown in every column, still or not.
         const QRect step = scene.grid->geometry();
@@ -895,31 +898,43 @@ TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheColumnsWhoseStacksMoved) {
     }
 }
 
-// A frame repaints the columns that moved side by side as one rectangle (each rectangle is a region of its own for
-// Qt to cut through the window's widgets, and a request of the flush); the outer columns alone, the middle one still
-// between them, stay two.
-TEST_F(AnimatedViewTest, GridFramesRepaintColumnsMovingSideBySideAsOneRectangle) {
+// A frame repaints, of the columns that moved, only the tiles where their stacks' pictures draw anything, where the
+// window showed them or where the frame lays them: the gaps between and beside the icons are not repainted (they
+// show the backdrop in both frames), every rectangle holds a pixel a stack draws on, and the window shows the grid
+// as it is.
+TEST_F(AnimatedViewTest, GridFramesRepaintOnlyTheTilesTheirStacksDrawOn) {
     platform::ScopedMotionPreference motion(true);
     const struct {
         const char* name;
         std::vector<int> still;
-        int rectangles;  // at most, at any frame
     } cases[] = {
-        {"every column moving (the middle one, slower, not by a pixel at some frames)", {}, 2},
-        {"the middle column still", {1}, 2},
-        {"the outer columns still", {0, 2}, 1},
-        {"the first column still", {0}, 1},
+        {"every column moving", {}},
+        {"the middle column still", {1}},
+        {"the outer columns still", {0, 2}},
     };
-    struct Rectangles final : QObject {
+    struct Regions final : QObject {
         QObject* grid = nullptr;
-        int paints = 0, most = 0;
+        std::vector<QRegion> painted;
         bool eventFilter(QObject* object, QEvent* event) override {
-            if (object == grid && event->type() == QEvent::Paint) {
-                ++paints;
-                most = std::max(most, static_cast<int>(static_cast<QPaintEvent*>(event)->region().rectCount()));
-            }
+            if (object == grid && event->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(event)->region());
             return false;
         }
+    };
+    // The grid's points where its stacks' pictures (as the layers draw them now) are not clear.
+    const auto drawnOn = [](AnimatingGridView& grid) {
+        const QImage picture = grid.renderLayers().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QRegion drawn;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (!line[x]) continue;
+                int end = x;
+                while (end + 1 < picture.width() && line[end + 1]) ++end;
+                drawn += QRect(x, y, end - x + 1, 1);
+                x = end;
+            }
+        }
+        return drawn;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -927,20 +942,46 @@ TEST_F(AnimatedViewTest, GridFramesRepaintColumnsMovingSideBySideAsOneRectangle)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&scene.window));
         scene.settle(8);
         ASSERT_TRUE(scene.grid->showsBackdrop());
-        for (const int k : c.still) {
-            const auto column = scene.grid->columns()[static_cast<std::size_t>(k)];
+        std::uint64_t columns = 0;  // the moving columns' whole heights, as wide as their pictures draw
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto column = scene.grid->columns()[k];
+            if (std::find(c.still.begin(), c.still.end(), static_cast<int>(k)) == c.still.end()) {
+                columns += static_cast<std::uint64_t>(column->frame().width() * scene.grid->height());
+                continue;
+            }
             column->isAnimating = false;
             for (const auto& stack : column->stacks()) stack->removeAllAnimations();
         }
         scene.settle(1.0 / AnimatingGridView::framesPerSecond);
-        Rectangles counter;
-        counter.grid = scene.grid;
-        scene.grid->installEventFilter(&counter);
-        for (int i = 0; i < 10; ++i) scene.settle(1.0 / AnimatingGridView::framesPerSecond);
-        scene.grid->removeEventFilter(&counter);
-        EXPECT_GE(counter.paints, 7);
-        EXPECT_GE(counter.most, 1);
-        EXPECT_LE(counter.most, c.rectangles);
+        Regions regions;
+        regions.grid = scene.grid;
+        scene.grid->installEventFilter(&regions);
+        const auto repainted = scene.grid->pixelsRepainted();
+        int frames = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QRegion before = drawnOn(*scene.grid);
+            regions.painted.clear();
+            scene.settle(1.0 / AnimatingGridView::framesPerSecond);
+            const QRegion after = drawnOn(*scene.grid);
+            // Each 16-point tile of the grid (one device pixel a point here) that a frame repaints holds a pixel a
+            // stack draws on, before or after it.
+            const QRegion drawn = before + after;
+            for (const QRegion& region : regions.painted) {
+                ++frames;
+                for (int y = 0; y < scene.grid->height(); y += 16)
+                    for (int x = 0; x < scene.grid->width(); x += 16) {
+                        const QRect tile(x, y, 16, 16);
+                        if (region.intersects(tile)) {
+                            EXPECT_TRUE(drawn.intersects(tile)) << "the tile at " << x << ", " << y << " repainted in frame " << i;
+                        }
+                    }
+            }
+        }
+        scene.grid->removeEventFilter(&regions);
+        EXPECT_GE(frames, 7);
+        const auto pixels = scene.grid->pixelsRepainted() - repainted;
+        EXPECT_GT(pixels, 0u);
+        EXPECT_LT(pixels, static_cast<std::uint64_t>(frames) * columns) << "the moving columns repainted whole";
         scene.expectShown("after ten frames", {}, 0, 0);
     }
 }

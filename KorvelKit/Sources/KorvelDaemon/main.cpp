@@ -92,6 +92,9 @@ void releaseIdlePages() {
     ::malloc_trim(0);
 }
 
+// The start (the routes, the services, the first readings) is over within a few hundred milliseconds and its code is
+// not run again: it is let go soon after, and once more when the first clients have settled in.
+constexpr auto kStartRelease = std::chrono::seconds(2);
 constexpr auto kFirstRelease = std::chrono::seconds(15);
 constexpr auto kReleaseInterval = std::chrono::seconds(60);
 
@@ -150,6 +153,10 @@ int main(int argc, char** argv) {
         release.setEventHandler(releaseIdlePages);
         release.scheduleAfter(kFirstRelease, kReleaseInterval, std::chrono::seconds(5));
         release.resume();
+        platform::DispatchTimer startRelease(platform::DispatchQueue::main());
+        startRelease.setEventHandler(releaseIdlePages);
+        startRelease.scheduleAfter(kStartRelease, std::nullopt, std::chrono::milliseconds(200));
+        startRelease.resume();
         server.start();
     } catch (const std::exception& error) {
         // No service answers after a failed start; the service manager restarts the daemon.

@@ -742,20 +742,21 @@ bool AnimatingGridView::ColumnPlace::sameAs(const ColumnPlace& other) const {
     return true;
 }
 
-QRect AnimatingGridView::columnPart(const ColumnPlace& a, const ColumnPlace& b, double ratio) {
-    // Across, where the stacks' pictures draw anything; down, all of the grid (the stacks run through it).
-    int from = std::numeric_limits<int>::max(), to = std::numeric_limits<int>::min();
-    for (const ColumnPlace* column : {&a, &b})
-        for (int k = 0; k < column->count; ++k) {
-            const StackPlace& stack = column->stacks[static_cast<std::size_t>(k)];
-            const Span hull = spansOf(stack.picture).hull;
-            if (hull.from >= hull.to) continue;
-            from = std::min(from, stack.at.x() + hull.from);
-            to = std::max(to, stack.at.x() + hull.to);
+void AnimatingGridView::markTiles(const ColumnPlace& column, int across, int rows, int columns) {
+    // Each row of a stack's picture marks the tiles its drawn span touches, in the band of tiles of its row.
+    for (int k = 0; k < column.count; ++k) {
+        const StackPlace& stack = column.stacks[static_cast<std::size_t>(k)];
+        const Spans& spans = spansOf(stack.picture);
+        if (spans.hull.from >= spans.hull.to) continue;
+        const int first = std::max(0, -stack.at.y()), last = std::min(stack.picture.height(), rows - stack.at.y());
+        for (int row = first; row < last; ++row) {
+            const Span span = spans.rows[static_cast<std::size_t>(row)];
+            const int from = std::max(0, stack.at.x() + span.from), to = std::min(columns, stack.at.x() + span.to);
+            if (from >= to) continue;
+            std::uint8_t* band = &tiles_[static_cast<std::size_t>((stack.at.y() + row) / tileSize) * static_cast<std::size_t>(across)];
+            std::fill(band + from / tileSize, band + (to - 1) / tileSize + 1, std::uint8_t(1));
         }
-    if (from >= to) return {};
-    const int left = static_cast<int>(std::floor(from / ratio)), right = static_cast<int>(std::ceil(to / ratio));
-    return QRect(left, 0, right - left, height()) & rect();
+    }
 }
 
 QRegion AnimatingGridView::changedPart() {
@@ -775,26 +776,58 @@ QRegion AnimatingGridView::changedPart() {
     frameValid_ = true;
     // All of it while what the window holds beneath it is not known (from a move or a resize on).
     if (!shownValid_ || (!laidValid_ && windowKeeps_)) return rect();
-    // Columns that moved side by side go into one rectangle (the gaps between them are a few points, the columns' own
-    // frames overlap): each rectangle costs Qt's walk of the window a region of its own to cut and the flush a
-    // request. The outer two alone stay apart, the still middle column between them.
-    std::array<QRect, 3> runs{};
-    std::size_t count = 0;
-    bool joined = false;  // the previous column moved
+    // Of a column that moved, only the pixels its stacks' pictures draw on, where the window shows them or where this
+    // frame lays them, can change: elsewhere both show the backdrop. Those are marked in tiles of 16 device pixels
+    // (the gaps between the icons and beside them, most of a column, stay as they are); each run of marked tiles
+    // along a band is a rectangle, and a band whose runs match those of the band above lengthens them.
+    const int scale = std::max(1, static_cast<int>(ratio));
+    const int rows = height() * scale, columns = width() * scale;
+    const int bands = (rows + tileSize - 1) / tileSize, across = (columns + tileSize - 1) / tileSize;
+    tiles_.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(across), 0);
+    bool moved = false;
     for (std::size_t c = 0; c < frame_.size(); ++c) {
-        if (frame_[c].sameAs(shown_[c])) {
-            joined = false;
+        if (frame_[c].sameAs(shown_[c])) continue;
+        markTiles(frame_[c], across, rows, columns);
+        markTiles(shown_[c], across, rows, columns);
+        moved = true;
+    }
+    if (!moved) return {};
+    const QRect whole = rect();
+    // A tile's edges in the grid's points (a whole scale: 16 device pixels are 16 / scale points, rounded outwards).
+    const auto edge = [scale](int tiles, bool end) { return end ? (tiles * tileSize + scale - 1) / scale : tiles * tileSize / scale; };
+    std::vector<QRect>& rects = tileRuns_;
+    rects.clear();
+    std::size_t band = 0;  // the first rectangle of the last band of runs kept
+    for (int j = 0; j < bands; ++j) {
+        const std::uint8_t* marked = &tiles_[static_cast<std::size_t>(j) * static_cast<std::size_t>(across)];
+        const std::size_t first = rects.size();
+        for (int i = 0; i < across; ++i) {
+            if (!marked[i]) continue;
+            int last = i;
+            while (last + 1 < across && marked[last + 1]) ++last;
+            const QRect run = QRect(QPoint(edge(i, false), edge(j, false)), QPoint(edge(last + 1, true) - 1, edge(j + 1, true) - 1)) & whole;
+            if (!run.isEmpty()) rects.push_back(run);
+            i = last;
+        }
+        if (rects.size() == first) continue;
+        const bool same = first > band && first - band == rects.size() - first && rects[band].bottom() + 1 >= rects[first].top() &&
+                          std::equal(rects.begin() + static_cast<std::ptrdiff_t>(band), rects.begin() + static_cast<std::ptrdiff_t>(first),
+                                     rects.begin() + static_cast<std::ptrdiff_t>(first), [](const QRect& above, const QRect& below) {
+                                         return above.left() == below.left() && above.right() == below.right();
+                                     });
+        if (!same) {
+            // At a scale that does not divide a tile, a band's first row of points may be the last of the band above.
+            if (first > band && rects[first].top() <= rects[band].bottom())
+                for (std::size_t k = first; k < rects.size(); ++k) rects[k].setTop(rects[band].bottom() + 1);
+            band = first;
             continue;
         }
-        const QRect column = columnPart(frame_[c], shown_[c], ratio);
-        if (column.isEmpty()) continue;
-        if (joined) runs[count - 1] |= column;
-        else runs[count++] = column;
-        joined = true;
+        const int bottom = rects[first].bottom();
+        for (std::size_t k = band; k < first; ++k) rects[k].setBottom(bottom);
+        rects.resize(first);
     }
     QRegion part;
-    if (count == 1) part = runs[0];
-    else if (count > 1) part.setRects(runs.data(), static_cast<int>(count));
+    if (!rects.empty()) part.setRects(rects.data(), static_cast<int>(rects.size()));
     return part;
 }
 

@@ -175,10 +175,14 @@ private:
     using Places = std::array<ColumnPlace, 3>;
     /// The stacks where the layers place them now (false where they are not whole-pixel pictures of the screen's scale).
     bool placeStacks(Places& places, double ratio);
-    /// The part of the grid (in its coordinates) where a column lies at either of two places.
-    QRect columnPart(const ColumnPlace& a, const ColumnPlace& b, double ratio);
-    /// The part of the grid a frame of the clock repaints: the columns whose stacks moved by a device pixel since the
-    /// frame the window shows (all of it unless laid over the backdrop).
+    /// The side of the tiles a frame's part is made of, in device pixels.
+    static constexpr int tileSize = 16;
+    /// Marks the tiles where the column's stacks' pictures draw anything (`across` tiles a band; the grid's device
+    /// pixels `rows` high and `columns` wide).
+    void markTiles(const ColumnPlace& column, int across, int rows, int columns);
+    /// The part of the grid a frame of the clock repaints: of the columns whose stacks moved by a device pixel since
+    /// the frame the window shows, the tiles their pictures draw on in either frame (all of the grid unless laid
+    /// over the backdrop).
     QRegion changedPart();
     void placeColumns();
     void drawColumns(QPainter& painter);
@@ -258,6 +262,9 @@ private:
     std::uint64_t windowPixelsWritten_ = 0;
     /// The spans of the stacks' pictures, by picture.
     std::map<qint64, Spans> spans_;
+    /// The tiles a frame marks (band by band) and the rectangles made of them, kept for their memory.
+    std::vector<std::uint8_t> tiles_;
+    std::vector<QRect> tileRuns_;
 };
 
 }  // namespace korvel
