@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -126,17 +127,29 @@ std::optional<QCursor> ResizeCursors::named(const QString& name) {
     return std::nullopt;
 }
 
-bool revealInFileViewer(const QString& path) {
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{url.toString()} << QString();
-        if (bus.call(call, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage) return true;
+void revealInFileViewer(const QString& path) {
+    revealInFileViewer(path, QDBusConnection::sessionBus(),
+                       [](const QUrl& folder) { QDesktopServices::openUrl(folder); });
+}
+
+void revealInFileViewer(const QString& path, const QDBusConnection& bus, std::function<void(const QUrl&)> openFolder) {
+    const QFileInfo file(path);
+    const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
+    if (!bus.isConnected()) {
+        if (openFolder) openFolder(folder);
+        return;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
+    // A file manager started by the bus for this call may take seconds to answer; the window must not wait.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, folder, openFolder = std::move(openFolder)] {
+                         if (watcher->isError() && openFolder) openFolder(folder);
+                         watcher->deleteLater();
+                     });
 }
 
 }  // namespace brenlow

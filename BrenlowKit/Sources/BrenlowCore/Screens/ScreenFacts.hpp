@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 class QScreen;
@@ -77,8 +80,11 @@ struct ResizeCursors {
     static std::optional<QCursor> named(const QString& name);
 };
 
-/// Shows a file selected in the desktop's file manager (the FileManager1 service); without one, opens the
-/// folder that holds it. Returns whether either worked.
-bool revealInFileViewer(const QString& path);
+/// Shows a file selected in the desktop's file manager (the FileManager1 service of the session bus); where no
+/// file manager answers, opens the folder that holds it. Never waits for the file manager, which may first have to
+/// be started: the request is sent and its answer heard on the calling thread's event loop (the GUI thread).
+void revealInFileViewer(const QString& path);
+/// The same over `bus`, with `openFolder` for the folder where no file manager answers.
+void revealInFileViewer(const QString& path, const QDBusConnection& bus, std::function<void(const QUrl&)> openFolder);
 
 }  // namespace brenlow

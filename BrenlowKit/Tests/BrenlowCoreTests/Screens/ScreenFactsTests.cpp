@@ -1,7 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "BrenlowCore/Screens/ScreenFacts.hpp"
 #include "BrenlowCore/Screens/WindowLevel.hpp"
@@ -67,6 +78,106 @@ TEST(ResizeCursors, NamedCursorsAndLevels) {
     EXPECT_TRUE(windowFlags(WindowLevel::utility).testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(windowFlags(WindowLevel::normal), Qt::WindowFlags());
     EXPECT_LT(WindowLevel::belowDesktop, WindowLevel::desktop);
+}
+
+// A file manager at the far end of a private bus: it takes ShowItems and answers only when told to (one that the
+// bus is still starting), or refuses every call.
+class FakeFileManager final : public QDBusVirtualObject {
+public:
+    explicit FakeFileManager(bool refuses) : refuses_(refuses) {}
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (refuses_) {
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method")));
+            return true;
+        }
+        calls.push_back(message);
+        message.setDelayedReply(true);
+        answer = [message, connection] { connection.send(message.createReply()); };
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    std::vector<QDBusMessage> calls;
+    std::function<void()> answer;
+
+private:
+    bool refuses_;
+};
+
+// A connection to a peer over a private bus address, whose end serves `fileManager`.
+struct PrivateBus {
+    explicit PrivateBus(FakeFileManager& fileManager)
+        : server(QStringLiteral("unix:tmpdir=") + folder.path()),
+          client(QStringLiteral("none")) {
+        QObject::connect(&server, &QDBusServer::newConnection, [this, &fileManager](const QDBusConnection& peer) {
+            served = peer;
+            served->registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager);
+        });
+        client = QDBusConnection::connectToPeer(server.address(), QStringLiteral("reveal-test"));
+        runUntil([this] { return served.has_value(); });
+    }
+    ~PrivateBus() {
+        QDBusConnection::disconnectFromPeer(QStringLiteral("reveal-test"));
+        if (served) QDBusConnection::disconnectFromPeer(served->name());
+    }
+    static void runFor(int milliseconds) {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    static void runUntil(const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    QTemporaryDir folder;
+    QDBusServer server;
+    QDBusConnection client;
+    std::optional<QDBusConnection> served;
+};
+
+TEST(RevealInFileViewer, AsksTheFileManagerWithoutWaitingForItsAnswer) {
+    ensureApplication();
+    FakeFileManager fileManager(/*refuses=*/false);
+    PrivateBus bus(fileManager);
+    ASSERT_TRUE(bus.client.isConnected());
+    std::vector<QUrl> opened;
+
+    revealInFileViewer(QStringLiteral("/home/user/Downloads/report.pdf"), bus.client,
+                       [&](const QUrl& folder) { opened.push_back(folder); });
+    // Returned with the request sent and unanswered: a call that waited would have timed out (the far end is
+    // served by this thread's loop) and opened the folder.
+    EXPECT_TRUE(fileManager.calls.empty());
+    EXPECT_TRUE(opened.empty());
+
+    PrivateBus::runUntil([&] { return !fileManager.calls.empty(); });
+    ASSERT_EQ(fileManager.calls.size(), 1u);
+    const QDBusMessage& call = fileManager.calls.front();
+    EXPECT_EQ(call.interface(), QStringLiteral("org.freedesktop.FileManager1"));
+    EXPECT_EQ(call.member(), QStringLiteral("ShowItems"));
+    ASSERT_EQ(call.arguments().size(), 2);
+    EXPECT_EQ(call.arguments().at(0).toStringList(), QStringList{QStringLiteral("file:///home/user/Downloads/report.pdf")});
+
+    fileManager.answer();
+    PrivateBus::runFor(300);  // the answer arrives; a shown file opens no folder
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST(RevealInFileViewer, WhereNoFileManagerAnswersTheFolderOpens) {
+    ensureApplication();
+    FakeFileManager fileManager(/*refuses=*/true);
+    PrivateBus bus(fileManager);
+    std::vector<QUrl> opened;
+    revealInFileViewer(QStringLiteral("/home/user/Downloads/report.pdf"), bus.client,
+                       [&](const QUrl& folder) { opened.push_back(folder); });
+    PrivateBus::runUntil([&] { return !opened.empty(); });
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("file:///home/user/Downloads"))});
+
+    // No bus at all: the folder opens at once.
+    opened.clear();
+    revealInFileViewer(QStringLiteral("/tmp/x.txt"), QDBusConnection(QStringLiteral("not connected")),
+                       [&](const QUrl& folder) { opened.push_back(folder); });
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("file:///tmp"))});
 }
 
 }  // namespace
