@@ -16,10 +16,6 @@ struct Animation {
     static const platform::ViewAnimation& snappySpring();       // response 0.2, damping fraction 0.9
 };
 
-/// The name of the system's notification of a change between the light and dark theme (defined, never
-/// posted or observed here: the appearance service's observers are how our views hear of it).
-inline constexpr std::string_view interfaceThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
-
 /// Colours that follow the appearance they are drawn in; each call makes a new one.
 struct Palette {
     static platform::DynamicColor dynamicLabel();
