@@ -173,6 +173,7 @@ int runKorvel(int argc, char** argv) {
         afterFirstFrame(window, [figuresAhead] { figuresAhead->cancel(); });
         afterFirstFrameAndWhatItQueued(window, [] {
             MonitorCoordinator::shared();
+            AppLogger::info("Monitor Coordinator initialized");
             MonitorAppController::shared().startMonitorAtLaunch();
         });
     };
