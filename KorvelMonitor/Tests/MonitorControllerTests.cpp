@@ -212,6 +212,28 @@ TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt)
     EXPECT_EQ(controller->panelModel()->panel(), settings->panelStore()->panelItems().at(1));
 }
 
+// A second start of the monitor asks the running one to show itself: the panel of its first item opens under
+// that item, and one that is open already stays open (a click would close it).
+TEST_F(MonitorControllerTest, ShowingTheMonitorOpensThePanelOfItsFirstItemAndKeepsAnOpenOne) {
+    auto settings = separate({0, 1});
+    auto controller = make(settings);
+    ASSERT_EQ(host->itemIDs().size(), 2u);
+    const std::string first = host->itemIDs().front();
+    controller->showFirstPanel();
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    EXPECT_EQ(controller->activeStatusItem(), UUID::fromString(first));
+    EXPECT_EQ(controller->panelWindow()->geometry().top(), host->itemRect(first).bottom() + 1 + 6);
+    controller->showFirstPanel();
+    EXPECT_TRUE(controller->panelWindow()->isVisible()) << "asked again, it stays open";
+    EXPECT_EQ(controller->activeStatusItem(), UUID::fromString(first));
+
+    // With the monitor switched off there is no item and nothing to show.
+    auto off = make(separate({0}), false);
+    ASSERT_TRUE(host->itemIDs().empty());
+    off->showFirstPanel();
+    EXPECT_FALSE(off->panelWindow()->isVisible());
+}
+
 TEST_F(MonitorControllerTest, APanelThatClosedItselfIsForgottenLikeOneClosedByAClick) {
     auto settings = separate({0});
     auto controller = make(settings);
