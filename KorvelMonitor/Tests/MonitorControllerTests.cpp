@@ -186,6 +186,25 @@ TEST_F(MonitorControllerTest, LaterLayoutsChangeOnlyTheItemsThatChanged) {
     EXPECT_EQ(host->itemIDs().size(), 2u);
 }
 
+// Without a settings file the monitor shows the default layout, made again once the daemon has described the
+// machine: for the same machine it is the same layout, and the items stay where they are.
+TEST_F(MonitorControllerTest, TheDefaultLayoutMadeAgainForTheSameMachineKeepsItsItems) {
+    for (const bool battery : {true, false}) {
+        SCOPED_TRACE(battery ? "laptop" : "desktop");
+        const MonitorDeviceCapabilities capabilities{battery};
+        auto controller = make(MonitorSettings::make(capabilities));
+        const auto shown = host->itemIDs();
+        ASSERT_FALSE(shown.empty());
+        auto again = MonitorSettings::make(capabilities);
+        controller->updateModel(again, true);
+        EXPECT_EQ(host->itemIDs(), shown);
+        const auto kept = UUID::fromString(shown.front());
+        ASSERT_TRUE(kept && controller->statusItems().count(*kept));
+        EXPECT_EQ(controller->statusItems().at(*kept).panel, again->panelStore()->panel(*kept))
+            << "kept, and drawn from the new layout";
+    }
+}
+
 TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt) {
     auto settings = separate({0, 1});
     auto controller = make(settings);
