@@ -124,6 +124,10 @@ void MonitorAppDelegate::quitFromMainApp() {
     if (environment_.terminate) environment_.terminate();
 }
 
+void MonitorAppDelegate::reopen() {
+    if (controller_) controller_->showFirstPanel();
+}
+
 void MonitorAppDelegate::applicationWillTerminate() { observers_.clear(); }
 
 }  // namespace korvel

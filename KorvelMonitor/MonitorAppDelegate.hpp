@@ -28,6 +28,8 @@ public:
     virtual ~MonitorStatusController() = default;
     virtual void updateModel(std::shared_ptr<MonitorSettings> settings, bool enabled) = 0;
     virtual const TrackingUpdater& trackingUpdater() const = 0;
+    /// Shows the monitor to a user who started it again: the panel of its first status item, under the item.
+    virtual void showFirstPanel() = 0;
 };
 
 // Reads the two files Korvel writes for the monitor; writes nothing (an unreadable file stays as it is).
@@ -77,6 +79,8 @@ public:
     void applicationWillTerminate();
     void configurationChanged();
     void quitFromMainApp();
+    /// Another start on this display asked the running monitor to show itself.
+    void reopen();
 
     MonitorStatusController* monitorController() const { return controller_.get(); }
     // The capabilities the last inventory showed; what the system reports until one arrived.

@@ -25,6 +25,7 @@
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Data/ApplicationIconLookup.hpp"
 #include "MonitorAppDelegate.hpp"
+#include "MonitorInstance.hpp"
 #include "MonitorController/MonitorController.hpp"
 #include "MonitorWidgetDataProvider.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
@@ -42,6 +43,7 @@
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
+#include "Platform/UI/Session/InstanceName.hpp"
 #include "Platform/UI/Session/SessionNotifications.hpp"
 #include "Platform/UI/Session/StatusItemHost.hpp"
 
@@ -126,6 +128,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "korvel-monitor: cannot write the log to %s\n", logFile);
     }
     auto executor = platform::QtMainExecutor::install();
+    // One monitor per display: a second start asks the running one to show itself and ends, so that two strips
+    // (or two sets of tray icons) never share a screen.
+    korvel::MonitorAppDelegate* running = nullptr;
+    korvel::MonitorInstance instance(busName().toStdString(), platform::session::instancename::currentDisplay(),
+                                     [&running] {
+                                         if (running) running->reopen();
+                                     });
+    if (instance.claim() == korvel::MonitorInstance::Outcome::showedOther) {
+        brenlow::AppLogger::infoWithCategory("KorvelMonitor already runs on this display; it was asked to show itself.",
+                                             "monitor");
+        return 0;
+    }
     // A logout's SIGTERM ends the loop like the quit notification does: status 0, the delegate's end runs.
     platform::TerminationSignal termination;
     // The same style as Korvel's, whatever the desktop's theme.
@@ -209,6 +223,7 @@ int main(int argc, char** argv) {
     environment.terminate = [] { QApplication::quit(); };
 
     korvel::MonitorAppDelegate delegate(std::move(environment));
+    running = &delegate;
     auto wake = brenlow::SystemPublisher::didWake().sink([&provider](platform::Void) { provider->handleWake(); });
     delegate.applicationDidFinishLaunching();
     // Crash reporting and analytics, with the user's choice read from Korvel's settings, once the loop runs.
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
     // Qt ends the program with exit() from inside the loop when the display goes away: the work ends first then too.
     platform::finishBackgroundWorkOnExit(endLongRunningWork);
     const int status = app.exec();
+    running = nullptr;
     delegate.applicationWillTerminate();
     endLongRunningWork();
     // Background jobs end while what they use is still there.

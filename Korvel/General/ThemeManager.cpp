@@ -94,11 +94,11 @@ QPalette KorvelThemeManager::palette(bool dark) { return platform::applicationPa
 void KorvelThemeManager::applyTheme() {
     if (source_) source_->setOverride(ThemedAppearanceSource::overrideForTheme(rawValue(theme_)));
     if (!qApp) return;
-    // The palette follows the resolved appearance, so "system" gets the desktop's light or dark.
-    const bool dark = theme_ == Theme::dark ||
-                      (theme_ == Theme::system && source_ && source_->colorScheme() == platform::ColorSchemePreference::dark);
-    QApplication::setPalette(palette(dark));
-    platform::AppearanceService::shared().refresh();
+    // The palette follows the resolved appearance, so "system" gets the desktop's light or dark: its preference,
+    // or without one its own palette's (what the service reads, never the palette set here before).
+    auto& service = platform::AppearanceService::shared();
+    service.refresh();
+    QApplication::setPalette(palette(service.isDark()));
 }
 
 }  // namespace korvel

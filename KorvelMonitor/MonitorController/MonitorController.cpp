@@ -312,6 +312,20 @@ void MonitorController::handleStatusItemClick(const std::string& text, const QRe
     lastScreen_ = screen;
 }
 
+void MonitorController::showFirstPanel() {
+    if (!model_) return;
+    for (const std::string& text : host_->itemIDs()) {
+        const auto id = UUID::fromString(text);
+        auto panel = id ? model_->panelStore()->panel(*id) : nullptr;
+        if (!panel || !statusItems_.count(panel->id())) continue;
+        if (activeItem_ == panel->id() && panelWindow_->isVisible()) return;
+        const QRect itemRect = host_->itemRect(text);
+        showPanel(panel, itemRect);
+        lastScreen_ = screenName(itemRect);
+        return;
+    }
+}
+
 void MonitorController::showPanel(const std::shared_ptr<PanelItem>& panel, const QRect& itemRect) {
     if (!panel || !statusItems_.count(panel->id())) return;
     panelModel_->setPanel(panel);

@@ -69,6 +69,8 @@ public:
     // A click on an item: opens its panel under it; a click while a panel is shown on that screen closes it.
     void handleStatusItemClick(const std::string& id, const QRect& itemRect);
     void showPanel(const std::shared_ptr<PanelItem>& panel, const QRect& itemRect);
+    // The panel of the first item the host shows, under it (kept open when it is open already).
+    void showFirstPanel() override;
     void hidePanel();
     // Draws every item again and hands the host the images that changed.
     void renderStatusItems();

@@ -57,6 +57,7 @@ public:
         applied.push_back(std::move(settings));
     }
     const TrackingUpdater& trackingUpdater() const override { return updater_; }
+    void showFirstPanel() override { journal_.push_back("show first panel"); }
     std::vector<std::shared_ptr<MonitorSettings>> applied;
 
 private:
@@ -295,6 +296,16 @@ TEST_F(MonitorAppDelegateTest, SettingsAreReadAgainOnEveryChangeAndBroughtToTheC
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path() != systemRoot()) ++files;
     EXPECT_EQ(files, 1u) << "the monitor writes nothing, not even a backup";
+}
+
+TEST_F(MonitorAppDelegateTest, AnotherStartShowsTheFirstPanelOnceTheControllerIsThere) {
+    auto delegate = make();
+    delegate->reopen();  // before the launch has finished: nothing to show yet, nothing breaks
+    EXPECT_TRUE(journal.empty());
+    delegate->applicationDidFinishLaunching();
+    journal.clear();
+    delegate->reopen();
+    EXPECT_EQ(journal, (Journal{"show first panel"}));
 }
 
 TEST_F(MonitorAppDelegateTest, QuitSynchronisesTheLoginItemThenTerminates) {

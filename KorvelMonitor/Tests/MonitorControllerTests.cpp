@@ -186,6 +186,25 @@ TEST_F(MonitorControllerTest, LaterLayoutsChangeOnlyTheItemsThatChanged) {
     EXPECT_EQ(host->itemIDs().size(), 2u);
 }
 
+// Without a settings file the monitor shows the default layout, made again once the daemon has described the
+// machine: for the same machine it is the same layout, and the items stay where they are.
+TEST_F(MonitorControllerTest, TheDefaultLayoutMadeAgainForTheSameMachineKeepsItsItems) {
+    for (const bool battery : {true, false}) {
+        SCOPED_TRACE(battery ? "laptop" : "desktop");
+        const MonitorDeviceCapabilities capabilities{battery};
+        auto controller = make(MonitorSettings::make(capabilities));
+        const auto shown = host->itemIDs();
+        ASSERT_FALSE(shown.empty());
+        auto again = MonitorSettings::make(capabilities);
+        controller->updateModel(again, true);
+        EXPECT_EQ(host->itemIDs(), shown);
+        const auto kept = UUID::fromString(shown.front());
+        ASSERT_TRUE(kept && controller->statusItems().count(*kept));
+        EXPECT_EQ(controller->statusItems().at(*kept).panel, again->panelStore()->panel(*kept))
+            << "kept, and drawn from the new layout";
+    }
+}
+
 TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt) {
     auto settings = separate({0, 1});
     auto controller = make(settings);
@@ -210,6 +229,28 @@ TEST_F(MonitorControllerTest, AClickOpensThePanelUnderItsItemAndASecondClosesIt)
     host->click(id(*settings, 1));
     EXPECT_TRUE(controller->panelWindow()->isVisible());
     EXPECT_EQ(controller->panelModel()->panel(), settings->panelStore()->panelItems().at(1));
+}
+
+// A second start of the monitor asks the running one to show itself: the panel of its first item opens under
+// that item, and one that is open already stays open (a click would close it).
+TEST_F(MonitorControllerTest, ShowingTheMonitorOpensThePanelOfItsFirstItemAndKeepsAnOpenOne) {
+    auto settings = separate({0, 1});
+    auto controller = make(settings);
+    ASSERT_EQ(host->itemIDs().size(), 2u);
+    const std::string first = host->itemIDs().front();
+    controller->showFirstPanel();
+    ASSERT_TRUE(controller->panelWindow()->isVisible());
+    EXPECT_EQ(controller->activeStatusItem(), UUID::fromString(first));
+    EXPECT_EQ(controller->panelWindow()->geometry().top(), host->itemRect(first).bottom() + 1 + 6);
+    controller->showFirstPanel();
+    EXPECT_TRUE(controller->panelWindow()->isVisible()) << "asked again, it stays open";
+    EXPECT_EQ(controller->activeStatusItem(), UUID::fromString(first));
+
+    // With the monitor switched off there is no item and nothing to show.
+    auto off = make(separate({0}), false);
+    ASSERT_TRUE(host->itemIDs().empty());
+    off->showFirstPanel();
+    EXPECT_FALSE(off->panelWindow()->isVisible());
 }
 
 TEST_F(MonitorControllerTest, APanelThatClosedItselfIsForgottenLikeOneClosedByAClick) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # korvel-monitor with the default settings against korvel-daemon in user mode, under a private X server and a
 # private session bus: the strip shows readings that change from batch to batch, a click on the item opens its
-# panel under it, and the quit request on the session bus ends the program. The strip is a dock window with a
-# strut at the top of the screen.
+# panel under it, a second start asks the running one to show that panel and ends, and the quit request on the
+# session bus ends the program. The strip is a dock window with a strut at the top of the screen.
 # With KORVEL_E2E_WINDOW_MANAGER=openbox the same runs under that window manager, which must then take the strip's
 # room out of the work area (what maximised windows fill) and leave the strip where it is.
 #   monitor-end-to-end.sh KORVEL-MONITOR KORVEL-DAEMON [SCREENSHOT-FOLDER]
@@ -34,6 +34,7 @@ QT_QPA_PLATFORM=xcb "$monitor" >"$work/monitor.log" 2>&1 & monitor_pid=$!
 pids+=($monitor_pid)
 
 strip=""
+panel=""
 findstrip() { strip=$(xdotool search --onlyvisible --name '^Status items' | head -n 1); [ -n "$strip" ]; }
 waitfor $patience findstrip || fail "no status strip appeared"
 geometry() {  # geometry WINDOW -> "x y width height"
@@ -77,10 +78,28 @@ if [ -n "$wm" ]; then
   [ "$workarea_top" = "$sh" ] || fail "$wm's work area starts at $workarea_top, not under the strip ($sh)"
 fi
 
+# A second start on this display asks the running monitor to show itself and ends with status 0: the panel opens
+# under the item, no second strip appears, and the strip keeps its place (under a window manager, its reservation).
+findpanel() { panel=$(xdotool search --onlyvisible --name '^Panel .*Korvel Monitor' | head -n 1); [ -n "$panel" ]; }
+second_status=0
+KORVEL_MONITOR_LOG_FILE="$work/second.log" QT_QPA_PLATFORM=xcb timeout $patience "$monitor" >>"$work/second.log" 2>&1 \
+  || second_status=$?
+[ $second_status -eq 0 ] || { cat "$work/second.log"; fail "the second start ended with status $second_status"; }
+grep -q "already runs on this display" "$work/second.log" || { cat "$work/second.log"; fail "the second start ran on its own"; }
+waitfor $patience findpanel || fail "the second start did not show the running monitor's panel"
+[ "$(xdotool search --onlyvisible --name '^Status items' | wc -l)" -eq 1 ] || fail "a second strip appeared"
+kill -0 $monitor_pid || fail "the running monitor ended"
+read -r qx qy qw qh <<<"$(geometry "$strip")"
+[ "$qy" -eq "$sy" ] || fail "the strip moved from $sy to $qy"
+if [ -n "$wm" ]; then
+  workarea_top=$(xprop -root _NET_WORKAREA | sed -n 's/^_NET_WORKAREA(CARDINAL) = [0-9]*, \([0-9]*\),.*/\1/p')
+  [ "$workarea_top" = "$qh" ] || fail "$wm's work area starts at $workarea_top after the second start, not at $qh"
+fi
+xdotool key ctrl+w
+waitfor $patience bash -c "! xdotool search --onlyvisible --name '^Panel .*Korvel Monitor'" || fail "the panel did not close"
+
 # A click on the item opens its panel under it.
 xdotool mousemove $(( sx + sw / 2 )) $(( sy + sh / 2 )) click 1
-panel=""
-findpanel() { panel=$(xdotool search --onlyvisible --name '^Panel .*Korvel Monitor' | head -n 1); [ -n "$panel" ]; }
 waitfor $patience findpanel || fail "no panel opened on the click"
 read -r px py pw ph <<<"$(geometry "$panel")"
 [ "$py" -ge $(( sy + sh )) ] || fail "the panel (top $py) is not under the strip (bottom $(( sy + sh )))"

@@ -15,6 +15,8 @@
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
 
 using namespace korvel;
 using Visualization = VisualizationViewController::Visualization;
@@ -208,6 +210,35 @@ TEST_F(VisualizationTest, BlocksTakeTheAppearancesBlendOrTheGivenValues) {
     EXPECT_EQ(controller.currentPalette(), given.palette);
     EXPECT_EQ(controller.pipelineGeneration(), generation);  // the blocks pipelines are reused
     EXPECT_EQ(controller.currentOpacities(), opacities);     // and no opacity changes
+}
+
+// The desktop turns dark while an intro's backdrop is shown: the backdrop follows at once, not when the page is
+// shown again (the texts over it follow the switch, and white texts on a light backdrop would be unreadable).
+TEST_F(VisualizationTest, TheShownBackdropFollowsADesktopSwitchAtOnce) {
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    platform::FixedAppearanceSource* desktop = source.get();
+    desktop->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    for (const auto visualization : {Visualization::prism, Visualization::blocks}) {
+        SCOPED_TRACE(visualization == Visualization::prism ? "prism" : "blocks");
+        desktop->set(platform::ColorSchemePreference::light);
+        VisualizationViewController controller(nullptr, false);
+        controller.resize(200, 150);
+        controller.setVisualization(visualization);
+        controller.show();
+        ASSERT_EQ(controller.currentOpacities(), VisualizationViewController::opacities(visualization, false));
+        const QColor light = controller.grab().toImage().pixelColor(100, 75);
+        desktop->set(platform::ColorSchemePreference::dark);
+        EXPECT_EQ(controller.currentOpacities(), VisualizationViewController::opacities(visualization, true));
+        const QColor dark = controller.grab().toImage().pixelColor(100, 75);
+        EXPECT_LT(dark.lightness(), light.lightness());
+        controller.hide();
+        desktop->set(platform::ColorSchemePreference::light);  // hidden, it waits until it shows again
+        EXPECT_EQ(controller.currentOpacities(), VisualizationViewController::opacities(visualization, true));
+        controller.show();
+        EXPECT_EQ(controller.currentOpacities(), VisualizationViewController::opacities(visualization, false));
+    }
+    platform::AppearanceService::setShared(nullptr);
 }
 
 TEST_F(VisualizationTest, WithoutADeviceNothingIsMadeAndTheViewStillShows) {

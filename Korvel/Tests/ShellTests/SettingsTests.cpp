@@ -121,6 +121,25 @@ TEST_F(SettingsFixture, StoredDarkIsAppliedBeforeAnyWindowAndSystemFollowsTheDes
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
 }
 
+// A desktop that states no preference but draws dark (its own palette): "System" after "Dark" stays dark, the
+// palette with it, as the monitor shows it; the palette Korvel set for "Dark" is not what decides.
+TEST_F(SettingsFixture, SystemWithoutAPreferenceTakesTheDesktopsOwnPalette) {
+    const QPalette darkDesktop(QColor(60, 60, 60), QColor(42, 42, 42));
+    const QPalette lightDesktop(QColor(225, 225, 225), QColor(239, 239, 239));
+    QApplication::setPalette(darkDesktop);
+    writeDocument(R"({"settingsTheme": "light"})");
+    KorvelThemeManager themes(defaults_, source_);
+    EXPECT_FALSE(platform::AppearanceService::shared().isDark());
+    themes.setTheme(KorvelThemeManager::Theme::system);
+    EXPECT_TRUE(platform::AppearanceService::shared().isDark());
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+    // The desktop turns light (its palette, still no preference), and "System" with it.
+    QApplication::setPalette(lightDesktop);
+    themes.setTheme(KorvelThemeManager::Theme::system);
+    EXPECT_FALSE(platform::AppearanceService::shared().isDark());
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightnessF(), 0.5);
+}
+
 // KorvelMonitor reads the same key again when told: every change of the theme tells it once, after it is
 // stored, on the GUI thread.
 TEST_F(SettingsFixture, EveryThemeChangeIsStoredThenToldToTheMonitor) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "Platform/UI/Appearance/PortalAppearanceSource.hpp"
 
 namespace platform {
@@ -33,8 +34,28 @@ public:
     }
 };
 
-QPalette currentPalette() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
+// Whether the palette is one the program set itself (`applicationPalette`): Qt keeps the colours it was given.
+bool isProgramPalette(const QPalette& palette) {
+    static const QPalette light = applicationPalette(false);
+    static const QPalette dark = applicationPalette(true);
+    const auto same = [&palette](const QPalette& own) {
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            if (palette.color(QPalette::Active, role) != own.color(QPalette::Active, role)) return false;
+        return true;
+    };
+    return same(light) || same(dark);
+}
+
+// The desktop's palette, which decides light or dark when the desktop states no preference. The application's
+// palette is the desktop's until the program sets its own: judged then, it would only say what the program chose
+// before (a dark palette set for Korvel's "Dark" would keep "System" dark). The desktop's is the last one seen
+// that was not the program's; none seen yet is no sign of a dark desktop.
+QPalette desktopPalette() {
+    static std::optional<QPalette> desktop;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QPalette();
+    const QPalette now = QGuiApplication::palette();
+    if (!isProgramPalette(now)) desktop = now;
+    return desktop ? *desktop : applicationPalette(false);
 }
 
 // Tells the views: those that keep resolved colours set them again, then every widget is painted anew for those
@@ -51,7 +72,7 @@ AppearanceService::AppearanceService(std::unique_ptr<AppearanceSource> source) :
     if (!source_) source_ = std::make_unique<FixedAppearanceSource>();
     source_->setChangeHandler([this] { refresh(); });
     paletteWatcher_ = std::make_unique<PaletteWatcher>(*this);
-    appearance_ = resolve(*source_, currentPalette());
+    appearance_ = resolve(*source_, desktopPalette());
 }
 
 AppearanceService::~AppearanceService() { source_->setChangeHandler(nullptr); }
@@ -78,7 +99,7 @@ AppearanceService::ObserverId AppearanceService::observe(Observer observer) {
 void AppearanceService::removeObserver(ObserverId id) { observers_.erase(id); }
 
 void AppearanceService::refresh() {
-    const Appearance next = resolve(*source_, currentPalette());
+    const Appearance next = resolve(*source_, desktopPalette());
     if (next == appearance_) return;
     appearance_ = next;
     announce();

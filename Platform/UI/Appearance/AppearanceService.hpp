@@ -15,8 +15,9 @@
 namespace platform {
 
 /// The program's current appearance and its changes. Dark follows the desktop's colour-scheme preference; with
-/// no preference (or no desktop answer) it follows the lightness of the application palette's window colour.
-/// The accent is the palette's highlight colour. High contrast and reduce transparency are on only where the
+/// no preference (or no desktop answer) it follows the lightness of the desktop palette's window colour: the
+/// application's palette as the desktop gave it, never one the program set itself (`applicationPalette`).
+/// The accent is that palette's highlight colour. High contrast and reduce transparency are on only where the
 /// desktop says so.
 ///
 /// A change of the shared service's appearance (the desktop's, a palette change, or another service made the

@@ -36,13 +36,6 @@ StripLayout StripLayout::compute(const QRect& availableGeometry, const std::vect
     return layout;
 }
 
-QRect StripLayout::areaWithout(const QRect& availableGeometry, const QRect& reserved) {
-    if (reserved.isEmpty() || availableGeometry.top() != reserved.bottom() + 1) return availableGeometry;
-    QRect area = availableGeometry;
-    area.setTop(reserved.top());
-    return area;
-}
-
 StripStrut StripStrut::top(const QRect& window) {
     StripStrut strut;
     if (window.isEmpty() || window.bottom() < 0) return strut;

@@ -74,8 +74,8 @@ public:
 std::unique_ptr<StatusItemHost> makeStatusItemHost();
 
 /// Where the strip window and its items go: a row of the items' images, side by side with `spacing` between
-/// them and `padding` around, at the top of the screen's available area (below a top panel), against its
-/// right edge less `margin`. No items: an empty window rectangle. The window is a dock that reserves its room
+/// them and `padding` around, at the top of the area given (the screen's top edge, between the docks at its
+/// sides), against its right edge less `margin`. No items: an empty window rectangle. The window is a dock that reserves its room
 /// (StripStrut), so maximised windows leave it free.
 struct StripLayout {
     static constexpr int padding = 4;
@@ -86,9 +86,6 @@ struct StripLayout {
     std::vector<QRect> items;  // in the window's coordinates, one per item size given
 
     static StripLayout compute(const QRect& availableGeometry, const std::vector<QSize>& itemSizes);
-    /// The available area as it would be without the strip's own reservation: the window manager takes the
-    /// strip's strut out of the work area, so an area that starts right under the strip started at its top.
-    static QRect areaWithout(const QRect& availableGeometry, const QRect& reserved);
     bool operator==(const StripLayout&) const = default;
 };
 

@@ -118,11 +118,16 @@ const std::string* StatusStripWindow::itemAt(const QPoint& point) const {
 void StatusStripWindow::relayout() {
     std::vector<QSize> sizes;
     for (const auto& item : items_) sizes.push_back(pointSize(item.image));
-    QRect area(0, 0, 1024, 768);
+    ScreenArea area{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768)};
     if (availableArea_) area = availableArea_();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    // The work area leaves out the room the strip reserves itself; the strip goes where it would be without.
-    const QRect available = StripLayout::areaWithout(area, reserved_);
+    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = {screen->geometry(), screen->availableGeometry()};
+    // The strip sits at the screen's top edge, whatever the work area says of the top: the work area leaves out
+    // the room of every dock, this strip's own and that of another strip (a monitor of another session on this
+    // display), and a strip that went below them would reserve more room each time the other followed it, until
+    // both met in the middle of the screen. Across, it keeps clear of the docks at the sides.
+    QRect available = area.available.isEmpty() ? area.geometry : area.available;
+    available.setTop(area.geometry.top());
+    available.setBottom(area.geometry.bottom());
     layout_ = StripLayout::compute(available, sizes);
     if (items_.empty()) {
         // Hidden once this turn is over: a layout made anew takes every item away and sets the new ones in the
@@ -164,7 +169,6 @@ void StatusStripWindow::declareDock() {
 }
 
 void StatusStripWindow::reserve(const QRect& frame) {
-    reserved_ = frame;
 #ifdef KORVEL_HAVE_XCB
     xcb_connection_t* connection = x11Connection();
     if (!connection || !internalWinId()) return;

@@ -19,11 +19,15 @@ namespace platform::session {
 /// on screen.
 class StatusStripWindow final : public QWidget, public StatusItemHost {
 public:
-    /// The free area of the primary screen (its available geometry), where the window manager's work area
-    /// already leaves out the room of docks, this strip's own included.
-    using AvailableArea = std::function<QRect()>;
+    /// The primary screen's whole geometry, and its free area (its available geometry), where the window
+    /// manager's work area already leaves out the room of docks, this strip's own included.
+    struct ScreenArea {
+        QRect geometry;
+        QRect available;
+    };
+    using AvailableArea = std::function<ScreenArea()>;
 
-    /// `availableArea` stands in for the primary screen's available geometry (tests); none reads the screen.
+    /// `availableArea` stands in for the primary screen's geometries (tests); none reads the screen.
     explicit StatusStripWindow(AvailableArea availableArea = {});
     ~StatusStripWindow() override;
 
@@ -62,7 +66,6 @@ private:
 
     std::vector<Item> items_;
     StripLayout layout_;
-    QRect reserved_;  // the strip's room as last reserved, in global points
     AvailableArea availableArea_;
     ClickHandler clickHandler_;
     int hovered_ = -1;

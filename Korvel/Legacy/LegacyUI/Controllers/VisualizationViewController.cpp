@@ -15,6 +15,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -414,6 +415,11 @@ VisualizationViewController::VisualizationViewController(QWidget* parent, std::o
     parameters_->view = visual_;
     updateBackdrop();
     ensurePipelines({});
+    // The desktop turning light or dark while the view is shown: its backdrop and visual follow at once, as the
+    // texts over it do (a hidden view takes the colours when it shows again).
+    platform::onAppearanceChange(this, [this] {
+        if (isVisible()) refresh();
+    });
 }
 
 VisualizationViewController::~VisualizationViewController() = default;

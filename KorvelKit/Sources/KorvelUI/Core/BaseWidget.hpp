@@ -42,6 +42,8 @@ public:
     virtual void encode(JSON& json) const;
     virtual bool isEqual(const BaseWidget& other, bool includingID) const;
     virtual std::shared_ptr<BaseWidget> copy(bool newID) const = 0;
+    // The same widget under the id given.
+    virtual std::shared_ptr<BaseWidget> copy(const UUID& id) const = 0;
     // Takes the other widget's model, title settings and linked panel when it is of the same model type;
     // otherwise logs a warning and changes nothing.
     virtual void reset(const BaseWidget& other) = 0;

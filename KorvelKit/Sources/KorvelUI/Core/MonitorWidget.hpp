@@ -74,6 +74,9 @@ public:
     std::shared_ptr<BaseWidget> copy(bool newID) const override {
         return make(newID ? UUID::random() : id(), model_, titleSettings(), linkedPanel());
     }
+    std::shared_ptr<BaseWidget> copy(const UUID& id) const override {
+        return make(id, model_, titleSettings(), linkedPanel());
+    }
 
     void reset(const BaseWidget& other) override {
         const auto* same = dynamic_cast<const MonitorWidget*>(&other);

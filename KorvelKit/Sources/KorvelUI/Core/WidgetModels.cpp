@@ -40,8 +40,8 @@ const std::vector<const char*>& settingsCandidates() {
 }
 
 // The first entry of the candidates present in the application folders.
-std::optional<std::string> firstPresentEntry(const std::vector<const char*>& candidates) {
-    const auto folders = desktopApplicationFolders();
+std::optional<std::string> firstPresentEntry(const std::vector<const char*>& candidates,
+                                             const std::vector<std::filesystem::path>& folders) {
     for (const char* name : candidates)
         for (const auto& folder : folders) {
             std::error_code error;
@@ -50,10 +50,10 @@ std::optional<std::string> firstPresentEntry(const std::vector<const char*>& can
     return std::nullopt;
 }
 
-// The system settings entry: the first present, else the common one (where old shortcuts are rewritten to).
-const std::string& settingsEntry() {
-    static const std::string entry =
-        firstPresentEntry(settingsCandidates()).value_or(std::string(kApplications) + settingsCandidates().front());
+// The system settings entry of the desktop's application folders (where old shortcuts are rewritten to), found
+// once; none when no settings program is installed.
+const std::optional<std::string>& settingsEntry() {
+    static const std::optional<std::string> entry = ShortcutWidget::settingsURL(desktopApplicationFolders());
     return entry;
 }
 
@@ -219,17 +219,25 @@ void TemperatureSensorWidget::contextDidChange() {
 
 // -- Shortcuts
 
+std::optional<std::string> ShortcutWidget::settingsURL(const std::vector<std::filesystem::path>& folders) {
+    return firstPresentEntry(settingsCandidates(), folders);
+}
+
+std::vector<std::string> ShortcutWidget::defaultURLs(const std::vector<std::filesystem::path>& folders) {
+    // Our own entry, the first entry present for each role, the settings when a settings program is installed (a
+    // shortcut to an entry that is not there would show only a question mark).
+    std::vector<std::string> list{std::string(kApplications) +
+                                  MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()) +
+                                  ".desktop"};
+    for (const auto& role : defaultRoles())
+        if (auto entry = firstPresentEntry(role, folders)) list.push_back(std::move(*entry));
+    if (auto settings = settingsURL(folders)) list.push_back(std::move(*settings));
+    return list;
+}
+
 const std::vector<std::string>& ShortcutWidget::defaultURLs() {
-    // Built once (a thread-safe static): our own entry, the first entry present for each role, the settings.
-    static const std::vector<std::string> urls = [] {
-        std::vector<std::string> list{std::string(kApplications) +
-                                      MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()) +
-                                      ".desktop"};
-        for (const auto& role : defaultRoles())
-            if (auto entry = firstPresentEntry(role)) list.push_back(std::move(*entry));
-        list.push_back(settingsEntry());
-        return list;
-    }();
+    // Built once (a thread-safe static).
+    static const std::vector<std::string> urls = defaultURLs(desktopApplicationFolders());
     return urls;
 }
 
@@ -259,15 +267,21 @@ ShortcutWidget ShortcutWidget::make(const std::vector<std::string>& paths) {
 }
 
 void ShortcutWidget::normalize() {
-    // Shortcuts saved by the first generation pointed at the old settings application.
+    normalize(settingsEntry());
+}
+
+void ShortcutWidget::normalize(const std::optional<std::string>& settings) {
+    // Shortcuts saved by the first generation pointed at the old settings application: they open the system's
+    // settings program, and go where none is installed.
+    std::vector<URLOption> kept;
     for (auto& option : urls) {
-        for (const auto& component : std::filesystem::path(option.path)) {
-            if (component == "System Preferences.app") {
-                option.path = settingsEntry();
-                break;
-            }
-        }
+        bool old = false;
+        for (const auto& component : std::filesystem::path(option.path)) old = old || component == "System Preferences.app";
+        if (old && !settings) continue;
+        if (old) option.path = *settings;
+        kept.push_back(std::move(option));
     }
+    urls = std::move(kept);
     registerURLs(urls);
 }
 

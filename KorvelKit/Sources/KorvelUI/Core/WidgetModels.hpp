@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,12 +160,19 @@ struct ShortcutWidget : WidgetModelBase {
     static ShortcutWidget make(const std::vector<std::string>& paths);
     // The applications offered by default: this program's own entry first, then the first desktop entry
     // present for each of the roles system monitor, log viewer, terminal and system information, and the
-    // system settings.
+    // system settings where a settings program is installed; among the entries of `folders` (application
+    // folders, the first holding a name wins).
+    static std::vector<std::string> defaultURLs(const std::vector<std::filesystem::path>& folders);
+    // The same for the desktop's application folders, found once.
     static const std::vector<std::string>& defaultURLs();
+    // The entry of the system settings program among those of `folders`; none when none is installed.
+    static std::optional<std::string> settingsURL(const std::vector<std::filesystem::path>& folders);
     // Other applications that shortcut widgets of this process have used; only grows.
     static std::vector<std::string> customURLs();
     static void registerURLs(const std::vector<URLOption>& urls);
     void normalize();
+    // With `settings` for the system settings program's entry (none: none is installed).
+    void normalize(const std::optional<std::string>& settings);
     friend bool operator==(const ShortcutWidget&, const ShortcutWidget&) = default;
 };
 

@@ -1,4 +1,8 @@
 #include <map>
+#include <string>
+
+#include <QByteArray>
+#include <QCryptographicHash>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "KorvelUI/Core/MonitorWidget.hpp"
@@ -10,6 +14,24 @@ namespace {
 
 using Items = WidgetStore::Items;
 using S = WidgetStatistic;
+
+// The ids of the default layout come from what it holds, so that the layout made again for the same device (once
+// the daemon has described the machine, on every change while there is no settings file) is the same layout and
+// the monitor keeps its items instead of replacing each one. A name-based id (version 5: SHA-1 over a namespace
+// of our own and the name), as stable as the name.
+UUID idFromName(const std::string& name) {
+    static constexpr UUID::Bytes space{0x6b, 0x0e, 0x2f, 0x51, 0x94, 0x3c, 0x4d, 0x7a,
+                                       0x8e, 0x21, 0x5c, 0x0d, 0x73, 0xa4, 0x19, 0xe6};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(space.data()), static_cast<qsizetype>(space.size())));
+    hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    const QByteArray digest = hash.result();
+    UUID::Bytes bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(digest[static_cast<qsizetype>(i)]);
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x50);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
+    return UUID(bytes);
+}
 
 template <class Model>
 std::shared_ptr<BaseWidget> widget(Model model, std::optional<UUID> link = {}, bool showTitle = true) {
@@ -96,11 +118,35 @@ std::shared_ptr<BaseWidget> uptime() {
 std::shared_ptr<BaseWidget> shortcuts() {
     auto model = ShortcutWidget::make(ShortcutWidget::defaultURLs());
     model.center = false;
+    // Named by their entries, which are unique in the widget, so that the same shortcuts are the same data.
+    for (auto& option : model.urls) option.id = idFromName("default-layout/shortcut/" + option.path);
     return widget(model, std::nullopt, false);
 }
 
 std::shared_ptr<PanelItem> panelOf(PanelItemKind kind, Items panel, Items status) {
     return PanelItem::make(UUID::random(), kind, "", WidgetStore::make(std::move(panel), std::move(status)));
+}
+
+// Each widget is named by its panel, its list and place in it, and all it holds (its kind, model, title and
+// link): a widget whose content differs between two devices' layouts differs in id too.
+Items withIdsFromData(const std::string& scope, const Items& items) {
+    Items named;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        JSON json;
+        items[i]->encode(json);
+        json.erase("id");
+        named.push_back(items[i]->copy(idFromName(scope + "/" + std::to_string(i) + "/" + json.dump())));
+    }
+    return named;
+}
+
+// The panel under the id its kind names (one panel of each kind in the default layout), its widgets named too.
+std::shared_ptr<PanelItem> withIdsFromData(const PanelItem& panel) {
+    const std::string name = "default-layout/" + std::string(kPanelItemKindRawValues.rawValue(panel.kind()));
+    const auto& store = *panel.widgetStore();
+    return PanelItem::make(idFromName(name), panel.kind(), panel.customName(),
+                           WidgetStore::make(withIdsFromData(name + "/panel", store.panelWidgets()->items()),
+                                             withIdsFromData(name + "/status", store.statusWidgets()->items())));
 }
 
 std::shared_ptr<PanelItem> powerPanel(bool hasBattery) {
@@ -163,8 +209,9 @@ std::vector<std::shared_ptr<PanelItem>> PanelItem::defaultPanels(bool hasBattery
     std::vector<std::shared_ptr<PanelItem>> panels;
     for (const auto kind : {PanelItemKind::cpuGpu, PanelItemKind::memory, PanelItemKind::storage,
                             PanelItemKind::sensors, PanelItemKind::network, PanelItemKind::power})
-        panels.push_back(defaultItem(kind, capabilities));
-    panels.push_back(defaultCombinedItem(panels, hasBattery));
+        panels.push_back(withIdsFromData(*defaultItem(kind, capabilities)));
+    // Made after the others are named: its widgets link to the panels' ids.
+    panels.push_back(withIdsFromData(*defaultCombinedItem(panels, hasBattery)));
     return panels;
 }
 

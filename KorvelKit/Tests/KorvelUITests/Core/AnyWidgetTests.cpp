@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "KorvelFoundation/Coding/WireFormat.hpp"
 #include "KorvelUI/Core/AnyWidget.hpp"
+#include "KorvelUI/Data/DesktopEntry.hpp"
 #include "LogCapture.hpp"
 
 namespace korvel {
@@ -128,8 +132,58 @@ TEST(AnyWidget, NormalisationRebuildsDerivedStatistics) {
         {JSON{{"id", UUID::random()}, {"url", "file:///Applications/System%20Preferences.app/"}}});
     const auto migrated = decode(shortcuts);
     const auto& model = static_cast<const MonitorWidget<ShortcutWidget>&>(*migrated.widget).model();
-    ASSERT_EQ(model.urls.size(), 1u);
-    EXPECT_EQ(model.urls[0].path, ShortcutWidget::defaultURLs().back());
+    // The system's settings program where one is installed; the run's folders hold none: the shortcut goes.
+    if (const auto settings = ShortcutWidget::settingsURL(desktopApplicationFolders())) {
+        ASSERT_EQ(model.urls.size(), 1u);
+        EXPECT_EQ(model.urls[0].path, *settings);
+    } else {
+        EXPECT_TRUE(model.urls.empty());
+    }
+}
+
+// The default shortcuts name only programs whose desktop entries are there: the first of each role, the first
+// settings program, or none (a shortcut to a missing entry shows only a question mark).
+TEST(ShortcutDefaults, NameOnlyTheProgramsWhoseEntriesAreThere) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("korvel-shortcut-defaults-" + UUID::random().uuidString());
+    const auto entries = [&root](const std::string& folder, std::initializer_list<const char*> names) {
+        fs::create_directories(root / folder);
+        for (const char* name : names)
+            std::ofstream(root / folder / name) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
+        return root / folder;
+    };
+    const auto own = ShortcutWidget::defaultURLs({}).front();
+    EXPECT_EQ(ShortcutWidget::defaultURLs({}), std::vector<std::string>{own}) << "no folders: our own entry alone";
+
+    const auto empty = entries("empty", {});
+    EXPECT_EQ(ShortcutWidget::defaultURLs({empty}), std::vector<std::string>{own});
+    EXPECT_EQ(ShortcutWidget::settingsURL({empty}), std::nullopt);
+
+    const auto xfce = entries("xfce", {"xfce4-taskmanager.desktop", "xfce4-terminal.desktop", "xfce-settings-manager.desktop",
+                                       "unrelated.desktop"});
+    EXPECT_EQ(ShortcutWidget::defaultURLs({xfce}),
+              (std::vector<std::string>{own, (xfce / "xfce4-taskmanager.desktop").string(),
+                                        (xfce / "xfce4-terminal.desktop").string(),
+                                        (xfce / "xfce-settings-manager.desktop").string()}));
+
+    // The user's folder comes first for one name; a more common program wins over the order of the folders.
+    const auto user = entries("user", {"xfce-settings-manager.desktop"});
+    const auto system = entries("system", {"xfce-settings-manager.desktop", "systemsettings.desktop"});
+    EXPECT_EQ(ShortcutWidget::settingsURL({user, system}), (system / "systemsettings.desktop").string());
+    EXPECT_EQ(ShortcutWidget::settingsURL({user, xfce}), (user / "xfce-settings-manager.desktop").string());
+
+    // An old shortcut to the settings goes to the settings program installed, or goes when there is none.
+    for (const std::optional<std::string>& settings : {std::optional<std::string>(), std::optional(std::string("/s.desktop"))}) {
+        ShortcutWidget model;
+        model.urls = {{UUID::random(), "/Applications/System Preferences.app"}, {UUID::random(), own}};
+        model.normalize(settings);
+        std::vector<std::string> paths;
+        for (const auto& option : model.urls) paths.push_back(option.path);
+        const std::vector<std::string> expected =
+            settings ? std::vector<std::string>{*settings, own} : std::vector<std::string>{own};
+        EXPECT_EQ(paths, expected);
+    }
+    fs::remove_all(root);
 }
 
 TEST(ShortcutOption, WritesItsIdInUpperCaseAndReadsEitherCase) {

@@ -102,17 +102,44 @@ TEST(DefaultPanels, LaptopAndDesktopGetTheirOwnPowerPanelAndCombinedWidgets) {
     }
 }
 
-TEST(DefaultPanels, EveryCallMakesFreshIdsWithTheSameContent) {
-    const auto first = PanelItem::defaultPanels(true);
-    const auto second = PanelItem::defaultPanels(true);
-    ASSERT_EQ(first.size(), second.size());
-    std::set<UUID> ids;
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_TRUE(first[i]->isEqual(*second[i]) || first[i]->kind() == PanelItemKind::combined);
-        EXPECT_NE(first[i]->id(), second[i]->id());
-        for (const auto& panel : {first[i], second[i]})
-            for (const auto& [id, widget] : panel->widgetStore()->allWidgets()) EXPECT_TRUE(ids.insert(id).second);
+// The default layout's ids come from what it holds: made again for the same device it is the same layout (the
+// monitor keeps its items), every id in it is one of its own, and what differs between devices differs in id.
+TEST(DefaultPanels, TheSameDeviceGetsTheSameIdsAndEveryIdIsOneOfItsOwn) {
+    const auto ids = [](const std::vector<std::shared_ptr<PanelItem>>& panels) {
+        std::vector<UUID> all;
+        for (const auto& panel : panels) {
+            all.push_back(panel->id());
+            for (const auto* list : {panel->widgetStore()->panelWidgets().get(), panel->widgetStore()->statusWidgets().get()})
+                for (const auto& widget : list->items()) all.push_back(widget->id());
+        }
+        return all;
+    };
+    for (const bool battery : {true, false}) {
+        SCOPED_TRACE(battery ? "laptop" : "desktop");
+        const auto first = PanelItem::defaultPanels(battery);
+        const auto second = PanelItem::defaultPanels(battery);
+        ASSERT_EQ(first.size(), second.size());
+        for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(first[i]->isEqual(*second[i]));
+        EXPECT_EQ(ids(first), ids(second));
+        const auto all = ids(first);
+        EXPECT_EQ(std::set<UUID>(all.begin(), all.end()).size(), all.size()) << "an id names one thing";
+        for (const auto& id : all) EXPECT_NE(id, UUID());
+        EXPECT_EQ(MonitorSettings::make(MonitorDeviceCapabilities{battery})->encode(),
+                  MonitorSettings::make(MonitorDeviceCapabilities{battery})->encode());
     }
+    // A laptop's power panel holds a battery widget where a desktop's holds the energy list: another widget,
+    // another id; a panel is the same panel on both.
+    const auto laptop = PanelItem::defaultPanels(true);
+    const auto desktop = PanelItem::defaultPanels(false);
+    const auto power = [](const std::vector<std::shared_ptr<PanelItem>>& panels) {
+        for (const auto& panel : panels)
+            if (panel->kind() == PanelItemKind::power) return panel;
+        return std::shared_ptr<PanelItem>();
+    };
+    ASSERT_TRUE(power(laptop) && power(desktop));
+    EXPECT_EQ(power(laptop)->id(), power(desktop)->id());
+    EXPECT_NE(power(laptop)->widgetStore()->panelWidgets()->items().front()->id(),
+              power(desktop)->widgetStore()->panelWidgets()->items().front()->id());
 }
 
 TEST(DefaultPanels, TheCombinedDefaultItemLinksNothingAndWarns) {
@@ -187,6 +214,7 @@ TEST(PanelStore, TheCombinedPanelIsLookedUpAfterTheListIsReplaced) {
     auto store = PanelStore::make(PanelItem::defaultPanels(true));
     const auto first = store->combinedPanel();
     auto replacement = PanelItem::defaultPanels(false);
+    replacement.back() = PanelItem::defaultCombinedItem(replacement, false);  // a combined panel of another id
     store->setPanels(replacement);
     EXPECT_NE(store->combinedPanel(), first);
     EXPECT_EQ(store->combinedPanel(), replacement.back());

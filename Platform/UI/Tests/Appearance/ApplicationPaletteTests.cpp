@@ -56,6 +56,46 @@ TEST_F(ApplicationPaletteTest, TheApplicationsPaletteFollowsTheService) {
     AppearanceService::setShared(nullptr);
 }
 
+// With no preference from the desktop, light or dark comes from the desktop's palette, never from the one the
+// program set for an appearance it showed before: a theme of "Dark" and then "System", or a desktop's
+// "prefer dark" and then "default", turns a light desktop's program light again.
+TEST_F(ApplicationPaletteTest, WithoutAPreferenceTheDesktopsPaletteDecidesNotTheProgramsOwn) {
+    QPalette lightDesktop(QColor(225, 225, 225), QColor(239, 239, 239));
+    QPalette darkDesktop(QColor(60, 60, 60), QColor(42, 42, 42));
+    ASSERT_LT(darkDesktop.color(QPalette::Window).lightness(), 128);
+    QApplication::setPalette(lightDesktop);
+    auto desktopSource = std::make_unique<FixedAppearanceSource>();
+    FixedAppearanceSource* desktop = desktopSource.get();
+    desktop->set(ColorSchemePreference::noPreference);
+    auto themedSource = std::make_unique<ThemedAppearanceSource>(std::move(desktopSource));
+    ThemedAppearanceSource* themed = themedSource.get();
+    AppearanceService service(std::move(themedSource));
+    // What `followAppearanceWithPalette` does for the shared service.
+    service.observe([](const Appearance& appearance) { QApplication::setPalette(applicationPalette(appearance.dark)); });
+    ASSERT_FALSE(service.isDark());
+
+    themed->setOverride(ColorSchemePreference::dark);  // the theme "Dark"
+    ASSERT_TRUE(service.isDark());
+    ASSERT_EQ(QApplication::palette().color(QPalette::Window), applicationPalette(true).color(QPalette::Window));
+    themed->setOverride(std::nullopt);  // "System"
+    EXPECT_FALSE(service.isDark()) << "the theme's dark palette is not the desktop's";
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), applicationPalette(false).color(QPalette::Window));
+
+    desktop->set(ColorSchemePreference::dark);
+    ASSERT_TRUE(service.isDark());
+    desktop->set(ColorSchemePreference::noPreference);  // the scheme "default"
+    EXPECT_FALSE(service.isDark());
+
+    // A desktop whose own palette is dark is dark without a preference, and stays so under the program's palette.
+    QApplication::setPalette(darkDesktop);
+    EXPECT_TRUE(service.isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), applicationPalette(true).color(QPalette::Window));
+    service.refresh();
+    EXPECT_TRUE(service.isDark());
+    QApplication::setPalette(lightDesktop);
+    EXPECT_FALSE(service.isDark());
+}
+
 // A widget that counts its paintings and resolves nothing itself: what a view drawing at paint time relies on.
 class PaintCounter final : public QWidget {
 public:

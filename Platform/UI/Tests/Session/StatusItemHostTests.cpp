@@ -61,27 +61,6 @@ TEST(StripStrutTest, ReservesTheTopEdgeDownToTheStripAcrossItsWidth) {
     }
 }
 
-// Once the window manager honours the strut, the work area starts under the strip; laid out again the strip
-// must stay where it is, not creep down by its own height each time.
-TEST(StripStrutTest, TheStripsOwnReservationIsNotRoomTakenByAnother) {
-    const struct {
-        const char* name;
-        QRect available;
-        QRect reserved;
-        QRect expected;
-    } cases[] = {
-        {"nothing_reserved", QRect(0, 28, 1600, 972), QRect(), QRect(0, 28, 1600, 972)},
-        {"own_strut_honoured", QRect(0, 30, 1600, 970), QRect(1544, 0, 48, 30), QRect(0, 0, 1600, 1000)},
-        {"under_a_panel_with_own_strut", QRect(0, 56, 1600, 944), QRect(1544, 28, 48, 28), QRect(0, 28, 1600, 972)},
-        {"strut_not_honoured", QRect(0, 0, 1600, 1000), QRect(1544, 0, 48, 30), QRect(0, 0, 1600, 1000)},
-        {"a_taller_panel_took_the_top", QRect(0, 40, 1600, 960), QRect(1544, 0, 48, 30), QRect(0, 40, 1600, 960)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(StripLayout::areaWithout(c.available, c.reserved), c.expected);
-    }
-}
-
 TEST(StatusItemImages, SizeInPointsFollowsThePixelRatio) {
     QImage sharp(81, 44, QImage::Format_ARGB32_Premultiplied);
     sharp.setDevicePixelRatio(2);
@@ -144,7 +123,7 @@ TEST_F(StatusStripTest, ShowsItemsInOrderAndReportsTheOnePressedWithItsRectangle
 TEST_F(StatusStripTest, TheStripStaysUnderItsOwnReservationWhileTheWorkAreaFollows) {
     const QRect screen(0, 0, 1600, 1000);
     QRect workArea = screen;
-    StatusStripWindow strip([&] { return workArea; });
+    StatusStripWindow strip([&] { return StatusStripWindow::ScreenArea{screen, workArea}; });
     strip.setItem("combined", image({120, 22}, Qt::red));
     ASSERT_EQ(strip.geometry().top(), 0);
     const auto honour = [&] { workArea = screen.adjusted(0, strip.geometry().bottom() + 1, 0, 0); };
@@ -163,10 +142,42 @@ TEST_F(StatusStripTest, TheStripStaysUnderItsOwnReservationWhileTheWorkAreaFollo
     honour();
     strip.relayout();
     EXPECT_EQ(strip.geometry().top(), 0);
-    // A top panel of another program that appears is room taken by another: the strip goes below it.
+    // Room another dock takes at the top does not move it either; room taken at a side does, across.
     workArea = screen.adjusted(0, 40, 0, 0);
     strip.relayout();
-    EXPECT_EQ(strip.geometry().top(), 40);
+    EXPECT_EQ(strip.geometry().top(), 0);
+    workArea = screen.adjusted(0, 40, -100, 0);
+    strip.relayout();
+    EXPECT_EQ(strip.geometry().top(), 0);
+    EXPECT_EQ(strip.geometry().right(), 1600 - 100 - 1 - StripLayout::margin);
+}
+
+// Two strips on one screen (two monitors on one display): each one's strut is room the other's work area leaves
+// out. However often the work area follows them, both stay at the screen's top edge and reserve their own height.
+TEST_F(StatusStripTest, TwoStripsOnOneScreenBothStayAtItsTopEdge) {
+    const QRect screen(0, 0, 1600, 1000);
+    QRect workArea = screen;
+    const auto area = [&] { return StatusStripWindow::ScreenArea{screen, workArea}; };
+    const auto honour = [&](const std::vector<const QWidget*>& strips) {
+        int bottom = -1;
+        for (const QWidget* strip : strips) bottom = std::max(bottom, strip->geometry().bottom());
+        workArea = screen.adjusted(0, bottom + 1, 0, 0);
+    };
+    StatusStripWindow first(area);
+    first.setItem("combined", image({120, 22}, Qt::red));
+    honour({&first});
+    // The second comes once the window manager has taken the first one's room out of the work area.
+    StatusStripWindow second(area);
+    second.setItem("combined", image({120, 22}, Qt::blue));
+    for (int round = 0; round < 5; ++round) {
+        honour({&first, &second});
+        first.relayout();
+        honour({&first, &second});
+        second.relayout();
+    }
+    EXPECT_EQ(first.geometry().top(), 0);
+    EXPECT_EQ(second.geometry().top(), 0);
+    EXPECT_EQ(second.geometry().height(), 22 + 2 * StripLayout::padding);
 }
 
 TEST_F(StatusStripTest, NewImagesKeepTheOrderAndTheLastItemGoneHidesTheStrip) {
