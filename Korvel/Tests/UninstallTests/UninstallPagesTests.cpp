@@ -326,6 +326,25 @@ TEST_F(UninstallPagesTests, FilesHiddenByASearchAreCountedAndDeletedWithTheOther
     EXPECT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 2u);
 }
 
+// The page left while a deletion runs, and none opened again: the answer still reaches the stored results, so the
+// page opened afterwards lists the application no more.
+TEST_F(UninstallPagesTests, ADeletionsAnswerReachesTheStoredResultsWhenNoPageShowsThem) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    show({application("Alpha", {file("/h/alpha", 5)}), application("Beta", {file("/h/beta", 4)})});
+    browser_->setSelection(group("Alpha"), true);
+    provider_->deleteAction();
+    ASSERT_EQ(pending.size(), 1u);
+
+    browser_.reset();
+    provider_.reset();
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return group("Alpha") == nullptr; })) << "the deleted application is still stored";
+    EXPECT_NE(group("Beta"), nullptr);
+    EXPECT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 1u);
+    EXPECT_TRUE(alerts.empty());
+}
+
 TEST_F(UninstallPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
     environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
