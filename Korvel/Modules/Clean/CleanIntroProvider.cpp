@@ -62,7 +62,11 @@ std::shared_ptr<CleanIntroProvider> CleanIntroProvider::make(std::function<void(
 }
 
 void CleanIntroProvider::daemonStatusChanged(DaemonStatus status) {
-    const bool approved = daemonStatus_ == DaemonStatus::requiresApproval && status == DaemonStatus::connected;
+    // A daemon let run after the user's approval may not answer at once (waiting, unavailable for a moment, then
+    // connected): its approval has arrived whenever it connects after a wait for one.
+    if (status == DaemonStatus::requiresApproval) awaitingApproval_ = true;
+    const bool approved = awaitingApproval_ && status == DaemonStatus::connected;
+    if (status == DaemonStatus::connected) awaitingApproval_ = false;
     daemonStatus_ = status;
     if (approved) gotFullDiskAccess();
 }
@@ -99,7 +103,8 @@ std::vector<IntroProvider::Action> CleanIntroProvider::actions() const {
              CleanResultsProvider::sharedState().reset();
              open();
          }},
-        {QString::fromStdString(L::cleanViewItems(count)), KorvelButtonView::Style::primary, open},
+        {QString::fromStdString(count == 1 ? L::cleanViewItemsOne() : L::cleanViewItems(count)),
+         KorvelButtonView::Style::primary, open},
     };
 }
 

@@ -26,7 +26,8 @@ public:
 
     /// Access to the disk was granted: on the next turn of the main queue, the page that shows the provider sets its
     /// buttons up again from `actions`; nothing when the provider or the page is gone by then. Here that moment is
-    /// the daemon's approval arriving (its status going from waiting for approval to connected). Any thread.
+    /// the daemon's approval arriving (its status connected after waiting for approval, whatever came between).
+    /// Any thread.
     void gotFullDiskAccess();
 
     /// Runs `work` on the GUI thread's next turn while the provider still exists.
@@ -38,6 +39,7 @@ private:
     std::weak_ptr<CleanIntroProvider> self_;
     std::function<void()> openResults_;
     DaemonStatus daemonStatus_ = DaemonStatus::loading;
+    bool awaitingApproval_ = false;  // the daemon waited for the user's approval and has not connected since
     platform::AnyCancellable daemonSubscription_;
 };
 

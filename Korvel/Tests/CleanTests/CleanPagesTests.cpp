@@ -10,9 +10,14 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/ResultDeletion.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
@@ -25,6 +30,7 @@
 #include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 namespace {
@@ -415,6 +421,167 @@ TEST_F(CleanPagesTests, APageOpenedAgainWhileADeletionRunsShowsItAndTakesItsAnsw
     EXPECT_FALSE(browser_->isDeleting());
 }
 
+// The page left while a deletion runs, and none opened again: the answer still reaches the tool's stored results.
+// The page opened afterwards lists neither the deleted entries nor their ticks, its Delete sends only what stayed,
+// and what stayed is said over the window.
+TEST_F(CleanPagesTests, ADeletionsAnswerReachesTheStoredResultsWhenNoPageShowsThem) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})},
+          {CleanScanGroup::downloads, set({file("/h/Downloads/kept", 1)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    provider_->deleteAction();
+    ASSERT_EQ(pending.size(), 1u);
+
+    browser_.reset();
+    provider_.reset();
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_EQ(alerts[0], "Unable to delete items: 1 item could not be deleted.\n\nNo permission to delete: 1\n\n"
+                         "They stay in the list. To see why, choose Show in File Manager from an item's menu.");
+    EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/a.log"), nullptr) << "the deleted entry is still stored";
+    ASSERT_NE(entry(CleanScanGroup::userLogs, "/h/log/locked.log"), nullptr);
+    EXPECT_EQ(entry(CleanScanGroup::userLogs, "/h/log/locked.log")->selectionState(), 1) << "what stayed stays ticked";
+
+    provider_ = CleanResultsProvider::make(scanner_, environment_);
+    browser_ = std::make_unique<GroupedResultsViewController>();
+    browser_->setResultsProvider(provider_);
+    browser_->show();
+    EXPECT_FALSE(provider_->isDeleting());
+    EXPECT_EQ(ResultDeletion::deletionPaths(browser_->selectedTopItems()), std::vector<std::string>{"/h/log/locked.log"});
+    provider_->deleteAction();
+    ASSERT_EQ(pending.size(), 2u);
+    pending.back()();
+    ASSERT_TRUE(waitUntil([&] { return !provider_->isDeleting(); }));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], std::vector<std::string>{"/h/log/locked.log"});
+}
+
+// While the question is open nothing is being deleted: the sheet's buttons stay on and read "Delete", and no
+// progress shows; a second press asks nothing more. The page is busy once the answer is yes.
+TEST_F(CleanPagesTests, ThePageIsBusyOnlyOnceTheQuestionIsAnsweredYes) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    std::function<void(bool)> answer;
+    environment_.confirm = [&](QWidget*, int count, std::function<void(bool)> reply) {
+        confirmed.push_back(count);
+        answer = std::move(reply);
+    };
+    show({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/b.log", 2)})}});
+    browser_->setSelection(group(CleanScanGroup::userLogs), true);
+    ASSERT_TRUE(waitUntil([&] { return browser_->deleteView() && browser_->isSheetPresented(); }));
+    browser_->deleteView()->deleteButton()->click();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(browser_->deleteView()->isBusy());
+    EXPECT_TRUE(browser_->deleteView()->deleteButton()->isEnabled());
+    EXPECT_EQ(browser_->deleteView()->deleteButton()->text(), "Delete");
+    EXPECT_FALSE(presentedOverlay(browser_.get())) << "deleting shows while the question is open";
+    provider_->deleteAction();
+    EXPECT_EQ(confirmed.size(), 1u) << "a second press asked again";
+
+    answer(true);
+    EXPECT_TRUE(browser_->deleteView()->isBusy());
+    EXPECT_EQ(browser_->deleteView()->deleteButton()->text(), "Deleting…");
+    ASSERT_NE(presentedOverlay(browser_.get()), nullptr);
+    EXPECT_EQ(presentedOverlay(browser_.get())->presentingOverlayIdentifier, deletionProgressOverlay);
+    ASSERT_EQ(pending.size(), 1u);
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return !provider_->isDeleting(); }));
+}
+
+// The focus goes back to the control that asked once the question has closed; while the sheet's buttons are off
+// it stays in the page, never passed on to the window's next control (the sidebar, whose Space leaves the page).
+TEST_F(CleanPagesTests, TheFocusStaysInThePageThroughTheQuestionAndTheDeletion) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    std::function<void(bool)> answer;
+    environment_.confirm = [&](QWidget*, int, std::function<void(bool)> reply) { answer = std::move(reply); };
+    QWidget window;
+    window.resize(1300, 700);
+    auto* row = new QHBoxLayout(&window);
+    auto* elsewhere = new QPushButton("Elsewhere", &window);
+    auto* browser = new GroupedResultsViewController(&window);
+    row->addWidget(elsewhere);
+    row->addWidget(browser, 1);
+    auto provider = CleanResultsProvider::make(scanner_, environment_);
+    browser->setResultsProvider(provider);
+    scanner_->setGroups({{CleanScanGroup::userLogs, set({file("/h/log/a.log", 1), file("/h/log/locked.log", 2)})}});
+    provider->scannerDidFinish();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    browser->setSelection(CleanResultsProvider::sharedState()->allGroups.front(), true);
+    ASSERT_TRUE(waitUntil([&] { return browser->deleteView() && browser->isSheetPresented(); }));
+    QPushButton* remove = browser->deleteView()->deleteButton();
+    remove->setFocus(Qt::TabFocusReason);
+
+    remove->click();
+    ASSERT_TRUE(answer);
+    std::exchange(answer, {})(false);
+    EXPECT_EQ(window.focusWidget(), remove) << "declined: the focus is not back on Delete";
+
+    remove->click();
+    ASSERT_TRUE(answer);
+    std::exchange(answer, {})(true);
+    ASSERT_FALSE(remove->isEnabled());
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_TRUE(browser->isAncestorOf(window.focusWidget())) << "the focus left the page while it deletes";
+    EXPECT_NE(window.focusWidget(), elsewhere);
+
+    ASSERT_EQ(pending.size(), 1u);
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return !provider->isDeleting(); }));
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_TRUE(browser->isAncestorOf(window.focusWidget()));
+}
+
+// A group with nothing in it takes no tick: neither from the browser nor from its box, which is off.
+TEST_F(CleanPagesTests, AGroupWithNothingInItTakesNoTick) {
+    show({{CleanScanGroup::downloads, set({file("/h/Downloads/a", 10)})}, {CleanScanGroup::developer, {}}});
+    const auto empty = group(CleanScanGroup::developer);
+    ASSERT_NE(empty, nullptr);
+    browser_->setSelection(empty, true);
+    EXPECT_EQ(empty->selectionState(), 0);
+    browser_->updateSelectedTopItems();
+    EXPECT_TRUE(browser_->selectedTopItems().empty());
+    auto* list = browser_->groupListViewController();
+    ASSERT_EQ(list->groupAt(1), empty);
+    ASSERT_NE(list->groupRow(1), nullptr);
+    EXPECT_FALSE(list->groupRow(1)->checkButton()->isEnabled()) << "the empty group's box takes clicks";
+    EXPECT_TRUE(list->groupRow(0)->checkButton()->isEnabled());
+    QTest::mouseClick(list->groupRow(1)->checkButton(), Qt::LeftButton);
+    EXPECT_EQ(empty->selectionState(), 0);
+}
+
+// The filled "Show N Items" button wears the keyboard's ring apart from its face: the accent face steps inside the
+// ring, which would otherwise lie on a face of its own colour.
+TEST(CleanIntroButtonTests, TheFilledButtonsFaceStepsInsideItsFocusRing) {
+    ensureApplication();
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* before = new QPushButton("New Scan", &window);
+    auto* button = new KorvelButtonView(&window);
+    button->setTitle(QString("Show 2 Items"));
+    button->setStyle(KorvelButtonView::Style::primary);
+    button->resize(160, 30);
+    row->addWidget(before);
+    row->addWidget(button);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    ASSERT_TRUE(platform::KeyboardFocusRing::of(button) && platform::KeyboardFocusRing::of(button)->isShown());
+    QImage drawn(button->rect().size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int middle = button->height() / 2;
+    EXPECT_GT(drawn.pixelColor(1, middle).alpha(), 200) << "the ring";
+    EXPECT_EQ(drawn.pixelColor(2, middle).alpha(), 0) << "no gap between the ring and the face";
+    EXPECT_GT(drawn.pixelColor(6, middle).alpha(), 200) << "the face";
+}
+
 TEST_F(CleanPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
     environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
@@ -485,21 +652,98 @@ TEST_F(CleanPagesTests, IntroButtonsFollowTheStoredResults) {
     actions[0].didPerformCallback();
     EXPECT_FALSE(CleanResultsProvider::sharedState());
     ASSERT_TRUE(waitUntil([&] { return opens == 1; }));
+
+    show({{CleanScanGroup::downloads, set({file("/d/1", 1)})}});
+    actions = intro->actions();
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[1].title, "Show 1 Item") << "in its own number";
+}
+
+// The window's page column builds the results page on "View Items" and deletes it on Back; "New Scan" then builds
+// another. The scan that page starts reaches it: its rows arrive, with what the home holds now.
+TEST_F(CleanPagesTests, ANewScanFillsTheResultsPageOpenedAfterThePageBeforeWent) {
+    testsupport::TemporaryFolder home("korvel-clean-pages-home"), system("korvel-clean-pages-system");
+    home.write("Downloads/first.txt", "1");
+    CleanScanner::Locations locations;
+    locations.home = home.path();
+    locations.caches = home / ".cache";
+    locations.stateHome = home / ".local/state";
+    locations.logs = home / ".local/state/log";
+    locations.dataHome = home / ".local/share";
+    locations.downloads = home / "Downloads";
+    locations.desktop = home / "Desktop";
+    locations.systemLogs = system / "log";
+    locations.packageCache = system / "archives";
+    locations.applicationFolders = std::vector<std::filesystem::path>{system / "applications"};
+    auto scanner = std::make_shared<CleanScanner>(locations);
+
+    Router router([](std::function<void(bool)>) { return std::function<void()>([] {}); });
+    PageFactory factory;
+    factory.registerPage(AppRoute::clean, {[&router] {
+                                               auto* page = new IntroViewController;
+                                               page->setIntroProvider(CleanIntroProvider::make(
+                                                   [&router] { router.push({SubRoute::Kind::cleanResults, {}}); }));
+                                               return static_cast<QWidget*>(page);
+                                           },
+                                           "Clean"});
+    factory.registerSubRoutePage(SubRoute::Kind::cleanResults, [&](const SubRoute&) -> QWidget* {
+        auto* browser = new GroupedResultsViewController;
+        browser->setResultsProvider(CleanResultsProvider::make(scanner, environment_));
+        return browser;
+    });
+    ContentView content(router, factory);
+    content.resize(1100, 700);
+    content.show();
+    router.navigate(AppRoute::clean);
+
+    const auto press = [&](const QString& title) {
+        auto* intro = dynamic_cast<IntroViewController*>(content.currentPage());
+        ASSERT_NE(intro, nullptr);
+        KorvelButtonView* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* view : IntroViewController::arrangedSubviews(intro->actionStackView()))
+                if (auto* shown = dynamic_cast<KorvelButtonView*>(view); shown && shown->title() == title) button = shown;
+            return button != nullptr;
+        })) << title.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The shown results page lists a group of `count` entries, its scan's overlay gone.
+    const auto listsGroupOf = [&](const QString& count) {
+        auto* browser = dynamic_cast<GroupedResultsViewController*>(content.currentPage());
+        if (!browser || presentedOverlay(browser)) return false;
+        auto* list = browser->groupListViewController();
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (auto* item = list->groupRow(row); item && item->data() && item->data()->subtitle == count) return true;
+        return false;
+    };
+
+    press("View Items");
+    ASSERT_TRUE(waitUntil([&] { return listsGroupOf("1 item"); })) << "the first scan's rows";
+    router.pop();
+    ASSERT_NE(dynamic_cast<IntroViewController*>(content.currentPage()), nullptr);
+    home.write("Downloads/second.txt", "2");
+    press("New Scan");
+    EXPECT_TRUE(waitUntil([&] { return listsGroupOf("2 items"); })) << "the new scan's rows never reached its page";
 }
 
 // When the daemon's approval arrives the intro sets its buttons up again on the next turn: results stored while it
-// was shown appear on them. Any other arrival of the connection leaves them, and a page gone by then is no matter.
+// was shown appear on them. The approval arrives also through a slow start (waiting, unavailable, connected). Any
+// other arrival of the connection leaves them, and a page gone by then is no matter.
 TEST_F(CleanPagesTests, TheDaemonsApprovalArrivingSetsTheIntroButtonsUpAgainOnTheNextTurn) {
     struct Case {
         const char* name;
         DaemonStatus before;
+        std::vector<DaemonStatus> between;  // sent before the connection
         bool pageStays;
         std::vector<QString> buttons;  // the page's button titles after the connection and a turn
     };
     const Case cases[] = {
-        {"approval arrives", DaemonStatus::requiresApproval, true, {"New Scan", "Show 2 Items"}},
-        {"the first check ends connected", DaemonStatus::loading, true, {"View Items"}},
-        {"approval arrives after the page went", DaemonStatus::requiresApproval, false, {}},
+        {"approval arrives", DaemonStatus::requiresApproval, {}, true, {"New Scan", "Show 2 Items"}},
+        {"approval arrives through a slow start", DaemonStatus::requiresApproval, {DaemonStatus::unavailable}, true,
+         {"New Scan", "Show 2 Items"}},
+        {"the first check ends connected", DaemonStatus::loading, {}, true, {"View Items"}},
+        {"a daemon that was away comes back", DaemonStatus::loading, {DaemonStatus::unavailable}, true, {"View Items"}},
+        {"approval arrives after the page went", DaemonStatus::requiresApproval, {}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,6 +765,10 @@ TEST_F(CleanPagesTests, TheDaemonsApprovalArrivingSetsTheIntroButtonsUpAgainOnTh
         ASSERT_EQ(titles(), std::vector<QString>{"View Items"});
         show({{CleanScanGroup::downloads, set({file("/d/1", 1), file("/d/2", 1)})}});
         if (!c.pageStays) page.reset();
+        for (const DaemonStatus status : c.between) {
+            daemon.send(status);
+            QApplication::processEvents();
+        }
         daemon.send(DaemonStatus::connected);
         QApplication::processEvents();
         QApplication::processEvents();

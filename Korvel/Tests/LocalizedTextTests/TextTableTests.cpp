@@ -46,8 +46,8 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 498u);
-    EXPECT_EQ(statics, 454u);
+    EXPECT_EQ(texts.size(), 500u);
+    EXPECT_EQ(statics, 456u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
@@ -55,7 +55,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
     const std::map<std::string, std::pair<int, int>> expected = {
         {"about", {4, 2}},       {"agent", {0, 1}},       {"alert", {2, 0}},
         {"app_menu", {9, 1}},    {"application_resource", {12, 0}},
-        {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {48, 13}},
+        {"battery", {26, 0}},    {"benchmark", {2, 0}},   {"clean", {49, 13}},
         {"collection", {2, 0}},  {"cooling", {5, 0}},     {"dashboard", {19, 0}},
         {"disclosure", {2, 0}},  {"disk", {34, 1}},       {"features", {1, 0}},   {"feedback", {33, 5}},
         {"general", {22, 4}},    {"gpu", {5, 2}},         {"graphics", {38, 2}},
@@ -63,7 +63,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"memory", {8, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
         {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
         {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {39, 1}},
-        {"system", {36, 3}},     {"trim", {13, 0}},       {"uninstaller", {12, 2}},
+        {"system", {36, 3}},     {"trim", {13, 0}},       {"uninstaller", {13, 2}},
         {"update", {11, 2}},     {"used", {0, 1}},        {"utilities", {1, 0}}};
     std::map<std::string, std::pair<int, int>> counted;
     for (const auto& member : L::entries()) {
@@ -97,7 +97,7 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 498u);
+    EXPECT_EQ(names.size(), 500u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");

@@ -4,14 +4,17 @@
 #include <mutex>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QThread>
 #include <QtTest/QTest>
 
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsText.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/AnimatingGridView.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
@@ -323,6 +326,25 @@ TEST_F(UninstallPagesTests, FilesHiddenByASearchAreCountedAndDeletedWithTheOther
     EXPECT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 2u);
 }
 
+// The page left while a deletion runs, and none opened again: the answer still reaches the stored results, so the
+// page opened afterwards lists the application no more.
+TEST_F(UninstallPagesTests, ADeletionsAnswerReachesTheStoredResultsWhenNoPageShowsThem) {
+    std::vector<std::function<void()>> pending;
+    environment_.background = [&](std::function<void()> work) { pending.push_back(std::move(work)); };
+    show({application("Alpha", {file("/h/alpha", 5)}), application("Beta", {file("/h/beta", 4)})});
+    browser_->setSelection(group("Alpha"), true);
+    provider_->deleteAction();
+    ASSERT_EQ(pending.size(), 1u);
+
+    browser_.reset();
+    provider_.reset();
+    pending.front()();
+    ASSERT_TRUE(waitUntil([&] { return group("Alpha") == nullptr; })) << "the deleted application is still stored";
+    EXPECT_NE(group("Beta"), nullptr);
+    EXPECT_EQ(UninstallerResultsProvider::sharedState()->groups.size(), 1u);
+    EXPECT_TRUE(alerts.empty());
+}
+
 TEST_F(UninstallPagesTests, ADaemonErrorIsShownAndNothingLeaves) {
     environment_.deleteFiles = [](const std::vector<std::string>&) -> std::vector<Outcome> {
         throw std::runtime_error("The helper is not connected.");
@@ -382,9 +404,69 @@ TEST_F(UninstallPagesTests, IntroButtonsFollowTheStoredResults) {
     actions = intro->actions();
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0].title, "New Scan");
-    EXPECT_EQ(actions[1].title, "View 1 Applications") << "the list as last filtered";
+    EXPECT_EQ(actions[1].title, "View 1 Application") << "the list as last filtered, in its own number";
     actions[0].didPerformCallback();
     EXPECT_EQ(UninstallerResultsProvider::sharedState(), nullptr);
+}
+
+// The window's page column builds the results page on "Scan for Applications" and deletes it on Back; "New Scan"
+// then builds another. The scan that page starts reaches it: its rows arrive, with what the machine holds now.
+TEST_F(UninstallPagesTests, ANewScanFillsTheResultsPageOpenedAfterThePageBeforeWent) {
+    testsupport::TemporaryFolder machine("korvel-uninstall-pages-machine");
+    const auto home = machine.path() / "home";
+    const auto program = [&](const std::string& name) {
+        const auto path = home / ("Applications/" + name + "-1.0-x86_64.AppImage");
+        testsupport::writeFile(path, std::string(100, 'a'));
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    program("Alpha");
+    auto scanner = std::make_shared<ApplicationScanner>(UninstallLocations::fixture(machine.path() / "root", home));
+
+    Router router([](std::function<void(bool)>) { return std::function<void()>([] {}); });
+    PageFactory factory;
+    factory.registerPage(AppRoute::uninstaller,
+                         {[&router] {
+                              auto* page = new IntroViewController;
+                              page->setIntroProvider(UninstallerIntroProvider::make(
+                                  [&router] { router.push({SubRoute::Kind::uninstallerResults, {}}); },
+                                  std::vector<fs::path>{}, [](const std::string&) { return QImage(); }));
+                              return static_cast<QWidget*>(page);
+                          },
+                          "Uninstaller"});
+    factory.registerSubRoutePage(SubRoute::Kind::uninstallerResults, [&](const SubRoute&) -> QWidget* {
+        auto* browser = new GroupedResultsViewController;
+        browser->setResultsProvider(UninstallerResultsProvider::make(scanner, environment_));
+        return browser;
+    });
+    ContentView content(router, factory);
+    content.resize(1100, 700);
+    content.show();
+    router.navigate(AppRoute::uninstaller);
+
+    const auto press = [&](const QString& title) {
+        auto* intro = dynamic_cast<IntroViewController*>(content.currentPage());
+        ASSERT_NE(intro, nullptr);
+        KorvelButtonView* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* view : IntroViewController::arrangedSubviews(intro->actionStackView()))
+                if (auto* shown = dynamic_cast<KorvelButtonView*>(view); shown && shown->title() == title) button = shown;
+            return button != nullptr;
+        })) << title.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The shown results page lists `count` applications, its scan's overlay gone.
+    const auto listsApplications = [&](int count) {
+        auto* browser = dynamic_cast<GroupedResultsViewController*>(content.currentPage());
+        return browser && !presentedOverlay(browser) && browser->groupListViewController()->rowCount() == count;
+    };
+
+    press("Scan for Applications");
+    ASSERT_TRUE(waitUntil([&] { return listsApplications(1); })) << "the first scan's rows";
+    router.pop();
+    ASSERT_NE(dynamic_cast<IntroViewController*>(content.currentPage()), nullptr);
+    program("Beta");
+    press("New Scan");
+    EXPECT_TRUE(waitUntil([&] { return listsApplications(2); })) << "the new scan's rows never reached its page";
 }
 
 TEST(UninstallIntroWall, LeavesOutIconsThatWouldShowAsBlankTiles) {

@@ -147,17 +147,20 @@ void DeletingResultsProvider::previewPress() {
 
 namespace {
 
-// A deletion under way: how many paths, how many answered so far.
+// A deletion under way: how many paths, how many answered so far, and the provider of the page that asked, kept
+// until the answer has come so that the answer reaches the tool's stored results when no page shows them.
 struct DeletionUnderWay {
     std::size_t total = 0;
     std::size_t answered = 0;
+    std::shared_ptr<DeletingResultsProvider> asker;
 };
 
 // One deletion at a time for each tool (by its pages' identifier), whichever of its pages started it: a page left
 // and opened again while it runs is a new page, and must neither send the paths again nor lose the answer.
+// Never destroyed: a deletion still under way as the program ends keeps its provider past the application.
 std::map<std::string, DeletionUnderWay>& deletionsUnderWay() {
-    static std::map<std::string, DeletionUnderWay> deletions;
-    return deletions;
+    static auto* deletions = new std::map<std::string, DeletionUnderWay>;
+    return *deletions;
 }
 
 // The provider of each tool's page made last: the one that shows a deletion's progress and takes its answer.
@@ -202,19 +205,24 @@ void DeletingResultsProvider::deleteAction() {
     if (paths.empty()) return;
     const int count = static_cast<int>(paths.size());
     QPointer<GroupedResultsViewController> browser = resultsViewController;
+    window_ = browser->window();
+    // The control that asked gets the focus back once the question has closed.
+    QPointer<QWidget> asker = window_->focusWidget();
     std::weak_ptr<DeletingResultsProvider> weak = self_;
     const std::string tool = this->tool();
-    // The question is this page's (it goes with it); once answered yes the deletion is the tool's.
+    // The question is this page's (it goes with it); once answered yes the deletion is the tool's. The page is busy
+    // only then: while the question is open nothing is being deleted.
     confirming_ = true;
-    setDeleting(true);
-    environment_.confirm(browser, count, [weak, browser, paths, tool](bool confirmed) {
+    environment_.confirm(browser, count, [weak, browser, asker, paths, tool](bool confirmed) {
         auto self = weak.lock();
         if (self) self->confirming_ = false;
         if (!confirmed || !self || !browser) {
-            if (self) self->setDeleting(false);
+            if (browser) browser->returnFocus(asker);
             return;
         }
-        deletionsUnderWay()[tool] = {paths.size(), 0};
+        deletionsUnderWay()[tool] = {paths.size(), 0, self};
+        self->setDeleting(true);
+        browser->returnFocus(asker);
         self->showDeletionProgress(paths.size(), 0);
         auto deleter = self->environment_.deleteFiles;
         self->environment_.background([paths, deleter, tool] {
@@ -230,7 +238,13 @@ void DeletingResultsProvider::deleteAction() {
                     });
                 });
             onMainThread([tool, paths, outcomes, error] {
-                deletionsUnderWay().erase(tool);
+                // The page that asked may be gone: its provider, kept till now, takes the answer to the stored
+                // results, unless a page of the tool made since shows them.
+                std::shared_ptr<DeletingResultsProvider> asker;
+                if (const auto found = deletionsUnderWay().find(tool); found != deletionsUnderWay().end()) {
+                    asker = std::move(found->second.asker);
+                    deletionsUnderWay().erase(found);
+                }
                 if (auto provider = currentProvider(tool)) provider->finishDeletion(paths, outcomes, error);
             });
         });
@@ -280,6 +294,12 @@ void DeletingResultsProvider::finishDeletion(const std::vector<std::string>& pat
         removeDeleted(summary);
         return;
     }
+    if (!resultsViewController) {
+        // No page shows the results: they change at once, and the alert says what stayed over the window.
+        removeDeleted(summary);
+        environment_.alert(window_, alert->first, alert->second, {});
+        return;
+    }
     // The alert first; the list changes once it has been dismissed.
     std::weak_ptr<DeletingResultsProvider> weak = self_;
     environment_.alert(resultsViewController, alert->first, alert->second, [weak, summary] {
@@ -288,9 +308,15 @@ void DeletingResultsProvider::finishDeletion(const std::vector<std::string>& pat
 }
 
 void DeletingResultsProvider::removeDeleted(const ResultDeletion::Summary& summary) {
-    if (summary.leaving.empty() || !resultsViewController) return;
-    // A path that left leaves every group that lists it, and so does everything listed inside it.
-    resultsViewController->removeItems(ResultDeletion::entriesAt(allGroups(), summary.leaving));
+    if (summary.leaving.empty()) return;
+    // A path that left leaves every group that lists it, and so does everything listed inside it: in the tool's
+    // stored results, whether a page shows them or not.
+    const GroupedNodeList leaving = ResultDeletion::entriesAt(allGroups(), summary.leaving);
+    if (!resultsViewController) {
+        if (const auto results = state()) removeFromState(*results, leaving);
+        return;
+    }
+    resultsViewController->removeItems(leaving);
     if (summary.deleted == 0) return;
     MessageOverlayView::Model message;
     message.animation = KorvelAnimationKind::success;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Korvel/Legacy/LegacyUI/GroupedResults/ResultDeletion.hpp"
@@ -59,9 +60,10 @@ public:
 
     /// Whether a deletion of this tool (its pages' identifier) is under way: from the press of Delete until the
     /// confirmation is declined or the daemon's answer has come, also when it was pressed on an earlier page of
-    /// the tool. Meanwhile a press of Delete sends nothing, the sheet's buttons are off and the page shows the
-    /// progress ("Deleting…", the overlay `deletionProgressOverlay`). The answer goes to the tool's page made
-    /// last, if it still exists.
+    /// the tool. Meanwhile a press of Delete sends nothing. Once the confirmation is answered yes (not while it is
+    /// open) the sheet's buttons are off and the page shows the progress ("Deleting…", the overlay
+    /// `deletionProgressOverlay`). The answer goes to the tool's page made last, if it still exists, and else to
+    /// the tool's stored results (`state`), which no page shows then.
     bool isDeleting() const;
 
 protected:
@@ -99,6 +101,7 @@ private:
     std::string tool() const;
 
     std::weak_ptr<DeletingResultsProvider> self_;
+    QPointer<QWidget> window_;  // the window of the page that asked last, for an answer no page shows
     GroupedNodePtr selectedItem_;
     bool confirming_ = false;  // the confirmation of a deletion is up
 };

@@ -21,15 +21,13 @@ constexpr int kImageSide = 36;
 
 CheckState checkState(int state) { return state == 1 ? CheckState::on : state == -1 ? CheckState::mixed : CheckState::off; }
 
-// The entries a group holds, looking through sub-groups (the uninstaller's categories, the cleaner's bundles),
-// which stand for entries rather than being one.
-std::size_t entryCount(const GroupedResultNode& node) {
+}  // namespace
+
+std::size_t GroupedResultsListViewController::entryCount(const GroupedResultNode& group) {
     std::size_t count = 0;
-    for (const auto& child : node.children()) count += isSubGroup(*child) ? entryCount(*child) : 1;
+    for (const auto& child : group.children()) count += isSubGroup(*child) ? entryCount(*child) : 1;
     return count;
 }
-
-}  // namespace
 
 QString GroupedResultsListViewController::countText(const GroupedResultNode& group) {
     namespace L = LocalizedString;
@@ -93,7 +91,7 @@ void GroupedResultsListViewController::reloadData(bool animated, std::function<v
         auto* group = dynamic_cast<const GroupedResultsGroup*>(node.get());
         const QString title = group ? QString::fromStdString(group->title()) : QString();
         const QString count = countText(*node);
-        const bool empty = node->children().empty() || entryCount(*node) == 0;
+        const bool empty = entryCount(*node) == 0;
         const std::string identifier = group ? group->identifier() : "group " + std::to_string(position);
         // A group's picture is drawn once: drawing it anew at every tick would decode its artwork each time.
         auto known = images_.find(identifier);
@@ -108,7 +106,8 @@ void GroupedResultsListViewController::reloadData(bool animated, std::function<v
                                                .subtitle = count,
                                                .value = empty ? std::nullopt : std::optional<QString>(resultSizeText(node->size())),
                                                .image = std::move(image),
-                                               .selectionState = checkState(node->selectionState())};
+                                               .selectionState = checkState(node->selectionState()),
+                                               .checkable = !empty};
         const QString tip = group ? QString::fromStdString(group->subtitle()) : QString();
         std::weak_ptr<GroupedResultNode> weak = node;
         auto row = CollectionViewCellModel::make<items::GroupResultViewItem>(
@@ -154,7 +153,9 @@ GroupedNodePtr GroupedResultsListViewController::groupAt(int row) const {
 }
 
 void GroupedResultsListViewController::tick(const GroupedNodePtr& group) {
-    // A click leads only to on or off: mixed and on go off, off goes on. The browser does the ticking.
+    // A click leads only to on or off: mixed and on go off, off goes on. The browser does the ticking; a group
+    // with nothing in it takes no tick.
+    if (entryCount(*group) == 0) return;
     if (callbacks.selectionDidChange) callbacks.selectionDidChange(group, group->selectionState() == 0);
 }
 

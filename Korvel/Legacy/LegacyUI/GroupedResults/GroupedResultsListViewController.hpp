@@ -60,6 +60,9 @@ public:
 
     /// What the row of a group says under its title: how many entries it holds, or that there is nothing.
     static QString countText(const GroupedResultNode& group);
+    /// The entries a group holds, looking through sub-groups (the uninstaller's categories, the cleaner's bundles),
+    /// which stand for entries rather than being one. A group without any takes no tick.
+    static std::size_t entryCount(const GroupedResultNode& group);
 
 signals:
     void disappeared();

@@ -52,7 +52,11 @@ GroupedResultsViewController::GroupedResultsViewController(QWidget* parent)
     });
 }
 
-GroupedResultsViewController::~GroupedResultsViewController() = default;
+GroupedResultsViewController::~GroupedResultsViewController() {
+    // A page deleted while shown (the window's page column drops it on Back or on another route) hears no hide:
+    // its provider stops listening here, or it would keep the tool's next scan from the page opened after it.
+    if (provider_ && isVisible()) provider_->viewDidDisappear();
+}
 
 void GroupedResultsViewController::setResultsProvider(std::shared_ptr<GroupedResultsProvider> provider) {
     if (provider) configure(std::move(provider));
@@ -79,7 +83,8 @@ void GroupedResultsViewController::highlightChanged(std::optional<int> row) {
 }
 
 void GroupedResultsViewController::setSelection(const GroupedNodePtr& node, bool on) {
-    if (!node) return;
+    // A group with nothing in it takes no tick.
+    if (!node || (isGroup(*node) && GroupedResultsListViewController::entryCount(*node) == 0)) return;
     auto [reached, redraw] = node->setTicked(on);
     if (isGroup(*node)) entries_->reloadAll();
     else entries_->reloadItems(redraw);
@@ -165,7 +170,22 @@ void GroupedResultsViewController::cancelSelection() {
 
 void GroupedResultsViewController::setDeleting(bool deleting) {
     deleting_ = deleting;
-    if (deleteView_) deleteView_->setBusy(deleting);
+    if (!deleteView_) return;
+    // Qt would hand the focus of a button going off to the window's next control, the sidebar, whose Space
+    // leaves the page.
+    QWidget* focus = window()->focusWidget();
+    if (deleting && focus && deleteView_->isAncestorOf(focus)) entries_->listView()->setFocus(Qt::OtherFocusReason);
+    deleteView_->setBusy(deleting);
+}
+
+void GroupedResultsViewController::returnFocus(QWidget* control) {
+    const bool inPage = control && (isAncestorOf(control) || (deleteView_ && deleteView_->isAncestorOf(control)));
+    if (inPage && control->isEnabled() && control->isVisibleTo(window())) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !isAncestorOf(focus) || !focus->isEnabled()) entries_->listView()->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<int> GroupedResultsViewController::highlightedIndexAfterRemoval(const GroupedResultsState& state,
@@ -183,19 +203,27 @@ std::optional<int> GroupedResultsViewController::highlightedIndexAfterRemoval(co
     return row - gone;
 }
 
-void GroupedResultsViewController::removeItems(const GroupedNodeList& nodes) {
+DroppedNodes removeFromState(GroupedResultsState& state, const GroupedNodeList& nodes) {
     auto dropped = dropFromParents(nodes);
-    auto state = provider_ ? provider_->state() : nullptr;
-    if (!state) return;
-    auto highlighted = state->highlightedGroup();
-    const bool highlightedRemoved = highlighted && dropped.removedGroups.contains(highlighted);
-    const auto newRow = highlightedIndexAfterRemoval(*state, dropped.removedGroups);
+    const auto newRow = GroupedResultsViewController::highlightedIndexAfterRemoval(state, dropped.removedGroups);
     auto drop = [&](GroupedNodeList& list) {
         std::erase_if(list, [&](const auto& g) { return dropped.removedGroups.contains(g); });
     };
-    drop(state->allGroups);
-    drop(state->groups);
-    state->highlightedGroupIndex = newRow;
+    drop(state.allGroups);
+    drop(state.groups);
+    state.highlightedGroupIndex = newRow;
+    return dropped;
+}
+
+void GroupedResultsViewController::removeItems(const GroupedNodeList& nodes) {
+    auto state = provider_ ? provider_->state() : nullptr;
+    if (!state) {
+        dropFromParents(nodes);
+        return;
+    }
+    auto highlighted = state->highlightedGroup();
+    const auto dropped = removeFromState(*state, nodes);
+    const bool highlightedRemoved = highlighted && dropped.removedGroups.contains(highlighted);
     if (highlightedRemoved) entries_->reloadGroup(true);
     else entries_->applyRemoval(dropped.removedChildren, dropped.changedNodes);
     list_->reloadData(true);

@@ -45,9 +45,13 @@ public:
     void reload(bool fullReload);
     /// Clears every tick, in every group (also those a search hides), and closes the sheet.
     void cancelSelection();
-    /// While a deletion runs the delete sheet's buttons are off (its Delete reads "Deleting…").
+    /// While a deletion runs the delete sheet's buttons are off (its Delete reads "Deleting…"); the focus on one
+    /// of them goes to the entries, so that it stays in the page.
     void setDeleting(bool deleting);
     bool isDeleting() const { return deleting_; }
+    /// Gives the focus back to `control` (the page's control that had it as the page asked a question) once the
+    /// question has closed; to the entries while that control is off or gone.
+    void returnFocus(QWidget* control);
 
     /// The highlighted row once `removed` groups leave the state's groups.
     static std::optional<int> highlightedIndexAfterRemoval(const GroupedResultsState& state, const NodeSet& removed);
@@ -81,5 +85,9 @@ private:
     QPointer<LoginItemDeleteView> deleteView_;
     bool deleting_ = false;
 };
+
+/// Takes deleted nodes off the trees of `state` and the groups they emptied off its lists, keeping the highlighted
+/// row on its group (or on the row that takes its place); what was dropped, for the lists that show them.
+DroppedNodes removeFromState(GroupedResultsState& state, const GroupedNodeList& nodes);
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -152,14 +154,19 @@ std::optional<QColor> KorvelButtonView::fillColor() const {
 }
 
 void KorvelButtonView::paintEvent(QPaintEvent* event) {
+    // The ring runs along the edge in the accent: a filled face (the primary's accent, the destructive red) steps
+    // inside it so that the ring stands apart, as the default buttons' faces do.
+    const auto* ring = platform::KeyboardFocusRing::of(this);
+    const double inset = style_ != Style::standard && ring && ring->isShown() ? focusInset : 0;
     Drawn drawn{fillColor(), borderColor ? std::optional<QColor>(borderColor->resolve()) : std::nullopt, borderWidth,
-                cornerRadius};
+                cornerRadius, inset};
     const bool stale = !(drawn == drawn_);
     if (stale) drawn_ = drawn;
     kept_->paint(*this, *event, stale, [this, drawn](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), drawn.cornerRadius, drawn.cornerRadius);
+        const double radius = std::max(0.0, drawn.cornerRadius - drawn.inset);
+        path.addRoundedRect(QRectF(rect()).adjusted(drawn.inset, drawn.inset, -drawn.inset, -drawn.inset), radius, radius);
         if (drawn.fill) painter.fillPath(path, *drawn.fill);
         if (drawn.border) {
             // Clipped to the shape, so only the inner half of the outline shows.

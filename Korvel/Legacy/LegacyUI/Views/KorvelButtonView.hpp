@@ -45,6 +45,8 @@ public:
     double borderWidth = 0;
     std::optional<platform::DynamicColor> borderColor;
     double cornerRadius = 8;
+    /// How far a filled face steps inside the keyboard's focus ring while it shows.
+    static constexpr double focusInset = 3.5;
 
     bool isHighlighted() const { return highlighted_; }
     bool isMouseDown() const { return mouseDown_; }
@@ -82,6 +84,7 @@ private:
     struct Drawn {
         std::optional<QColor> fill, border;
         double borderWidth = 0, cornerRadius = 0;
+        double inset = 0;  // a filled face steps inside the keyboard's ring, which is drawn in the accent
         bool operator==(const Drawn&) const = default;
     };
     Drawn drawn_;

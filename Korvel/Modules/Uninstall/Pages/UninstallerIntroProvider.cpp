@@ -136,7 +136,9 @@ std::vector<IntroProvider::Action> UninstallerIntroProvider::actions() const {
              UninstallerResultsProvider::sharedState().reset();
              open();
          }},
-        {QString::fromStdString(L::uninstallerViewApps(static_cast<std::int64_t>(state->groups.size()))),
+        {QString::fromStdString(state->groups.size() == 1
+                                    ? L::uninstallerViewAppsOne()
+                                    : L::uninstallerViewApps(static_cast<std::int64_t>(state->groups.size()))),
          KorvelButtonView::Style::primary, open},
     };
 }

@@ -17,10 +17,11 @@ own=$(e2e_home_in_own_home clean)
 e2e_begin clean "$tree" "$own"
 e2e_installed "$page" "$daemon"
 
-# The home the cleaner scans: two downloads, a cache folder, a log.
+# The home the cleaner scans: three downloads, a cache folder, a log.
 mkdir -p "$home/Downloads" "$home/.cache/e2e-cache" "$home/.local/state/log"
 echo "an old download" >"$home/Downloads/e2e-old-download.txt"
 echo "a download to keep" >"$home/Downloads/e2e-kept-download.txt"
+echo "a download deleted as its page is left" >"$home/Downloads/e2e-left-download.txt"
 echo "cached" >"$home/.cache/e2e-cache/blob"
 echo "log" >"$home/.local/state/log/e2e.log"
 
@@ -29,6 +30,7 @@ e2e_user_daemon "$work/bin/korvel-daemon"
 e2e_run page "$work/bin/korvel" "$work/bin/korvel-daemon" $expect
 if [ -z "$expect" ]; then
   [ ! -e "$home/Downloads/e2e-old-download.txt" ] || fail "the chosen download is still on the disk"
+  [ ! -e "$home/Downloads/e2e-left-download.txt" ] || fail "the download deleted as its page was left is still on the disk"
 else
   [ -e "$home/Downloads/e2e-old-download.txt" ] || fail "a download the daemon refused is gone"
 fi

@@ -3,7 +3,7 @@
 // sidebar opens the intro page, "Scan for Applications" opens the results and scans, the test's AppImage
 // application is ticked whole and deleted through the delete sheet and the confirmation, the daemon removes its
 // files (its settings link as a link) and the application leaves the list; another one stays; back on the intro
-// page the buttons offer a new scan and the stored results.
+// page the buttons offer a new scan and the stored results, and "New Scan" opens a page that the new scan fills.
 // With --expect-refusal (root, whose home the daemon never deletes in) none of the application's files may be
 // offered, as the daemon would refuse them, and they stay on the disk.
 //   korvel (this program) DAEMON-EXECUTABLE [--expect-refusal]
@@ -16,7 +16,9 @@
 
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsEntriesViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
+#include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/Router.hpp"
@@ -96,5 +98,17 @@ int main(int argc, char** argv) {
 
     // Back on the intro page the stored results are offered.
     endtoend::expectStoredResultsOffered(window, AppRoute::uninstaller, "Uninstaller", "View ");
+
+    // "New Scan": the page it opens gets the new scan's rows.
+    intro = endtoend::shown<IntroViewController>(window);
+    endtoend::openResults(window, *intro, "New Scan");
+    if (!waitFor([&] {
+            auto* shown = endtoend::shown<GroupedResultsViewController>(window);
+            return shown && !presentedOverlay(shown) && shown->groupListViewController()->rowCount() > 0 &&
+                   findApplication("E2eKeep") != nullptr;
+        }))
+        fail("the page New Scan opened stays empty");
+    if (findApplication("E2eNotes")) fail("the new scan lists the deleted application");
+    std::printf("end to end: the new scan filled its page\n");
     return endtoend::passed();
 }

@@ -183,6 +183,7 @@ void GroupResultViewItem::setup(const Model& model) {
     subtitleLabel_->setHidden(!model.subtitle);
     items::showText(valueLabel_, model.value);
     checkButton_->setState(model.selectionState);
+    checkButton_->setEnabled(model.checkable);
     showIcon(imageView_, model.image);
 }
 

@@ -148,8 +148,12 @@ public:
         std::optional<QString> value;
         std::optional<QImage> image;
         CheckState selectionState = CheckState::off;
+        /// Whether the box takes a tick: a group with nothing in it does not.
+        bool checkable = true;
         bool operator==(const Model&) const = default;
-        std::size_t hashValue() const { return items::hashFields(title, subtitle, value, image, selectionState); }
+        std::size_t hashValue() const {
+            return items::hashFields(title, subtitle, value, image, selectionState, checkable);
+        }
     };
     struct Callbacks {
         std::function<void(bool)> checkSelectionChanged;
