@@ -235,7 +235,16 @@ changed() {
 }
 waitfor $patience changed || fail "the tray's figures did not change"
 waitfor $patience changed || fail "the tray's figures changed only once"
+# The marks stand out from the panel whatever the desktop's preference: light on a dark panel, dark on a light one
+# (grey levels of the tray's brightest and darkest pixels).
+read -r brightest darkest <<<"$(convert "$work/tray-first.png" -colorspace Gray -format '%[fx:maxima] %[fx:minima]' info:)"
+if $dark; then
+  awk -v v="$brightest" 'BEGIN { exit !(v > 0.6) }' || fail "no light marks on the dark panel (brightest $brightest)"
+else
+  awk -v v="$darkest" 'BEGIN { exit !(v < 0.4) }' || fail "no dark marks on the light panel (darkest $darkest)"
+fi
 name="tray-$host-$look-x$scale"
+[ "$desktop" = "$look" ] || name="$name-on-a-$desktop-desktop"
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   capture "$shots/$name.png"
