@@ -9,11 +9,12 @@
 # change between two captures, that a StatusNotifierItem's title carries a figure in words, that a click on an
 # icon opens the panel beside it, and that the quit request ends the program. Under xfce-sni the panel is also
 # restarted, as a user would: the restarted panel must get the same four items back (below). KORVEL_TRAY_SCALE (1 or 2) and
-# KORVEL_TRAY_LOOK (light or dark) choose the host's scale and look for screenshots.
+# KORVEL_TRAY_LOOK (light or dark) choose the host's scale and look for screenshots; KORVEL_TRAY_DESKTOP (light or
+# dark, the look by default) is the desktop's preference beside it.
 # Exits 77 (skipped) when a tool it needs is missing (scripts/setup installs them all).
 set -euo pipefail
 monitor=$1 daemon=$2 host=$3 shots=${4:-${KORVEL_MONITOR_SHOTS:-}}
-scale=${KORVEL_TRAY_SCALE:-1} look=${KORVEL_TRAY_LOOK:-light}
+scale=${KORVEL_TRAY_SCALE:-1} look=${KORVEL_TRAY_LOOK:-light} desktop=${KORVEL_TRAY_DESKTOP:-${KORVEL_TRAY_LOOK:-light}}
 case $host in
   trayer|trayer-small) hostTool=trayer ;;
   xfce-sni|xfce-xembed) hostTool=xfce4-panel ;;
@@ -119,7 +120,7 @@ sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b
   waitfor $patience trayselection || fail "the tray did not take the tray selection"
 fi
 
-appearance=(); $dark && appearance=(--appearance dark)  # the desktop's preference: no portal runs here
+appearance=(); [ "$desktop" = dark ] && appearance=(--appearance dark)  # the desktop's preference: no portal runs here
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale KORVEL_MONITOR_LOG_FILE="$work/monitor.log" \
   "$monitor" "${appearance[@]}" >"$work/monitor.out" 2>&1 & monitor_pid=$!
 pids+=($monitor_pid)
@@ -234,7 +235,16 @@ changed() {
 }
 waitfor $patience changed || fail "the tray's figures did not change"
 waitfor $patience changed || fail "the tray's figures changed only once"
+# The marks stand out from the panel whatever the desktop's preference: light on a dark panel, dark on a light one
+# (grey levels of the tray's brightest and darkest pixels).
+read -r brightest darkest <<<"$(convert "$work/tray-first.png" -colorspace Gray -format '%[fx:maxima] %[fx:minima]' info:)"
+if $dark; then
+  awk -v v="$brightest" 'BEGIN { exit !(v > 0.6) }' || fail "no light marks on the dark panel (brightest $brightest)"
+else
+  awk -v v="$darkest" 'BEGIN { exit !(v < 0.4) }' || fail "no dark marks on the light panel (darkest $darkest)"
+fi
 name="tray-$host-$look-x$scale"
+[ "$desktop" = "$look" ] || name="$name-on-a-$desktop-desktop"
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   capture "$shots/$name.png"

@@ -16,6 +16,7 @@
 
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Session/StatusNotifierItem.hpp"
+#include "Platform/UI/Session/TrayColors.hpp"
 #include "Platform/UI/Session/TrayIconPlan.hpp"
 
 namespace platform::session {
@@ -30,6 +31,11 @@ struct IconState {
 };
 
 Appearance desktopLook() { return AppearanceService::shared().appearance(); }
+
+// A StatusNotifierItem host says nothing of its colours over the bus. The panel that holds it may keep the X11
+// tray as well and publish its icons' colour there (xfce4-panel's status tray does, light on its dark panel);
+// else the desktop's look stands.
+Appearance notifierLook() { return trayLook(X11TrayColorSource(), {}, desktopLook()); }
 
 // A tray icon drawn for the room it is painted in (XEmbed), or for each size asked (other users of the icon).
 class TrayIconEngine final : public QIconEngine {
@@ -79,8 +85,8 @@ private:
     std::shared_ptr<IconState> state_;
 };
 
-// The look a panel's background asks for: dark marks on a light panel, light marks on a dark one.
-std::optional<Appearance> lookOfBackground(const QImage& background) {
+// Whether a panel's background is dark (light marks on it) or light (dark marks).
+std::optional<bool> backgroundIsDark(const QImage& background) {
     if (background.isNull() || background.width() == 0 || background.height() == 0) return std::nullopt;
     double sum = 0;
     for (int y = 0; y < background.height(); ++y)
@@ -88,9 +94,7 @@ std::optional<Appearance> lookOfBackground(const QImage& background) {
             const QColor colour = background.pixelColor(x, y);
             sum += 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
         }
-    Appearance look = desktopLook();
-    look.dark = sum / (background.width() * background.height()) < 0.5;
-    return look;
+    return sum / (background.width() * background.height()) < 0.5;
 }
 
 // Text that a tooltip shows as it is, whatever it holds (process names are outside data).
@@ -193,8 +197,8 @@ TrayStatusItemHost::TrayStatusItemHost(Protocol protocol, QString busAddress)
         for (const auto& item : items_)
             for (const auto& icon : item->icons) {
                 if (icon->notifier) {
-                    icon->notifier->setPixmap([state = icon->state](int pixels) {
-                        return state->draw ? state->draw(pixels, 1.0, desktopLook()) : QImage();
+                    icon->notifier->setPixmap([state = icon->state, look = notifierLook()](int pixels) {
+                        return state->draw ? state->draw(pixels, 1.0, look) : QImage();
                     });
                 } else if (icon->tray) {
                     icon->state->look.reset();
@@ -315,15 +319,18 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
                         const QRect where = raw->geometry();
                         const QScreen* screen = QGuiApplication::screenAt(where.center());
                         if (!screen) screen = QGuiApplication::primaryScreen();
-                        std::optional<Appearance> look;
-                        if (screen && !where.isEmpty()) {
-                            const QRect onScreen = where.translated(-screen->geometry().topLeft());
-                            look = lookOfBackground(const_cast<QScreen*>(screen)
-                                                        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(),
-                                                                     onScreen.height())
-                                                        .toImage());
-                        }
-                        self->state->look = look.value_or(desktopLook());
+                        // The tray's own word on its icons' colour first; its background where it says none.
+                        self->state->look = trayLook(
+                            X11TrayColorSource(),
+                            [&]() -> std::optional<bool> {
+                                if (!screen || where.isEmpty()) return std::nullopt;
+                                const QRect onScreen = where.translated(-screen->geometry().topLeft());
+                                return backgroundIsDark(const_cast<QScreen*>(screen)
+                                                            ->grabWindow(0, onScreen.x(), onScreen.y(),
+                                                                         onScreen.width(), onScreen.height())
+                                                            .toImage());
+                            },
+                            desktopLook());
                         raw->setIcon(QIcon(new TrayIconEngine(self->state)));
                     });
                 };
@@ -331,13 +338,15 @@ void TrayStatusItemHost::updateIcons(Item& item, const StatusItemContent& conten
             item.icons[index] = std::move(icon);
         }
     }
+    std::optional<Appearance> look;  // a StatusNotifierItem's, read once for the item's icons
     for (std::size_t i = wanted.size(); i-- > 0;) {  // last first, as above: an X11 tray docks in show order
         Icon& icon = *item.icons[i];
         icon.state->draw = wanted[i].draw;
         icon.words = wanted[i].words;
         if (icon.notifier) {
-            icon.notifier->setPixmap([state = icon.state](int pixels) {
-                return state->draw ? state->draw(pixels, 1.0, desktopLook()) : QImage();
+            if (!look) look = notifierLook();
+            icon.notifier->setPixmap([state = icon.state, look = *look](int pixels) {
+                return state->draw ? state->draw(pixels, 1.0, look) : QImage();
             });
         } else if (icon.tray) {
             icon.tray->setIcon(QIcon(new TrayIconEngine(icon.state)));
