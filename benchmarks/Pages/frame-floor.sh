@@ -11,12 +11,12 @@
 #   Clean: Korvel 9.08 ms/s at 10 frames/s (908 us a frame; wakeups a frame: main 1.6, X reader 1.5), its X server
 #   3.29 ms/s; the bare window 2.63 ms/s (263 us a frame), its X server 1.03 ms/s: 3.46 of the bare window, 3.38 with
 #   the X servers (load 15.91)
-#   Clean same area: 178000 pixels a frame (repainted 178000, changed 61000), a square of 422; the same-area window
-#   5.10 ms/s, its X server 2.20 ms/s: 1.78 of the same-area floor, 1.72 with the X servers
+#   Clean same area: 164059 pixels a frame (repainted 164059, changed 116627), a square of 406; the same-area window
+#   3.41 ms/s, its X server 2.87 ms/s: 2.14 of the same-area floor, 1.55 with the X servers
 # and the last lines, each page's cost a frame over the bare window's and over its same-area floor (the X servers'
 # time counted in brackets):
 #   intro pages to the bare window (with the X servers): Clean 3.46 (3.38), Optimize 2.92 (2.78), ...
-#   intro pages to their same-area floor (with the X servers): Clean 1.78 (1.72), ...
+#   intro pages to their same-area floor (with the X servers): Clean 2.14 (1.55), ...
 # A page KorvelIntroFrames does not draw (Feedback) has no same-area floor and reads "-".
 #
 #   benchmarks/Pages/frame-floor.sh [build folder (build/bench)]

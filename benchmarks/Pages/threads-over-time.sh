@@ -11,6 +11,8 @@
 #   benchmarks/Pages/threads-over-time.sh [build folder (build/release)]
 #   KORVEL_BENCH_PAGE (Monitor), KORVEL_BENCH_SAMPLE (90 s)
 #   KORVEL_BENCH_HOLD: a file; while it exists after the sample the session stays up (for a profiler)
+#   KORVEL_BENCH_PID: a running Korvel to follow instead (another benchmark's), no session of its own; the seconds
+#   then count from when the process started
 #
 # Needs Xvfb, xdotool and dbus-daemon (scripts/setup).
 set -euo pipefail
@@ -25,17 +27,26 @@ declare -A row=([Dashboard]=77 [Monitor]=117 [Optimize]=188 [Uninstaller]=227 [C
                 [Graphics]=417 [Cooling]=457 [Feedback]=541 [Settings]=582)
 [ -n "${row[$page]:-}" ] || { echo "no page $page (pages: ${!row[*]})" >&2; exit 1; }
 work=$(mktemp -d /tmp/korvel-threads-time.XXXXXX)
-cleanup() { stop_session; rm -rf "$work"; }
+cleanup() { [ -n "${KORVEL_BENCH_PID:-}" ] || stop_session; rm -rf "$work"; }
 trap cleanup EXIT
 
-start_session trace
-start_daemon trace
-start_program trace "$build/bin/korvel"
-launched=$(date +%s.%N)
-echo "korvel $ppid_, daemon $dpid, X server $xpid"
-sleep 1
-window=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
-xdotool mousemove --window "$window" 70 "${row[$page]}" click 1 mousemove 1590 990
+if [ -n "${KORVEL_BENCH_PID:-}" ]; then
+  ppid_=$KORVEL_BENCH_PID
+  # The process's start in clock ticks after the boot, made seconds since the epoch.
+  started=$(sed 's/.*) //' "/proc/$ppid_/stat" | cut -d' ' -f20)
+  launched=$(awk -v s="$started" -v hz="$ticks" -v up="$(cut -d' ' -f1 /proc/uptime)" -v now="$(date +%s.%N)" \
+    'BEGIN { printf "%.3f", now - up + s / hz }')
+  echo "korvel $ppid_ (followed)"
+else
+  start_session trace
+  start_daemon trace
+  start_program trace "$build/bin/korvel"
+  launched=$(date +%s.%N)
+  echo "korvel $ppid_, daemon $dpid, X server $xpid"
+  sleep 1
+  window=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n 1)
+  xdotool mousemove --window "$window" 70 "${row[$page]}" click 1 mousemove 1590 990
+fi
 
 # "tid name ns" for every thread, a line each.
 threads() { local t a; for t in /proc/$ppid_/task/*; do a=0; { read -r a _ <"$t/schedstat"; } 2>/dev/null || continue
@@ -48,7 +59,8 @@ children() { local c; for c in $(cat /proc/"$ppid_"/task/*/children 2>/dev/null)
 threads >"$work/before"; r0=$(reaped) q0=$(process)
 for _ in $(seq "$sample"); do
   sleep 1
-  threads >"$work/after"; r1=$(reaped) q1=$(process)
+  [ -d "/proc/$ppid_" ] || break
+  threads >"$work/after"; r1=$(reaped) q1=$(process) || break
   awk -v t="$(awk -v a="$launched" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')" -v r="$(( (r1 - r0) * 1000 / ticks ))" \
       -v q="$(( (q1 - q0) * 1000 / ticks ))" \
       -v c="$(children)" '
