@@ -9,12 +9,16 @@
 //   KorvelIntroFrames --compare <folder> <folder> [--tolerance 2]
 //   KorvelIntroFrames --profile [--pages ...] [--frames 60]: the frames alone, nothing read or written, for a
 //   profile of one page's drawing (valgrind --tool=callgrind --toggle-collect='*runFrames*').
+//   KorvelIntroFrames --area [--pages ...] [--frames 60] [--step 0.05]: the frames read and compared, nothing
+//   written: per page, the window's area repainted a frame (the union of every widget's painted region) and the
+//   pixels a frame changed, which frame-floor.sh sizes its bare window's square from.
 //
 // --compare reads every PNG of the first folder and its namesake in the second and prints, per page, the largest
 // difference of a colour component and how many pixels differ by more than the tolerance; it exits with 1 when any
 // pixel does, or a frame is missing or of another size. intro-looks.sh runs both for two builds.
 // Run it under a display (Xvfb) with the xcb platform: the offscreen platform paints through another path.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +32,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
@@ -84,6 +89,46 @@ private:
     QImage shown_;
 };
 
+// The union of every region painted in the host's window since the last take, in the window's coordinates. The
+// host's own capture row is left out: it reads the picture, it is not a frame's work.
+class RepaintTally final : public QObject {
+public:
+    explicit RepaintTally(QWidget& host) : host_(host) { qApp->installEventFilter(this); }
+    ~RepaintTally() override { qApp->removeEventFilter(this); }
+    std::int64_t take() {
+        std::int64_t area = 0;
+        for (const QRect& rect : painted_) area += std::int64_t(rect.width()) * rect.height();
+        painted_ = QRegion();
+        return area;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType() && object != &host_) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->window() == &host_)
+                painted_ += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&host_, QPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget& host_;
+    QRegion painted_;
+};
+
+// Pixels that differ between two pictures of one size.
+std::int64_t changedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return std::int64_t(b.width()) * b.height();
+    std::int64_t changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) changed += p[x] != q[x];
+    }
+    return changed;
+}
+
 // Made-up application icons for the wall: rounded squares of a few colours, each with a mark of its own.
 std::vector<QImage> wallIcons() {
     std::vector<QImage> icons;
@@ -118,24 +163,39 @@ std::unique_ptr<IntroViewController> makePage(const QString& name) {
     return page;
 }
 
-// The page's frames, each saved when there is a folder to save them in.
-[[gnu::noinline]] void runFrames(platform::TestAnimationClock& clock, Host& host, int frames, double step, const QString& saveAs) {
+// What the frames repainted and changed, summed over them.
+struct FrameArea {
+    std::int64_t repainted = 0, changed = 0;
+};
+
+// The page's frames, each saved when there is a folder to save them in, and measured when there is a tally.
+[[gnu::noinline]] void runFrames(platform::TestAnimationClock& clock, Host& host, int frames, double step, const QString& saveAs,
+                                 RepaintTally* tally, FrameArea& area) {
+    QImage before = tally ? host.shown() : QImage();
+    if (tally) tally->take();
     for (int frame = 0; frame < frames; ++frame) {
         clock.advance(step);
         QApplication::sendPostedEvents();
         QApplication::processEvents();
-        if (saveAs.isEmpty()) continue;
-        const QImage shown = host.shown();
+        if (saveAs.isEmpty() && !tally) continue;
+        if (tally) area.repainted += tally->take();
+        QImage shown = host.shown();
         if (shown.isNull()) {
             std::fprintf(stderr, "intro-frames: the window's picture is not an image (run it under xcb)\n");
             std::exit(1);
         }
-        shown.save(saveAs.arg(frame, 3, 10, QChar('0')));
+        if (tally) {
+            area.changed += changedPixels(before, shown);
+            tally->take();
+        }
+        if (!saveAs.isEmpty()) shown.save(saveAs.arg(frame, 3, 10, QChar('0')));
+        if (tally) before = std::move(shown);
     }
 }
 
 int writeFrames(const QCommandLineParser& parser) {
     const QString output = parser.value("output");
+    const bool measure = parser.isSet("area");
     if (!output.isEmpty()) QDir().mkpath(output);
     const QStringList sizeParts = parser.value("size").split('x');
     const QSize size(sizeParts.value(0).toInt(), sizeParts.value(1).toInt());
@@ -167,13 +227,21 @@ int writeFrames(const QCommandLineParser& parser) {
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         auto* visual = page->backgroundView()->findChild<VisualView*>();
         const std::uint64_t pixels = visual ? visual->pixelsDrawn() : 0;
+        std::unique_ptr<RepaintTally> tally = measure ? std::make_unique<RepaintTally>(host) : nullptr;
+        FrameArea area;
         runFrames(*clock, host, frames, step,
-                  output.isEmpty() ? QString() : QString("%1/%2-%3-%4.png").arg(output, name, appearance));
+                  output.isEmpty() ? QString() : QString("%1/%2-%3-%4.png").arg(output, name, appearance), tally.get(),
+                  area);
+        tally.reset();
         const double drawn = visual ? double(visual->pixelsDrawn() - pixels) / frames : 0.0;
         page.reset();
         platform::AnimationClock::setShared(nullptr);
-        std::printf("%s %s: %d frames, the visual drew %.0f pixels a frame\n", qPrintable(name), qPrintable(appearance),
+        std::printf("%s %s: %d frames, the visual drew %.0f pixels a frame", qPrintable(name), qPrintable(appearance),
                     frames, drawn);
+        if (measure)
+            std::printf(", the window repainted %.0f and changed %.0f pixels a frame", double(area.repainted) / frames,
+                        double(area.changed) / frames);
+        std::printf("\n");
     }
     return 0;
 }
@@ -234,6 +302,7 @@ int main(int argc, char** argv) {
     parser.addOption({"frames", "how many frames", "frames", "60"});
     parser.addOption({"step", "seconds of the clock between two frames", "seconds", "0.05"});
     parser.addOption({"profile", "draw the frames without reading or writing them"});
+    parser.addOption({"area", "measure the area each frame repaints and changes, writing nothing"});
     parser.addOption({"compare", "compare the frames of two folders (the folders follow)"});
     parser.addOption({"tolerance", "the largest difference of a component taken as the same", "levels", "2"});
     parser.process(app);
@@ -245,7 +314,7 @@ int main(int argc, char** argv) {
         }
         return compare(folders[0], folders[1], parser.value("tolerance").toInt());
     }
-    if (!parser.isSet("output") && !parser.isSet("profile")) {
+    if (!parser.isSet("output") && !parser.isSet("profile") && !parser.isSet("area")) {
         std::fprintf(stderr, "usage: KorvelIntroFrames --output <folder> [--pages ...] [--appearance light|dark]\n");
         return 2;
     }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Every sidebar page of Korvel, each in turn, against Stacer showing its dashboard, in alternating rounds under a
 # private Xvfb. Korvel runs against `korvel-daemon --user` started first and opens on its dashboard; the script
-# clicks each row of the sidebar, waits the settling time and samples the processor time per second of Korvel and
-# of the daemon (each with the children it has reaped), and Korvel's resident memory at the end of the sample.
+# clicks each row of the sidebar, waits the settling time and samples the processor time per second of Korvel, of
+# the daemon (each with the children it has reaped) and of the session's X server, which draws what each program
+# sends it, and Korvel's resident memory at the end of the sample.
 # After the last page it returns to the dashboard and reads Korvel's memory again 30 s later. Stacer is sampled
-# the same way on its dashboard. Prints each sample, then one line per page (medians of the rounds):
-#   <page> <a> ms/s (korvel <k> + daemon <d>), ratio <a/s>, <m> MB
+# the same way on its dashboard, its X server counted alike. Prints each sample, then one line per page (medians of
+# the rounds):
+#   <page> <a> ms/s (korvel <k> + daemon <d> + X server <x>), ratio <a/s>, <m> MB
 # and last:
 #   worst page <name> ratio <r>, memory after the tour <n> MB
 #
@@ -45,14 +47,17 @@ click() {  # x y: in the program's window, then the pointer rests outside it
 }
 
 sample_cpu() {  # name round: one line of results
-  local p0 d0=0 p1 d1=0
-  p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
+  local p0 d0=0 x0 p1 d1=0 x1
+  p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid"); x0=$(cpu_ticks "$xpid")
   sleep "$sample"
-  p1=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid")
-  awk -v n="$1" -v r="$2" -v m="$(rss_mb "$ppid_")" -v p="$((p1 - p0))" -v d="$((d1 - d0))" -v hz="$ticks" -v w="$sample" \
-    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w
-             printf "%-6s %-12s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.1f MB\n", r, n, own, daemon, own + daemon, m
-             printf "%s %.2f %.2f %.2f %.1f\n", n, own, daemon, own + daemon, m > "/dev/stderr" }' 2>>"$work/results"
+  p1=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid"); x1=$(cpu_ticks "$xpid")
+  awk -v n="$1" -v r="$2" -v m="$(rss_mb "$ppid_")" -v p="$((p1 - p0))" -v d="$((d1 - d0))" -v x="$((x1 - x0))" \
+      -v hz="$ticks" -v w="$sample" \
+    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w; server = x * 1000 / hz / w
+             printf "%-6s %-12s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.1f MB\n", r, n, own, daemon, server,
+               own + daemon + server, m
+             printf "%s %.2f %.2f %.2f %.1f %.2f\n", n, own, daemon, own + daemon + server, m, server > "/dev/stderr" }' \
+    2>>"$work/results"
 }
 
 measure_stacer() {
@@ -85,7 +90,7 @@ measure_korvel() {
 
 : >"$work/results"
 echo "$rounds rounds, settle ${settle} s, sample ${sample} s, $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-6s %-12s %15s %15s %15s %13s\n' round page "own CPU" "daemon" "total" "RSS"
+printf '%-6s %-12s %15s %15s %15s %15s %13s\n' round page "own CPU" "daemon" "X server" "total" "RSS"
 for round in $(seq "$rounds"); do
   if [ $((round % 2)) = 1 ]; then measure_korvel; measure_stacer; else measure_stacer; measure_korvel; fi
 done
@@ -95,11 +100,12 @@ for page in "${pages[@]}"; do
   name=${page%%:*}
   sampled "$name" || continue
   awk -v n="$name" -v a="$(column "$name" 4)" -v k="$(column "$name" 2)" -v d="$(column "$name" 3)" -v s="$stacer" \
-      -v m="$(column "$name" 5)" \
-    'BEGIN { printf "%s %.1f ms/s (korvel %.1f + daemon %.1f), ratio %.2f, %.1f MB\n", n, a, k, d, (s > 0 ? a / s : 0), m }'
+      -v m="$(column "$name" 5)" -v x="$(column "$name" 6)" \
+    'BEGIN { printf "%s %.1f ms/s (korvel %.1f + daemon %.1f + X server %.1f), ratio %.2f, %.1f MB\n", n, a, k, d, x,
+               (s > 0 ? a / s : 0), m }'
   echo "$name $(column "$name" 4)" >>"$work/pages"
 done
-echo "stacer $stacer ms/s, $(column stacer 5) MB"
+echo "stacer $stacer ms/s (X server $(column stacer 6)), $(column stacer 5) MB"
 read -r worst worst_total < <(sort -k2 -g "$work/pages" | tail -n 1)
 after=$(awk '$1 == "after" { print $2 }' "$work/results" | median)
 awk -v n="$worst" -v a="$worst_total" -v s="$stacer" -v m="$after" \
