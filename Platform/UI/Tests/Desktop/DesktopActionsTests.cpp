@@ -1,78 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusServer>
-#include <QDBusVirtualObject>
-#include <QDeadlineTimer>
-#include <QTemporaryDir>
-
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "Platform/TestSupport/GuiApplication.hpp"
+#include "Platform/TestSupport/PrivateBus.hpp"
 #include "Platform/UI/Desktop/DesktopActions.hpp"
 
 namespace platform {
 namespace {
 
-// A desktop service at the far end of a private bus: it takes every call and answers only when told to (a server
-// that the bus is still starting), or refuses every call.
-class FakeService final : public QDBusVirtualObject {
-public:
-    explicit FakeService(bool refuses) : refuses_(refuses) {}
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (refuses_) {
-            connection.send(message.createErrorReply(QDBusError::ServiceUnknown, QStringLiteral("not running")));
-            return true;
-        }
-        calls.push_back(message);
-        message.setDelayedReply(true);
-        answer = [message, connection] { connection.send(message.createReply(QVariantList{uint(7)})); };
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
-
-    std::vector<QDBusMessage> calls;
-    std::function<void()> answer;
-
-private:
-    bool refuses_;
-};
-
-// A connection to a peer over a private bus address, whose end serves `service` at `path`. The far end is served
-// by this thread's loop: a call that waited for its answer would time out.
-struct PrivateBus {
-    PrivateBus(FakeService& service, const QString& path)
-        : server(QStringLiteral("unix:tmpdir=") + folder.path()), client(QStringLiteral("none")) {
-        QObject::connect(&server, &QDBusServer::newConnection, [this, &service, path](const QDBusConnection& peer) {
-            served = peer;
-            served->registerVirtualObject(path, &service);
-        });
-        client = QDBusConnection::connectToPeer(server.address(), QStringLiteral("desktop-actions-test"));
-        runUntil([this] { return served.has_value(); });
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromPeer(QStringLiteral("desktop-actions-test"));
-        if (served) QDBusConnection::disconnectFromPeer(served->name());
-    }
-    static void runFor(int milliseconds) {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    static void runUntil(const std::function<bool()>& done) {
-        const QDeadlineTimer deadline(8000);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    QTemporaryDir folder;
-    QDBusServer server;
-    QDBusConnection client;
-    std::optional<QDBusConnection> served;
-};
+using korvel::testsupport::PrivateBus;
+using FakeService = korvel::testsupport::FakeBusService;
 
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
@@ -114,7 +53,7 @@ TEST(DesktopActionsNotify, SendsTheNoticeWithoutWaitingForTheServer) {
     EXPECT_EQ(call.arguments().at(4).toString(), QStringLiteral("Saved as &lt;b&gt;report&lt;/b&gt; &amp; co.pdf"));
     EXPECT_TRUE(answers.empty());
 
-    server.answer();
+    server.answer(0, {uint(7)});
     PrivateBus::runUntil([&] { return !answers.empty(); });
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(opened.urls.empty());
@@ -162,7 +101,7 @@ TEST(DesktopActionsReveal, AsksTheFileManagerWithoutWaitingForItsAnswer) {
     ASSERT_EQ(call.arguments().size(), 2);
     EXPECT_EQ(call.arguments().at(0).toStringList(), QStringList{QStringLiteral("file:///home/user/Documents/report.pdf")});
 
-    fileManager.answer();
+    fileManager.answer(0);
     PrivateBus::runUntil([&] { return !answers.empty(); });
     EXPECT_EQ(answers, std::vector<bool>{true});
     PrivateBus::runFor(100);
