@@ -173,9 +173,11 @@ void SystemReportManager::generateReportWithProgress(QWidget* window) {
                                                      notShownMessage(outcome->file), {});
                     break;
                 case GeneratedAnswer::showInFileManager:
-                    if (!environment_.desktop.reveal(outcome->file))
-                        environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
-                                                     notShownMessage(outcome->file), {});
+                    environment_.desktop.reveal(outcome->file, [this, outcome, target](bool revealed) {
+                        if (!revealed)
+                            environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
+                                                         notShownMessage(outcome->file), {});
+                    });
                     break;
                 case GeneratedAnswer::done: break;
                 }
@@ -217,20 +219,35 @@ void SystemReportManager::exportReport(QWidget* window) {
                 }
                 const std::string title = L::systemReportExportedTitle();
                 const std::string message = L::systemReportExportedMessage(destination.filename().string());
-                const bool announced = environment_.desktop.notify(title, message);
-                const bool revealed = environment_.desktop.reveal(destination);
-                // What the desktop could not do the window says, one box after the other: two window-modal boxes
-                // over one window hold each other up, and neither would answer the keys.
-                std::function<void()> tellNotShown;
-                if (!revealed)
-                    tellNotShown = [this, target, destination] {
-                        environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
-                                                     notShownMessage(destination), {});
-                    };
-                if (!announced)
-                    environment_.showNoticeAlert(target, title, message, std::move(tellNotShown));
-                else if (tellNotShown)
-                    tellNotShown();
+                // The desktop answers later (a service may first have to be started); the window waits for
+                // neither answer and says what could not be done once both came.
+                struct Answers {
+                    std::optional<bool> announced, revealed;
+                };
+                auto answers = std::make_shared<Answers>();
+                auto tellOnceBothCame = [this, answers, target, destination, title, message] {
+                    if (!answers->announced || !answers->revealed) return;
+                    // What the desktop could not do the window says, one box after the other: two window-modal
+                    // boxes over one window hold each other up, and neither would answer the keys.
+                    std::function<void()> tellNotShown;
+                    if (!*answers->revealed)
+                        tellNotShown = [this, target, destination] {
+                            environment_.showNoticeAlert(target, L::systemReportRevealFailedTitle(),
+                                                         notShownMessage(destination), {});
+                        };
+                    if (!*answers->announced)
+                        environment_.showNoticeAlert(target, title, message, std::move(tellNotShown));
+                    else if (tellNotShown)
+                        tellNotShown();
+                };
+                environment_.desktop.notify(title, message, [answers, tellOnceBothCame](bool announced) {
+                    answers->announced = announced;
+                    tellOnceBothCame();
+                });
+                environment_.desktop.reveal(destination, [answers, tellOnceBothCame](bool revealed) {
+                    answers->revealed = revealed;
+                    tellOnceBothCame();
+                });
             });
     });
 }

@@ -72,8 +72,8 @@ AppCoordinator::Steps AppCoordinator::programSteps(MainCoordinator& main) {
     auto scheduler = ShellScheduler::program();
     s.startDaemonManager = [] {};  // the manager exists before the main coordinator (see korvel's main)
     s.registerWakeObserver = [&main](std::function<void()> onWake) {
-        // The system bus and logind are asked with blocking calls: after the window's first frame and the page's
-        // figures that frame waits for.
+        // The system bus is asked whether logind runs with a blocking call (the bus itself answers; logind's own
+        // answer is not waited for): after the window's first frame and the page's figures that frame waits for.
         afterFirstFrameAndWhatItQueued(&main.windowController(), [onWake] {
             static platform::AnyCancellable wake;
             wake = brenlow::SystemEventMonitor::shared().didWake().publisher().sink(

@@ -63,13 +63,15 @@ struct Recorder {
         };
         environment.scheduler.post = [](std::function<void()> work) { work(); };
         environment.scheduler.after = [](double, std::function<void()> work) { work(); };
-        environment.desktop.notify = [this](const std::string& title, const std::string& message) {
+        environment.desktop.notify = [this](const std::string& title, const std::string& message,
+                                            platform::DesktopActions::Answered answered) {
             if (notificationServer) notices.push_back(title + " | " + message);
-            return notificationServer;
+            answered(notificationServer);
         };
-        environment.desktop.reveal = [this](const std::filesystem::path& file) {
+        environment.desktop.reveal = [this](const std::filesystem::path& file,
+                                            platform::DesktopActions::Answered answered) {
             if (fileManager) revealed.push_back(file);
-            return fileManager;
+            answered(fileManager);
         };
         environment.desktop.open = [this](const std::filesystem::path& file) {
             if (viewer) opened.push_back(file);
@@ -207,6 +209,49 @@ TEST_F(SystemReportExport, WhatTheDesktopCannotShowTheWindowSays) {
         EXPECT_EQ(recorder.noticeAlerts[0].rfind(std::string(title) + " | The desktop has no program that can show it.", 0), 0u)
             << recorder.noticeAlerts[0];
     }
+}
+
+// The desktop answers after the export returned (its services may first have to be started): the window waits for
+// neither, and says what could not be done only once both answered, whichever came first.
+TEST_F(SystemReportExport, TheWindowSpeaksOnceTheDesktopAnswered) {
+    for (const bool noticeFirst : {true, false}) {
+        SCOPED_TRACE(noticeFirst ? "notice answered first" : "file manager answered first");
+        recorder.noticeAlerts.clear();
+        recorder.destination = folder.path() / "report.pdf";
+        platform::DesktopActions::Answered noticeAnswer, revealAnswer;
+        auto environment = recorder.environment();
+        environment.desktop.notify = [&](const std::string&, const std::string&,
+                                         platform::DesktopActions::Answered answered) { noticeAnswer = answered; };
+        environment.desktop.reveal = [&](const std::filesystem::path&, platform::DesktopActions::Answered answered) {
+            revealAnswer = answered;
+        };
+        SystemReportManager exporter(std::make_unique<LaptopCollector>(), std::move(environment));
+        exporter.exportReport(nullptr);
+        ASSERT_TRUE(noticeAnswer && revealAnswer) << "both asked at once";
+        EXPECT_FALSE(exporter.isExporting());
+        EXPECT_TRUE(recorder.noticeAlerts.empty());
+
+        (noticeFirst ? noticeAnswer : revealAnswer)(false);
+        EXPECT_TRUE(recorder.noticeAlerts.empty()) << "spoke before the desktop had answered";
+        (noticeFirst ? revealAnswer : noticeAnswer)(false);
+        EXPECT_EQ(recorder.noticeAlerts,
+                  (std::vector<std::string>{"Report Exported | System report saved successfully to report.pdf",
+                                            "Unable to Show the Report | The desktop has no program that can show it. "
+                                            "The report is saved as " +
+                                                (folder.path() / "report.pdf").string() + "."}));
+    }
+    // Shown later in the file manager: the window says nothing.
+    recorder.noticeAlerts.clear();
+    platform::DesktopActions::Answered revealAnswer;
+    auto environment = recorder.environment();
+    environment.desktop.reveal = [&](const std::filesystem::path&, platform::DesktopActions::Answered answered) {
+        revealAnswer = answered;
+    };
+    SystemReportManager exporter(std::make_unique<LaptopCollector>(), std::move(environment));
+    exporter.exportReport(nullptr);
+    ASSERT_TRUE(revealAnswer);
+    revealAnswer(true);
+    EXPECT_TRUE(recorder.noticeAlerts.empty());
 }
 
 // The program's own boxes, with neither a notification server nor a file manager: the confirmation first, then

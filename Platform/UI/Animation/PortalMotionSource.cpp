@@ -13,11 +13,18 @@ const QString kdeKey = QStringLiteral("AnimationDurationFactor");
 
 }  // namespace
 
-PortalMotionSource::PortalMotionSource() {
-    portalsettings::readAndFollow(
-        {{gnomeGroup, gnomeKey}, {kdeGroup, kdeKey}},
-        [this](const QString& group, const QString& key, const QVariant& value) { apply(group, key, value); }, this,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+PortalMotionSource::PortalMotionSource() : PortalMotionSource(QDBusConnection::sessionBus()) {}
+
+PortalMotionSource::PortalMotionSource(const QDBusConnection& bus) {
+    // Asked when the first animation starts, which may be on a page the user opened: the window must not wait.
+    portalsettings::readLaterAndFollow(
+        bus, {{gnomeGroup, gnomeKey}, {kdeGroup, kdeKey}},
+        [this](const QString& group, const QString& key, const QVariant& value) {
+            const auto before = animationsEnabled();
+            apply(group, key, value);
+            if (animationsEnabled() != before) notifyChanged();
+        },
+        this, SLOT(settingChanged(QString, QString, QDBusVariant)));
 }
 
 std::optional<bool> PortalMotionSource::meaning(const QString& group, const QString& key, const QVariant& value) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -11,7 +12,8 @@ namespace platform {
 
 /// The desktop's animation settings through the settings portal on the session bus: GNOME's "enable-animations"
 /// (namespace "org.gnome.desktop.interface", a boolean) and KDE's "AnimationDurationFactor" (namespace
-/// "org.kde.kdeglobals.KDE", 0 meaning no animation). Read once and followed through the portal's
+/// "org.kde.kdeglobals.KDE", 0 meaning no animation). Read once without waiting for the portal (the answer is
+/// absent until it came, and its coming is told as a change) and followed through the portal's
 /// SettingChanged signal, accepted only from the portal's own bus name. Without a session bus or a running
 /// portal, or where neither desktop publishes its setting, the answer is absent. GNOME's answer wins where both
 /// are published.
@@ -19,7 +21,9 @@ class PortalMotionSource final : public QObject, public MotionSource {
     Q_OBJECT
 
 public:
+    /// Over the session bus.
     PortalMotionSource();
+    explicit PortalMotionSource(const QDBusConnection& bus);
 
     std::optional<bool> animationsEnabled() const override { return gnome_ ? gnome_ : kde_; }
 

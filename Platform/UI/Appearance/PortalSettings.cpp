@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace platform::portalsettings {
@@ -43,6 +44,28 @@ void readAndFollow(const std::vector<Setting>& settings,
             apply(group, key, unwrap(reply.arguments().constFirst()));
     }
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), receiver, slot);
+}
+
+void readLaterAndFollow(const QDBusConnection& bus, const std::vector<Setting>& settings,
+                        std::function<void(const QString& group, const QString& key, const QVariant& value)> apply,
+                        QObject* receiver, const char* slot) {
+    if (!bus.isConnected()) return;
+    for (const auto& [group, key] : settings) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+        call.setAutoStartService(false);  // an absent portal is answered for at once by the bus
+        call << group << key;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, readTimeoutMilliseconds), receiver);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver,
+                         [watcher, apply, group, key] {
+                             watcher->deleteLater();
+                             const QDBusMessage reply = watcher->reply();
+                             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                                 apply(group, key, unwrap(reply.arguments().constFirst()));
+                         });
+    }
+    QDBusConnection(bus).connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
+                                 receiver, slot);
 }
 
 }  // namespace platform::portalsettings

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <QDBusConnection>
 #include <QString>
 #include <QVariant>
 
@@ -26,5 +27,12 @@ QVariant unwrap(QVariant value);
 void readAndFollow(const std::vector<Setting>& settings,
                    const std::function<void(const QString& group, const QString& key, const QVariant& value)>& apply,
                    QObject* receiver, const char* slot);
+
+/// The same over `bus` without waiting for the portal: every read is sent and its answer handed to `apply` later,
+/// on this thread's loop, as it comes (an unanswered read hands nothing). For what is first asked after the window
+/// shows. The calls and their answers go with `receiver`. Only a running portal answers (none is started for this).
+void readLaterAndFollow(const QDBusConnection& bus, const std::vector<Setting>& settings,
+                        std::function<void(const QString& group, const QString& key, const QVariant& value)> apply,
+                        QObject* receiver, const char* slot);
 
 }  // namespace platform::portalsettings

@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -50,18 +51,30 @@ bool SystemEventMonitor::watchSleep(QDBusConnection bus, QObject* receiver, cons
 void SystemEventMonitor::connectSystemBus() {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!watchSleep(bus, this, SLOT(prepareForSleep(bool)))) return;
-    // Our own session's lock signals: the session that this process belongs to.
+    // Our own session's lock signals: the session that this process belongs to. Asked after the window shows, so
+    // the answer is not waited for.
+    findOwnSession(bus, this, [this, bus](const QString& session) mutable {
+        const QString interface = QStringLiteral("org.freedesktop.login1.Session");
+        bus.connect(login1, session, interface, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+        bus.connect(login1, session, interface, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+    });
+}
+
+void SystemEventMonitor::findOwnSession(const QDBusConnection& bus, QObject* receiver,
+                                        std::function<void(const QString&)> found) {
+    if (!bus.isConnected()) return;
     QDBusMessage call = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("GetSessionByPID"));
     call << static_cast<quint32>(::getpid());
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
-    const QString session = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-    if (session.isEmpty()) return;
-    const QString interface = QStringLiteral("org.freedesktop.login1.Session");
-    bus.connect(login1, session, interface, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
-    bus.connect(login1, session, interface, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), receiver);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver, [watcher, found = std::move(found)] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+        const QString session = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+        if (!session.isEmpty() && found) found(session);
+    });
 }
 
 void SystemEventMonitor::connectSessionBus() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -26,6 +28,9 @@ public:
     /// Subscribes `slot` of `receiver` to logind's PrepareForSleep on `bus`. False when there is no such bus or
     /// no logind on it; the program then notices no wake, which is said in the log once (not once per try).
     static bool watchSleep(QDBusConnection bus, QObject* receiver, const char* slot);
+    /// Asks logind on `bus` for the session of this process without waiting: `found` hears its object path later on
+    /// this thread's loop, with `receiver` (never after it is gone), and nothing where logind does not answer.
+    static void findOwnSession(const QDBusConnection& bus, QObject* receiver, std::function<void(const QString&)> found);
 
     const platform::PassthroughSubject<platform::Void>& didWake() const { return didWake_; }
     const platform::PassthroughSubject<platform::Void>& screenParametersChanged() const { return screens_; }

@@ -62,12 +62,15 @@ int main(int argc, char** argv) {
         check(name.rfind("SystemReport_", 0) == 0 && name.ends_with(".pdf"), "default file name " + name);
         return std::optional<std::filesystem::path>(destination);
     };
-    environment.desktop.notify = [&](const std::string& title, const std::string&) {
+    environment.desktop.notify = [&](const std::string& title, const std::string&,
+                                     platform::DesktopActions::Answered answered) {
         notices.push_back(title);
+        answered(true);
         app.quit();
-        return true;
     };
-    environment.desktop.reveal = [](const std::filesystem::path&) { return true; };
+    environment.desktop.reveal = [](const std::filesystem::path&, platform::DesktopActions::Answered answered) {
+        answered(true);
+    };
     environment.showErrorAlert = [&](QWidget*, const std::string&, const std::string& message, std::function<void()>) {
         alerts.push_back(message);
         app.quit();
