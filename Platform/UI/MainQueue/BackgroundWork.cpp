@@ -17,6 +17,10 @@ QThreadPool& backgroundWork() {
         // Never destroyed: `finishBackgroundWork` ends its jobs while the program's objects are still there.
         auto* made = new QThreadPool;
         made->setObjectName(QStringLiteral("background work"));
+        // A burst of work (a page's first loads) starts a thread for each job; idle, they go after a while,
+        // not after the half minute they would otherwise stay. Work that comes back every second or so keeps
+        // its thread.
+        made->setExpiryTimeout(kIdleThreadExpiry);
         return made;
     }();
     return *pool;

@@ -12,6 +12,9 @@ namespace platform {
 /// `finishBackgroundWork()` when its event loop has returned.
 QThreadPool& backgroundWork();
 
+/// How long a thread of `backgroundWork()` waits idle for another job before it ends, in milliseconds.
+inline constexpr int kIdleThreadExpiry = 2000;
+
 /// Runs `work` on the pool without waiting behind other jobs: an idle thread of the pool takes it, else the pool
 /// grows by one thread for it. For work that may block for long (a daemon call, a process, a directory
 /// traversal, a step that waits for other steps), which must neither hold up the short jobs nor wait for them.

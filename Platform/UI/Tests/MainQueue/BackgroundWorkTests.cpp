@@ -4,8 +4,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <QThreadPool>
 
@@ -59,6 +63,54 @@ TEST(BackgroundWork, BlockingWorkStartsWhileEveryThreadIsBusy) {
     startBlockingWork([&] { blockingRan.raise(); });
     finishBackgroundWork();
     EXPECT_TRUE(released);
+}
+
+/// How many threads of this process the pool holds (its threads carry its name).
+int poolThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "background work") ++count;
+    }
+    return count;
+}
+
+/// Waits (boundedly) until the pool holds at most `count` threads; the count it holds then.
+int poolThreadsOnceAtMost(int count) {
+    for (int i = 0; i < 300 && poolThreads() > count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return poolThreads();
+}
+
+// Blocking work takes the thread a finished job left idle; jobs that ran at once have a thread each while they run,
+// and the pool lets those threads go within seconds of the work's end, not half a minute later.
+TEST(BackgroundWork, ThePoolHoldsAThreadForEachJobThatRunsAndLetsIdleOnesGo) {
+    finishBackgroundWork();  // the pool holds no thread
+    ASSERT_EQ(poolThreads(), 0);
+    for (int i = 0; i < 5; ++i) {
+        Signal ran;
+        startBlockingWork([&] { ran.raise(); });
+        ASSERT_TRUE(ran.wait());
+        while (backgroundWork().activeThreadCount() > 0) std::this_thread::yield();  // its thread waits idle
+    }
+    EXPECT_EQ(poolThreads(), 1) << "one after another";
+
+    constexpr int kAtOnce = 4;
+    Signal open;
+    std::atomic<int> running = 0;
+    std::atomic<int> ended = 0;
+    for (int i = 0; i < kAtOnce; ++i) {
+        startBlockingWork([&] {
+            ++running;
+            open.wait();
+            ++ended;
+        });
+    }
+    while (running < kAtOnce) std::this_thread::yield();
+    EXPECT_EQ(poolThreads(), kAtOnce) << "while they run at once";
+    open.raise();
+    while (ended < kAtOnce) std::this_thread::yield();
+    EXPECT_EQ(poolThreadsOnceAtMost(0), 0) << "after they ended";
 }
 
 // At the end of the program every job has ended, the ones still queued included, before anything they use goes.
