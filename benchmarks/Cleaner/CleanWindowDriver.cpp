@@ -8,16 +8,20 @@
 //
 //   korvel-clean-window <home folder>
 //
-// The scan reads the home as cleanbench::homeLocations lays it out (the home only, as gdu does); the intro page
-// is the program's own over a daemon that answers, deleting is offered to no daemon, and the window keeps its
-// settings in a folder of its own. The process is set up as the program sets up its own (the allocator's arenas and
-// thresholds, Qt's pool), and the window is shown on the display it is given (scan-beside-gdu.sh gives it a private
-// X server), so what it waits for is what the program's window waits for.
+// The window is the program's own: its pages as the program registers them, the cleaner's scanner and pages
+// over the program's folders, and the home is the given folder (HOME is set to it and the XDG variables are
+// cleared before anything reads them, so the cache folder is its .cache, the downloads its Downloads, and so on).
+// The scan reads what the program's reads: the home and the system's places (its logs, its package cache, the
+// application folders). Deleting is never asked for, and the window keeps its settings in a folder of its own.
+// The process is set up as the program sets up its own (the allocator's arenas and thresholds, Qt's pool), and the
+// window is shown on the display it is given (scan-beside-gdu.sh gives it a private X server), so what it waits for
+// is what the program's window waits for.
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -32,13 +36,11 @@
 #include "Korvel/Legacy/LegacyUI/Controllers/IntroViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
-#include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
 #include "Korvel/New/Coordinator/MainCoordinator.hpp"
 #include "Korvel/New/PageFactory.hpp"
 #include "Korvel/New/Router.hpp"
 #include "Korvel/New/Sidebar.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
-#include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
@@ -99,27 +101,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvel-clean-window: %s is no folder\n", argv[1]);
         return 2;
     }
+    // The program's folders below the given home, before anything reads them.
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* variable : {"XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        ::unsetenv(variable);
     QApplication app(argc, argv);
     cleanbench::useLightAppearance();
     auto executor = platform::QtMainExecutor::install();
     QTemporaryDir settings;
     if (!settings.isValid()) fail("no folder for the window's settings");
 
-    auto scanner = std::make_shared<CleanScanner>(cleanbench::homeLocations(home));
-    const platform::CurrentValueSubject<DaemonStatus> daemon(DaemonStatus::connected);
+    const auto& scanner = CleanScanner::shared();
     auto& factory = PageFactory::shared();
     registerPages(factory);
-    factory.registerPage(AppRoute::clean, {[&daemon] {
-                                               auto* page = new IntroViewController;
-                                               page->setIntroProvider(CleanIntroProvider::make({}, daemon.publisher()));
-                                               return static_cast<QWidget*>(page);
-                                           },
-                                           factory.title(AppRoute::clean)});
-    factory.registerSubRoutePage(SubRoute::Kind::cleanResults, [scanner](const SubRoute&) -> QWidget* {
-        auto* browser = new GroupedResultsViewController;
-        browser->setResultsProvider(cleanbench::provider(scanner));
-        return browser;
-    });
 
     auto defaults = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel.bench",
                                                              fs::path(settings.path().toStdString()));

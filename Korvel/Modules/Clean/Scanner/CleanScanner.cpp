@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -99,6 +100,41 @@ void forEachFile(const CleanScanItemPtr& item, const std::function<void(CleanSca
     if (!item) return;
     if (item->file) visit(*item);
     for (const auto& child : item->children) forEachFile(child, visit);
+}
+
+// The paths `filtered` asks about below `item`: an item's own file, or else its children's.
+void collectJudgedPaths(const CleanScanItemPtr& item, std::vector<std::string>& paths) {
+    if (!item) return;
+    if (item->file) {
+        paths.push_back(item->file->url());
+        return;
+    }
+    for (const auto& child : item->children) collectJudgedPaths(child, paths);
+}
+
+// Whether each path may be offered, judged on several threads: each judgement resolves the path and reads its
+// folder (a few system calls), and the package cache alone lists more than a thousand files.
+std::unordered_map<std::string, bool> judgedInParallel(std::vector<std::string> paths,
+                                                       const std::function<bool(const std::string&)>& judge) {
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<char> verdicts(paths.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();)
+            verdicts[i] = judge(paths[i]) ? 1 : 0;
+    };
+    constexpr std::size_t pathsPerThread = 128;
+    const std::size_t wanted = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (paths.size() + pathsPerThread - 1) / pathsPerThread});
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < wanted; ++i) helpers.emplace_back(work);
+    work();
+    for (auto& helper : helpers) helper.join();
+    std::unordered_map<std::string, bool> judged;
+    judged.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) judged.emplace(std::move(paths[i]), verdicts[i] != 0);
+    return judged;
 }
 
 // A bundle's size is its children's, again after theirs changed.
@@ -358,10 +394,18 @@ void CleanScanner::settleGroups(const FolderSizes& folders) {
     const std::vector<fs::path> systemPlaces{locations_.systemLogs, locations_.packageCache};
     std::lock_guard lock(mutex_);
     // 1. Only what the daemon deletes for this user.
+    std::vector<std::string> paths;
+    for (const auto& [group, items] : groups_)
+        for (const auto& item : items) collectJudgedPaths(item, paths);
+    const auto offered =
+        judgedInParallel(std::move(paths), [&](const std::string& path) { return offer.mayOffer(path, systemPlaces); });
     for (auto& [group, items] : groups_) {
         CleanScanItemSet kept;
         for (const auto& item : items)
-            if (auto left = filtered(item, [&](const FileNode& file) { return offer.mayOffer(file.url(), systemPlaces); }))
+            if (auto left = filtered(item, [&](const FileNode& file) {
+                    const auto found = offered.find(file.url());
+                    return found != offered.end() ? found->second : offer.mayOffer(file.url(), systemPlaces);
+                }))
                 kept.insert(std::move(left));
         items = std::move(kept);
     }
@@ -434,15 +478,15 @@ void CleanScanner::makeProcedures() {
     std::vector<std::shared_ptr<Procedure>> operations;
     std::shared_ptr<Procedure> previous;
     std::vector<std::shared_ptr<Procedure>> finalDependencies;
+    // A category's read depends on no other category: the reads run side by side from here. What they found is
+    // taken into the groups by their steps, one after the other in the chain's order, as each step waits for its
+    // read and for the step before it.
     auto chain = [&](const std::shared_ptr<Procedure>& procedure, const std::shared_ptr<Procedure>& step) {
-        if (previous) procedure->addDependency(previous);
+        const auto& taker = step ? step : procedure;
+        if (previous) taker->addDependency(previous);
         operations.push_back(procedure);
-        if (step) {
-            operations.push_back(step);
-            previous = step;
-        } else {
-            previous = procedure;
-        }
+        if (step) operations.push_back(step);
+        previous = taker;
     };
     auto matchingStep = [&](std::vector<CleanMatchingScanProcedure::Location> locations, CleanScanGroup group,
                             CleanScanGroup next, double fraction) {
