@@ -55,7 +55,7 @@ std::string routeTitle(AppRoute route) {
         case AppRoute::monitor: return L::monitorTitle();
         case AppRoute::clean: return L::cleanTitle();
         case AppRoute::trim: return L::trimTitle();
-        case AppRoute::optimizer: return L::optimizerTitle();
+        case AppRoute::optimizer: return L::optimizerRouteTitle();
         case AppRoute::uninstaller: return L::uninstallerTitle();
         case AppRoute::storage: return L::storageTitle();
         case AppRoute::battery: return L::batteryTitle();

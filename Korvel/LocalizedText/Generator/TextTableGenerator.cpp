@@ -40,13 +40,16 @@ struct Failure : std::runtime_error {
 };
 
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isAlnum(char c) { return isLower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAlnum(char c) { return isLower(c) || isUpper(c) || (c >= '0' && c <= '9'); }
 
-// Lowercase words of letters and digits joined by underscores; a segment may keep capitals after its first
-// letter (statistic names such as "coreClockMHz").
+// Words of letters and digits joined by underscores, lowercase but for capitals after a segment's first letter
+// (statistic names such as "coreClockMHz") and a capital first letter (the sidebar's "Optimizer_title").
 void checkKey(const std::string& key) {
     bool segmentStart = true;
-    if (key.empty() || !isLower(key.front())) throw Failure("key \"" + key + "\" must start with a lowercase letter");
+    if (key.empty() || !(isLower(key.front()) || isUpper(key.front()))) {
+        throw Failure("key \"" + key + "\" must start with a letter");
+    }
     for (std::size_t i = 0; i < key.size(); ++i) {
         const char c = key[i];
         if (c == '_') {
@@ -60,12 +63,12 @@ void checkKey(const std::string& key) {
     if (segmentStart) throw Failure("key \"" + key + "\" ends with an underscore");
 }
 
-// The key in lower camel case: cut at the underscores, the first segment unchanged, each later one with a
-// capital first letter and the rest unchanged.
+// The key in lower camel case: cut at the underscores, the first segment with a small first letter and the rest
+// unchanged, each later one with a capital first letter and the rest unchanged.
 std::string memberName(const std::string& key) {
-    std::string name;
+    std::string name(1, isUpper(key.front()) ? static_cast<char>(key.front() - 'A' + 'a') : key.front());
     bool capitalise = false;
-    for (const char c : key) {
+    for (const char c : key.substr(1)) {
         if (c == '_') {
             capitalise = true;
             continue;
@@ -147,7 +150,16 @@ std::vector<Entry> readEntries(const std::string& path) {
         entry.english = item.at("english").get<std::string>();
         checkKey(entry.key);
         if (!keys.insert(entry.key).second) throw Failure("key \"" + entry.key + "\" is given twice");
-        entry.member = memberName(entry.key);
+        if (item.contains("member")) {
+            // A key that differs from another only in case names its member itself.
+            entry.member = item.at("member").get<std::string>();
+            if (entry.member.empty() || !isLower(entry.member.front()) ||
+                !std::all_of(entry.member.begin(), entry.member.end(), isAlnum)) {
+                throw Failure("key \"" + entry.key + "\": member name \"" + entry.member + "\" is not usable");
+            }
+        } else {
+            entry.member = memberName(entry.key);
+        }
         if (!members.insert(entry.member).second) {
             throw Failure("key \"" + entry.key + "\" gives the member name " + entry.member + " a second time");
         }

@@ -46,8 +46,8 @@ TEST(TextTable, EveryKeyOfTheDataFileIsAMemberWithItsEnglishText) {
             EXPECT_EQ(member->staticText(), item["english"].get<std::string>());
         }
     }
-    EXPECT_EQ(texts.size(), 500u);
-    EXPECT_EQ(statics, 456u);
+    EXPECT_EQ(texts.size(), 501u);
+    EXPECT_EQ(statics, 457u);
 }
 
 TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
@@ -61,7 +61,7 @@ TEST(TextTable, FamiliesHoldTheirNumbersOfStaticAndFormattedTexts) {
         {"general", {22, 4}},    {"gpu", {5, 2}},         {"graphics", {38, 2}},
         {"grouped", {4, 1}},     {"hardware", {14, 0}},   {"information", {1, 0}},
         {"memory", {8, 0}},      {"monitor", {17, 2}},    {"onboarding", {10, 1}},
-        {"optimizer", {3, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
+        {"optimizer", {3, 0}},   {"Optimizer", {1, 0}},   {"power", {2, 0}},       {"setting", {17, 0}},
         {"smart", {1, 0}},       {"statistics", {1, 0}},  {"storage", {39, 1}},
         {"system", {36, 3}},     {"trim", {13, 0}},       {"uninstaller", {13, 2}},
         {"update", {11, 2}},     {"used", {0, 1}},        {"utilities", {1, 0}}};
@@ -89,6 +89,8 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
         {"graphics_low_power_external_gpu", "graphicsLowPowerExternalGpu"},
         {"storage_disk_smart_status", "storageDiskSmartStatus"},
         {"used_out_of", "usedOutOf"},
+        // differs from "optimizer_title" only in case, so it names its own member
+        {"Optimizer_title", "optimizerRouteTitle"},
     };
     for (const auto& [key, name] : cases) {
         const auto* member = entry(key);
@@ -97,18 +99,24 @@ TEST(TextTable, MemberNamesAreTheKeysInLowerCamelCase) {
     }
     std::set<std::string> names;
     for (const auto& member : L::entries()) names.insert(member.member);
-    EXPECT_EQ(names.size(), 500u);
+    EXPECT_EQ(names.size(), 501u);
     // The names are real functions, not only table entries.
     EXPECT_EQ(L::gpuCoreClockMHz(), "Core Clock (MHz)");
     EXPECT_EQ(L::gpuCoreClockPercent("%"), "Core Clock (%)");
     EXPECT_EQ(L::trimIntroShow(), "Show Trim");
     EXPECT_EQ(L::graphicsLowPowerExternalGpu(), "Low-Power External GPU");
+    EXPECT_EQ(L::optimizerRouteTitle(), "Optimizer");
+    EXPECT_EQ(L::optimizerTitle(), "Optimize");
 }
 
 TEST(TextTable, KeysAreCaseSensitive) {
     EXPECT_NE(entry("settings_title"), nullptr);
     EXPECT_EQ(entry("Settings_title"), nullptr);
     EXPECT_EQ(entry("SETTINGS_TITLE"), nullptr);
+    ASSERT_NE(entry("optimizer_title"), nullptr);
+    ASSERT_NE(entry("Optimizer_title"), nullptr);
+    EXPECT_EQ(entry("optimizer_title")->english, std::string("Optimize"));
+    EXPECT_EQ(entry("Optimizer_title")->english, std::string("Optimizer"));
 }
 
 TEST(TextTable, TypographicCharactersAreExact) {

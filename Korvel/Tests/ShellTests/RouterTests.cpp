@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 
@@ -68,6 +71,18 @@ TEST(RouterTest, RouteTextsThatNameNoRouteGiveNone) {
     EXPECT_EQ(appRouteFromId(""), std::nullopt);
     EXPECT_EQ(routeTitle(AppRoute::feedback), "Feedback");
     EXPECT_EQ(routeTitle(AppRoute::settings), "Settings");
+}
+
+// The sidebar names the optimizer "Optimizer", while its intro page keeps the heading "Optimize".
+TEST(RouterTest, RouteTitlesAreTheSidebarsEnglishNames) {
+    const std::vector<std::pair<AppRoute, std::string>> titles = {
+        {AppRoute::dashboard, "Dashboard"}, {AppRoute::monitor, "Monitor"},
+        {AppRoute::clean, "Clean"},         {AppRoute::trim, "Trim"},
+        {AppRoute::optimizer, "Optimizer"}, {AppRoute::uninstaller, "Uninstaller"},
+        {AppRoute::storage, "Storage"},     {AppRoute::battery, "Battery"},
+        {AppRoute::graphics, "Graphics"},   {AppRoute::cooling, "Cooling"},
+        {AppRoute::settings, "Settings"},   {AppRoute::feedback, "Feedback"}};
+    for (const auto& [route, title] : titles) EXPECT_EQ(routeTitle(route), title) << routeId(route);
 }
 
 /// A battery check the test feeds by hand.

@@ -164,7 +164,7 @@ void runOptimizer(AppNavigationView& window, Router& router) {
     write(fs::path(config) / "systemd/user/korvel-e2e-sleeper.service",
           "[Unit]\nDescription=Korvel test sleeper\n[Service]\nExecStart=/usr/bin/sleep infinity\n[Install]\nWantedBy=default.target\n");
 
-    openFromSidebar(window, router, AppRoute::optimizer, "Optimize");
+    openFromSidebar(window, router, AppRoute::optimizer, "Optimizer");
     shoot(window, "optimizer-intro");
     pressIntroButton(window, router, QStringLiteral("Review Items"));
     QWidget* page = window.content()->currentPage();
