@@ -568,6 +568,9 @@ TEST_F(CleanPagesTests, TheScansEndStartsTheFadeOutAndTheRowsAreThereBeforeItsFi
     browser_ = std::make_unique<GroupedResultsViewController>();
     browser_->resize(1100, 700);
     browser_->setResultsProvider(provider_);
+    // An earlier scan's (empty) results keep the page from starting a scan of its own when it appears: this one
+    // is told its start and end by hand.
+    CleanResultsProvider::sharedState() = std::make_shared<GroupedResultsState>(GroupedNodeList{});
     browser_->show();
     provider_->scannerDidStart();
     clock->advance(1);
