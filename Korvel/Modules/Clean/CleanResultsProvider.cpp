@@ -72,8 +72,10 @@ void CleanResultsProvider::scannerDidFinish() {
     sharedState() = state;
     scanner_->reset();
     if (!resultsViewController) return;
-    resultsViewController->reload(true);
+    // The overlay's fade-out starts on the clock now, at the scan's end; the list is reloaded beneath it in the
+    // same turn, so its cost runs inside the fade and the fade's first frame already shows the rows under it.
     if (presentedOverlay(resultsViewController)) dismissOverlay(resultsViewController);
+    resultsViewController->reload(true);
 }
 
 GroupedNodeList CleanResultsProvider::chosenEntries() {

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Controllers/FadeAnimators.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsListViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/GroupedResults/LoginItemDeleteView.hpp"
@@ -28,8 +30,10 @@
 #include "Platform/Core/Publishers/CurrentValueSubject.hpp"
 #include "Platform/TestSupport/MessageBoxes.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Views/ViewFade.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
@@ -533,6 +537,69 @@ TEST_F(CleanPagesTests, TheFocusStaysInThePageThroughTheQuestionAndTheDeletion) 
     ASSERT_TRUE(waitUntil([&] { return !provider->isDeleting(); }));
     ASSERT_NE(window.focusWidget(), nullptr);
     EXPECT_TRUE(browser->isAncestorOf(window.focusWidget()));
+}
+
+// Notes, for every result row put into the list, whether the scan's overlay was already on its way out.
+class RowArrivals final : public QObject {
+public:
+    explicit RowArrivals(QPointer<QWidget> overlay) : overlay_(std::move(overlay)) { qApp->installEventFilter(this); }
+    ~RowArrivals() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded)
+            if (dynamic_cast<items::GroupResultViewItem*>(static_cast<QChildEvent*>(event)->child()))
+                overlayLeaving.push_back(!overlay_ || !overlay_->isVisible() || platform::ViewFade::target(overlay_) == 0);
+        return false;
+    }
+    std::vector<bool> overlayLeaving;
+
+private:
+    QPointer<QWidget> overlay_;
+};
+
+// The scan's end starts the overlay's fade-out at once: the list's reload of the results runs inside the fade,
+// not before it, and the rows are in the list under the overlay before its first see-through frame.
+TEST_F(CleanPagesTests, TheScansEndStartsTheFadeOutAndTheRowsAreThereBeforeItsFirstFrame) {
+    auto clock = std::make_shared<platform::TestAnimationClock>();
+    platform::AnimationClock::setShared(clock);
+    struct RestoreClock {
+        ~RestoreClock() { platform::AnimationClock::setShared(nullptr); }
+    } restore;
+    provider_ = CleanResultsProvider::make(scanner_, environment_);
+    browser_ = std::make_unique<GroupedResultsViewController>();
+    browser_->resize(1100, 700);
+    browser_->setResultsProvider(provider_);
+    // An earlier scan's (empty) results keep the page from starting a scan of its own when it appears: this one
+    // is told its start and end by hand.
+    CleanResultsProvider::sharedState() = std::make_shared<GroupedResultsState>(GroupedNodeList{});
+    browser_->show();
+    provider_->scannerDidStart();
+    clock->advance(1);
+    QPointer<QWidget> overlay = presentedOverlay(browser_.get());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(FadePresentationAnimator::opacity(overlay), 1.0);
+
+    scanner_->setGroups({{CleanScanGroup::downloads, set({file("/h/Downloads/a", 10)})},
+                         {CleanScanGroup::userCache, set({file("/h/.cache/x", 30)})}});
+    const double end = clock->now();
+    {
+        RowArrivals arrivals(overlay);
+        provider_->scannerDidFinish();
+        ASSERT_FALSE(arrivals.overlayLeaving.empty()) << "the finish put no rows into the list";
+        for (bool leaving : arrivals.overlayLeaving) EXPECT_TRUE(leaving) << "the rows came before the fade-out began";
+    }
+    EXPECT_EQ(presentedOverlay(browser_.get()), nullptr);
+    auto* list = browser_->groupListViewController();
+    ASSERT_NE(list->groupRow(0), nullptr);
+    ASSERT_NE(list->groupRow(1), nullptr);
+    if (overlay && overlay->isVisible()) {
+        // The first frame after the scan's end: see-through already, over the rows.
+        clock->advance(1.0 / 60);
+        EXPECT_LT(FadePresentationAnimator::opacity(overlay), 1.0);
+        EXPECT_NE(list->groupRow(1), nullptr);
+        // At rest at the scan's end plus the fade-out, on the clock that began at the scan's end.
+        clock->advance(end + OverlayAnimator::fadeOutDuration - clock->now());
+    }
+    EXPECT_TRUE(!overlay || !overlay->isVisible()) << "the overlay is still over the results";
 }
 
 // A group with nothing in it takes no tick: neither from the browser nor from its box, which is off.
