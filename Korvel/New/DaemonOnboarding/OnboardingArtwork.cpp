@@ -244,7 +244,10 @@ void onboardingcursor::paint(QPainter& p, const QPointF& position, double scale,
         QPainter ip(&image);
         ip.setRenderHint(QPainter::Antialiasing);
         ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        ip.fillRect(QRectF(0, 0, full, full), QColor(0, 0, 0, 128));
+        // Under DestinationIn only the fill's alpha counts: the blurred shadow kept at half its strength.
+        QColor half(Qt::black);
+        half.setAlpha(128);
+        ip.fillRect(QRectF(0, 0, full, full), half);
         ip.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // The heavy white arrow a half point to the right, the light black one over it.
         ip.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -249,7 +249,10 @@ void OverlayAnimationView::paintEvent(QPaintEvent*) {
         painter.fillPath(disc, color);
         painter.save();
         painter.setClipPath(disc);
-        painter.setPen(QPen(QColor(255, 255, 255, 46), 8));
+        // The stripes lighten whatever accent the disc wears: white, faint, in either appearance.
+        QColor stripe(Qt::white);
+        stripe.setAlpha(46);
+        painter.setPen(QPen(stripe, 8));
         const double offset = 32 * easeOut(phase(t, 0, 0.8));
         for (double x = -100 + offset; x < 200; x += 16) painter.drawLine(QPointF(x, 0), QPointF(x - 100, 100));
         painter.restore();
