@@ -59,15 +59,18 @@ struct ThermalLook {
     QColor top, bottom;
 };
 
+QColor asset(const ColorAsset& named) { return named.color().resolve(); }
+
 ThermalLook thermalLook(StatsThermalStatus status) {
     using platform::SystemColor;
     switch (status) {
         case StatsThermalStatus::cool:
-            return {L::batteryThermalStatusCoolDescription(), color(SystemColor::systemTeal), color(SystemColor::systemBlue)};
+            return {L::batteryThermalStatusCoolDescription(), asset(ColorAsset::tempCoolTop), asset(ColorAsset::tempCoolBottom)};
         case StatsThermalStatus::hot:
-            return {L::batteryThermalStatusHotDescription(), color(SystemColor::systemYellow), color(SystemColor::systemOrange)};
+            return {L::batteryThermalStatusHotDescription(), asset(ColorAsset::tempHotTop), asset(ColorAsset::tempHotBottom)};
         case StatsThermalStatus::warning:
-            return {L::batteryThermalStatusWarningDescription(), color(SystemColor::systemOrange), color(SystemColor::systemRed)};
+            return {L::batteryThermalStatusWarningDescription(), asset(ColorAsset::tempDangerTop),
+                    asset(ColorAsset::tempDangerBottom)};
         case StatsThermalStatus::missing: break;
     }
     // Grey: a light grey over the system grey.
@@ -144,8 +147,7 @@ std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::healthCardModel()
     if (b.healthFraction && std::isfinite(*b.healthFraction) && std::abs(*b.healthFraction) < 1e12)
         title = q(percentString(*b.healthFraction));
     return BadgeCardViewItem::Model{title, q(healthText(b.healthStatus)),
-                                    {badgeImage("heart.fill"), color(platform::SystemColor::systemGreen),
-                                     color(platform::SystemColor::systemTeal)}};
+                                    {badgeImage("heart.fill"), asset(ColorAsset::healthTop), asset(ColorAsset::healthBottom)}};
 }
 
 std::optional<BadgeCardViewItem::Model> PowerEntitiesProvider::temperatureCardModel() const {

@@ -8,6 +8,7 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Snapshot.hpp"
 #include "Korvel/Modules/Power/PowerEntitiesProvider.hpp"
+#include "Korvel/Resources/Assets.hpp"
 #include "Platform/TestSupport/AccessibleNames.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
@@ -148,6 +149,33 @@ TEST(BatteryPage, AMissingThermalReadingIsGreyWithADash) {
     EXPECT_LT(card.badgeModel.topColor.hsvSaturation(), 30);
     EXPECT_LT(card.badgeModel.bottomColor.hsvSaturation(), 30);
     EXPECT_GT(card.badgeModel.topColor.lightness(), card.badgeModel.bottomColor.lightness());
+}
+
+// The badges take the named gradient colours: health, and cool, hot or dangerous by the battery's thermal state.
+TEST(BatteryPage, TheBadgesTakeTheGradientColoursOfHealthAndTheThermalState) {
+    struct Case {
+        const char* name;
+        StatsThermalStatus status;
+        const ColorAsset& top;
+        const ColorAsset& bottom;
+    };
+    const Case cases[] = {
+        {"cool", StatsThermalStatus::cool, ColorAsset::tempCoolTop, ColorAsset::tempCoolBottom},
+        {"hot", StatsThermalStatus::hot, ColorAsset::tempHotTop, ColorAsset::tempHotBottom},
+        {"warning", StatsThermalStatus::warning, ColorAsset::tempDangerTop, ColorAsset::tempDangerBottom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto battery = laptopBattery();
+        battery.thermalStatus = c.status;
+        auto page = provider(battery);
+        const auto temperature = *page->temperatureCardModel();
+        EXPECT_EQ(temperature.badgeModel.topColor, c.top.color().resolve());
+        EXPECT_EQ(temperature.badgeModel.bottomColor, c.bottom.color().resolve());
+        const auto health = *page->healthCardModel();
+        EXPECT_EQ(health.badgeModel.topColor, ColorAsset::healthTop.color().resolve());
+        EXPECT_EQ(health.badgeModel.bottomColor, ColorAsset::healthBottom.color().resolve());
+    }
 }
 
 // The page's rows take the Tab focus through its list: a screen reader hears the list by the page's title, and
