@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <QIcon>
 #include <QLinearGradient>
@@ -14,10 +16,12 @@
 #include "BrenlowCore/Curves/CubicBezierCurve.hpp"
 #include "Korvel/LocalizedText/TextLookup.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/Interpolation.hpp"
 #include "Platform/UI/Views/ViewAnimation.hpp"
 
 namespace korvel {
@@ -71,11 +75,10 @@ SymbolArtwork::SymbolArtwork(QString symbol, QWidget* parent) : QWidget(parent),
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SymbolArtwork::paintSymbol(QPainter& p, const QString& symbol, const QRectF& box, const QColor& color,
-                                double opacity, double deviceScale) {
-    if (opacity <= 0.001) return;
-    p.save();
-    // The shadow: the symbol's shape in black, blurred (radius 10), 35 % opaque, 2 lower.
+namespace {
+
+// The symbol's soft shadow: its shape in black, blurred (radius 10), 35 % opaque, 2 lower.
+void paintSymbolShadow(QPainter& p, const QString& symbol, const QRectF& box, double opacity, double deviceScale) {
     const double margin = 24;
     QImage shadow((box.size() + QSizeF(2 * margin, 2 * margin)).toSize() * deviceScale,
                   QImage::Format_ARGB32_Premultiplied);
@@ -87,8 +90,72 @@ void SymbolArtwork::paintSymbol(QPainter& p, const QString& symbol, const QRectF
         platform::SymbolImage::paint(sp, symbol, QRectF(margin, margin, box.width(), box.height()), Qt::black);
     }
     platform::blurImage(shadow, 10 * deviceScale);
+    p.save();
     p.setOpacity(0.35 * opacity);
     p.drawImage(box.topLeft() - QPointF(margin, margin - 2), shadow);
+    p.restore();
+}
+
+// The symbol at `pixels` x `pixels`, filled from top to bottom with `fill` and, where `inside` is given, with the
+// parts its outline encloses without covering (the check mark cut out of its shield) in that colour: the two
+// layers of a symbol in two colours, from our one-layer artwork.
+QImage twoToneSymbol(const QString& symbol, int pixels, const QGradientStops& fill, std::optional<QColor> inside) {
+    const QImage mask = platform::SymbolImage::mask(symbol, QSizeF(pixels, pixels)).convertToFormat(
+        QImage::Format_ARGB32);
+    const int w = mask.width(), h = mask.height();
+    const auto covered = [&](int x, int y) { return qAlpha(mask.pixel(x, y)) >= 128; };
+    // What is reached from the edge without crossing the shape lies outside it; the rest is shape or enclosed.
+    std::vector<char> outside(static_cast<std::size_t>(w) * h, 0);
+    std::vector<QPoint> pending;
+    const auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || outside[y * w + x] || covered(x, y)) return;
+        outside[y * w + x] = 1;
+        pending.emplace_back(x, y);
+    };
+    for (int x = 0; x < w; ++x) reach(x, 0), reach(x, h - 1);
+    for (int y = 0; y < h; ++y) reach(0, y), reach(w - 1, y);
+    while (!pending.empty()) {
+        const QPoint at = pending.back();
+        pending.pop_back();
+        reach(at.x() + 1, at.y()), reach(at.x() - 1, at.y()), reach(at.x(), at.y() + 1), reach(at.x(), at.y() - 1);
+    }
+
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (inside) {
+        // Enclosed pixels, and one more pixel into the shape so that its soft edge lies over the colour.
+        const auto enclosed = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && !outside[y * w + x] && !covered(x, y);
+        };
+        const QRgb colour = inside->rgba();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!outside[y * w + x] && (enclosed(x, y) || enclosed(x + 1, y) || enclosed(x - 1, y) ||
+                                            enclosed(x, y + 1) || enclosed(x, y - 1)))
+                    image.setPixel(x, y, qPremultiply(colour));
+    }
+    QImage shape(w, h, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter sp(&shape);
+        sp.drawImage(0, 0, mask);
+        sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QLinearGradient gradient(0, 0, 0, h);
+        gradient.setStops(fill);
+        sp.fillRect(shape.rect(), gradient);
+    }
+    QPainter ip(&image);
+    ip.drawImage(0, 0, shape);
+    return image;
+}
+
+}  // namespace
+
+void SymbolArtwork::paintSymbol(QPainter& p, const QString& symbol, const QRectF& box, const QColor& color,
+                                double opacity, double deviceScale) {
+    if (opacity <= 0.001) return;
+    paintSymbolShadow(p, symbol, box, opacity, deviceScale);
+    p.save();
     p.setOpacity(opacity);
     platform::SymbolImage::paint(p, symbol, box, color);
     p.restore();
@@ -122,10 +189,40 @@ void CompletionArtwork::paintEvent(QPaintEvent*) {
     };
     const double b = clamp01(boltOut_.value());
     const double k = checkIn_.value();
-    const QColor bolt = named(b > 0 ? PaletteColor::success : PaletteColor::brandSymbol);
-    SymbolArtwork::paintSymbol(p, "bolt.shield.fill", scaled(1 + 0.5 * b), bolt, 1 - b, devicePixelRatioF());
-    SymbolArtwork::paintSymbol(p, "checkmark.shield.fill", scaled(0.7 + 0.3 * k), named(PaletteColor::success),
-                               clamp01(k), devicePixelRatioF());
+    const double scale = devicePixelRatioF();
+    // Drawn once per device scale at the largest size shown (the swollen bolt's), then laid into each frame's box.
+    const int pixels = static_cast<int>(std::ceil(120 * 1.5 * scale));
+    // The artwork's colours are the dark appearance's whatever the screen's: a white mark on green.
+    const platform::Appearance dark = platform::Appearance::darkAppearance();
+    const QColor green = platform::systemcolor::resolve(SystemColor::systemGreen, dark);
+    const QColor mint = platform::systemcolor::resolve(SystemColor::systemMint, dark);
+    static std::map<double, QImage> swelling, checked;
+    const auto lay = [&](const QString& symbol, const QImage& image, double factor, double opacity) {
+        if (opacity <= 0.001) return;
+        paintSymbolShadow(p, symbol, scaled(factor), opacity, scale);
+        p.save();
+        p.setOpacity(opacity);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(scaled(factor), image);
+        p.restore();
+    };
+    if (b <= 0) {
+        SymbolArtwork::paintSymbol(p, "bolt.shield.fill", scaled(1), named(PaletteColor::brandSymbol), 1, scale);
+    } else {
+        // Swelling, the bolt shield takes the green, into mint at its foot.
+        lay("bolt.shield.fill", keptFor(swelling, scale, [&](double) {
+                return twoToneSymbol("bolt.shield.fill", pixels, {{0, green}, {1, mint}}, std::nullopt);
+            }),
+            1 + 0.5 * b, 1 - b);
+    }
+    // The check-mark shield: a white mark on a shield that is green to its middle and turns a fifth of the way to
+    // mint at its foot.
+    lay("checkmark.shield.fill", keptFor(checked, scale, [&](double) {
+            const QColor foot = platform::interpolate(green, mint, 0.2);
+            return twoToneSymbol("checkmark.shield.fill", pixels, {{0, green}, {0.5, green}, {1, foot}},
+                                 platform::systemcolor::resolve(SystemColor::label, dark));
+        }),
+        0.7 + 0.3 * k, clamp01(k));
 }
 
 QRectF loginitemcell::switchRect() { return {size.width() - 8 - 32, (size.height() - 18) / 2, 32, 18}; }

@@ -39,9 +39,10 @@ private:
     QString symbol_;
 };
 
-/// The completion: the bolt shield, which one second after the view appears swells to 1.5 times in green and
-/// fades (eased, 0.4 s) while the check-mark shield springs in from 0.7 times its size. With animation off it
-/// shows the check-mark shield at once.
+/// The completion: the bolt shield, which one second after the view appears swells to 1.5 times, green into
+/// mint from top to bottom, and fades (eased, 0.4 s) while the check-mark shield springs in from 0.7 times its
+/// size: a white mark on a shield green to its middle, turning a fifth of the way to mint at its foot, in the dark
+/// appearance's colours whatever the screen's. With animation off it shows the check-mark shield at once.
 class CompletionArtwork final : public QWidget {
 public:
     explicit CompletionArtwork(QWidget* parent = nullptr);

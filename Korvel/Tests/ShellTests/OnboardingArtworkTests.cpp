@@ -176,6 +176,43 @@ TEST_F(LoginItemPreviewFrames, TheMocksSwitchTakesNoClicks) {
     EXPECT_GT(distance(track(), brenlow::SwitchStyle::trackColor(1)), 150);
 }
 
+// The completion at rest (animation off shows it at once), laid over a screen of each appearance: a white check
+// mark on a green shield whatever lies beneath, not the screen showing through the mark's cut-out.
+struct ScreenCase {
+    const char* name;
+    QColor screen;
+};
+
+class CompletionArtworkAtRest : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(CompletionArtworkAtRest, AWhiteMarkOnAGreenShield) {
+    platform::ScopedMotionPreference off(false);
+    CompletionArtwork artwork;
+    artwork.resize(160, 140);
+    artwork.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&artwork));
+    ASSERT_DOUBLE_EQ(artwork.checkIn(), 1);
+    QImage picture(artwork.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(GetParam().screen);
+    artwork.render(&picture, {}, {}, QWidget::DrawChildren);
+    // The shield fills 120 x 120 in the middle; in its 24-unit grid the mark's long stroke passes (13.5, 12.2).
+    const auto at = [&](double x, double y) { return picture.pixelColor(QPointF(20 + 5 * x, 10 + 5 * y).toPoint()); };
+    const QColor mark = at(13.5, 12.2);
+    EXPECT_GT(std::min({mark.red(), mark.green(), mark.blue()}), 200) << "the mark is white";
+    for (const QColor shield : {at(12, 4), at(12, 19)}) {
+        EXPECT_GT(shield.green(), shield.red() + 60) << "the shield is green";
+        EXPECT_GT(shield.green(), shield.blue() + 30) << "the shield is green";
+    }
+    // Green to its middle, a little towards mint at its foot.
+    EXPECT_LT(distance(at(12, 4), at(10, 10)), 12);
+    EXPECT_GT(distance(at(12, 4), at(12, 21)), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CompletionArtworkAtRest,
+                         testing::Values(ScreenCase{"OverADarkScreen", QColor(30, 30, 32)},
+                                         ScreenCase{"OverALightScreen", QColor(246, 246, 246)}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
 // The background fades from clear to the control background at 0.8 in 16 stops along the ease-in-out curve.
 TEST(OnboardingBackground, TheFadeIsEasedInSixteenStops) {
     const auto stops = onboardingbackground::gradient().resolve();
