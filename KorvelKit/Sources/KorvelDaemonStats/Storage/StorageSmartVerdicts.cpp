@@ -1,0 +1,31 @@
+#include "KorvelDaemonStats/Storage/StorageSmartVerdicts.hpp"
+
+#include <utility>
+
+namespace korvel {
+
+void StorageSmartVerdicts::replace(std::map<std::string, Verdict> verdicts) {
+    const std::lock_guard lock(mutex_);
+    if (verdicts == verdicts_) return;
+    verdicts_ = std::move(verdicts);
+    ++generation_;
+}
+
+std::optional<std::string> StorageSmartVerdicts::status(const std::string& drive, std::uint64_t device) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = verdicts_.find(drive);
+    if (found == verdicts_.end() || found->second.device != device) return std::nullopt;
+    return found->second.status;
+}
+
+std::uint64_t StorageSmartVerdicts::generation() const {
+    const std::lock_guard lock(mutex_);
+    return generation_;
+}
+
+std::shared_ptr<StorageSmartVerdicts> StorageSmartVerdicts::shared() {
+    static const auto verdicts = std::make_shared<StorageSmartVerdicts>();
+    return verdicts;
+}
+
+}  // namespace korvel
