@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "KorvelDaemonStats/Storage/StorageCatalogCollector.hpp"
 #include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
 #include "KorvelDaemonStats/Storage/StorageSmartVerdicts.hpp"
@@ -150,6 +152,25 @@ TEST(StorageSmartVerdicts, TheGenerationMovesOnlyWhenAVerdictChanges) {
     verdicts.replace({{"sda", {"Failing", 7}}});
     EXPECT_NE(verdicts.generation(), first);
     EXPECT_EQ(verdicts.status("sda", 7), "Failing");
+}
+
+// The reader writes on the engine's queue while the catalogue reads on the inventory queue.
+TEST(StorageSmartVerdicts, ReadsAndWritesFromTwoThreadsSeeWholeVerdicts) {
+    StorageSmartVerdicts verdicts;
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            verdicts.replace({{"sda", {i % 2 ? "Failing" : "Verified", 7}}, {"sdb", {"Verified", 9}}});
+    });
+    for (int i = 0; i < 2000; ++i) {
+        const auto status = verdicts.status("sda", 7);
+        if (status) {
+            EXPECT_TRUE(*status == "Verified" || *status == "Failing") << *status;
+        }
+        verdicts.generation();
+    }
+    writer.join();
+    EXPECT_EQ(verdicts.status("sda", 7), "Failing");
+    EXPECT_EQ(verdicts.status("sdb", 9), "Verified");
 }
 
 }  // namespace
