@@ -154,6 +154,23 @@ TEST(StorageSmartVerdicts, TheGenerationMovesOnlyWhenAVerdictChanges) {
     EXPECT_EQ(verdicts.status("sda", 7), "Failing");
 }
 
+// Once no reading renews them (nobody subscribes to drive health any more), verdicts lapse rather than stand
+// for the drive's health of long ago; any reading renews them, also one that finds the same.
+TEST(StorageSmartVerdicts, AVerdictLapsesWhenNoReadingRenewsIt) {
+    const auto clock = std::make_shared<platform::ManualClock>();
+    StorageSmartVerdicts verdicts(clock);
+    verdicts.replace({{"sda", {"Verified", 7}}});
+    const auto generation = verdicts.generation();
+    clock->advance(StorageSmartVerdicts::kLifetime - std::chrono::seconds(1));
+    EXPECT_EQ(verdicts.status("sda", 7), "Verified");
+    verdicts.replace({{"sda", {"Verified", 7}}});
+    EXPECT_EQ(verdicts.generation(), generation);
+    clock->advance(StorageSmartVerdicts::kLifetime - std::chrono::seconds(1));
+    EXPECT_EQ(verdicts.status("sda", 7), "Verified");
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(verdicts.status("sda", 7), std::nullopt);
+}
+
 // The reader writes on the engine's queue while the catalogue reads on the inventory queue.
 TEST(StorageSmartVerdicts, ReadsAndWritesFromTwoThreadsSeeWholeVerdicts) {
     StorageSmartVerdicts verdicts;
