@@ -1,5 +1,7 @@
 #include "Korvel/New/Stores/DaemonDataPreloader.hpp"
 
+#include <algorithm>
+
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/New/Stores/CatalogStore.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
@@ -42,6 +44,8 @@ DaemonDataPreloader& DaemonDataPreloader::shared() {
             [](std::function<void()> done) { DisplayCatalogStore::shared().loadIfNeeded(std::move(done)); },
         };
         services.attach = LiveStatistics::sharedAttach();
+        services.hardwareStorage = [] { return HardwareCatalogStore::shared().snapshot.get().storage; };
+        services.refreshHardware = [] { HardwareCatalogStore::shared().refresh(); };
         return new DaemonDataPreloader(std::move(services));
     }();
     return *preloader;
@@ -57,6 +61,15 @@ bool DaemonDataPreloader::carriesStartupContent(const StatsUpdateBatch& batch) {
     if (!batch.values.empty() || !batch.storageVolumes.empty()) return true;
     return std::find(batch.services.begin(), batch.services.end(), DaemonService::storageUsage) !=
            batch.services.end();
+}
+
+bool DaemonDataPreloader::listsDriveWithoutVerdict(const HardwareStorageCatalog& storage,
+                                                   const std::vector<StatsStorageSmartReportSnapshot>& reports) {
+    return std::any_of(reports.begin(), reports.end(), [&](const StatsStorageSmartReportSnapshot& report) {
+        return std::any_of(storage.disks.begin(), storage.disks.end(), [&](const HardwareDiskCatalogItem& disk) {
+            return disk.identifier == report.identifier && disk.smartStatus == HardwareSmartStatus::unknown;
+        });
+    });
 }
 
 void DaemonDataPreloader::startStaticWarmup() {
@@ -96,6 +109,9 @@ void DaemonDataPreloader::startStorageSmartCache() {
             if (batch.storageSmartReports.empty()) return;
             storageSmartReports.set(batch.storageSmartReports);
             storageSmartError.set(nullptr);
+            if (services_.hardwareStorage && services_.refreshHardware &&
+                listsDriveWithoutVerdict(services_.hardwareStorage(), batch.storageSmartReports))
+                services_.refreshHardware();
         },
         [this](std::exception_ptr error) {
             storageSmartError.set(error);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Korvel/New/Stores/LiveStatistics.hpp"
+#include "KorvelFoundation/Inventory/HardwareStorageCatalog.hpp"
 #include "KorvelFoundation/Stats/DaemonService.hpp"
 #include "KorvelFoundation/Stats/StatisticUpdateFrequency.hpp"
 #include "KorvelFoundation/Stats/StatsUpdateBatch.hpp"
@@ -31,6 +32,11 @@ public:
         std::vector<std::function<void(std::function<void()> done)>> warmups;
         /// Attaches to the live statistics; may throw when it cannot.
         LiveStatistics::Attach attach;
+        /// The hardware catalogue's storage as the store holds it, and a fresh load of it. The daemon learns a
+        /// drive's SMART verdict when it reads the drive's health, so a catalogue loaded before then lists the
+        /// drive without one: reports for such a drive load the catalogue again.
+        std::function<HardwareStorageCatalog()> hardwareStorage;
+        std::function<void()> refreshHardware;
     };
 
     explicit DaemonDataPreloader(Services services);
@@ -52,6 +58,9 @@ public:
 
     /// True for a batch the dashboard can use: readings, storage volumes, or the storage-usage service.
     static bool carriesStartupContent(const StatsUpdateBatch& batch);
+    /// True when a report is for an item that the catalogue lists with an unknown SMART status.
+    static bool listsDriveWithoutVerdict(const HardwareStorageCatalog& storage,
+                                         const std::vector<StatsStorageSmartReportSnapshot>& reports);
 
 private:
     /// Attaches `onBatch` for `request` into `attachment`; `onFailure` runs when attaching failed with anything

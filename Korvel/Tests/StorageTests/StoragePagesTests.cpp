@@ -19,7 +19,9 @@
 #include "Korvel/Legacy/LegacyUI/CollectionUI/SupplementaryViews.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/CardItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/DriveItems.hpp"
+#include "Korvel/Legacy/LegacyUI/CollectionUI/Views/LayoutItems.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/Views/ResultRowItems.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/InfoTableView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Speedometer.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
@@ -290,6 +292,39 @@ TEST(DiskEntitiesProvider, ADriveHasFeaturesAndListsEverythingBelowItInPreOrder)
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(modelOf<items::DiskChildViewItem>(rows[i]).sizeDetail, QStringLiteral("SHARED WITH 2 VOLUMES"));
     EXPECT_EQ(modelOf<items::DiskChildViewItem>(rows[0]).size, QStringLiteral("-"));
+}
+
+// The drive's SMART verdict, as the daemon's catalogue carries it, in the second column of the info table.
+TEST(DiskEntitiesProvider, TheInfoTableShowsTheDrivesSMARTVerdict) {
+    struct Case {
+        HardwareSmartStatus status;
+        bool capable;
+        std::string shown;
+        std::string supported;
+    };
+    const Case cases[] = {
+        {HardwareSmartStatus::verified, true, L::diskSmartValid(), L::generalYes()},
+        {HardwareSmartStatus::failing, true, L::diskSmartFailed(), L::generalYes()},
+        {HardwareSmartStatus::unsupported, false, L::diskSmartMissing(), L::generalNo()},
+        {HardwareSmartStatus::unknown, true, L::diskSmartMissing(), L::generalYes()},
+    };
+    for (const Case& c : cases) {
+        auto snapshot = catalogue();
+        for (auto& disk : snapshot.storage.disks)
+            if (disk.identifier == "sda") {
+                disk.smartStatus = c.status;
+                disk.smartCapable = c.capable;
+            }
+        auto page = std::make_shared<DiskEntitiesProvider>(*snapshot.storage.disk("sda"), snapshot, [](SubRoute) {});
+        const auto sections = *page->sections();
+        ASSERT_EQ(sections[2]->identifier, "info");
+        const auto& table = *modelOf<items::GenericViewItem>(sections[2]->items.at(0)).viewModel->data->get<InfoTableView::Model>();
+        const auto& second = table.columns.at(1).entries;
+        EXPECT_EQ(second.at(1).title, QString::fromStdString(L::storageDiskSmartStatus()));
+        EXPECT_EQ(second.at(1).value, QString::fromStdString(c.shown));
+        EXPECT_EQ(second.at(2).title, QString::fromStdString(L::storageDiskSmartSupport()));
+        EXPECT_EQ(second.at(2).value, QString::fromStdString(c.supported));
+    }
 }
 
 TEST(DiskEntitiesProvider, AVolumeHasNoFeaturesAndALoopInTheTreeEndsTheWalk) {

@@ -79,8 +79,11 @@ protected:
     std::set<WidgetStatistic> askedStatistics;
     std::set<DaemonService> askedServices;
 
-    DaemonDataPreloader make() {
+    DaemonDataPreloader make(std::function<HardwareStorageCatalog()> hardwareStorage = {},
+                             std::function<void()> refreshHardware = {}) {
         DaemonDataPreloader::Services services;
+        services.hardwareStorage = std::move(hardwareStorage);
+        services.refreshHardware = std::move(refreshHardware);
         for (int i = 0; i < 3; ++i)
             services.warmups.push_back([this](std::function<void()> done) { warmupDone.push_back(std::move(done)); });
         // The live statistics hand over what the daemon's stream holds, as it comes.
@@ -125,6 +128,40 @@ TEST_F(PreloaderTest, ADriveHealthBatchWithoutReportsLeavesTheKeptReports) {
     ASSERT_EQ(preloader.storageSmartReports.get().size(), 1u);
     EXPECT_EQ(preloader.storageSmartReports.get()[0].identifier, "disk0");
     EXPECT_TRUE(preloader.storageSmartTaskPresent());
+}
+
+// The catalogue loaded at the start lists the drives before the daemon has read their health: their reports
+// load it again, and only while it still lacks a verdict for one of them.
+TEST_F(PreloaderTest, ReportsForADriveListedWithoutVerdictLoadTheCatalogueAgain) {
+    const auto drive = [](const char* name, HardwareSmartStatus status) {
+        HardwareDiskCatalogItem item;
+        item.identifier = name;
+        item.smartStatus = status;
+        return item;
+    };
+    struct Case {
+        const char* name;
+        std::vector<HardwareDiskCatalogItem> disks;
+        std::vector<std::string> reports;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"without verdict", {drive("sda", HardwareSmartStatus::verified), drive("nvme0n1", HardwareSmartStatus::unknown)},
+         {"nvme0n1"}, 1},
+        {"with verdicts", {drive("sda", HardwareSmartStatus::failing), drive("sdb", HardwareSmartStatus::unsupported)},
+         {"sda", "sdb"}, 0},
+        {"not listed", {drive("sda", HardwareSmartStatus::verified)}, {"sdc"}, 0},
+        {"no reports", {drive("sda", HardwareSmartStatus::unknown)}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serviceSubscriptions = 0;
+        serviceStreams = {[&] { return finishedStream({smartBatch(c.reports)}); }};
+        int refreshes = 0;
+        auto preloader = make([&] { return HardwareStorageCatalog{c.disks}; }, [&] { ++refreshes; });
+        preloader.startStorageSmartCache();
+        EXPECT_EQ(refreshes, c.refreshes);
+    }
 }
 
 TEST_F(PreloaderTest, ASubscriptionFailureIsPublishedAndTheNextReportsClearIt) {

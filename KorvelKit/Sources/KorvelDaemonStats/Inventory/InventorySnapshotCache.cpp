@@ -6,6 +6,7 @@
 #include "KorvelDaemonStats/Inventory/DisplayCatalogCollector.hpp"
 #include "KorvelDaemonStats/Inventory/HardwareCatalogCollector.hpp"
 #include "KorvelDaemonStats/Inventory/SystemInventoryCollector.hpp"
+#include "KorvelDaemonStats/Storage/StorageSmartVerdicts.hpp"
 
 namespace korvel {
 
@@ -21,6 +22,7 @@ InventorySnapshotCache::Collectors machineCollectors() {
         [hardware] { return hardware->collect(); },
         [system] { return system->collect(); },
         [display] { return display->collect(); },
+        [verdicts = StorageSmartVerdicts::shared()] { return verdicts->generation(); },
     };
 }
 
@@ -43,21 +45,24 @@ InventorySnapshotCache::~InventorySnapshotCache() = default;
 template <class Snapshot>
 Snapshot InventorySnapshotCache::request(platform::DispatchQueue& queue,
                                          std::optional<CachedSnapshot<Snapshot>>& slot,
-                                         const std::function<Snapshot()>& collect) {
+                                         const std::function<Snapshot()>& collect,
+                                         const std::function<std::uint64_t()>& inputsVersion) {
     return queue.sync([&]() -> Snapshot {
         const auto requestTime = clock_->monotonicNow();
-        if (slot) {
+        // Taken before collecting: inputs that move during the collection make the next request collect again.
+        const std::uint64_t version = inputsVersion ? inputsVersion() : 0;
+        if (slot && slot->inputsVersion == version) {
             const double age = std::chrono::duration<double>(requestTime - slot->collectedAt).count();
             if (age < maxAge_) return slot->value;
         }
         Snapshot fresh = collect ? collect() : Snapshot{};
-        slot = CachedSnapshot<Snapshot>{fresh, requestTime};
+        slot = CachedSnapshot<Snapshot>{fresh, requestTime, version};
         return fresh;
     });
 }
 
 HardwareCatalogSnapshot InventorySnapshotCache::hardwareCatalog() {
-    return request(*hardwareQueue_, hardwareCatalogCache_, collectors_.hardware);
+    return request(*hardwareQueue_, hardwareCatalogCache_, collectors_.hardware, collectors_.hardwareInputsVersion);
 }
 
 SystemInventorySnapshot InventorySnapshotCache::systemInventory() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ public:
         Snapshot value;
         // When the request that collected it began (not when collection ended).
         platform::Clock::MonotonicTime collectedAt;
+        // The version of what the collection read beyond the machine, as it stood then.
+        std::uint64_t inputsVersion = 0;
 
         friend bool operator==(const CachedSnapshot&, const CachedSnapshot&) = default;
     };
@@ -38,6 +41,9 @@ public:
         std::function<HardwareCatalogSnapshot()> hardware;
         std::function<SystemInventorySnapshot()> system;
         std::function<DisplayCatalogSnapshot()> display;
+        // What the hardware catalogue takes from the daemon's own readings (the drives' SMART verdicts): a kept
+        // catalogue is collected again, however young, once this has moved. None: it never moves.
+        std::function<std::uint64_t()> hardwareInputsVersion;
     };
 
     static constexpr const char* kHardwareQueueLabel = "org.brenlow.KorvelDaemonStats.InventorySnapshotCache.hardware";
@@ -68,7 +74,7 @@ public:
 private:
     template <class Snapshot>
     Snapshot request(platform::DispatchQueue& queue, std::optional<CachedSnapshot<Snapshot>>& slot,
-                     const std::function<Snapshot()>& collect);
+                     const std::function<Snapshot()>& collect, const std::function<std::uint64_t()>& inputsVersion = {});
 
     double maxAge_;
     std::shared_ptr<platform::Clock> clock_;

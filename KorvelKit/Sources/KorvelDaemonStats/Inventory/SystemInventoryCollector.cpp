@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 #include "KorvelDaemonStats/Inventory/HostSystem.hpp"
 #include "Platform/Hardware/Bluetooth/BluezControllerSource.hpp"
@@ -144,7 +145,10 @@ std::string SystemInventoryCollector::versionString(const std::map<std::string, 
 std::optional<std::string> SystemInventoryCollector::buildString(const std::string& versionString) {
     const auto blank = versionString.rfind(' ');
     std::string piece = blank == std::string::npos ? versionString : versionString.substr(blank + 1);
-    auto punctuation = [](unsigned char c) { return std::ispunct(c) != 0; };
+    // Punctuation marks only: symbols such as "+" (a kernel built from a changed tree) or "~" belong to the text.
+    auto punctuation = [](unsigned char c) {
+        return c < 0x80 && std::ispunct(c) && std::string_view("$+<=>^`|~").find(static_cast<char>(c)) == std::string_view::npos;
+    };
     while (!piece.empty() && punctuation(piece.back())) piece.pop_back();
     std::size_t first = 0;
     while (first < piece.size() && punctuation(piece[first])) ++first;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KorvelDaemonStats/Storage/StorageSMARTReader.hpp"
 #include "KorvelDaemonStats/Storage/StorageVolumeCapacity.hpp"
 #include "KorvelFoundation/Inventory/NaturalTextOrder.hpp"
 
@@ -71,7 +72,10 @@ std::string lowered(const std::optional<std::string>& text) { return text ? stor
 StorageCatalogCollector::StorageCatalogCollector() : StorageCatalogCollector(StorageEnvironment::system()) {}
 
 StorageCatalogCollector::StorageCatalogCollector(const StorageEnvironment& environment)
-    : root_(environment.root), fileSystems_(environment.fileSystems) {
+    : root_(environment.root),
+      fileSystems_(environment.fileSystems),
+      nvmeLogs_(environment.nvmeLogs),
+      verdicts_(environment.smartVerdicts) {
     if (environment.identityProbe) session_.emplace(environment.identityProbe, environment.root);
 }
 
@@ -97,6 +101,7 @@ std::map<std::string, StorageCatalogCollector::MediaRecord> StorageCatalogCollec
     const StorageRegistry& registry) const {
     const auto descriptions = session_ ? session_->describe(registry) : std::map<std::string, StorageDictionary>{};
     const StorageDictionary noDescription;
+    const DriveVerdicts verdicts = driveVerdicts(registry);
     std::map<std::string, MediaRecord> records;
     for (const auto& entry : registry.entries()) {
         const auto bsdName = storageStringValue(at(entry.properties, "BSD Name"));
@@ -109,7 +114,8 @@ std::map<std::string, StorageCatalogCollector::MediaRecord> StorageCatalogCollec
         if (const auto existing = records.find(*bsdName); existing != records.end()) record = existing->second;
         else record.identifier = *bsdName;
         if (!record.parentIdentifier) record.parentIdentifier = parent;
-        for (auto& [key, value] : mediaInfo(*bsdName, registry, entry, description)) record.info[key] = std::move(value);
+        for (auto& [key, value] : mediaInfo(*bsdName, registry, entry, description, verdicts))
+            record.info[key] = std::move(value);
         records[*bsdName] = std::move(record);
 
         if (parent) {
@@ -119,6 +125,25 @@ std::map<std::string, StorageCatalogCollector::MediaRecord> StorageCatalogCollec
         }
     }
     return records;
+}
+
+StorageCatalogCollector::DriveVerdicts StorageCatalogCollector::driveVerdicts(const StorageRegistry& registry) const {
+    DriveVerdicts verdicts;
+    for (const auto& [name, device] : platform::readBlockDeviceListing(root_)) {
+        const StorageRegistryEntry* entry = registry.entry(name);
+        if (!entry || registry.parent(*entry) || StorageSMARTReader::hasNoDriveHealth(name)) continue;
+        // The health log answers at once, so it is read now; the tool's answer is the reader's.
+        if (const StorageRegistryEntry* controller = StorageSMARTReader::smartCapableAncestor(registry, *entry);
+            controller && nvmeLogs_) {
+            if (const auto log = nvmeLogs_->readHealthLog(*controller->device.nvmeController)) {
+                verdicts[name] = StorageSMARTReader::nvmeVerdict(*log);
+                continue;
+            }
+        }
+        if (!verdicts_) continue;
+        if (auto status = verdicts_->status(name, device)) verdicts[name] = std::move(*status);
+    }
+    return verdicts;
 }
 
 std::optional<std::string> StorageCatalogCollector::parentBSDName(const StorageRegistry& registry,
@@ -156,12 +181,23 @@ const StorageProperty* StorageCatalogCollector::registryValue(const std::string&
 std::optional<std::string> StorageCatalogCollector::smartStatusText(const StorageRegistry& registry,
                                                                     const StorageRegistryEntry& entry,
                                                                     const StorageDictionary& description,
-                                                                    const StorageDictionary& deviceChar) {
+                                                                    const StorageDictionary& deviceChar,
+                                                                    const DriveVerdicts& verdicts) {
     const StorageDictionary& P = entry.properties;
-    return firstOf(storageStringValue,
-                   {at(description, "SMART Status"), at(description, "SMARTStatus"), at(P, "SMART Status"),
-                    at(P, "SMARTStatus"), at(deviceChar, "SMART Status"), at(deviceChar, "SMARTStatus"),
-                    registryValue("SMART Status", registry, entry), registryValue("SMARTStatus", registry, entry)});
+    if (auto text = firstOf(storageStringValue,
+                            {at(description, "SMART Status"), at(description, "SMARTStatus"), at(P, "SMART Status"),
+                             at(P, "SMARTStatus"), at(deviceChar, "SMART Status"), at(deviceChar, "SMARTStatus"),
+                             registryValue("SMART Status", registry, entry),
+                             registryValue("SMARTStatus", registry, entry)}))
+        return text;
+    // No property carries a verdict here: the drive's comes from its health log or the SMART tool.
+    std::optional<std::string> verdict;
+    walkUp(registry, &entry, [&](const StorageRegistryEntry& candidate) {
+        const auto found = verdicts.find(candidate.name());
+        if (found != verdicts.end() && !found->second.empty()) verdict = found->second;
+        return verdict.has_value();
+    });
+    return verdict;
 }
 
 std::optional<bool> StorageCatalogCollector::smartCapability(const StorageRegistry& registry,
@@ -205,7 +241,8 @@ StorageCatalogCollector::SmartState StorageCatalogCollector::smartState(const st
 StorageCatalogCollector::MediaInfo StorageCatalogCollector::mediaInfo(const std::string& bsdName,
                                                                       const StorageRegistry& registry,
                                                                       const StorageRegistryEntry& entry,
-                                                                      const StorageDictionary& D) const {
+                                                                      const StorageDictionary& D,
+                                                                      const DriveVerdicts& verdicts) const {
     (void)bsdName;
     const StorageDictionary& P = entry.properties;
     const StorageDictionary deviceChar = characteristics("Device Characteristics", registry, entry);
@@ -248,7 +285,7 @@ StorageCatalogCollector::MediaInfo StorageCatalogCollector::mediaInfo(const std:
     store(info, "SolidState", solidState(deviceChar, mediaName));
     if (busProtocol && storageLowercased(*busProtocol).find("disk image") != std::string::npos)
         info["VirtualOrPhysical"] = std::string("Virtual");
-    store(info, "SMARTStatus", smartStatusText(registry, entry, D, deviceChar));
+    store(info, "SMARTStatus", smartStatusText(registry, entry, D, deviceChar, verdicts));
     store(info, "SMARTCapable", smartCapability(registry, entry, deviceChar));
     return info;
 }

@@ -20,12 +20,18 @@ namespace korvel {
 // images, network disks) as one flat catalogue of items linked by kernel name. Every call reads sysfs, the
 // content of the media and the mount table anew; nothing is kept between calls, logged or thrown.
 //
+// A drive's SMART verdict is its NVMe health log's, read with the catalogue, else the one the drive health reader
+// last found (through the environment's verdict store): the catalogue never starts the SMART tool or waits for
+// it. Media stacked on a drive take the drive's verdict.
+//
 // One instance per owner, used from one queue at a time; instances share nothing.
 class StorageCatalogCollector {
 public:
     // One value of the media information, already converted to the type of its key.
     using MediaInfoValue = std::variant<std::string, bool, std::uint64_t, std::int64_t>;
     using MediaInfo = std::map<std::string, MediaInfoValue>;
+    // The SMART verdict text of each drive that has one, by kernel name.
+    using DriveVerdicts = std::map<std::string, std::string>;
 
     // One medium while a catalogue is built.
     struct MediaRecord {
@@ -50,7 +56,10 @@ public:
     std::map<std::string, MediaRecord> mediaRecords(const platform::StorageRegistry& registry) const;
     static HardwareDiskCatalogItem buildCatalog(std::int64_t index, const MediaRecord& record);
     MediaInfo mediaInfo(const std::string& bsdName, const platform::StorageRegistry& registry,
-                        const platform::StorageRegistryEntry& entry, const StorageDictionary& description) const;
+                        const platform::StorageRegistryEntry& entry, const StorageDictionary& description,
+                        const DriveVerdicts& verdicts = {}) const;
+    // The verdicts of the drives at the bottom of the registry's stacks, loop, RAM and zram devices left out.
+    DriveVerdicts driveVerdicts(const platform::StorageRegistry& registry) const;
 
     static std::optional<std::string> parentBSDName(const platform::StorageRegistry& registry,
                                                     const platform::StorageRegistryEntry& entry);
@@ -61,7 +70,8 @@ public:
     static std::optional<std::string> smartStatusText(const platform::StorageRegistry& registry,
                                                       const platform::StorageRegistryEntry& entry,
                                                       const StorageDictionary& description,
-                                                      const StorageDictionary& deviceCharacteristics);
+                                                      const StorageDictionary& deviceCharacteristics,
+                                                      const DriveVerdicts& verdicts = {});
     static std::optional<bool> smartCapability(const platform::StorageRegistry& registry,
                                                const platform::StorageRegistryEntry& entry,
                                                const StorageDictionary& deviceCharacteristics);
@@ -83,6 +93,8 @@ private:
     std::filesystem::path root_;
     std::optional<platform::DiskDescriptionSession> session_;
     std::shared_ptr<const platform::FileSystemStatistics> fileSystems_;
+    std::shared_ptr<const platform::NVMeHealthLogReading> nvmeLogs_;
+    std::shared_ptr<const StorageSmartVerdicts> verdicts_;
 };
 
 }  // namespace korvel

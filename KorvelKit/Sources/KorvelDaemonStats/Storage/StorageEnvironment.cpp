@@ -9,6 +9,7 @@ StorageEnvironment StorageEnvironment::system(std::shared_ptr<platform::Clock> c
     environment.nvmeLogs = std::make_shared<platform::NVMeAdminHealthLogReader>();
     environment.diskUtility = std::make_shared<platform::SmartctlDiskUtility>();
     environment.clock = clock ? std::move(clock) : platform::Clock::system();
+    environment.smartVerdicts = StorageSmartVerdicts::shared();
     return environment;
 }
 

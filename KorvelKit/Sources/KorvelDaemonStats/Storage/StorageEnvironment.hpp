@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "KorvelDaemonStats/Storage/StorageSmartVerdicts.hpp"
 #include "Platform/Core/Clock.hpp"
 #include "Platform/Hardware/Storage/BlockIdentity.hpp"
 #include "Platform/Hardware/Storage/DiskUtilityInfo.hpp"
@@ -12,8 +13,9 @@
 namespace korvel {
 
 // Where the storage collectors read the machine: a root folder for /sys and /proc, the content probe (none
-// means no disk descriptions), file-system figures, NVMe health logs, the SMART tool, and the clock. Tests
-// point the root at a fixture tree and put fakes in the rest.
+// means no disk descriptions), file-system figures, NVMe health logs, the SMART tool, the clock, and the store
+// through which the drive health reader hands its verdicts to the catalogue (none: they are not handed on).
+// Tests point the root at a fixture tree and put fakes in the rest.
 struct StorageEnvironment {
     std::filesystem::path root = "/";
     std::shared_ptr<const platform::BlockIdentityProbing> identityProbe;
@@ -21,9 +23,10 @@ struct StorageEnvironment {
     std::shared_ptr<const platform::NVMeHealthLogReading> nvmeLogs;
     std::shared_ptr<const platform::DiskUtilityInfo> diskUtility;
     std::shared_ptr<platform::Clock> clock;
+    std::shared_ptr<StorageSmartVerdicts> smartVerdicts;
 
-    // This machine: libblkid, statvfs, the NVMe admin command, smartctl, and the given clock (the system clock
-    // when null).
+    // This machine: libblkid, statvfs, the NVMe admin command, smartctl, the given clock (the system clock
+    // when null), and the process's one verdict store.
     static StorageEnvironment system(std::shared_ptr<platform::Clock> clock = nullptr);
 };
 

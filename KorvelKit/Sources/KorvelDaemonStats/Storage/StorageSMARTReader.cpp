@@ -25,7 +25,8 @@ StorageSMARTReader::StorageSMARTReader(const StorageEnvironment& environment)
     : root_(environment.root),
       nvmeLogs_(environment.nvmeLogs),
       diskUtility_(environment.diskUtility),
-      clock_(environment.clock ? environment.clock : platform::Clock::system()) {}
+      clock_(environment.clock ? environment.clock : platform::Clock::system()),
+      verdicts_(environment.smartVerdicts) {}
 
 bool StorageSMARTReader::hasNoDriveHealth(const std::string& name) {
     if (startsWith(name, "loop") || startsWith(name, "zram")) return true;
@@ -63,6 +64,22 @@ std::optional<platform::NVMeHealthLog> StorageSMARTReader::readNVMeSMARTLog(cons
     return nvmeLogs_->readHealthLog(*device.device.nvmeController);
 }
 
+std::string StorageSMARTReader::nvmeVerdict(const platform::NVMeHealthLog& log) {
+    return log[0] == 0 ? "Verified" : "Failing";
+}
+
+StatsStorageSmartReportSnapshot StorageSMARTReader::nvmeReport(const std::string& identifier,
+                                                               const platform::NVMeHealthLog& log) const {
+    StatsStorageSmartReportSnapshot report;
+    report.identifier = identifier;
+    report.values = nvmeHealthValues(log);
+    report.status = overallHealthStatus(report.values);
+    report.healthPercentage = estimateHealthPercentage(nvmePercentageUsed(log), report.status);
+    report.temperatureCelsius = static_cast<double>(nvmeCompositeTemperature(log)) - 273.15;
+    report.updatedAt = now();
+    return report;
+}
+
 std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::nvmeReport(const std::string& identifier,
                                                                              const StorageRegistry& registry,
                                                                              const StorageRegistryEntry& entry) const {
@@ -70,28 +87,28 @@ std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::nvmeReport(co
     if (!device) return std::nullopt;
     const auto log = readNVMeSMARTLog(*device);
     if (!log) return std::nullopt;
-    StatsStorageSmartReportSnapshot report;
-    report.identifier = identifier;
-    report.values = nvmeHealthValues(*log);
-    report.status = overallHealthStatus(report.values);
-    report.healthPercentage = estimateHealthPercentage(nvmePercentageUsed(*log), report.status);
-    report.temperatureCelsius = static_cast<double>(nvmeCompositeTemperature(*log)) - 273.15;
-    report.updatedAt = now();
-    return report;
+    return nvmeReport(identifier, *log);
 }
 
-std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::diskutilReport(const std::string& identifier) {
+const StorageSMARTReader::ToolAnswer& StorageSMARTReader::toolAnswer(const std::string& identifier) {
     const auto monotonicNow = clock_->monotonicNow();
     if (const auto kept = toolAnswers_.find(identifier);
         kept != toolAnswers_.end() && monotonicNow - kept->second.readAt < kToolAnswerLifetime)
-        return kept->second.report;
+        return kept->second;
 
-    std::optional<StatsStorageSmartReportSnapshot> report;
+    ToolAnswer answer{std::nullopt, std::nullopt, monotonicNow};
     if (diskUtility_ && !hasNoDriveHealth(identifier)) {
-        if (const auto info = diskUtility_->info(identifier)) report = korvel::diskutilReport(identifier, *info, now());
+        if (const auto info = diskUtility_->info(identifier)) {
+            answer.report = korvel::diskutilReport(identifier, *info, now());
+            if (const StorageProperty* status = storageProperty(*info, "SMARTStatus"))
+                if (const auto* text = status->get<StorageProperty::Text>()) answer.verdict = *text;
+        }
     }
-    toolAnswers_[identifier] = ToolAnswer{report, monotonicNow};
-    return report;
+    return toolAnswers_[identifier] = std::move(answer);
+}
+
+std::optional<StatsStorageSmartReportSnapshot> StorageSMARTReader::diskutilReport(const std::string& identifier) {
+    return toolAnswer(identifier).report;
 }
 
 const StorageRegistry& StorageSMARTReader::registry() {
@@ -112,16 +129,32 @@ std::vector<StatsStorageSmartReportSnapshot> StorageSMARTReader::reports() {
 
     const StorageRegistry& registry = this->registry();
     std::map<std::string, StatsStorageSmartReportSnapshot> stored;
+    std::map<std::string, StorageSmartVerdicts::Verdict> verdicts;
+    const auto recordVerdict = [&](const std::string& identifier, const std::optional<std::string>& status) {
+        if (!status) return;
+        const auto listed = std::find_if(registryListing_.begin(), registryListing_.end(),
+                                         [&](const auto& device) { return device.first == identifier; });
+        if (listed != registryListing_.end()) verdicts.try_emplace(identifier, StorageSmartVerdicts::Verdict{*status, listed->second});
+    };
     for (const auto& entry : registry.entries()) {
         if (storageBoolValue(storageProperty(entry.properties, "Whole")) != true) continue;
         const StorageProperty* bsdName = storageProperty(entry.properties, "BSD Name");
         if (!bsdName || !bsdName->get<StorageProperty::Text>()) continue;
         const std::string identifier = driveIdentifier(registry, entry).value_or(*bsdName->get<StorageProperty::Text>());
         if (stored.count(identifier) || hasNoDriveHealth(identifier)) continue;
-        auto report = nvmeReport(identifier, registry, entry);
-        if (!report) report = diskutilReport(identifier);
+        std::optional<StatsStorageSmartReportSnapshot> report;
+        const StorageRegistryEntry* device = smartCapableAncestor(registry, entry);
+        if (const auto log = device ? readNVMeSMARTLog(*device) : std::nullopt) {
+            report = nvmeReport(identifier, *log);
+            recordVerdict(identifier, nvmeVerdict(*log));
+        } else {
+            const ToolAnswer& answer = toolAnswer(identifier);
+            report = answer.report;
+            recordVerdict(identifier, answer.verdict);
+        }
         if (report) stored.emplace(identifier, std::move(*report));
     }
+    if (verdicts_) verdicts_->replace(std::move(verdicts));
     std::vector<StatsStorageSmartReportSnapshot> reports;
     reports.reserve(stored.size());
     for (auto& [identifier, report] : stored) reports.push_back(std::move(report));

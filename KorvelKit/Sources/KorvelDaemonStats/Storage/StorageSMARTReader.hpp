@@ -20,7 +20,8 @@ namespace korvel {
 // The tool's answers (including "no answer") are kept for kToolAnswerLifetime, so collections every few
 // seconds do not start a process per drive each time; NVMe logs are read on every call. The device tree is read
 // again when the list of <root>/sys/block changes (a device added, removed or made anew), and at least as often
-// as the tool is asked. Used from one queue.
+// as the tool is asked. Every call hands each drive's SMART verdict to the environment's verdict store, for the
+// storage catalogue. Used from one queue.
 class StorageSMARTReader {
 public:
     static constexpr std::chrono::seconds kToolAnswerLifetime{60};
@@ -45,12 +46,19 @@ public:
 
     // Whether the device with this kernel name is backed by memory or a file rather than by a drive.
     static bool hasNoDriveHealth(const std::string& name);
+    // The SMART verdict an NVMe health log gives, as the tool words it: "Failing" when the controller flags any
+    // critical warning, else "Verified".
+    static std::string nvmeVerdict(const platform::NVMeHealthLog& log);
 
 private:
     struct ToolAnswer {
         std::optional<StatsStorageSmartReportSnapshot> report;
+        std::optional<std::string> verdict;  // its "SMARTStatus", also when that gives no report
         platform::Clock::MonotonicTime readAt;
     };
+
+    StatsStorageSmartReportSnapshot nvmeReport(const std::string& identifier, const platform::NVMeHealthLog& log) const;
+    const ToolAnswer& toolAnswer(const std::string& identifier);
 
     Date now() const;
     const platform::StorageRegistry& registry();
@@ -59,6 +67,7 @@ private:
     std::shared_ptr<const platform::NVMeHealthLogReading> nvmeLogs_;
     std::shared_ptr<const platform::DiskUtilityInfo> diskUtility_;
     std::shared_ptr<platform::Clock> clock_;
+    std::shared_ptr<StorageSmartVerdicts> verdicts_;
     std::map<std::string, ToolAnswer> toolAnswers_;
     std::vector<std::pair<std::string, std::uint64_t>> registryListing_;  // the /sys/block it was read under
     std::optional<platform::StorageRegistry> registry_;

@@ -183,6 +183,8 @@ TEST(SystemInventoryRulesTest, BuildString) {
         {"Version 14.4 (Build 23E214)", "23E214"},
         {"Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-18-amd64)", "6.1.0-18-amd64"},
         {"(plain)", "plain"},
+        {"Debian GNU/Linux 12 (Kernel 6.8.0-rc1+)", "6.8.0-rc1+"},
+        {"Rolling (Kernel ~6.9.1$)", "~6.9.1$"},
         {"ends with blank ", ""},
         {"", ""},
     };

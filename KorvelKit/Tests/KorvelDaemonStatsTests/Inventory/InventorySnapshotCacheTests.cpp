@@ -77,6 +77,33 @@ TEST_F(InventorySnapshotCacheTest, ReusedUnderMaxAgeAndCollectedAgainAtMaxAge) {
     EXPECT_EQ(counting.systemCalls, 3);
 }
 
+// The drives' SMART verdicts come from the daemon's own readings: a catalogue kept from before a verdict came is
+// collected again at the next request, however young it is.
+TEST(InventorySnapshotCache, HardwareCatalogueIsCollectedAgainWhenItsInputsMove) {
+    auto clock = std::make_shared<platform::ManualClock>();
+    CountingCollectors counting;
+    std::atomic<std::uint64_t> version{0};
+    auto collectors = counting.collectors();
+    collectors.hardwareInputsVersion = [&version] { return version.load(); };
+    InventorySnapshotCache cache(5.0, std::move(collectors), clock);
+    struct Step {
+        std::uint64_t version;
+        std::chrono::nanoseconds after;
+        int expectedCalls;
+    };
+    const Step steps[] = {{0, 0s, 1}, {0, 1s, 1}, {1, 1s, 2}, {1, 1s, 2}, {1, 5s, 3}, {2, 0s, 4}};
+    for (const auto& step : steps) {
+        version = step.version;
+        clock->advance(step.after);
+        EXPECT_EQ(cache.hardwareCatalog().generatedAt, Date{double(step.expectedCalls)}) << "version " << step.version;
+    }
+    // The other kinds do not follow it.
+    cache.systemInventory();
+    version = 3;
+    cache.systemInventory();
+    EXPECT_EQ(counting.systemCalls, 1);
+}
+
 TEST_F(InventorySnapshotCacheTest, StaleSnapshotStaysUntilRequested) {
     cache.displayCatalog();
     clock->advance(60s);
