@@ -147,7 +147,7 @@ TEST(FactoryOrigin, EveryFactoryOfTheTableIsNamed) {
         {"DN", "Foxconn — Chengdu, China"},
         {"YM", "Hon Hai/Foxconn — China"},
         {"C6", "Foxconn – Shenzhen, China"},
-        {"C7", "Pegatron – Shanghai, China"},
+        {"C7", "Pentragon – Shanghai, China"},
         {"RM", "Refurbished by the manufacturer"},
         {"DY", "China"},
     };
