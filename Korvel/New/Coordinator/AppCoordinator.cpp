@@ -46,9 +46,11 @@ void DaemonDataHooks::startLoads(const ShellScheduler& scheduler, std::function<
 }
 
 void DaemonDataHooks::refreshCatalogues() const {
-    hardware.refresh();
-    displays.refresh();
-    inventory.refresh();
+    // One request at a time, each once the one before it is answered: the hardware catalogue, the system
+    // inventory, then the displays. The program's stores are never destroyed.
+    hardware.refresh([&inventory = inventory, &displays = displays] {
+        inventory.refresh([&displays] { displays.refresh(); });
+    });
 }
 
 AppCoordinator::AppCoordinator(Steps steps) : steps_(std::move(steps)) {}

@@ -26,7 +26,8 @@ struct DaemonDataHooks {
     /// flight (the daemon's first readings for the wider request come 50-70 ms later, and the dashboard's cards
     /// wait for them): they start once the start-up batch is heard, or after `latest` seconds at most.
     void startLoads(const ShellScheduler& scheduler, std::function<void()> thenAttach = {}, double latest = 2) const;
-    /// A fresh copy of each catalogue: what was read before the sleep may be out of date.
+    /// A fresh copy of each catalogue, one after another (hardware, inventory, displays): what was read before
+    /// the sleep may be out of date.
     void refreshCatalogues() const;
 };
 

@@ -55,7 +55,7 @@ struct OriginRow {
 };
 
 // "7J" appears in two rows; the first (Hon Hai) wins.
-const std::array<OriginRow, 18> kOriginRows{{
+const std::array<OriginRow, 20> kOriginRows{{
     {{"FC"}, L::systemInfoOriginFountainColorado},
     {{"F", "D2", "F3"}, L::systemInfoOriginFremontCalifornia},
     {{"F5"}, L::systemInfoOriginAustinTexas},
@@ -74,6 +74,8 @@ const std::array<OriginRow, 18> kOriginRows{{
     {{"YM", "7J"}, L::systemInfoOriginHonhaiFoxconn},
     {{"C0"}, L::systemInfoOriginTechcomQuanta},
     {{"C3", "C4", "C6", "7J"}, L::systemInfoOriginFoxconnShenzhen},
+    {{"C7"}, L::systemInfoOriginPentragonShanghai},
+    {{"RM"}, L::systemInfoOriginRefurbished},
 }};
 
 constexpr std::array<std::string_view, 33> kChinaFallback{

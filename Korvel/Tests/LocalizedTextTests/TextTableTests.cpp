@@ -127,7 +127,7 @@ TEST(TextTable, TypographicCharactersAreExact) {
         {"system_info_origin_foxconn_chengdu", "Foxconn \u2014 Chengdu, China"},
         {"system_info_origin_honhai_foxconn", "Hon Hai/Foxconn \u2014 China"},
         {"system_info_origin_foxconn_shenzhen", "Foxconn \u2013 Shenzhen, China"},
-        {"system_info_origin_pentragon_shanghai", "Pegatron \u2013 Shanghai, China"},
+        {"system_info_origin_pentragon_shanghai", "Pentragon \u2013 Shanghai, China"},
         {"system_info_origin_techcom_quanta", "Tech Com \u2013 Quanta Computer Subsidiary, China"},
         {"trim_enabled_status", "Trim is enabled and working\nin the background.\n\nEverything looks great!"},
         {"onboarding_finished_action", "Let's Go"},

@@ -168,6 +168,42 @@ TEST(DaemonDataHooksTest, TheFirstConnectionStartsEveryLoadAndAWakeRefreshesEach
     EXPECT_EQ(rig.serviceSubscriptions, 1);
 }
 
+template <class Store>
+typename Store::Loader recordingLoader(std::vector<std::string>& answered, std::string name) {
+    return [&answered, name](std::stop_token) {
+        answered.push_back(name);
+        return std::decay_t<decltype(std::declval<Store&>().snapshot.get())>::empty();
+    };
+}
+
+// After a wake the catalogues are read again one after another, the hardware catalogue first, then the system
+// inventory, then the displays: each request goes out once the one before it has been answered.
+TEST(DaemonDataHooksTest, AWakeRefreshesTheCataloguesOneAfterAnother) {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> requests;  // sent, not yet answered
+    ShellScheduler held = test::FakeScheduler().make();
+    held.background = [&requests](std::function<void()> work, std::function<void()> done) {
+        requests.emplace_back(std::move(work), std::move(done));
+    };
+    std::vector<std::string> answered;
+    HardwareCatalogStore hardware{recordingLoader<HardwareCatalogStore>(answered, "hardware"), held, "Hardware"};
+    DisplayCatalogStore displays{recordingLoader<DisplayCatalogStore>(answered, "displays"), held, "Displays"};
+    SystemInventoryStore inventory{recordingLoader<SystemInventoryStore>(answered, "inventory"), held, "Inventory"};
+    DaemonDataPreloader preloader{DaemonDataPreloader::Services{}};
+    const DaemonDataHooks hooks{preloader, hardware, displays, inventory};
+
+    hooks.refreshCatalogues();
+    for (const char* next : {"hardware", "inventory", "displays"}) {
+        ASSERT_EQ(requests.size(), 1u) << "only one request at a time, " << next << " next";
+        auto [work, done] = std::move(requests.front());
+        requests.erase(requests.begin());
+        work();
+        EXPECT_EQ(answered.back(), next);
+        done();
+    }
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(answered, (std::vector<std::string>{"hardware", "inventory", "displays"}));
+}
+
 // The caches that widen the one statistics stream (the drive-health cache, the pages' caches) would reopen it while
 // the start-up batch is on its way, which drops that batch and leaves the dashboard's cards waiting for the
 // daemon's first readings of the wider request: they attach once the batch is heard, or after the latest time.

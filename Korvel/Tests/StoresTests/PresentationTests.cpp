@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Korvel/New/Stores/HardwareCatalogPresentation.hpp"
 #include "Korvel/New/Stores/SystemInventoryPresentation.hpp"
 
@@ -122,6 +125,33 @@ TEST(FactoryOrigin, KnownCodesFallbackAndUnknown) {
     EXPECT_EQ(inv::factoryOrigin("C1"), "China");
     EXPECT_EQ(inv::factoryOrigin("ZZ"), "Unknown");
     EXPECT_EQ(inv::factoryOrigin("F"), "Fremont, California, USA");
+}
+
+TEST(FactoryOrigin, EveryFactoryOfTheTableIsNamed) {
+    // One code of each factory (the first and last of a row where it has several).
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"FC", "Fountain Colorado, USA"},
+        {"F3", "Fremont, California, USA"},
+        {"F5", "Austin, Texas, USA"},
+        {"G8", "USA"},
+        {"RN", "Mexico"},
+        {"DG", "Cork, Ireland"},
+        {"VM", "Foxconn — Pardubice, Czech Republic"},
+        {"E", "Singapore"},
+        {"MB", "Malaysia"},
+        {"CY", "Korea"},
+        {"UV", "Taiwan"},
+        {"FV", "Foxconn — Zhengzhou, China"},
+        {"W8", "Shanghai, China"},
+        {"DM", "Foxconn — China"},
+        {"DN", "Foxconn — Chengdu, China"},
+        {"YM", "Hon Hai/Foxconn — China"},
+        {"C6", "Foxconn – Shenzhen, China"},
+        {"C7", "Pentragon – Shanghai, China"},
+        {"RM", "Refurbished by the manufacturer"},
+        {"DY", "China"},
+    };
+    for (const auto& [code, origin] : cases) EXPECT_EQ(inv::factoryOrigin(code), origin) << code;
 }
 
 TEST(InventoryTexts, ProductNameFallsBackToWhatIsKnown) {
