@@ -444,6 +444,7 @@ CleanScanner::PathCheck CleanScanner::examined(const std::string& path) {
 }
 
 CleanScanner::PathChecks CleanScanner::checkedPaths(std::vector<std::string> paths) const {
+    if (paths.empty()) return {};  // nothing to read the mount table for
     const DeletionOffer offer(locations_.home, locations_.administrator);
     const std::vector<fs::path> systemPlaces{locations_.systemLogs, locations_.packageCache};
     std::vector<PathCheck> checks(paths.size());
