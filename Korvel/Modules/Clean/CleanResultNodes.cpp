@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -84,12 +85,17 @@ QIcon groupIcon(CleanScanGroup group) {
     // The accent colour on the list, the selection's text colour on a selected row.
     const QColor color = platform::systemcolor::resolve(platform::SystemColor::controlAccent);
     const QColor selected = QApplication::palette().color(QPalette::HighlightedText);
+    // Drawn once for each pair of colours: the results ask for it as they are laid out and drawn.
+    static std::map<std::tuple<CleanScanGroup, QRgb, QRgb>, QIcon> drawn;
+    const auto key = std::make_tuple(group, color.rgba(), selected.rgba());
+    if (const auto found = drawn.find(key); found != drawn.end()) return found->second;
     QIcon icon;
     for (double scale : {1.0, 2.0}) {
         icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image(symbols.at(group), {32, 32}, color, scale)));
         icon.addPixmap(QPixmap::fromImage(platform::SymbolImage::image(symbols.at(group), {32, 32}, selected, scale)),
                        QIcon::Selected);
     }
+    drawn.emplace(key, icon);
     return icon;
 }
 

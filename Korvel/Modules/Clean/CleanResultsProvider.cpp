@@ -1,5 +1,9 @@
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 
+#include <QApplication>
+#include <QTimer>
+
+
 #include "Korvel/Legacy/LegacyUI/GroupedResults/GroupedResultsViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Shared/OverlayPresentation.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
@@ -51,7 +55,13 @@ void presentScanProgress(QWidget* controller, std::optional<std::string> status,
     presentOverlay(controller, DataSetupableViewModel::make<LoadingOverlayView>(scanProgressOverlay, model));
 }
 
-void CleanResultsProvider::scannerDidStart() { presentScanProgress(resultsViewController, {}, 0.0); }
+void CleanResultsProvider::scannerDidStart() {
+    presentScanProgress(resultsViewController, {}, 0.0);
+    // The groups' icons are drawn while the scan reads, once the page is on screen: the results then find them.
+    QTimer::singleShot(0, qApp, [] {
+        for (const auto group : cleanClaimOrder()) groupIcon(group);
+    });
+}
 
 void CleanResultsProvider::scannerDidUpdate(const std::string& status, double progress) {
     presentScanProgress(resultsViewController, status, progress);

@@ -21,6 +21,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/KorvelButtonView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/OutlineCellViews.hpp"
 #include "Korvel/Modules/Clean/CleanIntroProvider.hpp"
+#include "Korvel/Modules/Clean/CleanResultNodes.hpp"
 #include "Korvel/Modules/Clean/CleanResultsProvider.hpp"
 #include "Korvel/New/ContentView.hpp"
 #include "Korvel/New/PageFactory.hpp"
@@ -872,6 +873,32 @@ TEST_F(CleanPagesTests, TheIntroArtworkIsTheCleanersSymbolDrawnOnceForItsRepaint
     EXPECT_EQ(shown, symbol);
     EXPECT_EQ(artwork->drawCount(), drawn);
     artwork->hide();
+}
+
+// A group's icon is drawn once for each pair of colours (the accent on the list, the selection's text on a
+// selected row) and again when they change.
+TEST(CleanGroupIconTests, DrawnOnceForItsColoursAndAgainInOthers) {
+    ensureApplication();
+    const QPalette kept = QApplication::palette();
+    // The colour of the selected state's fully covered pixels.
+    auto selectedInk = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(32, 32), 1.0, QIcon::Selected).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255) return QColor(image.pixel(x, y));
+        return QColor();
+    };
+    for (const QColor ink : {QColor(200, 20, 20), QColor(20, 20, 200)}) {
+        SCOPED_TRACE(ink.name().toStdString());
+        QPalette palette = kept;
+        palette.setColor(QPalette::HighlightedText, ink);
+        QApplication::setPalette(palette);
+        const QIcon icon = groupIcon(CleanScanGroup::downloads);
+        EXPECT_EQ(selectedInk(icon), ink);
+        EXPECT_EQ(groupIcon(CleanScanGroup::downloads).cacheKey(), icon.cacheKey());
+        EXPECT_NE(groupIcon(CleanScanGroup::packages).cacheKey(), icon.cacheKey());
+    }
+    QApplication::setPalette(kept);
 }
 
 TEST(CleanFileKindTests, TypeDescriptionOfExistingFilesOnly) {

@@ -112,29 +112,39 @@ void collectJudgedPaths(const CleanScanItemPtr& item, std::vector<std::string>& 
     for (const auto& child : item->children) collectJudgedPaths(child, paths);
 }
 
-// Whether each path may be offered, judged on several threads: each judgement resolves the path and reads its
-// folder (a few system calls), and the package cache alone lists more than a thousand files.
-std::unordered_map<std::string, bool> judgedInParallel(std::vector<std::string> paths,
-                                                       const std::function<bool(const std::string&)>& judge) {
+// Runs `work(i)` for each i below `count` on several threads: each check of a listed path resolves it and reads
+// its folder (a few system calls), and the package cache alone lists more than a thousand files.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+    };
+    constexpr std::size_t itemsPerThread = 128;
+    const std::size_t wanted = std::min<std::size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (count + itemsPerThread - 1) / itemsPerThread});
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < wanted; ++i) helpers.emplace_back(worker);
+    worker();
+    for (auto& helper : helpers) helper.join();
+}
+
+// The paths `filtered` asks about in `groups`, each once.
+std::vector<std::string> judgedPaths(const CleanScanGroups& groups) {
+    std::vector<std::string> paths;
+    for (const auto& [group, items] : groups)
+        for (const auto& item : items) collectJudgedPaths(item, paths);
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    std::vector<char> verdicts(paths.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < paths.size();)
-            verdicts[i] = judge(paths[i]) ? 1 : 0;
-    };
-    constexpr std::size_t pathsPerThread = 128;
-    const std::size_t wanted = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, (paths.size() + pathsPerThread - 1) / pathsPerThread});
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < wanted; ++i) helpers.emplace_back(work);
-    work();
-    for (auto& helper : helpers) helper.join();
-    std::unordered_map<std::string, bool> judged;
-    judged.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) judged.emplace(std::move(paths[i]), verdicts[i] != 0);
-    return judged;
+    return paths;
+}
+
+// Whether `path` lies below one of the `listed` paths.
+bool heldByListed(const std::unordered_set<std::string>& listed, std::string_view path) {
+    for (auto slash = path.rfind('/'); slash != std::string_view::npos && slash > 0; slash = path.rfind('/')) {
+        path = path.substr(0, slash);
+        if (listed.contains(std::string(path))) return true;
+    }
+    return false;
 }
 
 // A bundle's size is its children's, again after theirs changed.
@@ -312,10 +322,9 @@ void CleanScanner::start() {
                 owner.allApplications_.clear();
                 for (const auto& bundle : bundles) owner.allApplications_.insert(bundle);  // the first of an id stays
             }
-            std::weak_ptr<CleanScanner> weakOwner = owner.weak_from_this();
-            owner.post([weakOwner] {
-                if (auto self = weakOwner.lock()) self->makeProcedures();
-            });
+            // The chain is made here, on the scan's queue: by way of the main thread it would wait for the
+            // frame the page is drawing.
+            owner.makeProcedures();
         });
     queue_->add(applications);
     queue_->add(step);
@@ -389,22 +398,81 @@ private:
     FolderSizes sizes_;
 };
 
-void CleanScanner::settleGroups(const FolderSizes& folders) {
+// The checks of the paths listed before the home walk's finds are sorted in (the logs, the caches, the downloads,
+// the desktop, the package cache), made while the home walk and the folders' sizes read, so that the settling
+// checks only what came after them. The groups not yet listed in this scan still hold the last scan's items.
+class CleanScanner::PathChecksProcedure final : public Procedure {
+public:
+    explicit PathChecksProcedure(std::weak_ptr<CleanScanner> scanner) : scanner_(std::move(scanner)) {}
+
+    PathChecks checks() const {
+        std::lock_guard lock(mutex_);
+        return checks_;
+    }
+
+protected:
+    void execute() override {
+        if (auto scanner = scanner_.lock()) {
+            CleanScanGroups listed = scanner->groups();
+            std::erase_if(listed, [](const auto& entry) {
+                return entry.first == CleanScanGroup::largeFiles || entry.first == CleanScanGroup::developer ||
+                       entry.first == CleanScanGroup::mailAttachments;
+            });
+            auto checks = scanner->checkedPaths(judgedPaths(listed));
+            std::lock_guard lock(mutex_);
+            checks_ = std::move(checks);
+        }
+        finish();
+    }
+
+private:
+    std::weak_ptr<CleanScanner> scanner_;
+    mutable std::mutex mutex_;
+    PathChecks checks_;
+};
+
+CleanScanner::PathCheck CleanScanner::examined(const std::string& path) {
+    PathCheck check;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return check;
+    check.examined = true;
+    check.device = info.st_dev;
+    check.inode = info.st_ino;
+    check.links = info.st_nlink;
+    check.bytes = static_cast<std::int64_t>(info.st_blocks) * 512;
+    return check;
+}
+
+CleanScanner::PathChecks CleanScanner::checkedPaths(std::vector<std::string> paths) const {
+    if (paths.empty()) return {};  // nothing to read the mount table for
     const DeletionOffer offer(locations_.home, locations_.administrator);
     const std::vector<fs::path> systemPlaces{locations_.systemLogs, locations_.packageCache};
+    std::vector<PathCheck> checks(paths.size());
+    inParallel(paths.size(), [&](std::size_t i) {
+        checks[i] = examined(paths[i]);
+        checks[i].offered = offer.mayOffer(paths[i], systemPlaces);
+    });
+    PathChecks checked;
+    checked.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) checked.emplace(std::move(paths[i]), checks[i]);
+    return checked;
+}
+
+void CleanScanner::settleGroups(const FolderSizes& folders, PathChecks checked) {
     std::lock_guard lock(mutex_);
     // 1. Only what the daemon deletes for this user.
-    std::vector<std::string> paths;
-    for (const auto& [group, items] : groups_)
-        for (const auto& item : items) collectJudgedPaths(item, paths);
-    const auto offered =
-        judgedInParallel(std::move(paths), [&](const std::string& path) { return offer.mayOffer(path, systemPlaces); });
+    {
+        std::vector<std::string> paths = judgedPaths(groups_);
+        std::erase_if(paths, [&](const std::string& path) { return checked.contains(path); });
+        checked.merge(checkedPaths(std::move(paths)));
+    }
     for (auto& [group, items] : groups_) {
         CleanScanItemSet kept;
         for (const auto& item : items)
             if (auto left = filtered(item, [&](const FileNode& file) {
-                    const auto found = offered.find(file.url());
-                    return found != offered.end() ? found->second : offer.mayOffer(file.url(), systemPlaces);
+                    auto found = checked.find(file.url());
+                    if (found == checked.end()) found = checked.insert(*checkedPaths({file.url()}).begin()).first;
+                    return found->second.offered;
                 }))
                 kept.insert(std::move(left));
         items = std::move(kept);
@@ -415,11 +483,6 @@ void CleanScanner::settleGroups(const FolderSizes& folders) {
     for (const auto& [group, items] : groups_)
         for (const auto& item : items) forEachFile(item, [&](CleanScanItem& file) { listed.insert(file.file->url()); });
     std::unordered_set<std::string> claimed;
-    auto heldByListedFolder = [&](const std::string& path) {
-        for (fs::path folder = fs::path(path).parent_path(); folder.has_relative_path(); folder = folder.parent_path())
-            if (listed.contains(folder.string())) return true;
-        return false;
-    };
     for (const auto group : cleanClaimOrder()) {
         const auto found = groups_.find(group);
         if (found == groups_.end()) continue;
@@ -428,7 +491,7 @@ void CleanScanner::settleGroups(const FolderSizes& folders) {
         for (const auto& item : found->second) {
             std::vector<std::string> taken;
             auto left = filtered(item, [&](const FileNode& file) {
-                if (heldByListedFolder(file.url()) || claimed.contains(file.url())) return false;
+                if (heldByListed(listed, file.url()) || claimed.contains(file.url())) return false;
                 taken.push_back(file.url());
                 return true;
             });
@@ -442,11 +505,11 @@ void CleanScanner::settleGroups(const FolderSizes& folders) {
     for (auto& [group, items] : groups_) {
         for (const auto& item : items) {
             forEachFile(item, [&](CleanScanItem& file) {
-                struct stat info {};
-                if (file.file->isDirectory() || ::lstat(file.file->url().c_str(), &info) != 0 || info.st_nlink < 2)
-                    return;
-                const auto bytes = static_cast<std::int64_t>(info.st_blocks) * 512;
-                file.size = inodes_->firstSighting(info.st_dev, info.st_ino, bytes) ? static_cast<std::uint64_t>(bytes) : 0;
+                if (file.file->isDirectory()) return;
+                const auto found = checked.find(file.file->url());
+                const PathCheck info = found != checked.end() ? found->second : examined(file.file->url());
+                if (!info.examined || info.links < 2) return;
+                file.size = inodes_->firstSighting(info.device, info.inode, info.bytes) ? static_cast<std::uint64_t>(info.bytes) : 0;
             });
             summed(*item);
         }
@@ -585,6 +648,10 @@ void CleanScanner::makeProcedures() {
         chain(procedure, step);
         finalDependencies.push_back(step);
     }
+    // What is listed so far is checked beside the home walk.
+    auto pathChecks = std::make_shared<PathChecksProcedure>(weak_from_this());
+    pathChecks->addDependency(previous);
+    operations.push_back(pathChecks);
     // 6, 7, 9. Installer packages, disk images and large files anywhere in the home folder, from the one walk
     // that began with the scan.
     {
@@ -688,13 +755,16 @@ void CleanScanner::makeProcedures() {
     // 13. The groups settled, with the folders' sizes.
     {
         std::weak_ptr<FolderSizesProcedure> sizes = folderSizes;
-        auto block = makeOwnedStep<CleanScanner>(self, [sizes](CleanScanner& owner) {
+        std::weak_ptr<PathChecksProcedure> checks = pathChecks;
+        auto block = makeOwnedStep<CleanScanner>(self, [sizes, checks](CleanScanner& owner) {
             const auto measured = sizes.lock();
-            owner.settleGroups(measured ? measured->sizes() : FolderSizes{});
+            const auto checked = checks.lock();
+            owner.settleGroups(measured ? measured->sizes() : FolderSizes{}, checked ? checked->checks() : PathChecks{});
             owner.finish();
         });
         for (const auto& dependency : finalDependencies) block->addDependency(dependency);
         block->addDependency(folderSizes);
+        block->addDependency(pathChecks);
         chain(block, nullptr);
     }
     for (const auto& operation : operations) queue_->add(operation);

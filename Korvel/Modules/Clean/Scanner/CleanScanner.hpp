@@ -92,14 +92,29 @@ private:
     };
     using FolderSizes = std::unordered_map<std::string, FolderSize>;
     class FolderSizesProcedure;
+    /// What the settling asks of a listed path: whether it may be offered, and what lstat tells of it (whether
+    /// it is one of several names of a file, and that file's blocks).
+    struct PathCheck {
+        bool offered = false;
+        bool examined = false;  // lstat answered
+        std::uint64_t device = 0, inode = 0, links = 0;
+        std::int64_t bytes = 0;
+    };
+    using PathChecks = std::unordered_map<std::string, PathCheck>;
+    class PathChecksProcedure;
 
     void makeProcedures();
     void notifyProgress(CleanScanGroup group, double fraction);
     void finish();
     void replace(CleanScanGroup group, CleanScanItemSet items);
     /// Keeps only what the daemon deletes for this user, each path in one group, a file with several names
-    /// counted at one of them, and gives the log and cache folders their sizes (`folders`, by path).
-    void settleGroups(const FolderSizes& folders);
+    /// counted at one of them, and gives the log and cache folders their sizes (`folders`, by path). `checked`:
+    /// the paths checked already, while the folders were read; the others are checked here.
+    void settleGroups(const FolderSizes& folders, PathChecks checked = {});
+    /// Checks each path (on several threads).
+    PathChecks checkedPaths(std::vector<std::string> paths) const;
+    /// What lstat tells of `path`; not examined when it cannot.
+    static PathCheck examined(const std::string& path);
     void add(CleanScanGroup group, const CleanScanItemSet& items);
     void post(std::function<void()> work);
 
