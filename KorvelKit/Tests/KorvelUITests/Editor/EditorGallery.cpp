@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "../Views/WidgetFixture.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     const QString scene = sceneIndex >= 0 && sceneIndex + 1 < arguments.size() ? arguments[sceneIndex + 1]
                                                                                : QStringLiteral("editing");
     if (dark) app.setPalette(darkPalette());
+    // The controls' own colours (pop-up buttons, scroll bars) follow the current appearance, as in the programs.
+    const platform::AppearanceScope appearance(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
 
     auto fixture = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
     auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
