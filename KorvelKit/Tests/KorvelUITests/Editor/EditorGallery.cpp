@@ -1,9 +1,11 @@
 // The monitor editor on its own, for looking at it:
-//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name]
-// (--scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name|keys]
+// (--scene keys shows the editor driven by the keys, the builder's choice or with --library the library's;
+// --scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
 #include <memory>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -146,6 +148,17 @@ int main(int argc, char** argv) {
             }
             if (arguments.contains(QStringLiteral("--scrolled")))
                 builderView->scrollBar()->setValue(builderView->scrollBar()->maximum() / 2);
+        }
+        if (scene == QStringLiteral("keys") && state->builder()) {
+            // By the keys: the builder chose its second widget; with --library the library has the focus instead.
+            builderView->layoutNow();
+            QWidget* target = builderView;
+            if (arguments.contains(QStringLiteral("--library"))) target = editor->inspector()->library();
+            target->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            }
         }
         if (scene == QStringLiteral("name")) {
             if (auto* add = editor->inspector()->findChild<QAbstractButton*>(QStringLiteral("addCustomPanel"))) add->click();
