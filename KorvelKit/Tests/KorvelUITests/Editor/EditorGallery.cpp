@@ -1,6 +1,7 @@
 // The monitor editor on its own, for looking at it:
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name|keys]
-// (--scene keys shows the editor driven by the keys, the builder's choice or with --library the library's;
+// (--scene keys shows the editor driven by the keys, the builder's choice or with --library the library's, and
+// --scene settings --keys the style picker's;
 // --scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
 #include <memory>
 
@@ -159,6 +160,13 @@ int main(int argc, char** argv) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
                 QApplication::sendEvent(target, &press);
             }
+        }
+        if (scene == QStringLiteral("settings") && arguments.contains(QStringLiteral("--keys"))) {
+            // The style picker chosen by the keys: one step to the right.
+            auto* picker = editor->settingsView()->picker();
+            picker->setFocus(Qt::TabFocusReason);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(picker, &press);
         }
         if (scene == QStringLiteral("name")) {
             if (auto* add = editor->inspector()->findChild<QAbstractButton*>(QStringLiteral("addCustomPanel"))) add->click();

@@ -263,6 +263,31 @@ TEST_F(EditorViewTest, StylePickerChoosesThemeAndMode) {
     EXPECT_EQ(style->appearance(), (PanelAppearance{PanelAppearance::Theme::minimal, PanelAppearance::Mode::system}));
 }
 
+TEST_F(EditorViewTest, StylePickerChoosesByTheKeys) {
+    using Theme = PanelAppearance::Theme;
+    using Mode = PanelAppearance::Mode;
+    auto style = settings->panelStyle();
+    style->setAppearance({Theme::macOS, Mode::light});
+    state->setSelection(WidgetEditorState::Selection::settings());
+    QApplication::processEvents();
+    auto* picker = editor->settingsView()->picker();
+    EXPECT_NE(picker->focusPolicy() & Qt::TabFocus, 0) << "Tab reaches it";
+    struct Step {
+        Qt::Key key;
+        PanelAppearance after;
+    };
+    for (const Step& step : {Step{Qt::Key_Right, {Theme::macOS, Mode::dark}}, Step{Qt::Key_Down, {Theme::minimal, Mode::dark}},
+                             Step{Qt::Key_Left, {Theme::minimal, Mode::light}}, Step{Qt::Key_Up, {Theme::macOS, Mode::light}}}) {
+        QTest::keyClick(picker, step.key);
+        EXPECT_EQ(style->appearance(), step.after) << step.key;
+    }
+    style->setAppearance({Theme::macOS, Mode::system});
+    QTest::keyClick(picker, Qt::Key_Right);
+    EXPECT_EQ(style->appearance(), (PanelAppearance{Theme::minimal, Mode::system})) << "in system mode the other theme";
+    QApplication::processEvents();
+    EXPECT_EQ(picker->accessibleDescription(), WidgetStylePicker::themeTitle(Theme::minimal));
+}
+
 TEST_F(EditorViewTest, StatusRowStaysWhileThePanelScrollsUnderIt) {
     window.resize(900, 420);
     relayout();
