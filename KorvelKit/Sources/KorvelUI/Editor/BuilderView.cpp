@@ -19,6 +19,7 @@
 #include "KorvelUI/Panel/PanelView.hpp"
 #include "KorvelUI/Panel/PanelWidgetViews.hpp"
 #include "KorvelUI/Presentation/LocalizedText.hpp"
+#include "KorvelUI/Presentation/WidgetVocabulary.hpp"
 #include "KorvelUI/SharedViews.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "KorvelUI/Editor/BuilderSupport.hpp"
@@ -62,6 +63,7 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
     QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int) {
         writeFrames();
         placeHelpButton();
+        updateKeyboardFeedback();
         backdropChanged();
     });
     helpButton_ = new HelpButton({}, this);
@@ -69,6 +71,10 @@ WidgetBuilderView::WidgetBuilderView(std::shared_ptr<WidgetEditorState> state,
     helpButton_->hide();
     shownEditorMode_ = state_->editorMode();
     clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, std::nullopt);
+    keyboardRing_ = new platform::FocusRing(this, 6);
+    keyboardRing_->setObjectName(QStringLiteral("builderKeyboardRing"));
+    keyboardRing_->hide();
+    setAccessibleName(text("monitor_editor_widgets", "Widgets of the panel"));
     observe();
     layoutNow();
 }
@@ -272,6 +278,8 @@ void WidgetBuilderView::layoutNow() {
         shownEditorMode_ = state_->editorMode();
         clipGrowth_.set(shownEditorMode_ ? editingClipGrowth : 0.0, platform::ViewAnimation::easeInOut());
     }
+    // The area takes the focus only while there is something for the keys to do.
+    setFocusPolicy(shownEditorMode_ && builder ? Qt::StrongFocus : Qt::NoFocus);
     const auto& style = *state_->model()->panelStyle();
     // Switched off and on again, values start from the readings rather than from what was shown before.
     if (animating_ != style.animate() || !builder) animations_->clear();
@@ -352,6 +360,7 @@ void WidgetBuilderView::layoutNow() {
     writeFrames();
     placeHelpButton();
     syncFeedback();
+    updateKeyboardFeedback();
 }
 
 void WidgetBuilderView::updateScrollRange() {
@@ -420,7 +429,91 @@ void WidgetBuilderView::syncFeedback() {
         const double opacity = draggedWidget && draggedWidget->id() == id ? 0.65 : 1.0;
         if (feedback->opacity.target() != opacity) feedback->opacity.set(opacity, platform::ViewAnimation::easeOut(0.2));
     }
+    updateKeyboardFeedback();
     backdropChanged();
+}
+
+void WidgetBuilderView::updateKeyboardFeedback(bool reveal) {
+    const auto& builder = state_->builder();
+    const auto selected = builder ? builder->selectionState()->widget() : nullptr;
+    const Item* item = nullptr;
+    for (const auto& candidate : items_)
+        if (selected && candidate.widget->id() == selected->id()) item = &candidate;
+    if (reveal && item && item->context == WidgetContext::panel && scrollBar_->maximum() > 0) {
+        // The chosen widget whole below the status row, scrolled as little as that takes.
+        const double band = PanelMetrics::statusBandHeight;
+        const double top = item->frame.top() - 8, bottom = item->frame.bottom() + 8;
+        double offset = scrollOffset();
+        if (bottom - offset > height()) offset = bottom - height();
+        if (top - offset < band) offset = top - band;
+        scrollBar_->setValue(static_cast<int>(std::lround(offset)));  // moves the ring again, through its signal
+    }
+    setAccessibleDescription(item ? QString::fromStdString(item->widget->title().value_or(
+                                        std::string(WidgetKindInfo::title(item->widget->kind())))) : QString());
+    if (!keyboardFocus_ || !hasFocus() || !shownEditorMode_ || !builder) {
+        keyboardRing_->hide();
+        return;
+    }
+    const QRectF around = item ? onScreen(item->frame, item->context).adjusted(-3, -3, 3, 3)
+                               : QRectF(rect()).adjusted(3, 3, -3, -3);
+    keyboardRing_->setRadius(item ? 7 : 6);
+    keyboardRing_->showAround(around.toAlignedRect());
+}
+
+void WidgetBuilderView::keyPressEvent(QKeyEvent* event) {
+    const auto& builder = state_->builder();
+    if (!builder || !state_->editorMode() || drag_->isDragging()) return QWidget::keyPressEvent(event);
+    const bool move = event->modifiers() & Qt::ControlModifier;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: step = 1; break;
+    case Qt::Key_Home: step = move ? 0 : -1000000; break;
+    case Qt::Key_End: step = move ? 0 : 1000000; break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (!builder->deleteSelected()) return QWidget::keyPressEvent(event);
+        break;
+    case Qt::Key_Escape:
+        if (!builder->selectionState()->widget()) return QWidget::keyPressEvent(event);
+        builder->selectionState()->setWidget(nullptr);
+        break;
+    default: return QWidget::keyPressEvent(event);
+    }
+    if (step != 0) move ? builder->moveSelected(step) : builder->selectAdjacent(step);
+    event->accept();
+    keyboardFocus_ = true;
+    platform::onNextPointerPress(this, [self = QPointer<WidgetBuilderView>(this)] {
+        if (!self) return;
+        self->keyboardFocus_ = false;
+        self->updateKeyboardFeedback();
+    });
+    // The lists and the selection announce before they change: the layout that follows shows the new places.
+    QTimer::singleShot(0, this, [self = QPointer<WidgetBuilderView>(this)] {
+        if (self) self->updateKeyboardFeedback(true);
+    });
+}
+
+void WidgetBuilderView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    keyboardFocus_ = platform::focusCameFromKeyboard(*event);
+    if (keyboardFocus_)
+        platform::onNextPointerPress(this, [self = QPointer<WidgetBuilderView>(this)] {
+            if (!self) return;
+            self->keyboardFocus_ = false;
+            self->updateKeyboardFeedback();
+        });
+    updateKeyboardFeedback();
+}
+
+void WidgetBuilderView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    platform::focusLeaves(this, keyboardFocus_);
+    keyboardFocus_ = false;
+    platform::forgetPointerPress(this);
+    updateKeyboardFeedback();
 }
 
 std::optional<QRectF> WidgetBuilderView::presentedFrame(const UUID& id) const {

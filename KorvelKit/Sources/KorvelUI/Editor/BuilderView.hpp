@@ -18,6 +18,7 @@
 #include "KorvelUI/Panel/PanelStyle.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Views/AnimatedValue.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 class QScrollBar;
 
@@ -150,6 +151,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // In editor mode the keys do what the pointer does: the arrows select the widget before or after the
+    // selected one (Home and End the first and the last), with Ctrl they move it a place earlier or later (from
+    // the status row into the panel and back), Delete or Backspace deletes it and Escape lets it go.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Item {
@@ -215,6 +222,9 @@ private:
     void writeFrames();
     void placeHelpButton();
     void updateScrollRange();
+    // The keyboard's ring around the selected widget (or the whole area while none is) and the name a screen
+    // reader gives the selection; the panel scrolls to a widget the keys chose.
+    void updateKeyboardFeedback(bool reveal = false);
     QRectF onScreen(const QRectF& frame, WidgetContext context) const;
     void paintItem(QPainter& painter, const Item& item, const Feedback& feedback, Part part) const;
 
@@ -246,6 +256,8 @@ private:
     PanelBackdrop<BackdropKey> panelBackdrop_;
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
+    platform::FocusRing* keyboardRing_ = nullptr;
+    bool keyboardFocus_ = false;  // the focus came from the keys, or they were used since
     std::shared_ptr<WidgetBuilder> observedBuilder_;
     std::vector<platform::AnyCancellable> subscriptions_;
     std::vector<platform::AnyCancellable> builderSubscriptions_;

@@ -37,7 +37,9 @@ private:
 
 // The widget library: group by group, tiles in rows of two with the kind's symbol and the entry's title. A tile
 // tilts towards the pointer and glares; pressing one and dragging starts the editor's in-process drag of a new
-// widget of that entry. Tile frames go to the coordinator after each layout, in this view's coordinates.
+// widget of that entry. Tile frames go to the coordinator after each layout, in this view's coordinates. By the
+// keys (Tab to the library), the arrows choose a tile, in the order the tiles are read, and Return or Space adds
+// its widget to the panel being edited, at its foot.
 class WidgetLibraryView : public QWidget {
 public:
     WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, WidgetBuilderView* builderView,
@@ -49,6 +51,10 @@ public:
     QSize sizeHint() const override;
     // How far the tile leans towards the pointer now (0 at rest, 1 hovered), animated.
     double presentedHover(WidgetLibraryItem item) const;
+    // The tile the keys chose, while the library has their focus.
+    std::optional<WidgetLibraryItem> keyboardItem() const { return keyboardItem_; }
+    // The tiles as laid out, top to bottom, left to right.
+    std::vector<WidgetLibraryItem> itemsInReadingOrder() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -58,8 +64,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The chosen tile drawn as a hovered one at rest (outlined, not tilted) inside the keyboard's ring, in view.
+    void showKeyboardItem();
     struct Header {
         WidgetLibraryGroup group;
         QRectF frame;
@@ -81,6 +92,8 @@ private:
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     bool forwarding_ = false;
+    std::optional<WidgetLibraryItem> keyboardItem_;
+    QWidget* keyboardRing_ = nullptr;
     platform::AnyCancellable hoverSubscription_;
 };
 

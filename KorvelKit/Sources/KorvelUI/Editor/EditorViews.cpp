@@ -1,10 +1,12 @@
 #include "KorvelUI/Editor/EditorViews.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 namespace {
@@ -111,6 +114,11 @@ QString WidgetStylePicker::previewCaption(PanelAppearance::Theme theme, PanelApp
 WidgetStylePicker::WidgetStylePicker(std::shared_ptr<PanelStyle> style, QWidget* parent)
     : QWidget(parent), style_(std::move(style)), highlight_(QRectF(), [this] { update(); }) {
     setObjectName(QStringLiteral("widgetStylePicker"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QString::fromStdString(LocalizedText::text("monitor_style", "Panel style")));
+    keyboardRing_ = new platform::FocusRing(this, 10);
+    keyboardRing_->setObjectName(QStringLiteral("styleKeyboardRing"));
+    keyboardRing_->hide();
     // The style announces before it changes: look at it once the change is made.
     subscription_ = style_->objectWillChange().publisher().sink(
         [this](platform::Void) { QTimer::singleShot(0, this, [this] { syncHighlight(true); }); });
@@ -127,12 +135,42 @@ QRectF WidgetStylePicker::chosenFrame() const {
 }
 
 void WidgetStylePicker::syncHighlight(bool animated) {
+    const auto active = style_->appearance();
+    setAccessibleDescription(active.mode == PanelAppearance::Mode::system ? themeTitle(active.theme)
+                                                                         : previewCaption(active.theme, active.mode));
     const QRectF target = chosenFrame();
     // The first placement, or a change of size, puts it there at once; a new choice glides.
     const bool glide = animated && !highlight_.target().isNull();
     if (highlight_.target() != target)
         highlight_.set(target, glide ? std::optional(platform::ViewAnimation::easeInOut()) : std::nullopt);
+    placeKeyboardRing();
     update();
+}
+
+void WidgetStylePicker::placeKeyboardRing() {
+    if (!keyboardRing_) return;
+    if (!keyboardFocus_ || !hasFocus()) return keyboardRing_->hide();
+    static_cast<platform::FocusRing*>(keyboardRing_)->showAround(chosenFrame().toAlignedRect().adjusted(-3, -3, 3, 3));
+}
+
+void WidgetStylePicker::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    keyboardFocus_ = platform::focusCameFromKeyboard(*event);
+    if (keyboardFocus_)
+        platform::onNextPointerPress(this, [self = QPointer<WidgetStylePicker>(this)] {
+            if (!self) return;
+            self->keyboardFocus_ = false;
+            self->placeKeyboardRing();
+        });
+    placeKeyboardRing();
+}
+
+void WidgetStylePicker::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    platform::focusLeaves(this, keyboardFocus_);
+    platform::forgetPointerPress(this);
+    keyboardFocus_ = false;
+    placeKeyboardRing();
 }
 
 QRectF WidgetStylePicker::sampleFrame(PanelAppearance::Theme theme, PanelAppearance::Mode mode) const {
@@ -244,6 +282,28 @@ void WidgetStylePicker::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(panelShape(highlight.adjusted(1, 1, -1, -1), 7));
     }
+}
+
+void WidgetStylePicker::keyPressEvent(QKeyEvent* event) {
+    using Theme = PanelAppearance::Theme;
+    using Mode = PanelAppearance::Mode;
+    auto appearance = style_->appearance();
+    const bool across = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    const bool down = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (!across && !down) return QWidget::keyPressEvent(event);
+    const auto other = [](Theme theme) { return theme == Theme::macOS ? Theme::minimal : Theme::macOS; };
+    if (appearance.mode == Mode::system || down) appearance.theme = other(appearance.theme);
+    else appearance.mode = appearance.mode == Mode::light ? Mode::dark : Mode::light;
+    style_->setAppearance(appearance);
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        platform::onNextPointerPress(this, [self = QPointer<WidgetStylePicker>(this)] {
+            if (!self) return;
+            self->keyboardFocus_ = false;
+            self->placeKeyboardRing();
+        });
+    }
+    event->accept();
 }
 
 void WidgetStylePicker::mouseReleaseEvent(QMouseEvent* event) {

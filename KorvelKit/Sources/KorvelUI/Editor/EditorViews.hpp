@@ -48,8 +48,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // By the keys, as a group of choices: the arrows choose the next look (left and right between light and
+    // dark, up and down between the themes; in system mode any arrow the other theme).
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The keyboard's ring around the chosen look, while the keys have the focus.
+    void placeKeyboardRing();
+    QWidget* keyboardRing_ = nullptr;
+    bool keyboardFocus_ = false;
     void paintSample(QPainter& painter, const QRectF& frame, const PanelStyle& sample) const;
     QRectF chosenFrame() const;
     void syncHighlight(bool animated);

@@ -198,6 +198,71 @@ void WidgetBuilder::updateHover(const QPointF& point) {
     if (std::abs(hover.x()) <= 1 && std::abs(hover.y()) <= 1) interactionState_->setHoverPoint(hover);
 }
 
+bool WidgetBuilder::selectAdjacent(int step) {
+    if (!panel_ || step == 0) return false;
+    std::vector<std::shared_ptr<BaseWidget>> order;
+    for (WidgetContext context : {WidgetContext::status, WidgetContext::panel})
+        for (const auto& widget : list(context).items())
+            if (widget) order.push_back(widget);
+    if (order.empty()) return false;
+    const auto& selected = selectionState_->widget();
+    const auto last = static_cast<long>(order.size()) - 1;
+    long at = step > 0 ? 0 : last;
+    if (selected) {
+        const auto found = std::find_if(order.begin(), order.end(),
+                                        [&](const auto& widget) { return widget->id() == selected->id(); });
+        if (found != order.end()) at = std::clamp(static_cast<long>(found - order.begin()) + step, 0L, last);
+    }
+    if (selected && selected->id() == order[static_cast<std::size_t>(at)]->id()) return false;
+    selectionState_->setWidget(order[static_cast<std::size_t>(at)]);
+    return true;
+}
+
+bool WidgetBuilder::moveSelected(int step) {
+    const auto& selected = selectionState_->widget();
+    if (!selected || step == 0) return false;
+    const auto found = locate(selected->id());
+    if (!found) return false;
+    cancelPendingEvents();
+    const auto [context, from] = *found;
+    const int count = static_cast<int>(list(context).count());
+    const auto supports = [&](WidgetContext target) {
+        const auto& supported = selected->supportedContexts();
+        return std::find(supported.begin(), supported.end(), target) != supported.end();
+    };
+    // Within its list the target counts places before the widget is taken out (one later is two on).
+    if (step > 0 && from + 1 < count) return handleEvent(BuilderEvent::move(selected->id(), context, from, context, from + 2));
+    if (step < 0 && from > 0) return handleEvent(BuilderEvent::move(selected->id(), context, from, context, from - 1));
+    if (step > 0 && context == WidgetContext::status && supports(WidgetContext::panel))
+        return handleEvent(BuilderEvent::move(selected->id(), context, from, WidgetContext::panel, 0));
+    if (step < 0 && context == WidgetContext::panel && supports(WidgetContext::status))
+        return handleEvent(BuilderEvent::move(selected->id(), context, from, WidgetContext::status,
+                                              static_cast<int>(list(WidgetContext::status).count())));
+    return false;
+}
+
+bool WidgetBuilder::deleteSelected() {
+    const auto selected = selectionState_->widget();
+    if (!selected) return false;
+    const auto found = locate(selected->id());
+    if (!found) return false;
+    cancelPendingEvents();
+    return handleEvent(BuilderEvent::remove(selected->id(), found->first, found->second));
+}
+
+bool WidgetBuilder::addWidget(const std::shared_ptr<BaseWidget>& widget) {
+    if (!widget || !panel_ || locate(widget->id())) return false;
+    const auto& supported = widget->supportedContexts();
+    const WidgetContext target =
+        std::find(supported.begin(), supported.end(), WidgetContext::panel) != supported.end() || supported.empty()
+            ? WidgetContext::panel
+            : WidgetContext::status;
+    cancelPendingEvents();
+    if (!handleEvent(BuilderEvent::add(widget, target, static_cast<int>(list(target).count())))) return false;
+    selectionState_->setWidget(widget);
+    return true;
+}
+
 WidgetBuilder::DragStart WidgetBuilder::beginDragging(std::shared_ptr<BaseWidget> widget,
                                                       const QPointF& startLocation,
                                                       std::function<void()> dragEndCallback,

@@ -92,6 +92,21 @@ public:
     void selectWidget(const QPointF& point);
     void updateHover(const QPointF& point);
 
+    // -- The keys. What the pointer does by dragging, the keyboard does one step at a time, at once (no
+    // debounce): the widgets are taken in reading order, the status row's from the leading edge, then the panel's
+    // from the top.
+    // Selects the widget `step` places after the selected one (before it for a negative step), stopping at the
+    // first and the last; with none selected, the first (a forward step) or the last. False when nothing changed.
+    bool selectAdjacent(int step);
+    // Moves the selected widget one place later (step > 0) or earlier: the last of the status row goes to the top
+    // of the panel and the first of the panel to the end of the status row, where its kind may be shown there.
+    bool moveSelected(int step);
+    // Deletes the selected widget (the selection goes with it).
+    bool deleteSelected();
+    // Adds a new widget (the library's) at the foot of the panel, or at the end of the status row for a kind
+    // that cannot show in a panel, and selects it.
+    bool addWidget(const std::shared_ptr<BaseWidget>& widget);
+
     // -- The drag. A drag starts with beginDragging, follows the pointer with draggingEntered / draggingUpdated /
     // draggingExited (over the builder) and sourceMoved (anywhere), and ends with endDragging.
     struct DragStart {

@@ -49,6 +49,10 @@ WidgetLibraryView::WidgetLibraryView(std::shared_ptr<WidgetEditorState> state, W
     installEditorAccessibility();
     setMouseTracking(true);
     setObjectName(QStringLiteral("widgetLibraryView"));
+    setFocusPolicy(Qt::TabFocus);
+    keyboardRing_ = new platform::FocusRing(this, 9);
+    keyboardRing_->setObjectName(QStringLiteral("libraryKeyboardRing"));
+    keyboardRing_->hide();
     // The state announces before it changes: look at it once the change is made.
     hoverSubscription_ = coordinator_.interactionState()->objectWillChange().publisher().sink([this](platform::Void) {
         if (hoverPending_) return;
@@ -227,6 +231,91 @@ void WidgetLibraryView::mouseReleaseEvent(QMouseEvent* event) {
 
 void WidgetLibraryView::leaveEvent(QEvent*) {
     if (!forwarding_) coordinator_.updateHover({-1e6, -1e6});
+}
+
+std::vector<WidgetLibraryItem> WidgetLibraryView::itemsInReadingOrder() const {
+    std::vector<std::pair<QRectF, WidgetLibraryItem>> placed;
+    for (const auto& [item, frame] : coordinator_.itemFrames) placed.emplace_back(frame, item);
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.top(), a.first.left()) < std::pair(b.first.top(), b.first.left());
+    });
+    std::vector<WidgetLibraryItem> items;
+    for (const auto& entry : placed) items.push_back(entry.second);
+    return items;
+}
+
+void WidgetLibraryView::keyPressEvent(QKeyEvent* event) {
+    const auto items = itemsInReadingOrder();
+    if (items.empty()) return QWidget::keyPressEvent(event);
+    const auto current = keyboardItem_ ? std::find(items.begin(), items.end(), *keyboardItem_) : items.end();
+    const long at = current == items.end() ? -1 : static_cast<long>(current - items.begin());
+    const long last = static_cast<long>(items.size()) - 1;
+    long next = at;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: next = at < 0 ? last : std::max(0L, at - 1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: next = at < 0 ? 0 : std::min(last, at + 1); break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = last; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const auto& builder = state_->builder();
+        if (!keyboardItem_ || !builder || !state_->editorMode()) return QWidget::keyPressEvent(event);
+        builder->addWidget(makeLibraryWidget(*keyboardItem_));
+        event->accept();
+        return;
+    }
+    default: return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+    keyboardItem_ = items[static_cast<std::size_t>(next)];
+    showKeyboardItem();
+}
+
+void WidgetLibraryView::showKeyboardItem() {
+    const auto found = keyboardItem_ ? coordinator_.itemFrames.find(*keyboardItem_) : coordinator_.itemFrames.end();
+    if (!hasFocus() || found == coordinator_.itemFrames.end()) {
+        keyboardRing_->hide();
+        setAccessibleDescription({});
+        return;
+    }
+    auto& interaction = *coordinator_.interactionState();
+    interaction.setHoverPoint({});
+    interaction.setHoveredItem(*keyboardItem_);
+    static_cast<platform::FocusRing*>(keyboardRing_)->showAround(found->second.toAlignedRect().adjusted(-3, -3, 3, 3));
+    setAccessibleDescription(QString::fromStdString(libraryItemTitle(*keyboardItem_)));
+    // The ring goes when the pointer is used again.
+    platform::onNextPointerPress(this, [self = QPointer<WidgetLibraryView>(this)] {
+        if (!self) return;
+        self->keyboardItem_.reset();
+        self->keyboardRing_->hide();
+    });
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(above)) {
+            area->ensureWidgetVisible(keyboardRing_, 0, 12);
+            break;
+        }
+}
+
+void WidgetLibraryView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // From the keys the first tile is chosen at once.
+    if (!platform::focusCameFromKeyboard(*event)) return;
+    const auto items = itemsInReadingOrder();
+    if (!keyboardItem_ && !items.empty()) keyboardItem_ = items.front();
+    showKeyboardItem();
+}
+
+void WidgetLibraryView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    platform::focusLeaves(this, !keyboardRing_->isHidden());
+    platform::forgetPointerPress(this);
+    keyboardRing_->hide();
+    if (keyboardItem_ && coordinator_.interactionState()->hoveredItem() == keyboardItem_)
+        coordinator_.interactionState()->resetHover();
+    keyboardItem_.reset();
 }
 
 }  // namespace korvel

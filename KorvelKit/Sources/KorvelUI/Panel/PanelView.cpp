@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,11 +21,34 @@
 #include "KorvelUI/Data/DesktopEntry.hpp"
 #include "KorvelUI/Views/ShortcutView.hpp"
 #include "KorvelUI/Views/WidgetView.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 #include "Platform/UI/Views/PlainText.hpp"
 #include "Platform/UI/MainQueue/BackgroundWork.hpp"
 
 namespace korvel {
 namespace {
+
+// A shortcut's hit area by the keys: Space or Return opens it, as a tap does.
+class ShortcutKeys final : public QObject {
+public:
+    ShortcutKeys(QWidget* area, std::function<void()> open) : QObject(area), open_(std::move(open)) {
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (auto* ring = platform::KeyboardFocusRing::of(static_cast<QWidget*>(watched))) ring->keyboardUsed();
+        if (open_) open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
+};
+
 
 PanelTitleAlignment alignmentOf(PanelStyle::TitleAlignment alignment) {
     switch (alignment) {
@@ -298,13 +322,16 @@ void PanelView::placeShortcutButtons(const std::vector<std::tuple<std::string, Q
             button.area->setCursor(Qt::PointingHandCursor);
             const std::size_t index = i;
             QPointer<PanelView> self(this);
-            button.tappable = new HighlightTappable(
-                button.area,
-                [self, index] {
-                    if (!self || index >= self->shortcutButtons_.size() || !self->shortcutLauncher_) return;
-                    self->shortcutLauncher_(self->shortcutButtons_[index].path);
-                },
-                {}, shortcutClock_);
+            const auto open = [self, index] {
+                if (!self || index >= self->shortcutButtons_.size() || !self->shortcutLauncher_) return;
+                self->shortcutLauncher_(self->shortcutButtons_[index].path);
+            };
+            button.tappable = new HighlightTappable(button.area, open, {}, shortcutClock_);
+            // Tab reaches each shortcut; a screen reader hears it as a button named by its entry.
+            button.area->setFocusPolicy(Qt::TabFocus);
+            platform::KeyboardFocusRing::attach(button.area, 6);
+            platform::markAsPushButton(button.area, open);
+            new ShortcutKeys(button.area, open);
             button.tappable->setOnPressedChanged([self, index](bool pressed) {
                 if (!self || index >= self->shortcutButtons_.size()) return;
                 auto& shown = self->shortcutButtons_[index];

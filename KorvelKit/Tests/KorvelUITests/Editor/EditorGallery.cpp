@@ -1,9 +1,12 @@
 // The monitor editor on its own, for looking at it:
-//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name]
-// (--scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
+//   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-editor-gallery [--dark] [--scene editing|drag|list|settings|poof|empty|name|keys]
+// (--scene keys shows the editor driven by the keys, the builder's choice or with --library the library's, and
+// --scene settings --keys the style picker's;
+// --scene name shows the box that asks a new panel's name; --scene editing takes --scrolled to show the panel scrolled under the status row, --help-tip to show the help; --inactive shows it in a window that is not the active one.)
 #include <memory>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -14,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/ApplicationPalette.hpp"
 #include "../Views/WidgetFixture.hpp"
 #include "KorvelUI/Editor/BuilderView.hpp"
@@ -86,6 +90,8 @@ int main(int argc, char** argv) {
     const QString scene = sceneIndex >= 0 && sceneIndex + 1 < arguments.size() ? arguments[sceneIndex + 1]
                                                                                : QStringLiteral("editing");
     if (dark) app.setPalette(darkPalette());
+    // The controls' own colours (pop-up buttons, scroll bars) follow the current appearance, as in the programs.
+    const platform::AppearanceScope appearance(dark ? platform::Appearance::darkAppearance() : platform::Appearance::light());
 
     auto fixture = testing_support::WidgetFixture::make([](std::function<void()> work) { work(); });
     auto settings = MonitorSettings::make(MonitorDeviceCapabilities{true});
@@ -143,6 +149,24 @@ int main(int argc, char** argv) {
             }
             if (arguments.contains(QStringLiteral("--scrolled")))
                 builderView->scrollBar()->setValue(builderView->scrollBar()->maximum() / 2);
+        }
+        if (scene == QStringLiteral("keys") && state->builder()) {
+            // By the keys: the builder chose its second widget; with --library the library has the focus instead.
+            builderView->layoutNow();
+            QWidget* target = builderView;
+            if (arguments.contains(QStringLiteral("--library"))) target = editor->inspector()->library();
+            target->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            }
+        }
+        if (scene == QStringLiteral("settings") && arguments.contains(QStringLiteral("--keys"))) {
+            // The style picker chosen by the keys: one step to the right.
+            auto* picker = editor->settingsView()->picker();
+            picker->setFocus(Qt::TabFocusReason);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(picker, &press);
         }
         if (scene == QStringLiteral("name")) {
             if (auto* add = editor->inspector()->findChild<QAbstractButton*>(QStringLiteral("addCustomPanel"))) add->click();

@@ -263,6 +263,31 @@ TEST_F(EditorViewTest, StylePickerChoosesThemeAndMode) {
     EXPECT_EQ(style->appearance(), (PanelAppearance{PanelAppearance::Theme::minimal, PanelAppearance::Mode::system}));
 }
 
+TEST_F(EditorViewTest, StylePickerChoosesByTheKeys) {
+    using Theme = PanelAppearance::Theme;
+    using Mode = PanelAppearance::Mode;
+    auto style = settings->panelStyle();
+    style->setAppearance({Theme::macOS, Mode::light});
+    state->setSelection(WidgetEditorState::Selection::settings());
+    QApplication::processEvents();
+    auto* picker = editor->settingsView()->picker();
+    EXPECT_NE(picker->focusPolicy() & Qt::TabFocus, 0) << "Tab reaches it";
+    struct Step {
+        Qt::Key key;
+        PanelAppearance after;
+    };
+    for (const Step& step : {Step{Qt::Key_Right, {Theme::macOS, Mode::dark}}, Step{Qt::Key_Down, {Theme::minimal, Mode::dark}},
+                             Step{Qt::Key_Left, {Theme::minimal, Mode::light}}, Step{Qt::Key_Up, {Theme::macOS, Mode::light}}}) {
+        QTest::keyClick(picker, step.key);
+        EXPECT_EQ(style->appearance(), step.after) << step.key;
+    }
+    style->setAppearance({Theme::macOS, Mode::system});
+    QTest::keyClick(picker, Qt::Key_Right);
+    EXPECT_EQ(style->appearance(), (PanelAppearance{Theme::minimal, Mode::system})) << "in system mode the other theme";
+    QApplication::processEvents();
+    EXPECT_EQ(picker->accessibleDescription(), WidgetStylePicker::themeTitle(Theme::minimal));
+}
+
 TEST_F(EditorViewTest, StatusRowStaysWhileThePanelScrollsUnderIt) {
     window.resize(900, 420);
     relayout();
@@ -717,6 +742,65 @@ TEST_F(EditorViewTest, ThePanelListIsDrivenByKeysAndNamedForScreenReaders) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // shows that panel
     ASSERT_TRUE(state->selection().panel);
     EXPECT_EQ(QStringLiteral("sidebarRow:") + QString::fromStdString(state->selection().panel->title()), chosen);
+}
+
+TEST_F(EditorViewTest, TheBuilderAndTheLibraryAreDrivenByKeys) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* builder = builderView();
+    ASSERT_EQ(builder->focusPolicy(), Qt::StrongFocus) << "in editor mode the area takes the focus";
+    const auto statusIDs = [&] { return editor_testing_ids(*working().statusWidgets()); };
+    const auto before = statusIDs();
+    ASSERT_GE(before.size(), 2u);
+    builder->setFocus(Qt::TabFocusReason);
+    auto* ring = builder->findChild<platform::FocusRing*>(QStringLiteral("builderKeyboardRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible()) << "focus from the keys shows the ring";
+
+    QTest::keyClick(builder, Qt::Key_Right);
+    relayout();
+    const auto& selection = *state->builder()->selectionState();
+    ASSERT_NE(selection.widget(), nullptr);
+    EXPECT_EQ(widgetIDText(selection.widget()->id()), before[0]) << "the first of the status row";
+    const auto frame = builder->presentedFrame(selection.widget()->id());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(QRectF(ring->geometry()).contains(frame->center())) << "the ring goes round the chosen widget";
+    EXPECT_FALSE(builder->accessibleDescription().isEmpty()) << "a screen reader hears which widget is chosen";
+
+    QTest::keyClick(builder, Qt::Key_Right, Qt::ControlModifier);
+    relayout();
+    auto moved = before;
+    std::swap(moved[0], moved[1]);
+    EXPECT_EQ(statusIDs(), moved) << "Ctrl and an arrow move it a place on";
+
+    QTest::keyClick(builder, Qt::Key_Delete);
+    relayout();
+    moved.erase(moved.begin() + 1);
+    EXPECT_EQ(statusIDs(), moved);
+    EXPECT_EQ(selection.widget(), nullptr);
+
+    auto* tiles = library();
+    tiles->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tiles->keyboardItem());
+    EXPECT_EQ(*tiles->keyboardItem(), tiles->itemsInReadingOrder().front());
+    auto* tileRing = tiles->findChild<platform::FocusRing*>(QStringLiteral("libraryKeyboardRing"));
+    ASSERT_NE(tileRing, nullptr);
+    EXPECT_TRUE(tileRing->isVisible());
+    QTest::keyClick(tiles, Qt::Key_Right);
+    ASSERT_TRUE(tiles->keyboardItem());
+    const auto chosen = *tiles->keyboardItem();
+    EXPECT_EQ(chosen, tiles->itemsInReadingOrder()[1]);
+    const auto panelCount = working().panelWidgets()->count();
+    QTest::keyClick(tiles, Qt::Key_Return);
+    relayout();
+    ASSERT_EQ(working().panelWidgets()->count(), panelCount + 1);
+    const auto& added = working().panelWidgets()->items().back();
+    EXPECT_EQ(added->kind(), libraryItemKind(chosen)) << "Return adds the tile's widget at the panel's foot";
+    EXPECT_EQ(selection.widget(), added);
+
+    state->endEditing();
+    relayout();
+    EXPECT_EQ(builder->focusPolicy(), Qt::NoFocus) << "out of editor mode there is nothing for the keys to do";
 }
 
 TEST_F(EditorViewTest, AddPanelAsksForANameAndMakesACustomPanelOfIt) {

@@ -337,5 +337,53 @@ TEST_F(WidgetBuilderTest, HoverPointRunsFromTheEdgesAndClearsOnce) {
     EXPECT_EQ(announcements, 3) << "one point change, then the widget and the point cleared once";
 }
 
+// -- Keys
+
+TEST_F(WidgetBuilderTest, KeysSelectInReadingOrderAndStopAtTheEnds) {
+    const auto selected = [&] { return builder->selectionState()->widget(); };
+    EXPECT_TRUE(builder->selectAdjacent(1));
+    EXPECT_EQ(selected(), a) << "nothing selected: a forward step takes the first of the status row";
+    EXPECT_TRUE(builder->selectAdjacent(1));
+    EXPECT_EQ(selected(), b);
+    EXPECT_TRUE(builder->selectAdjacent(1));
+    EXPECT_EQ(selected(), p) << "after the status row, the panel";
+    EXPECT_FALSE(builder->selectAdjacent(1)) << "the last stays";
+    EXPECT_EQ(selected(), p);
+    EXPECT_TRUE(builder->selectAdjacent(-100));
+    EXPECT_EQ(selected(), a);
+    builder->selectionState()->setWidget(nullptr);
+    EXPECT_TRUE(builder->selectAdjacent(-1));
+    EXPECT_EQ(selected(), p) << "nothing selected: a backward step takes the last";
+}
+
+TEST_F(WidgetBuilderTest, KeysMoveTheSelectedWidgetAcrossTheRowAndThePanel) {
+    builder->selectionState()->setWidget(a);
+    EXPECT_TRUE(builder->moveSelected(1));
+    EXPECT_EQ(ids(status()), (std::vector<UUID>{b->id(), a->id()}));
+    EXPECT_TRUE(builder->moveSelected(1));
+    EXPECT_EQ(ids(status()), (std::vector<UUID>{b->id()}));
+    EXPECT_EQ(ids(panelList()), (std::vector<UUID>{a->id(), p->id()})) << "the end of the row leads to the panel's top";
+    EXPECT_EQ(a->context(), WidgetContext::panel);
+    EXPECT_TRUE(builder->moveSelected(-1));
+    EXPECT_EQ(ids(status()), (std::vector<UUID>{b->id(), a->id()}));
+    EXPECT_EQ(a->context(), WidgetContext::status);
+    EXPECT_FALSE(builder->hasPendingEvent()) << "applied at once";
+
+    auto interface = makeLibraryWidget(WidgetLibraryItem::networkInterface);
+    ASSERT_TRUE(builder->addWidget(interface));
+    EXPECT_EQ(ids(panelList()), (std::vector<UUID>{p->id(), interface->id()})) << "added at the panel's foot";
+    EXPECT_EQ(builder->selectionState()->widget(), interface);
+    EXPECT_TRUE(builder->moveSelected(-1));
+    EXPECT_FALSE(builder->moveSelected(-1)) << "a panel-only kind does not go into the status row";
+    EXPECT_EQ(ids(panelList()), (std::vector<UUID>{interface->id(), p->id()}));
+    EXPECT_FALSE(builder->addWidget(interface)) << "a widget the panel holds is not added again";
+
+    EXPECT_TRUE(builder->deleteSelected());
+    EXPECT_EQ(ids(panelList()), (std::vector<UUID>{p->id()}));
+    EXPECT_EQ(builder->selectionState()->widget(), nullptr);
+    EXPECT_FALSE(builder->deleteSelected()) << "nothing selected, nothing deleted";
+    EXPECT_FALSE(builder->moveSelected(1));
+}
+
 }  // namespace
 }  // namespace korvel

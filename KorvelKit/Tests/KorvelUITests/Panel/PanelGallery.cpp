@@ -2,6 +2,7 @@
 //   /work/shared/tools/shoot out.png -- build/ci/bin/korvel-panel-gallery [--dark] [--panel combined]
 //       [--theme macOS|minimal] [--contrast] [--reduce] [--rectangular] [--animate] [--live]
 //       [--frames STRIP.png]  (the fixture's next batch animating, five frames side by side, then exits)
+//       [--focus-shortcut]  (the last shortcut icon has the keyboard's focus)
 //       [--hold-shortcut]  (a row of shortcuts at the foot of the panel, its first icon held down from the second second on, for
 //       two seconds: shoot with --wait 3)
 // With --live the data comes from a korvel-daemon --user that the gallery starts in a runtime folder of its own;
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     for (const auto& item : settings->panelStore()->panelItems())
         if (item->kind() == kind) panel = item;
     const bool holdShortcut = arguments.contains("--hold-shortcut");
-    if (holdShortcut && panel)
+    if ((holdShortcut || arguments.contains("--focus-shortcut")) && panel)
         panel->widgetStore()->panelWidgets()->modifyItems([](auto& items) {
             items.push_back(Widgets::make(UUID::random(), ShortcutWidget::make(ShortcutWidget::defaultURLs())));
         });
@@ -216,6 +217,15 @@ int main(int argc, char** argv) {
             QMouseEvent press(QEvent::MouseButtonPress, at, held->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(held, &press);
+        });
+    if (arguments.contains(QStringLiteral("--focus-shortcut")))
+        QTimer::singleShot(1000, view, [view] {
+            const auto buttons = view->shortcutButtons();
+            if (buttons.empty()) return;
+            QWidget* focused = buttons.back();
+            focused->window()->activateWindow();
+            // The window becomes active a moment later.
+            QTimer::singleShot(300, focused, [focused] { focused->setFocus(Qt::TabFocusReason); });
         });
     const int code = app.exec();
     if (reader.joinable()) reader.request_stop();

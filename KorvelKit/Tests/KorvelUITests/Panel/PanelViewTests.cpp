@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -490,6 +492,32 @@ TEST_F(PanelViewTest, AHeldShortcutIsDrawnDarkerATapOpensItAndALongPressOpensNot
     view.setEnvironment({{}, true});
     view.layoutNow();
     EXPECT_TRUE(view.shortcutButtons().empty());
+}
+
+TEST_F(PanelViewTest, ShortcutsOpenByTheKeysAndReadAsButtons) {
+    std::vector<std::string> launched;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string kBetaEntry = betaEntry(folder);
+    PanelView view(modelFor(shortcutPanel({kAlphaEntry, kBetaEntry})));
+    view.setShortcutLauncher([&launched](const std::string& path) { launched.push_back(path); });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto buttons = view.shortcutButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (QWidget* button : buttons) EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << "Tab reaches each";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(buttons[1]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("beta-korvel-test.desktop"));
+
+    buttons[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(buttons[1], Qt::Key_Space);
+    EXPECT_EQ(launched, std::vector<std::string>{kBetaEntry});
+    QTest::keyClick(buttons[0], Qt::Key_Return);
+    EXPECT_EQ(launched, (std::vector<std::string>{kBetaEntry, kAlphaEntry}));
+    QTest::keyClick(buttons[0], Qt::Key_A);
+    EXPECT_EQ(launched.size(), 2u) << "other keys open nothing";
 }
 
 TEST_F(PanelViewTest, OnlyTheShortcutTileAnswersAShortcut) {
