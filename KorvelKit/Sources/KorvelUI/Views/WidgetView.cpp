@@ -101,7 +101,8 @@ std::string WidgetView::symbolOf(const BaseWidget& widget) {
 }
 
 std::optional<std::string> WidgetView::shownTitle() const {
-    if (!widget_->titleSettings().showTitle || !title_ || title_->empty()) return std::nullopt;
+    // An empty title the user chose is still a title: the header keeps its place and shows the symbol alone.
+    if (!widget_->titleSettings().showTitle || !title_) return std::nullopt;
     return title_;
 }
 

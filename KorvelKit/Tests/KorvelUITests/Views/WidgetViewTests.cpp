@@ -285,6 +285,21 @@ TEST_F(WidgetViewTest, APanelWidgetIsPaddedByThemeWithItsTitleAboveWhenShown) {
     EXPECT_EQ(view.panelContent(context).height(), content);
 }
 
+// A custom title left empty is the user's title: the header stays, with the widget's symbol and no words.
+TEST_F(WidgetViewTest, AnEmptyCustomTitleKeepsTheHeaderWithItsSymbol) {
+    auto widget = widgetIn(WidgetKind::cpuUsage, WidgetContext::panel);
+    WidgetView view(widget, fixture.provider);
+    const double content = view.panelContent(context).height();
+    auto settings = widget->titleSettings();
+    settings.customOverride = true;
+    settings.customTitle = "";
+    widget->setTitleSettings(settings);
+    view.refresh();
+    ASSERT_TRUE(view.shownTitle());
+    EXPECT_EQ(*view.shownTitle(), "");
+    EXPECT_EQ(view.panel(context).height(), content + 14 + 21);
+}
+
 TEST_F(WidgetViewTest, ThePanelSymbolIsTheModelsElseTheKinds) {
     WidgetView process(widgetIn(WidgetKind::processUsage, WidgetContext::panel), fixture.provider);
     EXPECT_EQ(process.symbol(), "squareshape.dashed.squareshape");
