@@ -196,7 +196,7 @@ void CompletionArtwork::paintEvent(QPaintEvent*) {
     const platform::Appearance dark = platform::Appearance::darkAppearance();
     const QColor green = platform::systemcolor::resolve(SystemColor::systemGreen, dark);
     const QColor mint = platform::systemcolor::resolve(SystemColor::systemMint, dark);
-    static std::map<double, QImage> swelling, checked;
+    static std::map<double, QImage> still, swelling, checked;
     const auto lay = [&](const QString& symbol, const QImage& image, double factor, double opacity) {
         if (opacity <= 0.001) return;
         paintSymbolShadow(p, symbol, scaled(factor), opacity, scale);
@@ -207,7 +207,14 @@ void CompletionArtwork::paintEvent(QPaintEvent*) {
         p.restore();
     };
     if (b <= 0) {
-        SymbolArtwork::paintSymbol(p, "bolt.shield.fill", scaled(1), named(PaletteColor::brandSymbol), 1, scale);
+        // Before the check, the bolt shield in the dark appearance's foreground colours, from primary to secondary.
+        lay("bolt.shield.fill", keptFor(still, scale, [&](double) {
+                return twoToneSymbol("bolt.shield.fill", pixels,
+                                     {{0, platform::systemcolor::resolve(SystemColor::label, dark)},
+                                      {1, platform::systemcolor::resolve(SystemColor::secondaryLabel, dark)}},
+                                     std::nullopt);
+            }),
+            1, 1);
     } else {
         // Swelling, the bolt shield takes the green, into mint at its foot.
         lay("bolt.shield.fill", keptFor(swelling, scale, [&](double) {

@@ -213,6 +213,30 @@ INSTANTIATE_TEST_SUITE_P(Screens, CompletionArtworkAtRest,
                                          ScreenCase{"OverALightScreen", QColor(246, 246, 246)}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// Before the check comes the bolt shield is the dark appearance's foreground, white at its head and grey at its
+// foot, in no colour of its own, whatever the screen's appearance.
+TEST(CompletionArtworkBeforeTheCheck, TheBoltShieldRunsFromPrimaryToSecondary) {
+    platform::ScopedMotionPreference on(true);
+    CompletionArtwork artwork;
+    artwork.resize(160, 140);
+    artwork.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&artwork));
+    ASSERT_DOUBLE_EQ(artwork.checkIn(), 0);
+    QImage picture(artwork.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(30, 30, 32));
+    artwork.render(&picture, {}, {}, QWidget::DrawChildren);
+    const auto at = [&](double x, double y) { return picture.pixelColor(QPointF(20 + 5 * x, 10 + 5 * y).toPoint()); };
+    const auto grey = [](const QColor& c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) < 16;
+    };
+    // The shield's body left and right of the bolt, near its head and near its foot.
+    const QColor head = at(7, 5), foot = at(12, 20);
+    EXPECT_TRUE(grey(head)) << head.name().toStdString();
+    EXPECT_TRUE(grey(foot)) << foot.name().toStdString();
+    EXPECT_GT(head.lightness(), 200) << "white at its head";
+    EXPECT_LT(foot.lightness(), head.lightness() - 30) << "grey towards its foot";
+}
+
 // The background fades from clear to the control background at 0.8 in 16 stops along the ease-in-out curve.
 TEST(OnboardingBackground, TheFadeIsEasedInSixteenStops) {
     const auto stops = onboardingbackground::gradient().resolve();
