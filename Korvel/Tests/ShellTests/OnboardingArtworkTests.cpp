@@ -13,6 +13,7 @@
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
+#include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -178,6 +179,10 @@ TEST_F(LoginItemPreviewFrames, TheMocksSwitchTakesNoClicks) {
 
 // The completion at rest (animation off shows it at once), laid over a screen of each appearance: a white check
 // mark on a green shield whatever lies beneath, not the screen showing through the mark's cut-out.
+QColor screen(const platform::Appearance& appearance) {
+    return platform::systemcolor::resolve(platform::SystemColor::windowBackground, appearance);
+}
+
 struct ScreenCase {
     const char* name;
     QColor screen;
@@ -209,8 +214,8 @@ TEST_P(CompletionArtworkAtRest, AWhiteMarkOnAGreenShield) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CompletionArtworkAtRest,
-                         testing::Values(ScreenCase{"OverADarkScreen", QColor(30, 30, 32)},
-                                         ScreenCase{"OverALightScreen", QColor(246, 246, 246)}),
+                         testing::Values(ScreenCase{"OverADarkScreen", screen(platform::Appearance::darkAppearance())},
+                                         ScreenCase{"OverALightScreen", screen(platform::Appearance::light())}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 // Before the check comes the bolt shield is the dark appearance's foreground, white at its head and grey at its
@@ -223,7 +228,7 @@ TEST(CompletionArtworkBeforeTheCheck, TheBoltShieldRunsFromPrimaryToSecondary) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&artwork));
     ASSERT_DOUBLE_EQ(artwork.checkIn(), 0);
     QImage picture(artwork.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(30, 30, 32));
+    picture.fill(screen(platform::Appearance::darkAppearance()));
     artwork.render(&picture, {}, {}, QWidget::DrawChildren);
     const auto at = [&](double x, double y) { return picture.pixelColor(QPointF(20 + 5 * x, 10 + 5 * y).toPoint()); };
     const auto grey = [](const QColor& c) {
