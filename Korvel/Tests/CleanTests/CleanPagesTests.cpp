@@ -888,7 +888,7 @@ TEST(CleanGroupIconTests, DrawnOnceForItsColoursAndAgainInOthers) {
                 if (qAlpha(image.pixel(x, y)) == 255) return QColor(image.pixel(x, y));
         return QColor();
     };
-    for (const QColor ink : {QColor(200, 20, 20), QColor(20, 20, 200)}) {
+    for (const QColor ink : {QColor(Qt::darkRed), QColor(Qt::darkBlue)}) {
         SCOPED_TRACE(ink.name().toStdString());
         QPalette palette = kept;
         palette.setColor(QPalette::HighlightedText, ink);

@@ -269,7 +269,7 @@ TEST_F(OnboardingArtworkTest, TheImageStepsShowTheirIconsFadedIn) {
         index << "[Icon Theme]\nName=korvel-test\nDirectories=64x64/places\n\n[64x64/places]\nSize=64\nType=Fixed\n";
     }
     QImage square(64, 64, QImage::Format_ARGB32);
-    square.fill(QColor(255, 0, 255));
+    square.fill(QColor(Qt::magenta));
     ASSERT_TRUE(square.save(QString::fromStdString((theme / "64x64" / "places" / "user-home.png").string())));
     const QStringList paths = QIcon::themeSearchPaths();
     const QString name = QIcon::themeName();
@@ -292,7 +292,7 @@ TEST_F(OnboardingArtworkTest, TheImageStepsShowTheirIconsFadedIn) {
         EXPECT_DOUBLE_EQ(platform::ViewFade::shown(page.imageView()), 1);
         const QImage drawn = page.imageView()->grab().toImage();
         const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
-        EXPECT_EQ(middle == QColor(255, 0, 255), magenta) << middle.name().toStdString();
+        EXPECT_EQ(middle == QColor(Qt::magenta), magenta) << middle.name().toStdString();
         EXPECT_GT(middle.alpha(), 200) << "an icon is drawn";
     }
     QIcon::setThemeSearchPaths(paths);
