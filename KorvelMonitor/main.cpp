@@ -131,11 +131,16 @@ int main(int argc, char** argv) {
     // One monitor per display: a second start asks the running one to show itself and ends, so that two strips
     // (or two sets of tray icons) never share a screen.
     korvel::MonitorAppDelegate* running = nullptr;
-    korvel::MonitorInstance instance(busName().toStdString(), platform::session::instancename::currentDisplay(),
-                                     [&running] {
-                                         if (running) running->reopen();
-                                     });
-    if (instance.claim() == korvel::MonitorInstance::Outcome::showedOther) {
+    platform::session::SingleInstance instance(
+        busName().toStdString(), platform::session::instancename::currentDisplay(), korvel::kMonitorInstanceEndpoint,
+        [&running] {
+            brenlow::AppLogger::infoWithCategory("Another start asked KorvelMonitor to show itself.", "monitor");
+            if (running) running->reopen();
+        });
+    if (instance.claim() == platform::session::SingleInstance::Outcome::askedOther) {
+        if (const auto& failure = instance.askFailure())
+            brenlow::AppLogger::warningWithCategory(
+                "Asking the running KorvelMonitor to show itself failed: " + *failure, "monitor");
         brenlow::AppLogger::infoWithCategory("KorvelMonitor already runs on this display; it was asked to show itself.",
                                              "monitor");
         return 0;

@@ -41,6 +41,7 @@
 #include "Platform/UI/MainQueue/FontConfigurationPreload.hpp"
 #include "Platform/UI/MainQueue/GuiProcess.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
+#include "Platform/UI/Session/InstanceName.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/UI/MainQueue/TerminationSignal.hpp"
 #include "BrenlowCore/Controls/Dialogs.hpp"
@@ -94,12 +95,16 @@ int runKorvel(int argc, char** argv) {
     const bool atLogin = Launch::launchedAtLogin(arguments, env("DESKTOP_AUTOSTART_ID"));
 
     // A second start on the same display only brings the first one's window forward.
-    SingleInstance instance(MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()),
-                            SingleInstance::currentDisplay(), [] {
-        AppCoordinator::shared().reopen(AppCoordinator::mainCoordinator().windowController().isVisible());
-        AppCoordinator::mainCoordinator().windowController().showWindow();
-    });
-    if (instance.claim() == SingleInstance::Outcome::activatedOther) {
+    platform::session::SingleInstance instance(
+        MonitorAppIdentity::mainAppBundleIdentifier(MonitorAppIdentity::isDebugBuild()),
+        platform::session::instancename::currentDisplay(), kMainAppInstanceEndpoint, [] {
+            AppLogger::infoWithCategory("Activation requested by another start", "lifecycle");
+            AppCoordinator::shared().reopen(AppCoordinator::mainCoordinator().windowController().isVisible());
+            AppCoordinator::mainCoordinator().windowController().showWindow();
+        });
+    if (instance.claim() == platform::session::SingleInstance::Outcome::askedOther) {
+        if (const auto& failure = instance.askFailure())
+            AppLogger::warningWithCategory("Activating the running instance failed: " + *failure, "lifecycle");
         AppLogger::infoWithCategory("Korvel already runs; activated it", "lifecycle");
         return 0;
     }

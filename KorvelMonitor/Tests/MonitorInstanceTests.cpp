@@ -15,12 +15,18 @@
 namespace korvel {
 namespace {
 
-using Outcome = MonitorInstance::Outcome;
+using Outcome = platform::session::SingleInstance::Outcome;
+
+// The monitor's instance, as the program makes it.
+platform::session::SingleInstance monitorInstance(std::optional<std::string> display, std::function<void()> onShow,
+                                                  QDBusConnection bus) {
+    return {"org.brenlow.KorvelMonitor-test", display, kMonitorInstanceEndpoint, std::move(onShow), std::move(bus)};
+}
 
 }  // namespace
 
 void PrintTo(Outcome outcome, std::ostream* out) {
-    *out << (outcome == Outcome::primary ? "primary" : outcome == Outcome::showedOther ? "showedOther" : "noBus");
+    *out << (outcome == Outcome::primary ? "primary" : outcome == Outcome::askedOther ? "askedOther" : "noBus");
 }
 
 namespace {
@@ -36,8 +42,8 @@ TEST_F(MonitorInstanceTest, ASecondStartOnTheSameDisplayAsksTheFirstToShowItself
         std::optional<std::string> second;
         Outcome outcome;
     } cases[] = {
-        {"one_x11_display", "x11::1", "x11::1", Outcome::showedOther},
-        {"one_wayland_socket", "wayland:wayland-0", "wayland:wayland-0", Outcome::showedOther},
+        {"one_x11_display", "x11::1", "x11::1", Outcome::askedOther},
+        {"one_wayland_socket", "wayland:wayland-0", "wayland:wayland-0", Outcome::askedOther},
         {"two_x11_displays", "x11::1", "x11::2", Outcome::primary},
         {"x11_and_wayland", "x11::1", "wayland:wayland-1", Outcome::primary},
     };
@@ -50,16 +56,16 @@ TEST_F(MonitorInstanceTest, ASecondStartOnTheSameDisplayAsksTheFirstToShowItself
         ASSERT_TRUE(firstBus.isConnected());
         ASSERT_TRUE(secondBus.isConnected());
         int shown = 0;
-        MonitorInstance first("org.brenlow.KorvelMonitor-test", c.first, [&] { ++shown; }, firstBus);
+        auto first = monitorInstance(c.first, [&] { ++shown; }, firstBus);
         ASSERT_EQ(first.claim(), Outcome::primary);
-        MonitorInstance second("org.brenlow.KorvelMonitor-test", c.second,
-                               [] { ADD_FAILURE() << "the second was asked"; }, secondBus);
+        auto second = monitorInstance(c.second, [] { ADD_FAILURE() << "the second was asked"; }, secondBus);
         // The second start waits for the first one's answer, which the first gives on this (its GUI) thread.
         auto claimed = std::async(std::launch::async, [&] { return second.claim(); });
         ASSERT_TRUE(waitFor([&] { return claimed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(claimed.get(), c.outcome);
-        if (c.outcome == Outcome::showedOther) {
+        if (c.outcome == Outcome::askedOther) {
             EXPECT_TRUE(waitFor([&] { return shown == 1; })) << "the running monitor was not asked";
+            EXPECT_EQ(second.askFailure(), std::nullopt);
             EXPECT_EQ(secondBus.interface()->serviceOwner(QString::fromStdString(second.serviceName())).value(),
                       firstBus.baseService())
                 << "the name stays the running monitor's";
@@ -77,17 +83,17 @@ TEST_F(MonitorInstanceTest, TheNameIsFreeOnceTheRunningMonitorHasQuit) {
     QDBusConnection firstBus = connect(QStringLiteral("monitor-quitting-"));
     QDBusConnection nextBus = connect(QStringLiteral("monitor-next-"));
     {
-        MonitorInstance first("org.brenlow.KorvelMonitor-test", "x11::1", [] {}, firstBus);
+        auto first = monitorInstance("x11::1", [] {}, firstBus);
         ASSERT_EQ(first.claim(), Outcome::primary);
     }
-    MonitorInstance next("org.brenlow.KorvelMonitor-test", "x11::1", [] { ADD_FAILURE(); }, nextBus);
+    auto next = monitorInstance("x11::1", [] { ADD_FAILURE(); }, nextBus);
     EXPECT_EQ(next.claim(), Outcome::primary);
 }
 
 TEST_F(MonitorInstanceTest, WithoutASessionBusEveryStartRunsOnItsOwn) {
-    MonitorInstance instance("org.brenlow.KorvelMonitor-test", "x11::1", [] {},
-                             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/korvel-bus"),
-                                                           QStringLiteral("monitor-no-bus")));
+    auto instance = monitorInstance("x11::1", [] {},
+                                    QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/korvel-bus"),
+                                                                  QStringLiteral("monitor-no-bus")));
     EXPECT_EQ(instance.claim(), Outcome::noBus);
     QDBusConnection::disconnectFromBus(QStringLiteral("monitor-no-bus"));
 }

@@ -111,21 +111,13 @@ std::shared_ptr<StatsClient> SystemReportCollector::client() const {
 }
 
 StatsSubscriptionRequest SystemReportCollector::subscriptionRequest() {
-    const std::set<WidgetStatistic> statistics{
+    std::set<WidgetStatistic> statistics{
         WidgetStatistic::memorySwapFile, WidgetStatistic::ramWired, WidgetStatistic::ramActive,
         WidgetStatistic::ramCompressed, WidgetStatistic::ramAvailable, WidgetStatistic::storageUsage,
         WidgetStatistic::networkService, WidgetStatistic::networkInterface, WidgetStatistic::uptime,
         WidgetStatistic::sleepTime, WidgetStatistic::wakeTime, WidgetStatistic::sleepReason,
-        WidgetStatistic::wakeReason, WidgetStatistic::fanSpeed, WidgetStatistic::socTemperatureSensor,
-        WidgetStatistic::cpuTemperatureSensor, WidgetStatistic::gpuTemperatureSensor,
-        WidgetStatistic::logicBoardTemperatureSensor, WidgetStatistic::storageTemperatureSensor,
-        WidgetStatistic::memoryTemperatureSensor, WidgetStatistic::batteryTemperatureSensor,
-        WidgetStatistic::palmRestTemperatureSensor, WidgetStatistic::thunderboltTemperatureSensor,
-        WidgetStatistic::psuTemperatureSensor, WidgetStatistic::enclosureTemperatureSensor,
-        WidgetStatistic::ambientTemperatureSensor, WidgetStatistic::screenTemperatureSensor,
-        WidgetStatistic::airportTemperatureSensor, WidgetStatistic::opticalDriveTemperatureSensor,
-        WidgetStatistic::neuralEngineTemperatureSensor, WidgetStatistic::imageProcessorTemperatureSensor,
-        WidgetStatistic::otherTemperatureSensor};
+        WidgetStatistic::wakeReason, WidgetStatistic::fanSpeed};
+    statistics.insert(kTemperatureSensorStatistics.begin(), kTemperatureSensorStatistics.end());
     std::map<WidgetStatistic, std::set<std::int64_t>> entries;
     for (auto statistic : statistics) entries[statistic] = {};
     return StatsSubscriptionRequest(StatsClientID::random(), StatsSubscriptionID::random(),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -58,6 +59,26 @@ TEST_F(SharedViewTest, ViewModelsCompareClassAndPayloadAndHashWhatTheyCompare) {
     EXPECT_FALSE(*a == *c);
     EXPECT_FALSE(*a == *d);
     EXPECT_TRUE(AnyEquatable(*a).isEqual(AnyEquatable(*b)));
+}
+
+// The image of an item's icon or picture fits its label at the label's own proportions; nothing to show clears it.
+TEST_F(SharedViewTest, AnItemsImageFitsItsLabelAndAnEmptyOneClearsIt) {
+    QLabel label;
+    label.setFixedSize(20, 10);
+    label.hide();
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    items::showImage(&label, image);
+    const qreal ratio = label.devicePixelRatioF();
+    EXPECT_EQ(label.pixmap().size(), QSize(10, 10) * ratio) << "aspect kept, at the screen's pixel density";
+    EXPECT_EQ(label.pixmap().devicePixelRatio(), ratio);
+    EXPECT_TRUE(label.isHidden()) << "the label keeps its visibility";
+
+    items::showImage(&label, QImage());
+    EXPECT_TRUE(label.pixmap().isNull());
+    items::showImage(&label, image);
+    items::showImage(&label, std::nullopt);
+    EXPECT_TRUE(label.pixmap().isNull());
 }
 
 TEST_F(SharedViewTest, ConfiguratorRunsBeforeTheSetUpAndAloneWithoutAPayload) {

@@ -41,6 +41,24 @@ FixtureCollector laptopCollector() {
     return collector;
 }
 
+// The report lists every single temperature sensor with all of its items; the sensor groups would repeat them.
+TEST(SystemReportCollector, TheSubscriptionAsksForEverySingleTemperatureSensor) {
+    const auto request = SystemReportCollector::subscriptionRequest();
+    std::size_t singleSensors = 0;
+    for (const auto& [statistic, indices] : request.statistics.entries) {
+        const std::string raw(rawValue(statistic));
+        SCOPED_TRACE(raw);
+        EXPECT_TRUE(indices.empty()) << "every item of the statistic";
+        if (!raw.ends_with("TemperatureSensor")) continue;
+        EXPECT_EQ(raw.find("Group"), std::string::npos);
+        ++singleSensors;
+    }
+    EXPECT_EQ(singleSensors, 18u);
+    EXPECT_TRUE(request.statistics.entries.count(WidgetStatistic::socTemperatureSensor));
+    EXPECT_TRUE(request.statistics.entries.count(WidgetStatistic::otherTemperatureSensor));
+    EXPECT_TRUE(request.statistics.entries.count(WidgetStatistic::fanSpeed));
+}
+
 TEST(SystemReportCollector, LaptopFixtureFillsEverySection) {
     auto collector = laptopCollector();
     const auto report = collector.collectReport();

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Platform/Hardware/Host/SysfsAttribute.hpp"
 #include "Platform/Hardware/Proc/ProcFile.hpp"
 
 namespace platform {
@@ -59,17 +60,6 @@ private:
     const fs::path& root_;
     std::string folder_;
 };
-
-std::optional<std::string> ueventValue(std::string_view uevent, std::string_view key) {
-    while (!uevent.empty()) {
-        const std::size_t end = uevent.find('\n');
-        const std::string_view line = uevent.substr(0, end);
-        uevent = end == std::string_view::npos ? std::string_view() : uevent.substr(end + 1);
-        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
-            return std::string(line.substr(key.size() + 1));
-    }
-    return std::nullopt;
-}
 
 std::optional<unsigned> cardNumber(std::string_view name) {
     if (!name.starts_with("card")) return std::nullopt;

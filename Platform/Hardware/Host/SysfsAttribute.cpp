@@ -41,4 +41,15 @@ std::optional<std::uint64_t> parseHexadecimal(std::string_view text) {
     return value;
 }
 
+std::optional<std::string> ueventValue(std::string_view uevent, std::string_view key) {
+    while (!uevent.empty()) {
+        const std::size_t end = uevent.find('\n');
+        const std::string_view line = uevent.substr(0, end);
+        uevent = end == std::string_view::npos ? std::string_view() : uevent.substr(end + 1);
+        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
+            return std::string(line.substr(key.size() + 1));
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform

@@ -25,4 +25,8 @@ std::optional<std::uint64_t> parseHexadecimal(std::string_view text);
 // `text` without leading and trailing blanks, tabs, line breaks and NUL characters.
 std::string trimmedText(std::string_view text);
 
+// The value of `key` in the text of a uevent attribute ("KEY=value" lines), as written after the first "=" of the
+// first line that names it; absent when no line does.
+std::optional<std::string> ueventValue(std::string_view uevent, std::string_view key);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Platform/Hardware/Host/SysfsAttribute.hpp"
 #include "Platform/Hardware/Network/Nl80211WirelessLinkSource.hpp"
 #include "Platform/Hardware/Network/ProcNetTables.hpp"
 #include "Platform/Hardware/Proc/ProcFile.hpp"
@@ -31,17 +32,6 @@ std::optional<std::string> trimmedFile(const fs::path& root, const std::string& 
 bool pathExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
-}
-
-std::optional<std::string> ueventValue(std::string_view uevent, std::string_view key) {
-    while (!uevent.empty()) {
-        const std::size_t end = uevent.find('\n');
-        const std::string_view line = uevent.substr(0, end);
-        uevent = end == std::string_view::npos ? std::string_view() : uevent.substr(end + 1);
-        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
-            return std::string(line.substr(key.size() + 1));
-    }
-    return std::nullopt;
 }
 
 // The interface's type: radios have a wireless folder (or a phy80211 link), Bluetooth network links say so

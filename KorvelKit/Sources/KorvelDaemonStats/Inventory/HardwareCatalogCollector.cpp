@@ -88,17 +88,7 @@ std::string HardwareCatalogCollector::revisionText(std::uint8_t revision) {
 }
 
 const StatisticSet& HardwareCatalogCollector::sensorStatistics() {
-    static const StatisticSet statistics{
-        WidgetStatistic::socTemperatureSensor,          WidgetStatistic::cpuTemperatureSensor,
-        WidgetStatistic::gpuTemperatureSensor,          WidgetStatistic::logicBoardTemperatureSensor,
-        WidgetStatistic::storageTemperatureSensor,      WidgetStatistic::memoryTemperatureSensor,
-        WidgetStatistic::batteryTemperatureSensor,      WidgetStatistic::palmRestTemperatureSensor,
-        WidgetStatistic::thunderboltTemperatureSensor,  WidgetStatistic::psuTemperatureSensor,
-        WidgetStatistic::enclosureTemperatureSensor,    WidgetStatistic::ambientTemperatureSensor,
-        WidgetStatistic::screenTemperatureSensor,       WidgetStatistic::airportTemperatureSensor,
-        WidgetStatistic::opticalDriveTemperatureSensor, WidgetStatistic::neuralEngineTemperatureSensor,
-        WidgetStatistic::imageProcessorTemperatureSensor, WidgetStatistic::otherTemperatureSensor,
-    };
+    static const StatisticSet statistics(kTemperatureSensorStatistics.begin(), kTemperatureSensorStatistics.end());
     return statistics;
 }
 

@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "KorvelFoundation/Coding/KeyedCoding.hpp"
+#include "KorvelFoundation/Collections/ObservableCollection.hpp"
 #include "Platform/Core/Clock.hpp"
-#include "Platform/Core/Publishers/AnyCancellable.hpp"
-#include "Platform/Core/Publishers/ObservableObject.hpp"
-#include "Platform/Core/Publishers/Published.hpp"
 
 namespace korvel {
 
-/// An array of observable objects that announces a change when it is written and whenever an element announces
-/// one. Every write (setItems, modifyItems) announces the change before the new array is stored, then rebuilds
-/// one subscription per element; the subscriptions hold the container weakly, so elements never keep it alive.
-/// Made with make() (the subscriptions need the shared owner). Changed and observed on one thread, like every
-/// observable object.
+/// An array of observable objects, with the change rules of ObservableCollection.
 template <class Element>
-class ObservableArray : public platform::ObservableObject,
-                        public std::enable_shared_from_this<ObservableArray<Element>> {
+class ObservableArray : public ObservableCollection<std::vector<std::shared_ptr<Element>>> {
 public:
     using Items = std::vector<std::shared_ptr<Element>>;
 
@@ -30,26 +23,9 @@ public:
         return array;
     }
 
-    const Items& items() const { return items_.get(); }
-    void setItems(Items items) {
-        items_.set(std::move(items));
-        observe(items_.get());
-    }
-    template <class F>
-    void modifyItems(F change) {
-        Items copy = items_.get();
-        change(copy);
-        setItems(std::move(copy));
-    }
-    /// The array at subscription and after every write.
-    platform::Publisher<Items> itemsPublisher() const { return items_.publisher(); }
-    std::size_t count() const { return items_.get().size(); }
-
-    std::vector<platform::AnyCancellable> cancellables;
-
     /// Equal when the elements are equal in order.
     bool operator==(const ObservableArray& other) const {
-        const auto& a = items();
+        const auto& a = this->items();
         const auto& b = other.items();
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
@@ -58,22 +34,7 @@ public:
     }
 
 protected:
-    explicit ObservableArray(Items items) : items_(std::move(items), &objectWillChange()) {}
-
-    /// Drops every earlier subscription and subscribes to each element's change signal.
-    virtual void observe(const Items& items) {
-        cancellables.clear();
-        std::weak_ptr<ObservableArray> weak = this->weak_from_this();
-        for (const auto& element : items) {
-            if (!element) continue;
-            cancellables.push_back(element->objectWillChange().publisher().sink([weak](platform::Void) {
-                if (auto self = weak.lock()) self->objectWillChange().send();
-            }));
-        }
-    }
-
-private:
-    platform::Published<Items> items_;
+    explicit ObservableArray(Items items) : ObservableCollection<Items>(std::move(items)) {}
 };
 
 /// An observable array that also records when it last announced a change (seconds since 2001-01-01, 0 before

@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "KorvelFoundation/Coding/KeyedCoding.hpp"
-#include "Platform/Core/Publishers/AnyCancellable.hpp"
-#include "Platform/Core/Publishers/ObservableObject.hpp"
-#include "Platform/Core/Publishers/Published.hpp"
+#include "KorvelFoundation/Collections/ObservableCollection.hpp"
 
 namespace korvel {
 
-/// A dictionary of observable objects with the change rules of ObservableArray: a write announces the change
-/// before the new dictionary is stored and rebuilds one weak subscription per value, in iteration order.
+/// A dictionary of observable objects, with the change rules of ObservableCollection.
 template <class Key, class Value>
-class ObservableDictionary : public platform::ObservableObject,
-                             public std::enable_shared_from_this<ObservableDictionary<Key, Value>> {
+class ObservableDictionary : public ObservableCollection<std::unordered_map<Key, std::shared_ptr<Value>>> {
 public:
     using Items = std::unordered_map<Key, std::shared_ptr<Value>>;
 
@@ -28,30 +24,15 @@ public:
         return dictionary;
     }
 
-    const Items& items() const { return items_.get(); }
-    void setItems(Items items) {
-        items_.set(std::move(items));
-        observe(items_.get());
-    }
-    template <class F>
-    void modifyItems(F change) {
-        Items copy = items_.get();
-        change(copy);
-        setItems(std::move(copy));
-    }
-    platform::Publisher<Items> itemsPublisher() const { return items_.publisher(); }
-    std::size_t count() const { return items_.get().size(); }
     std::vector<std::shared_ptr<Value>> values() const {
         std::vector<std::shared_ptr<Value>> out;
-        for (const auto& entry : items_.get()) out.push_back(entry.second);
+        for (const auto& entry : this->items()) out.push_back(entry.second);
         return out;
     }
 
-    std::vector<platform::AnyCancellable> cancellables;
-
     bool operator==(const ObservableDictionary& other) const {
-        if (count() != other.count()) return false;
-        for (const auto& [key, value] : items()) {
+        if (this->count() != other.count()) return false;
+        for (const auto& [key, value] : this->items()) {
             auto it = other.items().find(key);
             if (it == other.items().end()) return false;
             if (value != it->second && !(value && it->second && *value == *it->second)) return false;
@@ -60,21 +41,7 @@ public:
     }
 
 protected:
-    explicit ObservableDictionary(Items items) : items_(std::move(items), &objectWillChange()) {}
-
-    virtual void observe(const Items& items) {
-        cancellables.clear();
-        std::weak_ptr<ObservableDictionary> weak = this->weak_from_this();
-        for (const auto& entry : items) {
-            if (!entry.second) continue;
-            cancellables.push_back(entry.second->objectWillChange().publisher().sink([weak](platform::Void) {
-                if (auto self = weak.lock()) self->objectWillChange().send();
-            }));
-        }
-    }
-
-private:
-    platform::Published<Items> items_;
+    explicit ObservableDictionary(Items items) : ObservableCollection<Items>(std::move(items)) {}
 };
 
 /// An observable dictionary read back from its encoding: the bare object of its entries (text keys).

@@ -1,5 +1,6 @@
 #include "KorvelFoundation/Stats/WidgetStatistic.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace korvel {
@@ -14,8 +15,8 @@ struct StatisticInfo {
     std::optional<std::string_view> systemImageName;
 };
 
-// One row per statistic, in declaration order.
-constexpr std::array<StatisticInfo, 68> kInfo{{
+// The rows before the temperature sensors, in declaration order.
+constexpr std::array<StatisticInfo, 31> kLeadingInfo{{
     {DaemonService::cpu, "CPU Usage", "Usage", std::string_view{"CPU"}, std::string_view{"cpu"}},
     {DaemonService::cpu, "CPU System Usage", "System", std::string_view{"CPU"}, std::string_view{"cpu"}},
     {DaemonService::cpu, "CPU User Usage", "User", std::string_view{"CPU"}, std::string_view{"cpu"}},
@@ -62,73 +63,61 @@ constexpr std::array<StatisticInfo, 68> kInfo{{
     {DaemonService::power, "Wake Reason", "Wake Reason", std::nullopt, std::nullopt},
     {DaemonService::networkService, "Network Service", "Network Service", std::nullopt, std::nullopt},
     {DaemonService::networkService, "Network Interface", "Network Interface", std::nullopt, std::nullopt},
-    {DaemonService::sensors, "SoC Sensors", "SoC", std::string_view{"SOC"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "CPU Sensors", "CPU", std::string_view{"CPU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "GPU Sensors", "GPU", std::string_view{"GPU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Logic Board Sensors", "Logic Board", std::string_view{"LBD"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Storage Sensors", "Storage", std::string_view{"STT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Memory Sensors", "Memory", std::string_view{"RAM"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Battery Sensors", "Battery", std::string_view{"BAT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Palm Rest Sensors", "Palm Rest", std::string_view{"RST"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Thunderbolt Sensors", "Thunderbolt", std::string_view{"TBT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "PSU Sensors", "PSU", std::string_view{"PSU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Enclosure Sensors", "Enclosure", std::string_view{"ENC"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Ambient Sensors", "Ambient", std::string_view{"AMB"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Screen Sensors", "Screen", std::string_view{"SCR"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Wi-Fi Sensors", "Wi-Fi", std::string_view{"APT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Optical Drive Sensors", "Optical Drive", std::string_view{"OPT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Neural Engine Sensors", "Neural Engine", std::string_view{"ANE"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Image Processor Sensors", "Image Processor", std::string_view{"ISP"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Other Sensors", "Other", std::string_view{"OTH"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "SoC Sensors", "SoC", std::string_view{"SOC"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "CPU Sensors", "CPU", std::string_view{"CPU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "GPU Sensors", "GPU", std::string_view{"GPU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Logic Board Sensors", "Logic Board", std::string_view{"LBD"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Storage Sensors", "Storage", std::string_view{"STT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Memory Sensors", "Memory", std::string_view{"RAM"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Battery Sensors", "Battery", std::string_view{"BAT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Palm Rest Sensors", "Palm Rest", std::string_view{"RST"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Thunderbolt Sensors", "Thunderbolt", std::string_view{"TBT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "PSU Sensors", "PSU", std::string_view{"PSU"}, std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Enclosure Sensors", "Enclosure", std::string_view{"ENC"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Ambient Sensors", "Ambient", std::string_view{"AMB"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Screen Sensors", "Screen", std::string_view{"SCR"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Wi-Fi Sensors", "Wi-Fi", std::string_view{"APT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Optical Drive Sensors", "Optical Drive", std::string_view{"OPT"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Neural Engine Sensors", "Neural Engine", std::string_view{"ANE"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Image Processor Sensors", "Image Processor", std::string_view{"ISP"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Other Sensors", "Other", std::string_view{"OTH"},
-     std::string_view{"thermometer"}},
-    {DaemonService::sensors, "Fans", "Fan Speed", std::string_view{"FAN"},
-     std::string_view{"circle.grid.cross.fill"}},
 }};
+
+// One row per temperature category, for its single-sensor statistic and again for its sensor group.
+constexpr std::array<StatisticInfo, 18> kSensorInfo{{
+    {DaemonService::sensors, "SoC Sensors", "SoC", std::string_view{"SOC"}, std::string_view{"thermometer"}},
+    {DaemonService::sensors, "CPU Sensors", "CPU", std::string_view{"CPU"}, std::string_view{"thermometer"}},
+    {DaemonService::sensors, "GPU Sensors", "GPU", std::string_view{"GPU"}, std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Logic Board Sensors", "Logic Board", std::string_view{"LBD"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Storage Sensors", "Storage", std::string_view{"STT"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Memory Sensors", "Memory", std::string_view{"RAM"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Battery Sensors", "Battery", std::string_view{"BAT"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Palm Rest Sensors", "Palm Rest", std::string_view{"RST"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Thunderbolt Sensors", "Thunderbolt", std::string_view{"TBT"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "PSU Sensors", "PSU", std::string_view{"PSU"}, std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Enclosure Sensors", "Enclosure", std::string_view{"ENC"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Ambient Sensors", "Ambient", std::string_view{"AMB"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Screen Sensors", "Screen", std::string_view{"SCR"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Wi-Fi Sensors", "Wi-Fi", std::string_view{"APT"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Optical Drive Sensors", "Optical Drive", std::string_view{"OPT"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Neural Engine Sensors", "Neural Engine", std::string_view{"ANE"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Image Processor Sensors", "Image Processor", std::string_view{"ISP"},
+     std::string_view{"thermometer"}},
+    {DaemonService::sensors, "Other Sensors", "Other", std::string_view{"OTH"},
+     std::string_view{"thermometer"}},
+}};
+
+constexpr StatisticInfo kFanInfo{DaemonService::sensors, "Fans", "Fan Speed", std::string_view{"FAN"},
+                                 std::string_view{"circle.grid.cross.fill"}};
+
+static_assert(static_cast<std::size_t>(WidgetStatistic::socTemperatureSensor) == kLeadingInfo.size());
+static_assert(static_cast<std::size_t>(WidgetStatistic::socGroupTemperatureSensor) ==
+              kLeadingInfo.size() + kSensorInfo.size());
+static_assert(static_cast<std::size_t>(WidgetStatistic::fanSpeed) == kLeadingInfo.size() + 2 * kSensorInfo.size());
+
+// One row per statistic, in declaration order.
+constexpr std::array<StatisticInfo, 68> kInfo = [] {
+    std::array<StatisticInfo, 68> rows{};
+    auto next = std::copy(kLeadingInfo.begin(), kLeadingInfo.end(), rows.begin());
+    next = std::copy(kSensorInfo.begin(), kSensorInfo.end(), next);
+    next = std::copy(kSensorInfo.begin(), kSensorInfo.end(), next);
+    *next = kFanInfo;
+    return rows;
+}();
 
 const StatisticInfo& infoOf(WidgetStatistic statistic) {
     return kInfo.at(static_cast<std::size_t>(statistic));

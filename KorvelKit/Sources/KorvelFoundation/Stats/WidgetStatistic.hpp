@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -155,6 +157,16 @@ inline constexpr RawValueTable<WidgetStatistic, std::string_view, 68> kWidgetSta
     {WidgetStatistic::fanSpeed, "fanSpeed"},
 }}};
 KORVEL_RAW_VALUE_CODING(WidgetStatistic, kWidgetStatisticRawValues)
+
+// The single-sensor temperature statistics, socTemperatureSensor through otherTemperatureSensor, in declaration
+// order: one per temperature category. The sensor groups follow them in the same order.
+inline constexpr std::array<WidgetStatistic, 18> kTemperatureSensorStatistics = [] {
+    std::array<WidgetStatistic, 18> statistics{};
+    const auto first = static_cast<std::size_t>(WidgetStatistic::socTemperatureSensor);
+    for (std::size_t k = 0; k < statistics.size(); ++k) statistics[k] = static_cast<WidgetStatistic>(first + k);
+    return statistics;
+}();
+static_assert(kTemperatureSensorStatistics.back() == WidgetStatistic::otherTemperatureSensor);
 
 // The daemon service that produces the statistic.
 DaemonService requiredService(WidgetStatistic statistic);

@@ -305,17 +305,6 @@ void from_json(const JSON& json, CPUCoresWidget& model) {
     decoder.required("showValue", model.showValue);
 }
 
-void to_json(JSON& json, const RAMUsageWidget& model) {
-    KeyedEncoder encoder(json);
-    encodeBase(encoder, model);
-    CodableDefault<True>::encode(json, "detailed", model.detailed);
-}
-void from_json(const JSON& json, RAMUsageWidget& model) {
-    KeyedDecoder decoder(json);
-    decodeBase(decoder, model);
-    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
-}
-
 void to_json(JSON& json, const StorageUsageWidget& model) {
     KeyedEncoder encoder(json);
     encodeBase(encoder, model);
@@ -342,6 +331,23 @@ KORVEL_PLAIN_MODEL_CODING(BatteryUsageWidget)
 KORVEL_PLAIN_MODEL_CODING(FanSensorWidget)
 KORVEL_PLAIN_MODEL_CODING(UptimeWidget)
 #undef KORVEL_PLAIN_MODEL_CODING
+
+// The models whose one setting is whether they show the detailed figures, on unless stored off.
+#define KORVEL_DETAILED_MODEL_CODING(Model)                                                                \
+    void to_json(JSON& json, const Model& model) {                                                         \
+        KeyedEncoder encoder(json);                                                                        \
+        encodeBase(encoder, model);                                                                        \
+        CodableDefault<True>::encode(json, "detailed", model.detailed);                                    \
+    }                                                                                                      \
+    void from_json(const JSON& json, Model& model) {                                                       \
+        KeyedDecoder decoder(json);                                                                        \
+        decodeBase(decoder, model);                                                                        \
+        model.detailed = CodableDefault<True>::decode(decoder, "detailed");                                \
+    }
+KORVEL_DETAILED_MODEL_CODING(RAMUsageWidget)
+KORVEL_DETAILED_MODEL_CODING(NetworkServiceWidget)
+KORVEL_DETAILED_MODEL_CODING(NetworkInterfaceWidget)
+#undef KORVEL_DETAILED_MODEL_CODING
 
 void to_json(JSON& json, const ProcessUsageWidget& model) {
     KeyedEncoder encoder(json);
@@ -397,28 +403,6 @@ void from_json(const JSON& json, ShortcutWidget& model) {
     decodeBase(decoder, model);
     decoder.required("urls", model.urls);
     decoder.required("center", model.center);
-}
-
-void to_json(JSON& json, const NetworkServiceWidget& model) {
-    KeyedEncoder encoder(json);
-    encodeBase(encoder, model);
-    CodableDefault<True>::encode(json, "detailed", model.detailed);
-}
-void from_json(const JSON& json, NetworkServiceWidget& model) {
-    KeyedDecoder decoder(json);
-    decodeBase(decoder, model);
-    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
-}
-
-void to_json(JSON& json, const NetworkInterfaceWidget& model) {
-    KeyedEncoder encoder(json);
-    encodeBase(encoder, model);
-    CodableDefault<True>::encode(json, "detailed", model.detailed);
-}
-void from_json(const JSON& json, NetworkInterfaceWidget& model) {
-    KeyedDecoder decoder(json);
-    decodeBase(decoder, model);
-    model.detailed = CodableDefault<True>::decode(decoder, "detailed");
 }
 
 }  // namespace korvel

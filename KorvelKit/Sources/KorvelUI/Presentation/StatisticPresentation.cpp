@@ -1,5 +1,6 @@
 #include "KorvelUI/Presentation/StatisticPresentation.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "KorvelUI/Presentation/LocalizedText.hpp"
@@ -7,8 +8,7 @@
 namespace korvel {
 namespace {
 
-// One row per statistic, in declaration order. An empty key is a fixed English text; an empty short title or
-// symbol is none.
+// How a statistic is shown. An empty key is a fixed English text; an empty short title or symbol is none.
 struct Row {
     std::string_view title;
     std::string_view titleKey;
@@ -19,7 +19,8 @@ struct Row {
     std::optional<WidgetDataFormat> format;
 };
 
-constexpr std::array<Row, 68> kRows{{
+// The rows before the temperature sensors, in declaration order.
+constexpr std::array<Row, 31> kLeadingRows{{
     {"Usage", "panel_statistic_usage", "CPU Usage", "panel_statistic_cpu_usage", "CPU", "cpu", WidgetDataFormat::roundedPercent},  // cpuUsage
     {"System", "panel_statistic_system", "CPU Usage (System)", "panel_statistic_cpu_system_usage", "CPU", "cpu", WidgetDataFormat::roundedPercent},  // cpuSystemUsage
     {"User", "panel_statistic_user", "CPU Usage (User)", "panel_statistic_cpu_user_usage", "CPU", "cpu", WidgetDataFormat::roundedPercent},  // cpuUserUsage
@@ -51,44 +52,46 @@ constexpr std::array<Row, 68> kRows{{
     {"Wake Reason", {}, "Wake Reason", {}, {}, {}, std::nullopt},  // wakeReason
     {"Network Service", {}, "Network Service", {}, {}, {}, std::nullopt},  // networkService
     {"Network Interface", {}, "Network Interface", {}, {}, {}, std::nullopt},  // networkInterface
-    {"SoC", {}, "SoC Sensors", {}, "SOC", "thermometer", WidgetDataFormat::temperature},  // socTemperatureSensor
-    {"CPU", {}, "CPU Sensors", {}, "CPU", "thermometer", WidgetDataFormat::temperature},  // cpuTemperatureSensor
-    {"GPU", {}, "GPU Sensors", {}, "GPU", "thermometer", WidgetDataFormat::temperature},  // gpuTemperatureSensor
-    {"Logic Board", {}, "Logic Board Sensors", {}, "LBD", "thermometer", WidgetDataFormat::temperature},  // logicBoardTemperatureSensor
-    {"Storage", {}, "Storage Sensors", {}, "STT", "thermometer", WidgetDataFormat::temperature},  // storageTemperatureSensor
-    {"Memory", {}, "Memory Sensors", {}, "RAM", "thermometer", WidgetDataFormat::temperature},  // memoryTemperatureSensor
-    {"Battery", {}, "Battery Sensors", {}, "BAT", "thermometer", WidgetDataFormat::temperature},  // batteryTemperatureSensor
-    {"Palm Rest", {}, "Palm Rest Sensors", {}, "RST", "thermometer", WidgetDataFormat::temperature},  // palmRestTemperatureSensor
-    {"Thunderbolt", {}, "Thunderbolt Sensors", {}, "TBT", "thermometer", WidgetDataFormat::temperature},  // thunderboltTemperatureSensor
-    {"PSU", {}, "PSU Sensors", {}, "PSU", "thermometer", WidgetDataFormat::temperature},  // psuTemperatureSensor
-    {"Enclosure", {}, "Enclosure Sensors", {}, "ENC", "thermometer", WidgetDataFormat::temperature},  // enclosureTemperatureSensor
-    {"Ambient", {}, "Ambient Sensors", {}, "AMB", "thermometer", WidgetDataFormat::temperature},  // ambientTemperatureSensor
-    {"Screen", {}, "Screen Sensors", {}, "SCR", "thermometer", WidgetDataFormat::temperature},  // screenTemperatureSensor
-    {"Wi-Fi", {}, "Wi-Fi Sensors", {}, "APT", "thermometer", WidgetDataFormat::temperature},  // airportTemperatureSensor
-    {"Optical Drive", {}, "Optical Drive Sensors", {}, "OPT", "thermometer", WidgetDataFormat::temperature},  // opticalDriveTemperatureSensor
-    {"Neural Engine", {}, "Neural Engine Sensors", {}, {}, {}, std::nullopt},  // neuralEngineTemperatureSensor
-    {"Image Processor", {}, "Image Processor Sensors", {}, {}, {}, std::nullopt},  // imageProcessorTemperatureSensor
-    {"Other", {}, "Other Sensors", {}, {}, {}, std::nullopt},  // otherTemperatureSensor
-    {"SoC", {}, "SoC Sensors", {}, "SOC", "thermometer", WidgetDataFormat::temperature},  // socGroupTemperatureSensor
-    {"CPU", {}, "CPU Sensors", {}, "CPU", "thermometer", WidgetDataFormat::temperature},  // cpuGroupTemperatureSensor
-    {"GPU", {}, "GPU Sensors", {}, "GPU", "thermometer", WidgetDataFormat::temperature},  // gpuGroupTemperatureSensor
-    {"Logic Board", {}, "Logic Board Sensors", {}, "LBD", "thermometer", WidgetDataFormat::temperature},  // logicBoardGroupTemperatureSensor
-    {"Storage", {}, "Storage Sensors", {}, "STT", "thermometer", WidgetDataFormat::temperature},  // storageGroupTemperatureSensor
-    {"Memory", {}, "Memory Sensors", {}, "RAM", "thermometer", WidgetDataFormat::temperature},  // memoryGroupTemperatureSensor
-    {"Battery", {}, "Battery Sensors", {}, "BAT", "thermometer", WidgetDataFormat::temperature},  // batteryGroupTemperatureSensor
-    {"Palm Rest", {}, "Palm Rest Sensors", {}, "RST", "thermometer", WidgetDataFormat::temperature},  // palmRestGroupTemperatureSensor
-    {"Thunderbolt", {}, "Thunderbolt Sensors", {}, "TBT", "thermometer", WidgetDataFormat::temperature},  // thunderboltGroupTemperatureSensor
-    {"PSU", {}, "PSU Sensors", {}, "PSU", "thermometer", WidgetDataFormat::temperature},  // psuGroupTemperatureSensor
-    {"Enclosure", {}, "Enclosure Sensors", {}, "ENC", "thermometer", WidgetDataFormat::temperature},  // enclosureGroupTemperatureSensor
-    {"Ambient", {}, "Ambient Sensors", {}, "AMB", "thermometer", WidgetDataFormat::temperature},  // ambientGroupTemperatureSensor
-    {"Screen", {}, "Screen Sensors", {}, "SCR", "thermometer", WidgetDataFormat::temperature},  // screenGroupTemperatureSensor
-    {"Wi-Fi", {}, "Wi-Fi Sensors", {}, "APT", "thermometer", WidgetDataFormat::temperature},  // airportGroupTemperatureSensor
-    {"Optical Drive", {}, "Optical Drive Sensors", {}, "OPT", "thermometer", WidgetDataFormat::temperature},  // opticalDriveGroupTemperatureSensor
-    {"Neural Engine", {}, "Neural Engine Sensors", {}, {}, {}, std::nullopt},  // neuralEngineGroupTemperatureSensor
-    {"Image Processor", {}, "Image Processor Sensors", {}, {}, {}, std::nullopt},  // imageProcessorGroupTemperatureSensor
-    {"Other", {}, "Other Sensors", {}, {}, {}, std::nullopt},  // otherGroupTemperatureSensor
-    {"Fan Speed", {}, "Fans", {}, "FAN", "circle.grid.cross.fill", WidgetDataFormat::rpm},  // fanSpeed
 }};
+
+// One row per temperature category, for its single-sensor statistic and again for its sensor group.
+constexpr std::array<Row, 18> kSensorRows{{
+    {"SoC", {}, "SoC Sensors", {}, "SOC", "thermometer", WidgetDataFormat::temperature},  // soc
+    {"CPU", {}, "CPU Sensors", {}, "CPU", "thermometer", WidgetDataFormat::temperature},  // cpu
+    {"GPU", {}, "GPU Sensors", {}, "GPU", "thermometer", WidgetDataFormat::temperature},  // gpu
+    {"Logic Board", {}, "Logic Board Sensors", {}, "LBD", "thermometer", WidgetDataFormat::temperature},  // logicBoard
+    {"Storage", {}, "Storage Sensors", {}, "STT", "thermometer", WidgetDataFormat::temperature},  // storage
+    {"Memory", {}, "Memory Sensors", {}, "RAM", "thermometer", WidgetDataFormat::temperature},  // memory
+    {"Battery", {}, "Battery Sensors", {}, "BAT", "thermometer", WidgetDataFormat::temperature},  // battery
+    {"Palm Rest", {}, "Palm Rest Sensors", {}, "RST", "thermometer", WidgetDataFormat::temperature},  // palmRest
+    {"Thunderbolt", {}, "Thunderbolt Sensors", {}, "TBT", "thermometer", WidgetDataFormat::temperature},  // thunderbolt
+    {"PSU", {}, "PSU Sensors", {}, "PSU", "thermometer", WidgetDataFormat::temperature},  // psu
+    {"Enclosure", {}, "Enclosure Sensors", {}, "ENC", "thermometer", WidgetDataFormat::temperature},  // enclosure
+    {"Ambient", {}, "Ambient Sensors", {}, "AMB", "thermometer", WidgetDataFormat::temperature},  // ambient
+    {"Screen", {}, "Screen Sensors", {}, "SCR", "thermometer", WidgetDataFormat::temperature},  // screen
+    {"Wi-Fi", {}, "Wi-Fi Sensors", {}, "APT", "thermometer", WidgetDataFormat::temperature},  // airport
+    {"Optical Drive", {}, "Optical Drive Sensors", {}, "OPT", "thermometer", WidgetDataFormat::temperature},  // opticalDrive
+    {"Neural Engine", {}, "Neural Engine Sensors", {}, {}, {}, std::nullopt},  // neuralEngine
+    {"Image Processor", {}, "Image Processor Sensors", {}, {}, {}, std::nullopt},  // imageProcessor
+    {"Other", {}, "Other Sensors", {}, {}, {}, std::nullopt},  // other
+}};
+
+constexpr Row kFanRow{"Fan Speed", {}, "Fans", {}, "FAN", "circle.grid.cross.fill", WidgetDataFormat::rpm};  // fanSpeed
+
+static_assert(static_cast<std::size_t>(WidgetStatistic::socTemperatureSensor) == kLeadingRows.size());
+static_assert(static_cast<std::size_t>(WidgetStatistic::socGroupTemperatureSensor) ==
+              kLeadingRows.size() + kSensorRows.size());
+static_assert(static_cast<std::size_t>(WidgetStatistic::fanSpeed) == kLeadingRows.size() + 2 * kSensorRows.size());
+
+// One row per statistic, in declaration order.
+constexpr std::array<Row, 68> kRows = [] {
+    std::array<Row, 68> rows{};
+    auto next = std::copy(kLeadingRows.begin(), kLeadingRows.end(), rows.begin());
+    next = std::copy(kSensorRows.begin(), kSensorRows.end(), next);
+    next = std::copy(kSensorRows.begin(), kSensorRows.end(), next);
+    *next = kFanRow;
+    return rows;
+}();
 
 const Row& row(WidgetStatistic statistic) { return kRows[static_cast<std::size_t>(statistic)]; }
 

@@ -12,18 +12,6 @@
 namespace korvel {
 namespace {
 
-template <class Component>
-void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context) {
-    const double height = component.height();
-    auto help = helpOf(component, context);
-    stack.add(
-        height,
-        [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-            component.paint(painter, frame, context);
-        },
-        std::move(help));
-}
-
 // The colour moves toward `to`; its own opacity stays.
 QColor blend(const QColor& from, const QColor& to, double fraction) {
     QColor blended = platform::interpolate(from, to, fraction);
@@ -46,7 +34,7 @@ PaintStack PanelProcessUsageView::panel(const WidgetPaintContext& context) const
         auto value = process->displayValue();
         ValueLabel row{process->title(), value ? value : std::optional<std::string>("-"), process->icon(), std::nullopt};
         row.keepsImageSlot = true;
-        addRow(stack, std::move(row), context);
+        rows::add(stack, std::move(row), context);
     }
     return stack;
 }
@@ -125,7 +113,8 @@ PaintStack PanelUptimeView::panel(const WidgetPaintContext& context) const {
     for (const auto statistic : {S::uptime, S::sleepTime, S::wakeTime, S::sleepReason, S::wakeReason}) {
         const auto found = data.data().find(statistic);
         if (found == data.data().end() || !found->second) continue;
-        addRow(stack, ValueLabel{found->second->title(), found->second->displayValue(), std::nullopt, std::nullopt}, context);
+        rows::add(stack, ValueLabel{found->second->title(), found->second->displayValue(), std::nullopt, std::nullopt},
+                  context);
     }
     return stack;
 }

@@ -9,18 +9,6 @@
 namespace korvel {
 namespace {
 
-template <class Component>
-void addRow(PaintStack& stack, Component component, const WidgetPaintContext& context) {
-    const double height = component.height();
-    auto help = helpOf(component, context);
-    stack.add(
-        height,
-        [component = std::move(component), context](QPainter& painter, const QRectF& frame) {
-            component.paint(painter, frame, context);
-        },
-        std::move(help));
-}
-
 void addGap(PaintStack& stack, double height) {
     stack.add(height, [](QPainter&, const QRectF&) {});
 }
@@ -54,16 +42,17 @@ PaintStack PanelNetworkServiceView::panel(const WidgetPaintContext& context) con
         label.bottomRightTitle = latest ? latest->mode : std::nullopt;
         label.symbol = std::string(networkInterfaceSymbol(service->interfaceType()));
         if (service->interfaceType() == WidgetNetworkInterfaceKind::wifi) label.valueSymbol = "dot.radiowaves.left.and.right";
-        addRow(stack, std::move(label), context);
+        rows::add(stack, std::move(label), context);
         if (!model.detailed || !latest) continue;
         addGap(stack, 2);
-        const std::pair<std::string, std::optional<std::string>> rows[] = {
+        const std::pair<std::string, std::optional<std::string>> details[] = {
             {text("network_public_ip", "Public IP"), latest->publicIP},
             {text("network_local_ip", "Local IP"), latest->localIP},
             {text("network_subnet_mask", "Subnet Mask"), latest->subnetMask},
             {text("network_router", "Router"), latest->router},
         };
-        for (const auto& [title, value] : rows) addRow(stack, ValueLabel{title, value, std::nullopt, std::nullopt}, context);
+        for (const auto& [title, value] : details)
+            rows::add(stack, ValueLabel{title, value, std::nullopt, std::nullopt}, context);
     }
     return stack;
 }
@@ -108,14 +97,15 @@ PaintStack PanelNetworkInterfaceView::panel(const WidgetPaintContext& context) c
             rows::addAnimated(stack, std::move(head), context, interface, WidgetAnimations::Quantity::fraction,
                               data.changeTimestamp, &PanelLargeBarIndicator::fraction);
             if (!model.detailed) continue;
-            const std::pair<std::string, std::optional<std::string>> rows[] = {
+            const std::pair<std::string, std::optional<std::string>> details[] = {
                 {text("network_transmit_rate", "Transmit Rate"), interface->formattedTransmitRate()},
                 {text("network_channel", "Channel"), latest ? latest->channel : std::nullopt},
                 {text("network_rssi", "RSSI"), interface->formattedRSSI()},
                 {text("network_noise", "Noise"), interface->formattedNoise()},
                 {text("network_snr", "Signal-Noise Ratio"), interface->formattedSignalNoiseRatio()},
             };
-            for (const auto& [title, value] : rows) addRow(stack, ValueLabel{title, value, std::nullopt, std::nullopt}, context);
+            for (const auto& [title, value] : details)
+                rows::add(stack, ValueLabel{title, value, std::nullopt, std::nullopt}, context);
             continue;
         }
         const std::string title = interface->title();

@@ -118,3 +118,28 @@ TEST(ObservableDictionary, ObservesValuesAndCodesAsTheBareObject) {
     EXPECT_TRUE(*decoded == *dictionary);
     EXPECT_THROW((CodableObservableDictionary<std::string, Widget>::decode(JSON::parse("[2]"))), DecodingError);
 }
+
+TEST(ObservableDictionary, AnnouncesBeforeStoringAndDoesNotKeepItselfAlive) {
+    auto value = widget(1);
+    auto dictionary = ObservableDictionary<std::string, Widget>::make({{"a", value}});
+    std::size_t countSeenAtAnnouncement = 99;
+    auto watch = dictionary->objectWillChange().publisher().sink(
+        [&, raw = dictionary.get()](platform::Void) { countSeenAtAnnouncement = raw->count(); });
+    dictionary->setItems({});
+    EXPECT_EQ(countSeenAtAnnouncement, 1u);
+    value->grow();  // no longer a value: not observed
+    EXPECT_EQ(countSeenAtAnnouncement, 1u);
+    dictionary->setItems({{"a", value}, {"b", nullptr}});  // an empty slot is skipped, not observed
+    EXPECT_EQ(countSeenAtAnnouncement, 0u);
+    countSeenAtAnnouncement = 99;
+    value->grow();
+    EXPECT_EQ(countSeenAtAnnouncement, 2u);
+
+    std::weak_ptr<ObservableDictionary<std::string, Widget>> weak;
+    {
+        auto temporary = ObservableDictionary<std::string, Widget>::make({{"a", value}});
+        weak = temporary;
+    }
+    EXPECT_TRUE(weak.expired());
+    value->grow();  // a change of a value whose container is gone reaches nobody
+}

@@ -145,6 +145,18 @@ TEST(WidgetStatisticVocabulary, MatchesTheTableInDeclarationOrder) {
     }
 }
 
+TEST(WidgetStatisticVocabulary, TheTemperatureSensorListHoldsEverySingleSensorInOrder) {
+    std::vector<WidgetStatistic> singleSensors;
+    for (const auto statistic : allCases<WidgetStatistic>()) {
+        const std::string raw(rawValue(statistic));
+        if (raw.ends_with("TemperatureSensor") && raw.find("Group") == std::string::npos)
+            singleSensors.push_back(statistic);
+    }
+    ASSERT_EQ(singleSensors.size(), 18u);
+    EXPECT_EQ(std::vector<WidgetStatistic>(kTemperatureSensorStatistics.begin(), kTemperatureSensorStatistics.end()),
+              singleSensors);
+}
+
 TEST(WidgetStatisticVocabulary, RawValuesAreCaseSensitive) {
     EXPECT_FALSE(fromRawValue<WidgetStatistic>("CpuUsage").has_value());
     EXPECT_FALSE(fromRawValue<WidgetStatistic>("").has_value());

@@ -238,6 +238,35 @@ TEST(WidgetModelCoding, OptionalSettingsAreWrittenOnlyWhenTheyDifferFromTheirDef
     EXPECT_EQ(encode(box.widget)["widget"]["model"]["compactStyle"], true);
 }
 
+template <class Model>
+void expectTheDetailSettingWrittenOnlyWhenOff() {
+    SCOPED_TRACE(rawValue(Model::kind));
+    Model model;
+    JSON detailed;
+    to_json(detailed, model);
+    EXPECT_FALSE(detailed.contains("detailed"));
+    EXPECT_TRUE(detailed.contains("statistics"));
+    EXPECT_TRUE(detailed.contains("context"));
+    Model read;
+    read.detailed = false;
+    from_json(detailed, read);
+    EXPECT_TRUE(read.detailed) << "an absent setting reads as on";
+
+    model.detailed = false;
+    JSON brief;
+    to_json(brief, model);
+    EXPECT_EQ(brief.at("detailed"), false);
+    Model back;
+    from_json(brief, back);
+    EXPECT_EQ(back, model);
+}
+
+TEST(WidgetModelCoding, TheDetailSettingIsWrittenOnlyWhenItIsOff) {
+    expectTheDetailSettingWrittenOnlyWhenOff<RAMUsageWidget>();
+    expectTheDetailSettingWrittenOnlyWhenOff<NetworkServiceWidget>();
+    expectTheDetailSettingWrittenOnlyWhenOff<NetworkInterfaceWidget>();
+}
+
 TEST(WidgetModelCoding, AMalformedSettingOrAMissingRequiredOneFailsTheModel) {
     for (const auto& [kind, key, value] : std::vector<std::tuple<WidgetKind, std::string, JSON>>{
              {WidgetKind::networkService, "detailed", "yes"},

@@ -14,16 +14,6 @@ namespace korvel::items {
 using platform::SystemColor;
 
 namespace {
-void showPicture(QLabel* view, const std::optional<QImage>& image) {
-    if (!image || image->isNull()) {
-        view->clear();
-        return;
-    }
-    const double ratio = view->devicePixelRatioF();
-    QImage scaled = image->scaled(view->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    view->setPixmap(QPixmap::fromImage(scaled));
-}
 // Draws an image to cover a rectangle, cropped where it does not fit.
 void drawCovering(QPainter& painter, const QImage& image, const QRectF& target) {
     if (image.isNull() || target.isEmpty()) return;
@@ -91,7 +81,7 @@ CardViewItem::CardViewItem() {
 void CardViewItem::setup(const Model& model) {
     items::showText(titleLabel_, model.title);
     items::showText(subtitleLabel_, model.subtitle);
-    showPicture(imageView_, model.image);
+    items::showImage(imageView_, model.image);
     items::showText(badgeLabel_, model.badgeText);
     badgeView_->setHidden(!model.badgeText);
 }

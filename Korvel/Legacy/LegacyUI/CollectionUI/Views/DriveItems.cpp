@@ -116,14 +116,7 @@ DiskBenchmarkResultViewItem::DiskBenchmarkResultViewItem() {
 
 void DiskBenchmarkResultViewItem::setup(const Model& model) {
     textField_->setText(model.title);
-    if (model.image && !model.image->isNull()) {
-        const double ratio = imageView_->devicePixelRatioF();
-        QImage scaled = model.image->scaled(imageView_->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        imageView_->setPixmap(QPixmap::fromImage(scaled));
-    } else {
-        imageView_->clear();
-    }
+    items::showImage(imageView_, model.image);
     items::showText(subtitleLabel_, model.subtitle);
     readResultsView_->setup({QString::fromStdString(LocalizedString::benchmarkRead()), speedText(model.readResult),
                              platform::systemcolor::resolve(SystemColor::systemBlue)});

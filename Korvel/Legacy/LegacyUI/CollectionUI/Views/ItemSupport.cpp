@@ -97,6 +97,17 @@ void showTextOrHide(QLabel* label, const std::optional<QString>& text) {
     label->setHidden(!text || text->isEmpty());
 }
 
+void showImage(QLabel* label, const std::optional<QImage>& image) {
+    if (!image || image->isNull()) {
+        label->clear();
+        return;
+    }
+    const double ratio = label->devicePixelRatioF();
+    QImage scaled = image->scaled(label->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    label->setPixmap(QPixmap::fromImage(scaled));
+}
+
 namespace {
 constexpr const char* wholeTextProperty = "korvelWholeText";
 

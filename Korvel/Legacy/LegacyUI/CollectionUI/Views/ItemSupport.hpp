@@ -78,6 +78,9 @@ void setLabelColor(QLabel* label, platform::SystemColor color);
 void showText(QLabel* label, const std::optional<QString>& text);
 /// Shows the text and hides the label when it is absent or empty.
 void showTextOrHide(QLabel* label, const std::optional<QString>& text);
+/// Shows the image fitted into the label (aspect kept, at the screen's pixel density); an absent or empty image
+/// clears the label. The label keeps its visibility.
+void showImage(QLabel* label, const std::optional<QImage>& image);
 /// Makes a one-line label give way to its neighbours in a row: where it is narrower than its text, the text ends
 /// in an ellipsis (the whole text is then its tooltip), also after every resize. Give it texts with `setElidedText`.
 void makeElidable(QLabel* label);

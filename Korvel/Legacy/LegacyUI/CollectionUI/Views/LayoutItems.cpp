@@ -125,14 +125,7 @@ void LargeEntityHeaderViewItem::setup(const Model& model) {
         items::setElidedText(label, text->value_or(QString()));
         label->setHidden(!*text || (*text)->isEmpty());
     }
-    if (model.image && !model.image->isNull()) {
-        const double ratio = imageView_->devicePixelRatioF();
-        QImage scaled = model.image->scaled(imageView_->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        imageView_->setPixmap(QPixmap::fromImage(scaled));
-    } else {
-        imageView_->clear();
-    }
+    items::showImage(imageView_, model.image);
     sizeBox_->setHidden(!model.sizeTitle);
     if (model.sizeTitle) sizeLabel_->setText(*model.sizeTitle);
     sizeDetailLabel_->setHidden(!model.sizeDetailTitle);

@@ -16,16 +16,6 @@ using platform::DynamicColor;
 using platform::SystemColor;
 
 namespace {
-void showIcon(QLabel* view, const std::optional<QImage>& image) {
-    if (!image || image->isNull()) {
-        view->clear();
-        return;
-    }
-    const double ratio = view->devicePixelRatioF();
-    QImage scaled = image->scaled(view->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    view->setPixmap(QPixmap::fromImage(scaled));
-}
 QLabel* iconView(QWidget* parent, int side) {
     auto* view = new QLabel(parent);
     view->setFixedSize(side, side);
@@ -60,7 +50,7 @@ ApplicationFileViewItem::ApplicationFileViewItem() {
 
 void ApplicationFileViewItem::setup(const Model& model) {
     textField_->setText(model.title);
-    showIcon(imageView_, model.icon);
+    items::showImage(imageView_, model.icon);
     sizeLabel_->setText(model.size);
 }
 
@@ -184,7 +174,7 @@ void GroupResultViewItem::setup(const Model& model) {
     items::showText(valueLabel_, model.value);
     checkButton_->setState(model.selectionState);
     checkButton_->setEnabled(model.checkable);
-    showIcon(imageView_, model.image);
+    items::showImage(imageView_, model.image);
 }
 
 void GroupResultViewItem::setSelected(bool selected) {
@@ -253,7 +243,7 @@ DiskChildViewItem::DiskChildViewItem() {
 
 void DiskChildViewItem::setup(const Model& model) {
     textField_->setText(model.title);
-    showIcon(imageView_, model.image);
+    items::showImage(imageView_, model.image);
     items::showText(subtitleLabel_, model.subtitle);
     items::showText(sizeLabel_, model.size);
     items::showTextOrHide(sizeDetailLabel_, model.sizeDetail);

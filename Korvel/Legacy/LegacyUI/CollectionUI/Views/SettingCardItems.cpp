@@ -16,19 +16,6 @@ namespace korvel::items {
 
 using platform::SystemColor;
 
-namespace {
-void showIcon(QLabel* view, const std::optional<QImage>& image) {
-    if (!image || image->isNull()) {
-        view->clear();
-        return;
-    }
-    const double ratio = view->devicePixelRatioF();
-    QImage scaled = image->scaled(view->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    view->setPixmap(QPixmap::fromImage(scaled));
-}
-}  // namespace
-
 SettingCardViewItem::SettingCardViewItem() {
     backgroundView_ = makeCard(*this);
     layout_ = new QHBoxLayout(backgroundView_);
@@ -81,7 +68,7 @@ void SettingCardViewItem::setup(const Model& model) {
     subtitleLabel_->setToolTip(platform::plainToolTip(model.subtitle.value_or(QString())));
     elideSubtitle();
     subtitleLabel_->setHidden(!model.subtitle);
-    showIcon(imageView_, model.image);
+    items::showImage(imageView_, model.image);
     actionButton_->setText(model.actionButtonTitle.value_or(QString()));
     actionButton_->setHidden(!model.actionButtonTitle);
     stateLabel_->setText(model.stateText.value_or(QString()));
@@ -150,7 +137,7 @@ AppSettingViewItem::AppSettingViewItem() {
 
 void AppSettingViewItem::setup(const Model& model) {
     textField_->setText(model.title);
-    showIcon(imageView_, model.icon);
+    items::showImage(imageView_, model.icon);
 }
 
 void AppSettingViewItem::setSelected(bool selected) {
