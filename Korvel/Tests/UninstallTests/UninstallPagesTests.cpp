@@ -601,6 +601,7 @@ TEST(UninstallIntroWall, APageClosedWhileItsIconsAreReadReadsNoMore) {
     changed.notify_all();
     platform::finishBackgroundWork();  // the page's queue is taken down on the pool, once its step has ended
     QCoreApplication::processEvents();
+    std::lock_guard guard(lock);  // after the reader's last hold of it
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(UninstallerIntroProvider::cachedIcons());
 }
