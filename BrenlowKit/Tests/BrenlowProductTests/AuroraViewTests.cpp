@@ -1,6 +1,7 @@
 #include "BrenlowProduct/AuroraView/AuroraView.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QImage>
@@ -44,8 +45,17 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
-    void SetUp() override { platform::AnimationClock::setShared(clock); }
-    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+    // The bands move with animation on, whatever KORVEL_ANIMATIONS of the run says: the tests of the still bands
+    // turn it off themselves.
+    void SetUp() override {
+        motion_ = std::make_unique<platform::ScopedMotionPreference>(true);
+        platform::AnimationClock::setShared(clock);
+    }
+    void TearDown() override {
+        platform::AnimationClock::setShared(nullptr);
+        motion_.reset();
+    }
+    std::unique_ptr<platform::ScopedMotionPreference> motion_;
 
     static std::unique_ptr<AuroraView> shown(std::vector<DynamicColor> spots, double speed) {
         auto view = std::make_unique<AuroraView>(std::move(spots), speed);

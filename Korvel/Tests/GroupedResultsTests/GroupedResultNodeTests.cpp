@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "GroupedTestSupport.hpp"
 #include "Korvel/Legacy/LegacyUI/Source/Protocols/GroupedResultsProvider.hpp"
@@ -191,4 +192,26 @@ TEST(GroupedResultsState, FreshStateHighlightsTheSearchRowAndFilterClampsTheHigh
     EXPECT_FALSE(state.highlightedGroupIndex);
     state.applyTitleFilter("");
     EXPECT_EQ(state.groups.size(), 3u);
+}
+
+// Row 0 is the search row and row i shows groups[i - 1]: a search keeps a highlight that is still a row of the
+// narrowed list, its last row included, and clears one past it.
+TEST(GroupedResultsState, AFilterKeepsAHighlightThatIsStillARowOfTheNarrowedList) {
+    const struct {
+        int highlighted;
+        const char* filter;
+        std::optional<int> expected;
+    } cases[] = {
+        {1, "L", 1},             // Alpha and Delta: row 1 is the one before the last
+        {2, "L", 2},             // the last row of the narrowed list
+        {3, "L", std::nullopt},  // past it
+        {0, "zzz", 0},           // the search row stays with nothing found
+        {1, "zzz", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        GroupedResultsState state({makeGroup("Alpha"), makeGroup("beta"), makeGroup("Gamma"), makeGroup("Delta")});
+        state.highlightedGroupIndex = c.highlighted;
+        state.applyTitleFilter(c.filter);
+        EXPECT_EQ(state.highlightedGroupIndex, c.expected) << "row " << c.highlighted << ", filter " << c.filter;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 
@@ -24,6 +25,7 @@
 #include "Korvel/New/Sidebar.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/TestSupport/TemporaryFolder.hpp"
+#include "Platform/UI/MainQueue/BackgroundWork.hpp"
 #include "Platform/UI/MainQueue/QtMainExecutor.hpp"
 
 namespace korvel {
@@ -558,6 +560,50 @@ TEST(UninstallIntroWall, IconsAreReadOffTheGuiThreadAndTheStacksWaitForTheFirstF
     EXPECT_EQ(watch.seen.front(), 0) << "the first frame is drawn before the stacks are made";
     EXPECT_EQ(read.size(), 3u) << "the icons already read are not read again";
     UninstallerIntroProvider::cachedIcons().reset();
+}
+
+// A page closed while its wall's icons are read: the icon being read is the last, and nothing is kept of a wall cut
+// short. (They went on being read for nobody, up to the program's end, where a read met the image readers of the
+// application already taken down.)
+TEST(UninstallIntroWall, APageClosedWhileItsIconsAreReadReadsNoMore) {
+    ensureApplication();
+    UninstallerIntroProvider::cachedIcons().reset();
+    testsupport::TemporaryFolder folder("korvel-uninstall-wall-closed");
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(folder.path() / ("app" + std::to_string(i) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=App " << i << "\nIcon=app-" << i << "\nExec=true\n";
+    std::mutex lock;
+    std::condition_variable changed;
+    int reads = 0;
+    bool closed = false;
+    const auto reader = [&](const std::string&) {
+        std::unique_lock guard(lock);
+        ++reads;
+        changed.notify_all();
+        changed.wait(guard, [&] { return closed; });  // the first read lasts until the page has gone
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        QPainter(&image).fillRect(0, 0, 16, 32, Qt::blue);
+        return image;
+    };
+    {
+        IntroViewController page;
+        page.resize(900, 600);
+        page.setIntroProvider(UninstallerIntroProvider::make([] {}, std::vector<fs::path>{folder.path()}, reader));
+        page.show();
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(20), [&] { return reads == 1; }));
+    }
+    {
+        std::lock_guard guard(lock);
+        closed = true;
+    }
+    changed.notify_all();
+    platform::finishBackgroundWork();  // the page's queue is taken down on the pool, once its step has ended
+    QCoreApplication::processEvents();
+    std::lock_guard guard(lock);  // after the reader's last hold of it
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(UninstallerIntroProvider::cachedIcons());
 }
 
 TEST(UninstallSidebarTests, TheUninstallerRowOpensTheIntroPage) {

@@ -596,5 +596,30 @@ TEST(UninstallScanTests, SupportFileLocationsListLinksAsThemselvesAndSkipAutosta
     EXPECT_EQ(loginItems[0]->url(), config + "/autostart/foo.desktop");
 }
 
+// A second scan of one scanner, without a reset between them, lists the machine once, not twice.
+TEST(UninstallScanTests, AScanAfterAFinishedOneReplacesItsApplications) {
+    FixtureMachine machine;
+    testsupport::PostedWork main;
+    auto scanner = std::make_shared<ApplicationScanner>(machine.locations,
+                                                        [&](std::function<void()> work) { main.post(std::move(work)); });
+    auto listener = std::make_shared<RecordingListener>();
+    scanner->addListener(listener);
+    const auto finishes = [&] { return std::count(listener->events.begin(), listener->events.end(), "finish"); };
+    scanner->start();
+    ASSERT_TRUE(main.runUntil([&] { return finishes() == 1; }));
+    const auto listing = [&] {
+        std::map<std::string, std::vector<std::string>> files;
+        for (const auto& application : scanner->applications())
+            for (const auto& group : application->allGroups())
+                for (const auto& file : group->files) files[application->bundleInfo.identifier].push_back(file->url);
+        return files;
+    };
+    const auto first = listing();
+    ASSERT_FALSE(first.empty());
+    scanner->start();
+    ASSERT_TRUE(main.runUntil([&] { return finishes() == 2; }));
+    EXPECT_EQ(listing(), first) << "every application and file once, as the first scan listed them";
+}
+
 }  // namespace
 }  // namespace korvel

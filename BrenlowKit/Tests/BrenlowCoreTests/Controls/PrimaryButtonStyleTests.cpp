@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,6 +10,7 @@
 
 #include "BrenlowCore/Controls/ControlStyle.hpp"
 #include "BrenlowCore/Controls/PrimaryButtonStyle.hpp"
+#include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -24,8 +27,16 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
-    void SetUp() override { platform::AnimationClock::setShared(clock); }
-    void TearDown() override { platform::AnimationClock::setShared(nullptr); }
+    // The press is eased with animation on, whatever KORVEL_ANIMATIONS of the run says.
+    void SetUp() override {
+        motion_ = std::make_unique<platform::ScopedMotionPreference>(true);
+        platform::AnimationClock::setShared(clock);
+    }
+    void TearDown() override {
+        platform::AnimationClock::setShared(nullptr);
+        motion_.reset();
+    }
+    std::unique_ptr<platform::ScopedMotionPreference> motion_;
 
     // A window holding one primary button in a layout, `width` wide.
     QPushButton* primaryIn(QWidget& window, int width, const QString& title = QStringLiteral("Continue")) {

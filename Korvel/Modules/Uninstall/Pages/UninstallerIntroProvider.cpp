@@ -54,9 +54,11 @@ bool showsSomething(const QImage& image) {
 
 }  // namespace
 
-std::vector<QImage> UninstallerIntroProvider::wallImages(const std::vector<std::string>& names, const IconReader& read) {
+std::vector<QImage> UninstallerIntroProvider::wallImages(const std::vector<std::string>& names, const IconReader& read,
+                                                        const std::function<bool()>& keepGoing) {
     std::vector<QImage> images;
     for (const auto& name : names) {
+        if (keepGoing && !keepGoing()) return images;
         // Symbolic icons (one-colour glyphs for toolbars) and the generic program icon are no application's
         // own picture: on the wall they read as broken tiles.
         if (endsWith(name, "-symbolic") || name == "application-x-executable") continue;
@@ -113,7 +115,8 @@ std::shared_ptr<UninstallerIntroProvider> UninstallerIntroProvider::make(
 }
 
 UninstallerIntroProvider::~UninstallerIntroProvider() {
-    // A step still running holds the provider weakly.
+    // A step still running holds the provider weakly, and reads no further icon once it is gone.
+    queue_->cancelAll();
     releaseOffThisThread(std::move(queue_));
 }
 
@@ -164,8 +167,15 @@ void UninstallerIntroProvider::viewWillAppear() {
     }
     auto step = std::make_shared<BlockProcedure>([scan, weak, view, read](BlockProcedure& self) {
         const auto output = scan->output();
-        if (const auto* names = output.value()) {
-            auto images = wallImages(*names, read);
+        // The page may go while the icons are read: the rest are not read for nobody (at the program's end they
+        // would be read while the application's image readers are taken down), and a wall cut short is not kept.
+        const auto pageShown = [&self, weak] { return !self.isCancelled() && !weak.expired(); };
+        if (const auto* names = output.value(); names && pageShown()) {
+            auto images = wallImages(*names, read, pageShown);
+            if (!pageShown()) {
+                self.finish();
+                return;
+            }
             platform::DispatchQueue::main().async([images = std::move(images), weak, view] {
                 if (!cachedIcons()) cachedIcons() = images;
                 if (!weak.lock() || !view) return;

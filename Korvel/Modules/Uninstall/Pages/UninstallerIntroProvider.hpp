@@ -48,7 +48,10 @@ public:
     static std::optional<std::vector<QImage>>& cachedIcons();
     /// The wall's pictures of the named icons, as `read` gives them, repeated to fill more than two stacks;
     /// symbolic and generic icons and pictures that show nothing are left out. Any thread.
-    static std::vector<QImage> wallImages(const std::vector<std::string>& names, const IconReader& read);
+    /// Reads the icons while `keepGoing` (when given) says so: it is asked before each read, and the pictures read
+    /// until it said no are returned.
+    static std::vector<QImage> wallImages(const std::vector<std::string>& names, const IconReader& read,
+                                          const std::function<bool()>& keepGoing = {});
     AnimatingGridView* animatingGridView() const;
 
 private:
