@@ -26,6 +26,7 @@
 #include "Korvel/Legacy/LegacyUI/Source/Shared/AppearanceManager.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Dashboard/DashboardDaemonStatsStore.hpp"
+#include "Korvel/Modules/Storage/Benchmark/DiskBenchmark.hpp"
 #include "Korvel/New/AppMenu.hpp"
 #include "Korvel/New/FirstFrame.hpp"
 #include "Korvel/New/UpdaterSetup.hpp"
@@ -67,6 +68,7 @@ std::string executablePath() {
 // What would keep background work running after the loop: the live statistics' streams, the daemon's retries.
 void endLongRunningWork() {
     LiveStatistics::shared().close();
+    DiskBenchmark::cancelSharedRun();  // its clean-up still runs; the rest of its time budget does not
     if (auto manager = DaemonManager::shared()) manager->stopPausesForExit();  // quit at once, not after its retries
 }
 

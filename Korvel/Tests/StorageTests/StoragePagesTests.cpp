@@ -9,9 +9,14 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
+#include "Korvel/General/AppDelegate.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionEntitiesViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionView.hpp"
 #include "Korvel/Legacy/LegacyUI/CollectionUI/CollectionViewCellModel.hpp"
@@ -27,6 +32,7 @@
 #include "Korvel/Legacy/LegacyUI/Views/StateViews.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
+#include "Korvel/Modules/Storage/Benchmark/DiskBenchmark.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskBenchmarkViewController.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskHealthProvider.hpp"
 #include "Korvel/Modules/Storage/Pages/DiskStatisticsProvider.hpp"
@@ -40,6 +46,7 @@ namespace korvel {
 namespace {
 
 namespace L = LocalizedString;
+namespace fs = std::filesystem;
 
 using Kind = StatsStorageStatisticKind;
 
@@ -738,6 +745,34 @@ TEST(DiskBenchmarkScene, InstantiatesTheScreenForItsDrive) {
     EXPECT_EQ(screen->runBenchmarkButton()->title(), QStringLiteral("Run Benchmark"));
 }
 
+// Quitting while the program's benchmark runs ends the run at once and cleans up after it: the program is not kept
+// alive writing into the drive until the run's 30 s budget is spent. Run in a child process, which quits as
+// Korvel does; the folder lies in the test's working folder (the build tree, on a disk: the engine refuses
+// memory file systems).
+TEST(DiskBenchmarkAtQuit, QuittingEndsTheRunningBenchmarkAndItsCleanUpRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::TemporaryFolder folder("korvel-quit-bench", fs::current_path());
+            HardwareDiskCatalogItem drive;
+            drive.identifier = "vdz";
+            drive.name = "Test Drive";
+            drive.kind = HardwareDiskKind::drive;
+            const auto& engine = DiskBenchmark::shared();
+            engine->run(drive, folder.path());
+            for (int i = 0; i < 100 && !engine->benchmarkDirectory(); ++i) QTest::qWait(20);
+            const auto working = engine->benchmarkDirectory();
+            const auto began = std::chrono::steady_clock::now();
+            finishKorvel();
+            engine->waitUntilIdle();
+            const bool prompt = std::chrono::steady_clock::now() - began < std::chrono::seconds(10);
+            const bool cleaned = working && !fs::exists(*working);
+            std::fprintf(stderr, "stopped %s, %s\n", prompt ? "at once" : "after the budget",
+                         cleaned ? "cleaned up" : "left behind");
+            std::_Exit(prompt && cleaned ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "stopped at once, cleaned up");
+}
+
 }  // namespace
 }  // namespace korvel
-

@@ -91,11 +91,23 @@ const std::string& DiskBenchmark::readmeText() {
     return text;
 }
 
+namespace {
+std::atomic<bool> sharedEngineMade{false};
+}  // namespace
+
 const std::shared_ptr<DiskBenchmark>& DiskBenchmark::shared() {
-    static const std::shared_ptr<DiskBenchmark> engine = make(Configuration{}, [](std::function<void()> work) {
-        platform::DispatchQueue::main().async(std::move(work));
-    });
+    static const std::shared_ptr<DiskBenchmark> engine = [] {
+        auto made = make(Configuration{}, [](std::function<void()> work) {
+            platform::DispatchQueue::main().async(std::move(work));
+        });
+        sharedEngineMade.store(true);
+        return made;
+    }();
     return engine;
+}
+
+void DiskBenchmark::cancelSharedRun() {
+    if (sharedEngineMade.load()) shared()->cancel();
 }
 
 std::shared_ptr<DiskBenchmark> DiskBenchmark::make(Configuration configuration, Poster post,

@@ -82,6 +82,9 @@ public:
 
     /// The engine of the program; its notifications go to the main queue.
     static const std::shared_ptr<DiskBenchmark>& shared();
+    /// Cancels the program's run, if its engine was ever made and runs: a quitting program leaves nothing
+    /// writing into the drive and does not wait for the run's time budget.
+    static void cancelSharedRun();
 
     /// `post` delivers notifications to the main thread; `calls` are the descriptor calls; `clock` times the passes (progress is wall-clock time).
     static std::shared_ptr<DiskBenchmark> make(Configuration configuration, Poster post,
