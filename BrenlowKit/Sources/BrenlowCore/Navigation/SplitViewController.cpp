@@ -6,6 +6,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "BrenlowCore/Bridges/WindowBridges.hpp"
 #include "BrenlowCore/Navigation/Toolbar.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
@@ -122,6 +123,21 @@ SplitViewCoordinator::SplitViewCoordinator(RouteList routes, const std::function
 
 SplitViewCoordinator::~SplitViewCoordinator() {
     if (controller && !controller->parentWidget()) delete controller.data();
+}
+
+SplitNavigationView::SplitNavigationView(std::shared_ptr<SplitViewCoordinator> coordinator,
+                                         std::function<void(NavigationRouter&)> registerRoutes, QWidget* parent)
+    : QWidget(parent), coordinator_(std::move(coordinator)), registerRoutes_(std::move(registerRoutes)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (coordinator_ && coordinator_->controller) layout->addWidget(wrapViewController(coordinator_->controller, true));
+}
+
+void SplitNavigationView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (registerRoutes_ && coordinator_ && coordinator_->router) registerRoutes_(*coordinator_->router);
 }
 
 }  // namespace brenlow

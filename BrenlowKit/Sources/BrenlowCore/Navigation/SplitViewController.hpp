@@ -76,4 +76,27 @@ public:
     QPointer<SplitViewController> controller;
 };
 
+/// The split coordinator in scope for a widget tree (environment value `splitViewCoordinator`).
+struct SplitViewCoordinatorKey {
+    using Value = SplitViewCoordinator*;
+    static Value defaultValue() { return nullptr; }
+};
+
+/// A coordinator's split controller placed in a widget tree: it takes all the space it is offered, and each time
+/// the view is shown it hands the coordinator's router to `registerRoutes`.
+class SplitNavigationView final : public QWidget {
+public:
+    SplitNavigationView(std::shared_ptr<SplitViewCoordinator> coordinator,
+                        std::function<void(NavigationRouter&)> registerRoutes, QWidget* parent = nullptr);
+
+    const std::shared_ptr<SplitViewCoordinator>& coordinator() const { return coordinator_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::shared_ptr<SplitViewCoordinator> coordinator_;
+    std::function<void(NavigationRouter&)> registerRoutes_;
+};
+
 }  // namespace brenlow

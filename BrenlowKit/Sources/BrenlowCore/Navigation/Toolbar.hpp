@@ -66,6 +66,15 @@ Toolbar* attachedToolbar(const QWidget* window);
 /// Attaches `toolbar` to `window` (held weakly); null removes the attachment.
 void setAttachedToolbar(QWidget* window, Toolbar* toolbar);
 
+/// The environment value `toolbarContentSetter`: a screen hands it the toolbar content it wants (an empty
+/// builder: no content). By default nobody takes it: the callback ignores what it is given.
+struct ToolbarContentSetterKey {
+    using Value = std::function<void(ToolbarContent)>;
+    static Value defaultValue() {
+        return [](const ToolbarContent&) {};
+    }
+};
+
 /// The strip of a toolbar model: backdrop (translucent title-bar fill, a soft shadow line below it, a hairline
 /// at its bottom edge), the leading content at the left, the trailing content at the right.
 class ToolbarView final : public QWidget {

@@ -3,6 +3,7 @@
 
 #include "BrenlowCore/Navigation/SplitViewController.hpp"
 #include "BrenlowCore/Navigation/Toolbar.hpp"
+#include "Platform/UI/Views/Environment.hpp"
 #include "NavigationTestSupport.hpp"
 
 namespace brenlow {
@@ -92,6 +93,45 @@ TEST_F(SplitViewControllerTest, TheToolbarFollowsTheSecondPanesLeftEdge) {
     ASSERT_TRUE(toolbar.model().leading.get());
     EXPECT_EQ(*toolbar.model().leading.get(), second->mapTo(&window, QPoint()).x());
     EXPECT_EQ(*toolbar.model().leading.get(), 200 + c->controller->splitView()->handleWidth());
+}
+
+TEST_F(SplitViewControllerTest, TheNavigationViewFillsItsPlaceAndRegistersTheRoutesEachTimeItIsShown) {
+    auto coordinator = std::make_shared<SplitViewCoordinator>(RouteList{}, nullptr);
+    int registrations = 0;
+    auto* view = new SplitNavigationView(coordinator, [&](NavigationRouter& router) {
+        ++registrations;
+        EXPECT_EQ(&router, coordinator->router.get());
+        router.navigationDestination<std::string>([](const std::string& name) { return screen(QString::fromStdString(name)); });
+    });
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    EXPECT_EQ(registrations, 0);  // not before it comes on screen
+    window.resize(900, 500);
+    window.show();
+    drain();
+    EXPECT_EQ(registrations, 1);
+    EXPECT_EQ(coordinator->controller->parentWidget(), view);
+    EXPECT_EQ(coordinator->controller->geometry(), view->rect());
+    EXPECT_EQ(view->geometry(), window.rect());
+
+    coordinator->setRoutes({std::string("a"), std::string("b")});
+    drain();
+    EXPECT_EQ(panes(*coordinator), (std::vector<QString>{"a", "b"}));  // resolved with what the view registered
+
+    view->hide();
+    view->show();
+    drain();
+    EXPECT_EQ(registrations, 2);
+}
+
+TEST_F(SplitViewControllerTest, TheCoordinatorInScopeIsTheNearestAncestorsOrNone) {
+    QWidget outer;
+    auto* inner = new QWidget(&outer);
+    EXPECT_EQ(platform::environment::value<SplitViewCoordinatorKey>(inner), nullptr);
+    SplitViewCoordinator coordinator({}, nullptr);
+    platform::environment::set<SplitViewCoordinatorKey>(&outer, &coordinator);
+    EXPECT_EQ(platform::environment::value<SplitViewCoordinatorKey>(inner), &coordinator);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "NavigationTestSupport.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Views/Environment.hpp"
 #include "Platform/UI/Views/FocusRing.hpp"
 
 namespace brenlow {
@@ -81,6 +82,29 @@ TEST_F(ToolbarTest, AWindowHoldsItsToolbarWeakly) {
     setAttachedToolbar(&window, &second);
     setAttachedToolbar(&window, nullptr);
     EXPECT_EQ(attachedToolbar(&window), nullptr);
+}
+
+TEST_F(ToolbarTest, TheToolbarContentSetterIgnoresWhatItIsGivenUntilSomeoneTakesIt) {
+    QWidget outer;
+    auto* screen = new QWidget(&outer);
+    int built = 0;
+    const ToolbarContent content = [&built] {
+        ++built;
+        return new QWidget;
+    };
+    auto setter = platform::environment::value<ToolbarContentSetterKey>(screen);
+    ASSERT_TRUE(setter);
+    setter(content);
+    setter(ToolbarContent{});
+    EXPECT_EQ(built, 0);
+
+    std::vector<bool> received;
+    platform::environment::set<ToolbarContentSetterKey>(&outer, [&received](ToolbarContent given) {
+        received.push_back(static_cast<bool>(given));
+    });
+    platform::environment::value<ToolbarContentSetterKey>(screen)(content);
+    platform::environment::value<ToolbarContentSetterKey>(screen)(ToolbarContent{});
+    EXPECT_EQ(received, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ToolbarTest, TheLeadingInsetMovesTheWholeStripAndResetKeepsIt) {
