@@ -227,6 +227,15 @@ TEST_F(SharedViewTest, AboutButtonsRunTheLatestModelsActions) {
     AboutViewController about(brenlow::Bundle("org.brenlow.Korvel", info));
     EXPECT_EQ(about.titleLabel->text(), "Korvel");
     EXPECT_EQ(about.authorLabel->text(), "Designed and developed by");
+    // The author's link is reached by Tab and opened with Return, as by a click.
+    EXPECT_TRUE(about.authorNameLabel->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    EXPECT_TRUE(about.authorNameLabel->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    EXPECT_TRUE(about.authorNameLabel->focusPolicy() & Qt::TabFocus);
+    about.show();
+    about.activateWindow();
+    QApplication::setActiveWindow(&about);
+    EXPECT_EQ(QApplication::focusWidget(), about.leftButton.data()) << "the panel opens on its first action, not on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    about.hide();
     about.leftButton->click();  // before set-up: nothing
     std::vector<std::string> ran;
     about.setup({{"Close", [&] { ran.push_back("first"); }}, {"Website", {}}});

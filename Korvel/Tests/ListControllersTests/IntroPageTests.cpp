@@ -171,6 +171,7 @@ TEST_F(IntroPage, AnAccessoryActionAddsTheDiskAccessWarning) {
     ASSERT_NE(triangle, nullptr);
     EXPECT_FALSE(triangle->pixmap().isNull());
     EXPECT_EQ(triangle->accessibleDescription(), "Warning");
+    EXPECT_EQ(triangle->accessibleName(), "Warning");  // what a screen reader says for the picture
     QStringList texts;
     for (auto* label : parts[1]->findChildren<QLabel*>()) texts << label->text();
     EXPECT_EQ(texts, (QStringList{IntroViewController::warningTitle, IntroViewController::warningDescription}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -116,15 +117,19 @@ void appendLine(QPlainTextEdit* view, const std::string& line) {
 
 void reloadDataKeepingSelection(QAbstractItemView* view) {
     if (!view || !view->model() || !view->selectionModel()) return;
-    std::vector<int> rows;
-    for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
+    // A row counts as selected when any of its cells is: a view that selects single cells has no whole rows.
+    std::set<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) rows.insert(index.row());
+    // A reset also forgets the view's root; the rows are those under it.
+    const QPersistentModelIndex root = view->rootIndex();
     view->reset();
-    view->selectionModel()->clearSelection();
+    view->setRootIndex(root);
+    QItemSelection selection;
     for (int row : rows) {
-        QModelIndex index = view->model()->index(row, 0);
-        if (index.isValid())
-            view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QModelIndex index = view->model()->index(row, 0, root);
+        if (index.isValid()) selection.select(index, index);
     }
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::string localizedYesNo(bool value) { return value ? LocalizedString::generalYes() : LocalizedString::generalNo(); }

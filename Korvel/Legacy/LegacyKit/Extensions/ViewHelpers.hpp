@@ -34,7 +34,8 @@ double distance(const QPoint& point, const QRect& rect);
 /// when the view is gone by then.
 void appendLine(QPlainTextEdit* view, const std::string& line);
 
-/// Reloads the rows of a view and selects again the rows that were selected.
+/// Reloads the rows of a view and selects again, as whole rows, the rows that were selected (a row with any
+/// selected cell counts), under the root the view showed.
 void reloadDataKeepingSelection(QAbstractItemView* view);
 
 inline int intValue(bool value) { return value ? 1 : 0; }

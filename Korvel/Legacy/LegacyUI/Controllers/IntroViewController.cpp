@@ -401,6 +401,8 @@ void IntroViewController::updateActions() {
     if (!accessory) return;
     auto* warning = new KeptLabel(content_);  // over the visual, as the feature icons
     warning->setFixedSize(32, 32);
+    // A picture alone has no text: its name is what a screen reader says for it.
+    warning->setAccessibleName("Warning");
     warning->setAccessibleDescription("Warning");
     const double scale = devicePixelRatioF();
     QPixmap triangle = QPixmap::fromImage(platform::SymbolImage::image(

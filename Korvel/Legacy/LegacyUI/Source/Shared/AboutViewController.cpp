@@ -10,6 +10,7 @@
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Platform/UI/Appearance/AppearanceService.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
+#include "Platform/UI/Views/FocusRing.hpp"
 
 namespace korvel {
 
@@ -50,6 +51,10 @@ AboutViewController::AboutViewController(const brenlow::Bundle& bundle, QWidget*
     authorNameLabel = new QLabel(this);
     authorNameLabel->setOpenExternalLinks(true);
     authorNameLabel->setTextFormat(Qt::RichText);
+    // The link is a stop of Tab and opens with Return, as with a click; it wears the program's ring.
+    authorNameLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    authorNameLabel->setFocusPolicy(Qt::StrongFocus);
+    platform::KeyboardFocusRing::attach(authorNameLabel, 4);
     leftButton = new QPushButton(this);
     rightButton = new QPushButton(this);
     for (QLabel* label : {titleLabel.data(), subtitleLabel.data(), authorLabel.data(), authorNameLabel.data()})
@@ -69,6 +74,8 @@ AboutViewController::AboutViewController(const brenlow::Bundle& bundle, QWidget*
     buttons->addWidget(leftButton);
     buttons->addWidget(rightButton);
     column->addLayout(buttons);
+    // The panel opens with the focus on its first action, never on the web link above it.
+    leftButton->setFocus(Qt::OtherFocusReason);
 
     titleLabel->setText("Korvel");
     subtitleLabel->setText("Version");
