@@ -586,6 +586,15 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
         // Where the visual drew the whole part in place just now, the window shows the backdrop there already.
         const bool drawnFresh = !fresh.isEmpty() && (QRegion(part) - fresh).isEmpty();
         const int left = area.left(), right = area.right() + 1;
+        // The stacks whose drawn parts reach into the part: of the six, a part of a few tiles meets one or two, and
+        // its rows need not look at the others.
+        std::array<const Placed*, std::tuple_size_v<Places> * std::tuple_size_v<decltype(ColumnPlace::stacks)>> meeting{};
+        int meets = 0;
+        for (const Placed& stack : placed_) {
+            if (stack.at.y() > area.bottom() || stack.at.y() + stack.height <= area.top()) continue;
+            if (stack.at.x() + stack.spans->hull.to <= left || stack.at.x() + stack.spans->hull.from >= right) continue;
+            meeting[static_cast<std::size_t>(meets++)] = &stack;
+        }
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
             const auto* kept = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
@@ -593,9 +602,12 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
             // The runs of the stacks' rows laid here (only where they are not clear), and the part of the row each
             // column's stacks cover now.
             runs_.clear();
-            Laid now{};
+            // Kept as two rows of ints, each stored and read back whole: a span stored a field at a time and read
+            // back as one waited for the stores at every row.
+            std::array<int, 3> nowFrom{}, nowTo{};
             if (alpha > 0) {
-                for (const Placed& stack : placed_) {
+                for (int m = 0; m < meets; ++m) {
+                    const Placed& stack = *meeting[static_cast<std::size_t>(m)];
                     const int row = y - stack.at.y();
                     if (row < 0 || row >= stack.height) continue;
                     const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
@@ -603,8 +615,10 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
                     const int to = std::min(right, stack.at.x() + span.to);
                     if (from >= to) continue;
                     runs_.push_back({reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x()), from, to});
-                    Span& column = now[static_cast<std::size_t>(stack.column)];
-                    column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
+                    const auto c = static_cast<std::size_t>(stack.column);
+                    const bool some = nowFrom[c] < nowTo[c];
+                    nowFrom[c] = some ? std::min(nowFrom[c], from) : from;
+                    nowTo[c] = some ? std::max(nowTo[c], to) : to;
                 }
             }
             // The parts of the row that show the backdrop again (what the stacks laid there before), then the row
@@ -614,12 +628,13 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
             Laid& before = laid_[static_cast<std::size_t>(y)];
             if (!known) {
                 back[backs++] = {left, right};
-                for (std::size_t c = 0; c < now.size(); ++c)  // over the parts of the paint in this row
-                    if (now[c].from < now[c].to)
-                        before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, now[c].from), std::max(before[c].to, now[c].to)} : now[c];
+                for (std::size_t c = 0; c < nowFrom.size(); ++c)  // over the parts of the paint in this row
+                    if (nowFrom[c] < nowTo[c])
+                        before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, nowFrom[c]), std::max(before[c].to, nowTo[c])}
+                                                                  : Span{nowFrom[c], nowTo[c]};
             } else {
-                for (std::size_t c = 0; c < now.size(); ++c) {
-                    const Span a = before[c], b = now[c];
+                for (std::size_t c = 0; c < nowFrom.size(); ++c) {
+                    const Span a = before[c], b{nowFrom[c], nowTo[c]};
                     if (!drawnFresh && std::max(a.from, left) < std::min(a.to, right))
                         back[static_cast<std::size_t>(backs++)] = {std::max(a.from, left), std::min(a.to, right)};
                     // What the column may cover after this paint: its stacks now, and what it covered outside the part.
