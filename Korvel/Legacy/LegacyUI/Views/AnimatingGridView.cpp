@@ -218,6 +218,24 @@ void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std
     }
 }
 
+// The few items of a row (at most six) in order of where they start across: an insertion sort in place, which
+// keeps items that start at one place in the order they came, as the library's sort does with so few, without
+// its call at every row of a part.
+template <typename Item>
+void sortAcross(Item* first, Item* last) {
+    // Mostly in order already (the stacks are placed column by column, left to right): asked field by field, as
+    // the items were just written, before any is moved whole.
+    bool ordered = true;
+    for (Item* i = first + (first != last); i < last && ordered; ++i) ordered = (i - 1)->from <= i->from;
+    if (ordered) return;
+    for (Item* i = first + 1; i < last; ++i) {
+        const Item item = *i;
+        Item* j = i;
+        for (; j > first && item.from < (j - 1)->from; --j) *j = *(j - 1);
+        *j = item;
+    }
+}
+
 }  // namespace
 
 // ---- column ------------------------------------------------------------------------------------------------------
@@ -665,12 +683,12 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
 
 void AnimatingGridView::layRow(QRgb* out, const QRgb* kept, Span* back, int backs, std::uint32_t alpha) {
     // The row's runs in order across; the parts showing the backdrop again in order and merged.
-    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
-    std::sort(back, back + backs, [](const Span& a, const Span& b) { return a.from < b.from; });
+    sortAcross(runs_.data(), runs_.data() + runs_.size());
+    sortAcross(back, back + backs);
     int merged = 0;
     for (int i = 0; i < backs; ++i) {
         if (merged > 0 && back[i].from <= back[merged - 1].to) back[merged - 1].to = std::max(back[merged - 1].to, back[i].to);
-        else back[merged++] = back[i];
+        else if (merged++ != i) back[merged - 1] = back[i];
     }
     bool apart = true;
     for (std::size_t i = 1; i < runs_.size(); ++i) apart = apart && runs_[i - 1].to <= runs_[i].from;
