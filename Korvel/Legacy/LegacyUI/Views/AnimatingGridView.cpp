@@ -782,12 +782,18 @@ void AnimatingGridView::markTiles(const ColumnPlace& column, int across, int row
         const Spans& spans = spansOf(stack.picture);
         if (spans.hull.from >= spans.hull.to) continue;
         const int first = std::max(0, -stack.at.y()), last = std::min(stack.picture.height(), rows - stack.at.y());
+        // The rows of a band mostly mark the same tiles as the row above (an icon's rows span alike): those are
+        // marked once.
+        int markedBand = -1, markedFrom = 0, markedTo = 0;
         for (int row = first; row < last; ++row) {
             const Span span = spans.rows[static_cast<std::size_t>(row)];
             const int from = std::max(0, stack.at.x() + span.from), to = std::min(columns, stack.at.x() + span.to);
             if (from >= to) continue;
-            std::uint8_t* band = &tiles_[static_cast<std::size_t>((stack.at.y() + row) / tileSize) * static_cast<std::size_t>(across)];
-            std::fill(band + from / tileSize, band + (to - 1) / tileSize + 1, std::uint8_t(1));
+            const int bandIndex = (stack.at.y() + row) / tileSize, fromTile = from / tileSize, toTile = (to - 1) / tileSize + 1;
+            if (bandIndex == markedBand && fromTile >= markedFrom && toTile <= markedTo) continue;
+            markedBand = bandIndex, markedFrom = fromTile, markedTo = toTile;
+            std::uint8_t* band = &tiles_[static_cast<std::size_t>(bandIndex) * static_cast<std::size_t>(across)];
+            std::fill(band + fromTile, band + toTile, std::uint8_t(1));
         }
     }
 }
