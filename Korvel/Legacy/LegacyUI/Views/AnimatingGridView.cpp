@@ -218,6 +218,24 @@ void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std
     }
 }
 
+// The few items of a row (at most six) in order of where they start across: an insertion sort in place, which
+// keeps items that start at one place in the order they came, as the library's sort does with so few, without
+// its call at every row of a part.
+template <typename Item>
+void sortAcross(Item* first, Item* last) {
+    // Mostly in order already (the stacks are placed column by column, left to right): asked field by field, as
+    // the items were just written, before any is moved whole.
+    bool ordered = true;
+    for (Item* i = first + (first != last); i < last && ordered; ++i) ordered = (i - 1)->from <= i->from;
+    if (ordered) return;
+    for (Item* i = first + 1; i < last; ++i) {
+        const Item item = *i;
+        Item* j = i;
+        for (; j > first && item.from < (j - 1)->from; --j) *j = *(j - 1);
+        *j = item;
+    }
+}
+
 }  // namespace
 
 // ---- column ------------------------------------------------------------------------------------------------------
@@ -586,6 +604,15 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
         // Where the visual drew the whole part in place just now, the window shows the backdrop there already.
         const bool drawnFresh = !fresh.isEmpty() && (QRegion(part) - fresh).isEmpty();
         const int left = area.left(), right = area.right() + 1;
+        // The stacks whose drawn parts reach into the part: of the six, a part of a few tiles meets one or two, and
+        // its rows need not look at the others.
+        std::array<const Placed*, std::tuple_size_v<Places> * std::tuple_size_v<decltype(ColumnPlace::stacks)>> meeting{};
+        int meets = 0;
+        for (const Placed& stack : placed_) {
+            if (stack.at.y() > area.bottom() || stack.at.y() + stack.height <= area.top()) continue;
+            if (stack.at.x() + stack.spans->hull.to <= left || stack.at.x() + stack.spans->hull.from >= right) continue;
+            meeting[static_cast<std::size_t>(meets++)] = &stack;
+        }
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
             const auto* kept = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
@@ -593,9 +620,12 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
             // The runs of the stacks' rows laid here (only where they are not clear), and the part of the row each
             // column's stacks cover now.
             runs_.clear();
-            Laid now{};
+            // Kept as two rows of ints, each stored and read back whole: a span stored a field at a time and read
+            // back as one waited for the stores at every row.
+            std::array<int, 3> nowFrom{}, nowTo{};
             if (alpha > 0) {
-                for (const Placed& stack : placed_) {
+                for (int m = 0; m < meets; ++m) {
+                    const Placed& stack = *meeting[static_cast<std::size_t>(m)];
                     const int row = y - stack.at.y();
                     if (row < 0 || row >= stack.height) continue;
                     const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
@@ -603,8 +633,10 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
                     const int to = std::min(right, stack.at.x() + span.to);
                     if (from >= to) continue;
                     runs_.push_back({reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine) + (from - stack.at.x()), from, to});
-                    Span& column = now[static_cast<std::size_t>(stack.column)];
-                    column = column.from < column.to ? Span{std::min(column.from, from), std::max(column.to, to)} : Span{from, to};
+                    const auto c = static_cast<std::size_t>(stack.column);
+                    const bool some = nowFrom[c] < nowTo[c];
+                    nowFrom[c] = some ? std::min(nowFrom[c], from) : from;
+                    nowTo[c] = some ? std::max(nowTo[c], to) : to;
                 }
             }
             // The parts of the row that show the backdrop again (what the stacks laid there before), then the row
@@ -614,12 +646,13 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
             Laid& before = laid_[static_cast<std::size_t>(y)];
             if (!known) {
                 back[backs++] = {left, right};
-                for (std::size_t c = 0; c < now.size(); ++c)  // over the parts of the paint in this row
-                    if (now[c].from < now[c].to)
-                        before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, now[c].from), std::max(before[c].to, now[c].to)} : now[c];
+                for (std::size_t c = 0; c < nowFrom.size(); ++c)  // over the parts of the paint in this row
+                    if (nowFrom[c] < nowTo[c])
+                        before[c] = before[c].from < before[c].to ? Span{std::min(before[c].from, nowFrom[c]), std::max(before[c].to, nowTo[c])}
+                                                                  : Span{nowFrom[c], nowTo[c]};
             } else {
-                for (std::size_t c = 0; c < now.size(); ++c) {
-                    const Span a = before[c], b = now[c];
+                for (std::size_t c = 0; c < nowFrom.size(); ++c) {
+                    const Span a = before[c], b{nowFrom[c], nowTo[c]};
                     if (!drawnFresh && std::max(a.from, left) < std::min(a.to, right))
                         back[static_cast<std::size_t>(backs++)] = {std::max(a.from, left), std::min(a.to, right)};
                     // What the column may cover after this paint: its stacks now, and what it covered outside the part.
@@ -650,12 +683,12 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
 
 void AnimatingGridView::layRow(QRgb* out, const QRgb* kept, Span* back, int backs, std::uint32_t alpha) {
     // The row's runs in order across; the parts showing the backdrop again in order and merged.
-    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
-    std::sort(back, back + backs, [](const Span& a, const Span& b) { return a.from < b.from; });
+    sortAcross(runs_.data(), runs_.data() + runs_.size());
+    sortAcross(back, back + backs);
     int merged = 0;
     for (int i = 0; i < backs; ++i) {
         if (merged > 0 && back[i].from <= back[merged - 1].to) back[merged - 1].to = std::max(back[merged - 1].to, back[i].to);
-        else back[merged++] = back[i];
+        else if (merged++ != i) back[merged - 1] = back[i];
     }
     bool apart = true;
     for (std::size_t i = 1; i < runs_.size(); ++i) apart = apart && runs_[i - 1].to <= runs_[i].from;
@@ -749,12 +782,18 @@ void AnimatingGridView::markTiles(const ColumnPlace& column, int across, int row
         const Spans& spans = spansOf(stack.picture);
         if (spans.hull.from >= spans.hull.to) continue;
         const int first = std::max(0, -stack.at.y()), last = std::min(stack.picture.height(), rows - stack.at.y());
+        // The rows of a band mostly mark the same tiles as the row above (an icon's rows span alike): those are
+        // marked once.
+        int markedBand = -1, markedFrom = 0, markedTo = 0;
         for (int row = first; row < last; ++row) {
             const Span span = spans.rows[static_cast<std::size_t>(row)];
             const int from = std::max(0, stack.at.x() + span.from), to = std::min(columns, stack.at.x() + span.to);
             if (from >= to) continue;
-            std::uint8_t* band = &tiles_[static_cast<std::size_t>((stack.at.y() + row) / tileSize) * static_cast<std::size_t>(across)];
-            std::fill(band + from / tileSize, band + (to - 1) / tileSize + 1, std::uint8_t(1));
+            const int bandIndex = (stack.at.y() + row) / tileSize, fromTile = from / tileSize, toTile = (to - 1) / tileSize + 1;
+            if (bandIndex == markedBand && fromTile >= markedFrom && toTile <= markedTo) continue;
+            markedBand = bandIndex, markedFrom = fromTile, markedTo = toTile;
+            std::uint8_t* band = &tiles_[static_cast<std::size_t>(bandIndex) * static_cast<std::size_t>(across)];
+            std::fill(band + fromTile, band + toTile, std::uint8_t(1));
         }
     }
 }
