@@ -49,7 +49,8 @@
 
 namespace {
 
-// The running monitor holds this name on the session bus, so that `--quit` can tell when it has gone.
+// The monitor's name on the session bus. Each running monitor owns it with its display appended (one monitor per
+// display), which `--quit` watches to tell when the monitor of its display has gone.
 QString busName() {
     return QString::fromStdString(korvel::MonitorAppIdentity::monitorBundleIdentifier(
         korvel::MonitorAppIdentity::isDebugBuild()));
@@ -62,11 +63,15 @@ int postQuit(QApplication& app) {
         std::fprintf(stderr, "korvel-monitor: there is no session bus\n");
         return 1;
     }
-    if (!bus.interface()->isServiceRegistered(busName())) {
+    // The quit is heard only by the monitor of this session, so the name waited for is the one this display's
+    // monitor owns: a monitor on another display of the same bus holds its own and stays.
+    const QString running = QString::fromStdString(platform::session::instancename::busName(
+        busName().toStdString(), platform::session::instancename::currentDisplay()));
+    if (!bus.interface()->isServiceRegistered(running)) {
         std::fprintf(stderr, "korvel-monitor: KorvelMonitor is not running\n");
         return 0;
     }
-    QDBusServiceWatcher watcher(busName(), bus, QDBusServiceWatcher::WatchForUnregistration);
+    QDBusServiceWatcher watcher(running, bus, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &app, [&app] { app.exit(0); });
     platform::session::DBusSessionNotificationCenter center;
     if (!center.post(std::string(korvel::MonitorNotifications::quit))) return 1;

@@ -30,6 +30,10 @@
 #include "Korvel/Modules/Optimize/Pages/OptimizerProvider.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimViewController.hpp"
 #include "Korvel/Modules/Uninstall/Pages/UninstallerIntroProvider.hpp"
+#include "Platform/UI/Appearance/AppearanceService.hpp"
+#include "Platform/UI/Appearance/AppearanceSource.hpp"
+#include "Platform/UI/Symbols/SymbolImage.hpp"
+#include "Platform/UI/Appearance/SystemColor.hpp"
 
 using namespace korvel;
 
@@ -180,6 +184,53 @@ TEST_F(IntroPage, AnAccessoryActionAddsTheDiskAccessWarning) {
     EXPECT_EQ(button->text(), "Open Settings");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
+}
+
+// The desktop turns dark while the page shows: every secondary text (the page's description, each feature's, the
+// warning's) and the warning's triangle take the dark appearance's colours, as a page made in dark has them, not
+// the light ones they were given.
+TEST_F(IntroPage, ItsSecondaryTextsAndTheWarningFollowADesktopSwitch) {
+    auto source = std::make_unique<platform::FixedAppearanceSource>();
+    platform::FixedAppearanceSource* desktop = source.get();
+    desktop->set(platform::ColorSchemePreference::light);
+    platform::AppearanceService::setShared(std::make_unique<platform::AppearanceService>(std::move(source)));
+    {
+        auto provider = makeProvider();
+        provider->accessory = IntroProvider::Action{"Open Settings", KorvelButtonView::Style::standard, [] {}};
+        IntroViewController page;
+        page.setIntroProvider(provider);
+        page.resize(900, 600);
+        page.show();
+        const auto secondaryTexts = [&page] {
+            std::vector<QLabel*> labels{page.descriptionLabel()};
+            for (QWidget* row : IntroViewController::arrangedSubviews(page.featureStackView()))
+                labels.push_back(static_cast<IntroFeatureView*>(row)->descriptionLabel());
+            const auto parts = IntroViewController::arrangedSubviews(page.accessoryActionStackView());
+            if (parts.size() == 2)
+                for (auto* label : parts[1]->findChildren<QLabel*>())
+                    if (label->text() == IntroViewController::warningDescription) labels.push_back(label);
+            return labels;
+        };
+        ASSERT_EQ(secondaryTexts().size(), 4u);  // the page's, the two features', the warning's
+        const QColor light = platform::systemcolor::resolve(platform::SystemColor::secondaryLabel);
+        for (QLabel* label : secondaryTexts()) EXPECT_EQ(label->palette().color(QPalette::WindowText), light);
+
+        desktop->set(platform::ColorSchemePreference::dark);
+        const QColor dark = platform::systemcolor::resolve(platform::SystemColor::secondaryLabel);
+        ASSERT_NE(dark, light);
+        for (QLabel* label : secondaryTexts())
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), dark) << label->text().toStdString();
+        const auto parts = IntroViewController::arrangedSubviews(page.accessoryActionStackView());
+        auto* triangle = qobject_cast<QLabel*>(parts.at(0));
+        ASSERT_NE(triangle, nullptr);
+        const double scale = triangle->devicePixelRatioF();
+        const QImage darkTriangle = platform::SymbolImage::image(
+            "exclamationmark.triangle", QSizeF(28, 28), platform::systemcolor::resolve(platform::SystemColor::systemYellow),
+            scale);
+        EXPECT_EQ(triangle->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  darkTriangle.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    platform::AppearanceService::setShared(nullptr);
 }
 
 TEST_F(IntroPage, BackgroundAndArtworkAreTheProvidersAndOutliveThePage) {

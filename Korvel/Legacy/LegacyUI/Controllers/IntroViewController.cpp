@@ -66,6 +66,12 @@ void setSecondary(QLabel* label) {
     label->setPalette(palette);
 }
 
+// A secondary text that keeps its colour in step with the appearance for as long as it lives.
+void followSecondary(QLabel* label) {
+    setSecondary(label);
+    platform::onAppearanceChange(label, [label] { setSecondary(label); });
+}
+
 // Empties a stack: its widgets are deleted, its spacers dropped.
 void removeAllSubviews(QBoxLayout* stack) {
     while (QLayoutItem* item = stack->takeAt(0)) {
@@ -227,7 +233,7 @@ IntroFeatureView::IntroFeatureView(QWidget* parent)
     items::setMaximumLines(descriptionLabel_, 3);
     for (QLabel* label : {titleLabel_, descriptionLabel_}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     texts->addWidget(titleLabel_);
-    setSecondary(descriptionLabel_);
+    followSecondary(descriptionLabel_);
     texts->addWidget(descriptionLabel_);
     row->addLayout(texts, 1);
 }
@@ -404,11 +410,17 @@ void IntroViewController::updateActions() {
     // A picture alone has no text: its name is what a screen reader says for it.
     warning->setAccessibleName("Warning");
     warning->setAccessibleDescription("Warning");
-    const double scale = devicePixelRatioF();
-    QPixmap triangle = QPixmap::fromImage(platform::SymbolImage::image(
-        "exclamationmark.triangle", QSizeF(28, 28), platform::systemcolor::resolve(platform::SystemColor::systemYellow), scale));
-    triangle.setDevicePixelRatio(scale);
-    warning->setPixmap(triangle);
+    // Drawn in the appearance's yellow, and again when the appearance changes while the page is up.
+    const auto drawTriangle = [warning] {
+        const double scale = warning->devicePixelRatioF();
+        QPixmap triangle = QPixmap::fromImage(platform::SymbolImage::image(
+            "exclamationmark.triangle", QSizeF(28, 28), platform::systemcolor::resolve(platform::SystemColor::systemYellow),
+            scale));
+        triangle.setDevicePixelRatio(scale);
+        warning->setPixmap(triangle);
+    };
+    drawTriangle();
+    platform::onAppearanceChange(warning, drawTriangle);
     warning->setAlignment(Qt::AlignCenter);
     accessoryStack_->addWidget(warning, 0, Qt::AlignTop);
 
@@ -420,7 +432,7 @@ void IntroViewController::updateActions() {
     title->setText(warningTitle);
     auto* description = makeLabel(texts, 12, QFont::Normal, true);
     description->setText(warningDescription);
-    setSecondary(description);
+    followSecondary(description);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);  // at most two lines
     auto* button = new QPushButton(accessory->title, texts);
