@@ -124,8 +124,8 @@ TEST_F(SettingsFixture, StoredDarkIsAppliedBeforeAnyWindowAndSystemFollowsTheDes
 // A desktop that states no preference but draws dark (its own palette): "System" after "Dark" stays dark, the
 // palette with it, as the monitor shows it; the palette Korvel set for "Dark" is not what decides.
 TEST_F(SettingsFixture, SystemWithoutAPreferenceTakesTheDesktopsOwnPalette) {
-    const QPalette darkDesktop(QColor(60, 60, 60), QColor(42, 42, 42));
-    const QPalette lightDesktop(QColor(225, 225, 225), QColor(239, 239, 239));
+    const QPalette darkDesktop(QColor(Qt::darkGray), QColor(Qt::black));
+    const QPalette lightDesktop(QColor(Qt::lightGray), QColor(Qt::white));
     QApplication::setPalette(darkDesktop);
     writeDocument(R"({"settingsTheme": "light"})");
     KorvelThemeManager themes(defaults_, source_);

@@ -60,8 +60,8 @@ TEST_F(ApplicationPaletteTest, TheApplicationsPaletteFollowsTheService) {
 // program set for an appearance it showed before: a theme of "Dark" and then "System", or a desktop's
 // "prefer dark" and then "default", turns a light desktop's program light again.
 TEST_F(ApplicationPaletteTest, WithoutAPreferenceTheDesktopsPaletteDecidesNotTheProgramsOwn) {
-    QPalette lightDesktop(QColor(225, 225, 225), QColor(239, 239, 239));
-    QPalette darkDesktop(QColor(60, 60, 60), QColor(42, 42, 42));
+    QPalette lightDesktop(QColor(Qt::lightGray), QColor(Qt::white));
+    QPalette darkDesktop(QColor(Qt::darkGray), QColor(Qt::black));
     ASSERT_LT(darkDesktop.color(QPalette::Window).lightness(), 128);
     QApplication::setPalette(lightDesktop);
     auto desktopSource = std::make_unique<FixedAppearanceSource>();
