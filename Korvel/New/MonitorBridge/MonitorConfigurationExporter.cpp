@@ -9,6 +9,7 @@
 #include "KorvelUI/Panel/PanelStore.hpp"
 #include "KorvelUI/Panel/WidgetStore.hpp"
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/Defaults/UnreportedWrites.hpp"
 #include "Platform/Core/DispatchQueue.hpp"
 
 namespace korvel::MonitorConfigurationExporter {
@@ -71,7 +72,11 @@ void exportConfiguration(const MonitorSettings& settings, bool runAtLogin, const
         unchanged.updatedAt = stored->updatedAt;
         if (unchanged == *stored) made = unchanged;
     }
-    attempt([&] { MonitorConfigurationStore::saveToDefaults(made, destination.defaults); }, "saveToDefaults");
+    {
+        // The export follows the layout: a failure is the layout's own store's to tell, or nobody's.
+        const platform::UnreportedDefaultsWrites unreported;
+        attempt([&] { MonitorConfigurationStore::saveToDefaults(made, destination.defaults); }, "saveToDefaults");
+    }
     std::string layoutText;
     attempt([&] { layoutText = settings.encode().dump(); }, "encodeSettings");
 

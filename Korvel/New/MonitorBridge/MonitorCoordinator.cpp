@@ -1,6 +1,7 @@
 #include "Korvel/New/MonitorBridge/MonitorCoordinator.hpp"
 
 #include <map>
+#include <optional>
 
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/General/SaveFailureAlert.hpp"
@@ -11,6 +12,7 @@
 #include "KorvelKit/Daemon/StatsClient.hpp"
 #include "KorvelUI/Panel/PanelStore.hpp"
 #include "KorvelUI/Panel/PanelStyle.hpp"
+#include "Platform/Core/Defaults/UnreportedWrites.hpp"
 
 namespace korvel {
 
@@ -90,6 +92,9 @@ void MonitorCoordinator::trackStatistics() {
 
 void MonitorCoordinator::store(const MonitorSettings& model, bool userChange) {
     try {
+        // A layout the program stores by itself (made afresh, migrated) is not the user's change to be told of.
+        std::optional<platform::UnreportedDefaultsWrites> unreported;
+        if (!userChange) unreported.emplace();
         MonitorSettingsStorage::saveToDefaults(model, *environment_.defaults);
     } catch (const std::exception& error) {
         // The layout stays as the user sees it for this run; the old file is kept and the defaults logged why.

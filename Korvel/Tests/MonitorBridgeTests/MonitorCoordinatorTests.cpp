@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -208,6 +210,30 @@ TEST_F(MonitorCoordinatorTest, ALayoutThatCannotBeSavedIsReportedAfterTheUsersCh
     scheduler.advance(1);
     EXPECT_EQ(reported.size(), 2u);
     EXPECT_FALSE(storedVersion().has_value());
+}
+
+// As Korvel saves: in the background, every failed write told through one handler. The layout a first start stores
+// by itself on a full disk is told to nobody; the user's own change is.
+TEST_F(MonitorCoordinatorTest, AFirstStartOnAFullDiskTellsNothingWhenSavingInTheBackground) {
+    defaults = std::make_shared<platform::UserDefaults>(
+        "org.brenlow.Korvel.tests", root / "defaults",
+        [](const fs::path&, std::string_view) { throw std::runtime_error("No space left on device"); });
+    std::mutex mutex;
+    std::vector<std::string> told;
+    defaults->saveInBackground([&](const std::string& reason) {
+        std::lock_guard lock(mutex);
+        told.push_back(reason);
+    });
+    auto coordinator = make();
+    defaults->flush();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(told.empty()) << told.front();
+    }
+    coordinator->saveChanges();
+    defaults->flush();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told.size(), 1u) << "the user's change is told";
 }
 
 TEST_F(MonitorCoordinatorTest, TheDeviceCapabilitiesComeFromTheSystemThenTheDaemon) {

@@ -1,4 +1,5 @@
 #include "Platform/Core/Defaults/UserDefaults.hpp"
+#include "Platform/Core/Defaults/UnreportedWrites.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -69,6 +70,11 @@ struct UserDefaults::Queue {
 namespace {
 
 constexpr std::string_view kLogSubsystem = "org.brenlow.platform";
+
+// How many UnreportedDefaultsWrites live on this thread; and, on the writer's thread, whether the write it makes
+// now was made outside them.
+thread_local int unreportedScopes = 0;
+thread_local bool reportingThisWrite = true;
 
 void logError(const std::string& message) {
     UnifiedLog::write({std::string(kLogSubsystem), "defaults", LogMessageType::error, message});
@@ -229,6 +235,9 @@ UserDefaults::UserDefaults(std::string domain, std::optional<std::filesystem::pa
     loadLocked(false);
 }
 
+UnreportedDefaultsWrites::UnreportedDefaultsWrites() { ++unreportedScopes; }
+UnreportedDefaultsWrites::~UnreportedDefaultsWrites() { --unreportedScopes; }
+
 UserDefaults::~UserDefaults() {
     if (queue_) queue_->writes.sync([] {});  // what is queued is made first
 }
@@ -261,7 +270,11 @@ void UserDefaults::enqueue(const std::string& key, std::optional<Json> value) {
         generation = state_->nextPending++;
         state_->pending.insert_or_assign(key, std::make_pair(generation, value));
     }
-    queue_->writes.async([this, key, value = std::move(value), generation] { writeQueued(key, value, generation); });
+    queue_->writes.async([this, key, value = std::move(value), generation, report = unreportedScopes == 0] {
+        reportingThisWrite = report;
+        writeQueued(key, value, generation);
+        reportingThisWrite = true;
+    });
     notifyAll({key});
 }
 
@@ -302,7 +315,7 @@ void UserDefaults::writeQueued(const std::string& key, const std::optional<Json>
         else if (!std::exchange(state_->failing, true)) logError(failure);
     }
     if (wentBack) notifyAll({key});
-    if (!failure.empty() && queue_->onFailure) queue_->onFailure(failure);
+    if (!failure.empty() && reportingThisWrite && queue_->onFailure) queue_->onFailure(failure);
 }
 
 std::optional<UserDefaults::Json> UserDefaults::currentLocked(const std::string& key) const {

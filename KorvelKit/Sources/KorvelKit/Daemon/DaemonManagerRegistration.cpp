@@ -9,6 +9,7 @@
 #include "KorvelKit/Daemon/DaemonInstallError.hpp"
 #include "Platform/Services/ServiceManager/ServiceManagerError.hpp"
 #include "KorvelKit/Daemon/DaemonManager.hpp"
+#include "Platform/Core/Defaults/UnreportedWrites.hpp"
 #include "Platform/Core/Publishers/AnyCancellable.hpp"
 #include "Platform/Core/Tasks/Task.hpp"
 
@@ -179,6 +180,7 @@ void DaemonManager::recordCurrentHostBuild() {
     const std::optional<std::string> build = hostBuild();
     if (!build || build->empty()) return;
     try {
+        const platform::UnreportedDefaultsWrites unreported;  // the program's own record, not a user's change
         defaults_->set(registeredHostBuildKey_, *build);
     } catch (const platform::UserDefaultsError&) {
         // A full or read-only settings folder: the defaults logged it; the next start records the build again.

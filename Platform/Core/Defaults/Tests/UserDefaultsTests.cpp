@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Platform/Core/AtomicFile.hpp"
+#include "Platform/Core/Defaults/UnreportedWrites.hpp"
 #include "Platform/Core/Defaults/UserDefaults.hpp"
 #include "Platform/Core/Logging/MemoryLogSink.hpp"
 #include "Platform/Core/Logging/UnifiedLog.hpp"
@@ -338,6 +339,39 @@ TEST_F(UserDefaultsTest, AFailedBackgroundSaveKeepsTheOldFileIsLoggedOnceAndTold
     std::lock_guard lock(mutex);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_NE(told.front().find("No space left on device"), std::string::npos);
+}
+
+// A write the program makes on its own (inside UnreportedDefaultsWrites) that fails is logged and falls back to the
+// file's value like any other, but is not told to the user; a write made after the scope, on the same thread, is.
+TEST_F(UserDefaultsTest, AFailedWriteTheProgramMadeOnItsOwnIsLoggedButNotTold) {
+    std::mutex mutex;
+    std::vector<std::string> told;
+    UserDefaults defaults("org.example.app", folder, [](const fs::path&, std::string_view) {
+        throw std::runtime_error("No space left on device");
+    });
+    defaults.saveInBackground([&](const std::string& reason) {
+        std::lock_guard lock(mutex);
+        told.push_back(reason);
+    });
+    sink->clear();
+    {
+        const UnreportedDefaultsWrites unreported;
+        {
+            const UnreportedDefaultsWrites nested;
+        }
+        defaults.set("layout", 1);  // still inside the outer scope
+    }
+    defaults.flush();
+    EXPECT_EQ(defaults.object("layout"), std::nullopt);
+    EXPECT_EQ(sink->records().size(), 1u) << "logged as every failure is";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(told.empty()) << told.front();
+    }
+    defaults.set("choice", 2);
+    defaults.flush();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told.size(), 1u) << "the user's own change is told";
 }
 
 // A change the document already holds writes nothing (Korvel stores its unchanged layout at every start: on a full
