@@ -11,7 +11,10 @@
 # (Korvel opens on its Dashboard) and moves the pointer off the window; after the settling time it reads the
 # resident memory and the processor time per second over the sample, of the program and of the X server, each with
 # the children it has reaped. Korvel's cost on the Monitor page counts the daemon and the X server, stacer's (its
-# dashboard) the X server. Prints each run, then the medians; the last line holds "start-up ratio <r> (mapped),
+# dashboard) the X server. The time of a process is its threads' from schedstat (nanoseconds), thread by thread
+# over the sample (a thread born in it counts whole; one that ended in it loses what it ran in it, as nothing keeps
+# a thread's count once it is gone), and the reaped children's cutime + cstime (clock ticks: the kernel keeps no
+# finer count of them), so that a figure near a ratio's bound is not decided by a tick. Prints each run, then the medians; the last line holds "start-up ratio <r> (mapped),
 # <r> (first frame)" (Korvel against the plain window), "settled <k> s beside stacer's <s> s (ratio <r>)" and
 # "ratio <r>, <n> MB" (Korvel with its daemon and X against stacer and X on the Monitor page; Korvel's memory).
 #   benchmarks/Shell/startup-beside-peers.sh [BUILD_DIR (build/ci)]     (needs xvfb, xdotool, dbus-daemon)
@@ -32,6 +35,24 @@ cleanup() { stop_session; rm -rf "$work"; }
 trap cleanup EXIT
 
 now_ms() { date +%s%3N; }
+
+# "tid nanoseconds" for every thread of $1, then "reaped <clock ticks>" for its reaped children; a thread that ends
+# between the list and its read is left out.
+cpu_times() {
+  local t a rest
+  for t in /proc/$1/task/*/schedstat; do
+    { read -r a _ <"$t"; } 2>/dev/null || continue
+    t=${t%/schedstat}; echo "${t##*/} $a"
+  done
+  rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo "reaped $(( ${14} + ${15} ))"
+}
+# Nanoseconds spent between the two lists $1 and $2 of cpu_times.
+cpu_spent() {
+  awk -v hz="$ticks" '$1 == "reaped" { if (FILENAME == ARGV[1]) r0 = $2; else r1 = $2; next }
+    FILENAME == ARGV[1] { was[$1] = $2; next }
+    { d = $2 - ($1 in was ? was[$1] : 0); if (d > 0) s += d }
+    END { printf "%.0f\n", s + (r1 - r0) * 1e9 / hz }' "$1" "$2"
+}
 
 # The sidebar's second row, Monitor, in the window's coordinates; the pointer then rests outside the window.
 open_monitor_page() {
@@ -66,12 +87,17 @@ measure() {  # name, with daemon (0/1), what to do once shown ("" or a function 
   if [ -n "$once_shown" ]; then "$once_shown" "$ppid_"; fi
   sleep "$settle"
   local rss; rss=$(awk '/^VmRSS/ {print $2}' "/proc/$ppid_/status")
-  local p0 d0=0 x0; p0=$(cpu_ticks "$ppid_"); x0=$(cpu_ticks "$xpid"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid")
+  local p d=0 x
+  cpu_times "$ppid_" >"$dir/program.0"; cpu_times "$xpid" >"$dir/server.0"
+  [ "$dpid" != 0 ] && cpu_times "$dpid" >"$dir/daemon.0"
   sleep "$sample"
-  local p1 d1=0 x1; p1=$(cpu_ticks "$ppid_"); x1=$(cpu_ticks "$xpid"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid")
-  awk -v n="$name" -v r="$round" -v s="$mapped" -v f="$first" -v t="$settled" -v m="$rss" -v p="$((p1 - p0))" \
-      -v d="$((d1 - d0))" -v x="$((x1 - x0))" -v hz="$ticks" -v w="$sample" \
-    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w; xs = x * 1000 / hz / w
+  cpu_times "$ppid_" >"$dir/program.1"; cpu_times "$xpid" >"$dir/server.1"
+  [ "$dpid" != 0 ] && cpu_times "$dpid" >"$dir/daemon.1"
+  p=$(cpu_spent "$dir/program.0" "$dir/program.1"); x=$(cpu_spent "$dir/server.0" "$dir/server.1")
+  [ "$dpid" != 0 ] && d=$(cpu_spent "$dir/daemon.0" "$dir/daemon.1")
+  awk -v n="$name" -v r="$round" -v s="$mapped" -v f="$first" -v t="$settled" -v m="$rss" -v p="$p" \
+      -v d="$d" -v x="$x" -v w="$sample" \
+    'BEGIN { own = p / 1e6 / w; daemon = d / 1e6 / w; xs = x / 1e6 / w
              printf "%-6s %-16s %7.3f s %7.3f s %7.3f s %7.1f MB %7.2f ms/s %7.2f ms/s %7.2f ms/s %7.2f ms/s\n", r, n,
                     s / 1000, f / 1000, t / 1000, m / 1024, own, daemon, xs, own + daemon + xs
              printf "%s %.3f %.1f %.2f %.3f %.3f\n", n, s / 1000, m / 1024, own + daemon + xs, f / 1000, t / 1000 > "/dev/stderr" }' \
