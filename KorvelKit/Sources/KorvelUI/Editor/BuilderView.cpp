@@ -125,10 +125,11 @@ void WidgetBuilderView::scheduleAnimationFrame() {
 void WidgetBuilderView::renderPanelWidgets() {
     animationFramePending_ = false;
     if (!state_->builder()) return;
-    for (auto& item : items_)
-        if (item.context == WidgetContext::panel) item.image = renderItem(*item.widget, WidgetContext::panel);
+    std::vector<bool> changed(items_.size(), false);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].context == WidgetContext::panel) changed[i] = redrawItem(items_[i]);
     animations_->sweep();
-    updateItems();
+    updateItems(changed);
 }
 
 BuilderWidgetImage WidgetBuilderView::renderItem(const BaseWidget& widget, WidgetContext context) const {
@@ -140,22 +141,36 @@ BuilderWidgetImage WidgetBuilderView::renderItem(const BaseWidget& widget, Widge
                                style.animate() ? animations_ : nullptr);
 }
 
+bool WidgetBuilderView::redrawItem(Item& item) {
+    const auto& style = *state_->model()->panelStyle();
+    if (item.context == WidgetContext::status)
+        return redrawBuilderWidget(item.image, canvas_, *item.widget, WidgetContext::status, style, *provider_,
+                                   state_->statusBarColorScheme() == EditorColorScheme::dark, devicePixelRatioF());
+    return redrawBuilderWidget(item.image, canvas_, *item.widget, WidgetContext::panel, style, *provider_, panelDark(),
+                               devicePixelRatioF(), style.animate() ? animations_ : nullptr);
+}
+
 void WidgetBuilderView::scheduleReadings() {
     if (readingsPending_) return;
     readingsPending_ = true;
     QTimer::singleShot(0, this, [this] { refreshReadings(); });
 }
 
-// New readings change what the widgets show, seldom their sizes: the widgets are drawn again and only their
-// places repainted, over the kept backdrop. A widget that grew or shrank moves the others: that is a layout.
+// New readings change what the widgets show, seldom their sizes: the widgets are drawn again and the places of
+// those that now look different repainted, over the kept backdrop (a reading that moved nothing on screen, a
+// figure rounded as before, repaints nothing). A widget that grew or shrank moves the others: that is a layout.
 void WidgetBuilderView::refreshReadings() {
     readingsPending_ = false;
     if (layoutPending_ || !state_->builder()) return;  // the coming layout draws them
-    // One widget's image at a time replaces the old one: the widgets' images are never held twice.
+    // Each widget is drawn into the one kept scratch image and copied over its own image where it differs: the
+    // widgets' images are never held twice.
     bool statusResized = false;
-    for (auto& item : items_) {
-        auto image = renderItem(*item.widget, item.context);
-        if (image.size != item.image.size) {
+    std::vector<bool> changed(items_.size(), false);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto& item = items_[i];
+        const QSizeF size = item.image.size;
+        changed[i] = redrawItem(item);
+        if (item.image.size != size) {
             if (item.context == WidgetContext::panel) {
                 layoutNow();
                 return;
@@ -163,7 +178,6 @@ void WidgetBuilderView::refreshReadings() {
             // A status widget's width follows its text: the row is centred again, the panel stays as it is.
             statusResized = true;
         }
-        item.image = std::move(image);
     }
     animations_->sweep();
     subscribeToReadings();
@@ -176,7 +190,7 @@ void WidgetBuilderView::refreshReadings() {
         writeFrames();
         update(statusRect_.toAlignedRect());
     }
-    updateItems();
+    updateItems(changed);
 }
 
 void WidgetBuilderView::placeStatusRow() {
@@ -204,15 +218,19 @@ void WidgetBuilderView::subscribeToReadings() {
                 source->objectWillChange().publisher().sink([this](platform::Void) { scheduleReadings(); }));
 }
 
-void WidgetBuilderView::updateItems() {
+void WidgetBuilderView::updateItems(const std::vector<bool>& changed) {
+    if (std::find(changed.begin(), changed.end(), true) == changed.end()) return;
     // Moving or tilted, a widget may be drawn beyond its frame: the whole area is painted again.
     if (!resting()) {
         update();
         return;
     }
-    for (const auto& item : items_)
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const auto& item = items_[i];
+        if (!changed[i]) continue;
         if (auto found = feedback_.find(item.widget->id()); found != feedback_.end())
             update(onScreen(found->second->frame.value(), item.context).toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
 }
 
 void WidgetBuilderView::backdropChanged() {
@@ -239,6 +257,7 @@ void WidgetBuilderView::hideEvent(QHideEvent* event) {
     // backdrops drawn anew (none is kept while hidden).
     animations_->clear();
     panelBackdrop_.clear();
+    canvas_ = QImage();
 }
 
 void WidgetBuilderView::resizeEvent(QResizeEvent*) { layoutNow(); }

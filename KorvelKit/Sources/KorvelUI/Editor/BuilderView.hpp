@@ -39,6 +39,12 @@ struct BuilderWidgetImage {
 BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
                                        WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
                                        std::shared_ptr<WidgetAnimations> animations = nullptr);
+// Draws the widget again for `shown`, which holds what is on screen: its sources are renewed, and its image only
+// where the new drawing differs (a new size gives a new image). `canvas` is scratch the caller keeps between calls,
+// grown to the largest widget drawn: a widget that looks as it did allocates nothing. True when the image changed.
+bool redrawBuilderWidget(BuilderWidgetImage& shown, QImage& canvas, const BaseWidget& widget, WidgetContext context,
+                         const PanelStyle& style, WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
+                         std::shared_ptr<WidgetAnimations> animations = nullptr);
 // The image that follows the pointer: a status widget with a 4-point margin on clear, or a panel widget at the
 // panel's content width on the half-transparent material colour of the panel's look.
 QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, WidgetDataProvider& provider,
@@ -206,8 +212,10 @@ private:
     void placeStatusRow();
     void subscribeToReadings();
     BuilderWidgetImage renderItem(const BaseWidget& widget, WidgetContext context) const;
-    // Repaints the widgets' places only (their contents changed).
-    void updateItems();
+    // Draws the item again; true when it now looks different.
+    bool redrawItem(Item& item);
+    // Repaints the places of the widgets `changed` marks (by the items' order) only: their contents changed.
+    void updateItems(const std::vector<bool>& changed);
     void backdropChanged();
     // Nothing moves, eases or tilts: each widget is drawn within its frame, over its tile.
     bool resting() const;
@@ -254,6 +262,7 @@ private:
     bool readingsPending_ = false;
     std::uint64_t generation_ = 0;
     PanelBackdrop<BackdropKey> panelBackdrop_;
+    QImage canvas_;  // where the widgets are drawn again, to be compared with what they show
     std::optional<QPointF> pressPoint_;
     QPoint pressGlobal_;
     platform::FocusRing* keyboardRing_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Panel/PanelView.hpp"
@@ -28,46 +29,99 @@ using builder::kStatusWidgetHeight;
 using builder::paintContextFor;
 using builder::text;
 
-BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
-                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
-                                       std::shared_ptr<WidgetAnimations> animations) {
-    BuilderWidgetImage result;
-    // A panel widget is drawn by the panel's own row, title header included, so the preview shows it as the
-    // monitor's panel does.
+namespace {
+
+// A widget made ready to draw: its row (panel) or painting (status), what it is drawn with, its size and sources.
+struct PreparedWidget {
     std::optional<PanelWidgetRow> row;
+    WidgetPainting painting;
     WidgetPaintContext paintContext;
     QSizeF size;
+    std::vector<std::shared_ptr<const platform::ObservableObject>> sources;
+
+    QSize pixels(qreal devicePixelRatio) const { return (size * devicePixelRatio).toSize().expandedTo(QSize(1, 1)); }
+};
+
+PreparedWidget prepare(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
+                       WidgetDataProvider& provider, bool dark, std::shared_ptr<WidgetAnimations> animations) {
+    PreparedWidget result;
+    // A panel widget is drawn by the panel's own row, title header included, so the preview shows it as the
+    // monitor's panel does.
     if (context == WidgetContext::panel) {
         PanelDrawingEnvironment environment;
         environment.appearance.darkColorScheme = dark;
         environment.previewMode = true;
-        paintContext = panelPaintContext(style, environment);
-        paintContext.animations = std::move(animations);
-        row = PanelWidgetRow::make(widget, provider, paintContext, style);
-        size = row->tile;
-        result.sources = row->painting.sources;
-    } else {
-        paintContext = paintContextFor(style, dark);
+        result.paintContext = panelPaintContext(style, environment);
+        result.paintContext.animations = std::move(animations);
+        result.row = PanelWidgetRow::make(widget, provider, result.paintContext, style);
+        result.size = result.row->tile;
+        result.sources = result.row->painting.sources;
+        return result;
     }
-    WidgetPainting painting;
-    if (!row) {
-        painting = PanelWidgetViews::make(widget, provider, paintContext, WidgetContext::status, kStatusWidgetHeight);
-        size = QSizeF(std::max(8.0, painting.extent), kStatusWidgetHeight);
-        result.sources = painting.sources;
-    }
-    QImage image((size * devicePixelRatio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        platform::AppearanceScope scope(paintContext.appearance);
-        if (row) row->paint(painter, QPointF(0, 0), paintContext);
-        else if (painting.paint) painting.paint(painter, QRectF(QPointF(0, 0), size));
-    }
-    result.image = std::move(image);
-    result.size = size;
+    result.paintContext = paintContextFor(style, dark);
+    result.painting =
+        PanelWidgetViews::make(widget, provider, result.paintContext, WidgetContext::status, kStatusWidgetHeight);
+    result.size = QSizeF(std::max(8.0, result.painting.extent), kStatusWidgetHeight);
+    result.sources = result.painting.sources;
     return result;
+}
+
+// Every pixel of `image` (of the widget's pixel size) is replaced: clear around the content.
+void draw(const PreparedWidget& prepared, QImage& image) {
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    platform::AppearanceScope scope(prepared.paintContext.appearance);
+    if (prepared.row) prepared.row->paint(painter, QPointF(0, 0), prepared.paintContext);
+    else if (prepared.painting.paint) prepared.painting.paint(painter, QRectF(QPointF(0, 0), prepared.size));
+}
+
+}  // namespace
+
+BuilderWidgetImage renderBuilderWidget(const BaseWidget& widget, WidgetContext context, const PanelStyle& style,
+                                       WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
+                                       std::shared_ptr<WidgetAnimations> animations) {
+    auto prepared = prepare(widget, context, style, provider, dark, std::move(animations));
+    QImage image(prepared.pixels(devicePixelRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    draw(prepared, image);
+    BuilderWidgetImage result;
+    result.image = std::move(image);
+    result.size = prepared.size;
+    result.sources = std::move(prepared.sources);
+    return result;
+}
+
+bool redrawBuilderWidget(BuilderWidgetImage& shown, QImage& canvas, const BaseWidget& widget, WidgetContext context,
+                         const PanelStyle& style, WidgetDataProvider& provider, bool dark, qreal devicePixelRatio,
+                         std::shared_ptr<WidgetAnimations> animations) {
+    auto prepared = prepare(widget, context, style, provider, dark, std::move(animations));
+    shown.sources = std::move(prepared.sources);
+    const QSize pixels = prepared.pixels(devicePixelRatio);
+    const bool sameShape = prepared.size == shown.size && shown.image.size() == pixels &&
+                           shown.image.format() == QImage::Format_ARGB32_Premultiplied &&
+                           shown.image.devicePixelRatio() == devicePixelRatio;
+    if (!sameShape) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        draw(prepared, image);
+        shown.image = std::move(image);
+        shown.size = prepared.size;
+        return true;
+    }
+    // The scratch holds the largest widget drawn so far; this one is drawn into its top left corner, through an
+    // image over the scratch's own pixels.
+    if (canvas.width() < pixels.width() || canvas.height() < pixels.height() ||
+        canvas.format() != QImage::Format_ARGB32_Premultiplied)
+        canvas = QImage(pixels.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
+    QImage drawn(canvas.bits(), pixels.width(), pixels.height(), canvas.bytesPerLine(),
+                 QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(devicePixelRatio);
+    draw(prepared, drawn);
+    if (drawn == shown.image) return false;
+    const auto bytes = static_cast<std::size_t>(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y) std::memcpy(shown.image.scanLine(y), drawn.constScanLine(y), bytes);
+    return true;
 }
 
 QImage renderDragPreview(const BaseWidget& widget, const PanelStyle& style, WidgetDataProvider& provider,

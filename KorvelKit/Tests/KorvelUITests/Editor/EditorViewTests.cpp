@@ -424,6 +424,54 @@ TEST_F(EditorViewTest, ABatchRepaintsOnlyTheWidgetsOverTheKeptBackdrops) {
     EXPECT_GT(view->backdropDraws(), draws);
 }
 
+// A batch draws the widgets again, and repaints a widget's place only when the widget now looks different: the
+// processes' shares that stay repaint neither their panel widget nor their status item, while the cores' and the
+// graphics processors' new figures repaint theirs; what shows is still what a whole paint draws.
+TEST_F(EditorViewTest, ABatchRepaintsOnlyTheWidgetsThatNowLookDifferent) {
+    settle(1);
+    auto* view = builderView();
+    view->grab();
+    PaintRegionRecorder recorder;
+    view->installEventFilter(&recorder);
+    const auto paintedBy = [&](int batch) {
+        QApplication::processEvents();
+        recorder.painted = QRegion();
+        fixture.applyBatch(batch);
+        settle(0);
+        QApplication::processEvents();
+        return recorder.painted;
+    };
+    // Each widget's inside (clear of the 2 points its neighbour's repaint may take) by kind and context.
+    std::map<std::pair<WidgetKind, WidgetContext>, QRegion> inside;
+    const auto& builder = *state->builder();
+    for (const auto& store : {working().panelWidgets(), working().statusWidgets()})
+        for (const auto& widget : store->items())
+            for (const auto& [context, list] : {std::pair{WidgetContext::panel, builder.panelWidgetFrames},
+                                                std::pair{WidgetContext::status, builder.statusWidgetFrames}})
+                for (const auto& [id, at] : list)
+                    if (id == widget->id())
+                        inside[{widget->kind(), context}] += at.toAlignedRect().adjusted(4, 4, -4, -4);
+    const auto repainted = [&](const QRegion& painted, WidgetKind kind, WidgetContext context) {
+        const auto found = inside.find({kind, context});
+        EXPECT_NE(found, inside.end()) << "no widget of kind " << static_cast<int>(kind);
+        return found != inside.end() && !(painted & found->second).isEmpty();
+    };
+    ASSERT_EQ(inside.count({WidgetKind::processUsage, WidgetContext::panel}), 1U);
+    ASSERT_EQ(inside.count({WidgetKind::processUsage, WidgetContext::status}), 1U);
+
+    const QRegion painted = paintedBy(41);
+    EXPECT_FALSE(repainted(painted, WidgetKind::processUsage, WidgetContext::panel)) << "the same shares";
+    EXPECT_FALSE(repainted(painted, WidgetKind::processUsage, WidgetContext::status)) << "the same shares";
+    EXPECT_TRUE(repainted(painted, WidgetKind::cpuCores, WidgetContext::panel)) << "the cores' new figures";
+    EXPECT_TRUE(repainted(painted, WidgetKind::gpuUsage, WidgetContext::panel)) << "the new usage";
+    EXPECT_TRUE(repainted(painted, WidgetKind::gpuUsage, WidgetContext::status)) << "the new usage";
+
+    QImage shown(view->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    static_cast<QWidget*>(view)->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(shown, view->render(1));
+}
+
 // A status widget's width follows its reading (a fan's speed, "0 RPM" or "1877 RPM"): the row is centred
 // again, and the panel under it keeps its backdrop.
 TEST_F(EditorViewTest, AStatusWidgetThatWidensCentresItsRowAgainAndKeepsThePanelsBackdrop) {
