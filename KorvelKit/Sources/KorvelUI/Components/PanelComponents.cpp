@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -23,6 +24,9 @@ namespace {
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    // Texts measured in the font: shaping is most of what a measure costs, and the panel measures the same few
+    // figures and titles at every batch. Emptied when full (the figures change).
+    mutable QHash<QString, double> widths;
 };
 
 const FontEntry& fontEntry(const QFont& font) {
@@ -41,6 +45,16 @@ QFont font(double size, QFont::Weight weight) {
 }
 
 const QFontMetricsF& metricsOf(const QFont& font) { return fontEntry(font).metrics; }
+
+double advanceOf(const QFont& font, const QString& value) {
+    const auto& entry = fontEntry(font);
+    if (const auto found = entry.widths.constFind(value); found != entry.widths.cend()) return *found;
+    constexpr qsizetype kKeptWidths = 512;
+    if (entry.widths.size() >= kKeptWidths) entry.widths.clear();
+    const double width = entry.metrics.horizontalAdvance(value);
+    entry.widths.insert(value, width);
+    return width;
+}
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -135,7 +149,7 @@ void drawText(QPainter& painter, const QRectF& rect, const std::string& value, c
     painter.setPen(color);
     const QFontMetricsF& metrics = metricsOf(font);
     const QString full = text(value);
-    const QString elided = metrics.horizontalAdvance(full) <= rect.width() ? full
+    const QString elided = advanceOf(font, full) <= rect.width() ? full
                                                                           : metrics.elidedText(full, Qt::ElideRight, rect.width());
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, elided);
     painter.restore();
@@ -187,9 +201,8 @@ QColor PanelText::primary(const WidgetPaintContext& context) {
 QColor PanelText::secondary(const WidgetPaintContext& context) {
     return platform::systemcolor::resolve(platform::SystemColor::secondaryLabel, context.appearance);
 }
-double PanelText::width(const std::string& value, const QFont& f) {
-    return metricsOf(f).horizontalAdvance(text(value));
-}
+double PanelText::width(const std::string& value, const QFont& f) { return advanceOf(f, text(value)); }
+double PanelText::width(const QString& value, const QFont& f) { return advanceOf(f, value); }
 
 void GradientBar::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
     const double h = height();

@@ -25,8 +25,9 @@ QFont valueFont(const WidgetPaintContext& context);
 QFont detailFont(const WidgetPaintContext& context);
 QColor primary(const WidgetPaintContext& context);
 QColor secondary(const WidgetPaintContext& context);
-// The text's width in the font, in points.
+// The text's width in the font, in points (as QFontMetricsF measures it; each text and font measured once).
 double width(const std::string& text, const QFont& font);
+double width(const QString& text, const QFont& font);
 }  // namespace PanelText
 
 // The bar itself: track, gradient fill and hairline border; 4 points high, 6 when large.

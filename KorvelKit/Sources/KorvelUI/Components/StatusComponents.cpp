@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPaintDevice>
 
+#include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Panel/StatusView.hpp"
 
 namespace korvel {
@@ -162,7 +163,7 @@ void StatusValueLabel::paint(QPainter& painter, const QRectF& frame, const Widge
     painter.setFont(statusFont(context));
     painter.setPen(context.foreground);
     // Never cut: a text longer than its slot overflows both sides evenly.
-    const double textWidth = QFontMetricsF(painter.font()).horizontalAdvance(QString::fromStdString(value)) + 4;
+    const double textWidth = PanelText::width(QString::fromStdString(value), painter.font()) + 4;
     const QRectF text = centred(slot, std::max(slot.width(), textWidth), slot.height());
     painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(value));
     painter.restore();

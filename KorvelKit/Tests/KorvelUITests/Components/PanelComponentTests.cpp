@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include "KorvelUI/Components/PanelComponents.hpp"
 #include "KorvelUI/Components/PanelGeometry.hpp"
 #include "KorvelUI/Components/WidgetColors.hpp"
+#include "Platform/TestSupport/GuiApplication.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 
 namespace korvel {
@@ -29,6 +31,27 @@ std::pair<int, int> opaqueRun(const QImage& image, int y, int minimumAlpha = 200
         }
     }
     return {first, last};
+}
+
+// The widths are kept per text and font: each is what the font measures, whichever was asked first, also for a
+// text asked of one font after another.
+TEST(PanelText, AWidthIsTheFontsMeasureOfThatTextInThatFont) {
+    testsupport::ensureGuiApplication();
+    QFont narrow;
+    narrow.setPixelSize(10);
+    QFont wide;
+    wide.setPixelSize(17);
+    wide.setWeight(QFont::Bold);
+    const std::vector<std::string> texts = {"42 %", "1.5 GB", "42 %", "", "CPU Die", "1.5 GB", "\u00e9t\u00e9 45\u00b0"};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto* font : {&narrow, &wide, &narrow})
+            for (const auto& text : texts) {
+                const QString value = QString::fromStdString(text);
+                EXPECT_EQ(PanelText::width(text, *font), QFontMetricsF(*font).horizontalAdvance(value))
+                    << text << " at " << font->pixelSize();
+                EXPECT_EQ(PanelText::width(value, *font), QFontMetricsF(*font).horizontalAdvance(value)) << text;
+            }
+    EXPECT_LT(PanelText::width(std::string("1.5 GB"), narrow), PanelText::width(std::string("1.5 GB"), wide));
 }
 
 TEST(PanelGeometry, BarWidthsFollowTheThemeAndTheValueText) {
