@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainterPath>
 #include <QPaintDevice>
 
@@ -231,15 +232,38 @@ void StatusIndicatorView::paint(QPainter& painter, const QRectF& frame, const Wi
 
 double StatusTitleLabel::width() const { return StatusTitleImage::width + 2; }
 
-void StatusTitleLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
-    // The stacked title image, 18 high and centred, shown as a mask in the item's colour; 2 to spare after it.
-    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+namespace {
+
+// The stacked title in a colour, made once per title, scale and colour: the status items draw the same few at every
+// batch. The reference holds until the next call.
+const QImage& tintedTitle(const std::string& title, qreal scale, const QColor& color) {
+    struct Entry {
+        std::string title;
+        qreal scale;
+        QRgba64 color;
+        QImage image;
+    };
+    static std::vector<Entry> kept;
+    for (const auto& entry : kept)
+        if (entry.title == title && entry.scale == scale && entry.color == color.rgba64()) return entry.image;
+    constexpr std::size_t kKeptTitles = 32;
+    if (kept.size() >= kKeptTitles) kept.erase(kept.begin());
     QImage image = StatusTitleImage::image(QString::fromStdString(title), scale);
     {
         QPainter tint(&image);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRectF(0, 0, StatusTitleImage::width, StatusTitleImage::height), context.foreground);
+        tint.fillRect(QRectF(0, 0, StatusTitleImage::width, StatusTitleImage::height), color);
     }
+    kept.push_back({title, scale, color.rgba64(), std::move(image)});
+    return kept.back().image;
+}
+
+}  // namespace
+
+void StatusTitleLabel::paint(QPainter& painter, const QRectF& frame, const WidgetPaintContext& context) const {
+    // The stacked title image, 18 high and centred, shown as a mask in the item's colour; 2 to spare after it.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QImage& image = tintedTitle(title, scale, context.foreground);
     painter.drawImage(QRectF(frame.left(), frame.center().y() - StatusTitleImage::height / 2, StatusTitleImage::width,
                              StatusTitleImage::height),
                       image);

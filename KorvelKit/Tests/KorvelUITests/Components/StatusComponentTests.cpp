@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "KorvelUI/Components/StatusComponents.hpp"
+#include "KorvelUI/Panel/StatusView.hpp"
 #include "Platform/TestSupport/GuiApplication.hpp"
 
 namespace korvel {
@@ -83,6 +84,46 @@ TEST(StatusIndicatorView, DrawsOnlyWhatItHas) {
     }
     EXPECT_EQ(qAlpha(image.pixel(4, 20)), 255);  // the lower half is filled
     EXPECT_EQ(qAlpha(image.pixel(4, 5)), 0);     // the upper half empty, and no background in this style
+}
+
+// The title label shows its title's stacked image in the item's colour, whichever title, colour and scale were
+// drawn before it (the tinted images are kept between paints).
+TEST(StatusTitleLabel, ShowsItsOwnTitleInTheItemsColourWhateverCameBefore) {
+    korvel::testsupport::ensureGuiApplication();
+    const auto painted = [](const std::string& title, const QColor& colour, qreal scale) {
+        WidgetPaintContext context;
+        context.foreground = colour;
+        QImage image(QSize(8, 22) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        StatusTitleLabel{title}.paint(painter, QRectF(0, 0, 8, 22), context);
+        return image;
+    };
+    const auto expected = [](const std::string& title, const QColor& colour, qreal scale) {
+        QImage mask = StatusTitleImage::image(QString::fromStdString(title), scale);
+        {
+            QPainter tint(&mask);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(QRectF(0, 0, StatusTitleImage::width, StatusTitleImage::height), colour);
+        }
+        QImage image(QSize(8, 22) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(QRectF(0, 2, StatusTitleImage::width, StatusTitleImage::height), mask);
+        return image;
+    };
+    struct Case {
+        std::string title;
+        QColor colour;
+        qreal scale;
+    };
+    const std::vector<Case> cases = {{"CPU", Qt::black, 1}, {"GPU", Qt::black, 1}, {"CPU", Qt::white, 1},
+                                     {"CPU", Qt::black, 2}, {"CPU", Qt::black, 1}, {"FAN", QColor(255, 0, 0, 128), 1}};
+    for (const auto& c : cases) EXPECT_EQ(painted(c.title, c.colour, c.scale), expected(c.title, c.colour, c.scale)) << c.title;
+    EXPECT_NE(painted("CPU", Qt::black, 1), painted("GPU", Qt::black, 1));
+    EXPECT_NE(painted("CPU", Qt::black, 1), painted("CPU", Qt::white, 1));
 }
 
 }  // namespace
