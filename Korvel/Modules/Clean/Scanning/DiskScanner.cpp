@@ -386,13 +386,27 @@ void ScanEntryReader::read(const LinuxDirent64& entry, EntryYield& yield) const 
             !root_.inodes->firstSighting(deviceOf(info), info.stx_ino, size))
             size = 0;  // counted at another of its names
     }
-    auto node = FileNode::make(appendPathComponent(folder_->url(), name), folder_, size, type);
     if (type != NodeType::directory) yield.bytes += size;
-    for (const auto& collector : root_.collectors) collector->collect(node);
     ++yield.counted;
     const bool enter = type == NodeType::directory && enterSubfolders_ &&
                        (scanner.settings.searchBundles || !hasBundleEnding(name)) &&
                        (scanner.settings.enterHiddenFolders || name[0] != '.');
+    // A node of its own only for an entry that is kept: in the tree, entered, or taken by a collector. The
+    // others (most files of a search, every file of a size pass) are offered to the collectors by a stand-in
+    // this thread reuses, so they cost no allocation.
+    FileNodePtr node;
+    const auto made = [&]() -> const FileNodePtr& {
+        if (!node) node = FileNode::make(appendPathComponent(folder_->url(), name), folder_, size, type);
+        return node;
+    };
+    if (scanner.buildTree || enter) {
+        made();
+        for (const auto& collector : root_.collectors) collector->collect(node);
+    } else if (!root_.collectors.empty()) {
+        thread_local FileNode standIn(std::string(), nullptr, 0, NodeType::file);
+        standIn.standFor(folder_, name, size, type);
+        for (const auto& collector : root_.collectors) collector->collect(standIn, made);
+    }
     if (enter) yield.subfolders.push_back(node);
     if (scanner.buildTree) yield.nodes.push_back(std::move(node));
 }
