@@ -630,6 +630,90 @@ TEST(DiskScannerTests, DeepInlineTraversalHoldsFewDescriptors) {
     EXPECT_EQ(status, 0);
 }
 
+// Every entry is offered to each collector once, whether or not anything keeps it, with its path, size, type and
+// folder; what a collector keeps is a node of its own, the same node for two collectors that keep one entry. Also
+// in a flat run, where an entry nothing keeps is made no node, and from a large folder read by several threads.
+TEST(DiskScannerTests, CollectorsSeeEveryEntryAndKeepNodesOfTheirOwn) {
+    struct Offer {
+        std::string folder;
+        std::int64_t size = 0;
+        NodeType type = NodeType::file;
+        int times = 0;
+    };
+    // Keeps the files whose name ends in "7"; notes every entry it is offered.
+    class Sevens final : public FileCollector {
+    public:
+        explicit Sevens(bool concurrent) : FileCollector(concurrent) {}
+        std::string name() const override { return "sevens"; }
+        bool predicate(const FileNode& node) override {
+            const auto parent = node.parent();
+            std::lock_guard lock(offersMutex_);
+            auto& offer = offers_[node.url()];
+            offer.folder = parent ? parent->url() : std::string();
+            offer.size = node.size();
+            offer.type = node.type();
+            ++offer.times;
+            return node.type() == NodeType::file && node.name().ends_with('7');
+        }
+        std::map<std::string, Offer> offers() const {
+            std::lock_guard lock(offersMutex_);
+            return offers_;
+        }
+
+    private:
+        mutable std::mutex offersMutex_;
+        std::map<std::string, Offer> offers_;
+    };
+    TemporaryFolder folder("korvel-scan");
+    fillFolder(folder, ".", 1200);
+    fillFolder(folder, "deep/er", 300);
+    const auto reference = referenceWalk(folder.path());
+    std::set<std::string> sevens;
+    for (const auto& path : reference.paths)
+        if (path.ends_with('7') && fs::is_regular_file(folder / path)) sevens.insert(path);
+    ASSERT_GT(sevens.size(), 100u);
+
+    for (const bool buildTree : {false, true}) {
+        SCOPED_TRACE(buildTree ? "tree" : "flat");
+        auto unlocked = std::make_shared<Sevens>(true);
+        auto locked = std::make_shared<Sevens>(false);
+        DiskScanner scanner({}, buildTree);
+        scanner.collectors = {unlocked, locked};
+        scanner.resetRunState();
+        const auto result = scanner.run(FileNode::make(folder.path().string(), nullptr, 0, NodeType::directory));
+        EXPECT_EQ(result.totalBytes, reference.bytes);
+
+        for (const auto& collector : {unlocked, locked}) {
+            const auto offers = collector->offers();
+            std::set<std::string> offered;
+            std::int64_t bytes = 0;
+            for (const auto& [url, offer] : offers) {
+                offered.insert(fs::path(url).lexically_relative(folder.path()).string());
+                EXPECT_EQ(offer.times, 1) << url;
+                EXPECT_EQ(offer.folder, fs::path(url).parent_path().string()) << url;
+                EXPECT_EQ(offer.type, fs::is_directory(fs::symlink_status(url)) ? NodeType::directory : NodeType::file) << url;
+                bytes += offer.size;
+            }
+            EXPECT_EQ(offered, reference.paths);
+            EXPECT_EQ(bytes, reference.bytes);
+
+            std::set<std::string> kept;
+            for (const auto& node : collector->files()) {
+                kept.insert(fs::path(node->url()).lexically_relative(folder.path()).string());
+                const auto offer = offers.find(node->url());
+                ASSERT_NE(offer, offers.end()) << node->url();
+                EXPECT_EQ(node->size(), offer->second.size) << node->url();
+                EXPECT_EQ(node->type(), NodeType::file) << node->url();
+            }
+            EXPECT_EQ(kept, sevens);
+        }
+        std::set<const FileNode*> fromUnlocked, fromLocked;
+        for (const auto& node : unlocked->files()) fromUnlocked.insert(node.get());
+        for (const auto& node : locked->files()) fromLocked.insert(node.get());
+        EXPECT_EQ(fromUnlocked, fromLocked) << "an entry kept twice is one node";
+    }
+}
+
 // Sizes are what deleting frees: a sparse file counts its allocated blocks, a file with two names counts once,
 // also over two runs that share a ledger.
 TEST(DiskScannerTests, HardLinksCountOnceAndSparseFilesByTheirBlocks) {

@@ -25,6 +25,39 @@ TEST(FileNodeTests, AllParentsListsNearestFirstWhileHeld) {
     EXPECT_TRUE(leaf->allParents().empty());
 }
 
+TEST(FileNodeTests, AStandInTakesTheEntryItIsMadeFor) {
+    auto root = FileNode::make("/", nullptr, 0, NodeType::directory);
+    auto folder = FileNode::make("/r/m", nullptr, 0, NodeType::directory);
+    FileNode standIn(std::string(), nullptr, 0, NodeType::file);
+    const std::string longName(300, 'l');  // past any string's own storage
+    struct Case {
+        const FileNodePtr* parent;
+        const char* name;
+        std::int64_t size;
+        NodeType type;
+        const char* url;
+    };
+    for (const auto& c : {Case{&folder, "a.txt", 7, NodeType::file, "/r/m/a.txt"},
+                          Case{&folder, "sub", 0, NodeType::directory, "/r/m/sub"},
+                          Case{&root, "top", 3, NodeType::file, "/top"},
+                          Case{&folder, longName.c_str(), 1, NodeType::file, nullptr}}) {
+        standIn.standFor(*c.parent, c.name, c.size, c.type);
+        EXPECT_EQ(standIn.url(), c.url ? std::string(c.url) : appendPathComponent((*c.parent)->url(), c.name));
+        EXPECT_EQ(standIn.name(), c.name);
+        EXPECT_EQ(standIn.size(), c.size);
+        EXPECT_EQ(standIn.type(), c.type);
+        EXPECT_EQ(standIn.parent(), *c.parent);
+    }
+
+    // Each folder in turn is the stand-in's parent, the last one gone or not.
+    for (int i = 0; i < 50; ++i) {
+        folder = FileNode::make("/r/m" + std::to_string(i), nullptr, 0, NodeType::directory);
+        standIn.standFor(folder, "x", 0, NodeType::file);
+        ASSERT_EQ(standIn.parent(), folder);
+        EXPECT_EQ(standIn.url(), "/r/m" + std::to_string(i) + "/x");
+    }
+}
+
 TEST(FileNodeTests, EqualityIsByPathOnly) {
     auto a = FileNode::make("/x/y", nullptr, 1, NodeType::file);
     auto b = FileNode::make("/x/y", nullptr, 99, NodeType::directory);

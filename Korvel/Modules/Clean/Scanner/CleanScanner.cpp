@@ -243,10 +243,12 @@ const std::shared_ptr<CleanScanner>& CleanScanner::shared() {
 }
 
 CleanScanner::CleanScanner(Locations locations, MainPoster postToMain)
-    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(3)) {}
+    : locations_(std::move(locations)), postToMain_(std::move(postToMain)), queue_(std::make_unique<ProcedureQueue>(3)),
+      readsQueue_(std::make_unique<ProcedureQueue>(2)) {}
 
 CleanScanner::~CleanScanner() {
     releaseOffThisThread(std::move(queue_));
+    releaseOffThisThread(std::move(readsQueue_));
 }
 
 void CleanScanner::post(std::function<void()> work) {
@@ -313,7 +315,7 @@ void CleanScanner::start() {
     });
     // The home walk depends on no category: it runs from the start, beside the applications and the chain.
     homeSearch_ = makeHomeSearch(locations_.home);
-    queue_->add(homeSearch_);
+    readsQueue_->add(homeSearch_);
     auto applications = ApplicationBundleScanProcedure::make(locations_.applicationFolders);
     auto step = makeResultStep<std::vector<ApplicationBundlePtr>, CleanScanner>(
         applications, shared_from_this(), [](CleanScanner& owner, const std::vector<ApplicationBundlePtr>& bundles) {
@@ -569,7 +571,7 @@ void CleanScanner::makeProcedures() {
     auto homeSearch = std::exchange(homeSearch_, nullptr);
     if (!homeSearch) {
         homeSearch = makeHomeSearch(at.home);
-        operations.push_back(homeSearch);
+        readsQueue_->add(homeSearch);
     }
 
     // 1. User logs: the program's own log folder, log files in the state folder, the X session's logs.
@@ -604,10 +606,11 @@ void CleanScanner::makeProcedures() {
     matchingStep({{at.systemLogs.string(), 4,
                    [](const FileNode& node) { return !node.isDirectory() && looksLikeRotatedLog(node.name()); }, {}}},
                  CleanScanGroup::systemLogs, CleanScanGroup::downloads, 0.35);
-    // The log and cache folders' sizes, read beside the rest of the chain (the home walk above all).
+    // The log and cache folders' sizes, read beside the rest of the chain (the home walk above all), from the
+    // moment those groups are listed.
     auto folderSizes = std::make_shared<FolderSizesProcedure>(weak_from_this());
     folderSizes->addDependency(previous);
-    operations.push_back(folderSizes);
+    readsQueue_->add(folderSizes);
 
     // 4. Downloads. An absent folder is given as no path, which lists nothing.
     {

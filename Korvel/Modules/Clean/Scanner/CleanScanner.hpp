@@ -126,6 +126,9 @@ private:
     ApplicationBundleSet allApplications_;
     std::vector<std::shared_ptr<CleanScannerListener>> listeners_;
     std::unique_ptr<ProcedureQueue> queue_;
+    /// The two long reads (the home walk, the folders' sizes), each started as soon as it may: on the chain's
+    /// queue they waited for places the short reads held.
+    std::unique_ptr<ProcedureQueue> readsQueue_;
     std::shared_ptr<InodeLedger> inodes_;  // the current scan's: a file counts once in all its items
     std::shared_ptr<SpotlightQueryProcedure> homeSearch_;  // started with the scan, until the chain is made
 };

@@ -39,11 +39,14 @@ bool hasBundleEnding(std::string_view name) {
 // "Gone" is not "unreadable": a folder removed or replaced during the run is simply not there any more.
 bool isVanished(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ESTALE; }
 
-char* readBuffer() {
-    // One buffer per thread: an operation reads one folder at a time, and a folder's buffer is done with before
-    // its subfolders are read.
-    thread_local std::unique_ptr<char[]> buffer(new char[DiskScanner::kReadBufferSize]);
-    return buffer.get();
+// The `index`th buffer of the folder this thread reads. A thread's buffers are made once and reused: an operation
+// reads one folder at a time, and a folder's buffers are done with before its subfolders are read. Every folder
+// takes two (the last read is the empty one), and a large one up to `kMaxBatchBuffers`; made for each folder,
+// they were an allocation and a release of 100 kB per folder, which the scanning threads queued for.
+char* readBuffer(std::size_t index) {
+    thread_local std::vector<std::unique_ptr<char[]>> buffers;
+    while (buffers.size() <= index) buffers.emplace_back(new char[DiskScanner::kReadBufferSize]);
+    return buffers[index].get();
 }
 
 // The device as stat gives it (st_dev), so that ledgers filled from stat and from statx agree.
@@ -215,36 +218,39 @@ void DiskScanner::push(std::vector<std::unique_ptr<ScanOperation>> operations) {
         return !operation->countsWhenStarted();
     }));
     activeThreads.fetch_add(count);
-    std::lock_guard lock(queueMutex_);
-    if (stopping_) {
-        activeThreads.fetch_sub(count);
-        return;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) {
+            activeThreads.fetch_sub(count);
+            return;
+        }
+        for (auto& operation : operations) {
+            pending_.push_back(std::move(operation));
+            if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
+                threads_.emplace_back([this] { worker(); });
+        }
     }
-    for (auto& operation : operations) {
-        pending_.push_back(std::move(operation));
-        if (static_cast<int>(pending_.size()) > idleThreads_ && threads_.size() < kMaxThreads)
-            threads_.emplace_back([this] { worker(); });
-        workAvailable_.notify_one();
-    }
+    // Woken once the lock is let go, so that a waking thread does not wait for it at once. The run stays open
+    // meanwhile: the roots are pushed by `run` itself and every other push by an operation still running.
+    for (std::size_t i = 0; i < operations.size(); ++i) workAvailable_.notify_one();
 }
 
 void DiskScanner::worker() {
+    // The queue's lock is taken once per operation: the end of one and the wait for the next share it.
+    std::unique_lock lock(queueMutex_);
     for (;;) {
-        std::unique_ptr<ScanOperation> operation;
-        {
-            std::unique_lock lock(queueMutex_);
-            ++idleThreads_;
-            workAvailable_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
-            --idleThreads_;
-            if (pending_.empty()) return;
-            operation = std::move(pending_.front());
-            pending_.pop_front();
-            ++running_;
-        }
+        ++idleThreads_;
+        workAvailable_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+        --idleThreads_;
+        if (pending_.empty()) return;
+        std::unique_ptr<ScanOperation> operation = std::move(pending_.front());
+        pending_.pop_front();
+        ++running_;
+        lock.unlock();
         if (operation->countsWhenStarted()) activeThreads.fetch_add(1);
         operation->main();
         operation.reset();
-        std::lock_guard lock(queueMutex_);
+        lock.lock();
         if (--running_ == 0 && pending_.empty()) queueEmpty_.notify_all();
     }
 }
@@ -386,13 +392,27 @@ void ScanEntryReader::read(const LinuxDirent64& entry, EntryYield& yield) const 
             !root_.inodes->firstSighting(deviceOf(info), info.stx_ino, size))
             size = 0;  // counted at another of its names
     }
-    auto node = FileNode::make(appendPathComponent(folder_->url(), name), folder_, size, type);
     if (type != NodeType::directory) yield.bytes += size;
-    for (const auto& collector : root_.collectors) collector->collect(node);
     ++yield.counted;
     const bool enter = type == NodeType::directory && enterSubfolders_ &&
                        (scanner.settings.searchBundles || !hasBundleEnding(name)) &&
                        (scanner.settings.enterHiddenFolders || name[0] != '.');
+    // A node of its own only for an entry that is kept: in the tree, entered, or taken by a collector. The
+    // others (most files of a search, every file of a size pass) are offered to the collectors by a stand-in
+    // this thread reuses, so they cost no allocation.
+    FileNodePtr node;
+    const auto made = [&]() -> const FileNodePtr& {
+        if (!node) node = FileNode::make(appendPathComponent(folder_->url(), name), folder_, size, type);
+        return node;
+    };
+    if (scanner.buildTree || enter) {
+        made();
+        for (const auto& collector : root_.collectors) collector->collect(node);
+    } else if (!root_.collectors.empty()) {
+        thread_local FileNode standIn(std::string(), nullptr, 0, NodeType::file);
+        standIn.standFor(folder_, name, size, type);
+        for (const auto& collector : root_.collectors) collector->collect(standIn, made);
+    }
     if (enter) yield.subfolders.push_back(node);
     if (scanner.buildTree) yield.nodes.push_back(std::move(node));
 }
@@ -422,7 +442,6 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
     }
     // Kept open until every subfolder has been opened from it (queued operations share it).
     auto directory = std::make_shared<const platform::UniqueFd>(fd);
-    char* const buffer = readBuffer();
     const int childComponents = componentCount + 1;
     const bool enterSubfolders = !scanner.settings.maxDepth || childComponents < *scanner.settings.maxDepth;
     const bool listLinks = scanner.settings.listLinks;
@@ -432,7 +451,6 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
     // `kMaxBatchBuffers`) before its entries are shared out, so that the helpers are called once per stretch of
     // thousands of entries rather than once per read.
     std::vector<const LinuxDirent64*> entries;
-    std::vector<std::unique_ptr<char[]>> moreBuffers;
     std::size_t buffersUsed = 0;
     const auto makeNodes = [&] {
         int helpers = 0;
@@ -460,11 +478,7 @@ void ScanOperation::traverse(const FileNodePtr& folder, const Folder& parent, in
         buffersUsed = 0;
     };
     for (;;) {
-        char* into = buffer;
-        if (buffersUsed > 0) {
-            if (moreBuffers.size() < buffersUsed) moreBuffers.emplace_back(new char[DiskScanner::kReadBufferSize]);
-            into = moreBuffers[buffersUsed - 1].get();
-        }
+        char* const into = readBuffer(buffersUsed);
         const long length = ::syscall(SYS_getdents64, fd, into, DiskScanner::kReadBufferSize);
         if (length <= 0) {
             if (length < 0 && !isVanished(errno)) root.reportUnreadable(folder->url());

@@ -3,10 +3,11 @@
 namespace korvel {
 
 void FileCollector::collect(const FileNodePtr& node) {
-    // Sixteen threads offer every node of a tree: a rule of the node alone is applied without the lock.
-    if (concurrentPredicate_ && !predicate(*node)) return;
-    std::lock_guard lock(mutex_);
-    if (!concurrentPredicate_ && !predicate(*node)) return;
+    // Many threads offer every node of a tree: a rule of the node alone is applied without the lock.
+    collect(*node, [&node]() -> const FileNodePtr& { return node; });
+}
+
+void FileCollector::keep(const FileNodePtr& node) {
     files_.push_back(node);
     if (didCollectFileCallback_) didCollectFileCallback_(files_);
 }

@@ -32,6 +32,16 @@ public:
     virtual bool predicate(const FileNode&) { return true; }
 
     void collect(const FileNodePtr& node);
+    /// Offers an entry by a stand-in (`candidate`, which is neither kept nor held past the call): only an entry
+    /// the rule accepts is made a node of its own, by `make` (which returns the same node each time it is
+    /// called), and kept. So an entry that no collector keeps costs the scan no node.
+    template <class Make>
+    void collect(const FileNode& candidate, Make&& make) {
+        if (concurrentPredicate_ && !predicate(candidate)) return;
+        std::lock_guard lock(mutex_);
+        if (!concurrentPredicate_ && !predicate(candidate)) return;
+        keep(make());
+    }
 
     std::vector<FileNodePtr> files() const;
     void setFiles(std::vector<FileNodePtr> files);
@@ -53,6 +63,8 @@ protected:
     std::vector<FileNodePtr> files_;
 
 private:
+    void keep(const FileNodePtr& node);
+
     const bool concurrentPredicate_;
     Callback didCollectFileCallback_;
 };

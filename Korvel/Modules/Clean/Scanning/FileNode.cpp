@@ -19,6 +19,19 @@ std::string FileNode::fileExtension() const {
     return std::string(base.substr(dot + 1));
 }
 
+void FileNode::standFor(const FileNodePtr& parent, std::string_view name, std::int64_t size, NodeType type) {
+    // The parent is set again only when it changes: a thread reads a folder's entries one after another.
+    // Owners are compared, not addresses: the weak reference keeps the old parent's control block, so a new
+    // folder is never taken for it.
+    if (parent_.owner_before(parent) || parent.owner_before(parent_)) parent_ = parent;
+    const std::string_view folder = parent ? std::string_view(parent->url()) : std::string_view();
+    url_.assign(folder);
+    if (url_.empty() || url_.back() != '/') url_.push_back('/');
+    url_.append(name);
+    setSize(size);
+    type_ = type;
+}
+
 std::vector<FileNodePtr> FileNode::allParents() const {
     std::vector<FileNodePtr> parents;
     for (auto next = parent(); next; next = next->parent()) parents.push_back(next);

@@ -46,6 +46,10 @@ public:
 
     FileNodePtr parent() const { return parent_.lock(); }
     void setParent(const FileNodePtr& parent) { parent_ = parent; }
+    /// Makes this node stand for the entry `name` of `parent` (its url `appendPathComponent(parent's url, name)`),
+    /// reusing the storage of its path: a scan's stand-in for the entries nothing keeps. Never for a node that is
+    /// shared; the children are left alone.
+    void standFor(const FileNodePtr& parent, std::string_view name, std::int64_t size, NodeType type);
 
     NodeType type() const { return type_; }
     bool isDirectory() const { return type_ == NodeType::directory; }
