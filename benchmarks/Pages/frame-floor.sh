@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # What an animated page's frame costs beside Qt's own path at every frame. Each round runs Korvel on an animated
-# page beside `korvel-daemon --user` and, at the same time, KorvelFrameFloor (a bare window repainting a 64-point
-# square) at the page's frame rate, each under its own private Xvfb and session bus with fresh settings, and reads
-# the processor time of all their threads, and of the X servers, from schedstat (nanoseconds) over the same seconds,
-# with the voluntary switches of Korvel's main thread and of Qt's X event reader. Side by side, a loaded machine
-# weighs on both alike (rounds run one after another read the same build 15 % apart from one to the next); medians.
-# Each round also runs, beside them, the bare window with a square of the page's own area a frame (the larger of what the
+# page beside `korvel-daemon --user` and then KorvelFrameFloor (a bare window repainting a 64-point square) at the
+# page's frame rate, each under its own private Xvfb and session bus with fresh settings, and reads the processor
+# time of all their threads, and of the X server, from schedstat (nanoseconds), with the voluntary switches of
+# Korvel's main thread and of Qt's X event reader. Rounds alternate the two so that a loaded machine weighs on both;
+# medians. Each round also runs the bare window with a square of the page's own area a frame (the larger of what the
 # page repaints and what it changes a frame, as KorvelIntroFrames --area counts it on a test clock stepped at the
 # page's rate, measured once per page before the rounds): that same-area floor is what Qt's path costs a window
 # putting as many pixels on the display at that rate. Per page, as on the development machine (a loaded virtual one):
@@ -55,18 +54,14 @@ ns() { local s=0 a t; for t in /proc/$1/task/*/schedstat; do a=0; read -r a _ < 
 switches() { local t; for t in /proc/$1/task/*; do
   [ "$(cat "$t/comm" 2>/dev/null)" = "$2" ] && { awk '/^voluntary/ { print $2 }' "$t/status"; return; }; done; echo 0; }
 
-# Sleeps until the clock reads $1 (seconds since the epoch, with a fraction).
-sleep_until() { sleep "$(awk -v t="$1" -v n="$(date +%s.%N)" 'BEGIN { d = t - n; printf "%.3f", (d > 0 ? d : 0) }')"; }
-
-# One sample of Korvel on page $1, session $2, sampled from the time $3 on: "ms/s main-switches/s
-# reader-switches/s X-server-ms/s".
+# One sample of Korvel on page $1: "ms/s main-switches/s reader-switches/s X-server-ms/s".
 korvel_round() {
-  local n=$2 a b m0 m1 r0 r1 x0 x1
+  local n=korvel-$1-$RANDOM a b m0 m1 r0 r1 x0 x1
   start_session "$n"; start_daemon "$n"; start_program "$n" "$build/bin/korvel"
   sleep 1
   local window; window=$(xdotool search --onlyvisible --pid "$ppid_" | head -n 1)
   xdotool mousemove --window "$window" 70 "${row[$1]}" click 1 mousemove 1590 990
-  sleep_until "$3"
+  sleep 4
   a=$(ns "$ppid_"); x0=$(ns "$xpid"); m0=$(switches "$ppid_" korvel); r0=$(switches "$ppid_" QXcbEventQueue)
   sleep "$sample"
   b=$(ns "$ppid_"); x1=$(ns "$xpid"); m1=$(switches "$ppid_" korvel); r1=$(switches "$ppid_" QXcbEventQueue)
@@ -90,12 +85,12 @@ page_area() {
 floor_shape() { awk -v a="$1" 'BEGIN { s = int(sqrt(a) + 0.999); if (s < 1) s = 1
   if (s <= 512) print s; else { w = int(a / 512 + 0.999); print (w > 880 ? 880 : w) "x512" } }'; }
 
-# One sample of the bare window at $1 frames a second (its square's side or shape $2), session $3, sampled from
-# the time $4 on: "ms/s X-server-ms/s".
+# One sample of the bare window at $1 frames a second (its square's side or shape $2, 64 unless given):
+# "ms/s X-server-ms/s".
 floor_round() {
-  local n=$3 a b x0 x1
-  start_session "$n"; start_program "$n" "$floor" "$1" "$2"
-  sleep_until "$4"
+  local n=floor-$RANDOM a b x0 x1
+  start_session "$n"; start_program "$n" "$floor" "$1" "${2:-64}"
+  sleep 3
   a=$(ns "$ppid_"); x0=$(ns "$xpid"); sleep "$sample"; b=$(ns "$ppid_"); x1=$(ns "$xpid")
   stop_session
   awk -v d=$((b - a)) -v x=$((x1 - x0)) -v s="$sample" 'BEGIN { printf "%.3f %.3f\n", d / s / 1e6, x / s / 1e6 }'
@@ -107,16 +102,10 @@ for page in $wanted; do
   : >"$work/$page.k"; : >"$work/$page.f"; : >"$work/$page.s"
   area=$(page_area "$page" "${rate[$page]}") shape=""
   [ -z "$area" ] || shape=$(floor_shape "${area%% *}")
-  for round in $(seq "$rounds"); do
-    # The page and the two bare windows side by side, each in its own session, sampled over the same seconds
-    # (Korvel settles at least 4 s on its page first).
-    start=$(awk -v n="$(date +%s.%N)" 'BEGIN { printf "%.3f", n + 10 }')
-    ( korvel_round "$page" "korvel-$page-$round" "$start" >"$work/$page.k.$round" ) &
-    ( floor_round "${rate[$page]}" 64 "floor-$page-$round" "$start" >"$work/$page.f.$round" ) &
-    if [ -n "$shape" ]; then ( floor_round "${rate[$page]}" "$shape" "area-floor-$page-$round" "$start" >"$work/$page.s.$round" ) & fi
-    wait
-    cat "$work/$page.k.$round" >>"$work/$page.k"; cat "$work/$page.f.$round" >>"$work/$page.f"
-    if [ -n "$shape" ]; then cat "$work/$page.s.$round" >>"$work/$page.s"; fi
+  for _ in $(seq "$rounds"); do
+    korvel_round "$page" >>"$work/$page.k"
+    floor_round "${rate[$page]}" >>"$work/$page.f"
+    if [ -n "$shape" ]; then floor_round "${rate[$page]}" "$shape" >>"$work/$page.s"; fi
   done
   own=$(cut -d' ' -f1 "$work/$page.k" | median); main=$(cut -d' ' -f2 "$work/$page.k" | median)
   reader=$(cut -d' ' -f3 "$work/$page.k" | median); ownx=$(cut -d' ' -f4 "$work/$page.k" | median)
