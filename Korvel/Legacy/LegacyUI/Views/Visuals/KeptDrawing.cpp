@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -272,24 +274,37 @@ void KeptDrawing::layOver(const PaintedPixels& pixels, const QRect& part) {
     const auto windowRow = [&](int y) {
         return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y + pixels.origin.y()) * stride) + pixels.origin.x();
     };
+    // A row's runs lie left to right: those the part meets are the ones from the first that ends right of its left
+    // edge to the last that begins left of its right one (a paint's part is often a narrow piece of a wide text).
+    const Run* const runs = runs_.data();
+    const auto partOf = [&](int y) {
+        const Run* first = runs + rowRuns_[static_cast<std::size_t>(y)];
+        const Run* last = runs + rowRuns_[static_cast<std::size_t>(y) + 1];
+        first = std::partition_point(first, last, [left](const Run& run) { return run.end <= left; });
+        last = std::partition_point(first, last, [right](const Run& run) { return run.begin < right; });
+        return std::pair{first, last};
+    };
+    auto [nextFirst, nextLast] = partOf(top);
     for (int y = top; y < bottom; ++y) {
         QRgb* to = windowRow(y);
+        const Run* const first = nextFirst;
+        const Run* const last = nextLast;
+        if (y + 1 < bottom) std::tie(nextFirst, nextLast) = partOf(y + 1);
 #if defined(__SSE2__)
         // The window's pixels under the next row's runs are fetched while this row is laid: the visual below has
         // just drawn them, and the display server read them at the last frame.
         if (y + 1 < bottom) {
             const QRgb* next = windowRow(y + 1);
-            for (auto i = rowRuns_[static_cast<std::size_t>(y) + 1]; i < rowRuns_[static_cast<std::size_t>(y) + 2]; ++i) {
-                const int begin = std::max(runs_[i].begin, left), end = std::min(runs_[i].end, right);
+            for (const Run* run = nextFirst; run != nextLast; ++run) {
+                const int begin = std::max(run->begin, left), end = std::min(run->end, right);
                 for (int x = begin; x < end; x += 16) _mm_prefetch(reinterpret_cast<const char*>(next + x), _MM_HINT_T0);
-                if (begin < end) _mm_prefetch(reinterpret_cast<const char*>(next + end - 1), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(next + end - 1), _MM_HINT_T0);
             }
         }
 #endif
-        for (auto i = rowRuns_[static_cast<std::size_t>(y)]; i < rowRuns_[static_cast<std::size_t>(y) + 1]; ++i) {
-            const Run& run = runs_[i];
+        for (const Run* laid = first; laid != last; ++laid) {
+            const Run& run = *laid;
             const int begin = std::max(run.begin, left), end = std::min(run.end, right);
-            if (begin >= end) continue;
             const auto at = run.at + static_cast<std::uint32_t>(begin - run.begin);
             if (alphaOnly_)
                 layAlphas(alphas_.data() + at, colors_, to + begin, end - begin, opaque);

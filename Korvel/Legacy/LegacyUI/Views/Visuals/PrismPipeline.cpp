@@ -11,6 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <cpuid.h>
 #endif
 
 namespace korvel {
@@ -261,12 +265,23 @@ std::vector<float> lineWeights(int length, const std::vector<float>& kernel) {
 }
 
 // Blurs `lines` lines of `length` samples of four floats, `step` floats apart along a line and `pitch` apart
-// from one line to the next, from `from` into `to`.
+// from one line to the next, from `from` into `to`. Line l's samples outside [ranges[l].first, ranges[l].second)
+// are clear (zero): they add nothing to a sum, so the groups of four that hold none of the others are passed over,
+// and every sum that is made adds the same products in the same order as over the whole line (a clear sample's
+// product is +0, which leaves a sum as it is).
 void blurLines(const float* from, float* to, int length, int lines, std::size_t step, std::size_t pitch,
-               const std::vector<float>& weights) {
+               const std::vector<float>& weights, const std::pair<int, int>* ranges) {
+    const int whole = length & ~3;  // the groups of four; the rest goes into the first sum one by one
     for (int line = 0; line < lines; ++line) {
         const float* in = from + line * pitch;
         float* out = to + line * pitch;
+        const auto [begin, end] = ranges[line];
+        if (begin >= end) {
+            for (int i = 0; i < length; ++i) std::memset(out + i * step, 0, 4 * sizeof(float));
+            continue;
+        }
+        const int groupsFrom = begin & ~3, groupsTo = std::min(whole, (end + 3) & ~3);
+        const int restFrom = std::max(whole, begin);
         for (int i = 0; i < length; ++i) {
             const float* w = &weights[static_cast<std::size_t>(i) * length];
 #if defined(__GNUC__)
@@ -278,14 +293,14 @@ void blurLines(const float* from, float* to, int length, int lines, std::size_t 
                 return p * w[j];
             };
             Components first{}, second{}, third{}, fourth{};
-            int j = 0;
-            for (; j + 4 <= length; j += 4) first += at(j), second += at(j + 1), third += at(j + 2), fourth += at(j + 3);
-            for (; j < length; ++j) first += at(j);
+            for (int j = groupsFrom; j < groupsTo; j += 4)
+                first += at(j), second += at(j + 1), third += at(j + 2), fourth += at(j + 3);
+            for (int j = restFrom; j < end; ++j) first += at(j);
             const Components sum = (first + second) + (third + fourth);
             std::memcpy(out + i * step, &sum, sizeof sum);
 #else
             float r = 0, g = 0, b = 0, a = 0;
-            for (int j = 0; j < length; ++j) {
+            for (int j = begin; j < end; ++j) {
                 const float* p = in + j * step;
                 r += p[0] * w[j], g += p[1] * w[j], b += p[2] * w[j], a += p[3] * w[j];
             }
@@ -309,22 +324,53 @@ void PrismPipeline::blur(QImage& image, float sigma) {
     auto& source = source_;
     auto& pass = pass_;
     source.resize(static_cast<std::size_t>(w) * h * 4), pass.resize(source.size());
+    // Where each row is not clear (the scene covers part of the picture), and the rows between the first and the
+    // last such one: the rest adds nothing to the sums.
+    auto& rowRanges = rowRanges_;
+    rowRanges.assign(static_cast<std::size_t>(h), {0, 0});
+    int firstRow = h, endRow = 0;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         float* p = &source[static_cast<std::size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x, p += 4) p[0] = qRed(row[x]), p[1] = qGreen(row[x]), p[2] = qBlue(row[x]), p[3] = qAlpha(row[x]);
+        int begin = w, end = 0;
+        for (int x = 0; x < w; ++x, p += 4) {
+#if defined(__SSE2__)
+            // Blue, green, red, alpha in the bytes, as four floats red, green, blue, alpha.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(row[x]));
+            const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+            _mm_storeu_ps(p, _mm_cvtepi32_ps(_mm_shuffle_epi32(lanes, _MM_SHUFFLE(3, 0, 1, 2))));
+#else
+            p[0] = qRed(row[x]), p[1] = qGreen(row[x]), p[2] = qBlue(row[x]), p[3] = qAlpha(row[x]);
+#endif
+            if (row[x] != 0) begin = std::min(begin, x), end = x + 1;
+        }
+        if (begin < end) rowRanges[static_cast<std::size_t>(y)] = {begin, end}, firstRow = std::min(firstRow, y), endRow = y + 1;
     }
+    columnRanges_.assign(static_cast<std::size_t>(w), {firstRow, endRow});
     // Along the rows, then down the columns.
-    blurLines(source.data(), pass.data(), w, h, 4, static_cast<std::size_t>(w) * 4, rowWeights_);
-    blurLines(pass.data(), source.data(), h, w, static_cast<std::size_t>(w) * 4, 4, columnWeights_);
+    blurLines(source.data(), pass.data(), w, h, 4, static_cast<std::size_t>(w) * 4, rowWeights_, rowRanges.data());
+    blurLines(pass.data(), source.data(), h, w, static_cast<std::size_t>(w) * 4, 4, columnWeights_, columnRanges_.data());
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float* p = &source[static_cast<std::size_t>(y) * w * 4];
         for (int x = 0; x < w; ++x, p += 4) {
             // The weights are positive: rounding is adding a half.
+#if defined(__SSE2__)
+            // The four at once: the alpha is held to 255 and each component to the alpha before the cut to whole
+            // levels, which gives the same levels as cutting first (the bounds are whole).
+            const __m128i zero = _mm_setzero_si128();
+            const __m128 rounded = _mm_add_ps(_mm_loadu_ps(p), _mm_set1_ps(0.5f));
+            const __m128 alpha = _mm_cvtepi32_ps(_mm_cvttps_epi32(
+                _mm_min_ps(_mm_shuffle_ps(rounded, rounded, _MM_SHUFFLE(3, 3, 3, 3)), _mm_set1_ps(255))));
+            const __m128i levels = _mm_shuffle_epi32(_mm_cvttps_epi32(_mm_min_ps(rounded, alpha)), _MM_SHUFFLE(3, 0, 1, 2));
+            const __m128i words = _mm_packs_epi32(levels, zero);
+            row[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
+#else
             const int a = std::min(static_cast<int>(p[3] + 0.5f), 255);
             auto channel = [a](float v) { return std::min(static_cast<int>(v + 0.5f), a); };
             row[x] = qRgba(channel(p[0]), channel(p[1]), channel(p[2]), a);
+#endif
         }
     }
 }
@@ -343,9 +389,10 @@ QRegion PrismPipeline::prepare(const QSize& pixels, double seconds) {
     if (underlay && underlay->alpha() == 255) {
         // Under the scene, as a fill in QPainter's "destination over" lays it: an opaque colour on a small picture.
         const QRgb under = underlay->rgba();
+        const int w = next.width();
         for (int y = 0; y < next.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(next.scanLine(y));
-            for (int x = 0; x < next.width(); ++x) row[x] += byteMul(under, 255 - qAlpha(row[x]));
+            for (int x = 0; x < w; ++x) row[x] += byteMul(under, 255 - qAlpha(row[x]));
         }
     } else if (underlay) {
         QPainter painter(&next);
@@ -446,6 +493,9 @@ struct PrismScaleSpan {
     // For the row being drawn, in 16.16 with rounding included: the values (red, green, blue, alpha) at the first
     // pixel of the span's band of columns and the steps along the row; and what each row down adds to them.
     std::int32_t value[4], step[4], valueDown[4], stepDown[4];
+    // Whether the alpha stays as it is down the band (then whether the span is opaque holds for the whole band).
+    bool alphaHolds;
+    bool opaque;
 };
 
 namespace {
@@ -479,7 +529,18 @@ Band bandAt(int pixel, int factor, int size) {
     return {cell, first, (2.0 * first + 1 - factor) / (2.0 * factor) - cell};
 }
 
-std::int32_t fixed(double value) { return static_cast<std::int32_t>(std::floor(value + 0.5)); }
+// Rounded to the nearest whole number, halves upwards: the floor of value + 0.5, without a call to floor().
+std::int32_t fixed(double value) {
+    const double half = value + 0.5;
+    const auto whole = static_cast<std::int64_t>(half);  // towards zero
+    return static_cast<std::int32_t>(whole - (static_cast<double>(whole) > half ? 1 : 0));
+}
+
+// Whether a span's row is opaque all along: no step of the alpha, and a full one (no component can pass it then,
+// as each is a mean of valid premultiplied ones).
+bool isOpaque(const PrismScaleSpan& span) {
+    return span.step[3] == 0 && span.valueDown[3] == 0 && (span.value[3] >> 16) == 255;
+}
 
 // The grain's terms of a finish, in 16.16 and in 8.8: a row of 256 and, after it, its first pixels again, so
 // eight neighbours can be read at once from any place in the row.
@@ -509,6 +570,25 @@ void makeGrainTerms(const PrismPipeline::Finish& finish, std::vector<std::int32_
 // only on its place, never on the area drawn. The finish is linear, so it is folded into the values but for the
 // grain.
 using Span = PrismScaleSpan;
+
+// Asks for the lines of a row's pixels [begin, end) to be brought in for writing, a row ahead of the stores: the
+// display server read them at the last frame, from another core, and a store to such a line waits until the line
+// is this core's alone. Where the processor has no prefetch for writing, they are fetched to be read.
+void prefetchForWriting(const QRgb* row, int begin, int end) {
+#if defined(__x86_64__)
+    static const bool forWriting = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_PRFCHW) != 0;
+    }();
+    if (forWriting) {
+        for (int x = begin; x < end; x += 16) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
+        if (begin < end) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + end - 1)));
+        return;
+    }
+#endif
+    for (int x = begin; x < end; x += 16) __builtin_prefetch(row + x, 1, 3);
+    if (begin < end) __builtin_prefetch(row + end - 1, 1, 3);
+}
 
 void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline::Finish& finish,
              const std::vector<std::int32_t>& grainTerms, const std::vector<std::uint16_t>& narrowGrainTerms,
@@ -550,7 +630,7 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
         const int end = band.cell >= w - 1 ? area.right() + 1
                                            : std::min(area.right() + 1, (2 * factor * (band.cell + 1) + factor) / 2);
         spans.push_back({x, end, edge, inside ? band.cell + 1 : edge, inside ? x - band.first : 0,
-                         inside ? band.weight : 0, {}, {}, {}, {}});
+                         inside ? band.weight : 0, {}, {}, {}, {}, false, false});
         x = end;
     }
     const double perPixel = 1.0 / factor;
@@ -584,10 +664,22 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
                     span.value[c] = fixed(edgeValue + (nextValue - edgeValue) * span.t) + rows * span.valueDown[c];
                     span.step[c] = fixed((nextValue - edgeValue) * perPixel) + rows * span.stepDown[c];
                 }
+                span.alphaHolds = span.valueDown[3] == 0 && span.stepDown[3] == 0;
+                span.opaque = span.alphaHolds && isOpaque(span);
             }
         } else {
-            for (Span& span : spans)
+            for (Span& span : spans) {
+#if defined(__SSE2__)
+                auto add = [](std::int32_t* to, const std::int32_t* by) {
+                    const __m128i sum = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to)),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(by)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), sum);
+                };
+                add(span.value, span.valueDown), add(span.step, span.stepDown);
+#else
                 for (int c = 0; c < 4; ++c) span.value[c] += span.valueDown[c], span.step[c] += span.stepDown[c];
+#endif
+            }
         }
         static const std::int32_t none[grainRow] = {};
         static const std::uint16_t noneNarrow[grainRow] = {};
@@ -595,10 +687,11 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
         const std::int32_t* terms = grained ? &grainTerms[grainAt] : none;
         const std::uint16_t* narrowTerms = grained ? &narrowGrainTerms[grainAt] : noneNarrow;
         auto* out = targetRow(y);
+        if (y < area.bottom()) prefetchForWriting(targetRow(y + 1), area.left(), area.right() + 1);
         for (const Span& span : spans) {
             int x = span.begin;
             const int end = span.end;
-            if (span.step[3] == 0 && span.valueDown[3] == 0 && (span.value[3] >> 16) == 255) {
+            if (span.alphaHolds ? span.opaque : isOpaque(span)) {
                 // Opaque (the usual case, over an underlay): no component can pass the alpha, as each is a mean
                 // of valid premultiplied ones. Stepped in 8.8 (a level in the high byte; along a span of 32 pixels
                 // the steps' rounding adds up to a sixteenth of a level), eight pixels at a time: a pixel's value

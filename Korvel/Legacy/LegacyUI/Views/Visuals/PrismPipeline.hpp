@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,7 @@ private:
     float weightsSigma_ = -1;
     std::vector<float> rowWeights_, columnWeights_;
     std::vector<float> source_, pass_;
+    std::vector<std::pair<int, int>> rowRanges_, columnRanges_;  // where each line of the blur is not clear
     // Kept between frames: the scene drawn anew, which reduced pixels moved, the spans of a scaled row.
     QImage next_;
     std::vector<std::uint8_t> moved_;
