@@ -19,7 +19,8 @@ namespace {
 // The factor one blend input is multiplied by, for each component (red, green, blue, alpha). Inlined where a step
 // blends each block: called, with its four floats handed back through memory, it cost more than the blend's own
 // arithmetic.
-[[gnu::always_inline]] inline std::array<float, 4> factorsFor(BlendFactor factor, const BlocksPipeline::Color& s, const BlocksPipeline::Color& d) {
+[[gnu::always_inline]] inline std::array<float, 4> factorsFor(BlendFactor factor, const BlocksPipeline::Color& s,
+                                                              const BlocksPipeline::Color& d) {
     switch (factor) {
     case BlendFactor::zero: return {0, 0, 0, 0};
     case BlendFactor::one: return {1, 1, 1, 1};
