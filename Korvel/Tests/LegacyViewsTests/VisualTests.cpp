@@ -255,6 +255,47 @@ TEST_F(VisualTest, AStepOfTheBlocksWorksOutTheGapsOnlyWhereWhatLiesBelowChanged)
     }
 }
 
+// Told where what lies below changed, a step reads it at the middle of each block whose middle lies there, and
+// nowhere else: the middles as a read below finds them, the last column's and row's held at the picture's edge
+// where the picture ends inside them.
+TEST_F(VisualTest, AStepReadsWhatLiesBelowAtTheMiddlesOfTheBlocksInThePartsTold) {
+    const QSize pixels(570, 340);  // 21 x 13 blocks, the last column and row cut short
+    constexpr int side = BlocksPipeline::blockSize;
+    const auto middle = [](int i, int extent) { return std::min(i * side + side / 2, extent - 1); };
+    const struct Case {
+        const char* name;
+        QRegion part;
+    } cases[] = {
+        {"nowhere", QRegion()},
+        {"one block's middle alone", QRegion(42, 70, 1, 1)},
+        {"between four middles", QRegion(43, 71, 27, 27)},
+        {"the last column's middle, on the edge", QRegion(569, 0, 1, 340)},
+        {"beside the last column's middle", QRegion(547, 0, 22, 340)},
+        {"the last row", QRegion(0, 330, 570, 10)},
+        {"a band across the middles of two rows", QRegion(0, 14, 570, 29)},
+        {"two rectangles", QRegion(0, 0, 100, 50) + QRegion(300, 200, 200, 100)},
+        {"the whole picture", QRegion(0, 0, 570, 340)},
+    };
+    BlocksPipeline blocks;
+    blocks.color = {0.7f, 0.7f, 0.7f};
+    blocks.alpha = 0.5f;
+    blocks.below = [](int x, int y) { return qRgba(80 + x / 8, 120 + y / 8, 200, 255); };
+    double seconds = 3;
+    ASSERT_FALSE(blocks.prepare(pixels, seconds).isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t inside = 0;
+        for (int r = 0; r < 13; ++r)
+            for (int column = 0; column < 21; ++column)
+                inside += c.part.contains(QPoint(middle(column, pixels.width()), middle(r, pixels.height())));
+        const auto reads = blocks.belowReads();
+        blocks.belowChanged(c.part);
+        seconds += 0.2;
+        blocks.prepare(pixels, seconds);
+        EXPECT_EQ(blocks.belowReads() - reads, inside);
+    }
+}
+
 // The blocks are the visual's last pass and lay its finish on as they draw: each pixel is the blended block's pixel
 // times `keep`, plus the grain of its place and what lies behind the view, as a pass over the picture would make
 // it; and a partial frame still leaves what a whole drawing shows.

@@ -148,18 +148,25 @@ public:
         update();
     }
     bool isBacked() const { return backed_; }
-    std::function<QRegion(const QPainter&)> drawnBelow;
+    std::function<QRegion(const PaintedPixels&)> drawnBelow;
     std::uint64_t pixelsCopied() const { return kept_.pixelsCopied(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (!backed_) return;
         // The card is kept: the visual's frames repaint it where they moved. Where the visual below laid the
-        // card's colour itself, nothing is left to paint.
+        // card's colour itself, nothing is left to paint. The picture the card is painted into is found without a
+        // painter where the window's backing store paints it (beginning one to ask was half of the card's paint at
+        // each of the visual's frames); a painter tells elsewhere (a grab, a fractional scale).
         QRegion region = event->region();
         if (drawnBelow) {
-            QPainter probe(this);
-            region -= drawnBelow(probe);
+            const double scale = devicePixelRatioF();
+            if (const auto painted = paintedPixels(*this, scale)) {
+                region -= drawnBelow(*painted);
+            } else {
+                QPainter probe(this);
+                if (const auto drawn = paintedPixels(probe, scale)) region -= drawnBelow(*drawn);
+            }
         }
         if (region.isEmpty()) return;
         const QColor fill = IntroViewController::textCardFill();
@@ -207,7 +214,7 @@ QColor IntroViewController::textCardFill() {
     return fill;
 }
 
-void IntroViewController::setTextCardDrawnBelow(std::function<QRegion(const QPainter&)> drawnBelow) {
+void IntroViewController::setTextCardDrawnBelow(std::function<QRegion(const PaintedPixels&)> drawnBelow) {
     static_cast<IntroTextColumn*>(textColumn_)->drawnBelow = std::move(drawnBelow);
     textColumn_->update();
 }

@@ -31,6 +31,7 @@ namespace korvel {
 
 class AnimatingScrollView;
 class IntroViewController;
+struct PaintedPixels;
 class KeptDrawing;
 
 /// One feature row of an intro page: an icon beside a title (at most two lines) and a short description (at most
@@ -183,8 +184,8 @@ public:
     /// The column of the texts, features and buttons (it paints the card when the provider backs its texts).
     QWidget* textColumn() const { return textColumn_; }
     /// What the page's background drew of the card itself during a paint of it (in the column's coordinates, for
-    /// the painter that paints the column): the card paints the rest.
-    void setTextCardDrawnBelow(std::function<QRegion(const QPainter&)> drawnBelow);
+    /// the picture the column is painted into): the card paints the rest.
+    void setTextCardDrawnBelow(std::function<QRegion(const PaintedPixels&)> drawnBelow);
     /// How many device pixels the card's paints copied from its kept picture in all.
     std::uint64_t textCardPixelsCopied() const;
     /// Scrolls the text column when the page is shorter than it.

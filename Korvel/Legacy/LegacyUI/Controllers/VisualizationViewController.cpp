@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <tuple>
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QShowEvent>
 
 #include "BrenlowCore/Color/ColorHelpers.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/VisualView.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/Visuals/PrismView.hpp"
 #include "Platform/UI/Appearance/Appearance.hpp"
@@ -543,18 +543,13 @@ void VisualizationViewController::setCover(QWidget* card, float showsThrough, in
     visual_->update();
 }
 
-QRegion VisualizationViewController::coverDrawnBelow(const QPainter& painter) const {
+QRegion VisualizationViewController::coverDrawnBelow(const PaintedPixels& painted) const {
     const auto& filled = parameters_->filled;
-    if (filled.parts.isEmpty()) return {};
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return {};
-    const auto* image = static_cast<const QImage*>(device);
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale) return {};
+    if (filled.parts.isEmpty() || !painted.image) return {};
+    const QImage* image = painted.image;
     const std::intptr_t origin = reinterpret_cast<std::intptr_t>(image->constBits()) +
-                                 static_cast<std::intptr_t>(std::lround(transform.dy())) * image->bytesPerLine() +
-                                 static_cast<std::intptr_t>(std::lround(transform.dx())) * 4;
+                                 static_cast<std::intptr_t>(painted.origin.y()) * image->bytesPerLine() +
+                                 static_cast<std::intptr_t>(painted.origin.x()) * 4;
     if (origin != filled.origin || image->bytesPerLine() != filled.bytesPerLine) return {};
     return filled.parts;
 }

@@ -21,6 +21,7 @@ class QPainter;
 namespace korvel {
 
 class VisualView;
+struct PaintedPixels;
 
 /// The decorative visual behind intro pages and the onboarding: the blurred prism in the accent colours, or the
 /// prism with the blocks over it, under a film-grain noise. The embedding page makes it, places it and sets the
@@ -79,9 +80,10 @@ public:
     /// it lies flat, as it paints it), the blocks lay that colour there as they draw into the window, as the card's
     /// paint would: the card then paints only what `coverDrawnBelow` leaves.
     void setCover(QWidget* card, float showsThrough, int cornerRadius, std::function<QColor()> fill = {});
-    /// The parts of the card (in its coordinates) the blocks laid its colour on in the picture `painter` paints
-    /// the card into, during this paint (none: the card paints itself whole).
-    QRegion coverDrawnBelow(const QPainter& painter) const;
+    /// The parts of the card (in its coordinates) the blocks laid its colour on in the picture the card is painted
+    /// into (`painted`: the picture and where the card's origin lies in it), during this paint (none: the card paints
+    /// itself whole).
+    QRegion coverDrawnBelow(const PaintedPixels& painted) const;
     /// How many times the blocks worked out where the card lies to lay its colour: once for each paint, whatever
     /// the number of its rectangles.
     std::uint64_t cardPlacements() const;

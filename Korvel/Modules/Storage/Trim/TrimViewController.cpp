@@ -16,6 +16,7 @@
 #include "BrenlowFoundation/Logging/AppLogger.hpp"
 #include "Korvel/Legacy/LegacyUI/Controllers/VisualizationViewController.hpp"
 #include "Korvel/Legacy/LegacyUI/Views/QvSwitch.hpp"
+#include "Korvel/Legacy/LegacyUI/Views/Visuals/KeptDrawing.hpp"
 #include "Korvel/LocalizedText/LocalizedString.hpp"
 #include "Korvel/Modules/Storage/Trim/TrimView.hpp"
 #include "Korvel/New/Router.hpp"
@@ -280,8 +281,8 @@ void TrimIntroProvider::viewWillAppear() {
     visualization->setCover(introViewController->textColumn(), 1 - IntroViewController::textCardOpacity,
                             IntroViewController::textCardRadius, [] { return IntroViewController::textCardFill(); });
     QPointer<VisualizationViewController> visual(visualization);
-    introViewController->setTextCardDrawnBelow([visual](const QPainter& painter) {
-        return visual ? visual->coverDrawnBelow(painter) : QRegion();
+    introViewController->setTextCardDrawnBelow([visual](const PaintedPixels& painted) {
+        return visual ? visual->coverDrawnBelow(painted) : QRegion();
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -15,8 +16,11 @@ namespace korvel {
 
 namespace {
 
-// The factor one blend input is multiplied by, for each component (red, green, blue, alpha).
-std::array<float, 4> factorsFor(BlendFactor factor, const BlocksPipeline::Color& s, const BlocksPipeline::Color& d) {
+// The factor one blend input is multiplied by, for each component (red, green, blue, alpha). Inlined where a step
+// blends each block: called, with its four floats handed back through memory, it cost more than the blend's own
+// arithmetic.
+[[gnu::always_inline]] inline std::array<float, 4> factorsFor(BlendFactor factor, const BlocksPipeline::Color& s,
+                                                              const BlocksPipeline::Color& d) {
     switch (factor) {
     case BlendFactor::zero: return {0, 0, 0, 0};
     case BlendFactor::one: return {1, 1, 1, 1};
@@ -41,9 +45,9 @@ float within(int pixel) {
 
 constexpr float gap = 0.06f;
 
-}  // namespace
-
-BlocksPipeline::Color BlocksPipeline::blend(const Color& s, const Color& d, const BlendFactors& f) {
+// `source` x its factors + `destination` x its factors, each component kept within 0 and 1 (BlocksPipeline::blend).
+[[gnu::always_inline]] inline BlocksPipeline::Color blendOf(const BlocksPipeline::Color& s, const BlocksPipeline::Color& d,
+                                                            const BlocksPipeline::BlendFactors& f) {
     // Each factor is worked out once for the four components: the colour's factors give red, green and blue, the
     // alpha's their alpha component.
     const auto sourceRGB = factorsFor(f[0], s, d), sourceAlpha = factorsFor(f[1], s, d);
@@ -51,6 +55,12 @@ BlocksPipeline::Color BlocksPipeline::blend(const Color& s, const Color& d, cons
     const auto component = [](float sc, float sf, float dc, float df) { return std::clamp(sc * sf + dc * df, 0.0f, 1.0f); };
     return {component(s.r, sourceRGB[0], d.r, destinationRGB[0]), component(s.g, sourceRGB[1], d.g, destinationRGB[1]),
             component(s.b, sourceRGB[2], d.b, destinationRGB[2]), component(s.a, sourceAlpha[3], d.a, destinationAlpha[3])};
+}
+
+}  // namespace
+
+BlocksPipeline::Color BlocksPipeline::blend(const Color& s, const Color& d, const BlendFactors& f) {
+    return blendOf(s, d, f);
 }
 
 std::array<float, 8> BlocksPipeline::frameUniforms(float time, const QSize& pixels, const std::array<float, 3>& color,
@@ -94,7 +104,7 @@ float BlocksPipeline::value(int x, int y, float time) const {
 
 namespace {
 
-QRgb toRgb(const BlocksPipeline::Color& c) {
+inline QRgb toRgb(const BlocksPipeline::Color& c) {
     const int a = static_cast<int>(c.a * 255 + 0.5f);
     auto channel = [a](float v) { return std::min(a, static_cast<int>(v * 255 + 0.5f)); };
     return qRgba(channel(c.r), channel(c.g), channel(c.b), a);
@@ -104,7 +114,7 @@ BlocksPipeline::Color toColor(QRgb d) {
     return {qRed(d) / 255.0f, qGreen(d) / 255.0f, qBlue(d) / 255.0f, qAlpha(d) / 255.0f};
 }
 
-int largestChange(QRgb a, QRgb b) {
+inline int largestChange(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
                      std::abs(qAlpha(a) - qAlpha(b))});
 }
@@ -212,15 +222,23 @@ QRegion BlocksPipeline::prepare(const QSize& pixels, double seconds) {
 void BlocksPipeline::belowChanged(const QRegion& part) {
     belowTold_ = true;
     if (belowStale_.size() != blocks_.size() || columns_ <= 0 || rows_ <= 0) return;  // the next step is drawn whole
+    // The middle of block `i` along an extent of `pixels` (as belowMiddle reads it, within the picture): it grows
+    // with `i`, so the blocks whose middle lies in [from, to] are a range, found without visiting the others.
+    const auto middle = [](int i, int pixels) { return std::min(i * blockSize + blockSize / 2, pixels - 1); };
+    const auto within = [&middle](int from, int to, int count, int pixels) {
+        int first = std::max(0, from + blockSize / 2 - 1) / blockSize;
+        while (first < count && middle(first, pixels) < from) ++first;
+        int last = to < blockSize / 2 ? -1 : std::min(count - 1, (to - blockSize / 2) / blockSize);
+        while (last + 1 < count && middle(last + 1, pixels) <= to) ++last;
+        return std::pair{first, last};
+    };
     for (const QRect& rect : part) {
-        // The blocks whose middle (as belowMiddle reads it, within the picture) lies in the part.
-        for (int r = 0; r < rows_; ++r) {
-            const int y = std::min(r * blockSize + blockSize / 2, pixels_.height() - 1);
-            if (y < rect.top() || y > rect.bottom()) continue;
-            for (int c = 0; c < columns_; ++c) {
-                const int x = std::min(c * blockSize + blockSize / 2, pixels_.width() - 1);
-                if (x >= rect.left() && x <= rect.right()) belowStale_[static_cast<std::size_t>(r) * columns_ + c] = 1;
-            }
+        const auto [firstRow, lastRow] = within(rect.top(), rect.bottom(), rows_, pixels_.height());
+        const auto [firstColumn, lastColumn] = within(rect.left(), rect.right(), columns_, pixels_.width());
+        if (firstColumn > lastColumn) continue;
+        for (int r = firstRow; r <= lastRow; ++r) {
+            std::uint8_t* row = belowStale_.data() + static_cast<std::size_t>(r) * columns_;
+            std::fill(row + firstColumn, row + lastColumn + 1, std::uint8_t(1));
         }
     }
 }
@@ -248,7 +266,7 @@ BlocksPipeline::Block BlocksPipeline::stepOver(Step& step, QRgb destination, con
     // value() at the block's middle, which is never in the gap: the pulse of its noise at this time.
     const float pulse = 0.5f + 0.5f * std::sin(u[0] * pace * step.rate + step.phase);
     const float v = pulse * step.seed;
-    return {toRgb(blend({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, step.under, blend_)), step.gap};
+    return {toRgb(blendOf({u[4] * v, u[5] * v, u[6] * v, u[7] * v}, step.under, blend_)), step.gap};
 }
 
 namespace {
@@ -263,16 +281,22 @@ std::int32_t grainWeight(const PrismPipeline::Finish& f) {
 
 }  // namespace
 
+BlocksPipeline::FinishTerms BlocksPipeline::finishTerms() const {
+    FinishTerms terms;
+    terms.keep = static_cast<std::int32_t>(finish.keep * 65536 + 0.5f);
+    for (std::size_t i = 0; i < 4; ++i) terms.add[i] = static_cast<std::int32_t>(finish.add[i] * 255 * 65536 + 0.5f) + 0x8000;
+    terms.alpha = 255 * grainWeight(finish) + terms.add[3];
+    return terms;
+}
+
 // out = in * keep + grain * level + add, each component kept within the alpha, in 16.16 fixed point and rounded
 // to the nearest level; the alpha takes the grain at its full level (the grain is an opaque grey).
-BlocksPipeline::Laid BlocksPipeline::laid(QRgb color) const {
-    const auto keep = static_cast<std::int32_t>(finish.keep * 65536 + 0.5f);
-    auto add = [this](std::size_t i) { return static_cast<std::int32_t>(finish.add[i] * 255 * 65536 + 0.5f) + 0x8000; };
+BlocksPipeline::Laid BlocksPipeline::laid(QRgb color, const FinishTerms& t) {
     Laid out;
-    out.a = std::min(255u, std::uint32_t((qAlpha(color) * keep + 255 * grainWeight(finish) + add(3)) >> 16));
-    out.r = qRed(color) * keep + add(0);
-    out.g = qGreen(color) * keep + add(1);
-    out.b = qBlue(color) * keep + add(2);
+    out.a = std::min(255u, std::uint32_t((qAlpha(color) * t.keep + t.alpha) >> 16));
+    out.r = qRed(color) * t.keep + t.add[0];
+    out.g = qGreen(color) * t.keep + t.add[1];
+    out.b = qBlue(color) * t.keep + t.add[2];
     out.flat = out.a << 24 | std::min(std::uint32_t(out.r >> 16), out.a) << 16 |
                std::min(std::uint32_t(out.g >> 16), out.a) << 8 | std::min(std::uint32_t(out.b >> 16), out.a);
     return out;
@@ -354,6 +378,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const bool kept = below && lastColumn < columns_ && lastRow < rows_ && !blocks_.empty();
     // Kept between frames at the largest size asked (growing a vector sets its new elements, each time).
     if (laid_.size() < static_cast<std::size_t>(columns) * rows) laid_.resize(static_cast<std::size_t>(columns) * rows);
+    const FinishTerms terms = finishTerms();
     for (int r = 0; r < rows; ++r) {
         const int y = std::min((firstRow + r) * blockSize + blockSize / 2, target.height() - 1);
         const auto* underneath = reinterpret_cast<const QRgb*>(target.constScanLine(y));
@@ -365,7 +390,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
                 const int x = std::min((firstColumn + c) * blockSize + blockSize / 2, target.width() - 1);
                 block = blockOver(firstColumn + c, firstRow + r, below ? below(x, y) : underneath[x], u);
             }
-            laid_[static_cast<std::size_t>(r) * columns + c] = {laid(block.inside), laid(block.gap)};
+            laid_[static_cast<std::size_t>(r) * columns + c] = {laid(block.inside, terms), laid(block.gap, terms)};
         }
     }
     // A pixel takes its block's gap colour in the gap (its first pixels), its inside colour elsewhere, and the

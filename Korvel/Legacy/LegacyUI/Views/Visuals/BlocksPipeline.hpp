@@ -120,7 +120,14 @@ private:
     struct LaidBlock {
         Laid inside, gap;
     };
-    Laid laid(QRgb color) const;
+    // The finish's terms in 16.16 as `laid` adds them (the alpha's with the grain at its full level), worked out
+    // once for a drawing rather than for each colour laid.
+    struct FinishTerms {
+        std::int32_t keep = 0, alpha = 0;
+        std::array<std::int32_t, 4> add{};
+    };
+    FinishTerms finishTerms() const;
+    static Laid laid(QRgb color, const FinishTerms& terms);
     // The card's colour over the drawn pixels of row `y` of the part `area` (`out` the row's first pixel of it).
     void layCard(QRgb* out, int y, const QRect& area) const;
     // Where the card lies flat along row `y` of the part, as [from, to) in the part's pixels (none: from = to);
