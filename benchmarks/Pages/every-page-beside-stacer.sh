@@ -3,7 +3,8 @@
 # private Xvfb. Korvel runs against `korvel-daemon --user` started first and opens on its dashboard; the script
 # clicks each row of the sidebar, waits the settling time and samples the processor time per second of Korvel, of
 # the daemon (each with the children it has reaped) and of the session's X server, which draws what each program
-# sends it, and Korvel's resident memory at the end of the sample.
+# sends it, and Korvel's resident memory at the end of the sample. The time is the threads' from schedstat, to the
+# nanosecond (`cpu_times` of session.sh).
 # After the last page it returns to the dashboard and reads Korvel's memory again 30 s later. Stacer is sampled
 # the same way on its dashboard, its X server counted alike. Prints each sample, then one line per page (medians of
 # the rounds):
@@ -47,13 +48,13 @@ click() {  # x y: in the program's window, then the pointer rests outside it
 }
 
 sample_cpu() {  # name round: one line of results
-  local p0 d0=0 x0 p1 d1=0 x1
-  p0=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d0=$(cpu_ticks "$dpid"); x0=$(cpu_ticks "$xpid")
+  local p d=0 x at="$work/sample"
+  cpu_times "$ppid_" >"$at.p0"; [ "$dpid" != 0 ] && cpu_times "$dpid" >"$at.d0"; cpu_times "$xpid" >"$at.x0"
   sleep "$sample"
-  p1=$(cpu_ticks "$ppid_"); [ "$dpid" != 0 ] && d1=$(cpu_ticks "$dpid"); x1=$(cpu_ticks "$xpid")
-  awk -v n="$1" -v r="$2" -v m="$(rss_mb "$ppid_")" -v p="$((p1 - p0))" -v d="$((d1 - d0))" -v x="$((x1 - x0))" \
-      -v hz="$ticks" -v w="$sample" \
-    'BEGIN { own = p * 1000 / hz / w; daemon = d * 1000 / hz / w; server = x * 1000 / hz / w
+  cpu_times "$ppid_" >"$at.p1"; [ "$dpid" != 0 ] && cpu_times "$dpid" >"$at.d1"; cpu_times "$xpid" >"$at.x1"
+  p=$(cpu_spent "$at.p0" "$at.p1"); x=$(cpu_spent "$at.x0" "$at.x1"); [ "$dpid" != 0 ] && d=$(cpu_spent "$at.d0" "$at.d1")
+  awk -v n="$1" -v r="$2" -v m="$(rss_mb "$ppid_")" -v p="$p" -v d="$d" -v x="$x" -v w="$sample" \
+    'BEGIN { own = p / 1e6 / w; daemon = d / 1e6 / w; server = x / 1e6 / w
              printf "%-6s %-12s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.2f ms/s %10.1f MB\n", r, n, own, daemon, server,
                own + daemon + server, m
              printf "%s %.2f %.2f %.2f %.1f %.2f\n", n, own, daemon, own + daemon + server, m, server > "/dev/stderr" }' \

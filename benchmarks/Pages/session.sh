@@ -33,6 +33,24 @@ stop_session() {
 ticks=$(getconf CLK_TCK)
 # utime + stime + the reaped children's cutime + cstime, in clock ticks; fields count from the ')' of the name.
 cpu_ticks() { local rest; rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo $(( ${12} + ${13} + ${14} + ${15} )); }
+# "tid nanoseconds" for every thread of $1, then "reaped <clock ticks>" for its reaped children; a thread that ends
+# between the list and its read is left out.
+cpu_times() {
+  local t a rest
+  for t in /proc/$1/task/*/schedstat; do
+    { read -r a _ <"$t"; } 2>/dev/null || continue
+    t=${t%/schedstat}; echo "${t##*/} $a"
+  done
+  rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo "reaped $(( ${14} + ${15} ))"
+}
+# Nanoseconds spent between the two lists $1 and $2 of cpu_times, thread by thread: a thread born between them counts
+# whole, one that ended between them loses what it ran there (nothing keeps its count once it is gone).
+cpu_spent() {
+  awk -v hz="$ticks" '$1 == "reaped" { if (FILENAME == ARGV[1]) r0 = $2; else r1 = $2; next }
+    FILENAME == ARGV[1] { was[$1] = $2; next }
+    { d = $2 - ($1 in was ? was[$1] : 0); if (d > 0) s += d }
+    END { printf "%.0f\n", s + (r1 - r0) * 1e9 / hz }' "$1" "$2"
+}
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -36,24 +36,6 @@ trap cleanup EXIT
 
 now_ms() { date +%s%3N; }
 
-# "tid nanoseconds" for every thread of $1, then "reaped <clock ticks>" for its reaped children; a thread that ends
-# between the list and its read is left out.
-cpu_times() {
-  local t a rest
-  for t in /proc/$1/task/*/schedstat; do
-    { read -r a _ <"$t"; } 2>/dev/null || continue
-    t=${t%/schedstat}; echo "${t##*/} $a"
-  done
-  rest=$(sed 's/.*) //' "/proc/$1/stat") || return 1; set -- $rest; echo "reaped $(( ${14} + ${15} ))"
-}
-# Nanoseconds spent between the two lists $1 and $2 of cpu_times.
-cpu_spent() {
-  awk -v hz="$ticks" '$1 == "reaped" { if (FILENAME == ARGV[1]) r0 = $2; else r1 = $2; next }
-    FILENAME == ARGV[1] { was[$1] = $2; next }
-    { d = $2 - ($1 in was ? was[$1] : 0); if (d > 0) s += d }
-    END { printf "%.0f\n", s + (r1 - r0) * 1e9 / hz }' "$1" "$2"
-}
-
 # The sidebar's second row, Monitor, in the window's coordinates; the pointer then rests outside the window.
 open_monitor_page() {
   local window; window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
