@@ -365,13 +365,14 @@ TEST_F(ToolbarTest, TheShadowLineLaidIntoTheWindowsPictureLooksAsTheStripsPaintL
         EXPECT_GT(strip->barPaints(), barBefore);
         ASSERT_FALSE(laid.isNull());
         ASSERT_EQ(laid.size(), painted.size());
-        // The part in the window's pixels: the page lies below the strip's bar.
+        // The part in the window's points (the page lies below the strip's bar); the picture is in device pixels.
         const QRegion inWindow = c.part.translated(content->mapTo(&window, QPoint()));
-        const int top = ToolbarWindow::titleBarHeight;
+        const int scale = static_cast<int>(laid.devicePixelRatio());
+        const int top = ToolbarWindow::titleBarHeight * scale;
         int differing = 0, outside = 0, shadowed = 0;
-        for (int y = top; y < top + ToolbarView::shadowRoom; ++y)
-            for (int x = 0; x < width; ++x) {
-                const bool inside = inWindow.contains(QPoint(x, y));
+        for (int y = top; y < top + ToolbarView::shadowRoom * scale; ++y)
+            for (int x = 0; x < width * scale; ++x) {
+                const bool inside = inWindow.contains(QPoint(x / scale, y / scale));
                 differing += inside && laid.pixel(x, y) != painted.pixel(x, y);
                 outside += !inside && laid.pixel(x, y) != before.pixel(x, y);
                 shadowed += inside && laid.pixel(x, y) != QColor::fromRgb(c.after).rgb();
