@@ -184,17 +184,35 @@ void ToolbarView::paintShadow(QPainter& painter, const QRectF& area) const {
     painter.fillRect(area, shadow);
 }
 
+namespace {
+
+// The raster engine's source-over of a premultiplied pixel onto another (each product rounded as the engine
+// rounds it), as QPainter::drawImage lays one picture over another.
+inline QRgb sourceOver(QRgb source, QRgb destination) {
+    const std::uint32_t alpha = qAlpha(source);
+    if (alpha == 255) return source;
+    if (alpha == 0) return destination;
+    const std::uint32_t rest = 255 - alpha;
+    std::uint32_t low = (destination & 0xff00ff) * rest;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    std::uint32_t high = ((destination >> 8) & 0xff00ff) * rest;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (high | low);
+}
+
+}  // namespace
+
 // The strip's shadow line lies over the top rows of the page below, so a page that animates there repaints the
 // line at each of its frames. A repaint of those rows alone lays the line's kept picture (painted as the bar's paint
 // paints it, over a clear picture: laid over the page, each pixel comes out as painting the line there gives)
-// instead of beginning the whole bar's painting. False where the line does not lie at whole device pixels.
-bool ToolbarView::paintKeptShadow(QPainter& painter) {
+// instead of beginning the whole bar's painting. Null where the line does not lie at whole device pixels.
+const QImage* ToolbarView::keptShadow() {
     const double scale = devicePixelRatioF();
     const QRectF area = shadowRect();
     const QRectF pixels(area.topLeft() * scale, area.size() * scale);
     if (scale != std::floor(scale) || pixels.left() != std::floor(pixels.left()) ||
         pixels.top() != std::floor(pixels.top()) || pixels.width() != std::floor(pixels.width()))
-        return false;
+        return nullptr;
     const QRgb color = platform::palettecolor::resolve(platform::PaletteColor::barShadow).rgba();
     const QRect whole = pixels.toAlignedRect();
     if (shadow_.picture.isNull() || shadow_.pixels != whole || shadow_.scale != scale || shadow_.color != color) {
@@ -207,7 +225,49 @@ bool ToolbarView::paintKeptShadow(QPainter& painter) {
         paintShadow(kept, area);
         shadow_.pixels = whole, shadow_.scale = scale, shadow_.color = color;
     }
-    painter.drawImage(QPointF(whole.topLeft()) / scale, shadow_.picture);
+    return &shadow_.picture;
+}
+
+bool ToolbarView::paintKeptShadow(QPainter& painter) {
+    const QImage* kept = keptShadow();
+    if (!kept) return false;
+    painter.drawImage(QPointF(shadow_.pixels.topLeft()) / shadow_.scale, *kept);
+    ++shadowPaints_;
+    return true;
+}
+
+// The same without a painter, where the window's backing store has the strip paint a plain picture at whole device
+// pixels: the kept line is laid over it by the engine's own arithmetic, within the paint's region alone (what a
+// painter clipped to it would lay). Beginning and ending a painter was most of such a repaint. False elsewhere (a
+// grab, a fractional scale).
+bool ToolbarView::layKeptShadow(const QRegion& region) {
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    if (!device || device->devType() != QInternal::Image) return false;
+    auto* target = static_cast<QImage*>(device);
+    const bool opaque = target->format() == QImage::Format_RGB32;
+    if (!opaque && target->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    const double ratio = target->devicePixelRatio();
+    if (ratio != devicePixelRatioF()) return false;
+    const QImage* kept = keptShadow();
+    if (!kept) return false;
+    // A painter on the strip maps its point p to (p - offset) * scale of the device.
+    const int scale = static_cast<int>(ratio);
+    const QPoint origin = -offset * scale;
+    const QRect line = shadow_.pixels;
+    for (const QRect& part : region) {
+        const QRect pixels = QRect(part.topLeft() * scale, part.size() * scale) & line &
+                             target->rect().translated(-origin);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(kept->constScanLine(y - line.top())) - line.left();
+            auto* to = reinterpret_cast<QRgb*>(target->scanLine(origin.y() + y)) + origin.x();
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const QRgb laid = sourceOver(from[x], to[x]);
+                to[x] = opaque ? laid | 0xff000000u : laid;
+            }
+            shadowPixelsLaid_ += static_cast<std::uint64_t>(pixels.width());
+        }
+    }
     ++shadowPaints_;
     return true;
 }
@@ -215,9 +275,11 @@ bool ToolbarView::paintKeptShadow(QPainter& painter) {
 void ToolbarView::paintEvent(QPaintEvent* event) {
     const double opacity = backdropOpacity_.value();
     if (opacity <= 0) return;
-    QPainter painter(this);
     const QRectF bar = barRect();
-    if (opacity >= 1 && event->rect().top() >= bar.bottom() && paintKeptShadow(painter)) return;
+    const bool lineAlone = opacity >= 1 && event->rect().top() >= bar.bottom();
+    if (lineAlone && layKeptShadow(event->region())) return;
+    QPainter painter(this);
+    if (lineAlone && paintKeptShadow(painter)) return;
     ++barPaints_;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);

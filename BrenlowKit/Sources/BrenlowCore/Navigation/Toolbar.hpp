@@ -97,6 +97,9 @@ public:
     /// animates under the strip repaints the shadow line, which lies over it, and nothing of the bar.
     std::uint64_t barPaints() const { return barPaints_; }
     std::uint64_t shadowPaints() const { return shadowPaints_; }
+    /// How many device pixels of the shadow line those paints laid straight into the window's picture, without a
+    /// painter.
+    std::uint64_t shadowPixelsLaid() const { return shadowPixelsLaid_; }
 
     /// Called on a press in the empty part of the strip (the window moves itself) and on a double click there.
     std::function<void()> onDragStart;
@@ -114,7 +117,9 @@ private:
     void placeContents();
     QRectF shadowRect() const;
     void paintShadow(QPainter& painter, const QRectF& area) const;
+    const QImage* keptShadow();
     bool paintKeptShadow(QPainter& painter);
+    bool layKeptShadow(const QRegion& region);
 
     Toolbar::Model& model_;
     bool built_ = false;  // contents set before the strip existed appear without a fade
@@ -133,6 +138,7 @@ private:
     KeptShadow shadow_;
     std::uint64_t barPaints_ = 0;
     std::uint64_t shadowPaints_ = 0;
+    std::uint64_t shadowPixelsLaid_ = 0;
 };
 
 /// The flat button of the toolbar: a symbol or a text in the label colour (13 pt), 28 points high with 10

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include "BrenlowCore/Navigation/NavigationItem.hpp"
@@ -291,6 +292,94 @@ TEST_F(ToolbarTest, APageRepaintingBelowTheStripRepaintsOnlyItsShadowLineAndNoRe
             for (int x = 0; x < kept.width(); ++x) differing += kept.pixel(x, y) != whole.pixel(x, y);
         EXPECT_EQ(differing, 0);
         EXPECT_NE(whole.pixel(350, 0), QColor::fromRgb(0x3a7bd5).rgb()) << "the shadow darkens the page's first row";
+    }
+}
+
+// The window's repaints lay the shadow line straight into the window's own picture, without a painter: within the
+// repaint's region alone, each pixel as the whole strip's paint lays it over the page as it now is.
+TEST_F(ToolbarTest, TheShadowLineLaidIntoTheWindowsPictureLooksAsTheStripsPaintLaysItWithinTheRepaintAlone) {
+    ToolbarWindow window(ToolbarWindow::TitleBarMode::frameless);
+    // A page of one colour, which changes without asking for a repaint: the repaints below say what is painted.
+    struct Page : QWidget {
+        QRgb colour = 0;
+        void paintEvent(QPaintEvent* event) override {
+            QPainter painter(this);
+            for (const QRect& part : event->region()) painter.fillRect(part, QColor::fromRgb(colour));
+        }
+    };
+    auto* content = new Page;
+    window.setContentView(content);
+    // Reads the window's picture as its backing store holds it: a repaint of this corner alone paints nothing.
+    struct Reader : QWidget {
+        using QWidget::QWidget;
+        QImage shown;
+        void paintEvent(QPaintEvent*) override {
+            QPoint offset;
+            if (QPaintDevice* device = redirected(&offset); device && device->devType() == QInternal::Image)
+                shown = static_cast<const QImage*>(device)->copy();
+        }
+        QImage read() {
+            shown = QImage();
+            repaint();
+            return shown;
+        }
+    };
+    window.resize(700, 400);
+    auto* reader = new Reader(&window);
+    reader->setGeometry(699, 399, 1, 1);
+    window.show();
+    reader->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ToolbarView* strip = window.toolbar().view();
+    const auto fill = [content](QRgb colour) { content->colour = colour; };
+
+    struct Case {
+        const char* name;
+        platform::ColorSchemePreference scheme;
+        QRgb before, after;
+        QRegion part;  // of the page, repainted with the new colour
+    };
+    const int width = 700;
+    const Case cases[] = {
+        {"light, the page's top rows", platform::ColorSchemePreference::light, 0x3a7bd5, 0xe0c040, QRegion(0, 0, width, 20)},
+        {"dark, the page's top rows", platform::ColorSchemePreference::dark, 0x3a7bd5, 0x20a060, QRegion(0, 0, width, 20)},
+        {"light, pieces of the line", platform::ColorSchemePreference::light, 0xffffff, 0x101010,
+         QRegion(10, 0, 40, 2) + QRegion(300, 1, 28, 28) + QRegion(650, 0, 50, 1)},
+        {"dark, pieces of the line", platform::ColorSchemePreference::dark, 0x000000, 0xf0f0f0,
+         QRegion(0, 2, 5, 5) + QRegion(120, 0, 200, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->set(c.scheme);
+        fill(c.before);
+        window.repaint();
+        const QImage before = reader->read();
+        fill(c.after);
+        const auto laidBefore = strip->shadowPixelsLaid(), barBefore = strip->barPaints();
+        content->repaint(c.part);
+        const QImage laid = reader->read();
+        EXPECT_GT(strip->shadowPixelsLaid(), laidBefore);
+        EXPECT_EQ(strip->barPaints(), barBefore) << "the bar itself is not painted again";
+        window.repaint();
+        const QImage painted = reader->read();
+        EXPECT_GT(strip->barPaints(), barBefore);
+        ASSERT_FALSE(laid.isNull());
+        ASSERT_EQ(laid.size(), painted.size());
+        // The part in the window's points (the page lies below the strip's bar); the picture is in device pixels.
+        const QRegion inWindow = c.part.translated(content->mapTo(&window, QPoint()));
+        const int scale = static_cast<int>(laid.devicePixelRatio());
+        const int top = ToolbarWindow::titleBarHeight * scale;
+        int differing = 0, outside = 0, shadowed = 0;
+        for (int y = top; y < top + ToolbarView::shadowRoom * scale; ++y)
+            for (int x = 0; x < width * scale; ++x) {
+                const bool inside = inWindow.contains(QPoint(x / scale, y / scale));
+                differing += inside && laid.pixel(x, y) != painted.pixel(x, y);
+                outside += !inside && laid.pixel(x, y) != before.pixel(x, y);
+                shadowed += inside && laid.pixel(x, y) != QColor::fromRgb(c.after).rgb();
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(shadowed, 0) << "the line darkens the page where it was laid";
     }
 }
 
