@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include "Platform/UI/Animation/LayerAnimation.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/Transaction.hpp"
+#include "Platform/UI/Layers/KeptLayerPicture.hpp"
 #include "Platform/UI/Layers/ShapeLayer.hpp"
 #include "Platform/UI/Layers/TextLayer.hpp"
 
@@ -1196,6 +1199,61 @@ TEST_F(AnimatedViewTest, GridStacksAreMovedAsOnePictureThatShowsTheirSlots) {
     }
     EXPECT_GT(coloured, kept.width() * kept.height() / 10);
     EXPECT_LT(far, kept.width() * kept.height() / 100);
+}
+
+// A run of a stack's row is laid eight pixels at a time where the processor can, four at a time elsewhere: both write
+// what Qt writes for the run faded row by row and drawn over the backdrop, and nothing past the run, over runs of
+// every length around the eight-pixel step, of clear, opaque and partly clear pixels, whole groups of each and mixed,
+// at fades from none to full.
+TEST_F(AnimatedViewTest, GridRunsLaidEightOrFourPixelsAtATimeAreQtsSourceOverOfTheFadedRun) {
+    const int counts[] = {1, 3, 4, 7, 8, 9, 12, 15, 16, 17, 33, 67};
+    const std::uint32_t fades[] = {0, 1, 128, 254, 255};
+    const struct {
+        const char* name;
+        QRgb (*pixel)(int x, std::mt19937& random);
+    } patterns[] = {
+        {"clear", [](int, std::mt19937&) { return QRgb(0); }},
+        {"opaque", [](int, std::mt19937& random) { return QRgb(0xff000000u | (random() & 0xffffffu)); }},
+        {"partly clear", [](int, std::mt19937& random) {
+             return qPremultiply(qRgba(int(random() & 255), int(random() & 255), int(random() & 255), 1 + int(random() % 254)));
+         }},
+        {"groups of eight of each, then mixed", [](int x, std::mt19937& random) {
+             const int kind = (x / 8) % 4 == 3 ? x % 3 : (x / 8) % 4;
+             const QRgb colour = random() & 0xffffffu;
+             return kind == 0 ? QRgb(0) : kind == 1 ? 0xff000000u | colour
+                                                    : qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 1 + int(random() % 254)));
+         }},
+    };
+    const bool eightAvailable = AnimatingGridView::laysEightPixelsAtATime();
+    std::mt19937 random(7);
+    constexpr QRgb guard = 0x12345678u;
+    for (const auto& pattern : patterns)
+        for (const int count : counts)
+            for (const std::uint32_t fade : fades) {
+                SCOPED_TRACE(std::string(pattern.name) + ", " + std::to_string(count) + " pixels, fade " + std::to_string(fade));
+                QImage run(count, 1, QImage::Format_ARGB32_Premultiplied), under(count, 1, QImage::Format_RGB32);
+                auto* in = reinterpret_cast<QRgb*>(run.scanLine(0));
+                auto* beneath = reinterpret_cast<QRgb*>(under.scanLine(0));
+                for (int x = 0; x < count; ++x) in[x] = pattern.pixel(x, random), beneath[x] = 0xff000000u | (random() & 0xffffffu);
+                // Qt's: the run faded as the kept picture's rows are, then drawn over the backdrop.
+                QImage faded = run;
+                platform::KeptLayerPicture::fadeRows(faded, {static_cast<std::uint8_t>(fade)}, faded.rect());
+                QImage expected = under.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QPainter(&expected).drawImage(0, 0, faded);
+                const auto* wanted = reinterpret_cast<const QRgb*>(expected.constScanLine(0));
+                for (const bool eight : {true, false}) {
+                    if (eight && !eightAvailable) continue;
+                    SCOPED_TRACE(eight ? "eight at a time" : "four at a time");
+                    AnimatingGridView::setEightPixelsAtATime(eight);
+                    std::vector<QRgb> out(static_cast<std::size_t>(count) + 8, guard);
+                    AnimatingGridView::layFadedOver(out.data(), in, beneath, count, fade);
+                    AnimatingGridView::setEightPixelsAtATime(true);
+                    int wrong = 0;
+                    for (int x = 0; x < count; ++x) wrong += out[static_cast<std::size_t>(x)] != wanted[x];
+                    EXPECT_EQ(wrong, 0) << "pixels unlike Qt's";
+                    EXPECT_TRUE(std::all_of(out.begin() + count, out.end(), [](QRgb p) { return p == guard; })) << "written past the run";
+                }
+            }
 }
 
 TEST_F(AnimatedViewTest, BenchmarkPanelHoldsItsResultsFrameByFrame) {

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVEL_EIGHT_PIXELS 1
+#endif
 
 #include <QMetaObject>
 #include <QPaintEngine>
@@ -187,10 +191,64 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
     }
 }
 
+#if defined(KORVEL_EIGHT_PIXELS)
+#define KORVEL_AVX2 __attribute__((target("avx2")))
+// byteMul16 on sixteen 16-bit components.
+KORVEL_AVX2 inline __m256i byteMul16x16(__m256i x, __m256i a) {
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+// fadedOverFour on eight pixels: each half of the registers holds what the four-pixel pass holds (unpacking and
+// packing work within halves), so each pixel takes the same sums.
+KORVEL_AVX2 inline __m256i fadedOverEight(__m256i s, __m256i d, std::uint32_t fade, __m256i by) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    __m256i low = _mm256_unpacklo_epi8(s, zero), high = _mm256_unpackhi_epi8(s, zero);
+    if (fade != 255) low = byteMul16x16(low, by), high = byteMul16x16(high, by);
+    const __m256i keepLow = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, 0xff), 0xff));
+    const __m256i keepHigh = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, 0xff), 0xff));
+    low = _mm256_add_epi16(low, byteMul16x16(_mm256_unpacklo_epi8(d, zero), keepLow));
+    high = _mm256_add_epi16(high, byteMul16x16(_mm256_unpackhi_epi8(d, zero), keepHigh));
+    return _mm256_packus_epi16(low, high);
+}
+// blendFadedOver eight pixels at a time, for processors with AVX2 (asked at run time): eight clear pixels show what
+// is beneath, eight opaque ones at full fade are stored as they are. Returns how many pixels it laid (a multiple of
+// eight); the caller lays the rest.
+KORVEL_AVX2 int blendFadedOverEight(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
+    const __m256i by = _mm256_set1_epi16(static_cast<short>(fade));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        if (fade == 255 && _mm256_testc_si256(s, opaque)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+        if (_mm256_testz_si256(s, s)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), d);
+            continue;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), fadedOverEight(s, d, fade, by));
+    }
+    return x;
+}
+#undef KORVEL_AVX2
+
+bool eightPixelsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+bool eightPixelsAtATime = true;
+
 // The same, laid over `under` (the backdrop beneath `out`) and written into `out`: each window pixel of the run is
 // written once, from the two (`out` is not read), and where the picture is clear it shows `under` as it is.
 void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
     int x = 0;
+#if defined(KORVEL_EIGHT_PIXELS)
+    if (eightPixelsAtATime && count >= 8 && eightPixelsAvailable()) x = blendFadedOverEight(out, in, under, count, fade);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(static_cast<short>(fade));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
@@ -237,6 +295,22 @@ void sortAcross(Item* first, Item* last) {
 }
 
 }  // namespace
+
+// ---- blend ---------------------------------------------------------------------------------------------------------
+
+void AnimatingGridView::layFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
+    blendFadedOver(out, in, under, count, fade);
+}
+
+void AnimatingGridView::setEightPixelsAtATime(bool eight) { eightPixelsAtATime = eight; }
+
+bool AnimatingGridView::laysEightPixelsAtATime() {
+#if defined(KORVEL_EIGHT_PIXELS)
+    return eightPixelsAvailable();
+#else
+    return false;
+#endif
+}
 
 // ---- column ------------------------------------------------------------------------------------------------------
 
@@ -613,7 +687,29 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
             if (stack.at.x() + stack.spans->hull.to <= left || stack.at.x() + stack.spans->hull.from >= right) continue;
             meeting[static_cast<std::size_t>(meets++)] = &stack;
         }
+        // The rows a few ahead are asked of memory while this one is laid: each row of a part is a few cache lines of
+        // the window, the backdrop and a stack's picture, apart from the row above by more than the processor's own
+        // prefetching follows, and the frames between evict them.
+        const auto prefetchRow = [&](int y) {
+            const auto lines = [](const uchar* from, const uchar* to, int write) {
+                for (auto at = reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t(63); at < reinterpret_cast<std::uintptr_t>(to); at += 64)
+                    write ? __builtin_prefetch(reinterpret_cast<const void*>(at), 1) : __builtin_prefetch(reinterpret_cast<const void*>(at), 0);
+            };
+            lines(windowBits + y * windowLine + left * 4, windowBits + y * windowLine + right * 4, 1);
+            lines(backdropBits + y * backdropLine + left * 4, backdropBits + y * backdropLine + right * 4, 0);
+            for (int m = 0; m < meets; ++m) {
+                const Placed& stack = *meeting[static_cast<std::size_t>(m)];
+                const int row = y - stack.at.y();
+                if (row < 0 || row >= stack.height) continue;
+                const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
+                const int from = std::max(left, stack.at.x() + span.from) - stack.at.x(), to = std::min(right, stack.at.x() + span.to) - stack.at.x();
+                if (from < to) lines(stack.bits + row * stack.bytesPerLine + from * 4, stack.bits + row * stack.bytesPerLine + to * 4, 0);
+            }
+        };
+        constexpr int ahead = 4;
+        for (int y = area.top(); y < area.top() + ahead && y <= area.bottom(); ++y) prefetchRow(y);
         for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (y + ahead <= area.bottom()) prefetchRow(y + ahead);
             auto* out = reinterpret_cast<QRgb*>(windowBits + y * windowLine);
             const auto* kept = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
             const std::uint32_t alpha = y < static_cast<int>(fade.size()) ? fade[static_cast<std::size_t>(y)] : 0;

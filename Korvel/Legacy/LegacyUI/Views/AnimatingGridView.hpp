@@ -142,6 +142,14 @@ public:
     /// How many paints began a painter on the grid: none of the window's paints over the backdrop, which lay its
     /// pixels themselves; a grab, a fractional scale and the kept picture take one.
     std::uint64_t paintersBegun() const { return paintersBegun_; }
+    /// How a paint lays a run of a stack's row: its `count` premultiplied pixels `in`, their alpha multiplied by `fade`,
+    /// laid over `under` as Qt's source-over lays them, written into `out` (which is not read). Eight pixels at a
+    /// time where the processor can (the same pixels as four at a time); on unless turned off, as the tests do to
+    /// check the four-pixel pass too.
+    static void layFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade);
+    static void setEightPixelsAtATime(bool eight);
+    /// Whether this processor lays eight pixels at a time.
+    static bool laysEightPixelsAtATime();
 
 protected:
     void layoutViewLayers() override;
