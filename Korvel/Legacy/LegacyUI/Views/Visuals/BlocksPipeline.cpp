@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KORVEL_EIGHT_PIXELS 1
 #endif
@@ -402,6 +403,26 @@ inline void layGrainRow(QRgb* out, const std::int32_t* t, int width, const std::
 
 bool eightPixelsAtATime = true;
 
+// Asks for the lines of `count` pixels of a row to be brought in for writing, a row ahead of the stores: the display
+// server read them at the last frame, from another core, and a store to such a line waits until the line is this
+// core's alone (as the prism's rows ask). Where the processor has no prefetch for writing, they are fetched to be read.
+void prefetchForWriting(const QRgb* row, int count) {
+    if (count <= 0) return;
+#if defined(KORVEL_EIGHT_PIXELS)
+    static const bool forWriting = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_PRFCHW) != 0;
+    }();
+    if (forWriting) {
+        for (int x = 0; x < count; x += 16) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
+        asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + count - 1)));
+        return;
+    }
+#endif
+    for (int x = 0; x < count; x += 16) __builtin_prefetch(row + x, 1, 3);
+    __builtin_prefetch(row + count - 1, 1, 3);
+}
+
 #if defined(KORVEL_EIGHT_PIXELS)
 #define KORVEL_AVX2 __attribute__((target("avx2")))
 // layGrainedRow's pixels [from, to) (at least eight) eight at a time, for processors with AVX2 (asked at run time):
@@ -631,6 +652,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
                 const int kind = y % blockSize < gapPixels ? 1 : 0;
                 auto* out = reinterpret_cast<QRgb*>(rowsOfTarget + y * stride) + area.left();
                 const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
+                if (y < area.bottom()) prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + 1) * stride) + area.left(), width);
                 if (y > span.until) span = cardSpan(y, area);
                 const std::uint32_t* open = termsFor(kind, false);
                 layGrainedRow(out, open, width, levels, area.left(), 0, span.from, eight);
