@@ -429,6 +429,103 @@ TEST_F(VisualTest, BlocksLayTheFinishOnEachPixelAsTheyDraw) {
     }
 }
 
+// The finish the blocks lay is the fixed-point sum of each component times `keep`, what lies behind the view and the
+// grain of the pixel's place, held within the alpha, with the card's colour blended over it as Qt rounds it: exactly,
+// whichever way a row is laid (a light grain from two levels of it per component, a heavier one from the sums;
+// eight pixels at a time or four), along parts of any width, the card's edges anywhere in them.
+TEST_F(VisualTest, BlocksLayTheGrainExactlyAsTheFixedPointFinishHasIt) {
+    QImage grain(256, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) grain.scanLine(y)[x] = static_cast<std::uint8_t>((x * 37 + y * 101 + (x * y) % 7) & 255);
+    // Grain weights in 16.16 as the blocks round them.
+    const auto weight = [](int sixteenths) { return (static_cast<float>(sixteenths) - 0.25f) / 65536; };
+    const struct Case {
+        const char* name;
+        float keep;
+        std::array<float, 4> add;
+        float grain;
+        bool card;
+    } cases[] = {
+        {"light", 0.495f, {0.47f, 0.47f, 0.48f, 0.5f}, 0.005f, true},
+        {"dark", 0.196f, {0.12f, 0.12f, 0.13f, 0.8f}, 0.004f, true},
+        {"the lightest grain", 0.5f, {0.3f, 0.2f, 0.1f, 0.5f}, weight(1), false},
+        {"the heaviest grain laid from two levels", 0.495f, {0.47f, 0.47f, 0.48f, 0.5f}, weight(BlocksPipeline::steppedGrain), true},
+        {"just past it", 0.495f, {0.47f, 0.47f, 0.48f, 0.5f}, weight(BlocksPipeline::steppedGrain + 1), true},
+        {"components held to the alpha", 0.5f, {0.6f, 0.55f, 0.62f, 0.1f}, 0.007f, true},
+        {"the components' products at the 16-bit limit", 0.6f, {0.1f, 0.0f, 0.2f, 0.1f}, weight(0x7fff), false},
+        {"past the 16-bit products", 0.6f, {0.1f, 0.0f, 0.2f, 0.1f}, weight(0x8000), true},
+    };
+    const QRgb cardFill = qRgba(212, 214, 219, 224);
+    const std::vector<QRect> cardParts = {QRect(23, 9, 149, 13), QRect(10, 22, 175, 137), QRect(23, 159, 149, 13)};
+    const QSize pixels(301, 203);
+    // Parts of widths not a multiple of four or eight, narrower than four, and a card's edge inside each.
+    const QRect parts[] = {QRect(0, 0, 301, 31), QRect(0, 31, 9, 50),   QRect(9, 31, 3, 50),  QRect(12, 31, 1, 50),
+                           QRect(13, 31, 13, 50), QRect(26, 31, 275, 50), QRect(0, 81, 150, 122), QRect(150, 81, 151, 122)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](bool finished) {
+            auto blocks = std::make_unique<BlocksPipeline>();
+            blocks->color = {0.7f, 0.7f, 0.7f};
+            blocks->alpha = 0.5f;
+            blocks->below = [](int x, int y) { return qRgba(60 + x / 3, 100 + y / 2, 230 - x / 4, 255); };
+            if (!finished) return blocks;
+            blocks->finish.keep = c.keep;
+            blocks->finish.add = c.add;
+            blocks->finish.grain = c.grain;
+            blocks->finish.grainLevels = grain;
+            if (c.card) blocks->cardParts = cardParts, blocks->cardFill = cardFill;
+            return blocks;
+        };
+        auto plain = make(false);
+        QImage unfinished(pixels, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(plain->prepare(pixels, 3).isEmpty());
+        plain->render(unfinished, QRect(QPoint(0, 0), pixels));
+        // The sums in 16.16 as the finish's terms round them.
+        const auto fixed = [](float v) { return static_cast<std::int32_t>(v * 65536 + 0.5f); };
+        const std::int32_t keep = fixed(c.keep), g = fixed(c.grain);
+        std::int32_t add[4];
+        for (std::size_t i = 0; i < 4; ++i) add[i] = static_cast<std::int32_t>(c.add[i] * 255 * 65536 + 0.5f) + 0x8000;
+        const std::uint32_t rest = 255 - qAlpha(cardFill);
+        const auto overCard = [rest](std::uint32_t below, std::uint32_t card) {
+            const std::uint32_t t = below * rest;
+            return card + ((t + (t >> 8) + 0x80) >> 8);
+        };
+        QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb in = unfinished.pixel(x, y);
+                const std::int32_t level = grain.constScanLine(y & 255)[x & 255];
+                const auto a = std::min<std::int32_t>(255, (qAlpha(in) * keep + 255 * g + add[3]) >> 16);
+                const auto component = [&](int value, int i) { return std::min(a, (value * keep + add[i] + level * g) >> 16); };
+                std::uint32_t r = component(qRed(in), 0), gr = component(qGreen(in), 1), b = component(qBlue(in), 2);
+                std::uint32_t alpha = static_cast<std::uint32_t>(a);
+                const bool underCard = c.card && std::any_of(cardParts.begin(), cardParts.end(),
+                                                             [&](const QRect& part) { return part.contains(x, y); });
+                if (underCard) {
+                    r = overCard(r, qRed(cardFill)), gr = overCard(gr, qGreen(cardFill)), b = overCard(b, qBlue(cardFill));
+                    alpha = overCard(alpha, qAlpha(cardFill));
+                }
+                expected.setPixel(x, y, qRgba(static_cast<int>(r), static_cast<int>(gr), static_cast<int>(b), static_cast<int>(alpha)));
+            }
+        for (const bool eight : {true, false}) {
+            SCOPED_TRACE(eight ? "eight pixels at a time where the processor can" : "four pixels at a time");
+            BlocksPipeline::setEightPixelsAtATime(eight);
+            auto finished = make(true);
+            ASSERT_FALSE(finished->prepare(pixels, 3).isEmpty());
+            QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(0);
+            for (const QRect& part : parts) finished->render(drawn, part);
+            int differing = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x)
+                    if (drawn.pixel(x, y) != expected.pixel(x, y) && differing++ < 3)
+                        ADD_FAILURE() << x << "," << y << ": " << std::hex << drawn.pixel(x, y) << " for " << expected.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+        BlocksPipeline::setEightPixelsAtATime(true);
+    }
+}
+
 // The blocks step about 7.5 times a second, whatever the clock's rate and a little jitter of its ticks; a change of
 // values is drawn at once.
 TEST_F(VisualTest, TheBlocksStepSevenAndAHalfTimesASecond) {

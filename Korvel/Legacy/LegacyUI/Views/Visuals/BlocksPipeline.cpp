@@ -11,6 +11,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define KORVEL_EIGHT_PIXELS 1
+#endif
 
 namespace korvel {
 
@@ -302,6 +307,38 @@ BlocksPipeline::Laid BlocksPipeline::laid(QRgb color, const FinishTerms& t) {
     return out;
 }
 
+BlocksPipeline::Grained BlocksPipeline::grained(const Laid& colour, std::int32_t grain, QRgb card) {
+    const std::uint32_t a = colour.a, rest = 255 - qAlpha(card);
+    // The card's paint over a component `shift` bits up in the pixel: below x rest rounded as Qt's, plus the card.
+    const auto over = [card, rest](std::uint32_t value, int shift) {
+        if (!card) return value;
+        const std::uint32_t t = value * rest;
+        return ((card >> shift) & 0xffu) + ((t + (t >> 8) + 0x80) >> 8);
+    };
+    Grained out;
+    const std::int32_t terms[3] = {colour.b, colour.g, colour.r};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 8 * i;
+        // At grain level g the component is min(level + ((fraction + g x grain) >> 16), a): with the grain's weight
+        // at most `steppedGrain`, level, level + 1 or level + 2.
+        const auto level = static_cast<std::uint32_t>(terms[i] >> 16), fraction = static_cast<std::uint32_t>(terms[i] & 0xffff);
+        const auto shown = [&](std::uint32_t rise) { return over(std::min(level + rise, a), shift); };
+        // The last grain level below the one that lifts the component by `rise` (255: none does).
+        const auto below = [&](std::uint32_t rise) {
+            const std::int64_t need = (std::int64_t{rise} << 16) - fraction;  // more than 0
+            return static_cast<std::uint32_t>(std::min<std::int64_t>((need + grain - 1) / grain - 1, 255));
+        };
+        // Each rise shows as one level or none (the card's blend takes one level to at most one).
+        const std::uint32_t none = shown(0), once = shown(1), twice = shown(2);
+        out.base |= ((none + 2) & 0xffu) << shift;
+        out.first |= (once != none ? below(1) : 255u) << shift;
+        out.second |= (twice != once ? below(2) : 255u) << shift;
+    }
+    out.base |= ((over(a, 24) + 2) & 0xffu) << 24;
+    out.first |= 255u << 24, out.second |= 255u << 24;
+    return out;
+}
+
 namespace {
 
 // The card's colour over a pixel below it, as the card's paint blends it: below x rest, each component
@@ -364,7 +401,114 @@ inline void layGrainRow(QRgb* out, const std::int32_t* t, int width, const std::
     }
 }
 
+bool eightPixelsAtATime = true;
+
+// Asks for the lines of `count` pixels of a row to be brought in for writing, a row ahead of the stores: the display
+// server read them at the last frame, from another core, and a store to such a line waits until the line is this
+// core's alone (as the prism's rows ask). Where the processor has no prefetch for writing, they are fetched to be read.
+void prefetchForWriting(const QRgb* row, int count) {
+    if (count <= 0) return;
+#if defined(KORVEL_EIGHT_PIXELS)
+    static const bool forWriting = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_PRFCHW) != 0;
+    }();
+    if (forWriting) {
+        for (int x = 0; x < count; x += 16) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
+        asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + count - 1)));
+        return;
+    }
+#endif
+    for (int x = 0; x < count; x += 16) __builtin_prefetch(row + x, 1, 3);
+    __builtin_prefetch(row + count - 1, 1, 3);
+}
+
+#if defined(KORVEL_EIGHT_PIXELS)
+#define KORVEL_AVX2 __attribute__((target("avx2")))
+// layGrainedRow's pixels [from, to) (at least eight) eight at a time, for processors with AVX2 (asked at run time):
+// the same bytes in registers twice as wide.
+KORVEL_AVX2 void layGrainedEight(QRgb* out, const std::uint32_t* t, int width, const std::uint8_t* levels, int left,
+                                 int from, int to) {
+    const std::uint32_t *base = t, *first = t + width, *second = t + 2 * width;
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's level in its four bytes (each half of the register spreads its own copy of the eight levels).
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6,
+                                            6, 6, 6, 7, 7, 7, 7);
+    for (int i = from;; i += 8) {
+        // The last eight end at `to`, over some already laid again: a pixel's bytes depend on its place alone.
+        if (i + 8 > to) {
+            if (i == to) return;
+            i = to - 8;
+        }
+        long long eight;
+        std::memcpy(&eight, levels + ((left + i) & 255), 8);
+        const __m256i level = _mm256_shuffle_epi8(_mm256_set1_epi64x(eight), spread);
+        // All ones (less one) in the bytes whose level the grain does not exceed.
+        const __m256i once = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + i));
+        const __m256i twice = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + i));
+        const __m256i pixels = _mm256_add_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i)),
+                                               _mm256_cmpeq_epi8(_mm256_subs_epu8(level, once), zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_add_epi8(pixels, _mm256_cmpeq_epi8(_mm256_subs_epu8(level, twice), zero)));
+        if (i + 8 == to) return;
+    }
+}
+#undef KORVEL_AVX2
+
+bool eightPixelsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// Pixels [from, to) of a row of a part that starts at column `left`, from the colours' bytes as `Grained` holds them
+// (`t`: the base, first and second rows, each `width` long) and the grain of each pixel's place: each byte is its
+// base less two, plus one for each of its two levels the grain's level there exceeds. Eight pixels at a time where
+// `eight` (the processor has AVX2, asked once for a part), four where it has SSE2.
+inline void layGrainedRow(QRgb* out, const std::uint32_t* t, int width, const std::uint8_t* levels, int left, int from,
+                          int to, [[maybe_unused]] bool eight) {
+    if (from >= to) return;
+#if defined(KORVEL_EIGHT_PIXELS)
+    if (eight && to - from >= 8) return layGrainedEight(out, t, width, levels, left, from, to);
+#endif
+    const std::uint32_t *base = t, *first = t + width, *second = t + 2 * width;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = from; to - from >= 4; i += 4) {
+        // The last four end at `to`, as eight at a time.
+        if (i + 4 > to) {
+            if (i == to) return;
+            i = to - 4;
+        }
+        std::int32_t four;
+        std::memcpy(&four, levels + ((left + i) & 255), 4);
+        __m128i level = _mm_cvtsi32_si128(four);
+        level = _mm_unpacklo_epi8(level, level);
+        level = _mm_unpacklo_epi16(level, level);
+        // All ones (less one) in the bytes whose level the grain does not exceed.
+        const auto stays = [&](const std::uint32_t* row) {
+            return _mm_cmpeq_epi8(_mm_subs_epu8(level, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i))), zero);
+        };
+        const __m128i pixels = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i)), stays(first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(pixels, stays(second)));
+        if (i + 4 == to) return;
+    }
+#endif
+    for (int i = from; i < to; ++i) {
+        const std::uint32_t level = levels[(left + i) & 255];
+        std::uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t byte = ((base[i] >> shift) & 0xffu) - 2 + (level > ((first[i] >> shift) & 0xffu)) +
+                                       (level > ((second[i] >> shift) & 0xffu));
+            pixel |= (byte & 0xffu) << shift;
+        }
+        out[i] = pixel;
+    }
+}
+
 }  // namespace
+
+void BlocksPipeline::setEightPixelsAtATime(bool eight) { eightPixelsAtATime = eight; }
 
 void BlocksPipeline::render(QImage& target, const QRect& region) {
     const QRect area = region & target.rect();
@@ -401,16 +545,22 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
     const int width = area.width();
     // Calls `each(from, to, laid)` for the runs of one colour along a pixel row of the blocks' row `r` of the part
     // (in the part's columns): the gap's colour on a gap row, else the gap's then the inside's in each block.
-    const auto runs = [&](int r, bool rowGap, auto&& each) {
-        const LaidBlock* row = &laid_[static_cast<std::size_t>(r) * columns];
-        for (int x = area.left(); x <= area.right();) {
+    // `each(from, to, c, inGap)` for the part's runs along a pixel row from column `left` to `right`, the block `c` of
+    // the part's columns.
+    const auto spansOver = [&](int left, int right, bool rowGap, auto&& each) {
+        for (int x = left; x <= right;) {
             const int c = x / blockSize - firstColumn;
-            const int end = std::min(area.right() + 1, (x / blockSize + 1) * blockSize);
+            const int end = std::min(right + 1, (x / blockSize + 1) * blockSize);
             const int gapEnd = rowGap ? end : std::min(end, (x / blockSize) * blockSize + gapPixels);
-            if (x < gapEnd) each(x - area.left(), gapEnd - area.left(), row[c].gap);
-            if (gapEnd < end) each(std::max(x, gapEnd) - area.left(), end - area.left(), row[c].inside);
+            if (x < gapEnd) each(x - area.left(), gapEnd - area.left(), c, true);
+            if (gapEnd < end) each(std::max(x, gapEnd) - area.left(), end - area.left(), c, false);
             x = end;
         }
+    };
+    const auto spans = [&](bool rowGap, auto&& each) { spansOver(area.left(), area.right(), rowGap, each); };
+    const auto runs = [&](int r, bool rowGap, auto&& each) {
+        const LaidBlock* row = &laid_[static_cast<std::size_t>(r) * columns];
+        spans(rowGap, [&](int from, int to, int c, bool inGap) { each(from, to, inGap ? row[c].gap : row[c].inside); });
     };
     if (!grain) {
         // Flat colours: each pixel row of a row of blocks is the same, laid once and copied.
@@ -431,13 +581,91 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
         }
         return;
     }
-    // With grain: the colours' terms of each pixel of a row of blocks (for its gap rows and for its other rows) are
-    // laid out once, and each pixel row adds its grain to them, four pixels at a time along the whole part.
     const auto grainRows = paddedGrain();
-    if (terms_.size() < static_cast<std::size_t>(8) * width) terms_.resize(static_cast<std::size_t>(8) * width);
     // The target's rows, found once (each scanLine of a picture asks whether to detach it).
     uchar* const rowsOfTarget = target.bits();
     const qsizetype stride = target.bytesPerLine();
+    if (grain <= steppedGrain) {
+        // A grain this light lifts a component of a colour by at most two levels: each colour is laid as three
+        // bytes per component (`Grained`), and each pixel takes its own from them by two comparisons with the
+        // grain's level there, the pixels' four components at once. Under the card the bytes hold the card's colour
+        // blended over the blocks' too, so a pixel there costs no more than one in the open.
+        // The card's colour is laid in the same pass only where one part of it lies on a row (cardSpan): the
+        // columns it spans there, within the part.
+        int cardLeft = area.right() + 1, cardRight = area.left() - 1;
+        if (cardFill)
+            for (const QRect& part : cardParts)
+                if (const QRect inside = part & area; !inside.isEmpty())
+                    cardLeft = std::min(cardLeft, inside.left()), cardRight = std::max(cardRight, inside.right());
+        const std::size_t blocks = static_cast<std::size_t>(columns) * rows;
+        if (grained_.size() < blocks) grained_.resize(blocks);
+        const int firstCardColumn = cardLeft / blockSize - firstColumn, lastCardColumn = cardRight / blockSize - firstColumn;
+        const auto cardMeets = [&](int r) {
+            const int top = std::max(area.top(), (firstRow + r) * blockSize);
+            const int bottom = std::min(area.bottom(), (firstRow + r + 1) * blockSize - 1);
+            return cardLeft <= cardRight && std::any_of(cardParts.begin(), cardParts.end(), [&](const QRect& part) {
+                       return part.top() <= bottom && part.bottom() >= top;
+                   });
+        };
+        // Per row of blocks: its gap rows and its other rows, each in the open and under the card.
+        const std::size_t row = static_cast<std::size_t>(3) * width;
+        if (grainedTerms_.size() < 4 * row) grainedTerms_.resize(4 * row);
+        const auto termsFor = [&](int kind, bool card) {
+            return grainedTerms_.data() + static_cast<std::size_t>(2 * kind + (card ? 1 : 0)) * row;
+        };
+        const auto layTerms = [width](std::uint32_t* t, int from, int to, const Grained& colour) {
+            std::fill(t + from, t + to, colour.base);
+            std::fill(t + width + from, t + width + to, colour.first);
+            std::fill(t + 2 * width + from, t + 2 * width + to, colour.second);
+        };
+#if defined(KORVEL_EIGHT_PIXELS)
+        const bool eight = eightPixelsAtATime && eightPixelsAvailable();
+#else
+        const bool eight = false;
+#endif
+        CardSpan span{0, 0, false, -1};
+        for (int r = 0; r < rows; ++r) {
+            GrainedBlock* blocksOfRow = &grained_[static_cast<std::size_t>(r) * columns];
+            const LaidBlock* laidOfRow = &laid_[static_cast<std::size_t>(r) * columns];
+            const bool card = cardMeets(r);
+            for (int c = 0; c < columns; ++c) {
+                blocksOfRow[c].inside = grained(laidOfRow[c].inside, grain, 0);
+                blocksOfRow[c].gap = grained(laidOfRow[c].gap, grain, 0);
+            }
+            if (card)
+                for (int c = firstCardColumn; c <= lastCardColumn; ++c) {
+                    blocksOfRow[c].insideCard = grained(laidOfRow[c].inside, grain, cardFill);
+                    blocksOfRow[c].gapCard = grained(laidOfRow[c].gap, grain, cardFill);
+                }
+            for (int kind = 0; kind < 2; ++kind) {
+                spans(kind == 1, [&](int from, int to, int c, bool inGap) {
+                    layTerms(termsFor(kind, false), from, to, inGap ? blocksOfRow[c].gap : blocksOfRow[c].inside);
+                });
+                if (card)
+                    spansOver(cardLeft, cardRight, kind == 1, [&](int from, int to, int c, bool inGap) {
+                        layTerms(termsFor(kind, true), from, to, inGap ? blocksOfRow[c].gapCard : blocksOfRow[c].insideCard);
+                    });
+            }
+            const int top = std::max(area.top(), (firstRow + r) * blockSize);
+            const int bottom = std::min(area.bottom(), (firstRow + r + 1) * blockSize - 1);
+            for (int y = top; y <= bottom; ++y) {
+                const int kind = y % blockSize < gapPixels ? 1 : 0;
+                auto* out = reinterpret_cast<QRgb*>(rowsOfTarget + y * stride) + area.left();
+                const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
+                if (y < area.bottom()) prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + 1) * stride) + area.left(), width);
+                if (y > span.until) span = cardSpan(y, area);
+                const std::uint32_t* open = termsFor(kind, false);
+                layGrainedRow(out, open, width, levels, area.left(), 0, span.from, eight);
+                layGrainedRow(out, termsFor(kind, true), width, levels, area.left(), span.from, span.to, eight);
+                layGrainedRow(out, open, width, levels, area.left(), span.to, width, eight);
+                if (span.more) layCard(out, y, area);
+            }
+        }
+        return;
+    }
+    // With a heavier grain: the colours' terms of each pixel of a row of blocks (for its gap rows and for its other
+    // rows) are laid out once, and each pixel row adds its grain to them, four pixels at a time along the whole part.
+    if (terms_.size() < static_cast<std::size_t>(8) * width) terms_.resize(static_cast<std::size_t>(8) * width);
     std::int32_t* const termsOf[2] = {terms_.data(), terms_.data() + 4 * width};  // inside rows, gap rows
     CardSpan span{0, 0, false, -1};
     for (int r = 0; r < rows; ++r) {
@@ -523,7 +751,7 @@ void BlocksPipeline::layCard(QRgb* out, int y, const QRect& area) const {
 }
 
 const std::uint8_t* BlocksPipeline::paddedGrain() {
-    // Each row of the grain followed by its first levels again, so four levels from any place are read at once.
+    // Each row of the grain followed by its first levels again, so eight levels from any place are read at once.
     const QImage& levels = finish.grainLevels;
     if (paddedGrainKey_ != levels.cacheKey() || paddedGrain_.empty()) {
         paddedGrain_.assign(static_cast<std::size_t>(256) * paddedGrainRow, 0);

@@ -106,6 +106,12 @@ public:
     /// How many times a block's gap colour was worked out over what lies below it (once, and again only when that
     /// changes).
     std::uint64_t gapsWorkedOut() const { return gapsWorkedOut_; }
+    /// Whether the grain's rows are laid eight pixels at a time where the processor can (the same pixels as four at
+    /// a time); on unless turned off, as the tests do to check the narrower pass too.
+    static void setEightPixelsAtATime(bool eight);
+    /// The largest grain weight (16.16) at which a colour's grain is laid from two levels of it per component
+    /// (`Grained`): it then lifts a component by at most two.
+    static constexpr std::int32_t steppedGrain = 513;
 
 private:
     struct Block {
@@ -128,6 +134,17 @@ private:
     };
     FinishTerms finishTerms() const;
     static Laid laid(QRgb color, const FinishTerms& terms);
+    // A laid colour with a grain of at most `steppedGrain`, byte by byte as the pixel holds it (blue, green, red,
+    // alpha): each component is its level without grain (plus two) and rises by one where the grain's level exceeds
+    // `first` and again where it exceeds `second` (255: never), within the alpha; with a card's colour (not clear),
+    // the card over that as its paint blends it.
+    struct Grained {
+        std::uint32_t base = 0, first = 0, second = 0;
+    };
+    static Grained grained(const Laid& colour, std::int32_t grain, QRgb card);
+    struct GrainedBlock {
+        Grained inside, gap, insideCard, gapCard;
+    };
     // The card's colour over the drawn pixels of row `y` of the part `area` (`out` the row's first pixel of it).
     void layCard(QRgb* out, int y, const QRect& area) const;
     // Where the card lies flat along row `y` of the part, as [from, to) in the part's pixels (none: from = to);
@@ -174,10 +191,12 @@ private:
     bool drawnOnce_ = false;
     mutable std::uint64_t cardPassPixels_ = 0;
     std::vector<LaidBlock> laid_;  // the blocks of a part being drawn, kept between frames
+    std::vector<GrainedBlock> grained_;
     std::vector<QRect> rects_;     // a frame's rectangles, kept between frames
     std::vector<std::int32_t> terms_;  // the colours' terms along a row of blocks being drawn, kept between frames
+    std::vector<std::uint32_t> grainedTerms_;  // the same as `Grained`, kept between frames
     // The grain's rows, each followed by its first levels again (see render).
-    static constexpr int paddedGrainRow = 260;
+    static constexpr int paddedGrainRow = 264;
     const std::uint8_t* paddedGrain();
     std::vector<std::uint8_t> paddedGrain_;
     qint64 paddedGrainKey_ = 0;
