@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define KORVEL_EIGHT_PIXELS 1
-#endif
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -21,6 +17,7 @@
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace platform {
 
@@ -311,7 +308,6 @@ namespace {
 // alpha), each multiplication rounded as Qt's. Four pixels at a time where the processor has SSE2; a row of the
 // target that mixes two kept rows is mixed on the way, never written out first.
 #if defined(KORVEL_EIGHT_PIXELS)
-#define KORVEL_AVX2 __attribute__((target("avx2")))
 // Qt's multiplication of 16-bit components (each at most 255) by as many factors, rounded as its BYTE_MUL.
 KORVEL_AVX2 inline __m256i multiplyEight(__m256i wide, __m256i by) {
     const __m256i t = _mm256_mullo_epi16(wide, by);
@@ -361,12 +357,7 @@ KORVEL_AVX2 int blendFadedEight(QRgb* target, const QRgb* under, const QRgb* sou
     }
     return x;
 }
-#undef KORVEL_AVX2
 
-bool eightPixelsAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
 #endif
 
 bool eightPixelsAtATime = true;
@@ -375,7 +366,7 @@ void blendFadedRow(QRgb* target, const QRgb* under, const QRgb* source, int coun
                    const QRgb* second = nullptr, std::uint32_t weight = 0) {
     int x = 0;
 #if defined(KORVEL_EIGHT_PIXELS)
-    if (eightPixelsAtATime && count >= 8 && eightPixelsAvailable())
+    if (eightPixelsAtATime && count >= 8 && platform::pixels::hasEightPixelLanes())
         x = blendFadedEight(target, under, source, count, alpha, second, weight);
 #endif
 #if defined(__SSE2__)

@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define KORVEL_EIGHT_PIXELS 1
-#endif
 
 #include <QMetaObject>
 #include <QPaintEngine>
@@ -33,6 +29,7 @@
 #include "Platform/UI/Layers/GradientLayer.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
 
@@ -192,7 +189,6 @@ void blendFaded(QRgb* out, const QRgb* in, int count, std::uint32_t fade) {
 }
 
 #if defined(KORVEL_EIGHT_PIXELS)
-#define KORVEL_AVX2 __attribute__((target("avx2")))
 // byteMul16 on sixteen 16-bit components.
 KORVEL_AVX2 inline __m256i byteMul16x16(__m256i x, __m256i a) {
     const __m256i t = _mm256_mullo_epi16(x, a);
@@ -232,12 +228,7 @@ KORVEL_AVX2 int blendFadedOverEight(QRgb* out, const QRgb* in, const QRgb* under
     }
     return x;
 }
-#undef KORVEL_AVX2
 
-bool eightPixelsAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
 #endif
 
 bool eightPixelsAtATime = true;
@@ -247,7 +238,7 @@ bool eightPixelsAtATime = true;
 void blendFadedOver(QRgb* out, const QRgb* in, const QRgb* under, int count, std::uint32_t fade) {
     int x = 0;
 #if defined(KORVEL_EIGHT_PIXELS)
-    if (eightPixelsAtATime && count >= 8 && eightPixelsAvailable()) x = blendFadedOverEight(out, in, under, count, fade);
+    if (eightPixelsAtATime && count >= 8 && platform::pixels::hasEightPixelLanes()) x = blendFadedOverEight(out, in, under, count, fade);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), by = _mm_set1_epi16(static_cast<short>(fade));
@@ -306,7 +297,7 @@ void AnimatingGridView::setEightPixelsAtATime(bool eight) { eightPixelsAtATime =
 
 bool AnimatingGridView::laysEightPixelsAtATime() {
 #if defined(KORVEL_EIGHT_PIXELS)
-    return eightPixelsAvailable();
+    return platform::pixels::hasEightPixelLanes();
 #else
     return false;
 #endif

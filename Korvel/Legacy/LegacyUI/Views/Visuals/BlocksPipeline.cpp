@@ -11,11 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <cpuid.h>
-#include <immintrin.h>
-#define KORVEL_EIGHT_PIXELS 1
-#endif
+
+#include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
 
@@ -403,28 +400,7 @@ inline void layGrainRow(QRgb* out, const std::int32_t* t, int width, const std::
 
 bool eightPixelsAtATime = true;
 
-// Asks for the lines of `count` pixels of a row to be brought in for writing, a row ahead of the stores: the display
-// server read them at the last frame, from another core, and a store to such a line waits until the line is this
-// core's alone (as the prism's rows ask). Where the processor has no prefetch for writing, they are fetched to be read.
-void prefetchForWriting(const QRgb* row, int count) {
-    if (count <= 0) return;
 #if defined(KORVEL_EIGHT_PIXELS)
-    static const bool forWriting = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_PRFCHW) != 0;
-    }();
-    if (forWriting) {
-        for (int x = 0; x < count; x += 16) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
-        asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + count - 1)));
-        return;
-    }
-#endif
-    for (int x = 0; x < count; x += 16) __builtin_prefetch(row + x, 1, 3);
-    __builtin_prefetch(row + count - 1, 1, 3);
-}
-
-#if defined(KORVEL_EIGHT_PIXELS)
-#define KORVEL_AVX2 __attribute__((target("avx2")))
 // layGrainedRow's pixels [from, to) (at least eight) eight at a time, for processors with AVX2 (asked at run time):
 // the same bytes in registers twice as wide.
 KORVEL_AVX2 void layGrainedEight(QRgb* out, const std::uint32_t* t, int width, const std::uint8_t* levels, int left,
@@ -453,12 +429,7 @@ KORVEL_AVX2 void layGrainedEight(QRgb* out, const std::uint32_t* t, int width, c
         if (i + 8 == to) return;
     }
 }
-#undef KORVEL_AVX2
 
-bool eightPixelsAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
 #endif
 
 // Pixels [from, to) of a row of a part that starts at column `left`, from the colours' bytes as `Grained` holds them
@@ -619,7 +590,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
             std::fill(t + 2 * width + from, t + 2 * width + to, colour.second);
         };
 #if defined(KORVEL_EIGHT_PIXELS)
-        const bool eight = eightPixelsAtATime && eightPixelsAvailable();
+        const bool eight = eightPixelsAtATime && platform::pixels::hasEightPixelLanes();
 #else
         const bool eight = false;
 #endif
@@ -652,7 +623,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
                 const int kind = y % blockSize < gapPixels ? 1 : 0;
                 auto* out = reinterpret_cast<QRgb*>(rowsOfTarget + y * stride) + area.left();
                 const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
-                if (y < area.bottom()) prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + 1) * stride) + area.left(), width);
+                if (y < area.bottom()) platform::pixels::prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + 1) * stride) + area.left(), 0, width);
                 if (y > span.until) span = cardSpan(y, area);
                 const std::uint32_t* open = termsFor(kind, false);
                 layGrainedRow(out, open, width, levels, area.left(), 0, span.from, eight);

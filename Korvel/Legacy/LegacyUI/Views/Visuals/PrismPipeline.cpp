@@ -13,9 +13,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
+
+#include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
 
@@ -571,25 +570,6 @@ void makeGrainTerms(const PrismPipeline::Finish& finish, std::vector<std::int32_
 // grain.
 using Span = PrismScaleSpan;
 
-// Asks for the lines of a row's pixels [begin, end) to be brought in for writing, a row ahead of the stores: the
-// display server read them at the last frame, from another core, and a store to such a line waits until the line
-// is this core's alone. Where the processor has no prefetch for writing, they are fetched to be read.
-void prefetchForWriting(const QRgb* row, int begin, int end) {
-#if defined(__x86_64__)
-    static const bool forWriting = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_PRFCHW) != 0;
-    }();
-    if (forWriting) {
-        for (int x = begin; x < end; x += 16) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
-        if (begin < end) asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(row + end - 1)));
-        return;
-    }
-#endif
-    for (int x = begin; x < end; x += 16) __builtin_prefetch(row + x, 1, 3);
-    if (begin < end) __builtin_prefetch(row + end - 1, 1, 3);
-}
-
 void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline::Finish& finish,
              const std::vector<std::int32_t>& grainTerms, const std::vector<std::uint16_t>& narrowGrainTerms,
              QImage& target, const QRect& area, std::vector<Span>& spans) {
@@ -687,7 +667,7 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
         const std::int32_t* terms = grained ? &grainTerms[grainAt] : none;
         const std::uint16_t* narrowTerms = grained ? &narrowGrainTerms[grainAt] : noneNarrow;
         auto* out = targetRow(y);
-        if (y < area.bottom()) prefetchForWriting(targetRow(y + 1), area.left(), area.right() + 1);
+        if (y < area.bottom()) platform::pixels::prefetchForWriting(targetRow(y + 1), area.left(), area.right() + 1);
         for (const Span& span : spans) {
             int x = span.begin;
             const int end = span.end;
