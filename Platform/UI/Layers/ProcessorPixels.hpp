@@ -46,4 +46,18 @@ inline void prefetchForWriting(const std::uint32_t* row, int begin, int end) {
     __builtin_prefetch(row + end - 1, 1, 3);
 }
 
+// Asks for the lines of a row's pixels [begin, end) to be brought in to be read. Written as the instruction itself
+// where it can be: GCC drops a loop of `__builtin_prefetch` it finds has no other effect, as it did in the icon
+// wall's paint.
+inline void prefetchForReading(const std::uint32_t* row, int begin, int end) {
+    if (begin >= end) return;
+#if defined(KORVEL_EIGHT_PIXELS)
+    for (int x = begin; x < end; x += 16) asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(row + x)));
+    asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(row + end - 1)));
+#else
+    for (int x = begin; x < end; x += 16) __builtin_prefetch(row + x, 0, 3);
+    __builtin_prefetch(row + end - 1, 0, 3);
+#endif
+}
+
 }  // namespace platform::pixels

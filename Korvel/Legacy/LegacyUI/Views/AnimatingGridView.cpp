@@ -682,19 +682,15 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
         // the window, the backdrop and a stack's picture, apart from the row above by more than the processor's own
         // prefetching follows, and the frames between evict them.
         const auto prefetchRow = [&](int y) {
-            const auto lines = [](const uchar* from, const uchar* to, int write) {
-                for (auto at = reinterpret_cast<std::uintptr_t>(from) & ~std::uintptr_t(63); at < reinterpret_cast<std::uintptr_t>(to); at += 64)
-                    write ? __builtin_prefetch(reinterpret_cast<const void*>(at), 1) : __builtin_prefetch(reinterpret_cast<const void*>(at), 0);
-            };
-            lines(windowBits + y * windowLine + left * 4, windowBits + y * windowLine + right * 4, 1);
-            lines(backdropBits + y * backdropLine + left * 4, backdropBits + y * backdropLine + right * 4, 0);
+            platform::pixels::prefetchForWriting(reinterpret_cast<const QRgb*>(windowBits + y * windowLine), left, right);
+            platform::pixels::prefetchForReading(reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine), left, right);
             for (int m = 0; m < meets; ++m) {
                 const Placed& stack = *meeting[static_cast<std::size_t>(m)];
                 const int row = y - stack.at.y();
                 if (row < 0 || row >= stack.height) continue;
                 const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
                 const int from = std::max(left, stack.at.x() + span.from) - stack.at.x(), to = std::min(right, stack.at.x() + span.to) - stack.at.x();
-                if (from < to) lines(stack.bits + row * stack.bytesPerLine + from * 4, stack.bits + row * stack.bytesPerLine + to * 4, 0);
+                platform::pixels::prefetchForReading(reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine), from, to);
             }
         };
         constexpr int ahead = 4;
