@@ -47,8 +47,8 @@ inline void prefetchForWriting(const std::uint32_t* row, int begin, int end) {
 }
 
 // Asks for the lines of a row's pixels [begin, end) to be brought in to be read. Written as the instruction itself
-// where it can be: GCC drops a loop of `__builtin_prefetch` it finds has no other effect, as it did in the icon
-// wall's paint.
+// where it can be: GCC takes a function that does nothing but `__builtin_prefetch` for one without effect and drops
+// every call to it, as it did to the icon wall's asks (a lambda of such loops); an `asm volatile` is kept.
 inline void prefetchForReading(const std::uint32_t* row, int begin, int end) {
     if (begin >= end) return;
 #if defined(KORVEL_EIGHT_PIXELS)
