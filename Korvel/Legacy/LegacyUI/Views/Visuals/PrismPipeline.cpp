@@ -667,9 +667,7 @@ void scaleUp(const QImage& from, int factor, float opacity, const PrismPipeline:
         const std::int32_t* terms = grained ? &grainTerms[grainAt] : none;
         const std::uint16_t* narrowTerms = grained ? &narrowGrainTerms[grainAt] : noneNarrow;
         auto* out = targetRow(y);
-        // The rows three ahead (and, at the area's top, the two between) asked for writing.
-        for (int ahead = y == area.top() ? 1 : 3; ahead <= 3 && y + ahead <= area.bottom(); ++ahead)
-            platform::pixels::prefetchForWriting(targetRow(y + ahead), area.left(), area.right() + 1);
+        if (y < area.bottom()) platform::pixels::prefetchForWriting(targetRow(y + 1), area.left(), area.right() + 1);
         for (const Span& span : spans) {
             int x = span.begin;
             const int end = span.end;
