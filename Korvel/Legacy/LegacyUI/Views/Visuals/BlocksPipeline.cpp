@@ -623,9 +623,7 @@ void BlocksPipeline::render(QImage& target, const QRect& region) {
                 const int kind = y % blockSize < gapPixels ? 1 : 0;
                 auto* out = reinterpret_cast<QRgb*>(rowsOfTarget + y * stride) + area.left();
                 const std::uint8_t* levels = grainRows + static_cast<std::size_t>(y & 255) * paddedGrainRow;
-                // The rows three ahead (and, at the part's top, the two between) asked for writing.
-                for (int ahead = y == area.top() ? 1 : 3; ahead <= 3 && y + ahead <= area.bottom(); ++ahead)
-                    platform::pixels::prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + ahead) * stride) + area.left(), 0, width);
+                if (y < area.bottom()) platform::pixels::prefetchForWriting(reinterpret_cast<const QRgb*>(rowsOfTarget + (y + 1) * stride) + area.left(), 0, width);
                 if (y > span.until) span = cardSpan(y, area);
                 const std::uint32_t* open = termsFor(kind, false);
                 layGrainedRow(out, open, width, levels, area.left(), 0, span.from, eight);
