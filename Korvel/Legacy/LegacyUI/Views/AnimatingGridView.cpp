@@ -683,10 +683,7 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
         // prefetching follows, and the frames between evict them.
         const auto prefetchRow = [&](int y) {
             platform::pixels::prefetchForWriting(reinterpret_cast<const QRgb*>(windowBits + y * windowLine), left, right);
-            // The backdrop beside what the stacks cover opaquely (at full fade the blend reads none of it there).
-            std::array<Span, std::tuple_size_v<decltype(meeting)>> solid{};
-            int solids = 0;
-            const bool fullFade = y < static_cast<int>(fade.size()) && fade[static_cast<std::size_t>(y)] == 255;
+            platform::pixels::prefetchForReading(reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine), left, right);
             for (int m = 0; m < meets; ++m) {
                 const Placed& stack = *meeting[static_cast<std::size_t>(m)];
                 const int row = y - stack.at.y();
@@ -694,18 +691,7 @@ bool AnimatingGridView::paintBackdrop(QPainter* painter, QImage shown, const Pai
                 const Span span = stack.spans->rows[static_cast<std::size_t>(row)];
                 const int from = std::max(left, stack.at.x() + span.from) - stack.at.x(), to = std::min(right, stack.at.x() + span.to) - stack.at.x();
                 platform::pixels::prefetchForReading(reinterpret_cast<const QRgb*>(stack.bits + row * stack.bytesPerLine), from, to);
-                const Span opaque = stack.spans->solid[static_cast<std::size_t>(row)];
-                if (fullFade && opaque.from < opaque.to)
-                    solid[static_cast<std::size_t>(solids++)] = {stack.at.x() + opaque.from, stack.at.x() + opaque.to};
             }
-            sortAcross(solid.data(), solid.data() + solids);
-            const auto* backdropRow = reinterpret_cast<const QRgb*>(backdropBits + y * backdropLine);
-            int x = left;
-            for (int i = 0; i < solids && x < right; ++i) {
-                platform::pixels::prefetchForReading(backdropRow, x, std::min(right, solid[static_cast<std::size_t>(i)].from));
-                x = std::max(x, solid[static_cast<std::size_t>(i)].to);
-            }
-            platform::pixels::prefetchForReading(backdropRow, x, right);
         };
         constexpr int ahead = 4;
         for (int y = area.top(); y < area.top() + ahead && y <= area.bottom(); ++y) prefetchRow(y);
@@ -828,9 +814,7 @@ const AnimatingGridView::Spans& AnimatingGridView::spansOf(const QImage& picture
     auto found = spans_.find(picture.cacheKey());
     if (found != spans_.end()) return found->second;
     // Found once for each stack's picture: where each of its rows is not clear, and where any is.
-    // Where each row is opaque, too: at full fade the backdrop beneath is not read there.
-    const auto rows = static_cast<std::size_t>(picture.height());
-    Spans spans{std::vector<Span>(rows, Span{0, 0}), Span{picture.width(), 0}, std::vector<Span>(rows, Span{0, 0})};
+    Spans spans{std::vector<Span>(static_cast<std::size_t>(picture.height()), Span{0, 0}), Span{picture.width(), 0}};
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         int from = 0, to = picture.width();
@@ -838,16 +822,6 @@ const AnimatingGridView::Spans& AnimatingGridView::spansOf(const QImage& picture
         while (to > from && line[to - 1] == 0) --to;
         spans.rows[static_cast<std::size_t>(y)] = {from, to};
         if (from < to) spans.hull = {std::min(spans.hull.from, from), std::max(spans.hull.to, to)};
-        Span& solid = spans.solid[static_cast<std::size_t>(y)];
-        for (int x = from; x < to;) {
-            if (qAlpha(line[x]) != 255) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < to && qAlpha(line[x]) == 255) ++x;
-            if (x - start > solid.to - solid.from) solid = {start, x};
-        }
     }
     return spans_.emplace(picture.cacheKey(), std::move(spans)).first->second;
 }

@@ -222,7 +222,6 @@ private:
     struct Spans {
         std::vector<Span> rows;
         Span hull;  // across all rows
-        std::vector<Span> solid;  // each row's longest run of opaque pixels (empty: none)
     };
     const Spans& spansOf(const QImage& picture);
     /// The stacks' pictures of the frame painted, each with its top-left device pixel in the grid.
