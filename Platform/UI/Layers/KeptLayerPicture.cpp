@@ -17,6 +17,7 @@
 #include "Platform/UI/Animation/AnimationClock.hpp"
 #include "Platform/UI/Layers/LayerHostWidget.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
 #include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace platform {
@@ -109,17 +110,7 @@ std::vector<QRect> layVisible(const QImage& raw, const QImage& finished, QImage&
     return parts;
 }
 
-// Qt's multiplication of a premultiplied pixel by an alpha (its BYTE_MUL): the same rounding as its blending,
-// each channel c becoming (c a + (c a >> 8) + 0x80) >> 8.
-inline QRgb byteMul(QRgb x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
-}
+using pixels::byteMul;
 
 // The same over a run of pixels, four at a time where the processor has SSE2 (every x86-64 one).
 void byteMulRun(QRgb* line, int count, std::uint32_t a) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the processor offers the pixel loops that lay frames (the layers' fades, the visuals, the icon wall), asked
-// once per process: the wider registers, and the prefetch of lines for writing.
+// once per process: the wider registers, and the prefetch of lines for writing and for reading.
 
 #include <cstdint>
 

@@ -15,6 +15,7 @@
 #include "Platform/UI/Appearance/PaletteColor.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
 #include "Platform/UI/Layers/Layer.hpp"
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
 #include "Platform/UI/Symbols/SymbolImage.hpp"
 #include "Platform/UI/Views/ViewFade.hpp"
 
@@ -184,24 +185,6 @@ void ToolbarView::paintShadow(QPainter& painter, const QRectF& area) const {
     painter.fillRect(area, shadow);
 }
 
-namespace {
-
-// The raster engine's source-over of a premultiplied pixel onto another (each product rounded as the engine
-// rounds it), as QPainter::drawImage lays one picture over another.
-inline QRgb sourceOver(QRgb source, QRgb destination) {
-    const std::uint32_t alpha = qAlpha(source);
-    if (alpha == 255) return source;
-    if (alpha == 0) return destination;
-    const std::uint32_t rest = 255 - alpha;
-    std::uint32_t low = (destination & 0xff00ff) * rest;
-    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    std::uint32_t high = ((destination >> 8) & 0xff00ff) * rest;
-    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (high | low);
-}
-
-}  // namespace
-
 // The strip's shadow line lies over the top rows of the page below, so a page that animates there repaints the
 // line at each of its frames. A repaint of those rows alone lays the line's kept picture (painted as the bar's paint
 // paints it, over a clear picture: laid over the page, each pixel comes out as painting the line there gives)
@@ -262,7 +245,7 @@ bool ToolbarView::layKeptShadow(const QRegion& region) {
             const auto* from = reinterpret_cast<const QRgb*>(kept->constScanLine(y - line.top())) - line.left();
             auto* to = reinterpret_cast<QRgb*>(target->scanLine(origin.y() + y)) + origin.x();
             for (int x = pixels.left(); x <= pixels.right(); ++x) {
-                const QRgb laid = sourceOver(from[x], to[x]);
+                const QRgb laid = platform::pixels::sourceOver(from[x], to[x]);
                 to[x] = opaque ? laid | 0xff000000u : laid;
             }
             shadowPixelsLaid_ += static_cast<std::uint64_t>(pixels.width());

@@ -29,6 +29,7 @@
 #include "Platform/UI/Layers/GradientLayer.hpp"
 #include "Platform/UI/Layers/ImageBlur.hpp"
 #include "Platform/UI/Layers/LayerRenderer.hpp"
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
 #include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
@@ -130,15 +131,7 @@ void copyPixels(const QImage& from, QImage& to, const QRect& part) {
         std::memcpy(to.scanLine(y) + area.left() * 4, from.constScanLine(y) + area.left() * 4, bytes);
 }
 
-// Qt's multiplication of a premultiplied pixel's components by an alpha (its BYTE_MUL): each c becoming
-// (c a + (c a >> 8) + 0x80) >> 8.
-inline QRgb byteMul(QRgb x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return x | t;
-}
+using platform::pixels::byteMul;
 
 #if defined(__SSE2__)
 // The same on eight 16-bit components.

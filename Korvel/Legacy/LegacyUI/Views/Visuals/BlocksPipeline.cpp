@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
 #include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
@@ -340,13 +341,7 @@ namespace {
 
 // The card's colour over a pixel below it, as the card's paint blends it: below x rest, each component
 // (c r + (c r >> 8) + 0x80) >> 8 as Qt rounds it, plus the card.
-inline QRgb overCardPixel(QRgb below, QRgb card, std::uint32_t rest) {
-    std::uint32_t t = (below & 0xff00ffu) * rest;
-    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    std::uint32_t u = ((below >> 8) & 0xff00ffu) * rest;
-    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return card + (t | u);
-}
+inline QRgb overCardPixel(QRgb below, QRgb card, std::uint32_t rest) { return card + platform::pixels::byteMul(below, rest); }
 
 // Pixels [from, to) of a row of a part `width` pixels wide that starts at column `left`: each its colour's terms
 // (`t`: red, green, blue and alpha rows) plus the grain of its place, kept within its alpha; with `Card`, the card's

@@ -18,6 +18,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
+
 namespace korvel {
 
 namespace {
@@ -87,20 +89,9 @@ namespace {
 // A clear gap shorter than this is laid over with its run: one run costs more than a few clear pixels.
 constexpr int runGap = 4;
 
-// The raster engine's source-over of premultiplied pixels: out = source + destination * (255 - source alpha) / 255,
-// each product rounded as the engine does.
-inline QRgb over(QRgb source, QRgb destination) {
-    const std::uint32_t a = 255 - qAlpha(source);
-    std::uint32_t low = (destination & 0xff00ff) * a;
-    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    std::uint32_t high = ((destination >> 8) & 0xff00ff) * a;
-    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (high | low);
-}
-
 // Over an opaque picture the alpha stays opaque, as the engine leaves it.
 inline void layPixel(QRgb source, QRgb& destination, bool opaque) {
-    const QRgb laid = qAlpha(source) == 255 ? source : over(source, destination);
+    const QRgb laid = qAlpha(source) == 255 ? source : platform::pixels::sourceOver(source, destination);
     destination = opaque ? laid | 0xff000000u : laid;
 }
 

@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "Platform/UI/Layers/PremultipliedPixels.hpp"
 #include "Platform/UI/Layers/ProcessorPixels.hpp"
 
 namespace korvel {
@@ -158,14 +159,7 @@ int clipAcross(const QPointF* in, int count, double at, bool keepLeft, QPointF* 
     return made;
 }
 
-// The raster engine's product of a premultiplied pixel by a level (x * a / 255, rounded as it rounds).
-inline QRgb byteMul(QRgb x, std::uint32_t a) {
-    std::uint32_t low = (x & 0xff00ff) * a;
-    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    std::uint32_t high = ((x >> 8) & 0xff00ff) * a;
-    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return high | low;
-}
+using platform::pixels::byteMul;
 
 }  // namespace
 
