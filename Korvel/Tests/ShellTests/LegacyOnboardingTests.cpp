@@ -20,6 +20,7 @@
 #include "Korvel/LocalizedText/StoryboardScene.hpp"
 #include "Korvel/New/Onboarding/LegacyOnboarding.hpp"
 #include "Korvel/Tests/ShellTests/ShellTestSupport.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 #include "Platform/UI/Animation/MotionPreference.hpp"
 #include "Platform/UI/Animation/TestAnimationClock.hpp"
 #include "Platform/UI/Appearance/SystemColor.hpp"
@@ -34,14 +35,11 @@ namespace fs = std::filesystem;
 class LegacyOnboardingTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("korvel-legacy-onboarding-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         for (const char* name : {"Downloads", "Desktop", "Documents"}) fs::create_directories(root_ / name);
         defaults_ = std::make_shared<platform::UserDefaults>("org.brenlow.Korvel-test", root_ / "config");
     }
-    void TearDown() override { fs::remove_all(root_); }
-    fs::path root_;
+    testsupport::TemporaryFolder folder_{"korvel-legacy-onboarding"};
+    fs::path root_ = folder_.path();
     std::shared_ptr<platform::UserDefaults> defaults_;
 };
 

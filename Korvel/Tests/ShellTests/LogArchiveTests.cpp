@@ -9,10 +9,10 @@
 #include <fstream>
 #include <thread>
 
-#include <unistd.h>
 #include <zip.h>
 
 #include "Korvel/New/LogArchive.hpp"
+#include "Platform/TestSupport/TemporaryFolder.hpp"
 
 namespace korvel {
 namespace {
@@ -47,19 +47,16 @@ std::optional<std::string> entry(const fs::path& archivePath, const std::string&
 class LogArchiveTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("korvel-logarchive-" + std::to_string(::getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "tmp");
         fs::create_directories(root_ / "Desktop");
         tools_.collectLines = [] { return std::vector<std::string>{"first line", "second line"}; };
         tools_.archive = LogArchive::zipFolder;
         tools_.temporaryRoot = root_ / "tmp";
     }
-    void TearDown() override { fs::remove_all(root_); }
     bool temporaryRootEmpty() const { return fs::is_empty(root_ / "tmp"); }
 
-    fs::path root_;
+    testsupport::TemporaryFolder folder_{"korvel-logarchive"};
+    fs::path root_ = folder_.path();
     LogArchive::Tools tools_;
 };
 
