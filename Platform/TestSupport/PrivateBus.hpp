@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -74,7 +78,18 @@ struct PrivateBus {
         while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    QTemporaryDir folder;
+    /// The folder of the server's socket. Qt unlinks the socket on its bus thread after the server is gone, so the
+    /// folder waits for that (briefly) before it is removed; removed at once, it was left behind, empty.
+    struct SocketFolder {
+        QTemporaryDir dir;
+        QString path() const { return dir.path(); }
+        ~SocketFolder() {
+            const QDeadlineTimer deadline(5000);
+            std::error_code error;
+            while (!std::filesystem::is_empty(dir.path().toStdString(), error) && !error && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    } folder;  // before the server, so it goes after it
     QDBusServer server;
     QDBusConnection client;
     std::optional<QDBusConnection> served;

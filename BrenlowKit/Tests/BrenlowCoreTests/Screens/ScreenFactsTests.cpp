@@ -1,25 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServer>
-#include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 
-#include <functional>
-#include <optional>
 #include <vector>
 
 #include "BrenlowCore/Screens/ScreenFacts.hpp"
 #include "BrenlowCore/Screens/WindowLevel.hpp"
 #include "Platform/TestSupport/GuiApplication.hpp"
+#include "Platform/TestSupport/PrivateBus.hpp"
 
 namespace brenlow {
 namespace {
+
+using korvel::testsupport::FakeBusService;
+using korvel::testsupport::PrivateBus;
 
 // A 1920 × 1080 screen with a top panel of `top` and a bottom one of `bottom`.
 ScreenGeometry screen(int x, int top, int bottom) {
@@ -80,66 +77,14 @@ TEST(ResizeCursors, NamedCursorsAndLevels) {
     EXPECT_LT(WindowLevel::belowDesktop, WindowLevel::desktop);
 }
 
-// A file manager at the far end of a private bus: it takes ShowItems and answers only when told to (one that the
-// bus is still starting), or refuses every call.
-class FakeFileManager final : public QDBusVirtualObject {
-public:
-    explicit FakeFileManager(bool refuses) : refuses_(refuses) {}
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (refuses_) {
-            connection.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method")));
-            return true;
-        }
-        calls.push_back(message);
-        message.setDelayedReply(true);
-        answer = [message, connection] { connection.send(message.createReply()); };
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
-
-    std::vector<QDBusMessage> calls;
-    std::function<void()> answer;
-
-private:
-    bool refuses_;
-};
-
-// A connection to a peer over a private bus address, whose end serves `fileManager`.
-struct PrivateBus {
-    explicit PrivateBus(FakeFileManager& fileManager)
-        : server(QStringLiteral("unix:tmpdir=") + folder.path()),
-          client(QStringLiteral("none")) {
-        QObject::connect(&server, &QDBusServer::newConnection, [this, &fileManager](const QDBusConnection& peer) {
-            served = peer;
-            served->registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager);
-        });
-        client = QDBusConnection::connectToPeer(server.address(), QStringLiteral("reveal-test"));
-        runUntil([this] { return served.has_value(); });
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromPeer(QStringLiteral("reveal-test"));
-        if (served) QDBusConnection::disconnectFromPeer(served->name());
-    }
-    static void runFor(int milliseconds) {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    static void runUntil(const std::function<bool()>& done) {
-        const QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    QTemporaryDir folder;
-    QDBusServer server;
-    QDBusConnection client;
-    std::optional<QDBusConnection> served;
-};
+// The file manager at the far end of a private bus takes ShowItems and answers only when told to (one that the bus
+// is still starting), or refuses every call (none running).
+const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 
 TEST(RevealInFileViewer, AsksTheFileManagerWithoutWaitingForItsAnswer) {
     ensureApplication();
-    FakeFileManager fileManager(/*refuses=*/false);
-    PrivateBus bus(fileManager);
+    FakeBusService fileManager(/*refuses=*/false);
+    PrivateBus bus(fileManager, fileManagerPath);
     ASSERT_TRUE(bus.client.isConnected());
     std::vector<QUrl> opened;
 
@@ -158,15 +103,15 @@ TEST(RevealInFileViewer, AsksTheFileManagerWithoutWaitingForItsAnswer) {
     ASSERT_EQ(call.arguments().size(), 2);
     EXPECT_EQ(call.arguments().at(0).toStringList(), QStringList{QStringLiteral("file:///home/user/Downloads/report.pdf")});
 
-    fileManager.answer();
+    fileManager.answer(0);
     PrivateBus::runFor(300);  // the answer arrives; a shown file opens no folder
     EXPECT_TRUE(opened.empty());
 }
 
 TEST(RevealInFileViewer, WhereNoFileManagerAnswersTheFolderOpens) {
     ensureApplication();
-    FakeFileManager fileManager(/*refuses=*/true);
-    PrivateBus bus(fileManager);
+    FakeBusService fileManager(/*refuses=*/true);
+    PrivateBus bus(fileManager, fileManagerPath);
     std::vector<QUrl> opened;
     revealInFileViewer(QStringLiteral("/home/user/Downloads/report.pdf"), bus.client,
                        [&](const QUrl& folder) { opened.push_back(folder); });
