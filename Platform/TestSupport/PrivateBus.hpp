@@ -1,11 +1,9 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
+#include <unistd.h>
+
 #include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -14,7 +12,6 @@
 #include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 #include <QVariantList>
 
 namespace korvel::testsupport {
@@ -53,8 +50,10 @@ private:
 /// by this thread's loop: a call that waited for its answer on this thread would time out unanswered.
 struct PrivateBus {
     PrivateBus(FakeBusService& service, const QString& path)
-        : server(QStringLiteral("unix:tmpdir=") + folder.path()), client(QStringLiteral("none")),
-          name(QStringLiteral("private-bus-%1").arg(++count())) {
+        : name(QStringLiteral("private-bus-%1").arg(++count())),
+          // An abstract socket, named for this process and bus: no file to leave behind when the test ends.
+          server(QStringLiteral("unix:abstract=korvel-test-%1-%2").arg(::getpid()).arg(name)),
+          client(QStringLiteral("none")) {
         QObject::connect(&server, &QDBusServer::newConnection, [this, &service, path](const QDBusConnection& peer) {
             served = peer;
             served->registerVirtualObject(path, &service);
@@ -78,18 +77,7 @@ struct PrivateBus {
         while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    /// The folder of the server's socket. Qt unlinks the socket on its bus thread after the server is gone, so the
-    /// folder waits for that (briefly) before it is removed; removed at once, it was left behind, empty.
-    struct SocketFolder {
-        QTemporaryDir dir;
-        QString path() const { return dir.path(); }
-        ~SocketFolder() {
-            const QDeadlineTimer deadline(5000);
-            std::error_code error;
-            while (!std::filesystem::is_empty(dir.path().toStdString(), error) && !error && !deadline.hasExpired())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    } folder;  // before the server, so it goes after it
+    const QString name;  // each connection its own, so that two buses can be open at once
     QDBusServer server;
     QDBusConnection client;
     std::optional<QDBusConnection> served;
@@ -99,7 +87,6 @@ private:
         static int made = 0;
         return made;
     }
-    const QString name;  // each connection its own, so that two buses can be open at once
 };
 
 }  // namespace korvel::testsupport
